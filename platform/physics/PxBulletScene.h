@@ -34,6 +34,8 @@ struct PxActorImpl
     // they are filtered again.
     void RefilterNow();
     bool refilterPending = false;
+    // Whether the scene last reported the actor asleep.
+    bool reportedAsleep = false;
     // Collision flags from the actor kind and its shapes.
     void UpdateCollisionFlags();
     void UpdateMassProperties();
@@ -141,6 +143,11 @@ struct PxSceneImpl
 
     // Joints that broke in the last step, reported by fetchResults.
     std::vector<PxConstraintInfo> pendingBreaks;
+    // Actors that woke up or fell asleep in the last step, among those that
+    // asked to hear it.
+    std::vector<PxActor*> pendingWakes;
+    std::vector<PxActor*> pendingSleeps;
+    void CollectSleepChanges(const std::vector<PxActor*>& actors);
 };
 
 // The joints' part of a scene's step: their solver constraints follow their

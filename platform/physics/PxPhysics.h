@@ -156,7 +156,9 @@ struct PxActorFlag
 {
     enum Enum
     {
-        eDISABLE_GRAVITY = 0x2
+        eDISABLE_GRAVITY = 0x2,
+        // The scene reports the actor falling asleep and waking up.
+        eSEND_SLEEP_NOTIFIES = 0x4
     };
 };
 

@@ -1035,6 +1035,7 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
     m_Impl->world.stepSimulation(elapsedTime, 0, elapsedTime);
     gContactAddedCallback = previous;
     CollectBrokenJoints(*this);
+    m_Impl->CollectSleepChanges(m_Actors);
     m_Impl->CollectTriggerReports(m_Actors);
     m_Impl->CollectContactReports(m_Actors);
     if (completion != nullptr)
@@ -1049,6 +1050,13 @@ bool PxScene::fetchResults(bool, PxU32* errorState)
     reports.swap(m_Impl->pendingTriggerReports);
     if (m_EventCallback != nullptr && !reports.empty())
         m_EventCallback->onTrigger(reports.data(), static_cast<PxU32>(reports.size()));
+    std::vector<PxActor*> wakes, sleeps;
+    wakes.swap(m_Impl->pendingWakes);
+    sleeps.swap(m_Impl->pendingSleeps);
+    if (m_EventCallback != nullptr && !wakes.empty())
+        m_EventCallback->onWake(wakes.data(), static_cast<PxU32>(wakes.size()));
+    if (m_EventCallback != nullptr && !sleeps.empty())
+        m_EventCallback->onSleep(sleeps.data(), static_cast<PxU32>(sleeps.size()));
     std::vector<PxConstraintInfo> breaks;
     breaks.swap(m_Impl->pendingBreaks);
     if (m_EventCallback != nullptr && !breaks.empty())
@@ -1087,6 +1095,21 @@ bool ShapeLives(const std::unordered_set<const PxActor*>& live, PxRigidActor* ac
     return std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
 }
 } // namespace
+
+void PxSceneImpl::CollectSleepChanges(const std::vector<PxActor*>& actors)
+{
+    for (PxActor* actor : actors)
+    {
+        PxActorImpl& impl = *actor->m_Impl;
+        if (impl.body == nullptr || (actor->getActorFlags() & PxActorFlag::eSEND_SLEEP_NOTIFIES) == 0)
+            continue;
+        const bool asleep = impl.body->getActivationState() == ISLAND_SLEEPING;
+        if (asleep == impl.reportedAsleep)
+            continue;
+        impl.reportedAsleep = asleep;
+        (asleep ? pendingSleeps : pendingWakes).push_back(actor);
+    }
+}
 
 void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)
 {

@@ -626,4 +626,35 @@ TEST_F(PhysicsKitTest, AReleasedActorLeavesItsJointsHoldingToTheWorld)
     // Released with the physics object.
 }
 
+struct SleepRecorder : PxSimulationEventCallback
+{
+    void onWake(PxActor** actors, PxU32 count) override { woke.insert(woke.end(), actors, actors + count); }
+    void onSleep(PxActor** actors, PxU32 count) override { slept.insert(slept.end(), actors, actors + count); }
+    std::vector<PxActor*> woke, slept;
+};
+
+TEST_F(PhysicsKitTest, ActorsThatAskAreToldWhenTheyFallAsleepAndWakeUp)
+{
+    SleepRecorder recorder;
+    scene->setSimulationEventCallback(&recorder);
+    AddStaticBox(PxTransform(PxVec3(0, 0, 0)), PxVec3(5, 0.5f, 5));
+    PxRigidDynamic* told = AddDynamicBox(PxVec3(-2, 1.5f, 0));
+    told->setActorFlag(PxActorFlag::eSEND_SLEEP_NOTIFIES, true);
+    AddDynamicBox(PxVec3(2, 1.5f, 0));
+    int steps = 0;
+    while (recorder.slept.empty() && steps < 300)
+    {
+        Step(1);
+        ++steps;
+    }
+    ASSERT_EQ(1u, recorder.slept.size());
+    EXPECT_EQ(told, recorder.slept[0]);
+    Step(5);
+    EXPECT_EQ(1u, recorder.slept.size());
+    told->wakeUp();
+    Step(1);
+    ASSERT_EQ(1u, recorder.woke.size());
+    EXPECT_EQ(told, recorder.woke[0]);
+    scene->setSimulationEventCallback(nullptr);
+}
 } // namespace physics_kit_tests
