@@ -496,4 +496,31 @@ TEST_F(JointTest, OlderStoredJointsReadIntoTheCurrentRecords)
     EXPECT_EQ(4.0f, configurable->GetDrive(ConfigurableJoint::kXDrive).positionSpring);
     EXPECT_EQ(3.4028235e38f, configurable->GetDrive(ConfigurableJoint::kXDrive).maximumForce);
 }
+
+TEST_F(JointTest, AHingeMotorTurnsTheBodyAtItsTargetSpeedAndTheAngleFollows)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    GameObject& go = AddBody("wheel", Vector3f(0, 5, 0));
+    HingeJoint* hinge = AddJoint<HingeJoint>(go);
+    Dazaz::JointMotor motor;
+    motor.targetVelocity = 90;
+    motor.force = 1000;
+    hinge->SetMotor(motor);
+    hinge->SetUseMotor(true);
+    Step(10);
+    EXPECT_NEAR(90.0f, hinge->GetVelocity(), 2.0f);
+    const float before = hinge->GetAngle();
+    Step(10);
+    // A fifth of a second at 90 degrees per second.
+    EXPECT_NEAR(18.0f, hinge->GetAngle() - before, 1.0f);
+
+    // A limit holds it: the kit limits are the engine's negated.
+    Dazaz::JointLimits limits;
+    limits.min = -30;
+    limits.max = 30;
+    hinge->SetLimits(limits);
+    hinge->SetUseLimits(true);
+    Step(50);
+    EXPECT_NEAR(30.0f, hinge->GetAngle(), 3.0f);
+}
 } // namespace joint_tests
