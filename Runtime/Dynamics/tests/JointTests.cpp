@@ -523,4 +523,32 @@ TEST_F(JointTest, AHingeMotorTurnsTheBodyAtItsTargetSpeedAndTheAngleFollows)
     Step(50);
     EXPECT_NEAR(30.0f, hinge->GetAngle(), 3.0f);
 }
+
+struct StoredUnknownModes
+{
+    static const char* GetTypeString() { return "ConfigurableJoint"; }
+    int32_t m_XMotion = 1, m_AngularZMotion = 9, m_RotationDriveMode = 4, m_ProjectionMode = 1;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_XMotion, "m_XMotion");
+        transfer.Transfer(m_AngularZMotion, "m_AngularZMotion");
+        transfer.Transfer(m_RotationDriveMode, "m_RotationDriveMode");
+        transfer.Transfer(m_ProjectionMode, "m_ProjectionMode");
+    }
+};
+
+TEST_F(JointTest, StoredModesTheKitDoesNotKnowFallBackToTheDefaults)
+{
+    LogCapture log;
+    StoredUnknownModes data;
+    ScopedObject<ConfigurableJoint> joint;
+    ReadStored(data, 153, *joint);
+    joint->CheckConsistency();
+    EXPECT_EQ(1, joint->GetMotion(ConfigurableJoint::kX));
+    EXPECT_EQ(2, joint->GetMotion(ConfigurableJoint::kAngularZ));
+    EXPECT_EQ(0, joint->GetRotationDriveMode());
+    EXPECT_EQ(1, joint->GetProjectionMode());
+    EXPECT_EQ(2, log.CountMessages("is not a known value", kLogTypeError));
+}
 } // namespace joint_tests
