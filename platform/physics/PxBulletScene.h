@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -138,6 +139,17 @@ struct PxSceneImpl
         std::vector<PxContactPairPoint> points;
     };
     std::vector<ContactTouch> contactTouches;
+    // This step's shape pairs: their place in the touches, or none for pairs
+    // nobody listens to. Kept between steps for its buckets.
+    using ShapePair = std::pair<PxShape*, PxShape*>;
+    struct ShapePairHash
+    {
+        size_t operator()(const ShapePair& k) const
+        {
+            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
+        }
+    };
+    std::unordered_map<ShapePair, size_t, ShapePairHash> touchIndex;
     std::vector<ContactReport> pendingContactReports;
     void CollectContactReports(const std::vector<PxActor*>& actors);
 
