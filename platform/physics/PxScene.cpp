@@ -1253,6 +1253,8 @@ void PxSceneImpl::CollectTriggerReports(const std::vector<PxActor*>& actors)
                 now.push_back({trigger, &trigger->getActor(), other, &other->getActor()});
             }
     }
+    if (now.empty() && triggerTouches.empty())
+        return;
     const std::unordered_set<const PxActor*> live(actors.begin(), actors.end());
     for (const TriggerTouch& touch : triggerTouches)
         if (std::find(now.begin(), now.end(), touch) == now.end())
