@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
@@ -21,10 +22,12 @@
 #include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/ModuleMessages.h"
+#include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
+#include "platform/physics/PxJoint.h"
 
 IMPLEMENT_REGISTER_CLASS(PhysicsManager, 55, 0);
 
@@ -816,6 +819,57 @@ void PhysicsManager::ProcessSimulationEvents()
     SendTriggerStay();
     SendCollisionMessages();
     SetDisableImmediateDestruction(previous);
+    SendJointBreaks();
+}
+
+void PhysicsManager::RecordBrokenConstraints(const physx::PxConstraintInfo* constraints, physx::PxU32 count)
+{
+    for (physx::PxU32 i = 0; i < count; ++i)
+    {
+        auto* kitJoint = static_cast<physx::PxJoint*>(constraints[i].externalReference);
+        auto* joint = kitJoint != nullptr ? static_cast<Dazaz::Joint*>(kitJoint->userData) : nullptr;
+        InstanceIDMap* map = GetInstanceIDMap();
+        if (joint != nullptr && map != nullptr && map->FindObject(joint->GetInstanceID()) == joint)
+            m_BrokenJoints.push_back(joint->GetInstanceID());
+    }
+}
+
+void PhysicsManager::SendJointBreaks()
+{
+    std::vector<InstanceID> ids;
+    ids.swap(m_BrokenJoints);
+    auto liveJoint = [](InstanceID id) -> Dazaz::Joint*
+    {
+        InstanceIDMap* map = GetInstanceIDMap();
+        Object* object = map != nullptr ? map->FindObject(id) : nullptr;
+        return object != nullptr && object->Is<Dazaz::Joint>() ? static_cast<Dazaz::Joint*>(object) : nullptr;
+    };
+    // Every force is read before the first message.
+    std::vector<float> forces(ids.size(), 0.0f);
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        Dazaz::Joint* joint = liveJoint(ids[i]);
+        if (joint == nullptr || joint->GetGameObjectPtr() == nullptr || !joint->GetGameObject().IsActive())
+            continue;
+        Vector3f force, torque;
+        joint->GetCurrentForces(force, torque);
+        forces[i] = Magnitude(force);
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        Dazaz::Joint* joint = liveJoint(ids[i]);
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActive())
+        {
+            const bool previous = SetDisableImmediateDestruction(true);
+            MessageData data;
+            data.SetData(forces[i], kOnJointBreak.parameterType);
+            joint->GetGameObject().SendMessageAny(kOnJointBreak, data);
+            SetDisableImmediateDestruction(previous);
+        }
+        joint = liveJoint(ids[i]);
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+            DestroyObjectChecked(joint, false);
+    }
 }
 
 void PhysicsManager::ProcessTriggerPairs()

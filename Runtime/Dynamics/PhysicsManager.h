@@ -162,6 +162,14 @@ public:
     }
     virtual void RecordContactPairs(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs,
                                     physx::PxU32 count);
+    // Joints that broke in the step, by instance id; "OnJointBreak" goes to
+    // their game objects after the other messages, then they are destroyed.
+    void onConstraintBreak(physx::PxConstraintInfo* constraints, physx::PxU32 count) override
+    {
+        RecordBrokenConstraints(constraints, count);
+    }
+    void RecordBrokenConstraints(const physx::PxConstraintInfo* constraints, physx::PxU32 count);
+    void SendJointBreaks();
     void ProcessSimulationEvents();
     void EraseRemovedTriggerPairs();
     void InvalidateTriggerPairs(const Collider& collider);
@@ -242,6 +250,7 @@ private:
     PhysicsQuery m_Query;
     std::vector<TriggerRecord> m_TriggerBuffer;
     std::vector<std::unique_ptr<CollisionRecord>> m_CollisionBuffer;
+    std::vector<InstanceID> m_BrokenJoints;
     TriggerPairMap m_StayPairs;
     TriggerPairMap m_NonStayPairs;
 };

@@ -836,6 +836,14 @@ void MonoBehaviour::DispatchMessage(Object* receiver, int messageIndex, MessageD
         argument = ro2ded::Box(data.GetData<float>());
     else if (data.type == GetPlainTypeRecord(kPlainTypeBool))
         argument = ro2ded::Box(data.GetData<int>() != 0);
+    else if (data.type == GetPlainTypeRecord(kPlainTypeCollision))
+    {
+        // The record becomes a managed Collision for the side it is sent to;
+        // without the physics module there is nothing to build it.
+        IPhysics* physics = GetPhysicsModule();
+        if (physics != nullptr && data.data != 0)
+            argument = static_cast<ScriptingObjectPtr>(physics->CreateScriptingCollision(data.GetData<const void*>()));
+    }
     else if (data.type != nullptr && strcmp(data.type->className, "MonoObject") == 0)
     {
         argument = reinterpret_cast<ScriptingObjectPtr>(data.data);

@@ -57,10 +57,10 @@
 #include "managed/engine/Resources.h"
 #include "managed/engine/SceneManager.h"
 #include "managed/engine/Screen.h"
-#include "managed/engine/SortingLayer.h"
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Shader.h"
+#include "managed/engine/SortingLayer.h"
 #include "managed/engine/SparseTexture.h"
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/SystemInfo.h"
@@ -155,6 +155,9 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<CapsuleDirection2D, Collider2D, BoxCollider2D, Joint, Joint2D, AnchoredJoint2D, MeshCollider,
                           CapsuleCollider2D, EdgeCollider2D, DistanceJoint2D, FrictionJoint2D, RelativeJoint2D,
                           CharacterController, ConfigurableJoint, WheelCollider>();
+    ro2ded::DefineClasses<ConfigurableJointMotion, RotationDriveMode, JointProjectionMode, JointMotor, JointLimits,
+                          JointSpring, SoftJointLimit, SoftJointLimitSpring, JointDrive, FixedJoint, HingeJoint,
+                          SpringJoint, CharacterJoint>();
     ro2ded::DefineClasses<PropertyName, PropertyNameUtils, MatchTargetWeightMask, SkeletonBone,
                           SharedBetweenAnimatorsAttribute, InvalidEngineObjectException,
                           InvalidEngineReferenceException>();

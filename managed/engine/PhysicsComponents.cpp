@@ -66,8 +66,6 @@ Call<void(FrictionJoint2D*, float)>
     FrictionJoint2DSet_maxTorque("DazazEngine.FrictionJoint2D::set_maxTorque(System.Single)");
 Call<bool(CharacterController*, Vector3*)> simpleMove(
     "DazazEngine.CharacterController::INTERNAL_CALL_SimpleMove(DazazEngine.CharacterController,DazazEngine.Vector3&)");
-Call<void(ConfigurableJoint*, Vector3*)>
-    secondaryAxis("DazazEngine.ConfigurableJoint::INTERNAL_get_secondaryAxis(DazazEngine.Vector3&)");
 Call<void(WheelCollider*, Vector3*)>
     wheelCenter("DazazEngine.WheelCollider::INTERNAL_get_center(DazazEngine.Vector3&)");
 } // namespace PhysicsComponentsCalls
@@ -239,12 +237,6 @@ bool CharacterController::CharacterControllerSimpleMove(Vector3 speed)
 {
     return PhysicsComponentsCalls::simpleMove(this, &speed);
 }
-Vector3 ConfigurableJoint::get_secondaryAxis()
-{
-    Vector3 value{};
-    PhysicsComponentsCalls::secondaryAxis(this, &value);
-    return value;
-}
 Vector3 WheelCollider::get_center()
 {
     Vector3 value{};
@@ -276,11 +268,6 @@ void BoxCollider2D::DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c)
         .Constructor<>()
         .Method("get_size", &BoxCollider2D::BoxCollider2DGetSize)
         .Method("set_size", &BoxCollider2D::BoxCollider2DSetSize);
-}
-
-void Joint::DefineClass(ro2ded::ClassBuilder<Joint>& c)
-{
-    c.Name(kEngineAssembly, kEngineNamespace, "Joint").Parent<Component>().Constructor<>();
 }
 
 void Joint2D::DefineClass(ro2ded::ClassBuilder<Joint2D>& c)
@@ -359,14 +346,6 @@ void CharacterController::DefineClass(ro2ded::ClassBuilder<CharacterController>&
         .Parent<Collider>()
         .Constructor<>()
         .Method("SimpleMove", &CharacterController::CharacterControllerSimpleMove);
-}
-
-void ConfigurableJoint::DefineClass(ro2ded::ClassBuilder<ConfigurableJoint>& c)
-{
-    c.Name(kEngineAssembly, kEngineNamespace, "ConfigurableJoint")
-        .Parent<Joint>()
-        .Constructor<>()
-        .Method("get_secondaryAxis", &ConfigurableJoint::get_secondaryAxis);
 }
 
 void WheelCollider::DefineClass(ro2ded::ClassBuilder<WheelCollider>& c)

@@ -4,6 +4,7 @@
 
 #include "managed/engine/Component.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/PhysicsJoints.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
 
@@ -35,11 +36,6 @@ struct BoxCollider2D : Collider2D
     void BoxCollider2DSetSize(Vector2 value);
 
     static void DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c);
-};
-
-struct Joint : Component
-{
-    static void DefineClass(ro2ded::ClassBuilder<Joint>& c);
 };
 
 struct Joint2D : Behaviour
@@ -113,13 +109,6 @@ struct CharacterController : Collider
     bool CharacterControllerSimpleMove(Vector3 speed);
 
     static void DefineClass(ro2ded::ClassBuilder<CharacterController>& c);
-};
-
-struct ConfigurableJoint : Joint
-{
-    Vector3 get_secondaryAxis();
-
-    static void DefineClass(ro2ded::ClassBuilder<ConfigurableJoint>& c);
 };
 
 struct WheelCollider : Collider

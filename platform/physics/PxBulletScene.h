@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/PxJoint.h"
 #include "platform/physics/PxPhysics.h"
 
 // What stands behind the kit objects: one Bullet dynamics world per scene,
@@ -33,6 +35,8 @@ struct PxActorImpl
     // they are filtered again.
     void RefilterNow();
     bool refilterPending = false;
+    // Whether the scene last reported the actor asleep.
+    bool reportedAsleep = false;
     // Collision flags from the actor kind and its shapes.
     void UpdateCollisionFlags();
     void UpdateMassProperties();
@@ -135,9 +139,38 @@ struct PxSceneImpl
         std::vector<PxContactPairPoint> points;
     };
     std::vector<ContactTouch> contactTouches;
+    // This step's shape pairs: their place in the touches, or none for pairs
+    // nobody listens to. Kept between steps for its buckets.
+    using ShapePair = std::pair<PxShape*, PxShape*>;
+    struct ShapePairHash
+    {
+        size_t operator()(const ShapePair& k) const
+        {
+            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
+        }
+    };
+    std::unordered_map<ShapePair, size_t, ShapePairHash> touchIndex;
     std::vector<ContactReport> pendingContactReports;
     void CollectContactReports(const std::vector<PxActor*>& actors);
+
+    // Joints that broke in the last step, reported by fetchResults.
+    std::vector<PxConstraintInfo> pendingBreaks;
+    // Actors that woke up or fell asleep in the last step, among those that
+    // asked to hear it.
+    std::vector<PxActor*> pendingWakes;
+    std::vector<PxActor*> pendingSleeps;
+    void CollectSleepChanges(const std::vector<PxActor*>& actors);
 };
+
+// The joints' part of a scene's step: their solver constraints follow their
+// actors into the stepping scene's world before it, and broken ones are
+// taken out and queued for the report after it.
+struct PxJointImpl;
+void PrepareJointsForStep(PxScene& scene, PxReal dt);
+void CollectBrokenJoints(PxScene& scene);
+// Takes the solver constraints of the actor's joints out of their worlds; a
+// released actor also leaves its joints (they hold to the world instead).
+void DetachJointsOf(PxActor& actor, bool released);
 
 inline PxActorImpl* ActorOf(const btCollisionObject* object)
 {

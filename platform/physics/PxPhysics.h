@@ -15,8 +15,10 @@ class PxScene;
 class PxRigidActor;
 class PxShape;
 class PxPhysics;
+class PxJoint;
 struct PxSceneImpl;
 struct PxActorImpl;
+struct PxJointImpl;
 
 struct PxTolerancesScale
 {
@@ -154,7 +156,9 @@ struct PxActorFlag
 {
     enum Enum
     {
-        eDISABLE_GRAVITY = 0x2
+        eDISABLE_GRAVITY = 0x2,
+        // The scene reports the actor falling asleep and waking up.
+        eSEND_SLEEP_NOTIFIES = 0x4
     };
 };
 
@@ -177,6 +181,7 @@ protected:
     friend class PxScene;
     friend class PxShape;
     friend struct PxSceneImpl;
+    friend struct PxJointImpl;
     PxPhysics* m_Physics;
     PxConcreteType::Enum m_Type;
     PxActorImpl* m_Impl;
@@ -621,6 +626,7 @@ private:
     friend class PxRigidActor;
     friend class PxShape;
     friend struct PxActorImpl;
+    friend struct PxJointImpl;
     PxScene(PxPhysics& physics, const PxSceneDesc& desc);
     ~PxScene();
     PxPhysics* m_Physics;
@@ -661,6 +667,10 @@ private:
     // released with it.
     std::vector<PxActor*> m_Actors;
     friend class PxActor;
+    // Every live joint, released with the physics object too.
+    std::vector<PxJoint*> m_Joints;
+    friend class PxJoint;
+    friend struct PxJointImpl;
 };
 
 PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale,

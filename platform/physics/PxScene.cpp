@@ -450,6 +450,7 @@ PxActor::PxActor(PxPhysics& physics, PxConcreteType::Enum type, const PxTransfor
 
 PxActor::~PxActor()
 {
+    DetachJointsOf(*this, true);
     auto& actors = m_Physics->m_Actors;
     actors.erase(std::remove(actors.begin(), actors.end(), this), actors.end());
     for (PxShape* shape : m_Impl->shapes)
@@ -946,6 +947,7 @@ void PxScene::removeActor(PxActor& actor, bool wakeOnLostTouch)
 {
     if (actor.m_Impl->scene != this)
         return;
+    DetachJointsOf(actor, false);
     m_Impl->ForgetPendingRefilter(*actor.m_Impl);
     m_Impl->filter.Forget(actor.m_Impl->object.get());
     if (btRigidBody* body = actor.m_Impl->body)
@@ -1027,10 +1029,13 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
         if (actor->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC)
             static_cast<PxRigidDynamic*>(actor)->PrepareStep(elapsedTime);
     m_Impl->ApplyPendingRefilters();
+    PrepareJointsForStep(*this, elapsedTime);
     ContactAddedCallback previous = gContactAddedCallback;
     gContactAddedCallback = &CombineMaterials;
     m_Impl->world.stepSimulation(elapsedTime, 0, elapsedTime);
     gContactAddedCallback = previous;
+    CollectBrokenJoints(*this);
+    m_Impl->CollectSleepChanges(m_Actors);
     m_Impl->CollectTriggerReports(m_Actors);
     m_Impl->CollectContactReports(m_Actors);
     if (completion != nullptr)
@@ -1045,6 +1050,17 @@ bool PxScene::fetchResults(bool, PxU32* errorState)
     reports.swap(m_Impl->pendingTriggerReports);
     if (m_EventCallback != nullptr && !reports.empty())
         m_EventCallback->onTrigger(reports.data(), static_cast<PxU32>(reports.size()));
+    std::vector<PxActor*> wakes, sleeps;
+    wakes.swap(m_Impl->pendingWakes);
+    sleeps.swap(m_Impl->pendingSleeps);
+    if (m_EventCallback != nullptr && !wakes.empty())
+        m_EventCallback->onWake(wakes.data(), static_cast<PxU32>(wakes.size()));
+    if (m_EventCallback != nullptr && !sleeps.empty())
+        m_EventCallback->onSleep(sleeps.data(), static_cast<PxU32>(sleeps.size()));
+    std::vector<PxConstraintInfo> breaks;
+    breaks.swap(m_Impl->pendingBreaks);
+    if (m_EventCallback != nullptr && !breaks.empty())
+        m_EventCallback->onConstraintBreak(breaks.data(), static_cast<PxU32>(breaks.size()));
     std::vector<PxSceneImpl::ContactReport> contacts;
     contacts.swap(m_Impl->pendingContactReports);
     if (m_EventCallback != nullptr)
@@ -1080,14 +1096,35 @@ bool ShapeLives(const std::unordered_set<const PxActor*>& live, PxRigidActor* ac
 }
 } // namespace
 
+void PxSceneImpl::CollectSleepChanges(const std::vector<PxActor*>& actors)
+{
+    for (PxActor* actor : actors)
+    {
+        PxActorImpl& impl = *actor->m_Impl;
+        if (impl.body == nullptr || (actor->getActorFlags() & PxActorFlag::eSEND_SLEEP_NOTIFIES) == 0)
+            continue;
+        const bool asleep = impl.body->getActivationState() == ISLAND_SLEEPING;
+        if (asleep == impl.reportedAsleep)
+            continue;
+        impl.reportedAsleep = asleep;
+        (asleep ? pendingSleeps : pendingWakes).push_back(actor);
+    }
+}
+
 void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)
 {
     // Touching shape pairs from the manifolds: a compound's child index names
     // the shape; points closer than the breaking distance count as contacts.
+    // Pairs whose shader asked for no touch report are not kept: nothing of
+    // theirs is ever reported.
+    constexpr size_t kSilent = static_cast<size_t>(-1);
     std::vector<ContactTouch> now;
+    touchIndex.clear();
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
     {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        if (manifold->getNumContacts() == 0)
+            continue;
         PxActorImpl* a = ActorOf(manifold->getBody0());
         PxActorImpl* b = ActorOf(manifold->getBody1());
         if (a == nullptr || b == nullptr)
@@ -1101,22 +1138,28 @@ void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)
                 continue;
             PxShape* s0 = a->shapes[point.m_index0];
             PxShape* s1 = b->shapes[point.m_index1];
-            auto found =
-                std::find_if(now.begin(), now.end(),
-                             [&](const ContactTouch& touch) { return touch.shapes[0] == s0 && touch.shapes[1] == s1; });
-            if (found == now.end())
+            auto found = touchIndex.find(ShapePair(s0, s1));
+            if (found == touchIndex.end())
             {
-                if (IsTriggerShapeOf(*s0) || IsTriggerShapeOf(*s1))
-                    continue;
-                PxPairFlags pairFlags = 0;
-                const PxFilterFlags result =
-                    shader(AttributesOf(*a, *s0), s0->getSimulationFilterData(), AttributesOf(*b, *s1),
-                           s1->getSimulationFilterData(), pairFlags, nullptr, 0);
-                if ((result & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS)) != 0)
-                    continue;
-                now.push_back({{s0, s1}, {&s0->getActor(), &s1->getActor()}, pairFlags, {}});
-                found = now.end() - 1;
+                size_t slot = kSilent;
+                if (!IsTriggerShapeOf(*s0) && !IsTriggerShapeOf(*s1))
+                {
+                    PxPairFlags pairFlags = 0;
+                    const PxFilterFlags result =
+                        shader(AttributesOf(*a, *s0), s0->getSimulationFilterData(), AttributesOf(*b, *s1),
+                               s1->getSimulationFilterData(), pairFlags, nullptr, 0);
+                    const PxPairFlags touches = PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS |
+                                                PxPairFlag::eNOTIFY_TOUCH_LOST;
+                    if ((result & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS)) == 0 && (pairFlags & touches))
+                    {
+                        now.push_back({{s0, s1}, {&s0->getActor(), &s1->getActor()}, pairFlags, {}});
+                        slot = now.size() - 1;
+                    }
+                }
+                found = touchIndex.emplace(ShapePair(s0, s1), slot).first;
             }
+            if (found->second == kSilent || !(now[found->second].requested & PxPairFlag::eNOTIFY_CONTACT_POINTS))
+                continue;
             PxContactPairPoint contact;
             const btVector3 position = point.getPositionWorldOnB();
             const btVector3 normal = point.m_normalWorldOnB;
@@ -1124,9 +1167,11 @@ void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)
             contact.normal = PxVec3(normal.x(), normal.y(), normal.z());
             contact.separation = point.getDistance();
             contact.impulse = contact.normal * point.getAppliedImpulse();
-            found->points.push_back(contact);
+            now[found->second].points.push_back(contact);
         }
     }
+    if (now.empty() && contactTouches.empty())
+        return;
     const std::unordered_set<const PxActor*> live(actors.begin(), actors.end());
     auto report = [&](const ContactTouch& touch, PxU16 events, bool withPoints)
     {
@@ -1152,16 +1197,21 @@ void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)
         }
         pendingContactReports.push_back(std::move(out));
     };
-    auto same = [](const ContactTouch& x, const ContactTouch& y)
-    { return x.shapes[0] == y.shapes[0] && x.shapes[1] == y.shapes[1]; };
-    for (const ContactTouch& before : contactTouches)
-        if (std::none_of(now.begin(), now.end(), [&](const ContactTouch& t) { return same(t, before); }) &&
-            (before.requested & PxPairFlag::eNOTIFY_TOUCH_LOST))
-            report(before, PxPairFlag::eNOTIFY_TOUCH_LOST, false);
+    auto touchingNow = [&](const ContactTouch& touch)
+    {
+        auto found = touchIndex.find(ShapePair(touch.shapes[0], touch.shapes[1]));
+        return found != touchIndex.end() && found->second != kSilent;
+    };
+    std::unordered_set<ShapePair, ShapePairHash> before;
+    for (const ContactTouch& touch : contactTouches)
+    {
+        before.insert(ShapePair(touch.shapes[0], touch.shapes[1]));
+        if (!touchingNow(touch) && (touch.requested & PxPairFlag::eNOTIFY_TOUCH_LOST))
+            report(touch, PxPairFlag::eNOTIFY_TOUCH_LOST, false);
+    }
     for (const ContactTouch& touch : now)
     {
-        const bool old = std::any_of(contactTouches.begin(), contactTouches.end(),
-                                     [&](const ContactTouch& t) { return same(t, touch); });
+        const bool old = before.count(ShapePair(touch.shapes[0], touch.shapes[1])) != 0;
         if (!old && (touch.requested & PxPairFlag::eNOTIFY_TOUCH_FOUND))
             report(touch, PxPairFlag::eNOTIFY_TOUCH_FOUND, true);
         else if (old && (touch.requested & PxPairFlag::eNOTIFY_TOUCH_PERSISTS))
@@ -1203,6 +1253,8 @@ void PxSceneImpl::CollectTriggerReports(const std::vector<PxActor*>& actors)
                 now.push_back({trigger, &trigger->getActor(), other, &other->getActor()});
             }
     }
+    if (now.empty() && triggerTouches.empty())
+        return;
     const std::unordered_set<const PxActor*> live(actors.begin(), actors.end());
     for (const TriggerTouch& touch : triggerTouches)
         if (std::find(now.begin(), now.end(), touch) == now.end())
@@ -1300,6 +1352,8 @@ PxU32 PxPhysics::getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start) cons
 
 void PxPhysics::release()
 {
+    while (!m_Joints.empty())
+        m_Joints.back()->release();
     while (!m_Scenes.empty())
         m_Scenes.back()->release();
     while (!m_Actors.empty())

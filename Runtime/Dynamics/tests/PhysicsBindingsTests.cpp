@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
@@ -21,7 +22,9 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/modules/IPhysics.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/PhysicsJoints.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/physics/PxJoint.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LoadedScene.h"
@@ -694,5 +697,57 @@ TEST_F(ManagedRigidbodyTest, ACollisionRecordReachesScriptsOrientedForEachSide)
     EXPECT_EQ(-1.0f, point.m_Normal.y);
     EXPECT_EQ(floor->GetInstanceID(), point.m_ThisColliderInstanceID);
     EXPECT_EQ(2.0f, point.m_Point.z);
+}
+} // namespace physics_bindings_tests
+
+namespace physics_bindings_tests
+{
+TEST_F(ManagedRigidbodyTest, JointMembersReachTheJointsAndReadBackWhatTheyKept)
+{
+    Rigidbody* native = nullptr;
+    AddManagedBody(Vector3f(0, 0, 0), &native);
+    DazazEngine::Rigidbody* other = AddManagedBody(Vector3f(0, 3, 0));
+    GameObject& go = native->GetGameObject();
+    Dazaz::HingeJoint* hingeNative = CreateObject<Dazaz::HingeJoint>();
+    go.AddComponentInternal(hingeNative);
+    auto* hinge = static_cast<DazazEngine::HingeJoint*>(GetScriptingWrapper(hingeNative));
+    ASSERT_NE(nullptr, hinge);
+
+    DazazEngine::JointLimits limits;
+    limits.min = 40;
+    limits.max = -300;
+    hinge->set_limits(limits);
+    EXPECT_EQ(-300.0f, hinge->get_limits().min);
+    EXPECT_EQ(40.0f, hinge->get_limits().max);
+    hinge->set_useSpring(true);
+    EXPECT_TRUE(hinge->get_useSpring());
+    EXPECT_EQ(physx::PxJointConcreteType::eD6, hingeNative->GetKitJoint()->getConcreteType());
+    EXPECT_EQ(0.0f, hinge->get_angle());
+    hinge->set_breakForce(INFINITY);
+    EXPECT_EQ(INFINITY, hinge->get_breakForce());
+
+    hinge->set_connectedBody(other);
+    EXPECT_EQ(other, hinge->get_connectedBody());
+    hinge->set_connectedBody(nullptr);
+    EXPECT_EQ(nullptr, hinge->get_connectedBody());
+    hinge->set_axis(Vector3{0, 0, 1});
+    EXPECT_EQ(1.0f, hinge->get_axis().z);
+
+    Dazaz::ConfigurableJoint* configurableNative = CreateObject<Dazaz::ConfigurableJoint>();
+    go.AddComponentInternal(configurableNative);
+    auto* configurable = static_cast<DazazEngine::ConfigurableJoint*>(GetScriptingWrapper(configurableNative));
+    configurable->set_angularYMotion(DazazEngine::ConfigurableJointMotion::Locked);
+    EXPECT_EQ(DazazEngine::ConfigurableJointMotion::Locked, configurable->get_angularYMotion());
+    DazazEngine::JointDrive drive;
+    drive.positionSpring = -5;
+    drive.maximumForce = 10;
+    configurable->set_slerpDrive(drive);
+    EXPECT_EQ(0.0f, configurable->get_slerpDrive().positionSpring);
+    EXPECT_EQ(10.0f, configurable->get_slerpDrive().maximumForce);
+    configurable->set_secondaryAxis(Vector3{0, 0, 1});
+    EXPECT_EQ(1.0f, configurable->get_secondaryAxis().z);
+
+    auto* gone = ro2ded::New<DazazEngine::SpringJoint>();
+    ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_spring(1); });
 }
 } // namespace physics_bindings_tests

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/PxJoint.h"
 #include "platform/physics/PxPhysics.h"
 
 namespace physics_kit_tests
@@ -485,5 +486,175 @@ TEST_F(PhysicsKitTest, SceneSweepsAndOverlapsFilterShapesLikeRays)
                 (overlap.touches[0].actor == far && overlap.touches[1].actor == near));
     PxOverlapBuffer none;
     EXPECT_FALSE(scene->overlap(PxSphereGeometry(1.0f), PxTransform(PxVec3(10, 0, 0)), none));
+}
+
+// Joints hang a body from the world at its own position (frame 1 is the
+// body's start in the world).
+struct BreakRecorder : PxSimulationEventCallback
+{
+    void onConstraintBreak(PxConstraintInfo* constraints, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+            broken.push_back(static_cast<PxJoint*>(constraints[i].externalReference));
+    }
+    std::vector<PxJoint*> broken;
+};
+
+PxReal TwistOf(const PxQuat& q)
+{
+    return 2.0f * std::atan2(q.x, q.w);
+}
+
+TEST_F(PhysicsKitTest, EveryJointKindHoldsAHangingBodyInPlace)
+{
+    struct Case
+    {
+        const char* name;
+        PxJoint* (*make)(PxPhysics&, PxRigidActor*, const PxTransform&);
+    };
+    const Case cases[] = {
+        {"fixed",
+         [](PxPhysics& p, PxRigidActor* a, const PxTransform& f) -> PxJoint*
+         { return PxFixedJointCreate(p, a, PxTransform(), nullptr, f); }},
+        {"revolute",
+         [](PxPhysics& p, PxRigidActor* a, const PxTransform& f) -> PxJoint*
+         { return PxRevoluteJointCreate(p, a, PxTransform(), nullptr, f); }},
+        {"d6 locked",
+         [](PxPhysics& p, PxRigidActor* a, const PxTransform& f) -> PxJoint*
+         { return PxD6JointCreate(p, a, PxTransform(), nullptr, f); }},
+        {"distance",
+         [](PxPhysics& p, PxRigidActor* a, const PxTransform& f) -> PxJoint*
+         { return PxDistanceJointCreate(p, a, PxTransform(), nullptr, f); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PxRigidDynamic* box = AddDynamicBox(PxVec3(0, 5, 0));
+        PxJoint* joint = c.make(*physics, box, PxTransform(PxVec3(0, 5, 0)));
+        ASSERT_NE(nullptr, joint);
+        Step(50);
+        EXPECT_NEAR(5.0f, box->getGlobalPose().p.y, 0.06f);
+        EXPECT_EQ(0, joint->getConstraintFlags() & PxConstraintFlag::eBROKEN);
+        joint->release();
+        box->release();
+    }
+}
+
+TEST_F(PhysicsKitTest, ARevoluteJointTurnsOnlyAboutItsAxisDrivenAndLimited)
+{
+    scene->setGravity(PxVec3(0, 0, 0));
+    PxRigidDynamic* box = AddDynamicBox(PxVec3(0, 5, 0));
+    PxRevoluteJoint* hinge = PxRevoluteJointCreate(*physics, box, PxTransform(), nullptr, PxTransform(PxVec3(0, 5, 0)));
+    ASSERT_NE(nullptr, hinge);
+    box->setAngularVelocity(PxVec3(0, 0, 3));
+    Step(10);
+    EXPECT_NEAR(0.0f, box->getAngularVelocity().z, 0.05f);
+
+    // The drive turns actor 1 relative to actor 0: the world stands, so the
+    // body turns the other way.
+    hinge->setDriveVelocity(2.0f);
+    hinge->setDriveForceLimit(1000.0f);
+    hinge->setRevoluteJointFlag(PxRevoluteJointFlag::eDRIVE_ENABLED, true);
+    Step(5);
+    EXPECT_NEAR(-2.0f, box->getAngularVelocity().x, 0.05f);
+    EXPECT_NEAR(0.0f, box->getAngularVelocity().y, 0.05f);
+
+    // The limit stops it at the lower twist bound of actor 1 relative to 0,
+    // which is the body's +0.5.
+    PxJointAngularLimitPair limit;
+    limit.lower = -0.5f;
+    limit.upper = 0.5f;
+    hinge->setLimit(limit);
+    hinge->setRevoluteJointFlag(PxRevoluteJointFlag::eLIMIT_ENABLED, true);
+    Step(100);
+    EXPECT_NEAR(-0.5f, TwistOf(box->getGlobalPose().q), 0.05f);
+}
+
+TEST_F(PhysicsKitTest, AJointOverItsBreakForceIsReportedOnceAndLetsGo)
+{
+    BreakRecorder recorder;
+    scene->setSimulationEventCallback(&recorder);
+    PxRigidDynamic* box = AddDynamicBox(PxVec3(0, 5, 0));
+    PxFixedJoint* weak = PxFixedJointCreate(*physics, box, PxTransform(), nullptr, PxTransform(PxVec3(0, 5, 0)));
+    // Gravity pulls the unit mass with 9.81 N.
+    weak->setBreakForce(20.0f, 20.0f);
+    Step(5);
+    EXPECT_TRUE(recorder.broken.empty());
+    weak->setBreakForce(5.0f, 5.0f);
+    Step(5);
+    ASSERT_EQ(1u, recorder.broken.size());
+    EXPECT_EQ(weak, recorder.broken[0]);
+    EXPECT_NE(0, weak->getConstraintFlags() & PxConstraintFlag::eBROKEN);
+    PxVec3 force, torque;
+    weak->getConstraint()->getForce(force, torque);
+    // The solver stops at the limit it breaks at.
+    EXPECT_GE(force.magnitude(), 4.99f);
+    Step(10);
+    EXPECT_EQ(1u, recorder.broken.size());
+    EXPECT_LT(box->getGlobalPose().p.y, 4.8f);
+    scene->setSimulationEventCallback(nullptr);
+}
+
+TEST_F(PhysicsKitTest, ADistanceJointSpringPullsBackToItsMaximum)
+{
+    scene->setGravity(PxVec3(0, 0, 0));
+    PxRigidDynamic* box = AddDynamicBox(PxVec3(3, 5, 0));
+    PxDistanceJoint* rope = PxDistanceJointCreate(*physics, box, PxTransform(), nullptr, PxTransform(PxVec3(0, 5, 0)));
+    rope->setMaxDistance(1.0f);
+    rope->setStiffness(50.0f);
+    rope->setDamping(10.0f);
+    rope->setDistanceJointFlags(PxDistanceJointFlag::eMAX_DISTANCE_ENABLED | PxDistanceJointFlag::eSPRING_ENABLED);
+    EXPECT_NEAR(3.0f, rope->getDistance(), 1e-4f);
+    // Pulled in; inside the range the spring lets it be.
+    Step(300);
+    EXPECT_LT(rope->getDistance(), 1.1f);
+    EXPECT_GT(box->getLinearVelocity().magnitude(), 0.0f);
+}
+
+TEST_F(PhysicsKitTest, AReleasedActorLeavesItsJointsHoldingToTheWorld)
+{
+    PxRigidDynamic* a = AddDynamicBox(PxVec3(0, 5, 0));
+    PxRigidDynamic* b = AddDynamicBox(PxVec3(0, 3, 0));
+    PxFixedJoint* joint = PxFixedJointCreate(*physics, a, PxTransform(), b, PxTransform(PxVec3(0, 2, 0)));
+    Step(2);
+    b->release();
+    PxRigidActor* actors[2] = {nullptr, b};
+    joint->getActors(actors[0], actors[1]);
+    EXPECT_EQ(a, actors[0]);
+    EXPECT_EQ(nullptr, actors[1]);
+    Step(5);
+    // Released with the physics object.
+}
+
+struct SleepRecorder : PxSimulationEventCallback
+{
+    void onWake(PxActor** actors, PxU32 count) override { woke.insert(woke.end(), actors, actors + count); }
+    void onSleep(PxActor** actors, PxU32 count) override { slept.insert(slept.end(), actors, actors + count); }
+    std::vector<PxActor*> woke, slept;
+};
+
+TEST_F(PhysicsKitTest, ActorsThatAskAreToldWhenTheyFallAsleepAndWakeUp)
+{
+    SleepRecorder recorder;
+    scene->setSimulationEventCallback(&recorder);
+    AddStaticBox(PxTransform(PxVec3(0, 0, 0)), PxVec3(5, 0.5f, 5));
+    PxRigidDynamic* told = AddDynamicBox(PxVec3(-2, 1.5f, 0));
+    told->setActorFlag(PxActorFlag::eSEND_SLEEP_NOTIFIES, true);
+    AddDynamicBox(PxVec3(2, 1.5f, 0));
+    int steps = 0;
+    while (recorder.slept.empty() && steps < 300)
+    {
+        Step(1);
+        ++steps;
+    }
+    ASSERT_EQ(1u, recorder.slept.size());
+    EXPECT_EQ(told, recorder.slept[0]);
+    Step(5);
+    EXPECT_EQ(1u, recorder.slept.size());
+    told->wakeUp();
+    Step(1);
+    ASSERT_EQ(1u, recorder.woke.size());
+    EXPECT_EQ(told, recorder.woke[0]);
+    scene->setSimulationEventCallback(nullptr);
 }
 } // namespace physics_kit_tests
