@@ -64,7 +64,7 @@ void DefinePathfindingClasses()
         Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap, Pathfinding::GraphModifier,
         Pathfinding::GraphSerializerOptions, Pathfinding::PersistentObjectId, Pathfinding::BlockingPathQueue,
         Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape, Pathfinding::GraphUpdateObject,
-        Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GraphUpdateEntry, Pathfinding::PathCoroutine,
+        Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GraphUpdateEntry, Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
         System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
 }
 
