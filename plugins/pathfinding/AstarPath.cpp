@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "game/GameLog/GameLog.h"
+#include "managed/engine/Object.h"
 #include "managed/engine/SystemInfo.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -43,9 +45,38 @@ SearchContext* AstarPath::get_debugPathData()
     return debugPath != nullptr ? debugPath->searchContext : nullptr;
 }
 
+// True only with path threads. A manager with neither threads nor the
+// coroutine (not woken yet, or destroyed) answers false rather than raising:
+// a path's verbose result text asks this too.
 bool AstarPath::get_IsUsingMultithreading()
 {
     return pathThreads != nullptr && pathThreads->get_Length() > 0;
+}
+
+System::ArrayOf<System::String*>* AstarPath::GetTagNames()
+{
+    if (tagNames != nullptr && tagNames->get_Length() == 32)
+        return tagNames;
+    tagNames = System::ArrayOf<System::String*>::New(32);
+    for (int32_t i = 0; i < 32; ++i)
+        tagNames->Data()[i] = System::String::New(std::to_string(i));
+    tagNames->Data()[0] = System::String::New("Basic Ground");
+    return tagNames;
+}
+
+System::ArrayOf<System::String*>* AstarPath::FindTagNames()
+{
+    if (active != nullptr)
+        return active->GetTagNames();
+    auto* found = ro2ded::As<AstarPath>(DazazEngine::Object::ObjectFindObjectOfType(System::Type::Of<AstarPath>()));
+    if (found != nullptr)
+    {
+        active = found;
+        return found->GetTagNames();
+    }
+    auto* none = System::ArrayOf<System::String*>::New(1);
+    none->Data()[0] = System::String::New("There is no pathfinding manager in the scene");
+    return none;
 }
 
 int32_t AstarPath::get_ThreadContextCount()
@@ -309,6 +340,11 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Method("OnDestroy", &AstarPath::OnDestroy)
         .Method("OnApplicationQuit", &AstarPath::OnApplicationQuit)
         .Method("OnDisable", &AstarPath::OnDisable)
+        .Method("OnDrawGizmos", &AstarPath::OnDrawGizmos)
+        .Field("drawGraphs", &AstarPath::drawGraphs)
+        .Field("drawUnwalkableNodes", &AstarPath::drawUnwalkableNodes)
+        .Field("unwalkableCubeSize", &AstarPath::unwalkableCubeSize)
+        .Field("fixedDebugRange", &AstarPath::fixedDebugRange)
         .Method("Initialize", &AstarPath::Initialize)
         .Method("SetUpReferences", &AstarPath::SetUpReferences)
         .Method("VerifyIntegrity", &AstarPath::VerifyIntegrity)
@@ -325,6 +361,12 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Method("FlushWorkItems", &AstarPath::FlushWorkItems)
         .Method("FlushThreadSafeCallbacks", &AstarPath::FlushThreadSafeCallbacks)
         .Method("RegisterSafeUpdate", &AstarPath::RegisterSafeUpdate)
+        .Method("RegisterSafeUpdate", &AstarPath::RegisterSafeUpdateThreadSafe)
+        .Method("GetTagNames", &AstarPath::GetTagNames)
+        .Method("FindTagNames", &AstarPath::FindTagNames)
+        .Field("tagNames", &AstarPath::tagNames, ro2ded::kFieldPrivate)
+        .Method("UpdateGraphs", &AstarPath::UpdateGraphsDelayed)
+        .Method("UpdateGraphs", &AstarPath::UpdateGraphsBoundsDelayed)
         .Method("get_IsAnyGraphUpdateQueued", &AstarPath::get_IsAnyGraphUpdateQueued)
         .Method("UpdateGraphs", &AstarPath::UpdateGraphs)
         .Method("UpdateGraphs", &AstarPath::UpdateGraphsBounds)

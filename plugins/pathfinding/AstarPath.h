@@ -7,6 +7,7 @@
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Collections/Generic/Queue.h"
 #include "platform/ro2ded/System/Collections/Generic/Stack.h"
 #include "platform/ro2ded/System/Delegate.h"
@@ -201,6 +202,7 @@ struct AstarPath : DazazEngine::MonoBehaviour
     int32_t threadCountSetting = 0;
     bool scanOnAwake = true;
     System::String* onScreenPathText = nullptr;
+    System::ArrayOf<System::String*>* tagNames = nullptr;
     OnVoidDelegate* disableCallback = nullptr;
     OnVoidDelegate* drawGizmosCallback = nullptr;
     System::Threading::Thread* graphUpdateThread = nullptr;
@@ -219,6 +221,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
     bool graphUpdateItemQueued = false;
     bool delayedUpdateRunning = false;
     float delayedUpdateDue = 0.0f;
+    System::Collections::Generic::List<GraphUpdateObject*>* delayedObjects = nullptr;
+    System::Collections::Generic::List<float>* delayedObjectsDue = nullptr;
     System::Collections::Generic::Queue<GraphUpdateObject*>* pendingGraphUpdates = nullptr;
     System::Collections::Generic::Queue<GraphUpdateEntry*>* mainGraphUpdates = nullptr;
     System::Collections::Generic::Queue<GraphUpdateEntry*>* asyncGraphUpdates = nullptr;
@@ -240,6 +244,12 @@ struct AstarPath : DazazEngine::MonoBehaviour
     int32_t debugMode = kDebugAreas;
     float debugRangeLow = 0.0f;
     float debugRangeHigh = 100000.0f;
+    // Debug drawing: the graphs, cubes at unwalkable nodes, and whether the
+    // colouring range stays as set or follows the values before each pass.
+    bool drawGraphs = true;
+    bool drawUnwalkableNodes = true;
+    float unwalkableCubeSize = 0.3f;
+    bool fixedDebugRange = false;
     // The graphs this manager searches.
     GraphData* data = nullptr;
     int32_t nextNodeIndex = 1;
@@ -262,6 +272,9 @@ struct AstarPath : DazazEngine::MonoBehaviour
     void OnDestroy();
     void OnApplicationQuit();
     void OnDisable();
+    void OnDrawGizmos();
+    // The colouring range over the drawn graphs' values in debugMode.
+    void RecalculateDebugRange();
 
     void Initialize();
     void SetUpReferences();
@@ -281,6 +294,10 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // Indices of destroyed nodes first, the last freed first.
     int32_t GetNewNodeIndex();
     void InitializeNode(GraphNode* node);
+    // The 32 tag names (built on first request); the class-wide form asks
+    // the active manager, or the one in the scene.
+    System::ArrayOf<System::String*>* GetTagNames();
+    static System::ArrayOf<System::String*>* FindTagNames();
     void DestroyNode(GraphNode* node);
 
     // The nearest node to a position among all graphs.
@@ -334,12 +351,17 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // Runs the callback once no search runs: now when the receivers are
     // already held, else at the next blocking pass.
     static void RegisterSafeUpdate(OnVoidDelegate* callback);
+    static void RegisterSafeUpdateThreadSafe(OnVoidDelegate* callback, bool) { RegisterSafeUpdate(callback); }
 
     // Graph updates: queued objects are taken up by one work item, which
     // splits them into one entry per suitable updatable graph.
     bool get_IsAnyGraphUpdateQueued() const;
     void UpdateGraphs(GraphUpdateObject* update);
     void UpdateGraphsBounds(DazazEngine::Bounds bounds);
+    // The same after a delay in seconds of game time; Update takes it up.
+    void UpdateGraphsDelayed(GraphUpdateObject* update, float delay);
+    void UpdateGraphsBoundsDelayed(DazazEngine::Bounds bounds, float delay);
+    void RunDueGraphUpdates();
     void QueueGraphUpdates();
     void QueueGraphUpdatesInternal();
     bool ProcessGraphUpdates(bool force);

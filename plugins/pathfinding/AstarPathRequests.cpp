@@ -425,11 +425,7 @@ void AstarPath::Update()
 {
     if (!DazazEngine::Application::get_isPlaying())
         return;
-    if (delayedUpdateRunning && CurrentTime() >= delayedUpdateDue)
-    {
-        delayedUpdateRunning = false;
-        QueueGraphUpdates();
-    }
+    RunDueGraphUpdates();
     PerformBlockingActions(false, true);
     StepCoroutine();
     ReturnPaths(true);

@@ -226,6 +226,46 @@ void AstarPath::UpdateGraphsBounds(DazazEngine::Bounds bounds)
     UpdateGraphs(ro2ded::New<GraphUpdateObject>(bounds));
 }
 
+void AstarPath::UpdateGraphsDelayed(GraphUpdateObject* update, float delay)
+{
+    if (delayedObjects == nullptr)
+    {
+        delayedObjects = ro2ded::New<System::Collections::Generic::List<GraphUpdateObject*>>();
+        delayedObjectsDue = ro2ded::New<System::Collections::Generic::List<float>>();
+    }
+    delayedObjects->Add(ro2ded::NullCheck(update));
+    delayedObjectsDue->Add(CurrentTime() + delay);
+}
+
+void AstarPath::UpdateGraphsBoundsDelayed(DazazEngine::Bounds bounds, float delay)
+{
+    UpdateGraphsDelayed(ro2ded::New<GraphUpdateObject>(bounds), delay);
+}
+
+// Update's share of the waits: delayed objects whose time has come, and the
+// throttled batch once the interval has passed.
+void AstarPath::RunDueGraphUpdates()
+{
+    const float now = CurrentTime();
+    for (int32_t i = 0; delayedObjects != nullptr && i < delayedObjects->get_Count();)
+    {
+        if (delayedObjectsDue->get_Item(i) > now)
+        {
+            ++i;
+            continue;
+        }
+        GraphUpdateObject* update = delayedObjects->get_Item(i);
+        delayedObjects->RemoveAt(i);
+        delayedObjectsDue->RemoveAt(i);
+        UpdateGraphs(update);
+    }
+    if (delayedUpdateRunning && now >= delayedUpdateDue)
+    {
+        delayedUpdateRunning = false;
+        QueueGraphUpdates();
+    }
+}
+
 void AstarPath::QueueGraphUpdates()
 {
     if (graphUpdateItemQueued)

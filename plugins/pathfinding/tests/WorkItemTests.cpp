@@ -269,6 +269,20 @@ TEST_F(WorkItemTest, UpdatesSoonerThanTheIntervalWaitForIt)
     EXPECT_FLOAT_EQ(10.25f, astar->lastGraphUpdateTime);
 }
 
+// An update given a delay waits that long in game time; Update takes it up.
+TEST_F(WorkItemTest, ADelayedUpdateWaitsForItsTime)
+{
+    astar->throttleGraphUpdates = false;
+    astar->UpdateGraphsDelayed(Blocker(3), 0.5f);
+    astar->Update();
+    EXPECT_TRUE(nodes[3]->IsWalkable());
+    g_Now = 10.5f;
+    astar->Update();
+    astar->Update();
+    EXPECT_FALSE(nodes[3]->IsWalkable());
+    EXPECT_EQ(0, astar->delayedObjects->get_Count());
+}
+
 // Entries of a graph that asks for it run on the graph-update thread; the
 // work item finishes only when that thread is idle again.
 TEST_F(WorkItemTest, EntriesForTheGraphUpdateThreadRunThere)
