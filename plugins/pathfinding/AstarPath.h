@@ -306,6 +306,11 @@ struct AstarPath : DazazEngine::MonoBehaviour
     {
         return GetNearestSlot(this, position, constraint, hint);
     }
+    // Any node: no constraint.
+    NNInfo GetNearestPosition(DazazEngine::Vector3 position)
+    {
+        return GetNearest(position, NearestNodeConstraint::None(), nullptr);
+    }
     // The best graph answer under the constraint and, when the constraint
     // asks, within maxNearestDistance; the hint is not used.
     NNInfo GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint);
