@@ -111,29 +111,29 @@ int32_t AstarPath::ProcessWorkItems(bool force)
     while (workItems->get_Count() > 0)
     {
         WorkItem* item = workItems->Peek();
-        if (item->init != nullptr)
-            item->init->Invoke();
-        if (item->update != nullptr)
+        bool done = true;
+        try
         {
-            bool done = false;
-            try
-            {
+            // An init that raises is dropped like an update that raises:
+            // otherwise the guard stays set and no item ever runs again.
+            if (item->init != nullptr)
+                item->init->Invoke();
+            if (item->update != nullptr)
                 done = item->update->Invoke(force);
-            }
-            catch (const ro2ded::ManagedException&)
-            {
-                workItems->Dequeue();
-                processingWorkItems = false;
-                throw;
-            }
-            if (!done)
-            {
-                if (force)
-                    GameLog::LogError(
-                        System::String::New("A work item did not finish although it was asked to finish now"));
-                processingWorkItems = false;
-                return kIncomplete;
-            }
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+            workItems->Dequeue();
+            processingWorkItems = false;
+            throw;
+        }
+        if (!done)
+        {
+            if (force)
+                GameLog::LogError(
+                    System::String::New("A work item did not finish although it was asked to finish now"));
+            processingWorkItems = false;
+            return kIncomplete;
         }
         workItems->Dequeue();
     }

@@ -206,6 +206,26 @@ TEST_F(WorkItemTest, AWorkItemMayNotProcessWorkItems)
     EXPECT_EQ(0, astar->workItems->get_Count());
 }
 
+// An item whose init or update raises is dropped and the error reaches the
+// caller; the items after it still run on the next pass.
+TEST_F(WorkItemTest, AnItemThatRaisesIsDroppedAndTheRestStillRun)
+{
+    int later = 0;
+    int* laterCount = &later;
+    astar->AddWorkItem(ro2ded::New<WorkItem>(
+        OnVoidDelegate::FromLambda([] { ro2ded::RaiseInvalidOperationException("init failed"); }), nullptr));
+    astar->AddWorkItem(ro2ded::New<WorkItem>(
+        nullptr,
+        WorkItemUpdate::FromLambda([](bool) -> bool { ro2ded::RaiseInvalidOperationException("update failed"); })));
+    astar->AddWorkItem(ro2ded::New<WorkItem>(OnVoidDelegate::FromLambda([laterCount] { ++*laterCount; }), nullptr));
+    ExpectManagedRaise<System::InvalidOperationException>([&] { astar->PerformBlockingActions(false, true); });
+    ExpectManagedRaise<System::InvalidOperationException>([&] { astar->PerformBlockingActions(false, true); });
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ(1, later);
+    EXPECT_EQ(0, astar->workItems->get_Count());
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+}
+
 // Two updates in one frame make one work item; its init expands both, the
 // main thread applies them between the pre- and post-update events, and
 // one flood fill follows the batch.
