@@ -74,8 +74,10 @@ void AstarPath::BlockUntilPathQueueBlocked()
     {
         if (get_IsUsingMultithreading())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else
+        else if (pathCoroutine != nullptr)
             StepCoroutine();
+        else
+            return; // nothing left that could reach its parking point
     }
 }
 

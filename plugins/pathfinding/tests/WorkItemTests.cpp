@@ -206,6 +206,16 @@ TEST_F(WorkItemTest, AWorkItemMayNotProcessWorkItems)
     EXPECT_EQ(0, astar->workItems->get_Count());
 }
 
+// With a receiver counted but neither threads nor the coroutine left to
+// park it, holding gives up instead of waiting for ever.
+TEST_F(WorkItemTest, HoldingWithNothingLeftToParkReturns)
+{
+    astar->pathQueue = ro2ded::New<BlockingPathQueue>(1);
+    AstarPath::pathCoroutine = nullptr;
+    astar->BlockUntilPathQueueBlocked();
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+}
+
 // An item whose init or update raises is dropped and the error reaches the
 // caller; the items after it still run on the next pass.
 TEST_F(WorkItemTest, AnItemThatRaisesIsDroppedAndTheRestStillRun)
