@@ -120,7 +120,8 @@ protected:
     }
 
     // A manager component woken on an object activated after its settings.
-    AstarPath* WakeManager(int32_t threadSetting, int32_t chainLength = 10, float frameBudgetMs = 1.0f)
+    AstarPath* WakeManager(int32_t threadSetting, int32_t chainLength = 10, float frameBudgetMs = 1.0f,
+                           bool scanOnAwake = false)
     {
         System::ArrayOf<uint8_t>* bytes = ChainBytes(chainLength);
         holder = objects.Make("Pathfinding", false);
@@ -128,10 +129,12 @@ protected:
             AddComponentByScriptingType(*holder, GetScriptingTypeObject(ro2ded::ClassOf<AstarPath>()));
         auto* astar = reinterpret_cast<AstarPath*>(wrapper);
         astar->threadCountSetting = threadSetting;
-        astar->scanOnAwake = false;
+        astar->scanOnAwake = scanOnAwake;
         astar->frameBudgetMs = frameBudgetMs;
         astar->data = ro2ded::New<GraphData>();
         astar->data->SetData(bytes);
+        // Asks for the start-up cache but has none: the stored graphs load.
+        astar->data->cacheAtStartup = true;
         holder->Activate();
         return astar;
     }
@@ -238,6 +241,22 @@ TEST_F(ManagerLifecycleTest, WithoutThreadsTheCoroutineTakesOneStepPerFrame)
     EXPECT_GE(frames, path->searchIterations);
     objects.Delete(holder);
     EXPECT_EQ(nullptr, AstarPath::active);
+}
+
+// A second manager in the scene is reported and takes over; scanning at
+// wake-up rebuilds the loaded graph from the scene (a point graph without a
+// root finds no nodes there).
+TEST_F(ManagerLifecycleTest, ASecondManagerIsReportedAndScanningAtWakeUpRebuildsTheGraphs)
+{
+    AstarPath* first = WakeManager(0);
+    EXPECT_EQ(10, first->data->pointGraph->nodeCount);
+    LogCapture log;
+    AstarPath* second = WakeManager(0, 10, 1.0f, true);
+    EXPECT_EQ(1, log.CountMessages("More than one pathfinding manager", kLogTypeError));
+    EXPECT_EQ(second, AstarPath::active);
+    ASSERT_NE(nullptr, second->data->pointGraph);
+    EXPECT_EQ(0, second->data->pointGraph->nodeCount);
+    EXPECT_FALSE(second->get_IsScanning());
 }
 
 // WaitForPath forces a path through and returns it, with threads and with
