@@ -79,18 +79,18 @@ struct WorkItem : System::Object
 };
 
 // One graph's share of a graph update, or the flood fill after a batch.
-struct GraphUpdateEntry : System::Object
+struct GUOSingle : System::Object
 {
-    enum Order : int32_t
+    enum GraphUpdateOrder : int32_t
     {
         kGraphUpdate = 0,
         kFloodFill = 1,
     };
     int32_t order = kGraphUpdate;
     NavigationGraph* graph = nullptr;
-    GraphUpdateObject* obj = nullptr;
+    GraphUpdateObject* updateObject = nullptr;
 
-    static void DefineClass(ro2ded::ClassBuilder<GraphUpdateEntry>& c);
+    static void DefineClass(ro2ded::ClassBuilder<GUOSingle>& c);
 };
 
 // The path thread body as a coroutine over one thread info, for managers
@@ -224,8 +224,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
     System::Collections::Generic::List<GraphUpdateObject*>* delayedObjects = nullptr;
     System::Collections::Generic::List<float>* delayedObjectsDue = nullptr;
     System::Collections::Generic::Queue<GraphUpdateObject*>* pendingGraphUpdates = nullptr;
-    System::Collections::Generic::Queue<GraphUpdateEntry*>* mainGraphUpdates = nullptr;
-    System::Collections::Generic::Queue<GraphUpdateEntry*>* asyncGraphUpdates = nullptr;
+    System::Collections::Generic::Queue<GUOSingle*>* mainGraphUpdates = nullptr;
+    System::Collections::Generic::Queue<GUOSingle*>* asyncGraphUpdates = nullptr;
     float lastScanSeconds = 0.0f;
     // Search time a path thread spends between yields.
     float frameBudgetMs = 1.0f;

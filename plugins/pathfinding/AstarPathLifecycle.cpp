@@ -31,8 +31,8 @@ AstarPath::AstarPath()
     graphUpdateWake = ro2ded::New<System::Threading::AutoResetEvent>(false);
     asyncUpdatesIdle = ro2ded::New<System::Threading::ManualResetEvent>(true);
     workItems = ro2ded::New<System::Collections::Generic::Queue<WorkItem*>>();
-    mainGraphUpdates = ro2ded::New<System::Collections::Generic::Queue<GraphUpdateEntry*>>();
-    asyncGraphUpdates = ro2ded::New<System::Collections::Generic::Queue<GraphUpdateEntry*>>();
+    mainGraphUpdates = ro2ded::New<System::Collections::Generic::Queue<GUOSingle*>>();
+    asyncGraphUpdates = ro2ded::New<System::Collections::Generic::Queue<GUOSingle*>>();
     if (returnedPaths == nullptr)
         returnedPaths = ro2ded::New<LockedPathStack>();
     if (safeCallbackLock == nullptr)

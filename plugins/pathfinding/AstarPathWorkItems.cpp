@@ -40,12 +40,12 @@ void WorkItem::DefineClass(ro2ded::ClassBuilder<WorkItem>& c)
         .Constructor<OnVoidDelegate*, WorkItemUpdate*>();
 }
 
-void GraphUpdateEntry::DefineClass(ro2ded::ClassBuilder<GraphUpdateEntry>& c)
+void GUOSingle::DefineClass(ro2ded::ClassBuilder<GUOSingle>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "AstarPath/GUOSingle")
-        .Field("order", &GraphUpdateEntry::order)
-        .Field("graph", &GraphUpdateEntry::graph)
-        .Field("obj", &GraphUpdateEntry::obj)
+        .Field("order", &GUOSingle::order)
+        .Field("graph", &GUOSingle::graph)
+        .Field("updateObject", &GUOSingle::updateObject)
         .Constructor<>();
 }
 
@@ -296,18 +296,18 @@ void AstarPath::QueueGraphUpdatesInternal()
             if (update->nearestNodeConstraint == nullptr ||
                 update->nearestNodeConstraint->SuitableGraph(data->GetGraphIndex(graph), graph))
             {
-                auto* entry = ro2ded::New<GraphUpdateEntry>();
-                entry->order = GraphUpdateEntry::kGraphUpdate;
+                auto* entry = ro2ded::New<GUOSingle>();
+                entry->order = GUOSingle::kGraphUpdate;
                 entry->graph = graph;
-                entry->obj = update;
+                entry->updateObject = update;
                 mainGraphUpdates->Enqueue(entry);
             }
         }
     }
     if (anyFloodFill)
     {
-        auto* entry = ro2ded::New<GraphUpdateEntry>();
-        entry->order = GraphUpdateEntry::kFloodFill;
+        auto* entry = ro2ded::New<GUOSingle>();
+        entry->order = GUOSingle::kFloodFill;
         mainGraphUpdates->Enqueue(entry);
     }
     debugPath = nullptr;
@@ -327,17 +327,17 @@ bool AstarPath::ProcessGraphUpdates(bool force)
         DazazEngine::Application::get_isPlaying() && graphUpdateThread != nullptr && graphUpdateThread->get_IsAlive();
     while (mainGraphUpdates->get_Count() > 0)
     {
-        GraphUpdateEntry* entry = mainGraphUpdates->Peek();
-        const int32_t threading = entry->order == GraphUpdateEntry::kFloodFill
+        GUOSingle* entry = mainGraphUpdates->Peek();
+        const int32_t threading = entry->order == GUOSingle::kFloodFill
                                       ? UpdatableGraph::kSeparateThread
-                                      : UpdatableGraph::Of(entry->graph)->CanUpdateAsync(entry->obj);
+                                      : UpdatableGraph::Of(entry->graph)->CanUpdateAsync(entry->updateObject);
         if (threadAlive && !force)
         {
             if (threading == UpdatableGraph::kSeparateThreadWithMainInit)
             {
                 if (asyncGraphUpdates->get_Count() > 0)
                     break;
-                UpdatableGraph::Of(entry->graph)->UpdateAreaInit(entry->obj);
+                UpdatableGraph::Of(entry->graph)->UpdateAreaInit(entry->updateObject);
                 asyncGraphUpdates->Enqueue(mainGraphUpdates->Dequeue());
                 break;
             }
@@ -355,7 +355,7 @@ bool AstarPath::ProcessGraphUpdates(bool force)
                 System::String::New("A forced graph update pass found entries handed to the graph-update thread")));
         }
         mainGraphUpdates->Dequeue();
-        if (entry->order == GraphUpdateEntry::kFloodFill)
+        if (entry->order == GUOSingle::kFloodFill)
         {
             FloodFill();
             continue;
@@ -365,7 +365,7 @@ bool AstarPath::ProcessGraphUpdates(bool force)
         {
             try
             {
-                graph->UpdateAreaInit(entry->obj);
+                graph->UpdateAreaInit(entry->updateObject);
             }
             catch (const ro2ded::ManagedException& e)
             {
@@ -375,7 +375,7 @@ bool AstarPath::ProcessGraphUpdates(bool force)
         }
         try
         {
-            graph->UpdateArea(entry->obj);
+            graph->UpdateArea(entry->updateObject);
         }
         catch (const ro2ded::ManagedException& e)
         {
@@ -423,13 +423,13 @@ void AstarPath::ProcessGraphUpdatesAsync(System::Object* argument)
         }
         while (astar->asyncGraphUpdates->get_Count() > 0)
         {
-            GraphUpdateEntry* entry = astar->asyncGraphUpdates->Dequeue();
+            GUOSingle* entry = astar->asyncGraphUpdates->Dequeue();
             try
             {
-                if (entry->order == GraphUpdateEntry::kFloodFill)
+                if (entry->order == GUOSingle::kFloodFill)
                     astar->FloodFill();
-                else if (entry->order == GraphUpdateEntry::kGraphUpdate)
-                    UpdatableGraph::Of(entry->graph)->UpdateArea(entry->obj);
+                else if (entry->order == GUOSingle::kGraphUpdate)
+                    UpdatableGraph::Of(entry->graph)->UpdateArea(entry->updateObject);
                 else
                     ro2ded::RaiseNotSupportedException(("Graph update order " + std::to_string(entry->order)).c_str());
             }

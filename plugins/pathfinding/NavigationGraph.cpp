@@ -35,9 +35,9 @@ void UpdatableGraph::DefineClass(ro2ded::ClassBuilder<UpdatableGraph>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "UpdatableGraph")
         .Interface()
-        .AbstractMethod("CanUpdateAsync", CanUpdateAsyncSlot)
+        .AbstractMethod("UpdateArea", UpdateAreaSlot)
         .AbstractMethod("UpdateAreaInit", UpdateAreaInitSlot)
-        .AbstractMethod("UpdateArea", UpdateAreaSlot);
+        .AbstractMethod("CanUpdateAsync", CanUpdateAsyncSlot);
 }
 
 void LinecastGraph::DefineClass(ro2ded::ClassBuilder<LinecastGraph>& c)

@@ -32,16 +32,16 @@ struct OnGraphDelegate : ro2ded::DelegateType<OnGraphDelegate, void(NavigationGr
 struct UpdatableGraph : System::Object
 {
     // Where a graph's update runs (CanUpdateAsync).
-    enum Threading : int32_t
+    enum GraphUpdateThreading : int32_t
     {
-        kUnityThread = 0,
+        kMainThread = 0,
         kSeparateThread = 1,
         kSeparateThreadWithMainInit = 2,
     };
 
-    static inline ro2ded::VirtualSlot<int32_t(GraphUpdateObject*)> CanUpdateAsyncSlot;
-    static inline ro2ded::VirtualSlot<void(GraphUpdateObject*)> UpdateAreaInitSlot;
     static inline ro2ded::VirtualSlot<void(GraphUpdateObject*)> UpdateAreaSlot;
+    static inline ro2ded::VirtualSlot<void(GraphUpdateObject*)> UpdateAreaInitSlot;
+    static inline ro2ded::VirtualSlot<int32_t(GraphUpdateObject*)> CanUpdateAsyncSlot;
     int32_t CanUpdateAsync(GraphUpdateObject* update) { return CanUpdateAsyncSlot(this, update); }
     void UpdateAreaInit(GraphUpdateObject* update) { UpdateAreaInitSlot(this, update); }
     void UpdateArea(GraphUpdateObject* update) { UpdateAreaSlot(this, update); }

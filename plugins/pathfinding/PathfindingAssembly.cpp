@@ -65,7 +65,7 @@ void DefinePathfindingClasses()
                           Pathfinding::PersistentObjectId, Pathfinding::BlockingPathQueue,
                           Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape,
                           Pathfinding::GraphUpdateObject, Pathfinding::WorkItemUpdate, Pathfinding::WorkItem,
-                          Pathfinding::GraphUpdateEntry, Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
+                          Pathfinding::GUOSingle, Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
                           System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
 }
 

@@ -271,7 +271,7 @@ TEST_F(WorkItemTest, AConstraintAdmittingNoGraphLeavesOnlyTheFloodFill)
     astar->UpdateGraphs(update);
     astar->QueueGraphUpdatesInternal();
     ASSERT_EQ(1, astar->mainGraphUpdates->get_Count());
-    EXPECT_EQ(GraphUpdateEntry::kFloodFill, astar->mainGraphUpdates->Peek()->order);
+    EXPECT_EQ(GUOSingle::kFloodFill, astar->mainGraphUpdates->Peek()->order);
     update->refreshAreasAfter = false;
     astar->mainGraphUpdates->Clear();
     astar->UpdateGraphs(update);
