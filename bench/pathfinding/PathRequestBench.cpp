@@ -1,5 +1,5 @@
 // Short point-graph searches handed to 2 path threads through StartPath and
-// returned on the calling thread, against the same searches run directly on
+// returned on the calling thread by the manager's Update, against the same searches run directly on
 // one search context. Compare the two items-per-second figures of one run.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
@@ -38,6 +39,9 @@ struct World
     World()
     {
         GetInitCleanupRegistry().RunInitializers();
+        // Update asks the engine whether it is playing.
+        if (GetScriptingInternalCallCount() == 0)
+            RegisterAllInternalCalls();
         ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727");
         ro2ded::DisableCollection();
         astar = ro2ded::New<AstarPath>();
@@ -104,7 +108,7 @@ void BM_PathsThroughThreads(benchmark::State& state)
             AstarPath::StartPath(p);
         while (world.returned < kPaths)
         {
-            world.astar->ReturnPaths(true);
+            world.astar->Update();
             std::this_thread::yield();
         }
     }

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "game/GameLog/GameLog.h"
+#include "managed/engine/Object.h"
 #include "managed/engine/SystemInfo.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -43,9 +45,38 @@ SearchContext* AstarPath::get_debugPathData()
     return debugPath != nullptr ? debugPath->searchContext : nullptr;
 }
 
+// True only with path threads. A manager with neither threads nor the
+// coroutine (not woken yet, or destroyed) answers false rather than raising:
+// a path's verbose result text asks this too.
 bool AstarPath::get_IsUsingMultithreading()
 {
     return pathThreads != nullptr && pathThreads->get_Length() > 0;
+}
+
+System::ArrayOf<System::String*>* AstarPath::GetTagNames()
+{
+    if (tagNames != nullptr && tagNames->get_Length() == 32)
+        return tagNames;
+    tagNames = System::ArrayOf<System::String*>::New(32);
+    for (int32_t i = 0; i < 32; ++i)
+        tagNames->Data()[i] = System::String::New(std::to_string(i));
+    tagNames->Data()[0] = System::String::New("Basic Ground");
+    return tagNames;
+}
+
+System::ArrayOf<System::String*>* AstarPath::FindTagNames()
+{
+    if (active != nullptr)
+        return active->GetTagNames();
+    auto* found = ro2ded::As<AstarPath>(DazazEngine::Object::ObjectFindObjectOfType(System::Type::Of<AstarPath>()));
+    if (found != nullptr)
+    {
+        active = found;
+        return found->GetTagNames();
+    }
+    auto* none = System::ArrayOf<System::String*>::New(1);
+    none->Data()[0] = System::String::New("There is no pathfinding manager in the scene");
+    return none;
 }
 
 int32_t AstarPath::get_ThreadContextCount()
@@ -263,6 +294,7 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Field("preferEarlierGraphs", &AstarPath::preferEarlierGraphs)
         .Field("preferEarlierGraphsLimit", &AstarPath::preferEarlierGraphsLimit)
         .Virtual("GetNearest", GetNearestSlot, &AstarPath::GetNearestImpl)
+        .Method("GetNearest", &AstarPath::GetNearestPosition)
         .Method("GetNearestToRay", &AstarPath::GetNearestToRay)
         .Method("CalculateThreadCount", &AstarPath::CalculateThreadCount)
         .Method("StartPath", &AstarPath::StartPath)
@@ -276,6 +308,76 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Method("FloodFill", static_cast<void (AstarPath::*)(GraphNode*, uint32_t)>(&AstarPath::FloodFill))
         .Method("QueueFloodFill", &AstarPath::QueueFloodFill)
         .Method("FloodFillIfQueued", &AstarPath::FloodFillIfQueued)
+        .StaticField("onAwake", &AstarPath::onAwake)
+        .StaticField("onGraphsUpdated", &AstarPath::onGraphsUpdated)
+        .StaticField("onLatePostScan", &AstarPath::onLatePostScan)
+        .StaticField("pathCoroutine", &AstarPath::pathCoroutine, ro2ded::kFieldPrivate)
+        .StaticField("safeCallback", &AstarPath::safeCallback, ro2ded::kFieldPrivate)
+        .StaticField("safeCallbackLock", &AstarPath::safeCallbackLock, ro2ded::kFieldPrivate)
+        .StaticField("waitDepth", &AstarPath::waitDepth, ro2ded::kFieldPrivate)
+        .Field("threadCountSetting", &AstarPath::threadCountSetting)
+        .Field("scanOnAwake", &AstarPath::scanOnAwake)
+        .Field("onScreenPathText", &AstarPath::onScreenPathText)
+        .Field("disableCallback", &AstarPath::disableCallback)
+        .Field("drawGizmosCallback", &AstarPath::drawGizmosCallback)
+        .Field("throttleGraphUpdates", &AstarPath::throttleGraphUpdates)
+        .Field("minGraphUpdateInterval", &AstarPath::minGraphUpdateInterval)
+        .Field("lastScanSeconds", &AstarPath::lastScanSeconds)
+        .Field("graphUpdateThread", &AstarPath::graphUpdateThread, ro2ded::kFieldPrivate)
+        .Field("graphUpdateWake", &AstarPath::graphUpdateWake, ro2ded::kFieldPrivate)
+        .Field("asyncUpdatesIdle", &AstarPath::asyncUpdatesIdle, ro2ded::kFieldPrivate)
+        .Field("workItems", &AstarPath::workItems, ro2ded::kFieldPrivate)
+        .Field("workItemsPending", &AstarPath::workItemsPending, ro2ded::kFieldPrivate)
+        .Field("processingWorkItems", &AstarPath::processingWorkItems, ro2ded::kFieldPrivate)
+        .Field("scanning", &AstarPath::scanning, ro2ded::kFieldPrivate)
+        .Field("lastGraphUpdateTime", &AstarPath::lastGraphUpdateTime, ro2ded::kFieldPrivate)
+        .Field("graphUpdateItemQueued", &AstarPath::graphUpdateItemQueued, ro2ded::kFieldPrivate)
+        .Field("delayedUpdateRunning", &AstarPath::delayedUpdateRunning, ro2ded::kFieldPrivate)
+        .Field("pendingGraphUpdates", &AstarPath::pendingGraphUpdates, ro2ded::kFieldPrivate)
+        .Field("mainGraphUpdates", &AstarPath::mainGraphUpdates, ro2ded::kFieldPrivate)
+        .Field("asyncGraphUpdates", &AstarPath::asyncGraphUpdates, ro2ded::kFieldPrivate)
+        .Method("Awake", &AstarPath::Awake)
+        .Method("Update", &AstarPath::Update)
+        .Method("OnDestroy", &AstarPath::OnDestroy)
+        .Method("OnApplicationQuit", &AstarPath::OnApplicationQuit)
+        .Method("OnDisable", &AstarPath::OnDisable)
+        .Method("OnDrawGizmos", &AstarPath::OnDrawGizmos)
+        .Field("drawGraphs", &AstarPath::drawGraphs)
+        .Field("drawUnwalkableNodes", &AstarPath::drawUnwalkableNodes)
+        .Field("unwalkableCubeSize", &AstarPath::unwalkableCubeSize)
+        .Field("fixedDebugRange", &AstarPath::fixedDebugRange)
+        .Method("Initialize", &AstarPath::Initialize)
+        .Method("SetUpReferences", &AstarPath::SetUpReferences)
+        .Method("VerifyIntegrity", &AstarPath::VerifyIntegrity)
+        .Method("get_IsScanning", &AstarPath::get_IsScanning)
+        .Method("set_IsScanning", &AstarPath::set_IsScanning)
+        .Method("WaitForPath", &AstarPath::WaitForPath)
+        .Method("CalculatePaths", &AstarPath::CalculatePaths)
+        .Method("LogPathResult", &AstarPath::LogPathResult)
+        .Method("AddWorkItem", &AstarPath::AddWorkItem)
+        .Method("BlockUntilPathQueueBlocked", &AstarPath::BlockUntilPathQueueBlocked)
+        .Method("BlockPathQueue", &AstarPath::BlockPathQueue)
+        .Method("PerformBlockingActions", &AstarPath::PerformBlockingActions)
+        .Method("ProcessWorkItems", &AstarPath::ProcessWorkItems)
+        .Method("FlushWorkItems", &AstarPath::FlushWorkItems)
+        .Method("FlushThreadSafeCallbacks", &AstarPath::FlushThreadSafeCallbacks)
+        .Method("RegisterSafeUpdate", &AstarPath::RegisterSafeUpdate)
+        .Method("RegisterSafeUpdate", &AstarPath::RegisterSafeUpdateThreadSafe)
+        .Method("GetTagNames", &AstarPath::GetTagNames)
+        .Method("FindTagNames", &AstarPath::FindTagNames)
+        .Field("tagNames", &AstarPath::tagNames, ro2ded::kFieldPrivate)
+        .Method("UpdateGraphs", &AstarPath::UpdateGraphsDelayed)
+        .Method("UpdateGraphs", &AstarPath::UpdateGraphsBoundsDelayed)
+        .Method("get_IsAnyGraphUpdateQueued", &AstarPath::get_IsAnyGraphUpdateQueued)
+        .Method("UpdateGraphs", &AstarPath::UpdateGraphs)
+        .Method("UpdateGraphs", &AstarPath::UpdateGraphsBounds)
+        .Method("QueueGraphUpdates", &AstarPath::QueueGraphUpdates)
+        .Method("QueueGraphUpdatesInternal", &AstarPath::QueueGraphUpdatesInternal)
+        .Method("ProcessGraphUpdates", &AstarPath::ProcessGraphUpdates)
+        .Method("FlushGraphUpdates", &AstarPath::FlushGraphUpdates)
+        .Method("ProcessGraphUpdatesAsync", &AstarPath::ProcessGraphUpdatesAsync)
+        .Method("Scan", &AstarPath::Scan)
+        .Method("Scan", &AstarPath::ScanWithStatus)
         .Method("Log", &AstarPath::Log)
         .Method("LogError", &AstarPath::LogError);
 }

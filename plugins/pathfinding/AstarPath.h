@@ -2,10 +2,13 @@
 
 #include <cstdint>
 
+#include "managed/engine/Bounds.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Collections/Generic/Queue.h"
 #include "platform/ro2ded/System/Collections/Generic/Stack.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
@@ -16,12 +19,28 @@ struct AstarPath;
 struct BlockingPathQueue;
 struct GraphNode;
 struct GraphData;
+struct GraphUpdateObject;
+struct NavigationGraph;
 struct LockedPathStack;
 struct OnGraphDelegate;
 struct OnPathDelegate;
 struct OnScanDelegate;
+struct ScanStatusCallback;
 struct Path;
 struct SearchContext;
+} // namespace Pathfinding
+namespace System::Collections
+{
+struct IEnumerator;
+}
+namespace System::Threading
+{
+struct AutoResetEvent;
+struct ManualResetEvent;
+struct Thread;
+} // namespace System::Threading
+namespace Pathfinding
+{
 
 // What the debug drawing colours nodes by.
 enum GraphDebugMode : int32_t
@@ -38,6 +57,74 @@ enum GraphDebugMode : int32_t
 struct OnVoidDelegate : ro2ded::DelegateType<OnVoidDelegate, void()>
 {
     static void DefineClass(ro2ded::ClassBuilder<OnVoidDelegate>& c);
+};
+
+// A work item's step; the argument asks it to finish now. True when done.
+struct WorkItemUpdate : ro2ded::DelegateType<WorkItemUpdate, bool(bool)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<WorkItemUpdate>& c);
+};
+
+// A change to graph data, run on the main thread while every path receiver
+// is parked: init once per pass, update until it reports done.
+struct WorkItem : System::Object
+{
+    OnVoidDelegate* init = nullptr;
+    WorkItemUpdate* update = nullptr;
+
+    WorkItem() = default;
+    WorkItem(OnVoidDelegate* initStep, WorkItemUpdate* updateStep) : init(initStep), update(updateStep) {}
+
+    static void DefineClass(ro2ded::ClassBuilder<WorkItem>& c);
+};
+
+// One graph's share of a graph update, or the flood fill after a batch.
+struct GUOSingle : System::Object
+{
+    enum GraphUpdateOrder : int32_t
+    {
+        kGraphUpdate = 0,
+        kFloodFill = 1,
+    };
+    int32_t order = kGraphUpdate;
+    NavigationGraph* graph = nullptr;
+    GraphUpdateObject* updateObject = nullptr;
+
+    static void DefineClass(ro2ded::ClassBuilder<GUOSingle>& c);
+};
+
+// The path thread body as a coroutine over one thread info, for managers
+// without path threads: each MoveNext is one frame's share.
+struct PathCoroutine : System::Object
+{
+    enum Resume : int32_t
+    {
+        kFirst = 0,
+        kTake = 1,
+        kSearch = 2,
+        kNewSlice = 3,
+        kEnded = 4,
+    };
+    System::Object* argument = nullptr;
+    AstarPath* astar = nullptr;
+    SearchContext* context = nullptr;
+    Path* path = nullptr;
+    int32_t resume = kFirst;
+    bool wasBlocked = false;
+    int64_t deadline = 0;
+    int64_t budget = 0;
+    int64_t start = 0;
+    int64_t total = 0;
+
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return nullptr; }
+    void ResetImpl();
+
+    static void DefineClass(ro2ded::ClassBuilder<PathCoroutine>& c);
+
+private:
+    bool TakePaths();
+    bool Search();
 };
 
 // What the manager keeps per path worker.
@@ -68,6 +155,14 @@ struct AstarPath : DazazEngine::MonoBehaviour
         kLogErrorsOnly = 4,
     };
 
+    // What ProcessWorkItems reports.
+    enum ProcessResult : int32_t
+    {
+        kNotHeld = 0,
+        kIncomplete = 1,
+        kDone = 2,
+    };
+
     static inline AstarPath* active = nullptr;
     // Error texts are collected in paths while this is set, whatever the
     // log mode.
@@ -75,6 +170,18 @@ struct AstarPath : DazazEngine::MonoBehaviour
     static inline System::ArrayOf<PathThreadInfo>* threadInfos = nullptr;
     static inline System::ArrayOf<System::Object*>* pathThreads = nullptr;
     static inline OnVoidDelegate* onPathIdWrap = nullptr;
+    static inline OnVoidDelegate* onAwake = nullptr;
+    static inline OnScanDelegate* onGraphsUpdated = nullptr;
+    static inline OnScanDelegate* onLatePostScan = nullptr;
+    // Searches without path threads: stepped once per frame by Update.
+    static inline System::Collections::IEnumerator* pathCoroutine = nullptr;
+    // One-shot callbacks waiting for the receivers to be held; combined and
+    // taken under safeCallbackLock.
+    static inline OnVoidDelegate* safeCallback = nullptr;
+    static inline System::Object* safeCallbackLock = nullptr;
+    static inline int32_t waitDepth = 0;
+    // Seconds of game time; replaceable so that tests can move it.
+    static inline float (*nowSeconds)() = nullptr;
     // Scan notifications: around every scan, and around each graph's.
     static inline OnScanDelegate* preScanCallback = nullptr;
     static inline OnScanDelegate* postScanCallback = nullptr;
@@ -91,6 +198,35 @@ struct AstarPath : DazazEngine::MonoBehaviour
     static inline OnPathDelegate* onPathPostSearch = nullptr;
 
     int32_t pathLogMode = kLogErrorsOnly;
+    // Path threads to run: see CalculateThreadCount.
+    int32_t threadCountSetting = 0;
+    bool scanOnAwake = true;
+    System::String* onScreenPathText = nullptr;
+    System::ArrayOf<System::String*>* tagNames = nullptr;
+    OnVoidDelegate* disableCallback = nullptr;
+    OnVoidDelegate* drawGizmosCallback = nullptr;
+    System::Threading::Thread* graphUpdateThread = nullptr;
+    // Wakes the graph-update thread; set while it has nothing in hand.
+    System::Threading::AutoResetEvent* graphUpdateWake = nullptr;
+    System::Threading::ManualResetEvent* asyncUpdatesIdle = nullptr;
+    System::Collections::Generic::Queue<WorkItem*>* workItems = nullptr;
+    bool workItemsPending = false;
+    bool processingWorkItems = false;
+    bool scanning = false;
+    // Graph updates: objects waiting for the update work item, and its
+    // per-graph entries for the main thread and the graph-update thread.
+    bool throttleGraphUpdates = true;
+    float minGraphUpdateInterval = 0.2f;
+    float lastGraphUpdateTime = -9999.0f;
+    bool graphUpdateItemQueued = false;
+    bool delayedUpdateRunning = false;
+    float delayedUpdateDue = 0.0f;
+    System::Collections::Generic::List<GraphUpdateObject*>* delayedObjects = nullptr;
+    System::Collections::Generic::List<float>* delayedObjectsDue = nullptr;
+    System::Collections::Generic::Queue<GraphUpdateObject*>* pendingGraphUpdates = nullptr;
+    System::Collections::Generic::Queue<GUOSingle*>* mainGraphUpdates = nullptr;
+    System::Collections::Generic::Queue<GUOSingle*>* asyncGraphUpdates = nullptr;
+    float lastScanSeconds = 0.0f;
     // Search time a path thread spends between yields.
     float frameBudgetMs = 1.0f;
     // Finished paths not yet handed back, oldest taken chain first.
@@ -108,6 +244,12 @@ struct AstarPath : DazazEngine::MonoBehaviour
     int32_t debugMode = kDebugAreas;
     float debugRangeLow = 0.0f;
     float debugRangeHigh = 100000.0f;
+    // Debug drawing: the graphs, cubes at unwalkable nodes, and whether the
+    // colouring range stays as set or follows the values before each pass.
+    bool drawGraphs = true;
+    bool drawUnwalkableNodes = true;
+    float unwalkableCubeSize = 0.3f;
+    bool fixedDebugRange = false;
     // The graphs this manager searches.
     GraphData* data = nullptr;
     int32_t nextNodeIndex = 1;
@@ -122,6 +264,25 @@ struct AstarPath : DazazEngine::MonoBehaviour
     System::Collections::Generic::Stack<GraphNode*>* floodStack = nullptr;
     BlockingPathQueue* pathQueue = nullptr;
 
+    AstarPath();
+
+    // Engine messages.
+    void Awake();
+    void Update();
+    void OnDestroy();
+    void OnApplicationQuit();
+    void OnDisable();
+    void OnDrawGizmos();
+    // The colouring range over the drawn graphs' values in debugMode.
+    void RecalculateDebugRange();
+
+    void Initialize();
+    void SetUpReferences();
+    // Raises when this is not the active manager or has no graph data.
+    void VerifyIntegrity();
+    bool get_IsScanning() const { return scanning; }
+    void set_IsScanning(bool value) { scanning = value; }
+
     float get_maxNearestDistanceSqr() const { return maxNearestDistance * maxNearestDistance; }
     SearchContext* get_debugPathData();
     static bool get_IsUsingMultithreading();
@@ -133,6 +294,10 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // Indices of destroyed nodes first, the last freed first.
     int32_t GetNewNodeIndex();
     void InitializeNode(GraphNode* node);
+    // The 32 tag names (built on first request); the class-wide form asks
+    // the active manager, or the one in the scene.
+    System::ArrayOf<System::String*>* GetTagNames();
+    static System::ArrayOf<System::String*>* FindTagNames();
     void DestroyNode(GraphNode* node);
 
     // The nearest node to a position among all graphs.
@@ -140,6 +305,11 @@ struct AstarPath : DazazEngine::MonoBehaviour
     NNInfo GetNearest(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint = nullptr)
     {
         return GetNearestSlot(this, position, constraint, hint);
+    }
+    // Any node: no constraint.
+    NNInfo GetNearestPosition(DazazEngine::Vector3 position)
+    {
+        return GetNearest(position, NearestNodeConstraint::None(), nullptr);
     }
     // The best graph answer under the constraint and, when the constraint
     // asks, within maxNearestDistance; the hint is not used.
@@ -164,6 +334,50 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // 1 ms, the clock read after every 6th path.
     void ReturnPaths(bool timeSlice);
     static int64_t NowTicks();
+    // Per frame: held work, one coroutine step, finished paths (time-sliced).
+    // Forces one path through and returns it before it returns.
+    static void WaitForPath(Path* path);
+    // The coroutine form of the path thread body over one thread info.
+    static System::Collections::IEnumerator* CalculatePaths(System::Object* argument);
+    // Builds the path's result text as pathLogMode asks.
+    void LogPathResult(Path* path);
+    // After a search's clean-up: result text, the searching side's
+    // callbacks, and the hand-over to the main thread.
+    void FinishSearch(Path* path);
+
+    // Work items: graph changes run while every receiver is parked.
+    void AddWorkItem(WorkItem* item);
+    void BlockUntilPathQueueBlocked();
+    void BlockPathQueue();
+    void PerformBlockingActions(bool force, bool unblockOnComplete);
+    int32_t ProcessWorkItems(bool force);
+    void FlushWorkItems(bool unblockOnComplete = true, bool force = false);
+    void FlushThreadSafeCallbacks();
+    // Runs the callback once no search runs: now when the receivers are
+    // already held, else at the next blocking pass.
+    static void RegisterSafeUpdate(OnVoidDelegate* callback);
+    static void RegisterSafeUpdateThreadSafe(OnVoidDelegate* callback, bool) { RegisterSafeUpdate(callback); }
+
+    // Graph updates: queued objects are taken up by one work item, which
+    // splits them into one entry per suitable updatable graph.
+    bool get_IsAnyGraphUpdateQueued() const;
+    void UpdateGraphs(GraphUpdateObject* update);
+    void UpdateGraphsBounds(DazazEngine::Bounds bounds);
+    // The same after a delay in seconds of game time; Update takes it up.
+    void UpdateGraphsDelayed(GraphUpdateObject* update, float delay);
+    void UpdateGraphsBoundsDelayed(DazazEngine::Bounds bounds, float delay);
+    void RunDueGraphUpdates();
+    void QueueGraphUpdates();
+    void QueueGraphUpdatesInternal();
+    bool ProcessGraphUpdates(bool force);
+    void FlushGraphUpdates();
+    // The graph-update thread's body; the argument is the manager.
+    static void ProcessGraphUpdatesAsync(System::Object* argument);
+
+    // Rebuilds every graph from the scene while the receivers are held.
+    void Scan();
+    void ScanWithStatus(ScanStatusCallback* status);
+    static float CurrentTime();
     // A path thread's body; the argument is its boxed PathThreadInfo. Ends
     // when the queue terminates; an error in one search fails that path
     // only.
@@ -189,6 +403,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
 private:
     System::Collections::Generic::Stack<GraphNode*>* ClearedFloodStack();
     void SearchOnThread(Path* path, SearchContext* context, int64_t& deadline, int64_t budget);
+    void StepCoroutine();
+    void ClearClassState();
     void FillRegion(GraphNode* seed, uint32_t area, int32_t* size);
 };
 

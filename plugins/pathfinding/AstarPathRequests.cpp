@@ -7,6 +7,8 @@
 #include "plugins/pathfinding/SearchContext.h"
 
 #include "game/GameLog/GameLog.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/Time.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/DateTime.h"
@@ -17,9 +19,15 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/Path.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
 
 namespace Pathfinding
 {
+float AstarPath::CurrentTime()
+{
+    return nowSeconds != nullptr ? nowSeconds() : DazazEngine::Time::get_time();
+}
+
 int64_t AstarPath::NowTicks()
 {
     if (nowTicks != nullptr)
@@ -147,12 +155,29 @@ void AstarPath::SearchOnThread(Path* path, SearchContext* context, int64_t& dead
         GameLog::LogException(e.GetException());
         path->FailWithError(System::String::New("The search raised an error; the path failed"));
     }
+    FinishSearch(path);
+}
+
+// After the clean-up: the result text, the callbacks of the searching side,
+// and the hand-over to the main thread.
+void AstarPath::FinishSearch(Path* path)
+{
+    LogPathResult(path);
     if (path->immediateCallback != nullptr)
         path->immediateCallback->Invoke(path);
     if (onPathPostSearch != nullptr)
         onPathPostSearch->Invoke(path);
     returnedPaths->Push(path);
     path->AdvanceStage(kPathReturning);
+}
+
+void AstarPath::LogPathResult(Path* path)
+{
+    if (pathLogMode == kLogNone || (pathLogMode == kLogErrorsOnly && path->GetCompletion() != Error))
+        return;
+    System::String* text = path->DebugString(pathLogMode);
+    if (pathLogMode == kLogOnScreen)
+        onScreenPathText = text;
 }
 
 void AstarPath::CalculatePathsThreaded(System::Object* argument)
@@ -201,5 +226,259 @@ void AstarPath::CalculatePathsThreaded(System::Object* argument)
         GameLog::LogError(System::String::New("No more paths will be searched"));
         queue->ReceiverTerminated();
     }
+}
+} // namespace Pathfinding
+
+namespace Pathfinding
+{
+System::Collections::IEnumerator* AstarPath::CalculatePaths(System::Object* argument)
+{
+    auto* routine = ro2ded::New<PathCoroutine>();
+    routine->argument = argument;
+    return ro2ded::AsInterface<System::Collections::IEnumerator>(routine);
+}
+
+bool PathCoroutine::MoveNextImpl()
+{
+    switch (resume)
+    {
+    case kFirst:
+    {
+        PathThreadInfo info;
+        try
+        {
+            info = ro2ded::Unbox<PathThreadInfo>(argument);
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            GameLog::LogError(
+                System::String::New(std::string("The path coroutine was given no thread info: ") + e.what()));
+            ro2ded::RaiseArgumentException("The path coroutine's argument must be its thread info", "_threadInfo");
+        }
+        astar = ro2ded::NullCheck(info.astar);
+        context = info.searchContext;
+        if (context == nullptr)
+            ro2ded::RaiseNullReferenceException("The path coroutine has no search data");
+        budget = static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
+        deadline = AstarPath::NowTicks() + budget;
+        wasBlocked = false;
+        return TakePaths();
+    }
+    case kTake:
+        return TakePaths();
+    case kSearch:
+        start = AstarPath::NowTicks();
+        if (astar->pathQueue->IsTerminating())
+            path->Fail();
+        deadline = AstarPath::NowTicks() + budget;
+        if (Search())
+            return true;
+        return TakePaths();
+    case kNewSlice:
+        deadline = AstarPath::NowTicks() + budget;
+        wasBlocked = false;
+        return TakePaths();
+    default:
+        return false;
+    }
+}
+
+// Takes and searches paths until one needs another frame, the slice is
+// spent or the queue is empty; false once the queue terminated.
+bool PathCoroutine::TakePaths()
+{
+    for (;;)
+    {
+        Path* next = nullptr;
+        try
+        {
+            next = astar->pathQueue->PopNoBlock(wasBlocked);
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            if (!e.Is(ro2ded::ClassOf<QueueTerminatedException>()))
+                throw;
+            resume = kEnded;
+            path = nullptr;
+            return false;
+        }
+        if (next == nullptr)
+        {
+            wasBlocked = true;
+            resume = kTake;
+            return true;
+        }
+        path = next;
+        budget = static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
+        path->PrepareBase(context);
+        path->AdvanceStage(kPathSearching);
+        if (AstarPath::onPathPreSearch != nullptr)
+            AstarPath::onPathPreSearch->Invoke(path);
+        start = AstarPath::NowTicks();
+        total = 0;
+        try
+        {
+            path->Prepare();
+            if (!path->IsFinished())
+            {
+                astar->debugPath = path;
+                path->Initialize();
+            }
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            GameLog::LogException(e.GetException());
+            path->FailWithError(System::String::New("The search raised an error; the path failed"));
+        }
+        if (Search())
+            return true;
+    }
+}
+
+// One calculation step per frame. True when the step ends here: the path
+// needs another frame, or it finished past the slice's deadline.
+bool PathCoroutine::Search()
+{
+    try
+    {
+        while (!path->IsFinished())
+        {
+            path->CalculateStep(deadline);
+            ++path->searchIterations;
+            if (!path->IsFinished())
+            {
+                total += AstarPath::NowTicks() - start;
+                resume = kSearch;
+                return true;
+            }
+        }
+        path->duration = static_cast<float>(total + AstarPath::NowTicks() - start) * 0.0001f;
+        path->Cleanup();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogException(e.GetException());
+        path->FailWithError(System::String::New("The search raised an error; the path failed"));
+    }
+    Path* finished = path;
+    path = nullptr;
+    astar->FinishSearch(finished);
+    if (AstarPath::NowTicks() <= deadline)
+    {
+        wasBlocked = false;
+        resume = kTake;
+        return false;
+    }
+    resume = kNewSlice;
+    return true;
+}
+
+void PathCoroutine::ResetImpl()
+{
+    ro2ded::RaiseNotSupportedException();
+}
+
+void PathCoroutine::DefineClass(ro2ded::ClassBuilder<PathCoroutine>& c)
+{
+    typedef System::Collections::IEnumerator IEnumerator;
+    c.Name(kPathfindingAssembly, "", "AstarPath/CalculatePaths")
+        .Sealed()
+        .Implements<IEnumerator>()
+        .Field("argument", &PathCoroutine::argument)
+        .Field("astar", &PathCoroutine::astar)
+        .Field("context", &PathCoroutine::context)
+        .Field("path", &PathCoroutine::path)
+        .Override(IEnumerator::MoveNextSlot, &PathCoroutine::MoveNextImpl)
+        .Override(IEnumerator::get_CurrentSlot, &PathCoroutine::get_CurrentImpl)
+        .Override(IEnumerator::ResetSlot, &PathCoroutine::ResetImpl);
+}
+
+void AstarPath::StepCoroutine()
+{
+    if (pathCoroutine == nullptr)
+        return;
+    try
+    {
+        if (!pathCoroutine->MoveNext())
+            pathCoroutine = nullptr;
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        pathCoroutine = nullptr;
+        if (e.Is(ro2ded::ClassOf<QueueTerminatedException>()))
+            return;
+        GameLog::LogException(e.GetException());
+        GameLog::LogError(System::String::New("The path coroutine failed; path searching stops"));
+        pathQueue->TerminateReceivers();
+        // Counts the coroutine as gone.
+        try
+        {
+            pathQueue->PopNoBlock(false);
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+        }
+    }
+}
+
+void AstarPath::Update()
+{
+    if (!DazazEngine::Application::get_isPlaying())
+        return;
+    RunDueGraphUpdates();
+    PerformBlockingActions(false, true);
+    StepCoroutine();
+    ReturnPaths(true);
+}
+
+void AstarPath::WaitForPath(Path* path)
+{
+    AstarPath* astar = active;
+    if (astar == nullptr)
+        ro2ded::RaiseInvalidOperationException("There is no pathfinding manager to wait for the path with");
+    if (path == nullptr)
+        ro2ded::RaiseArgumentNullException("path");
+    if (astar->pathQueue->IsTerminating())
+        return;
+    if (path->GetStage() == kPathCreated)
+        ro2ded::RaiseInvalidOperationException("The path has not been started yet");
+    if (waitDepth++ == 4)
+        GameLog::LogError(
+            System::String::New("WaitForPath is nested five deep: a path callback keeps waiting for further paths"));
+    if (path->GetStage() <= kPathSearching)
+    {
+        if (get_IsUsingMultithreading())
+        {
+            while (path->GetStage() < kPathReturning)
+            {
+                if (astar->pathQueue->IsTerminating())
+                {
+                    --waitDepth;
+                    ro2ded::RaiseInvalidOperationException(
+                        "The path threads ended while waiting for the path; it will not finish");
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                astar->PerformBlockingActions(false, true);
+            }
+        }
+        else
+        {
+            while (path->GetStage() < kPathReturning)
+            {
+                if (astar->pathQueue->IsEmpty() && path->GetStage() != kPathSearching)
+                {
+                    --waitDepth;
+                    ro2ded::RaiseInvalidOperationException(
+                        ("The path cannot finish: the queue is empty and the path is in state " +
+                         std::to_string(path->GetStage()))
+                            .c_str());
+                }
+                astar->StepCoroutine();
+                astar->PerformBlockingActions(false, true);
+            }
+        }
+    }
+    astar->ReturnPaths(false);
+    --waitDepth;
 }
 } // namespace Pathfinding

@@ -342,10 +342,13 @@ namespace Pathfinding
 {
 void GraphData::DefineClass(ro2ded::ClassBuilder<GraphData>& c)
 {
+    // Stored inside the manager component: the graphs travel as their
+    // archive text; the live graphs and their shortcuts are rebuilt on load.
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "GraphData")
-        .Field("pointGraph", &GraphData::pointGraph)
-        .Field("graphTypes", &GraphData::graphTypes)
-        .Field("graphs", &GraphData::graphs)
+        .Serializable()
+        .Field("pointGraph", &GraphData::pointGraph, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
+        .Field("graphTypes", &GraphData::graphTypes, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
+        .Field("graphs", &GraphData::graphs, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Field("serializedData", &GraphData::serializedData)
         .Field("upgradeBytes", &GraphData::upgradeBytes)
         .Field("backupBytes", &GraphData::backupBytes)

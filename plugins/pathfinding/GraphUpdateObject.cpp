@@ -3,7 +3,9 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
@@ -104,5 +106,56 @@ void GraphUpdateObject::DefineClass(ro2ded::ClassBuilder<GraphUpdateObject>& c)
         .Virtual("WillUpdateNode", WillUpdateNodeSlot, &GraphUpdateObject::WillUpdateNodeImpl)
         .Virtual("RevertFromBackup", RevertFromBackupSlot, &GraphUpdateObject::RevertFromBackupImpl)
         .Virtual("Apply", ApplySlot, &GraphUpdateObject::ApplyImpl);
+}
+
+bool GraphUpdateUtilities::UpdateGraphsNoBlock(GraphUpdateObject* update,
+                                               System::Collections::Generic::List<GraphNode*>* nodes, bool alwaysRevert)
+{
+    ro2ded::NullCheck(update);
+    ro2ded::NullCheck(nodes);
+    for (int32_t i = 0; i < nodes->get_Count(); ++i)
+        if (!ro2ded::NullCheck(nodes->get_Item(i))->IsWalkable())
+            return false;
+    // Without a manager nothing can run the step: nothing changes.
+    AstarPath* astar = AstarPath::active;
+    if (astar == nullptr)
+        return true;
+    update->trackChangedNodes = true;
+    // Shared with the step: it may outlive this call if the manager drops it.
+    auto* worked = System::ArrayOf<bool>::New(1);
+    worked->Data()[0] = true;
+    AstarPath::RegisterSafeUpdate(OnVoidDelegate::FromLambda(
+        [astar, update, nodes, alwaysRevert, worked]
+        {
+            astar->UpdateGraphs(update);
+            astar->FlushGraphUpdates();
+            worked->Data()[0] = GraphUtilities::SameWalkableAreaAll(nodes);
+            if (!worked->Data()[0] || alwaysRevert)
+            {
+                update->RevertFromBackup();
+                astar->FloodFill();
+            }
+        }));
+    astar->FlushWorkItems();
+    update->trackChangedNodes = false;
+    return worked->Data()[0];
+}
+
+bool GraphUpdateUtilities::UpdateGraphsNoBlockPair(GraphUpdateObject* update, GraphNode* a, GraphNode* b,
+                                                   bool alwaysRevert)
+{
+    auto* nodes = ListPool<GraphNode*>::Claim();
+    nodes->Add(a);
+    nodes->Add(b);
+    const bool worked = UpdateGraphsNoBlock(update, nodes, alwaysRevert);
+    ListPool<GraphNode*>::Release(nodes);
+    return worked;
+}
+
+void GraphUpdateUtilities::DefineClass(ro2ded::ClassBuilder<GraphUpdateUtilities>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "GraphUpdateUtilities")
+        .Method("UpdateGraphsNoBlock", &GraphUpdateUtilities::UpdateGraphsNoBlock)
+        .Method("UpdateGraphsNoBlock", &GraphUpdateUtilities::UpdateGraphsNoBlockPair);
 }
 } // namespace Pathfinding

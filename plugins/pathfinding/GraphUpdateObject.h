@@ -63,4 +63,18 @@ struct GraphUpdateObject : System::Object
 
     static void DefineClass(ro2ded::ClassBuilder<GraphUpdateObject>& c);
 };
+
+// Trying an update that must not cut given nodes apart.
+struct GraphUpdateUtilities
+{
+    // Runs the update at once while no search runs; when it leaves the
+    // nodes unwalkable or in different areas (or alwaysRevert), it is undone
+    // and the areas recomputed. False when the nodes were cut apart or one
+    // was unwalkable beforehand (nothing queued then).
+    static bool UpdateGraphsNoBlock(GraphUpdateObject* update, System::Collections::Generic::List<GraphNode*>* nodes,
+                                    bool alwaysRevert);
+    static bool UpdateGraphsNoBlockPair(GraphUpdateObject* update, GraphNode* a, GraphNode* b, bool alwaysRevert);
+
+    static void DefineClass(ro2ded::ClassBuilder<GraphUpdateUtilities>& c);
+};
 } // namespace Pathfinding

@@ -10,6 +10,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
@@ -32,7 +33,11 @@ void OnGraphDelegate::DefineClass(ro2ded::ClassBuilder<OnGraphDelegate>& c)
 
 void UpdatableGraph::DefineClass(ro2ded::ClassBuilder<UpdatableGraph>& c)
 {
-    c.Name(kPathfindingAssembly, kPathfindingNamespace, "UpdatableGraph").Interface();
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "UpdatableGraph")
+        .Interface()
+        .AbstractMethod("UpdateArea", UpdateAreaSlot)
+        .AbstractMethod("UpdateAreaInit", UpdateAreaInitSlot)
+        .AbstractMethod("CanUpdateAsync", CanUpdateAsyncSlot);
 }
 
 void LinecastGraph::DefineClass(ro2ded::ClassBuilder<LinecastGraph>& c)

@@ -16,6 +16,7 @@ namespace Pathfinding
 {
 struct AstarPath;
 struct NavigationGraph;
+struct GraphUpdateObject;
 
 struct ScanStatusCallback : ro2ded::DelegateType<ScanStatusCallback, void(System::Object*)>
 {
@@ -30,6 +31,23 @@ struct OnGraphDelegate : ro2ded::DelegateType<OnGraphDelegate, void(NavigationGr
 // Graphs that take graph update requests from the manager's update queue.
 struct UpdatableGraph : System::Object
 {
+    // Where a graph's update runs (CanUpdateAsync).
+    enum GraphUpdateThreading : int32_t
+    {
+        kMainThread = 0,
+        kSeparateThread = 1,
+        kSeparateThreadWithMainInit = 2,
+    };
+
+    static inline ro2ded::VirtualSlot<void(GraphUpdateObject*)> UpdateAreaSlot;
+    static inline ro2ded::VirtualSlot<void(GraphUpdateObject*)> UpdateAreaInitSlot;
+    static inline ro2ded::VirtualSlot<int32_t(GraphUpdateObject*)> CanUpdateAsyncSlot;
+    int32_t CanUpdateAsync(GraphUpdateObject* update) { return CanUpdateAsyncSlot(this, update); }
+    void UpdateAreaInit(GraphUpdateObject* update) { UpdateAreaInitSlot(this, update); }
+    void UpdateArea(GraphUpdateObject* update) { UpdateAreaSlot(this, update); }
+    // A graph as the capability (the object is unchanged).
+    static UpdatableGraph* Of(System::Object* graph) { return reinterpret_cast<UpdatableGraph*>(graph); }
+
     static void DefineClass(ro2ded::ClassBuilder<UpdatableGraph>& c);
 };
 

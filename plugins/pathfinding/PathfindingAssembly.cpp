@@ -58,13 +58,15 @@ void DefinePathfindingClasses()
         Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
         Pathfinding::CostBoundedPath, Pathfinding::Seeker, Pathfinding::SeekerModifier, Pathfinding::UniqueId,
         Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode, Pathfinding::GraphUtilities>();
-    ro2ded::DefineClasses<
-        Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
-        Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate, Pathfinding::OnScanDelegate,
-        Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap, Pathfinding::GraphModifier,
-        Pathfinding::GraphSerializerOptions, Pathfinding::PersistentObjectId, Pathfinding::BlockingPathQueue,
-        Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape, Pathfinding::GraphUpdateObject,
-        System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
+    ro2ded::DefineClasses<Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
+                          Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate, Pathfinding::OnScanDelegate,
+                          Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
+                          Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions,
+                          Pathfinding::PersistentObjectId, Pathfinding::BlockingPathQueue,
+                          Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape,
+                          Pathfinding::GraphUpdateObject, Pathfinding::WorkItemUpdate, Pathfinding::WorkItem,
+                          Pathfinding::GUOSingle, Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
+                          System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
 }
 
 void RegisterPathfindingClasses(void*)

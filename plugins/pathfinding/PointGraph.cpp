@@ -18,7 +18,9 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/VectorMath.h"
 
 namespace Pathfinding
 {
@@ -128,6 +130,44 @@ int32_t PointGraph::CountDescendants(DazazEngine::Transform* root)
     for (int32_t i = 0; i < children; ++i)
         count += 1 + CountDescendants(ro2ded::NullCheck(root->GetChild(i)));
     return count;
+}
+
+void PointGraph::UpdateAreaPoint(GraphUpdateObject* update)
+{
+    ro2ded::NullCheck(update);
+    if (nodes == nullptr)
+        return;
+    for (int32_t i = 0; i < nodeCount; ++i)
+    {
+        PointNode* node = nodes->Data()[i];
+        if (!update->bounds.Contains(Int3::ToVector3(node->position)))
+            continue;
+        update->WillUpdateNode(node);
+        update->Apply(node);
+    }
+    if (!update->recheckPhysics)
+        return;
+    DazazEngine::Bounds box = update->bounds;
+    if (thickLineOfSight)
+        box.Expand(2.0f * lineOfSightRadius);
+    for (int32_t i = 0; i < nodeCount; ++i)
+    {
+        PointNode* a = nodes->Data()[i];
+        const DazazEngine::Vector3 pa = Int3::ToVector3(a->position);
+        for (int32_t j = 0; j < nodeCount; ++j)
+        {
+            PointNode* b = nodes->Data()[j];
+            if (a == b || !VectorMath::SegmentIntersectsBounds(box, pa, Int3::ToVector3(b->position)))
+                continue;
+            const bool has = a->HasConnectionTo(b);
+            float distance = 0.0f;
+            const bool ok = CanConnect(a, b, distance);
+            if (ok && !has)
+                a->AddConnection(b, static_cast<uint32_t>(DazazEngine::Mathf::MathfRoundToInt(distance * 1000.0f)));
+            else if (has && !ok)
+                a->RemoveConnection(b);
+        }
+    }
 }
 
 void PointGraph::GetNodesPoint(NodeVisitorCancelable* visitor)
@@ -499,7 +539,9 @@ void PointGraph::DefineClass(ro2ded::ClassBuilder<PointGraph>& c)
         .Method("AddNode", &PointGraph::AddNodeOf)
         .Method("RebuildCellLookup", &PointGraph::RebuildCellLookup)
         .Method("AddToCellLookup", &PointGraph::AddToCellLookup)
-        .Method("CanUpdateAsync", &PointGraph::CanUpdateAsync)
+        .Override(UpdatableGraph::CanUpdateAsyncSlot, &PointGraph::CanUpdateAsyncPoint)
+        .Override(UpdatableGraph::UpdateAreaInitSlot, &PointGraph::UpdateAreaInitPoint)
+        .Override(UpdatableGraph::UpdateAreaSlot, &PointGraph::UpdateAreaPoint)
         .Method("CountDescendants", &PointGraph::CountDescendants)
         .Override(CountNodesSlot, &PointGraph::CountNodesPoint)
         .Override(GetNodesSlot, &PointGraph::GetNodesPoint)

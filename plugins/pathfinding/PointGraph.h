@@ -56,7 +56,12 @@ struct PointGraph : NavigationGraph
     PointNode* AddNodeOf(PointNode* node, Int3 position);
     void RebuildCellLookup();
     void AddToCellLookup(PointNode* node);
-    int32_t CanUpdateAsync(System::Object*) { return 0; }
+    // Area updates run on the main thread.
+    int32_t CanUpdateAsyncPoint(GraphUpdateObject*) { return 0; }
+    void UpdateAreaInitPoint(GraphUpdateObject*) {}
+    // Applies the update to the nodes inside its bounds; with a physics
+    // recheck, links whose segment meets the bounds are tested again.
+    void UpdateAreaPoint(GraphUpdateObject* update);
     static int32_t CountDescendants(DazazEngine::Transform* root);
 
     int32_t CountNodesPoint() { return nodeCount; }

@@ -1,0 +1,176 @@
+// A scene written by the project's writer whose pathfinding manager holds a
+// point graph's stored bytes: it loads, wakes its path threads, a script asks
+// the active manager for the nearest node through the binding, and quitting
+// joins every thread.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/scripting/MonoManager.h"
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Threading/Thread.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/BlockingPathQueue.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/PointGraph.h"
+#include "plugins/pathfinding/PointNode.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace js_pathfinding_scene_tests
+{
+using namespace Pathfinding;
+
+void Ready(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+class JsPathfindingSceneTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+    void SetUp() override
+    {
+        ro2ded::ClassOf<AstarPath>();
+        world.Start();
+        // The player's assemblies and the pathfinding library's, where the
+        // scene's script finds its class.
+        dynamic_array<core::string> names = MonoManager::PlayerAssemblyNames();
+        names.push_back(core::string(kPathfindingAssembly));
+        world.m_Manager->SetAssemblyNames(names);
+        {
+            LogCapture quiet;
+            world.m_Manager->AwakeAfterLoad();
+        }
+        world.m_Manager->RebuildNativeTypeTables();
+        CreatePathNamePersistentManager();
+        JsRuntime::initialized = false;
+        JsRuntime::engineShutdownMode = 0;
+        js_test_data::WriteLists("[]", "{}");
+        JsRuntime::Init(&Ready);
+        std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
+        std::stringstream glue;
+        glue << in.rdbuf();
+        ASSERT_TRUE(js_script_eval::Eval(glue.str()));
+        path = (js_test_data::Folder() / "pathfinding-level").string();
+    }
+    void TearDown() override
+    {
+        JsRuntime::Shutdown();
+        // The game object takes its components along.
+        if (loaded.size() > 1 && loaded[1] != nullptr)
+            DestroyGameObjectHierarchy(*static_cast<GameObject*>(loaded[1]));
+        loaded.clear();
+        AstarPath::active = nullptr;
+        CleanupPersistentManager();
+        world.Stop();
+    }
+
+    // A point graph of three linked nodes at x = 0, 2, 4, as stored bytes.
+    static System::ArrayOf<uint8_t>* GraphBytes()
+    {
+        AstarPath* maker = ro2ded::New<AstarPath>();
+        AstarPath::active = maker;
+        maker->data = ro2ded::New<GraphData>();
+        maker->data->FindGraphTypes();
+        auto* graph = static_cast<PointGraph*>(maker->data->AddGraphOfType(System::Type::Of<PointGraph>()));
+        PointNode* previous = nullptr;
+        for (int32_t x = 0; x < 3; ++x)
+        {
+            PointNode* node = graph->AddNode(Int3(x * 2000, 0, 0));
+            node->SetWalkable(true);
+            if (previous != nullptr)
+            {
+                node->AddConnection(previous, 2000);
+                previous->AddConnection(node, 2000);
+            }
+            previous = node;
+        }
+        System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(GraphSerializerOptions::All());
+        AstarPath::active = nullptr;
+        return bytes;
+    }
+
+    // One game object with the manager component: two path threads, the
+    // graph as its stored data, no scan at start.
+    void WriteScene()
+    {
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init("AstarPath", "", "Pathfinding.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName("Pathfinder");
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        // Stored active so that the loaded manager wakes; this one is
+        // activated before the component is added, so it does not.
+        go->SetActive(true);
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        go->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(behaviour->GetInstance()));
+        ASSERT_NE(nullptr, astar);
+        astar->threadCountSetting = 2;
+        astar->scanOnAwake = false;
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->SetData(GraphBytes());
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()),
+                                       {{101, script}, {110, go}, {111, transform}, {112, behaviour}}));
+        for (Object* made : std::initializer_list<Object*>{behaviour, transform, go})
+            Object::Delete(made);
+        Object::Delete(script);
+        AstarPath::active = nullptr;
+    }
+
+    ScriptWorld world;
+    std::string path;
+    std::vector<Object*> loaded;
+};
+
+TEST_F(JsPathfindingSceneTest, TheLoadedManagerServesScriptsAndQuittingJoinsItsThreads)
+{
+    WriteScene();
+    const SInt64 locals[] = {101, 110, 111, 112};
+    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 4);
+    ASSERT_EQ(4u, loaded.size());
+    AstarPath* astar = AstarPath::active;
+    ASSERT_NE(nullptr, astar);
+    ASSERT_NE(nullptr, AstarPath::pathThreads);
+    ASSERT_EQ(2, AstarPath::pathThreads->get_Length());
+    std::vector<System::Threading::Thread*> threads;
+    for (System::Object* thread : *AstarPath::pathThreads)
+        threads.push_back(static_cast<System::Threading::Thread*>(thread));
+    threads.push_back(astar->graphUpdateThread);
+    for (System::Threading::Thread* thread : threads)
+        EXPECT_TRUE(thread->get_IsAlive());
+
+    EXPECT_EQ("2,0,0", js_script_eval::Text("(function(){ var p = AstarPath.active.GetNearest({x: 2.4, y: 0.5, z: 0})"
+                                            ".clampedPosition; return [p.x, p.y, p.z]; })()"));
+    EXPECT_EQ("4000", js_script_eval::Text("AstarPath.active.GetNearest({x: 9, y: 0, z: 0}).node.position.x"));
+
+    // Quitting the player: the manager hears it and every thread ends.
+    astar->OnApplicationQuit();
+    for (System::Threading::Thread* thread : threads)
+        EXPECT_FALSE(thread->get_IsAlive());
+    EXPECT_EQ(nullptr, AstarPath::active);
+    EXPECT_TRUE(astar->pathQueue->IsTerminating());
+}
+} // namespace js_pathfinding_scene_tests

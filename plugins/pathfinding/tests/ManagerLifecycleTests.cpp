@@ -1,0 +1,282 @@
+// The manager as a scene component: waking with path threads or the path
+// coroutine, paths searched there and handed back by Update on the main
+// thread, WaitForPath, and destruction that stops and joins every thread.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Threading/Thread.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/BlockingPathQueue.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/PointGraph.h"
+#include "plugins/pathfinding/PointNode.h"
+#include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/SearchContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace manager_lifecycle_tests
+{
+using namespace Pathfinding;
+using DazazEngine::Vector3;
+
+// Threads of this process whose system name is the given one.
+int ThreadsNamed(const std::string& name)
+{
+    int found = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    while (dirent* entry = readdir(tasks))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string line;
+        std::getline(comm, line);
+        found += line == name ? 1 : 0;
+    }
+    closedir(tasks);
+    return found;
+}
+
+// The count once it settles: a thread names itself as it starts, and its
+// system thread ends a moment after Join has seen its body finish.
+int ThreadsNamedSettled(const std::string& name, int expected)
+{
+    int found = ThreadsNamed(name);
+    for (int i = 0; i < 2000 && found != expected; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        found = ThreadsNamed(name);
+    }
+    return found;
+}
+
+class ManagerLifecycleTest : public ::testing::Test
+{
+protected:
+    ScriptWorld world;
+    GameObjectFactory objects;
+    GameObject* holder = nullptr;
+    std::vector<Path*> returned;
+    std::vector<std::thread::id> returnedOn;
+
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
+    void SetUp() override
+    {
+        ro2ded::DisableCollection();
+        world.Start();
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        world.Stop();
+        AstarPath::active = nullptr;
+        AstarPath::threadInfos = nullptr;
+        AstarPath::pathThreads = nullptr;
+        AstarPath::pathCoroutine = nullptr;
+        ro2ded::EnableCollection();
+    }
+
+    // The stored bytes of one point graph: a chain of nodes 1 apart.
+    static System::ArrayOf<uint8_t>* ChainBytes(int32_t count)
+    {
+        AstarPath* maker = ro2ded::New<AstarPath>();
+        AstarPath::active = maker;
+        maker->data = ro2ded::New<GraphData>();
+        maker->data->FindGraphTypes();
+        auto* graph = static_cast<PointGraph*>(maker->data->AddGraphOfType(System::Type::Of<PointGraph>()));
+        PointNode* previous = nullptr;
+        for (int32_t x = 0; x < count; ++x)
+        {
+            PointNode* node = graph->AddNode(Int3(x * 1000, 0, 0));
+            node->SetWalkable(true);
+            if (previous != nullptr)
+            {
+                node->AddConnection(previous, 1000);
+                previous->AddConnection(node, 1000);
+            }
+            previous = node;
+        }
+        System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(GraphSerializerOptions::All());
+        AstarPath::active = nullptr;
+        return bytes;
+    }
+
+    // A manager component woken on an object activated after its settings.
+    AstarPath* WakeManager(int32_t threadSetting, int32_t chainLength = 10, float frameBudgetMs = 1.0f,
+                           bool scanOnAwake = false)
+    {
+        System::ArrayOf<uint8_t>* bytes = ChainBytes(chainLength);
+        holder = objects.Make("Pathfinding", false);
+        ScriptingObjectPtr wrapper =
+            AddComponentByScriptingType(*holder, GetScriptingTypeObject(ro2ded::ClassOf<AstarPath>()));
+        auto* astar = reinterpret_cast<AstarPath*>(wrapper);
+        astar->threadCountSetting = threadSetting;
+        astar->scanOnAwake = scanOnAwake;
+        astar->frameBudgetMs = frameBudgetMs;
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->SetData(bytes);
+        // Asks for the start-up cache but has none: the stored graphs load.
+        astar->data->cacheAtStartup = true;
+        holder->Activate();
+        return astar;
+    }
+
+    Path* Request(float toX)
+    {
+        auto* path = ro2ded::New<PointToPointPath>();
+        path->ResetForReuse();
+        std::vector<Path*>* into = &returned;
+        std::vector<std::thread::id>* threads = &returnedOn;
+        path->Setup(Vector3{0, 0, 0}, Vector3{toX, 0, 0},
+                    OnPathDelegate::FromLambda(
+                        [into, threads](Path* p)
+                        {
+                            into->push_back(p);
+                            threads->push_back(std::this_thread::get_id());
+                        }),
+                    nullptr);
+        return path;
+    }
+};
+
+// Two path threads and the graph-update thread, named; paths searched there
+// come back through Update on the main thread; destruction joins them all
+// and a later request fails at once.
+TEST_F(ManagerLifecycleTest, PathThreadsSearchAndUpdateReturnsThePaths)
+{
+    AstarPath* astar = WakeManager(2);
+    ASSERT_EQ(astar, AstarPath::active);
+    ASSERT_TRUE(AstarPath::get_IsUsingMultithreading());
+    ASSERT_EQ(2, AstarPath::pathThreads->get_Length());
+    EXPECT_EQ(2, AstarPath::get_ThreadContextCount());
+    EXPECT_EQ(nullptr, AstarPath::pathCoroutine);
+    ASSERT_NE(nullptr, astar->graphUpdateThread);
+    EXPECT_EQ(1, ThreadsNamedSettled("Pathfinding 0", 1));
+    EXPECT_EQ(1, ThreadsNamedSettled("Pathfinding 1", 1));
+    EXPECT_EQ(1, ThreadsNamedSettled("Graph updates", 1));
+    ASSERT_NE(nullptr, astar->data->pointGraph);
+    EXPECT_EQ(10, astar->data->pointGraph->nodeCount);
+
+    std::vector<Path*> started;
+    for (int i = 0; i < 8; ++i)
+    {
+        started.push_back(Request(9));
+        AstarPath::StartPath(started.back());
+    }
+    for (int frame = 0; frame < 5000 && returned.size() < started.size(); ++frame)
+    {
+        world.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(started.size(), returned.size());
+    for (size_t i = 0; i < returned.size(); ++i)
+    {
+        EXPECT_EQ(Complete, returned[i]->GetCompletion());
+        EXPECT_EQ(kPathReturned, returned[i]->GetStage());
+        EXPECT_EQ(std::this_thread::get_id(), returnedOn[i]);
+    }
+
+    std::vector<System::Threading::Thread*> threads;
+    for (System::Object* thread : *AstarPath::pathThreads)
+        threads.push_back(static_cast<System::Threading::Thread*>(thread));
+    System::Threading::Thread* updates = astar->graphUpdateThread;
+    Path* late = Request(3);
+    objects.Delete(holder);
+    for (System::Threading::Thread* thread : threads)
+        EXPECT_FALSE(thread->get_IsAlive());
+    EXPECT_FALSE(updates->get_IsAlive());
+    EXPECT_EQ(0, ThreadsNamedSettled("Pathfinding 0", 0));
+    EXPECT_EQ(nullptr, AstarPath::active);
+    EXPECT_EQ(nullptr, AstarPath::pathThreads);
+    EXPECT_TRUE(astar->pathQueue->IsTerminating());
+
+    // With no active manager the request is refused and never calls back.
+    LogCapture log;
+    AstarPath::StartPath(late);
+    EXPECT_EQ(1, log.CountMessages("no pathfinding manager", kLogTypeError));
+    EXPECT_EQ(kPathCreated, late->GetStage());
+}
+
+// Without threads the coroutine searches: one calculation step per frame,
+// so a long search spans frames.
+TEST_F(ManagerLifecycleTest, WithoutThreadsTheCoroutineTakesOneStepPerFrame)
+{
+    AstarPath* astar = WakeManager(0, 3000, 0.0f);
+    EXPECT_FALSE(AstarPath::get_IsUsingMultithreading());
+    EXPECT_EQ(1, AstarPath::get_ThreadContextCount());
+    EXPECT_EQ(nullptr, astar->graphUpdateThread);
+    ASSERT_NE(nullptr, AstarPath::pathCoroutine);
+    Path* path = Request(2999);
+    AstarPath::StartPath(path);
+    int frames = 0;
+    int32_t lastIterations = 0;
+    while (returned.empty() && frames < 1000)
+    {
+        world.Frame();
+        ++frames;
+        EXPECT_LE(path->searchIterations - lastIterations, 1);
+        lastIterations = path->searchIterations;
+    }
+    ASSERT_EQ(1u, returned.size());
+    EXPECT_EQ(Complete, path->GetCompletion());
+    EXPECT_GT(path->searchIterations, 1);
+    EXPECT_GE(frames, path->searchIterations);
+    objects.Delete(holder);
+    EXPECT_EQ(nullptr, AstarPath::active);
+}
+
+// A second manager in the scene is reported and takes over; scanning at
+// wake-up rebuilds the loaded graph from the scene (a point graph without a
+// root finds no nodes there).
+TEST_F(ManagerLifecycleTest, ASecondManagerIsReportedAndScanningAtWakeUpRebuildsTheGraphs)
+{
+    AstarPath* first = WakeManager(0);
+    EXPECT_EQ(10, first->data->pointGraph->nodeCount);
+    LogCapture log;
+    AstarPath* second = WakeManager(0, 10, 1.0f, true);
+    EXPECT_EQ(1, log.CountMessages("More than one pathfinding manager", kLogTypeError));
+    EXPECT_EQ(second, AstarPath::active);
+    ASSERT_NE(nullptr, second->data->pointGraph);
+    EXPECT_EQ(0, second->data->pointGraph->nodeCount);
+    EXPECT_FALSE(second->get_IsScanning());
+}
+
+// WaitForPath forces a path through and returns it, with threads and with
+// the coroutine; a path never started raises.
+TEST_F(ManagerLifecycleTest, WaitForPathReturnsThePathBeforeItReturns)
+{
+    for (int32_t setting : {0, 2})
+    {
+        SCOPED_TRACE(setting);
+        returned.clear();
+        WakeManager(setting);
+        Path* path = Request(9);
+        ExpectManagedRaise<System::InvalidOperationException>([&] { AstarPath::WaitForPath(path); });
+        AstarPath::StartPath(path);
+        AstarPath::WaitForPath(path);
+        ASSERT_EQ(1u, returned.size());
+        EXPECT_EQ(kPathReturned, path->GetStage());
+        EXPECT_EQ(Complete, path->GetCompletion());
+        EXPECT_EQ(0, AstarPath::waitDepth);
+        objects.Delete(holder);
+    }
+}
+} // namespace manager_lifecycle_tests

@@ -1,0 +1,98 @@
+// The manager's small services: tag names and the debug colouring range.
+#include <gtest/gtest.h>
+
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/PathNode.h"
+#include "plugins/pathfinding/PointGraph.h"
+#include "plugins/pathfinding/PointNode.h"
+#include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/SearchContext.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace manager_services_tests
+{
+using namespace Pathfinding;
+
+class ManagerServicesTest : public ::testing::Test
+{
+protected:
+    AstarPath* astar = nullptr;
+    PointGraph* graph = nullptr;
+
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
+    void SetUp() override
+    {
+        ro2ded::DisableCollection();
+        astar = ro2ded::New<AstarPath>();
+        AstarPath::active = astar;
+        AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
+        AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, ro2ded::New<SearchContext>(0, 1));
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->FindGraphTypes();
+        graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
+        PointNode* previous = nullptr;
+        for (int32_t x = 0; x < 4; ++x)
+        {
+            PointNode* node = graph->AddNode(Int3(x * 1000, 0, 0));
+            node->SetWalkable(true);
+            if (previous != nullptr)
+            {
+                node->AddConnection(previous, 1000);
+                previous->AddConnection(node, 1000);
+            }
+            previous = node;
+        }
+        astar->FloodFill();
+    }
+    void TearDown() override
+    {
+        AstarPath::active = nullptr;
+        AstarPath::threadInfos = nullptr;
+        ro2ded::EnableCollection();
+    }
+};
+
+TEST_F(ManagerServicesTest, TagNamesAreBuiltOnceAndRebuiltWhenTheirLengthIsWrong)
+{
+    System::ArrayOf<System::String*>* names = AstarPath::FindTagNames();
+    ASSERT_EQ(32, names->get_Length());
+    EXPECT_EQ("Basic Ground", names->Data()[0]->ToUtf8());
+    EXPECT_EQ("31", names->Data()[31]->ToUtf8());
+    EXPECT_EQ(names, astar->GetTagNames());
+    astar->tagNames = System::ArrayOf<System::String*>::New(3);
+    EXPECT_EQ(32, astar->GetTagNames()->get_Length());
+}
+
+// The range follows the values of the mode; none seen gives (0, 1), and a
+// range narrower than 1 has its top raised by one.
+TEST_F(ManagerServicesTest, TheDebugRangeFollowsTheDebugPathsValues)
+{
+    astar->debugMode = kDebugG;
+    astar->RecalculateDebugRange();
+    EXPECT_FLOAT_EQ(0.0f, astar->debugRangeLow);
+    EXPECT_FLOAT_EQ(1.0f, astar->debugRangeHigh);
+    astar->debugMode = kDebugPenalty;
+    astar->RecalculateDebugRange();
+    EXPECT_FLOAT_EQ(0.0f, astar->debugRangeLow);
+    EXPECT_FLOAT_EQ(1.0f, astar->debugRangeHigh);
+
+    SearchContext* context = AstarPath::threadInfos->Data()[0].searchContext;
+    auto* path = ro2ded::New<PointToPointPath>();
+    path->PrepareBase(context);
+    astar->debugPath = path;
+    for (int32_t i = 0; i < 4; ++i)
+        context->GetPathNode(graph->nodes->Data()[i]).G = 5000 + i * 250;
+    astar->debugMode = kDebugG;
+    astar->RecalculateDebugRange();
+    EXPECT_FLOAT_EQ(5000.0f, astar->debugRangeLow);
+    EXPECT_FLOAT_EQ(5750.0f, astar->debugRangeHigh);
+    for (int32_t i = 0; i < 4; ++i)
+        context->GetPathNode(graph->nodes->Data()[i]).G = 5;
+    astar->RecalculateDebugRange();
+    EXPECT_FLOAT_EQ(5.0f, astar->debugRangeLow);
+    EXPECT_FLOAT_EQ(6.0f, astar->debugRangeHigh);
+}
+} // namespace manager_services_tests

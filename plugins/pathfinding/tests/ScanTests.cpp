@@ -1,0 +1,178 @@
+// Scanning every graph through the manager: progress reports, events and
+// callbacks in order, node indices and areas afterwards, and a failing
+// graph scan that leaves pathfinding running.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/BlockingPathQueue.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphModifier.h"
+#include "plugins/pathfinding/PointGraph.h"
+#include "plugins/pathfinding/PointNode.h"
+#include "plugins/pathfinding/StopwatchProfile.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace scan_tests
+{
+using namespace Pathfinding;
+
+// A point graph whose scan makes a fixed chain of nodes, or raises.
+struct ChainScanGraph : PointGraph
+{
+    static inline bool raise = false;
+    static inline int scans = 0;
+    void ScanChain(ScanStatusCallback*)
+    {
+        ++scans;
+        if (raise)
+            ro2ded::RaiseInvalidOperationException("the scene could not be read");
+        nodes = nullptr;
+        nodeCount = 0;
+        PointNode* previous = nullptr;
+        for (int32_t x = 0; x < 3; ++x)
+        {
+            PointNode* node = AddNode(Int3(x * 1000, 0, 0));
+            node->SetWalkable(true);
+            if (previous != nullptr)
+            {
+                node->AddConnection(previous, 1000);
+                previous->AddConnection(node, 1000);
+            }
+            previous = node;
+        }
+    }
+    static void DefineClass(ro2ded::ClassBuilder<ChainScanGraph>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "ChainScanGraph")
+            .Parent<PointGraph>()
+            .Constructor<>()
+            .Override(ScanInternalSlot, &ChainScanGraph::ScanChain);
+    }
+};
+
+struct ScanEventRecorder : GraphModifier
+{
+    static inline std::vector<int>* heard = nullptr;
+    void BeforeScan() { heard->push_back(kPreScan); }
+    void AfterScan() { heard->push_back(kPostScan); }
+    void LateScan() { heard->push_back(kLatePostScan); }
+    static void DefineClass(ro2ded::ClassBuilder<ScanEventRecorder>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "ScanEventRecorder")
+            .Parent<GraphModifier>()
+            .Constructor<>()
+            .Override(OnBeforeScanSlot, &ScanEventRecorder::BeforeScan)
+            .Override(OnAfterScanSlot, &ScanEventRecorder::AfterScan)
+            .Override(OnLateAfterScanSlot, &ScanEventRecorder::LateScan);
+    }
+};
+
+class ScanTest : public ::testing::Test
+{
+protected:
+    AstarPath* astar = nullptr;
+    std::vector<NavigationGraph*> graphs;
+    std::vector<int> heard;
+
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
+    void SetUp() override
+    {
+        ro2ded::DisableCollection();
+        astar = ro2ded::New<AstarPath>();
+        AstarPath::active = astar;
+        AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(0);
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->FindGraphTypes();
+        // Slots: graph, empty, graph.
+        for (int i = 0; i < 3; ++i)
+        {
+            graphs.push_back(ro2ded::New<ChainScanGraph>());
+            astar->data->AddGraph(graphs.back());
+        }
+        astar->data->RemoveGraph(graphs[1]);
+        ChainScanGraph::raise = false;
+        ChainScanGraph::scans = 0;
+        ScanEventRecorder::heard = &heard;
+        auto* recorder = ro2ded::New<ScanEventRecorder>();
+        recorder->m_CachedPtr.m_value = recorder;
+        GraphModifier::root = recorder;
+    }
+    void TearDown() override
+    {
+        GraphModifier::root = nullptr;
+        AstarPath::preScanCallback = nullptr;
+        AstarPath::postScanCallback = nullptr;
+        AstarPath::graphPreScanCallback = nullptr;
+        AstarPath::graphPostScanCallback = nullptr;
+        AstarPath::onLatePostScan = nullptr;
+        AstarPath::active = nullptr;
+        AstarPath::threadInfos = nullptr;
+        ro2ded::EnableCollection();
+    }
+};
+
+// Progress over [graph, empty, graph], the events PreScan, PostScan,
+// LatePostScan, and every scan callback once, each graph scanned by the
+// manager itself (not through the graph's own callback-firing scan).
+TEST_F(ScanTest, ProgressEventsAndCallbacksComeInOrder)
+{
+    std::vector<float> progress;
+    std::vector<std::string> calls;
+    std::vector<float>* into = &progress;
+    std::vector<std::string>* log = &calls;
+    AstarPath::preScanCallback = OnScanDelegate::FromLambda([log](AstarPath*) { log->push_back("pre"); });
+    AstarPath::postScanCallback = OnScanDelegate::FromLambda([log](AstarPath*) { log->push_back("post"); });
+    AstarPath::onLatePostScan = OnScanDelegate::FromLambda([log](AstarPath*) { log->push_back("late"); });
+    astar->ScanWithStatus(ScanStatusCallback::FromLambda(
+        [into](System::Object* boxed) { into->push_back(ro2ded::Unbox<ScanProgress>(boxed).progress); }));
+    const std::vector<float> expected{0.05f, 0.1f, 0.29375f, 0.5f, 0.8f, 0.9f, 0.95f};
+    ASSERT_EQ(expected.size(), progress.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(expected[i], progress[i], 1e-6f) << i;
+    EXPECT_EQ((std::vector<int>{GraphModifier::kPreScan, GraphModifier::kPostScan, GraphModifier::kLatePostScan}),
+              heard);
+    EXPECT_EQ((std::vector<std::string>{"pre", "post", "late"}), calls);
+    EXPECT_EQ(2, ChainScanGraph::scans);
+    EXPECT_FALSE(astar->get_IsScanning());
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+
+    // Nodes carry their slot's graph index; each graph is one area.
+    auto* last = static_cast<PointGraph*>(graphs[2]);
+    EXPECT_EQ(2u, last->nodes->Data()[0]->GetGraphIndex());
+    EXPECT_EQ(last->nodes->Data()[0]->GetArea(), last->nodes->Data()[2]->GetArea());
+    EXPECT_NE(static_cast<PointGraph*>(graphs[0])->nodes->Data()[0]->GetArea(), last->nodes->Data()[0]->GetArea());
+
+    // The graph callbacks add their own reports around each graph.
+    progress.clear();
+    int graphCalls = 0;
+    int* count = &graphCalls;
+    AstarPath::graphPreScanCallback = OnGraphDelegate::FromLambda([count](NavigationGraph*) { ++*count; });
+    AstarPath::graphPostScanCallback = OnGraphDelegate::FromLambda([count](NavigationGraph*) { ++*count; });
+    astar->ScanWithStatus(ScanStatusCallback::FromLambda(
+        [into](System::Object* boxed) { into->push_back(ro2ded::Unbox<ScanProgress>(boxed).progress); }));
+    EXPECT_EQ(4, graphCalls);
+    EXPECT_EQ(expected.size() + 4, progress.size());
+}
+
+// A graph scan that raises: the error reaches the caller, and the scan no
+// longer counts as running nor holds the receivers.
+TEST_F(ScanTest, AFailedGraphScanReleasesTheReceivers)
+{
+    ChainScanGraph::raise = true;
+    ExpectManagedRaise<System::InvalidOperationException>([&] { astar->Scan(); });
+    EXPECT_FALSE(astar->get_IsScanning());
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+    // A work item added now holds the receivers again, as outside a scan.
+    astar->AddWorkItem(ro2ded::New<WorkItem>());
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
+}
+} // namespace scan_tests
