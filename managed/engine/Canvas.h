@@ -15,6 +15,7 @@ namespace DazazEngine
 {
 struct Camera;
 struct Material;
+struct Mesh;
 struct Texture;
 
 struct Canvas : Behaviour
@@ -88,6 +89,7 @@ struct CanvasRenderer : Component
     void SetPopMaterial(Material* material, int32_t index);
     void SetTexture(Texture* texture);
     void SetAlphaTexture(Texture* texture);
+    void SetMesh(Mesh* mesh);
     void Clear();
 
     // UI vertices to per-attribute lists and an index list 0 .. n - 1, and
