@@ -214,10 +214,18 @@ void CanvasRenderer::CanvasRendererJoinStreams(
     CanvasCalls::createUIVertexStream(verts, positions, colors, uv0S, uv1S, normals, tangents, indices);
 }
 
+void ICanvasRaycastFilter::DefineClass(ro2ded::ClassBuilder<ICanvasRaycastFilter>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ICanvasRaycastFilter")
+        .Interface()
+        .AbstractMethod("IsRaycastLocationValid", IsRaycastLocationValidSlot);
+}
+
 void CanvasGroup::DefineClass(ro2ded::ClassBuilder<CanvasGroup>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "CanvasGroup")
         .Parent<Behaviour>()
+        .Implements<ICanvasRaycastFilter>()
         .Sealed()
         .Constructor<>()
         .Method("get_alpha", &CanvasGroup::get_alpha)
@@ -225,7 +233,7 @@ void CanvasGroup::DefineClass(ro2ded::ClassBuilder<CanvasGroup>& c)
         .Method("get_interactable", &CanvasGroup::get_interactable)
         .Method("get_blocksRaycasts", &CanvasGroup::get_blocksRaycasts)
         .Method("get_ignoreParentGroups", &CanvasGroup::get_ignoreParentGroups)
-        .Method("IsRaycastLocationValid", &CanvasGroup::CanvasGroupRaycastFilter);
+        .Override(ICanvasRaycastFilter::IsRaycastLocationValidSlot, &CanvasGroup::CanvasGroupRaycastFilter);
 }
 
 void CanvasRenderer::DefineClass(ro2ded::ClassBuilder<CanvasRenderer>& c)

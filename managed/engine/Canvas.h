@@ -57,6 +57,17 @@ struct Canvas : Behaviour
     static void DefineClass(ro2ded::ClassBuilder<Canvas>& c);
 };
 
+// A component asked whether a point may hit the UI elements below it.
+struct ICanvasRaycastFilter : System::Object
+{
+    static inline ro2ded::VirtualSlot<bool(Vector2, Camera*)> IsRaycastLocationValidSlot;
+    bool IsRaycastLocationValid(Vector2 sp, Camera* eventCamera)
+    {
+        return IsRaycastLocationValidSlot(this, sp, eventCamera);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<ICanvasRaycastFilter>& c);
+};
+
 struct CanvasGroup : Behaviour
 {
     float get_alpha();

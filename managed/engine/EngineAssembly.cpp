@@ -57,10 +57,10 @@
 #include "managed/engine/Resources.h"
 #include "managed/engine/SceneManager.h"
 #include "managed/engine/Screen.h"
-#include "managed/engine/SortingLayer.h"
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Shader.h"
+#include "managed/engine/SortingLayer.h"
 #include "managed/engine/SparseTexture.h"
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/SystemInfo.h"
@@ -134,7 +134,7 @@ void DefineEngineAssembly()
                           RectTransformUtility>();
     ro2ded::DefineClasses<TextAnchor, TextAlignment, UICharInfo, UILineInfo, TextGenerationSettings, TextGenerator,
                           TextMesh>();
-    ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, CanvasGroup, CanvasRenderer>();
+    ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, ICanvasRaycastFilter, CanvasGroup, CanvasRenderer>();
     ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
                           CombineInstance>();
     ro2ded::DefineClasses<Projector>();
