@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyEditing.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
@@ -283,11 +284,16 @@ Object* CloneObjectWithParent(Object& source, Transform* parent, bool worldPosit
     Quaternionf worldRotation;
     Matrix3x3f worldScale;
     const bool keepPose = worldPositionStays && sourceRoot != nullptr && parent != nullptr;
+    // A rectangle also keeps its size and world position in its new place.
+    UI::RectTransform* sourceRect = keepPose ? dynamic_cast<UI::RectTransform*>(sourceRoot) : nullptr;
+    UI::RectTransform::ReparentState rectState{};
     if (keepPose)
     {
         sourceRoot->EnsureHierarchy();
         GetWorldPositionAndRotation(sourceRoot->GetTransformAccess(), worldPosition, worldRotation);
         worldScale = GetWorldScaleMatrix(sourceRoot->GetTransformAccess());
+        if (sourceRect != nullptr)
+            rectState = sourceRect->SaveForReparent();
     }
     Object* clone = CloneObjectImpl(source, parent, table);
     if (clone == nullptr)
@@ -300,6 +306,9 @@ Object* CloneObjectWithParent(Object& source, Transform* parent, bool worldPosit
         SetNodeWorldPose(cloneRoot->GetTransformAccess(), worldPosition, worldRotation, worldScale);
         MarkSubtreeChanged(h, cloneRoot->GetNodeIndex(), GetScaleChangeMask(h));
         cloneRoot->CopyNodeToSerializedFields();
+        if (UI::RectTransform* cloneRect =
+                sourceRect != nullptr ? dynamic_cast<UI::RectTransform*>(cloneRoot) : nullptr)
+            cloneRect->RestoreAfterReparent(rectState, false);
     }
     clone = AwakeAndActivateClonedObjects(clone, table);
     SendChildrenChanged(parent);
@@ -317,8 +326,10 @@ Object* Instantiate(Object& source, Transform* parent, const Vector3f& position,
     AppendCloneSuffix(*clone);
     if (Transform* transform = GetTransformOfObject(clone))
     {
-        if (transform->IsDerivedFrom(ENGINE_CLASS_RECORD(RectTransform)))
-            transform->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        // The rectangle is brought up to date before the pose is set; the
+        // clone wakes once, with the others, below.
+        if (UI::RectTransform* rect = dynamic_cast<UI::RectTransform*>(transform))
+            rect->UpdateRectTransform(false);
         transform->SetPosition(position);
         transform->SetRotation(rotation);
     }

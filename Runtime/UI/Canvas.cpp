@@ -215,6 +215,11 @@ void CanvasManager::RemoveCanvas(Canvas* canvas)
     m_DirtyRenderers.erase(canvas);
 }
 
+void CanvasManager::ForgetDirtyRenderers(Canvas* canvas)
+{
+    m_DirtyRenderers.erase(canvas);
+}
+
 void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 {
     if (canvas != nullptr && canvas->GetGameObjectPtr() != nullptr && canvas->GetGameObject().IsActive())
@@ -826,18 +831,26 @@ void Canvas::RefreshSortingLayerValue()
         tags != nullptr ? tags->GetSortingLayerValueFromUniqueID(static_cast<UInt32>(m_SortingLayerID)) : 0);
 }
 
+// A child already listed changes nothing, so it asks for no re-collection.
 void Canvas::AddNestedChild(Canvas* child)
 {
-    if (std::find(m_NestedChildren.begin(), m_NestedChildren.end(), child) == m_NestedChildren.end())
-        m_NestedChildren.push_back(child);
+    if (std::find(m_NestedChildren.begin(), m_NestedChildren.end(), child) != m_NestedChildren.end())
+        return;
+    m_NestedChildren.push_back(child);
     SetRebuildFlags(kCanvasRebuildCollect);
 }
 
+// A child that leaves is no longer updated through this canvas: its pending
+// renderers go with it, so the manager holds no entry for it.
 void Canvas::RemoveNestedChild(Canvas* child)
 {
-    m_NestedChildren.erase(std::remove(m_NestedChildren.begin(), m_NestedChildren.end(), child),
-                           m_NestedChildren.end());
+    auto at = std::find(m_NestedChildren.begin(), m_NestedChildren.end(), child);
+    if (at == m_NestedChildren.end())
+        return;
+    m_NestedChildren.erase(at);
     SetRebuildFlags(kCanvasRebuildCollect);
+    if (CanvasDetail::gManager != nullptr)
+        CanvasDetail::gManager->ForgetDirtyRenderers(child);
 }
 
 void Canvas::LeavePlace(Canvas* parent)

@@ -257,6 +257,9 @@ public:
     // for a canvas whose game object is active.
     void AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
     void RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
+    // Drops the canvas's pending renderers (it left its parent canvas).
+    void ForgetDirtyRenderers(Canvas* canvas);
+    bool HasDirtyRenderers(Canvas* canvas) const { return m_DirtyRenderers.count(canvas) != 0; }
     void SyncDirtyRenderers(Canvas* canvas);
     // Each listed canvas's update, in list order.
     void UpdateAllBatches();

@@ -5,6 +5,7 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Material.h"
+#include "managed/engine/Mesh.h"
 #include "managed/engine/StaticEvent.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -59,6 +60,7 @@ Call<void(CanvasRenderer*, int32_t)> setMaterialCount(RENDERER_CALL("set_materia
 Call<void(CanvasRenderer*, Material*, int32_t)>
     setMaterial(RENDERER_CALL("SetMaterial(DazazEngine.Material,System.Int32)"));
 Call<void(CanvasRenderer*, Texture*)> setTexture(RENDERER_CALL("SetTexture(DazazEngine.Texture)"));
+Call<void(CanvasRenderer*, Mesh*)> setMesh(RENDERER_CALL("SetMesh(DazazEngine.Mesh)"));
 Call<void(CanvasRenderer*, int32_t)> setPopMaterialCount(RENDERER_CALL("set_popMaterialCount(System.Int32)"));
 Call<void(CanvasRenderer*, Material*, int32_t)>
     setPopMaterial(RENDERER_CALL("SetPopMaterial(DazazEngine.Material,System.Int32)"));
@@ -121,6 +123,7 @@ bool CanvasRenderer::get_hasMoved() { return CanvasCalls::getHasMoved(this); }
 void CanvasRenderer::SetMaterial(Material* material, int32_t index) { CanvasCalls::setMaterial(this, material, index); }
 void CanvasRenderer::SetPopMaterial(Material* material, int32_t index) { CanvasCalls::setPopMaterial(this, material, index); }
 void CanvasRenderer::SetTexture(Texture* texture) { CanvasCalls::setTexture(this, texture); }
+void CanvasRenderer::SetMesh(Mesh* mesh) { CanvasCalls::setMesh(this, mesh); }
 void CanvasRenderer::SetAlphaTexture(Texture* texture) { CanvasCalls::setAlphaTexture(this, texture); }
 void CanvasRenderer::Clear() { CanvasCalls::clear(this); }
 // clang-format on
@@ -211,10 +214,18 @@ void CanvasRenderer::CanvasRendererJoinStreams(
     CanvasCalls::createUIVertexStream(verts, positions, colors, uv0S, uv1S, normals, tangents, indices);
 }
 
+void ICanvasRaycastFilter::DefineClass(ro2ded::ClassBuilder<ICanvasRaycastFilter>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ICanvasRaycastFilter")
+        .Interface()
+        .AbstractMethod("IsRaycastLocationValid", IsRaycastLocationValidSlot);
+}
+
 void CanvasGroup::DefineClass(ro2ded::ClassBuilder<CanvasGroup>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "CanvasGroup")
         .Parent<Behaviour>()
+        .Implements<ICanvasRaycastFilter>()
         .Sealed()
         .Constructor<>()
         .Method("get_alpha", &CanvasGroup::get_alpha)
@@ -222,7 +233,7 @@ void CanvasGroup::DefineClass(ro2ded::ClassBuilder<CanvasGroup>& c)
         .Method("get_interactable", &CanvasGroup::get_interactable)
         .Method("get_blocksRaycasts", &CanvasGroup::get_blocksRaycasts)
         .Method("get_ignoreParentGroups", &CanvasGroup::get_ignoreParentGroups)
-        .Method("IsRaycastLocationValid", &CanvasGroup::CanvasGroupRaycastFilter);
+        .Override(ICanvasRaycastFilter::IsRaycastLocationValidSlot, &CanvasGroup::CanvasGroupRaycastFilter);
 }
 
 void CanvasRenderer::DefineClass(ro2ded::ClassBuilder<CanvasRenderer>& c)
@@ -248,6 +259,7 @@ void CanvasRenderer::DefineClass(ro2ded::ClassBuilder<CanvasRenderer>& c)
         .Method("SetPopMaterial", &CanvasRenderer::SetPopMaterial)
         .Method("SetTexture", &CanvasRenderer::SetTexture)
         .Method("SetAlphaTexture", &CanvasRenderer::SetAlphaTexture)
+        .Method("SetMesh", &CanvasRenderer::SetMesh)
         .Method("Clear", &CanvasRenderer::Clear)
         .Method("SplitUIVertexStreams", &CanvasRenderer::CanvasRendererSplitStreams)
         .Method("CreateUIVertexStream", &CanvasRenderer::CanvasRendererJoinStreams);

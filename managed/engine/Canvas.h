@@ -15,6 +15,7 @@ namespace DazazEngine
 {
 struct Camera;
 struct Material;
+struct Mesh;
 struct Texture;
 
 struct Canvas : Behaviour
@@ -56,6 +57,17 @@ struct Canvas : Behaviour
     static void DefineClass(ro2ded::ClassBuilder<Canvas>& c);
 };
 
+// A component asked whether a point may hit the UI elements below it.
+struct ICanvasRaycastFilter : System::Object
+{
+    static inline ro2ded::VirtualSlot<bool(Vector2, Camera*)> IsRaycastLocationValidSlot;
+    bool IsRaycastLocationValid(Vector2 sp, Camera* eventCamera)
+    {
+        return IsRaycastLocationValidSlot(this, sp, eventCamera);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<ICanvasRaycastFilter>& c);
+};
+
 struct CanvasGroup : Behaviour
 {
     float get_alpha();
@@ -88,6 +100,7 @@ struct CanvasRenderer : Component
     void SetPopMaterial(Material* material, int32_t index);
     void SetTexture(Texture* texture);
     void SetAlphaTexture(Texture* texture);
+    void SetMesh(Mesh* mesh);
     void Clear();
 
     // UI vertices to per-attribute lists and an index list 0 .. n - 1, and

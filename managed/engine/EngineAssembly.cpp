@@ -134,7 +134,7 @@ void DefineEngineAssembly()
                           RectTransformUtility>();
     ro2ded::DefineClasses<TextAnchor, TextAlignment, UICharInfo, UILineInfo, TextGenerationSettings, TextGenerator,
                           TextMesh>();
-    ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, CanvasGroup, CanvasRenderer>();
+    ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, ICanvasRaycastFilter, CanvasGroup, CanvasRenderer>();
     ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
                           CombineInstance>();
     ro2ded::DefineClasses<Projector>();

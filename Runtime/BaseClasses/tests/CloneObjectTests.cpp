@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/tests/GameObjectTestSupport.h"
 #include "Runtime/BaseClasses/tests/LinkTestClasses.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
 
 namespace CloneObjectTestsDetail
 {
@@ -206,6 +207,53 @@ TEST_F(CloneObjectTest, CloningUnderAParentKeepsOrResetsTheWorldPose)
         }
     }
     EXPECT_EQ(2, parent->GetTransform()->GetChildrenCount());
+}
+
+// A rectangle stretched over a 200 x 100 holder, its world position noted.
+TEST_F(CloneObjectTest, ARectangleClonedUnderAParentKeepsItsSizeAndWorldPosition)
+{
+    GameObject* holder = CreateActiveGameObjectWithComponents("Holder", {"RectTransform"});
+    m_Roots.push_back(holder->GetInstanceID());
+    auto* holderRect = static_cast<UI::RectTransform*>(holder->GetTransform());
+    holderRect->SetSizeDelta(Vector2f(200.0f, 100.0f));
+    GameObject* source = CreateActiveGameObjectWithComponents("Source", {"RectTransform"});
+    auto* sourceRect = static_cast<UI::RectTransform*>(source->GetTransform());
+    ASSERT_TRUE(sourceRect->SetParent(holderRect, false));
+    sourceRect->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    sourceRect->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    sourceRect->SetSizeDelta(Vector2f(0.0f, 0.0f));
+    sourceRect->SetAnchoredPosition(Vector2f(10.0f, 0.0f));
+    ASSERT_FLOAT_EQ(200.0f, sourceRect->GetRect().width);
+
+    GameObject* parent = CreateActiveGameObjectWithComponents("Parent", {"RectTransform"});
+    m_Roots.push_back(parent->GetInstanceID());
+    auto* parentRect = static_cast<UI::RectTransform*>(parent->GetTransform());
+    parentRect->SetSizeDelta(Vector2f(50.0f, 50.0f));
+    parentRect->SetPosition(Vector3f(30.0f, -20.0f, 0.0f));
+
+    auto* clone = static_cast<GameObject*>(CloneObjectWithParent(*source, parentRect, true));
+    ASSERT_NE(nullptr, clone);
+    auto* cloneRect = dynamic_cast<UI::RectTransform*>(clone->GetTransform());
+    ASSERT_NE(nullptr, cloneRect);
+    EXPECT_FLOAT_EQ(200.0f, cloneRect->GetRect().width);
+    EXPECT_FLOAT_EQ(100.0f, cloneRect->GetRect().height);
+    EXPECT_TRUE(Near(sourceRect->GetPosition(), cloneRect->GetPosition()));
+}
+
+TEST_F(CloneObjectTest, AnInstantiatedRectangleWakesOnce)
+{
+    GameObject* source = CreateActiveGameObjectWithComponents("Source", {"RectTransform"});
+    m_Roots.push_back(source->GetInstanceID());
+    static int wakes = 0;
+    wakes = 0;
+    // Each wake of a rectangle asks scripts to re-apply what they drive.
+    UI::RectTransform::SetReapplyDrivenPropertiesFunction([](UI::RectTransform&) { ++wakes; });
+    GameObject* clone =
+        static_cast<GameObject*>(Keep(InstantiateObject(*source, Vector3f(4.0f, 5.0f, 6.0f), Quaternionf(0, 0, 0, 1))));
+    UI::RectTransform::SetReapplyDrivenPropertiesFunction(nullptr);
+    ASSERT_NE(nullptr, clone);
+    EXPECT_EQ(1, wakes);
+    EXPECT_TRUE(Near(Vector3f(4.0f, 5.0f, 6.0f), clone->GetTransform()->GetPosition()));
 }
 
 TEST_F(CloneObjectTest, InstantiatePlacesTheCloneAtTheGivenPose)

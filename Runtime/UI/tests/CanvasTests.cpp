@@ -122,6 +122,24 @@ TEST_F(CanvasTest, DisablingACanvasAttachesItsNestedChildrenToTheNextCanvasAbove
     EXPECT_EQ(std::vector<UI::Canvas*>{top}, List());
 }
 
+TEST_F(CanvasTest, ANestedCanvasThatLeavesItsParentTakesItsPendingRenderersAlong)
+{
+    UI::Canvas* top = Make("top");
+    UI::Canvas* nested = Make("nested", top);
+    UI::CanvasManager* manager = UI::GetCanvasManagerPtr();
+    // Only the address is kept: the pending set is dropped, never walked.
+    alignas(UI::CanvasRenderer) static char rendererStandIn[sizeof(UI::CanvasRenderer)];
+    manager->AddDirtyRenderer(nested, reinterpret_cast<UI::CanvasRenderer*>(rendererStandIn));
+    ASSERT_TRUE(manager->HasDirtyRenderers(nested));
+
+    top->ClearRebuildFlags(0xFFFF);
+    nested->GetGameObject().QueryComponent<Transform>()->SetParent(nullptr, false);
+    EXPECT_EQ(nullptr, nested->GetParentCanvas());
+    EXPECT_TRUE(top->GetNestedChildren().empty());
+    EXPECT_NE(0, top->GetRebuildFlags() & UI::kCanvasRebuildCollect);
+    EXPECT_FALSE(manager->HasDirtyRenderers(nested));
+}
+
 TEST_F(CanvasTest, BoundsOfBothParentChainsFollowANestedCanvasThatMoves)
 {
     UI::Canvas* first = Make("first");
@@ -142,7 +160,7 @@ TEST_F(CanvasTest, BoundsOfBothParentChainsFollowANestedCanvasThatMoves)
     EXPECT_FALSE(second->GetBounds(min, max));
     // Moving the nested canvas leaves neither cached union stale.
     nested->GetGameObject().QueryComponent<Transform>()->SetParent(second->GetGameObject().QueryComponent<Transform>(),
-                                                                  false);
+                                                                   false);
     ASSERT_EQ(second, nested->GetParentCanvas());
     EXPECT_FALSE(first->GetBounds(min, max));
     ASSERT_TRUE(second->GetBounds(min, max));

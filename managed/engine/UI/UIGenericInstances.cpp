@@ -3,6 +3,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/UI/EventSystems/ExecuteEvents.h"
+#include "managed/engine/UI/UICoreClasses.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -47,6 +48,7 @@ void DefineUIAssembly()
 {
     DefineGenericInstances();
     EventSystems::DefineEventSystemClasses();
+    DefineUICoreClasses();
 }
 
 void RegisterUIAssembly(void*)

@@ -1,0 +1,274 @@
+// UI graphics over the engine canvas: the canvas-to-graphics registry,
+// dirtying and the pre-render rebuild into the canvas renderer (culling,
+// invalid rects, inactive graphics, cross-fades) and the graphic raycaster
+// over an overlay canvas.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/scripting/CommonScriptingClasses.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingLookup.h"
+#include "Runtime/scripting/ScriptingManager.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/RectTransform.h"
+#include "managed/engine/Screen.h"
+#include "managed/engine/UI/EventSystems/EventData.h"
+#include "managed/engine/UI/Graphic.h"
+#include "managed/engine/UI/GraphicRaycaster.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ClassBuilder.h"
+
+namespace graphic_tests
+{
+using namespace DazazEngine::UI;
+using DazazEngine::Color;
+using ManagedRect = DazazEngine::RectTransform;
+using ManagedCanvas = DazazEngine::Canvas;
+
+// The plain quad of the base class.
+struct PlainGraphic : Graphic
+{
+    static void DefineClass(ro2ded::ClassBuilder<PlainGraphic>& c)
+    {
+        c.Name("GraphicTests.dll", "Tests", "PlainGraphic").Parent<Graphic>();
+    }
+};
+
+// Counts the geometry passes it is offered.
+struct CountingModifier : DazazEngine::MonoBehaviour
+{
+    int32_t m_Calls = 0;
+    void ModifyHelper(VertexHelper*) { ++m_Calls; }
+    void ModifyMesh(DazazEngine::Mesh*) { ++m_Calls; }
+    static void DefineClass(ro2ded::ClassBuilder<CountingModifier>& c)
+    {
+        c.Name("GraphicTests.dll", "Tests", "CountingModifier")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Implements<IMeshModifier>()
+            .Override(IMeshModifier::ModifyMeshHelperSlot, &CountingModifier::ModifyHelper)
+            .Override(IMeshModifier::ModifyMeshSlot, &CountingModifier::ModifyMesh);
+    }
+};
+
+class GraphicTest : public EngineWorldTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EngineWorldTest::SetUpTestSuite();
+        ro2ded::OpenAssembly("DazazEngine.UI.dll");
+    }
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        ResetGraphicsCaps();
+        SetGfxDevice(&device);
+        CanvasUpdateRegistry::get_instance();
+        // Coroutines (the colour fades) find the enumerator members here.
+        CommonScriptingClasses& common = GetCommonScriptingClasses();
+        common.iEnumerator_MoveNext = RequireCorlibMethod("System.Collections", "IEnumerator", "MoveNext");
+        common.iEnumerator_get_Current = RequireCorlibMethod("System.Collections", "IEnumerator", "get_Current");
+        common.iDisposable_Dispose = RequireCorlibMethod("System", "IDisposable", "Dispose");
+        canvasObject = m_Objects.Make("canvas", false, false);
+        canvasObject->AddComponentInternal(CreateObject<UI::RectTransform>());
+        canvas = CreateObject<UI::Canvas>();
+        canvasObject->AddComponentInternal(canvas);
+        canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
+        canvasObject->Activate();
+    }
+    void TearDown() override
+    {
+        m_Objects.DeleteAll();
+        EngineWorldTest::TearDown();
+        DestroyMeshVertexFormatManager();
+        SetGfxDevice(nullptr);
+    }
+    static ManagedCanvas* ManagedOf(UI::Canvas* native)
+    {
+        return static_cast<ManagedCanvas*>(GetScriptingWrapper(native));
+    }
+    template <typename T> static T* AddManaged(GameObject* go)
+    {
+        return ro2ded::As<T>(static_cast<System::Object*>(
+            AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<T>()))));
+    }
+    // A graphic on a new rect under the canvas, size w x h at (x, y).
+    PlainGraphic* MakeGraphic(const char* name, float x, float y, float w, float h)
+    {
+        GameObject* go = m_Objects.Make(name, false, false);
+        auto* rect = CreateObject<UI::RectTransform>();
+        go->AddComponentInternal(rect);
+        rect->SetParent(canvasObject->GetComponentPtrAtIndex(0) != nullptr
+                            ? static_cast<Transform*>(canvasObject->GetComponentPtrAtIndex(0))
+                            : nullptr,
+                        false);
+        go->Activate();
+        auto* managedRect = static_cast<ManagedRect*>(GetScriptingWrapper(rect));
+        managedRect->set_sizeDelta(DazazEngine::Vector2{w, h});
+        managedRect->TransformSetLocalPosition(DazazEngine::Vector3{x, y, 0});
+        PlainGraphic* graphic = AddManaged<PlainGraphic>(go);
+        EXPECT_NE(nullptr, graphic);
+        return graphic;
+    }
+
+    FakeGfxDevice device;
+    GameObjectFactory m_Objects;
+    GameObject* canvasObject = nullptr;
+    UI::Canvas* canvas = nullptr;
+};
+
+TEST_F(GraphicTest, TheRegistryKeepsOneMembershipPerCanvasAndDropsEmptyEntries)
+{
+    PlainGraphic* graphic = MakeGraphic("g", 0, 0, 10, 10);
+    ManagedCanvas* a = ManagedOf(canvas);
+    // Enabling registered the graphic under its canvas.
+    ASSERT_EQ(1, GraphicRegistry::GetGraphicsForCanvas(a)->get_Count());
+    GraphicRegistry::RegisterGraphicForCanvas(a, graphic);
+    EXPECT_EQ(1, GraphicRegistry::GetGraphicsForCanvas(a)->get_Count());
+
+    GameObject* otherObject = m_Objects.Make("other", false, true);
+    auto* other = CreateObject<UI::Canvas>();
+    otherObject->AddComponentInternal(other);
+    otherObject->Activate();
+    ManagedCanvas* b = ManagedOf(other);
+    GraphicRegistry::UnregisterGraphicForCanvas(b, graphic);
+    GraphicRegistry::RegisterGraphicForCanvas(nullptr, graphic);
+    GraphicRegistry::UnregisterGraphicForCanvas(nullptr, graphic);
+    EXPECT_EQ(1, GraphicRegistry::GetGraphicsForCanvas(a)->get_Count());
+
+    GraphicRegistry::UnregisterGraphicForCanvas(a, graphic);
+    EXPECT_EQ(GraphicRegistry::s_EmptyList, GraphicRegistry::GetGraphicsForCanvas(a));
+    EXPECT_FALSE(GraphicRegistry::get_instance()->m_Graphics->ContainsKey(a));
+}
+
+TEST_F(GraphicTest, DirtyGraphicsRebuildOnceAtPreRenderUnlessCulledOrInactive)
+{
+    PlainGraphic* graphic = MakeGraphic("g", 0, 0, 100, 50);
+    EXPECT_TRUE(graphic->m_VertsDirty);
+    EXPECT_TRUE(graphic->m_MaterialDirty);
+    ManagedCanvas::SendWillRenderCanvases();
+    EXPECT_FALSE(graphic->m_VertsDirty);
+    EXPECT_FALSE(graphic->m_MaterialDirty);
+    DazazEngine::Mesh* worker = Graphic::get_workerMesh();
+    ASSERT_EQ(4, worker->get_vertexCount());
+    EXPECT_FLOAT_EQ(-50.0f, (*worker->MeshGetVertices())[0].x);
+    EXPECT_FLOAT_EQ(25.0f, (*worker->MeshGetVertices())[1].y);
+
+    // The same colour dirties nothing; an alpha change does.
+    graphic->set_color(Color{1, 1, 1, 1});
+    EXPECT_FALSE(graphic->m_VertsDirty);
+    graphic->set_color(Color{1, 1, 1, 0.5f});
+    EXPECT_TRUE(graphic->m_VertsDirty);
+
+    // A culled renderer keeps the element dirty until it is drawn again.
+    graphic->get_canvasRenderer()->set_cull(true);
+    ManagedCanvas::SendWillRenderCanvases();
+    EXPECT_TRUE(graphic->m_VertsDirty);
+    graphic->get_canvasRenderer()->set_cull(false);
+    graphic->SetVerticesDirty();
+    ManagedCanvas::SendWillRenderCanvases();
+    EXPECT_FALSE(graphic->m_VertsDirty);
+
+    // An inactive graphic ignores dirtying: no flag, no callback.
+    static int callbacks = 0;
+    callbacks = 0;
+    graphic->RegisterDirtyVerticesCallback(DazazEngine::Events::EventAction::FromLambda([] { ++callbacks; }));
+    graphic->SetVerticesDirty();
+    EXPECT_EQ(1, callbacks);
+    ManagedCanvas::SendWillRenderCanvases();
+    graphic->set_enabled(false);
+    graphic->SetVerticesDirty();
+    graphic->SetMaterialDirty();
+    EXPECT_FALSE(graphic->m_VertsDirty);
+    EXPECT_FALSE(graphic->m_MaterialDirty);
+    EXPECT_EQ(1, callbacks);
+}
+
+TEST_F(GraphicTest, AnInvalidRectGivesAnEmptyMeshYetTheModifiersRun)
+{
+    for (bool legacy : {false, true})
+    {
+        PlainGraphic* graphic = MakeGraphic(legacy ? "legacy" : "helper", 0, 0, 100, 50);
+        graphic->set_useLegacyMeshGeneration(legacy);
+        auto* modifier =
+            AddManaged<CountingModifier>(&static_cast<Dazaz::Component*>(GetCachedNativePtr(graphic))->GetGameObject());
+        ASSERT_NE(nullptr, modifier);
+        ManagedCanvas::SendWillRenderCanvases();
+        EXPECT_EQ(4, Graphic::get_workerMesh()->get_vertexCount());
+        graphic->get_rectTransform()->set_sizeDelta(DazazEngine::Vector2{-1, 10});
+        graphic->SetVerticesDirty();
+        int32_t before = modifier->m_Calls;
+        ManagedCanvas::SendWillRenderCanvases();
+        EXPECT_EQ(0, Graphic::get_workerMesh()->get_vertexCount()) << legacy;
+        EXPECT_EQ(before + 1, modifier->m_Calls) << legacy;
+    }
+}
+
+TEST_F(GraphicTest, ACrossFadeOfNoDurationAppliesAtOnce)
+{
+    PlainGraphic* graphic = MakeGraphic("g", 0, 0, 10, 10);
+    DazazEngine::CanvasRenderer* renderer = graphic->get_canvasRenderer();
+    renderer->SetColor(Color{1, 0, 0, 1});
+    graphic->CrossFadeColor(Color{0, 1, 0, 1}, 0.0f, true, true);
+    Color now = renderer->GetColor();
+    EXPECT_FLOAT_EQ(0.0f, now.r);
+    EXPECT_FLOAT_EQ(1.0f, now.g);
+    // Neither channel set chosen: nothing happens.
+    graphic->CrossFadeColor(Color{0, 0, 1, 1}, 0.0f, true, false, false);
+    EXPECT_FLOAT_EQ(0.0f, renderer->GetColor().b);
+    graphic->CrossFadeAlpha(0.25f, 0.0f, true);
+    EXPECT_FLOAT_EQ(0.25f, renderer->GetColor().a);
+    EXPECT_FLOAT_EQ(1.0f, renderer->GetColor().g);
+}
+
+TEST_F(GraphicTest, TheRaycasterFindsGraphicsFrontFirstOnAnOverlayCanvas)
+{
+    ScreenManagerIPhone* screen = CreateScreenManagerIPhone(kMemDefault);
+    SetCurrentScreenSize(1024, 768);
+    PlainGraphic* back = MakeGraphic("back", 0, 0, 1024, 768);
+    PlainGraphic* front = MakeGraphic("front", 0, 0, 100, 50);
+    auto* raycaster = AddManaged<GraphicRaycaster>(canvasObject);
+    ASSERT_NE(nullptr, raycaster);
+    UI::GetCanvasManagerPtr()->RefitRoots();
+    ManagedCanvas::SendWillRenderCanvases();
+    UI::GetCanvasManagerPtr()->UpdateAllBatches();
+    ASSERT_GT(front->get_depth(), back->get_depth());
+    EXPECT_EQ(nullptr, raycaster->get_eventCamera());
+
+    auto* results = ro2ded::New<DazazEngine::EventSystems::BaseRaycaster::ResultList>();
+    auto* pointer = ro2ded::New<DazazEngine::EventSystems::PointerEventData>(nullptr);
+    auto hits = [&](float x, float y)
+    {
+        results->Clear();
+        pointer->position = DazazEngine::Vector2{x, y};
+        raycaster->Raycast(pointer, results);
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < results->get_Count(); ++i)
+            names.push_back(results->get_Item(i).m_GameObject->get_name()->ToUtf8());
+        return names;
+    };
+    typedef std::vector<std::string> Names;
+    EXPECT_EQ((Names{"front", "back"}), hits(512, 384));
+    EXPECT_FLOAT_EQ(0.0f, results->get_Item(0).distance);
+    EXPECT_FLOAT_EQ(1.0f, results->get_Item(1).index);
+    EXPECT_EQ((Names{"back"}), hits(512 + 150, 384));
+    // The viewport's edges are inside; a point beyond is not.
+    EXPECT_EQ((Names{"back"}), hits(1024, 384));
+    EXPECT_EQ((Names{}), hits(1024.5f, 384));
+
+    // A graphic that is no raycast target is never hit.
+    back->set_raycastTarget(false);
+    EXPECT_EQ((Names{}), hits(512 + 150, 384));
+    ReleaseScreenManagerIPhone(screen, kMemDefault);
+}
+} // namespace graphic_tests
