@@ -940,9 +940,27 @@ bool ExpandClipRotationCurve(const CompressedAnimationCurve& compressed, Quatern
     if (!compressed.m_Times.IsConsistent() || !compressed.m_Values.IsConsistent() ||
         !compressed.m_Slopes.IsConsistent())
         return false;
+    // Values take 4 bytes each, so k is bounded by the data; a zero-width
+    // time vector is not, and is decoded only as far as k.
     const UInt32 k = std::min(compressed.m_Times.m_NumItems, compressed.m_Values.m_NumItems);
+    dynamic_array<UInt32> steps(kMemTempAlloc);
+    steps.resize_uninitialized(k);
+    if (k != 0)
+    {
+        PackedIntVector firstTimes;
+        firstTimes.m_NumItems = k;
+        firstTimes.m_BitSize = compressed.m_Times.m_BitSize;
+        firstTimes.m_Data.assign(compressed.m_Times.m_Data.begin(), compressed.m_Times.m_Data.end());
+        PackedBitVector::UnpackIntegers(firstTimes, steps.data());
+    }
     dynamic_array<float> times(kMemTempAlloc);
-    CompressedAnimationCurve::UnpackKeyTimes(compressed, times);
+    times.resize_uninitialized(k);
+    UInt32 sum = 0;
+    for (UInt32 i = 0; i < k; ++i)
+    {
+        sum += steps[i];
+        times[i] = static_cast<float>(sum * 0.01);
+    }
     dynamic_array<Quaternionf> values(kMemTempAlloc);
     values.resize_uninitialized(compressed.m_Values.m_NumItems);
     PackedBitVector::UnpackRotations(compressed.m_Values, values.data());

@@ -610,6 +610,14 @@ TEST_F(AnimationClipTest, DamagedCompressedCurvesDecodeOnlyWhatTheyHold)
         {"more times than the data holds", [](CompressedAnimationCurve& c) { c.m_Times.m_NumItems = 1000; }, false, 0},
         {"time width above 32 bits", [](CompressedAnimationCurve& c) { c.m_Times.m_BitSize = 40; }, false, 0},
         {"slope count matching neither form", [](CompressedAnimationCurve& c) { c.m_Slopes.m_NumItems = 5; }, true, 3},
+        {"zero-width times counting far more keys than there are values",
+         [](CompressedAnimationCurve& c)
+         {
+             c.m_Times.m_BitSize = 0;
+             c.m_Times.m_NumItems = 0xFFFFFFFFu;
+             c.m_Times.m_Data.clear();
+         },
+         true, 3},
         {"value data cut short", [](CompressedAnimationCurve& c) { c.m_Values.m_Data.resize_uninitialized(4); }, false,
          0},
     };
