@@ -1,7 +1,11 @@
-// Writes the seed corpus of the clip constant reader fuzzer: a muscle clip
-// constant whose clip has streamed, dense and constant curves and whose slots
-// name them, stored by the binary writer, once for each reader.
+// Writes the seed corpora of the animation fuzzers: a muscle clip constant
+// whose clip has streamed, dense and constant curves and whose slots name
+// them, stored by the binary writer, once for each reader; and clip assets
+// holding that constant with curves of every kind (plain and compressed
+// rotation curves) as serialized files in both byte orders, with and without
+// type trees.
 //   fuzz_animation_seeds <root>  ->  <root>/clip_constant_reader/*
+//                                    <root>/animation_clip_reader/*
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -11,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscleTransfer.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
+#include "fuzz/animation/FuzzAnimationSetup.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace animation_seeds
 {
@@ -41,11 +48,9 @@ UInt32 FloatWord(float value)
 
 // Two streamed curves (root x and z), one dense (a muscle), one constant
 // (root rotation w).
-void Fill(SeedOwner& owner)
+ossira::ClipMuscleConstant* MakeConstant(ossira::memory::Allocator& arena)
 {
-    ossira::memory::Allocator& arena = owner.arena;
     ossira::ClipMuscleConstant* constant = ossira::BlobNew<ossira::ClipMuscleConstant>(arena);
-    owner.root = constant;
     ossira::Clip* clip = ossira::BlobNew<ossira::Clip>(arena);
     constant->m_Clip = clip;
     const std::vector<UInt32> stream = {FloatWord(0.0f),
@@ -85,6 +90,54 @@ void Fill(SeedOwner& owner)
     constant->m_IndexArray[ossira::kRootSlot + 6] = 3;
     constant->m_LoopTime = constant->m_LoopBlend = true;
     constant->m_HeightFromFeet = true;
+    return constant;
+}
+
+// A clip with a curve of every kind, events, bindings and the constant above.
+void FillClip(AnimationClip& clip, bool compressed)
+{
+    clip.SetName("Seed");
+    clip.SetCompressed(compressed);
+    QuaternionCurve rotation;
+    rotation.path = "Hips";
+    const KeyframeTpl<Quaternionf> rotationKeys[3] = {
+        {-0.25f, Quaternionf(0, 0, 0, 1), Quaternionf(0.1f, 0, 0, 0), Quaternionf(0.1f, 0, 0, 0)},
+        {0.5f, Quaternionf(0, 0.6f, 0, 0.8f), Quaternionf(0, 0.2f, 0, 0), Quaternionf(0, -0.2f, 0, 0)},
+        {1.0f, Quaternionf(0.6f, 0, 0, 0.8f), Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, 0, 0)}};
+    rotation.curve.Assign(rotationKeys, rotationKeys + 3);
+    clip.GetRotationCurves().push_back(rotation);
+    Vector3Curve position;
+    position.path = "Hips/Leg";
+    const KeyframeTpl<Vector3f> positionKeys[2] = {{0.0f, Vector3f(1, 2, 3)}, {1.0f, Vector3f(4, 5, 6)}};
+    position.curve.Assign(positionKeys, positionKeys + 2);
+    clip.GetPositionCurves().push_back(position);
+    clip.GetEulerCurves().push_back(position);
+    clip.GetScaleCurves().push_back(position);
+    FloatCurve animated;
+    const KeyframeTpl<float> floatKeys[2] = {{0.0f, 1.0f}, {1.0f, 0.0f}};
+    animated.curve.Assign(floatKeys, floatKeys + 2);
+    animated.attribute = "RootT.y";
+    animated.classID = ENGINE_CLASS_RECORD(Animator);
+    clip.GetFloatCurves().push_back(animated);
+    PPtrCurve swaps;
+    swaps.curve.push_back(PPtrKeyframe{0.5f, PPtr<Object>()});
+    swaps.attribute = "m_Sprite";
+    clip.GetPPtrCurves().push_back(swaps);
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = "Step";
+    event.data = "left";
+    clip.AddEvent(event);
+    clip.SetMuscleClip(MakeConstant(clip.GetClipAllocator()), 4096);
+    GenericBinding binding;
+    binding.attribute = 7;
+    binding.typeID = 95;
+    clip.GetBindingConstant().genericBindings.push_back(binding);
+}
+
+void Fill(SeedOwner& owner)
+{
+    owner.root = MakeConstant(owner.arena);
 }
 
 bool WriteSeed(const std::string& path, UInt8 reader, const std::vector<UInt8>& bytes)
@@ -120,5 +173,25 @@ int main(int argc, char** argv)
     // 0 plain binary, 2 type tree (1 and 3 read the other byte order).
     ok &= animation_seeds::WriteSeed(dir + "/binary", 0, bytes);
     ok &= animation_seeds::WriteSeed(dir + "/typetree", 2, bytes);
+
+    SetUpAnimationFuzzRegistry();
+    const std::string clips = std::string(argv[1]) + "/animation_clip_reader";
+    mkdir(clips.c_str(), 0755);
+    for (bool compressed : {false, true})
+        for (bool bigEndian : {false, true})
+            for (bool typeTrees : {true, false})
+            {
+                SerializedFileWriterSettings settings;
+                settings.bigEndian = bigEndian;
+                settings.enableTypeTree = typeTrees;
+                SerializedFileWriter writer(settings);
+                AnimationClip clip(kMemTempAlloc, kCreateObjectDefault);
+                animation_seeds::FillClip(clip, compressed);
+                writer.AddObject(1, clip);
+                const std::string name = clips + "/clip" + (compressed ? "packed" : "plain") +
+                                         (bigEndian ? "be" : "le") + (typeTrees ? "tree" : "bare");
+                ok &= writer.WriteToFile(name.c_str());
+                clip.CleanupBeforeDestroy();
+            }
     return ok ? 0 : 1;
 }

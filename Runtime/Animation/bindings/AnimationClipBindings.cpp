@@ -1,0 +1,125 @@
+// The native side of "DazazEngine.Motion" (what every motion answers) and
+// "DazazEngine.AnimationClip": frame rate, length, wrap mode, bounds and flags
+// of a clip, and the curve operations that change it.
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+
+namespace AnimationClipBindingsDetail
+{
+Motion& MotionOf(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<Motion>(self);
+}
+
+float GetAverageDuration(ScriptingObjectPtr self)
+{
+    return MotionOf(self).GetLength();
+}
+float GetAverageAngularSpeed(ScriptingObjectPtr self)
+{
+    return MotionOf(self).GetAverageAngularSpeed();
+}
+void GetAverageSpeed(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = MotionOf(self).GetAverageSpeed();
+}
+float GetApparentSpeed(ScriptingObjectPtr self)
+{
+    return MotionOf(self).GetApparentSpeed();
+}
+bool GetIsLooping(ScriptingObjectPtr self)
+{
+    return MotionOf(self).IsLooping();
+}
+bool GetMotionLegacy(ScriptingObjectPtr self)
+{
+    return MotionOf(self).IsLegacy();
+}
+bool GetIsHumanMotion(ScriptingObjectPtr self)
+{
+    return MotionOf(self).IsHumanMotion();
+}
+
+const ScriptingInternalCall kMotionCalls[] = {
+    {"DazazEngine.Motion::get_averageDuration", &GetAverageDuration},
+    {"DazazEngine.Motion::get_averageAngularSpeed", &GetAverageAngularSpeed},
+    {"DazazEngine.Motion::INTERNAL_get_averageSpeed", &GetAverageSpeed},
+    {"DazazEngine.Motion::get_apparentSpeed", &GetApparentSpeed},
+    {"DazazEngine.Motion::get_isLooping", &GetIsLooping},
+    {"DazazEngine.Motion::get_legacy", &GetMotionLegacy},
+    {"DazazEngine.Motion::get_isHumanMotion", &GetIsHumanMotion},
+};
+const InternalCallGroup kMotionGroup("DazazEngine.Motion", kMotionCalls);
+
+AnimationClip& Clip(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<AnimationClip>(self);
+}
+
+float GetFrameRate(ScriptingObjectPtr self)
+{
+    return Clip(self).GetSampleRate();
+}
+void SetFrameRate(ScriptingObjectPtr self, float value)
+{
+    Clip(self).SetSampleRate(value);
+}
+float GetLength(ScriptingObjectPtr self)
+{
+    return Clip(self).GetClipLength();
+}
+SInt32 GetWrapMode(ScriptingObjectPtr self)
+{
+    return Clip(self).GetWrapMode();
+}
+void SetWrapMode(ScriptingObjectPtr self, SInt32 value)
+{
+    Clip(self).SetWrapMode(value);
+}
+void GetLocalBounds(ScriptingObjectPtr self, AABB* result)
+{
+    *result = Clip(self).GetBounds();
+}
+void SetLocalBounds(ScriptingObjectPtr self, AABB* value)
+{
+    Clip(self).SetBounds(*value);
+}
+bool GetLegacy(ScriptingObjectPtr self)
+{
+    return Clip(self).IsLegacy();
+}
+void SetLegacy(ScriptingObjectPtr self, bool value)
+{
+    Clip(self).SetLegacy(value);
+}
+bool GetHumanMotion(ScriptingObjectPtr self)
+{
+    return Clip(self).IsHumanMotion();
+}
+void ClearCurves(ScriptingObjectPtr self)
+{
+    Clip(self).ClearCurves();
+}
+void EnsureQuaternionContinuity(ScriptingObjectPtr self)
+{
+    Clip(self).EnsureQuaternionContinuity();
+}
+
+const ScriptingInternalCall kAnimationClipCalls[] = {
+    {"DazazEngine.AnimationClip::get_frameRate", &GetFrameRate},
+    {"DazazEngine.AnimationClip::set_frameRate", &SetFrameRate},
+    {"DazazEngine.AnimationClip::get_length", &GetLength},
+    {"DazazEngine.AnimationClip::get_wrapMode", &GetWrapMode},
+    {"DazazEngine.AnimationClip::set_wrapMode", &SetWrapMode},
+    {"DazazEngine.AnimationClip::INTERNAL_get_localBounds", &GetLocalBounds},
+    {"DazazEngine.AnimationClip::INTERNAL_set_localBounds", &SetLocalBounds},
+    {"DazazEngine.AnimationClip::get_legacy", &GetLegacy},
+    {"DazazEngine.AnimationClip::set_legacy", &SetLegacy},
+    {"DazazEngine.AnimationClip::get_humanMotion", &GetHumanMotion},
+    {"DazazEngine.AnimationClip::ClearCurves", &ClearCurves},
+    {"DazazEngine.AnimationClip::EnsureQuaternionContinuity", &EnsureQuaternionContinuity},
+};
+const InternalCallGroup kAnimationClipGroup("DazazEngine.AnimationClip", kAnimationClipCalls);
+} // namespace AnimationClipBindingsDetail

@@ -1,0 +1,67 @@
+// The managed clip over its internal calls: properties read and write the
+// native clip, refusals stay the native clip's, and a destroyed clip raises.
+#include <gtest/gtest.h>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/AnimationClip.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace AnimationClipBindingsTests
+{
+using ManagedClip = DazazEngine::AnimationClip;
+
+class AnimationClipBindingsTest : public EngineWorldTest
+{
+};
+
+TEST_F(AnimationClipBindingsTest, PropertiesReachTheNativeClip)
+{
+    ::AnimationClip* clip = CreateObject<::AnimationClip>();
+    ManagedClip* managed = static_cast<ManagedClip*>(GetScriptingWrapper(clip));
+    ASSERT_NE(nullptr, managed);
+
+    EXPECT_EQ(60.0f, managed->get_frameRate());
+    LogCapture log;
+    managed->set_frameRate(0.000005f);
+    EXPECT_EQ(1, log.CountMessages("Framerate of 0 or less is not allowed", kLogTypeLog));
+    managed->set_frameRate(24.0f);
+    EXPECT_EQ(24.0f, clip->GetSampleRate());
+    // An empty clip lasts one second.
+    EXPECT_EQ(1.0f, managed->get_length());
+
+    managed->set_wrapMode(2);
+    EXPECT_EQ(2, clip->GetWrapMode());
+    EXPECT_EQ(2, managed->get_wrapMode());
+    DazazEngine::Bounds bounds{};
+    bounds.m_Center.x = 1.0f;
+    bounds.m_Extents.z = 3.0f;
+    managed->set_localBounds(bounds);
+    EXPECT_EQ(AABB(Vector3f(1, 0, 0), Vector3f(0, 0, 3)), clip->GetBounds());
+    EXPECT_EQ(3.0f, managed->get_localBounds().m_Extents.z);
+    managed->set_legacy(true);
+    EXPECT_TRUE(clip->IsLegacy());
+    EXPECT_TRUE(managed->get_legacy());
+    EXPECT_FALSE(managed->get_humanMotion());
+    // The motion members answer for the clip; without built data it has no
+    // length of its own and does not loop.
+    EXPECT_TRUE(managed->get_legacy());
+    EXPECT_EQ(0.0f, managed->get_averageDuration());
+    EXPECT_FALSE(managed->get_isLooping());
+    EXPECT_FALSE(managed->get_isHumanMotion());
+    EXPECT_EQ(0.0f, managed->MotionGetAverageSpeed().x);
+
+    Vector3Curve position;
+    position.path = "Arm";
+    clip->GetPositionCurves().push_back(position);
+    managed->ClearCurves();
+    EXPECT_TRUE(clip->GetPositionCurves().empty());
+    managed->EnsureQuaternionContinuity();
+
+    Object::Delete(clip);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { managed->get_frameRate(); }).className);
+}
+} // namespace AnimationClipBindingsTests
