@@ -427,4 +427,40 @@ TEST_F(JsonObjectMapperTest, EngineValueTypesWriteNamedMembers)
     ASSERT_EQ(1, types->get_Length());
     EXPECT_EQ(System::Type::Of<Sample>(), types->Data()[0]);
 }
+TEST_F(JsonObjectMapperTest, ImportersExportersAndTypeTags)
+{
+    // An importer from the node type reads objects and arrays as nodes first.
+    JsonObjectMapper::AddImporter<JsonValue*, PrivatelyMade*>(+[](JsonValue* node) -> PrivatelyMade*
+                                                              {
+                                                                  PrivatelyMade* made = ro2ded::New<PrivatelyMade>();
+                                                                  made->value = node->Count();
+                                                                  return made;
+                                                              });
+    EXPECT_EQ(2, JsonObjectMapper::Deserialize<PrivatelyMade*>(S("{\"p\":1,\"q\":[2]}"))->value);
+    EXPECT_EQ(3, JsonObjectMapper::Deserialize<PrivatelyMade*>(S("[1,2,{}]"))->value);
+
+    // Lists are written as lists whatever exporter their type has.
+    JsonObjectMapper::AddExporter<System::Collections::ArrayList*>(
+        +[](System::Collections::ArrayList*, JsonEmitter* emitter) { emitter->EmitString(S("exported")); });
+    auto* list = ro2ded::New<System::Collections::ArrayList>();
+    list->Add(ro2ded::Box(int16_t{-2}));
+    list->Add(ro2ded::Box(uint64_t{18446744073709551615ull}));
+    list->Add(ro2ded::Box(2.5f));
+    list->Add(ro2ded::Box(char16_t{u'q'}));
+    EXPECT_EQ("[-2,18446744073709551615,2.5,\"q\"]", Utf8(JsonObjectMapper::Serialize(list)));
+
+    // With type tags the written type is read back into a place of any type.
+    Sample* sample = ro2ded::New<Sample>();
+    sample->number = 12;
+    JsonEmitter* emitter = ro2ded::New<JsonEmitter>();
+    emitter->set_EmitTypeTags(true);
+    JsonObjectMapper::SerializeTo(sample, emitter);
+    std::string text = Utf8(emitter->GetText());
+    EXPECT_EQ(0u, text.find("{\"$type\":\"Sample, JsonMapperTests"));
+    JsonTokenReader* reader = ro2ded::New<JsonTokenReader>(S(text.c_str()));
+    reader->set_ReadTypeTags(true);
+    System::Object* read = JsonObjectMapper::DeserializeFrom(reader, ro2ded::ClassOf<System::Object>());
+    ASSERT_NE(nullptr, ro2ded::As<Sample>(read));
+    EXPECT_EQ(12, static_cast<Sample*>(read)->number);
+}
 } // namespace json_object_mapper_tests
