@@ -664,7 +664,11 @@ void WriteAny(Object* value, JsonEmitter* emitter, bool rawWrappers, int32_t dep
     if (ro2ded::IsInstance(value, ro2ded::ClassOf<JsonValueAccess>()))
     {
         auto* node = reinterpret_cast<JsonValueAccess*>(value);
-        if (rawWrappers)
+        // A node that never got a value has no text; nothing in its place
+        // would leave a member without a value.
+        if (node->Kind() == JsonValueKind::KindNone)
+            emitter->EmitString(nullptr);
+        else if (rawWrappers)
             emitter->EmitRawValue(node->ToText());
         else
             node->EmitTo(emitter);

@@ -387,6 +387,14 @@ TEST_F(JsonObjectMapperTest, TreesAndNodes)
     list->Add(tree);
     EXPECT_EQ(std::string("[1,") + text + "]", Utf8(JsonObjectMapper::Serialize(list)));
 
+    // A node that never got a value is written as null, in both modes.
+    auto* holder = ro2ded::New<System::Collections::Hashtable>();
+    holder->set_Item(S("none"), ro2ded::New<JsonValue>());
+    EXPECT_EQ("{\"none\":null}", Utf8(JsonObjectMapper::Serialize(holder)));
+    JsonEmitter* emitter = ro2ded::New<JsonEmitter>();
+    JsonObjectMapper::SerializeTo(holder, emitter);
+    EXPECT_EQ("{\"none\":null}", Utf8(emitter->GetText()));
+
     // A number beyond the signed 64-bit range has no node form.
     EXPECT_EQ("JsonMappingError",
               Raised([&] { JsonObjectMapper::Deserialize<JsonValue*>(S("[18446744073709551615]")); }));
@@ -420,6 +428,12 @@ TEST_F(JsonObjectMapperTest, EngineValueTypesWriteNamedMembers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, Utf8(JsonObjectMapper::Serialize(c.value)));
+
+    // Value types read back through their public fields.
+    DazazEngine::Vector3 read = JsonObjectMapper::Deserialize<Vector3>(S("{\"x\":1.0,\"y\":2,\"z\":-3.5}"));
+    EXPECT_EQ(1.0f, read.x);
+    EXPECT_EQ(2.0f, read.y);
+    EXPECT_EQ(-3.5f, read.z);
 
     // Type objects are written as a name the importer resolves.
     std::string name = Utf8(JsonObjectMapper::Serialize(System::Type::Of<Sample>()));
