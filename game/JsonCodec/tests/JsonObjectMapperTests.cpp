@@ -20,6 +20,8 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Collections/NonGeneric.h"
 #include "platform/ro2ded/System/Nullable.h"
 
@@ -187,6 +189,24 @@ struct IntKeyedTable : System::Object
             .Override(D::RemoveSlot, &IntKeyedTable::Remove)
             .Override(D::ClearSlot, &IntKeyedTable::Clear)
             .Override(D::GetEnumeratorSlot, &IntKeyedTable::Entries);
+    }
+};
+
+// Generic collections, read and written through their non-generic views.
+struct Collections : System::Object
+{
+    System::Collections::Generic::List<float>* values = nullptr;
+    System::Collections::Generic::List<Sample*>* samples = nullptr;
+    System::Collections::Generic::Dictionary<System::String*, int32_t>* counts = nullptr;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* byNumber = nullptr;
+
+    static void DefineClass(ro2ded::ClassBuilder<Collections>& c)
+    {
+        c.Name(kImage, "", "Collections")
+            .Field("values", &Collections::values)
+            .Field("samples", &Collections::samples)
+            .Field("counts", &Collections::counts)
+            .Field("byNumber", &Collections::byNumber);
     }
 };
 
@@ -476,5 +496,30 @@ TEST_F(JsonObjectMapperTest, ImportersExportersAndTypeTags)
     System::Object* read = JsonObjectMapper::DeserializeFrom(reader, ro2ded::ClassOf<System::Object>());
     ASSERT_NE(nullptr, ro2ded::As<Sample>(read));
     EXPECT_EQ(12, static_cast<Sample*>(read)->number);
+}
+TEST_F(JsonObjectMapperTest, GenericListsAndDictionaries)
+{
+    const std::string text = "{\"values\":[0.5,-2.0],\"samples\":[{\"number\":4},null],\"counts\":{\"a\":1,\"b\":2},"
+                             "\"byNumber\":null}";
+    auto* read = JsonObjectMapper::Deserialize<Collections*>(S(text.c_str()));
+    ASSERT_EQ(2, read->values->get_Count());
+    EXPECT_EQ(-2.0f, read->values->get_Item(1));
+    ASSERT_EQ(2, read->samples->get_Count());
+    EXPECT_EQ(4, read->samples->get_Item(0)->number);
+    EXPECT_EQ(nullptr, read->samples->get_Item(1));
+    EXPECT_EQ(2, read->counts->get_Item(S("b")));
+    std::string written = Utf8(JsonObjectMapper::Serialize(read));
+    EXPECT_EQ(0u, written.find("{\"values\":[0.5,-2.0],\"samples\":[{\"number\":4,"));
+    EXPECT_NE(std::string::npos, written.find("\"counts\":{\"a\":1,\"b\":2},\"byNumber\":null}"));
+
+    // Integer keys: writing fails at the first entry, and so does reading.
+    read->byNumber = ro2ded::New<System::Collections::Generic::Dictionary<int32_t, int32_t>>();
+    read->byNumber->Add(1, 2);
+    EXPECT_EQ("System.InvalidCastException", Raised([&] { JsonObjectMapper::Serialize(read); }));
+    EXPECT_EQ("System.ArgumentException",
+              Raised([&] { JsonObjectMapper::Deserialize<Collections*>(S("{\"byNumber\":{\"1\":2}}")); }));
+    // An element of the wrong type is refused by the list.
+    EXPECT_EQ("JsonMappingError",
+              Raised([&] { JsonObjectMapper::Deserialize<Collections*>(S("{\"values\":[\"x\"]}")); }));
 }
 } // namespace json_object_mapper_tests

@@ -43,36 +43,38 @@ void IDictionary::DefineClass(ro2ded::ClassBuilder<IDictionary>& c)
         .AbstractMethod("GetEnumerator", GetEnumeratorSlot);
 }
 
-EntrySnapshotEnumerator::EntrySnapshotEnumerator()
-    : keys(ro2ded::New<Generic::List<Object*>>()), values(ro2ded::New<Generic::List<Object*>>())
-{
-}
-
 void EntrySnapshotEnumerator::AddEntry(Object* key, Object* value)
 {
-    keys->Add(key);
-    values->Add(value);
+    if (keys == nullptr || count == keys->get_Length())
+    {
+        int32_t capacity = count < 4 ? 4 : count * 2;
+        Array::Resize(keys, capacity);
+        Array::Resize(values, capacity);
+    }
+    keys->Data()[count] = key;
+    values->Data()[count] = value;
+    ++count;
 }
 
 bool EntrySnapshotEnumerator::MoveNext()
 {
-    if (position < keys->get_Count())
+    if (position < count)
         ++position;
-    return position < keys->get_Count();
+    return position < count;
 }
 
 Object* EntrySnapshotEnumerator::get_Key()
 {
-    if (position < 0 || position >= keys->get_Count())
+    if (position < 0 || position >= count)
         ro2ded::RaiseInvalidOperationException("Enumeration has either not started or has already finished.");
-    return keys->get_Item(position);
+    return keys->Data()[position];
 }
 
 Object* EntrySnapshotEnumerator::get_Value()
 {
-    if (position < 0 || position >= values->get_Count())
+    if (position < 0 || position >= count)
         ro2ded::RaiseInvalidOperationException("Enumeration has either not started or has already finished.");
-    return values->get_Item(position);
+    return values->Data()[position];
 }
 
 void EntrySnapshotEnumerator::DefineClass(ro2ded::ClassBuilder<EntrySnapshotEnumerator>& c)
@@ -82,6 +84,7 @@ void EntrySnapshotEnumerator::DefineClass(ro2ded::ClassBuilder<EntrySnapshotEnum
         .Implements<IDictionaryEnumerator>()
         .Field("keys", &EntrySnapshotEnumerator::keys, ro2ded::kFieldPrivate)
         .Field("values", &EntrySnapshotEnumerator::values, ro2ded::kFieldPrivate)
+        .Field("count", &EntrySnapshotEnumerator::count, ro2ded::kFieldPrivate)
         .Field("position", &EntrySnapshotEnumerator::position, ro2ded::kFieldPrivate)
         .Constructor<>()
         .Override(E::MoveNextSlot, &EntrySnapshotEnumerator::MoveNext)
