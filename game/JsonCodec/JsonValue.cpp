@@ -841,7 +841,10 @@ void JsonValue::DefineClass(ro2ded::ClassBuilder<JsonValue>& c)
         .Method("Insert", &JsonValue::Insert)
         .Method("RemoveAt", &JsonValue::RemoveAt)
         .Method("IndexOf", &JsonValue::IndexOf)
+        // Not a public property: the mapper would take a member named
+        // "Count" for it and drop the member when reading into a node.
         .Method("get_Count", &JsonValue::Count)
+        .NonPublic()
         .Method("GetAt", &JsonValue::GetAt)
         .Method("SetAt", &JsonValue::SetAt)
         .Method("Clear", &JsonValue::Clear)

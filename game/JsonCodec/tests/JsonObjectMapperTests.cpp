@@ -396,7 +396,7 @@ TEST_F(JsonObjectMapperTest, NestingStopsBelowDepthOneHundred)
 
 TEST_F(JsonObjectMapperTest, TreesAndNodes)
 {
-    const char* text = "{\"a\":[1,2.5,\"x\",true,null],\"b\":{\"c\":-1},\"e\":[],\"f\":{}}";
+    const char* text = "{\"a\":[1,2.5,\"x\",true,null],\"b\":{\"c\":-1},\"e\":[],\"f\":{},\"Count\":3}";
     JsonValue* tree = JsonObjectMapper::Deserialize<JsonValue*>(S(text));
     EXPECT_EQ(text, Utf8(tree->ToText()));
     EXPECT_EQ(text, Utf8(JsonObjectMapper::ParseValue(S(text))->ToText()));
