@@ -1,17 +1,20 @@
 // Runs the game's JSON readers over arbitrary text: the pull reader to the
-// end of input, the lenient codec (whose result is written back), and a tree
-// of what the reader reports. A refusal is a managed exception; anything
-// else is a finding.
+// end of input, the lenient codec (whose result is written back), a tree of
+// what the reader reports, and the mapper reading into nodes and into a
+// dictionary (each result written back). A refusal is a managed exception;
+// anything else is a finding.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/FuzzConsole.h"
 #include "game/JsonCodec/CompactJson.h"
+#include "game/JsonCodec/JsonObjectMapper.h"
 #include "game/JsonCodec/JsonTokenReader.h"
 #include "game/JsonCodec/JsonValue.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
+#include "platform/ro2ded/System/Collections/NonGeneric.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -47,6 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         System::Object* parsed = CompactJson::ParseText(text);
         CompactJson::LastErrorExcerpt();
         CompactJson::Stringify(parsed);
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+    }
+    try
+    {
+        JsonObjectMapper::Serialize(JsonObjectMapper::Deserialize<JsonValue*>(text));
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+    }
+    try
+    {
+        JsonObjectMapper::Serialize(JsonObjectMapper::Deserialize<System::Collections::Hashtable*>(text));
     }
     catch (const ro2ded::ManagedException&)
     {

@@ -1,7 +1,9 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/JsonCodec/CompactJson.h"
+#include "game/JsonCodec/EngineValueExporters.h"
 #include "game/JsonCodec/JsonEmitter.h"
 #include "game/JsonCodec/JsonMappingError.h"
+#include "game/JsonCodec/JsonObjectMapper.h"
 #include "game/JsonCodec/JsonScanner.h"
 #include "game/JsonCodec/JsonTokenReader.h"
 #include "game/JsonCodec/JsonValue.h"
@@ -13,7 +15,9 @@ void DefineCodecClasses()
 {
     ro2ded::DefineClasses<JsonMappingError, JsonTextSource, JsonScanContext, JsonScanner, JsonReadToken,
                           JsonTypeResolver, JsonTokenReader, EmitterFrame, EmitterMove, JsonTypeIdMapper, JsonEmitter,
-                          CompactJson>();
+                          CompactJson, JsonMapInclude, JsonMapSkip, JsonMapAlias, JsonImportFn, JsonExportFn,
+                          JsonInstanceFactory, JsonValueFactory, JsonObjectMapper, EngineValueExporters, JsonValueKind,
+                          JsonValueAccess, JsonValue, JsonValueSink>();
 }
 
 void RegisterCodecClasses(void*)

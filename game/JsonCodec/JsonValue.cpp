@@ -6,7 +6,9 @@
 
 #include "game/JsonCodec/JsonMappingError.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/NumberFormatter.h"
 #include "platform/ro2ded/System/Type.h"
 
 namespace json_value
@@ -604,6 +606,44 @@ bool JsonValue::EqualsImpl(System::Object* other)
     return false;
 }
 
+bool JsonValue::ListContains(System::Object* v)
+{
+    RequireArray();
+    return (v == nullptr || ro2ded::As<JsonValue>(v) != nullptr) && ContainsItem(static_cast<JsonValue*>(v));
+}
+
+int32_t JsonValue::ListIndexOf(System::Object* v)
+{
+    RequireArray();
+    return v == nullptr || ro2ded::As<JsonValue>(v) != nullptr ? IndexOf(static_cast<JsonValue*>(v)) : -1;
+}
+
+void JsonValue::ListInsert(int32_t index, System::Object* v)
+{
+    if (v != nullptr && ro2ded::As<JsonValue>(v) == nullptr)
+        ro2ded::RaiseArgumentException("The value is not a JsonValue.", "value");
+    Insert(index, static_cast<JsonValue*>(v));
+}
+
+void JsonValue::ListRemove(System::Object* v)
+{
+    RequireArray();
+    if (v == nullptr || ro2ded::As<JsonValue>(v) != nullptr)
+        RemoveItem(static_cast<JsonValue*>(v));
+}
+
+System::Collections::IDictionaryEnumerator* JsonValue::GetEntryEnumerator()
+{
+    RequireObject();
+    auto* enumerator = ro2ded::New<System::Collections::EntrySnapshotEnumerator>();
+    for (int32_t i = 0; i < entries->get_Count(); ++i)
+    {
+        JsonValueEntry pair = entries->get_Item(i);
+        enumerator->AddEntry(pair.key, pair.value);
+    }
+    return ro2ded::AsInterface<System::Collections::IDictionaryEnumerator>(enumerator);
+}
+
 int32_t JsonValue::GetHashCodeImpl()
 {
     return value != nullptr ? value->GetHashCode() : 0;
@@ -701,8 +741,12 @@ void JsonValueAccess::DefineClass(ro2ded::ClassBuilder<JsonValueAccess>& c)
 void JsonValue::DefineClass(ro2ded::ClassBuilder<JsonValue>& c)
 {
     using A = JsonValueAccess;
+    using L = System::Collections::IList;
+    using D = System::Collections::IDictionary;
     c.Name(json_codec::kAssembly, "", "JsonValue")
         .Implements<JsonValueAccess>()
+        .Implements<L>()
+        .Implements<D>()
         .Field("value", &JsonValue::value, ro2ded::kFieldPrivate)
         .Field("cachedText", &JsonValue::cachedText, ro2ded::kFieldPrivate)
         .Field("kind", &JsonValue::kind, ro2ded::kFieldPrivate)
@@ -730,6 +774,42 @@ void JsonValue::DefineClass(ro2ded::ClassBuilder<JsonValue>& c)
         .Override(A::AssignBooleanSlot, &JsonValue::AssignBoolean)
         .Override(A::ToTextSlot, &JsonValue::ToText)
         .Override(A::EmitToSlot, &JsonValue::EmitTo)
+        .Override(L::get_CountSlot, &JsonValue::Count)
+        .NonPublic()
+        .Override(L::get_ItemSlot, &JsonValue::GetListItem)
+        .NonPublic()
+        .Override(L::set_ItemSlot, &JsonValue::SetItem)
+        .NonPublic()
+        .Override(L::AddSlot, &JsonValue::Append)
+        .NonPublic()
+        .Override(L::ClearSlot, &JsonValue::ClearList)
+        .NonPublic()
+        .Override(L::ContainsSlot, &JsonValue::ListContains)
+        .NonPublic()
+        .Override(L::IndexOfSlot, &JsonValue::ListIndexOf)
+        .NonPublic()
+        .Override(L::InsertSlot, &JsonValue::ListInsert)
+        .NonPublic()
+        .Override(L::RemoveSlot, &JsonValue::ListRemove)
+        .NonPublic()
+        .Override(L::RemoveAtSlot, &JsonValue::RemoveAt)
+        .NonPublic()
+        .Override(D::get_CountSlot, &JsonValue::Count)
+        .NonPublic()
+        .Override(D::get_ItemSlot, &JsonValue::GetMapItem)
+        .NonPublic()
+        .Override(D::set_ItemSlot, &JsonValue::SetByKey)
+        .NonPublic()
+        .Override(D::AddSlot, &JsonValue::Add)
+        .NonPublic()
+        .Override(D::ContainsSlot, &JsonValue::Contains)
+        .NonPublic()
+        .Override(D::RemoveSlot, &JsonValue::Remove)
+        .NonPublic()
+        .Override(D::ClearSlot, &JsonValue::ClearMap)
+        .NonPublic()
+        .Override(D::GetEnumeratorSlot, &JsonValue::GetEntryEnumerator)
+        .NonPublic()
         .Override(System::Object::EqualsSlot, &JsonValue::EqualsImpl)
         .Override(System::Object::GetHashCodeSlot, &JsonValue::GetHashCodeImpl)
         .Override(System::Object::ToStringSlot, &JsonValue::Describe)
@@ -761,18 +841,31 @@ void JsonValue::DefineClass(ro2ded::ClassBuilder<JsonValue>& c)
         .Method("Insert", &JsonValue::Insert)
         .Method("RemoveAt", &JsonValue::RemoveAt)
         .Method("IndexOf", &JsonValue::IndexOf)
+        // Not a public property: the mapper would take a member named
+        // "Count" for it and drop the member when reading into a node.
         .Method("get_Count", &JsonValue::Count)
+        .NonPublic()
         .Method("GetAt", &JsonValue::GetAt)
         .Method("SetAt", &JsonValue::SetAt)
         .Method("Clear", &JsonValue::Clear)
         .Method("EmitTree", &JsonValue::EmitTree);
 }
 
+System::Collections::IDictionaryEnumerator* JsonValueSink::GetEnumerator()
+{
+    return ro2ded::AsInterface<System::Collections::IDictionaryEnumerator>(
+        ro2ded::New<System::Collections::EntrySnapshotEnumerator>());
+}
+
 void JsonValueSink::DefineClass(ro2ded::ClassBuilder<JsonValueSink>& c)
 {
     using A = JsonValueAccess;
+    using L = System::Collections::IList;
+    using D = System::Collections::IDictionary;
     c.Name(json_codec::kAssembly, "", "JsonValueSink")
         .Implements<JsonValueAccess>()
+        .Implements<L>()
+        .Implements<D>()
         .Constructor<>()
         .Override(A::HoldsObjectSlot, &JsonValueSink::HoldsAnything)
         .Override(A::HoldsArraySlot, &JsonValueSink::HoldsAnything)
@@ -792,6 +885,42 @@ void JsonValueSink::DefineClass(ro2ded::ClassBuilder<JsonValueSink>& c)
         .Override(A::AssignBooleanSlot, &JsonValueSink::AssignBoolean)
         .Override(A::ToTextSlot, &JsonValueSink::ToText)
         .Override(A::EmitToSlot, &JsonValueSink::EmitTo)
+        .Override(L::get_CountSlot, &JsonValueSink::Count)
+        .NonPublic()
+        .Override(L::get_ItemSlot, &JsonValueSink::GetItem)
+        .NonPublic()
+        .Override(L::set_ItemSlot, &JsonValueSink::SetItem)
+        .NonPublic()
+        .Override(L::AddSlot, &JsonValueSink::Add)
+        .NonPublic()
+        .Override(L::ClearSlot, &JsonValueSink::Clear)
+        .NonPublic()
+        .Override(L::ContainsSlot, &JsonValueSink::Contains)
+        .NonPublic()
+        .Override(L::IndexOfSlot, &JsonValueSink::IndexOf)
+        .NonPublic()
+        .Override(L::InsertSlot, &JsonValueSink::Insert)
+        .NonPublic()
+        .Override(L::RemoveSlot, &JsonValueSink::Remove)
+        .NonPublic()
+        .Override(L::RemoveAtSlot, &JsonValueSink::RemoveAt)
+        .NonPublic()
+        .Override(D::get_CountSlot, &JsonValueSink::Count)
+        .NonPublic()
+        .Override(D::get_ItemSlot, &JsonValueSink::GetByKey)
+        .NonPublic()
+        .Override(D::set_ItemSlot, &JsonValueSink::SetByKey)
+        .NonPublic()
+        .Override(D::AddSlot, &JsonValueSink::AddPair)
+        .NonPublic()
+        .Override(D::ContainsSlot, &JsonValueSink::Contains)
+        .NonPublic()
+        .Override(D::RemoveSlot, &JsonValueSink::Remove)
+        .NonPublic()
+        .Override(D::ClearSlot, &JsonValueSink::Clear)
+        .NonPublic()
+        .Override(D::GetEnumeratorSlot, &JsonValueSink::GetEnumerator)
+        .NonPublic()
         .Method("get_Count", &JsonValueSink::Count)
         .Method("Add", &JsonValueSink::Add)
         .Method("Clear", &JsonValueSink::Clear);

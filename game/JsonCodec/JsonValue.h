@@ -5,6 +5,7 @@
 #include "game/JsonCodec/JsonEmitter.h"
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Collections/NonGeneric.h"
 #include "platform/ro2ded/System/Decimal.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -169,6 +170,18 @@ struct JsonValue : System::Object
     void SetAt(int32_t index, JsonValue* v);
     void Clear();
 
+    // The non-generic list and dictionary views (a node is both; the first
+    // use decides which one it is).
+    bool ListContains(System::Object* v);
+    int32_t ListIndexOf(System::Object* v);
+    // Only nodes and null go into the list: ArgumentException otherwise.
+    void ListInsert(int32_t index, System::Object* v);
+    void ListRemove(System::Object* v);
+    // The (name, node) entries in order.
+    System::Collections::IDictionaryEnumerator* GetEntryEnumerator();
+    System::Object* GetListItem(int32_t index) { return GetItem(index); }
+    System::Object* GetMapItem(System::Object* key) { return GetByKey(key); }
+
     bool EqualsImpl(System::Object* other);
     int32_t GetHashCodeImpl();
     // Human-readable text (not JSON).
@@ -217,7 +230,7 @@ struct JsonValueSink : System::Object
     bool IsSynchronized() { return false; }
     System::Object* SyncRoot() { return nullptr; }
     void CopyTo(System::Array*, int32_t) {}
-    System::Object* GetEnumerator() { return nullptr; }
+    System::Collections::IDictionaryEnumerator* GetEnumerator();
     System::Object* Keys() { return nullptr; }
     System::Object* Values() { return nullptr; }
     System::Object* GetByKey(System::Object*) { return nullptr; }

@@ -182,7 +182,14 @@ MethodInfo* ClassBuilderBase::AddMethod(const MethodInfo& prototype)
     method->klass = m_Class;
     m_Class->methods.push_back(method);
     m_LastMemberAttributes = &method->customAttributes;
+    m_LastMethod = method;
     return method;
+}
+
+void ClassBuilderBase::MarkLastMethodNonPublic()
+{
+    if (m_LastMethod != nullptr)
+        m_LastMethod->flags |= kMethodPrivate;
 }
 
 MethodInfo* ClassBuilderBase::AddGenericMethodInstance(const MethodInfo& prototype, const ClassGetter* arguments,

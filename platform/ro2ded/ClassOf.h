@@ -157,6 +157,8 @@ public:
     void AddAttribute(ClassGetter klass, Ro2DedObject* (*create)(), bool onLastMember);
     bool HasMethod(const char* name, int parameterCount) const;
     void AddDefaultConstructor(Invoker invoker);
+    // The method added last is not public.
+    void MarkLastMethodNonPublic();
 
     // Lays out the vtable, the interface offsets and the derived flags, and
     // registers the class by name. Run once, after DefineClass.
@@ -187,6 +189,7 @@ private:
     gc_vector<PendingOverride> m_Overrides;
     gc_vector<PendingAlias> m_Aliases;
     CustomAttributeList* m_LastMemberAttributes = nullptr;
+    MethodInfo* m_LastMethod = nullptr;
     uint32_t m_CoveredValueBytes = 0;
     bool m_ValueFieldWithReferences = false;
     bool m_ParentSet = false;
@@ -278,6 +281,13 @@ public:
     template <typename Sig> ClassBuilder& AbstractMethod(const char* name, VirtualSlot<Sig>& slot);
     // This class's body for a parent's or an interface's slot.
     template <typename Sig, typename F> ClassBuilder& Override(VirtualSlot<Sig>& slot, F body);
+    // The method added last is private (reflection that lists public members
+    // leaves it out).
+    ClassBuilder& NonPublic()
+    {
+        MarkLastMethodNonPublic();
+        return *this;
+    }
     // An interface method implemented by one of the class's virtual slots.
     template <typename Sig> ClassBuilder& Override(VirtualSlot<Sig>& itfSlot, VirtualSlot<Sig>& classSlot)
     {

@@ -13,6 +13,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
+#include "platform/ro2ded/System/Collections/NonGeneric.h"
 
 namespace json_value_tests
 {
@@ -271,5 +272,47 @@ TEST_F(JsonValueTest, SinkKeepsNothing)
     JsonEmitter* emitter = ro2ded::New<JsonEmitter>();
     access->EmitTo(emitter);
     EXPECT_EQ("", Utf8(emitter->GetText()));
+}
+// Code that knows only the non-generic list or dictionary fills and walks a
+// node through them; the first use decides the node's kind.
+TEST_F(JsonValueTest, NonGenericListAndDictionaryViews)
+{
+    using System::Collections::IDictionary;
+    using System::Collections::IList;
+    JsonValue* array = ro2ded::New<JsonValue>();
+    IList* list = ro2ded::AsInterface<IList>(array);
+    EXPECT_EQ(0, list->Add(ro2ded::Box(int32_t{4})));
+    EXPECT_EQ(1, list->Add(S("x")));
+    list->Insert(0, Int(9));
+    EXPECT_EQ("System.ArgumentException", Raised([&] { list->Insert(0, ro2ded::Box(1.0)); }));
+    EXPECT_EQ(3, list->get_Count());
+    EXPECT_TRUE(list->Contains(Int(4)));
+    EXPECT_FALSE(list->Contains(ro2ded::Box(int64_t{4}))); // not a node
+    EXPECT_EQ(2, list->IndexOf(ro2ded::New<JsonValue>(S("x"))));
+    list->set_Item(1, ro2ded::Box(true));
+    list->Remove(Int(9));
+    EXPECT_EQ("[true,\"x\"]", Utf8(array->ToText()));
+    EXPECT_EQ("System.InvalidOperationException",
+              Raised([&] { ro2ded::AsInterface<IDictionary>(array)->set_Item(S("a"), nullptr); }));
+
+    JsonValue* object = ro2ded::New<JsonValue>();
+    IDictionary* map = ro2ded::AsInterface<IDictionary>(object);
+    map->set_Item(S("b"), ro2ded::Box(int32_t{1}));
+    map->Add(S("a"), S("y"));
+    map->set_Item(S("b"), ro2ded::Box(2.5));
+    EXPECT_EQ("System.ArgumentException", Raised([&] { map->Add(S("a"), nullptr); }));
+    EXPECT_EQ("System.ArgumentException", Raised([&] { map->set_Item(ro2ded::Box(int32_t{1}), nullptr); }));
+    EXPECT_EQ(2, map->get_Count());
+    EXPECT_TRUE(map->Contains(S("a")));
+    EXPECT_EQ("y", Utf8(ro2ded::Cast<JsonValue>(map->get_Item(S("a")))->ReadString()));
+    std::string walked;
+    System::Collections::IDictionaryEnumerator* entries = map->GetEnumerator();
+    map->Remove(S("a")); // the walk goes over the entries as they were
+    while (entries->MoveNext())
+        walked += Utf8(ro2ded::Cast<System::String>(entries->get_Key())) + "=" +
+                  Utf8(ro2ded::Cast<JsonValue>(entries->get_Value())->ToText()) + ";";
+    EXPECT_EQ("b=2.5;a=\"y\";", walked);
+    EXPECT_EQ("{\"b\":2.5}", Utf8(object->ToText()));
+    EXPECT_EQ("System.InvalidOperationException", Raised([&] { ro2ded::AsInterface<IList>(object)->Add(nullptr); }));
 }
 } // namespace json_value_tests

@@ -4,6 +4,8 @@
 
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
+#include "platform/ro2ded/System/Collections/NonGenericInterfaces.h"
 
 namespace System::Collections
 {
@@ -20,6 +22,11 @@ struct ArrayList : Object
     // The new element's index.
     int32_t Add(Object* value);
     void Clear() { items->Clear(); }
+    bool Contains(Object* value) { return IndexOf(value) >= 0; }
+    int32_t IndexOf(Object* value);
+    void Insert(int32_t index, Object* value) { items->Insert(index, value); }
+    void Remove(Object* value);
+    void RemoveAt(int32_t index) { items->RemoveAt(index); }
 
     static void DefineClass(ro2ded::ClassBuilder<ArrayList>& c);
 };
@@ -36,6 +43,11 @@ struct Hashtable : Object
     Object* get_Item(Object* key);
     // Adds or replaces.
     void set_Item(Object* key, Object* value) { table->set_Item(key, value); }
+    // ArgumentException for a key already present, ArgumentNullException
+    // for a null key.
+    void Add(Object* key, Object* value);
+    bool Contains(Object* key) { return ContainsKey(key); }
+    IDictionaryEnumerator* GetEnumerator();
     bool ContainsKey(Object* key) { return table->ContainsKey(key); }
     void Remove(Object* key) { table->Remove(key); }
     void Clear() { table->Clear(); }

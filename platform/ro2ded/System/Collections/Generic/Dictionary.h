@@ -6,6 +6,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/CollectionHelpers.h"
+#include "platform/ro2ded/System/Collections/NonGenericInterfaces.h"
 
 namespace System::Collections::Generic
 {
@@ -164,10 +165,50 @@ template <typename K, typename V> struct Dictionary : Object
     Iterator begin() { return Iterator{this, NextUsed(0), _version}; }
     Iterator end() { return Iterator{this, _count, _version}; }
 
+    // The non-generic dictionary view: keys and values as objects; a key or
+    // value that is not a K or V is refused (ArgumentException) where it
+    // would be stored and not found where it is looked for.
+    Object* MapGetItem(Object* key)
+    {
+        K typed{};
+        V value{};
+        if (ro2ded::TryUnboxElement(key, typed) && TryGetValue(typed, value))
+            return ro2ded::BoxElement(value);
+        return nullptr;
+    }
+    void MapSetItem(Object* key, Object* value)
+    {
+        set_Item(ro2ded::UnboxElementOrRaise<K>(key, "key"), ro2ded::UnboxElementOrRaise<V>(value, "value"));
+    }
+    void MapAdd(Object* key, Object* value)
+    {
+        Add(ro2ded::UnboxElementOrRaise<K>(key, "key"), ro2ded::UnboxElementOrRaise<V>(value, "value"));
+    }
+    bool MapContains(Object* key)
+    {
+        K typed{};
+        return ro2ded::TryUnboxElement(key, typed) && ContainsKey(typed);
+    }
+    void MapRemove(Object* key)
+    {
+        K typed{};
+        if (ro2ded::TryUnboxElement(key, typed))
+            Remove(typed);
+    }
+    System::Collections::IDictionaryEnumerator* MapEntries()
+    {
+        auto* entries = ro2ded::New<System::Collections::EntrySnapshotEnumerator>();
+        for (KeyValuePair<K, V> pair : *this)
+            entries->AddEntry(ro2ded::BoxElement(pair.key), ro2ded::BoxElement(pair.value));
+        return reinterpret_cast<System::Collections::IDictionaryEnumerator*>(entries);
+    }
+
     static void DefineClass(ro2ded::ClassBuilder<Dictionary>& c)
     {
+        using IDictionary = System::Collections::IDictionary;
         c.Name("mscorlib.dll", "System.Collections.Generic", "Dictionary`2")
             .template GenericArguments<K, V>()
+            .template Implements<IDictionary>()
             .Field("buckets", &Dictionary::_buckets, ro2ded::kFieldPrivate)
             .Field("entries", &Dictionary::_entries, ro2ded::kFieldPrivate)
             .Field("count", &Dictionary::_count, ro2ded::kFieldPrivate)
@@ -181,7 +222,23 @@ template <typename K, typename V> struct Dictionary : Object
             .Method("ContainsKey", &Dictionary::ContainsKey)
             .Method("ContainsValue", &Dictionary::ContainsValue)
             .Method("Remove", &Dictionary::Remove)
-            .Method("Clear", &Dictionary::Clear);
+            .Method("Clear", &Dictionary::Clear)
+            .Override(IDictionary::get_CountSlot, &Dictionary::get_Count)
+            .NonPublic()
+            .Override(IDictionary::get_ItemSlot, &Dictionary::MapGetItem)
+            .NonPublic()
+            .Override(IDictionary::set_ItemSlot, &Dictionary::MapSetItem)
+            .NonPublic()
+            .Override(IDictionary::AddSlot, &Dictionary::MapAdd)
+            .NonPublic()
+            .Override(IDictionary::ContainsSlot, &Dictionary::MapContains)
+            .NonPublic()
+            .Override(IDictionary::RemoveSlot, &Dictionary::MapRemove)
+            .NonPublic()
+            .Override(IDictionary::ClearSlot, &Dictionary::Clear)
+            .NonPublic()
+            .Override(IDictionary::GetEnumeratorSlot, &Dictionary::MapEntries)
+            .NonPublic();
     }
 
 private:

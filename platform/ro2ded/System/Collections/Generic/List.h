@@ -6,6 +6,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/CollectionHelpers.h"
+#include "platform/ro2ded/System/Collections/NonGenericInterfaces.h"
 #include "platform/ro2ded/System/Delegate.h"
 
 namespace System::Collections::Generic
@@ -214,10 +215,40 @@ template <typename T> struct List : Object
     Iterator begin() { return Iterator{this, 0, _version}; }
     Iterator end() { return Iterator{this, _size, _version}; }
 
+    // The non-generic list view: elements as objects; an object that is not
+    // a T is refused (ArgumentException) where it would be stored and not
+    // found where it is looked for.
+    Object* ListGetItem(int32_t index) { return ro2ded::BoxElement(get_Item(index)); }
+    void ListSetItem(int32_t index, Object* value) { set_Item(index, ro2ded::UnboxElementOrRaise<T>(value, "value")); }
+    int32_t ListAdd(Object* value)
+    {
+        Add(ro2ded::UnboxElementOrRaise<T>(value, "value"));
+        return _size - 1;
+    }
+    bool ListContains(Object* value)
+    {
+        T element{};
+        return ro2ded::TryUnboxElement(value, element) && Contains(element);
+    }
+    int32_t ListIndexOf(Object* value)
+    {
+        T element{};
+        return ro2ded::TryUnboxElement(value, element) ? IndexOf(element) : -1;
+    }
+    void ListInsert(int32_t index, Object* value) { Insert(index, ro2ded::UnboxElementOrRaise<T>(value, "value")); }
+    void ListRemove(Object* value)
+    {
+        T element{};
+        if (ro2ded::TryUnboxElement(value, element))
+            Remove(element);
+    }
+
     static void DefineClass(ro2ded::ClassBuilder<List>& c)
     {
+        using IList = System::Collections::IList;
         c.Name("mscorlib.dll", "System.Collections.Generic", "List`1")
             .template GenericArguments<T>()
+            .template Implements<IList>()
             .StaticField("EmptyArray", &EmptyArray, ro2ded::kFieldPrivate | ro2ded::kFieldInitOnly)
             .Field("_items", &List::_items, ro2ded::kFieldPrivate)
             .Field("_size", &List::_size, ro2ded::kFieldPrivate)
@@ -237,7 +268,27 @@ template <typename T> struct List : Object
             .Method("IndexOf", &List::IndexOf)
             .Method("Sort", static_cast<void (List::*)(Comparison<T>*)>(&List::Sort))
             .Method("Reverse", &List::Reverse)
-            .Method("ToArray", &List::ToArray);
+            .Method("ToArray", &List::ToArray)
+            .Override(IList::get_CountSlot, &List::get_Count)
+            .NonPublic()
+            .Override(IList::get_ItemSlot, &List::ListGetItem)
+            .NonPublic()
+            .Override(IList::set_ItemSlot, &List::ListSetItem)
+            .NonPublic()
+            .Override(IList::AddSlot, &List::ListAdd)
+            .NonPublic()
+            .Override(IList::ClearSlot, &List::Clear)
+            .NonPublic()
+            .Override(IList::ContainsSlot, &List::ListContains)
+            .NonPublic()
+            .Override(IList::IndexOfSlot, &List::ListIndexOf)
+            .NonPublic()
+            .Override(IList::InsertSlot, &List::ListInsert)
+            .NonPublic()
+            .Override(IList::RemoveSlot, &List::ListRemove)
+            .NonPublic()
+            .Override(IList::RemoveAtSlot, &List::RemoveAt)
+            .NonPublic();
     }
 
 private:

@@ -1,0 +1,525 @@
+// The reflective mapper: member rules (include, skip, alias), reading rules
+// (nulls, importers, unknown members, conversions), writing rules (depth,
+// dictionaries, enums, arrays) and the engine value types.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "game/JsonCodec/EngineValueExporters.h"
+#include "game/JsonCodec/JsonMappingError.h"
+#include "game/JsonCodec/JsonObjectMapper.h"
+#include "game/JsonCodec/JsonValue.h"
+#include "managed/engine/Bounds.h"
+#include "managed/engine/RectOffset.h"
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/Runtime.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Collections/NonGeneric.h"
+#include "platform/ro2ded/System/Nullable.h"
+
+namespace json_object_mapper_tests
+{
+constexpr const char* kImage = "JsonMapperTests.dll";
+
+System::String* S(const char* text)
+{
+    return System::String::New(text);
+}
+
+std::string Utf8(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string("<null>");
+}
+
+template <typename F> std::string Raised(F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        std::string what = e.what();
+        return what.substr(0, what.find(':'));
+    }
+    return "";
+}
+
+enum class Mood : int32_t
+{
+    Calm = 0,
+    Angry = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<Mood>& c)
+{
+    c.Name(kImage, "", "Mood").Value("Calm", Mood::Calm).Value("Angry", Mood::Angry);
+}
+
+Ro2DedObject* MakeOtherAlias()
+{
+    return ro2ded::New<JsonMapAlias>(S("other"));
+}
+
+Ro2DedObject* MakeKeptAlias()
+{
+    return ro2ded::New<JsonMapAlias>(S("kept"), true);
+}
+
+Ro2DedObject* MakeSelfAlias()
+{
+    return ro2ded::New<JsonMapAlias>(S("self"));
+}
+
+// Every member rule in one class.
+struct Sample : System::Object
+{
+    int32_t number = 0;
+    System::String* text = nullptr;
+    int32_t skipped = 0;
+    int32_t secret = 0;
+    int32_t hidden = 0;
+    int32_t renamed = 0;
+    int32_t both = 0;
+    System::Nullable<int32_t> maybe;
+    double real = 0;
+    int64_t big = 0;
+    Mood mood = Mood::Calm;
+    System::ArrayOf<int32_t>* values = nullptr;
+    int32_t level = 0;
+
+    int32_t get_Level() { return level; }
+    void set_Level(int32_t v) { level = v * 10; }
+    int32_t get_Fixed() { return 99; }
+
+    static void DefineClass(ro2ded::ClassBuilder<Sample>& c)
+    {
+        c.Name(kImage, "", "Sample")
+            .Field("number", &Sample::number)
+            .Field("text", &Sample::text)
+            .Field("skipped", &Sample::skipped)
+            .MemberAttribute<JsonMapSkip>()
+            .Field("secret", &Sample::secret, ro2ded::kFieldPrivate)
+            .MemberAttribute<JsonMapInclude>()
+            .Field("hidden", &Sample::hidden, ro2ded::kFieldPrivate)
+            .Field("renamed", &Sample::renamed)
+            .MemberAttribute<JsonMapAlias>(&MakeOtherAlias)
+            .Field("both", &Sample::both)
+            .MemberAttribute<JsonMapAlias>(&MakeKeptAlias)
+            .Field("maybe", &Sample::maybe)
+            .Field("real", &Sample::real)
+            .Field("big", &Sample::big)
+            .Field("mood", &Sample::mood)
+            .Field("values", &Sample::values)
+            .Field("level", &Sample::level, ro2ded::kFieldPrivate)
+            .Method("get_Level", &Sample::get_Level)
+            .Method("set_Level", &Sample::set_Level)
+            .Method("get_Fixed", &Sample::get_Fixed);
+    }
+};
+
+struct SelfAliased : System::Object
+{
+    int32_t self = 0;
+
+    static void DefineClass(ro2ded::ClassBuilder<SelfAliased>& c)
+    {
+        c.Name(kImage, "", "SelfAliased")
+            .Field("self", &SelfAliased::self)
+            .MemberAttribute<JsonMapAlias>(&MakeSelfAlias);
+    }
+};
+
+// Only a private parameterless constructor, which marks the instance.
+struct PrivatelyMade : System::Object
+{
+    int32_t marker = 0;
+    int32_t value = 0;
+
+    void Init() { marker = 7; }
+
+    static void DefineClass(ro2ded::ClassBuilder<PrivatelyMade>& c)
+    {
+        c.Name(kImage, "", "PrivatelyMade")
+            .Field("marker", &PrivatelyMade::marker)
+            .Field("value", &PrivatelyMade::value)
+            .ConstructorBody(&PrivatelyMade::Init)
+            .NonPublic();
+    }
+};
+
+// A dictionary whose keys are integers: a name is not a key.
+struct IntKeyedTable : System::Object
+{
+    System::Collections::Hashtable* table = nullptr;
+
+    IntKeyedTable() : table(ro2ded::New<System::Collections::Hashtable>()) {}
+    void Add(System::Object* key, System::Object* value)
+    {
+        if (key == nullptr || key->klass != ro2ded::ClassOf<int32_t>())
+            ro2ded::RaiseArgumentException("The key is not an Int32.", "key");
+        table->Add(key, value);
+    }
+    int32_t Count() { return table->get_Count(); }
+    System::Object* Get(System::Object* key) { return table->get_Item(key); }
+    void Set(System::Object* key, System::Object* value) { Add(key, value); }
+    bool Contains(System::Object* key) { return table->ContainsKey(key); }
+    void Remove(System::Object* key) { table->Remove(key); }
+    void Clear() { table->Clear(); }
+    System::Collections::IDictionaryEnumerator* Entries() { return table->GetEnumerator(); }
+
+    static void DefineClass(ro2ded::ClassBuilder<IntKeyedTable>& c)
+    {
+        using D = System::Collections::IDictionary;
+        c.Name(kImage, "", "IntKeyedTable")
+            .Implements<D>()
+            .Field("table", &IntKeyedTable::table, ro2ded::kFieldPrivate)
+            .Override(D::get_CountSlot, &IntKeyedTable::Count)
+            .Override(D::get_ItemSlot, &IntKeyedTable::Get)
+            .Override(D::set_ItemSlot, &IntKeyedTable::Set)
+            .Override(D::AddSlot, &IntKeyedTable::Add)
+            .Override(D::ContainsSlot, &IntKeyedTable::Contains)
+            .Override(D::RemoveSlot, &IntKeyedTable::Remove)
+            .Override(D::ClearSlot, &IntKeyedTable::Clear)
+            .Override(D::GetEnumeratorSlot, &IntKeyedTable::Entries);
+    }
+};
+
+// Generic collections, read and written through their non-generic views.
+struct Collections : System::Object
+{
+    System::Collections::Generic::List<float>* values = nullptr;
+    System::Collections::Generic::List<Sample*>* samples = nullptr;
+    System::Collections::Generic::Dictionary<System::String*, int32_t>* counts = nullptr;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* byNumber = nullptr;
+
+    static void DefineClass(ro2ded::ClassBuilder<Collections>& c)
+    {
+        c.Name(kImage, "", "Collections")
+            .Field("values", &Collections::values)
+            .Field("samples", &Collections::samples)
+            .Field("counts", &Collections::counts)
+            .Field("byNumber", &Collections::byNumber);
+    }
+};
+
+class JsonObjectMapperTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        GetInitCleanupRegistry().RunInitializers();
+        RegisterAllInternalCalls();
+        ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727");
+        ro2ded::OpenAssembly(json_codec::kAssembly);
+    }
+};
+
+Sample* Read(const char* text, bool ignoreUnknown = true)
+{
+    JsonTokenReader* reader = ro2ded::New<JsonTokenReader>(S(text));
+    reader->set_IgnoreUnknownMembers(ignoreUnknown);
+    return JsonObjectMapper::Deserialize<Sample*>(reader);
+}
+
+TEST_F(JsonObjectMapperTest, MemberRulesRoundTrip)
+{
+    Sample* sample = ro2ded::New<Sample>();
+    sample->number = 5;
+    sample->text = S("hi");
+    sample->skipped = 9;
+    sample->secret = 3;
+    sample->hidden = 4;
+    sample->renamed = 7;
+    sample->both = 8;
+    sample->maybe = {true, 6};
+    sample->real = 0.5;
+    sample->big = -3;
+    sample->mood = Mood::Angry;
+    sample->values = System::ArrayOf<int32_t>::New(2);
+    sample->values->Data()[1] = 4;
+    const std::string expected = "{\"number\":5,\"text\":\"hi\",\"secret\":3,\"other\":7,\"kept\":8,\"maybe\":6,"
+                                 "\"real\":0.5,\"big\":-3,\"mood\":2,\"values\":[0,4]}";
+    ASSERT_EQ(expected, Utf8(JsonObjectMapper::Serialize(sample)));
+
+    Sample* back = Read(expected.c_str());
+    EXPECT_EQ(5, back->number);
+    EXPECT_EQ("hi", Utf8(back->text));
+    EXPECT_EQ(3, back->secret);
+    EXPECT_EQ(7, back->renamed);
+    EXPECT_EQ(8, back->both);
+    EXPECT_TRUE(back->maybe.hasValue);
+    EXPECT_EQ(6, back->maybe.value);
+    EXPECT_EQ(0.5, back->real);
+    EXPECT_EQ(-3, back->big);
+    EXPECT_EQ(Mood::Angry, back->mood);
+    ASSERT_NE(nullptr, back->values);
+    ASSERT_EQ(2, back->values->get_Length());
+    EXPECT_EQ(4, back->values->Data()[1]);
+    EXPECT_EQ(expected, Utf8(JsonObjectMapper::Serialize(back)));
+
+    // A skipped member's value is read past; a member kept under its own name
+    // is found there too; a property setter runs, a read-only one is read past.
+    Sample* other = Read("{\"skipped\":[1,{\"a\":2}],\"hidden\":4,\"both\":1,\"Level\":2,\"Fixed\":5,\"values\":[]}");
+    EXPECT_EQ(0, other->skipped);
+    EXPECT_EQ(0, other->hidden); // not a member: ignored as unknown
+    EXPECT_EQ(1, other->both);
+    EXPECT_EQ(20, other->level);
+    EXPECT_EQ(0, other->values->get_Length());
+}
+
+TEST_F(JsonObjectMapperTest, ReadingRules)
+{
+    struct Case
+    {
+        const char* text;
+        bool ignoreUnknown;
+        const char* error; // "" when reading succeeds
+    };
+    const Case cases[] = {
+        {"{\"number\":null}", true, "JsonMappingError"},
+        {"{\"maybe\":null}", true, ""},
+        {"{\"text\":null}", true, ""},
+        {"{\"number\":3000000000}", true, "System.OverflowException"},
+        {"{\"big\":2.5}", true, "JsonMappingError"},
+        {"{\"number\":\"5\"}", true, "JsonMappingError"},
+        {"{\"mood\":\"Angry\"}", true, "System.ArgumentException"},
+        {"{\"unknown\":{\"deep\":[1,2]}}", true, ""},
+        {"{\"unknown\":1}", false, "JsonMappingError"},
+        {"{\"Number\":1}", false, "JsonMappingError"},
+        {"{\"values\":{}}", true, "System.MissingMethodException"},
+        {"{\"number\":[1]}", true, "JsonMappingError"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.error, Raised([&] { Read(c.text, c.ignoreUnknown); })) << c.text;
+
+    Sample* sample = Read("{\"real\":5,\"maybe\":null,\"big\":9007199254740993,\"mood\":2}");
+    EXPECT_EQ(5.0, sample->real);
+    EXPECT_FALSE(sample->maybe.hasValue);
+    EXPECT_EQ(9007199254740993, sample->big);
+    EXPECT_EQ(Mood::Angry, sample->mood);
+    EXPECT_EQ(nullptr, JsonObjectMapper::Deserialize<Sample*>(S("")));
+}
+
+TEST_F(JsonObjectMapperTest, AliasEqualToItsOwnNameFailsOnEveryUse)
+{
+    SelfAliased* value = ro2ded::New<SelfAliased>();
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        EXPECT_EQ("JsonMappingError", Raised([&] { JsonObjectMapper::Serialize(value); }));
+        EXPECT_EQ("JsonMappingError", Raised([&] { JsonObjectMapper::Deserialize<SelfAliased*>(S("{}")); }));
+    }
+}
+
+TEST_F(JsonObjectMapperTest, PrivateConstructorAndFactories)
+{
+    PrivatelyMade* made = JsonObjectMapper::Deserialize<PrivatelyMade*>(S("{\"value\":3}"));
+    EXPECT_EQ(7, made->marker);
+    EXPECT_EQ(3, made->value);
+
+    JsonObjectMapper::AddFactory<PrivatelyMade*>(+[]() -> PrivatelyMade*
+                                                 {
+                                                     PrivatelyMade* p = ro2ded::New<PrivatelyMade>();
+                                                     p->marker = 11;
+                                                     return p;
+                                                 });
+    EXPECT_EQ(11, JsonObjectMapper::Deserialize<PrivatelyMade*>(S("{}"))->marker);
+    JsonObjectMapper::ClearFactories();
+    EXPECT_EQ(7, JsonObjectMapper::Deserialize<PrivatelyMade*>(S("{}"))->marker);
+}
+
+TEST_F(JsonObjectMapperTest, DictionariesNeedNameKeys)
+{
+    auto* table = ro2ded::New<System::Collections::Hashtable>();
+    table->set_Item(S("a"), ro2ded::Box(int32_t{1}));
+    EXPECT_EQ("{\"a\":1}", Utf8(JsonObjectMapper::Serialize(table)));
+    table->set_Item(ro2ded::Box(int32_t{2}), ro2ded::Box(int32_t{3}));
+    EXPECT_EQ("System.InvalidCastException", Raised([&] { JsonObjectMapper::Serialize(table); }));
+
+    EXPECT_EQ("System.ArgumentException",
+              Raised([&] { JsonObjectMapper::Deserialize<IntKeyedTable*>(S("{\"1\":2,\"3\":4}")); }));
+    auto* read = JsonObjectMapper::Deserialize<System::Collections::Hashtable*>(S("{\"x\":[1,2],\"y\":\"z\"}"));
+    EXPECT_EQ(2, read->get_Count());
+    // A dictionary without a name indexer takes its values as nodes.
+    EXPECT_EQ("z", Utf8(ro2ded::Cast<JsonValue>(read->get_Item(S("y")))->ReadString()));
+    EXPECT_EQ("[1,2]", Utf8(ro2ded::Cast<JsonValue>(read->get_Item(S("x")))->ToText()));
+}
+
+// Lists nested depth levels below the top one, the innermost holding
+// innermost (or nothing).
+System::Collections::ArrayList* Nested(int depth, System::Object* innermost)
+{
+    auto* top = ro2ded::New<System::Collections::ArrayList>();
+    auto* list = top;
+    for (int i = 0; i < depth; ++i)
+    {
+        auto* inner = ro2ded::New<System::Collections::ArrayList>();
+        list->Add(inner);
+        list = inner;
+    }
+    if (innermost != nullptr)
+        list->Add(innermost);
+    return top;
+}
+
+std::string Brackets(int count)
+{
+    return std::string(count, '[') + std::string(count, ']');
+}
+
+TEST_F(JsonObjectMapperTest, NestingStopsBelowDepthOneHundred)
+{
+    EXPECT_EQ(Brackets(101), Utf8(JsonObjectMapper::Serialize(Nested(100, nullptr))));
+    EXPECT_EQ("JsonMappingError", Raised([&] { JsonObjectMapper::Serialize(Nested(100, ro2ded::Box(int64_t{1}))); }));
+    EXPECT_EQ("JsonMappingError", Raised([&] { JsonObjectMapper::Serialize(Nested(101, nullptr)); }));
+
+    // Reading stops at the same depth, for trees, typed objects and skipped
+    // values alike, well before the stack would run out.
+    EXPECT_EQ(Brackets(101), Utf8(JsonObjectMapper::ParseValue(S(Brackets(101).c_str()))->ToText()));
+    EXPECT_EQ(Brackets(101), Utf8(JsonObjectMapper::Deserialize<JsonValue*>(S(Brackets(101).c_str()))->ToText()));
+    for (int count : {102, 100000})
+    {
+        std::string deep = Brackets(count);
+        EXPECT_EQ("JsonMappingError", Raised([&] { JsonObjectMapper::ParseValue(S(deep.c_str())); }));
+        EXPECT_EQ("JsonMappingError", Raised([&] { JsonObjectMapper::Deserialize<JsonValue*>(S(deep.c_str())); }));
+        std::string member = "{\"unknown\":" + deep + "}";
+        EXPECT_EQ("JsonMappingError", Raised([&] { Read(member.c_str()); }));
+    }
+}
+
+TEST_F(JsonObjectMapperTest, TreesAndNodes)
+{
+    const char* text = "{\"a\":[1,2.5,\"x\",true,null],\"b\":{\"c\":-1},\"e\":[],\"f\":{},\"Count\":3}";
+    JsonValue* tree = JsonObjectMapper::Deserialize<JsonValue*>(S(text));
+    EXPECT_EQ(text, Utf8(tree->ToText()));
+    EXPECT_EQ(text, Utf8(JsonObjectMapper::ParseValue(S(text))->ToText()));
+    EXPECT_EQ(text, Utf8(JsonObjectMapper::Serialize(tree)));
+
+    auto* list = ro2ded::New<System::Collections::ArrayList>();
+    list->Add(ro2ded::New<JsonValue>(int64_t{1}));
+    list->Add(tree);
+    EXPECT_EQ(std::string("[1,") + text + "]", Utf8(JsonObjectMapper::Serialize(list)));
+
+    // A node that never got a value is written as null, in both modes.
+    auto* holder = ro2ded::New<System::Collections::Hashtable>();
+    holder->set_Item(S("none"), ro2ded::New<JsonValue>());
+    EXPECT_EQ("{\"none\":null}", Utf8(JsonObjectMapper::Serialize(holder)));
+    JsonEmitter* emitter = ro2ded::New<JsonEmitter>();
+    JsonObjectMapper::SerializeTo(holder, emitter);
+    EXPECT_EQ("{\"none\":null}", Utf8(emitter->GetText()));
+
+    // A number beyond the signed 64-bit range has no node form.
+    EXPECT_EQ("JsonMappingError",
+              Raised([&] { JsonObjectMapper::Deserialize<JsonValue*>(S("[18446744073709551615]")); }));
+    EXPECT_EQ("System.InvalidCastException",
+              Raised([&] { JsonObjectMapper::ParseValue(S("[18446744073709551615]")); }));
+}
+
+TEST_F(JsonObjectMapperTest, EngineValueTypesWriteNamedMembers)
+{
+    using namespace DazazEngine;
+    struct Case
+    {
+        System::Object* value;
+        const char* text;
+    };
+    Bounds bounds;
+    bounds.m_Center = {0, 1, 0};
+    bounds.m_Extents = {1, 1, 1};
+    Rect rect;
+    rect.m_XMin = 1;
+    rect.m_YMin = 2;
+    rect.m_Width = 3;
+    rect.m_Height = 4.5f;
+    const Case cases[] = {
+        {ro2ded::Box(Vector3{1, 2, 3}), "{\"x\":1.0,\"y\":2.0,\"z\":3.0}"},
+        {ro2ded::Box(Color32{255, 0, 128, 64}), "{\"r\":255,\"g\":0,\"b\":128,\"a\":64}"},
+        {ro2ded::Box(bounds), "{\"center\":{\"x\":0.0,\"y\":1.0,\"z\":0.0},\"size\":{\"x\":2.0,\"y\":2.0,\"z\":2.0}}"},
+        {ro2ded::Box(rect), "{\"x\":1.0,\"y\":2.0,\"width\":3.0,\"height\":4.5}"},
+        {RectOffset::RectOffsetConstruct(1, 2, 3, 4), "{\"top\":3,\"left\":1,\"bottom\":4,\"right\":2}"},
+        {ro2ded::Box(Vector2{0.1f, 0}), "{\"x\":0.10000000149011612,\"y\":0.0}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, Utf8(JsonObjectMapper::Serialize(c.value)));
+
+    // Value types read back through their public fields.
+    DazazEngine::Vector3 read = JsonObjectMapper::Deserialize<Vector3>(S("{\"x\":1.0,\"y\":2,\"z\":-3.5}"));
+    EXPECT_EQ(1.0f, read.x);
+    EXPECT_EQ(2.0f, read.y);
+    EXPECT_EQ(-3.5f, read.z);
+
+    // Type objects are written as a name the importer resolves.
+    std::string name = Utf8(JsonObjectMapper::Serialize(System::Type::Of<Sample>()));
+    auto* types = JsonObjectMapper::Deserialize<System::ArrayOf<System::Type*>*>(S(("[" + name + "]").c_str()));
+    ASSERT_EQ(1, types->get_Length());
+    EXPECT_EQ(System::Type::Of<Sample>(), types->Data()[0]);
+}
+TEST_F(JsonObjectMapperTest, ImportersExportersAndTypeTags)
+{
+    // An importer from the node type reads objects and arrays as nodes first.
+    JsonObjectMapper::AddImporter<JsonValue*, PrivatelyMade*>(+[](JsonValue* node) -> PrivatelyMade*
+                                                              {
+                                                                  PrivatelyMade* made = ro2ded::New<PrivatelyMade>();
+                                                                  made->value = node->Count();
+                                                                  return made;
+                                                              });
+    EXPECT_EQ(2, JsonObjectMapper::Deserialize<PrivatelyMade*>(S("{\"p\":1,\"q\":[2]}"))->value);
+    EXPECT_EQ(3, JsonObjectMapper::Deserialize<PrivatelyMade*>(S("[1,2,{}]"))->value);
+
+    // Lists are written as lists whatever exporter their type has.
+    JsonObjectMapper::AddExporter<System::Collections::ArrayList*>(
+        +[](System::Collections::ArrayList*, JsonEmitter* emitter) { emitter->EmitString(S("exported")); });
+    auto* list = ro2ded::New<System::Collections::ArrayList>();
+    list->Add(ro2ded::Box(int16_t{-2}));
+    list->Add(ro2ded::Box(uint64_t{18446744073709551615ull}));
+    list->Add(ro2ded::Box(2.5f));
+    list->Add(ro2ded::Box(char16_t{u'q'}));
+    EXPECT_EQ("[-2,18446744073709551615,2.5,\"q\"]", Utf8(JsonObjectMapper::Serialize(list)));
+
+    // With type tags the written type is read back into a place of any type.
+    Sample* sample = ro2ded::New<Sample>();
+    sample->number = 12;
+    JsonEmitter* emitter = ro2ded::New<JsonEmitter>();
+    emitter->set_EmitTypeTags(true);
+    JsonObjectMapper::SerializeTo(sample, emitter);
+    std::string text = Utf8(emitter->GetText());
+    EXPECT_EQ(0u, text.find("{\"$type\":\"Sample, JsonMapperTests"));
+    JsonTokenReader* reader = ro2ded::New<JsonTokenReader>(S(text.c_str()));
+    reader->set_ReadTypeTags(true);
+    System::Object* read = JsonObjectMapper::DeserializeFrom(reader, ro2ded::ClassOf<System::Object>());
+    ASSERT_NE(nullptr, ro2ded::As<Sample>(read));
+    EXPECT_EQ(12, static_cast<Sample*>(read)->number);
+}
+TEST_F(JsonObjectMapperTest, GenericListsAndDictionaries)
+{
+    const std::string text = "{\"values\":[0.5,-2.0],\"samples\":[{\"number\":4},null],\"counts\":{\"a\":1,\"b\":2},"
+                             "\"byNumber\":null}";
+    auto* read = JsonObjectMapper::Deserialize<Collections*>(S(text.c_str()));
+    ASSERT_EQ(2, read->values->get_Count());
+    EXPECT_EQ(-2.0f, read->values->get_Item(1));
+    ASSERT_EQ(2, read->samples->get_Count());
+    EXPECT_EQ(4, read->samples->get_Item(0)->number);
+    EXPECT_EQ(nullptr, read->samples->get_Item(1));
+    EXPECT_EQ(2, read->counts->get_Item(S("b")));
+    std::string written = Utf8(JsonObjectMapper::Serialize(read));
+    EXPECT_EQ(0u, written.find("{\"values\":[0.5,-2.0],\"samples\":[{\"number\":4,"));
+    EXPECT_NE(std::string::npos, written.find("\"counts\":{\"a\":1,\"b\":2},\"byNumber\":null}"));
+
+    // Integer keys: writing fails at the first entry, and so does reading.
+    read->byNumber = ro2ded::New<System::Collections::Generic::Dictionary<int32_t, int32_t>>();
+    read->byNumber->Add(1, 2);
+    EXPECT_EQ("System.InvalidCastException", Raised([&] { JsonObjectMapper::Serialize(read); }));
+    EXPECT_EQ("System.ArgumentException",
+              Raised([&] { JsonObjectMapper::Deserialize<Collections*>(S("{\"byNumber\":{\"1\":2}}")); }));
+    // An element of the wrong type is refused by the list.
+    EXPECT_EQ("JsonMappingError",
+              Raised([&] { JsonObjectMapper::Deserialize<Collections*>(S("{\"values\":[\"x\"]}")); }));
+}
+} // namespace json_object_mapper_tests
