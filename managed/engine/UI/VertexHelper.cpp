@@ -5,6 +5,7 @@
 #include "managed/engine/UI/ObjectPool.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/IDisposable.h"
 
 namespace DazazEngine::UI
 {
