@@ -608,6 +608,8 @@ void AudioManager::ShutdownKitSystem()
         sources.push_back(node->owner);
     for (AudioSource* source : sources)
         source->ReleaseKitObjects();
+    for (ListNode<AudioListener>* node = m_Listeners.next; node != &m_Listeners; node = node->next)
+        node->owner->Cleanup();
     ReleaseChannelGroups();
     if (m_MasterDSP != nullptr)
         AUDIO_KIT_CALL(m_MasterDSP->release());
@@ -632,7 +634,11 @@ void AudioManager::RestartKitSystem()
     ShutdownKitSystem();
     InitKitSystem();
     if (IsKitRunning())
+    {
         CarryDSPTime(ticksBefore, rateBefore);
+        for (ListNode<AudioListener>* node = m_Listeners.next; node != &m_Listeners; node = node->next)
+            node->owner->ApplyFilters();
+    }
     if (m_ScriptBuffers != nullptr)
         m_ScriptBuffers->Init();
     m_ConfigChangePending = true;

@@ -212,6 +212,8 @@ public:
 
 private:
     template <class F> void ForEachVoice(F&& f);
+    // Sets the low-pass filter's cutoff from its curve at the distance.
+    void ApplyDistanceLowPass(float distance);
     void ApplySpatialBlendSpreadPan(SoundChannelInstance* instance, float distance);
     void ApplyReverbZoneMix(SoundChannelInstance* instance, float distance);
     void UpdateSpatializerMatrices();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/EffectPluginHost.h"
@@ -541,10 +542,11 @@ void AudioSource::UpdateRouting()
 
 bool AudioSource::GetFilterDSPs(dynamic_array<FMOD::DSP*>& dsps, bool create)
 {
-    // Built-in and script filter components contribute their units here
-    // once they exist; until then the chain is empty.
-    (void)create;
     dsps.clear();
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return false;
+    CollectAudioFilterDSPs(*go, dsps, create);
     return !dsps.empty();
 }
 
@@ -587,6 +589,8 @@ void AudioSource::DetachFiltersWhenIdle(bool ignoreVideoChannels)
 void AudioSource::ReleaseKitObjects()
 {
     Stop(true);
+    if (GameObject* go = GetGameObjectPtr())
+        CleanupAudioFilters(*go);
     m_SpatializerData = nullptr;
     if (m_SpatializerDSP != nullptr)
         m_SpatializerDSP->release();

@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/tests/AudioTestWorld.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/core/files/DataFolders.h"
+#include "platform/audio/tests/KitTestAudio.h"
+
+namespace audio_filter_tests
+{
+using audio_test::AudioWorld;
+
+float Param(FMOD::DSP* dsp, int index)
+{
+    float value = std::nanf("");
+    if (dsp != nullptr)
+        dsp->getParameter(index, &value, nullptr, 0);
+    return value;
+}
+
+bool Bypassed(FMOD::DSP* dsp)
+{
+    bool bypass = false;
+    dsp->getBypass(&bypass);
+    return bypass;
+}
+
+// Whether the unit sits in the group's chain (added units stack above the
+// group's head).
+bool InGroupChain(FMOD::ChannelGroup* group, FMOD::DSP* dsp)
+{
+    FMOD::DSP* head = nullptr;
+    if (group == nullptr || dsp == nullptr || group->getDSPHead(&head) != FMOD_OK)
+        return false;
+    FMOD::DSP* d = dsp;
+    for (int i = 0; i < 32 && d != nullptr; ++i)
+    {
+        if (d == head)
+            return true;
+        int inputs = 0;
+        d->getNumInputs(&inputs);
+        FMOD::DSP* below = nullptr;
+        if (inputs == 0 || d->getInput(0, &below, nullptr) != FMOD_OK)
+            return false;
+        d = below;
+    }
+    return false;
+}
+
+float Rms(const std::vector<float>& samples, size_t from)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < samples.size(); ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return samples.size() > from ? static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size() - from)))
+                                 : 0.0f;
+}
+
+class FilterWorld : public AudioWorld
+{
+protected:
+    void SetUp() override
+    {
+        AudioWorld::SetUp();
+        savedApplication = GetFileSystem().GetApplicationFolder();
+        GetFileSystem().SetApplicationFolder((folder.path() + "/App").c_str());
+        std::filesystem::create_directories(GetDataFolder().c_str());
+        manager = LoadDefaultManager();
+    }
+
+    void TearDown() override
+    {
+        for (GameObject* go : roots)
+            DestroyGameObjectHierarchy(*go);
+        roots.clear();
+        GetFileSystem().SetApplicationFolder(savedApplication.c_str());
+        AudioWorld::TearDown();
+    }
+
+    // A looping mono clip holding a sine tone of the given frequency.
+    AudioClip* MakeToneClip(float hertz, int frames = 48000)
+    {
+        std::vector<uint8_t> payload(static_cast<size_t>(frames) * 4);
+        for (int i = 0; i < frames; ++i)
+        {
+            const float v = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * hertz * i / 48000.0));
+            std::memcpy(&payload[static_cast<size_t>(i) * 4], &v, 4);
+        }
+        const std::vector<uint8_t> bank =
+            kit_test::WriteBank({{kKitBankCodecFloat, 1, 48000, static_cast<uint32_t>(frames), 0, 0}}, {payload});
+        const std::string name = "tone" + std::to_string(clipCount++) + ".resS";
+        const std::string path = std::string(GetDataFolder().c_str()) + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bank.data(), 1, bank.size(), f);
+        std::fclose(f);
+        AudioClip* clip = CreateObject<AudioClip>();
+        clip->SetName("tone");
+        clip->m_Channels = 1;
+        clip->m_Frequency = 48000;
+        clip->m_BitsPerSample = 32;
+        clip->m_Length = frames / 48000.0f;
+        clip->m_Resource.m_Source = name.c_str();
+        clip->m_Resource.m_Offset = 0;
+        clip->m_Resource.m_Size = bank.size();
+        return clip;
+    }
+
+    GameObject* MakeObject(const char* name)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(name);
+        go->AddComponentInternal(CreateObject<Transform>());
+        roots.push_back(go);
+        return go;
+    }
+
+    template <class T> T* AddFilter(GameObject* go)
+    {
+        T* filter = CreateObject<T>();
+        filter->Reset();
+        go->AddComponentInternal(filter);
+        return filter;
+    }
+
+    // Added as the engine adds components: the object hears of it.
+    template <class T> T* AddLive(GameObject* go)
+    {
+        return static_cast<T*>(AddComponent(*go, T::GetClassTypeRecord(), nullptr, nullptr));
+    }
+
+    // A 2D looping source on an active object, with the filters added first.
+    AudioSource* MakePlayingSource(GameObject* go, AudioClip* clip)
+    {
+        AudioSource* source = CreateObject<AudioSource>();
+        source->Reset();
+        source->m_PlayOnAwake = false;
+        source->SetSpatialBlend(0.0f);
+        source->m_Loop = true;
+        source->m_audioClip = clip;
+        go->AddComponentInternal(source);
+        go->Activate();
+        source->Play(0.0);
+        return source;
+    }
+
+    // Mixes count blocks and gives the left side of the last one.
+    std::vector<float> LastBlock(int count = 4)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            sink.Clear();
+            manager->Update();
+        }
+        return kit_test::Side(sink.Samples(), 0);
+    }
+
+    core::string savedApplication;
+    AudioManager* manager = nullptr;
+    std::vector<GameObject*> roots;
+    int clipCount = 0;
+};
+
+TEST_F(FilterWorld, ALowPassOnASourceCutsAToneInTheSinkAndBypassRestoresIt)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioClip* clip = MakeToneClip(5000.0f);
+    GameObject* go = MakeObject("Speaker");
+    AudioLowPassFilter* lowPass = AddFilter<AudioLowPassFilter>(go);
+    lowPass->SetCutoffFrequency(400.0f);
+    AudioSource* source = MakePlayingSource(go, clip);
+
+    FMOD::DSP* unit = lowPass->GetDSP();
+    ASSERT_NE(nullptr, unit);
+    EXPECT_TRUE(InGroupChain(source->m_wetGroup, unit));
+    EXPECT_FALSE(Bypassed(unit));
+    const float filtered = Rms(LastBlock(), 0);
+    // The source set the unit's cutoff from the curve at its distance.
+    EXPECT_NEAR(400.0f, Param(unit, 0), 0.5f);
+
+    lowPass->SetEnabled(false);
+    EXPECT_TRUE(Bypassed(unit));
+    EXPECT_EQ(unit, lowPass->GetDSP()); // stays in the chain
+    EXPECT_TRUE(InGroupChain(source->m_wetGroup, unit));
+    const float open = Rms(LastBlock(), 0);
+    // 0.5 amplitude sine: RMS 0.354 on each side.
+    EXPECT_NEAR(0.3536f, open, 0.02f);
+    EXPECT_LT(filtered, open * 0.05f);
+
+    lowPass->SetEnabled(true);
+    EXPECT_EQ(unit, lowPass->GetDSP());
+    EXPECT_FALSE(Bypassed(unit));
+    EXPECT_LT(Rms(LastBlock(), 0), open * 0.05f);
+}
+
+TEST_F(FilterWorld, FiltersJoinTheChainInComponentOrderAndEachChangesTheSignal)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioClip* clip = MakeToneClip(200.0f);
+    GameObject* go = MakeObject("Speaker");
+    AudioSource* source = MakePlayingSource(go, clip);
+    const float dry = Rms(LastBlock(), 0);
+    ASSERT_GT(dry, 0.3f);
+
+    // Added to a playing source's object: in the chain at once.
+    AudioHighPassFilter* highPass = AddLive<AudioHighPassFilter>(go);
+    ASSERT_NE(nullptr, highPass->GetDSP());
+    highPass->m_CutoffFrequency = 8000.0f;
+    highPass->Update();
+    EXPECT_TRUE(InGroupChain(source->m_wetGroup, highPass->GetDSP()));
+    EXPECT_EQ(8000.0f, Param(highPass->GetDSP(), 0));
+    EXPECT_LT(Rms(LastBlock(), 0), dry * 0.05f);
+    highPass->SetEnabled(false);
+
+    AudioDistortionFilter* distortion = AddLive<AudioDistortionFilter>(go);
+    distortion->m_DistortionLevel = 1.0f;
+    distortion->Update();
+    // Hard drive squares the sine: its RMS rises towards the peak.
+    EXPECT_GT(Rms(LastBlock(), 0), dry * 1.2f);
+    EXPECT_TRUE(InGroupChain(source->m_wetGroup, distortion->GetDSP()));
+    EXPECT_TRUE(InGroupChain(source->m_wetGroup, highPass->GetDSP()));
+}
+
+TEST_F(FilterWorld, ConsistencyClampsWhileLoadsAndScriptValuesReachTheKitUnchanged)
+{
+    ASSERT_NE(nullptr, manager);
+    GameObject* go = MakeObject("Filters");
+    AudioChorusFilter* chorus = AddFilter<AudioChorusFilter>(go);
+    AudioEchoFilter* echo = AddFilter<AudioEchoFilter>(go);
+    AudioHighPassFilter* highPass = AddFilter<AudioHighPassFilter>(go);
+    AudioReverbFilter* reverb = AddFilter<AudioReverbFilter>(go);
+    go->Activate();
+
+    // Out of range values are pushed as they stand.
+    chorus->m_Delay = 0.0f;
+    chorus->m_Rate = 25.0f;
+    chorus->Update();
+    EXPECT_EQ(0.0f, Param(chorus->GetDSP(), 4));
+    EXPECT_EQ(25.0f, Param(chorus->GetDSP(), 5));
+    echo->SetDelayFromScript(2.9f);
+    echo->Update();
+    EXPECT_EQ(2u, echo->m_Delay);
+    EXPECT_EQ(2.0f, Param(echo->GetDSP(), 0));
+
+    struct Case
+    {
+        float* field;
+        float stored;
+        float afterCheck;
+    };
+    const Case cases[] = {
+        {&chorus->m_Delay, 0.0f, 0.1f},
+        {&chorus->m_Rate, 25.0f, 20.0f},
+        {&highPass->m_CutoffFrequency, 5.0f, 10.0f},
+        {&highPass->m_HighpassResonanceQ, 0.5f, 1.0f},
+        {&reverb->m_LFReference, 50000.0f, 10000.0f},
+        {&reverb->m_ReflectionsDelay, 5.0f, 5.0f},
+        {&chorus->m_Depth, std::nanf(""), std::nanf("")},
+    };
+    for (const Case& c : cases)
+        *c.field = c.stored;
+    chorus->CheckConsistency();
+    highPass->CheckConsistency();
+    reverb->CheckConsistency();
+    for (const Case& c : cases)
+    {
+        if (std::isnan(c.afterCheck))
+            EXPECT_TRUE(std::isnan(*c.field));
+        else
+            EXPECT_EQ(c.afterCheck, *c.field);
+    }
+
+    const UInt32 delays[][2] = {{3, 10}, {9000, 5000}, {0xFFFFFFFFu, 10}, {700, 700}};
+    for (const auto& d : delays)
+    {
+        echo->m_Delay = d[0];
+        echo->CheckConsistency();
+        EXPECT_EQ(d[1], echo->m_Delay) << d[0];
+    }
+    const float scriptDelays[][2] = {{-4.0f, 0.0f}, {12.99f, 12.0f}, {std::nanf(""), 0.0f}};
+    for (const auto& d : scriptDelays)
+    {
+        echo->SetDelayFromScript(d[0]);
+        EXPECT_EQ(static_cast<UInt32>(d[1]), echo->m_Delay);
+    }
+}
+
+TEST_F(FilterWorld, LowPassCutoffMappingAndScriptCurves)
+{
+    GameObject* go = MakeObject("Filters");
+    AudioLowPassFilter* lowPass = AddFilter<AudioLowPassFilter>(go);
+    ASSERT_EQ(1, lowPass->GetCustomLowpassLevelCurve().GetKeyCount());
+    EXPECT_NEAR(5007.73f, lowPass->GetCutoffFrequency(), 0.01f);
+
+    const float mapping[][2] = {{0.5f, 11005.0f}, {-1.0f, 10.0f}, {3.0f, 22000.0f}, {0.0f, 10.0f}};
+    for (const auto& m : mapping)
+        EXPECT_FLOAT_EQ(m[1], AudioLowPassFilter::LevelToCutoff(m[0])) << m[0];
+
+    lowPass->SetCutoffFrequency(22000.0f);
+    EXPECT_EQ(1.0f, lowPass->GetCustomLowpassLevelCurve().GetKey(0).value);
+    EXPECT_EQ(22000.0f, lowPass->GetCutoffFrequency());
+    lowPass->SetCutoffFrequency(5.0f);
+    EXPECT_EQ(0.0f, lowPass->GetCustomLowpassLevelCurve().GetKey(0).value);
+    EXPECT_EQ(10.0f, lowPass->GetCutoffFrequency());
+
+    AnimationCurve script;
+    script.AddKey(KeyframeTpl<float>(0.0f, 1.0f, 0.0f, 2.0f));
+    script.AddKey(KeyframeTpl<float>(25.0f, 0.5f, 1.0f, 1.0f));
+    script.AddKey(KeyframeTpl<float>(50.0f, 0.0f, -1.0f, 0.0f));
+    lowPass->SetCustomLowpassLevelCurve(script);
+    const AnimationCurve& stored = lowPass->GetCustomLowpassLevelCurve();
+    ASSERT_EQ(3, stored.GetKeyCount());
+    EXPECT_EQ(0.0f, stored.GetKey(0).time);
+    EXPECT_EQ(0.5f, stored.GetKey(1).time);
+    EXPECT_EQ(1.0f, stored.GetKey(2).time);
+    EXPECT_EQ(100.0f, stored.GetKey(0).outSlope);
+    EXPECT_EQ(-50.0f, stored.GetKey(2).inSlope);
+
+    // The same script curve again: the stored (normalised) one is kept.
+    AnimationCurve normalised = stored;
+    lowPass->SetCustomLowpassLevelCurve(normalised);
+    EXPECT_EQ(1.0f, lowPass->GetCustomLowpassLevelCurve().GetKey(2).time);
+
+    // A single key at time 0 has no range to normalise: no infinite times.
+    AnimationCurve single;
+    single.AddKey(KeyframeTpl<float>(0.0f, 0.75f, 0.0f, 0.0f));
+    lowPass->SetCustomLowpassLevelCurve(single);
+    ASSERT_EQ(1, lowPass->GetCustomLowpassLevelCurve().GetKeyCount());
+    EXPECT_EQ(0.0f, lowPass->GetCustomLowpassLevelCurve().GetKey(0).time);
+    EXPECT_FLOAT_EQ(0.75f * 21990.0f + 10.0f, lowPass->GetCutoffFrequency());
+
+    AnimationCurve* clone = lowPass->CloneCustomLowpassLevelCurve();
+    EXPECT_TRUE(AudioCurvesEqual(*clone, lowPass->GetCustomLowpassLevelCurve()));
+    DeleteWithLabel(clone, kMemAudio);
+}
+
+TEST_F(FilterWorld, ListenerFiltersSitOnTheIgnoreVolumeGroupAndTheLowPassTakesItsFirstKey)
+{
+    ASSERT_NE(nullptr, manager);
+    GameObject* go = MakeObject("Ear");
+    AudioLowPassFilter* lowPass = AddFilter<AudioLowPassFilter>(go);
+    lowPass->SetCutoffFrequency(11005.0f); // level 0.5
+    AudioListener* listener = CreateObject<AudioListener>();
+    go->AddComponentInternal(listener);
+    go->Activate();
+
+    FMOD::DSP* unit = lowPass->GetDSP();
+    ASSERT_NE(nullptr, unit);
+    EXPECT_TRUE(InGroupChain(manager->GetChannelGroup_FX_IgnoreVolume(), unit));
+    EXPECT_FLOAT_EQ(11005.0f, Param(unit, 0));
+
+    // A filter added later joins through the added-component message.
+    AudioEchoFilter* echo = AddLive<AudioEchoFilter>(go);
+    ASSERT_NE(nullptr, echo->GetDSP());
+    EXPECT_TRUE(InGroupChain(manager->GetChannelGroup_FX_IgnoreVolume(), echo->GetDSP()));
+
+    // A kit restart releases the units and attaches new ones.
+    manager->RestartKitSystem();
+    ASSERT_NE(nullptr, manager->GetFMODSystem());
+    ASSERT_NE(nullptr, lowPass->GetDSP());
+    EXPECT_TRUE(InGroupChain(manager->GetChannelGroup_FX_IgnoreVolume(), lowPass->GetDSP()));
+    EXPECT_TRUE(InGroupChain(manager->GetChannelGroup_FX_IgnoreVolume(), echo->GetDSP()));
+}
+
+TEST_F(FilterWorld, ReverbPresetsOverwriteTheRoomBeforeThePush)
+{
+    ASSERT_NE(nullptr, manager);
+    GameObject* go = MakeObject("Room");
+    AudioReverbFilter* reverb = AddFilter<AudioReverbFilter>(go);
+    go->Activate();
+    FMOD::DSP* unit = reverb->GetDSP();
+    ASSERT_NE(nullptr, unit);
+    EXPECT_EQ(AudioReverbFilter::kUserPreset, reverb->GetReverbPreset());
+
+    // User preset: the fields as set.
+    reverb->m_Room = -2000.0f;
+    reverb->m_DecayTime = 3.0f;
+    reverb->Update();
+    EXPECT_EQ(-2000.0f, Param(unit, 1));
+    EXPECT_EQ(3.0f, Param(unit, 3));
+
+    reverb->SetReverbPreset(3);
+    reverb->m_Room = -500.0f;
+    reverb->m_DryLevel = -500.0f;
+    reverb->Update();
+    EXPECT_EQ(-1000.0f, reverb->m_Room);
+    EXPECT_EQ(-1000.0f, Param(unit, 1));
+    EXPECT_EQ(-500.0f, Param(unit, 0));
+    EXPECT_EQ(-454.0f, Param(unit, 2));
+    EXPECT_FLOAT_EQ(0.4f, Param(unit, 3));
+    EXPECT_EQ(-1646.0f, Param(unit, 5));
+    EXPECT_EQ(53.0f, Param(unit, 7));
+    EXPECT_EQ(250.0f, Param(unit, 13));
+
+    // Outside the table nothing is copied.
+    reverb->SetReverbPreset(40);
+    reverb->m_Room = -700.0f;
+    reverb->Update();
+    EXPECT_EQ(-700.0f, Param(unit, 1));
+}
+} // namespace audio_filter_tests
