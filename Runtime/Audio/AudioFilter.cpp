@@ -31,6 +31,11 @@ AudioFilter::AudioFilter(MemoryLabel label, ObjectCreationMode mode, int kitType
 {
 }
 
+AudioFilter::~AudioFilter()
+{
+    m_UnitNode.Unlink();
+}
+
 void AudioFilter::Init()
 {
     FMOD::System* system = AudioFilterKitSystem();
@@ -38,8 +43,10 @@ void AudioFilter::Init()
         return;
     if (system->createDSPByType(m_Type, &m_DSP) != FMOD_OK)
         m_DSP = nullptr;
-    if (m_DSP != nullptr)
-        m_DSP->setBypass(!GetEnabled());
+    if (m_DSP == nullptr)
+        return;
+    m_DSP->setBypass(!GetEnabled());
+    GetAudioManagerPtr()->AddFilterWithUnit(*this);
 }
 
 FMOD::DSP* AudioFilter::GetOrCreateDSP()
@@ -55,6 +62,7 @@ void AudioFilter::Cleanup()
         return;
     m_DSP->release();
     m_DSP = nullptr;
+    m_UnitNode.Unlink();
 }
 
 void AudioFilter::CleanupBeforeDestroy()
@@ -394,9 +402,9 @@ void AudioLowPassFilter::SetCustomLowpassLevelCurve(const AnimationCurve& curve)
     NormaliseAudioCurveTime(m_LowpassLevelCustomCurve);
 }
 
-AnimationCurve* AudioLowPassFilter::CloneCustomLowpassLevelCurve() const
+AnimationCurve* AudioLowPassFilter::CloneCustomLowpassLevelCurve(MemoryLabel label) const
 {
-    AnimationCurve* clone = NewWithLabel<AnimationCurve>(kMemAudio);
+    AnimationCurve* clone = NewWithLabel<AnimationCurve>(label);
     clone->Assign(m_LowpassLevelCustomCurve.GetKeys().begin(), m_LowpassLevelCustomCurve.GetKeys().end());
     clone->SetPreInfinityInternal(kInternalWrapClamp);
     clone->SetPostInfinityInternal(kInternalWrapClamp);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/core/containers/ListNode.h"
 #include "Runtime/math/AnimationCurve.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
@@ -21,6 +22,7 @@ public:
     static constexpr int kNoUnitType = 65536;
 
     AudioFilter(MemoryLabel label, ObjectCreationMode mode, int kitType);
+    ~AudioFilter() override;
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
@@ -35,6 +37,9 @@ public:
     int GetKitType() const { return m_Type; }
     // Releases the unit (kit shut-down); the next demand makes a new one.
     void Cleanup();
+
+    // In the audio manager's list while the filter holds a unit.
+    ListNode<AudioFilter> m_UnitNode{this};
 
 protected:
     void SetUnitParameter(int index, float value);
@@ -126,7 +131,9 @@ public:
     float GetCutoffFrequency() const;
     void SetCutoffFrequency(float hertz);
     void SetCustomLowpassLevelCurve(const AnimationCurve& curve);
-    AnimationCurve* CloneCustomLowpassLevelCurve() const;
+    // A copy with the default wrap modes and rotation order, under the label
+    // of whoever frees it.
+    AnimationCurve* CloneCustomLowpassLevelCurve(MemoryLabel label = kMemAudio) const;
     bool IsOldCurve() const { return m_OldCurve; }
 
     float m_LowpassResonanceQ;

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 
@@ -271,6 +272,7 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
     m_ActiveSources.InitializeAsHead();
     m_ScheduledSources.InitializeAsHead();
     m_SourcesWithKitObjects.InitializeAsHead();
+    m_FiltersWithUnits.InitializeAsHead();
     gLastAudioManager = this;
     static bool registered = false;
     if (!registered)
@@ -293,6 +295,9 @@ AudioManager::~AudioManager()
     while (m_Listeners.next != &m_Listeners)
         m_Listeners.next->Unlink();
     m_Listeners.Unlink();
+    while (m_FiltersWithUnits.next != &m_FiltersWithUnits)
+        m_FiltersWithUnits.next->Unlink();
+    m_FiltersWithUnits.Unlink();
     if (gLastAudioManager == this)
         gLastAudioManager = nullptr;
 }
@@ -610,6 +615,8 @@ void AudioManager::ShutdownKitSystem()
         source->ReleaseKitObjects();
     for (ListNode<AudioListener>* node = m_Listeners.next; node != &m_Listeners; node = node->next)
         node->owner->Cleanup();
+    while (m_FiltersWithUnits.next != &m_FiltersWithUnits)
+        m_FiltersWithUnits.next->owner->Cleanup();
     ReleaseChannelGroups();
     if (m_MasterDSP != nullptr)
         AUDIO_KIT_CALL(m_MasterDSP->release());
@@ -940,6 +947,12 @@ void AudioManager::AddSourceWithKitObjects(AudioSource& source)
 {
     if (!source.m_KitObjectsNode.IsLinked())
         source.m_KitObjectsNode.InsertBefore(m_SourcesWithKitObjects);
+}
+
+void AudioManager::AddFilterWithUnit(AudioFilter& filter)
+{
+    if (!filter.m_UnitNode.IsLinked())
+        filter.m_UnitNode.InsertBefore(m_FiltersWithUnits);
 }
 
 bool AudioManager::IsSourceActive(const AudioSource& source) const

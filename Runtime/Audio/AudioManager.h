@@ -13,6 +13,7 @@
 
 class AudioClip;
 class AudioSource;
+class AudioFilter;
 class AudioListener;
 class IWWWStream;
 class AudioScriptBuffers;
@@ -98,6 +99,9 @@ public:
     void ScheduleSource(AudioSource& source, double time);
     void UnscheduleSource(AudioSource& source);
     void AddSourceWithKitObjects(AudioSource& source);
+    // Filters holding a kit unit; a kit shut-down releases every unit, also
+    // those of filters no source or listener reaches.
+    void AddFilterWithUnit(AudioFilter& filter);
     bool IsSourceActive(const AudioSource& source) const;
     double GetDSPTime() const;
     int GetOutputSampleRate() const;
@@ -200,6 +204,7 @@ private:
     ListNode<AudioSource> m_ActiveSources;
     ListNode<AudioSource> m_ScheduledSources;
     ListNode<AudioSource> m_SourcesWithKitObjects;
+    ListNode<AudioFilter> m_FiltersWithUnits;
 };
 
 // The audio manager of the manager table (else the one made last); null

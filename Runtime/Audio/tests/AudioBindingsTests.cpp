@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/core/modules/IWWWStream.h"
 #include "Runtime/scripting/ScriptingManager.h"
+#include "managed/engine/AnimationCurve.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/audio/tests/KitTestAudio.h"
@@ -476,5 +479,98 @@ TEST_F(AudioBindingsTest, ListenerCallsReachTheManagerAndCaptureTheOutput)
     }
     EXPECT_EQ(7.0f, (*samples)[0]);
     SetManagerPtrInContext(kAudioManager, manager);
+}
+TEST_F(AudioBindingsTest, FilterCallsStoreScriptValuesUnclampedAndPushThem)
+{
+    using Setter = void(System::Object*, float);
+    using Getter = float(System::Object*);
+    auto* setEchoDelay = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioEchoFilter::set_delay");
+    auto* getEchoDelay = ro2ded::ResolveTypedInternalCall<Getter>("DazazEngine.AudioEchoFilter::get_delay");
+    auto* setCutoff = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioLowPassFilter::set_cutoffFrequency");
+    auto* getCutoff = ro2ded::ResolveTypedInternalCall<Getter>("DazazEngine.AudioLowPassFilter::get_cutoffFrequency");
+    auto* setCurve = ro2ded::ResolveTypedInternalCall<void(System::Object*, System::Object*)>(
+        "DazazEngine.AudioLowPassFilter::set_customCutoffCurve");
+    auto* getCurve = ro2ded::ResolveTypedInternalCall<System::Object*(System::Object*)>(
+        "DazazEngine.AudioLowPassFilter::get_customCutoffCurve");
+    auto* setRoom = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioReverbFilter::set_room");
+    auto* setDry = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioReverbFilter::set_dryLevel");
+    auto* setPreset = ro2ded::ResolveTypedInternalCall<void(System::Object*, int32_t)>(
+        "DazazEngine.AudioReverbFilter::set_reverbPreset");
+    auto* setChorusDelay = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioChorusFilter::set_delay");
+    ASSERT_TRUE(setEchoDelay && getEchoDelay && setCutoff && getCutoff && setCurve && getCurve && setRoom && setDry &&
+                setPreset && setChorusDelay);
+    // Every filter member named for scripts has a body.
+    const char* names[] = {"DazazEngine.AudioHighPassFilter::set_highpassResonanceQ",
+                           "DazazEngine.AudioDistortionFilter::get_distortionLevel",
+                           "DazazEngine.AudioReverbFilter::get_lfReference",
+                           "DazazEngine.AudioLowPassFilter::get_lowpassResonanceQ"};
+    for (const char* name : names)
+        EXPECT_NE(nullptr, ro2ded::ResolveInternalCall(name)) << name;
+
+    GameObject* go = Make("Filters")->GetGameObjectPtr();
+    AudioEchoFilter* echo = CreateObject<AudioEchoFilter>();
+    AudioLowPassFilter* lowPass = CreateObject<AudioLowPassFilter>();
+    AudioReverbFilter* reverb = CreateObject<AudioReverbFilter>();
+    AudioChorusFilter* chorus = CreateObject<AudioChorusFilter>();
+    for (AudioFilter* filter : std::initializer_list<AudioFilter*>{echo, lowPass, reverb, chorus})
+    {
+        filter->Reset();
+        go->AddComponentInternal(filter);
+        filter->SetEnabled(false);
+        filter->SetEnabled(true);
+        ASSERT_NE(nullptr, filter->GetDSP());
+    }
+    auto managed = [](Object* object) { return static_cast<System::Object*>(GetScriptingWrapper(object)); };
+    auto param = [](AudioFilter* filter, int index)
+    {
+        float value = 0.0f;
+        filter->GetDSP()->getParameter(index, &value, nullptr, 0);
+        return value;
+    };
+
+    setEchoDelay(managed(echo), 2.9f);
+    EXPECT_EQ(2u, echo->m_Delay);
+    EXPECT_EQ(2.0f, getEchoDelay(managed(echo)));
+    EXPECT_EQ(2.0f, param(echo, 0));
+    setChorusDelay(managed(chorus), 0.0f);
+    EXPECT_EQ(0.0f, chorus->m_Delay);
+    EXPECT_EQ(0.0f, param(chorus, 4));
+
+    setCutoff(managed(lowPass), 22000.0f);
+    EXPECT_EQ(22000.0f, getCutoff(managed(lowPass)));
+    setCutoff(managed(lowPass), 5.0f);
+    EXPECT_EQ(10.0f, getCutoff(managed(lowPass)));
+
+    auto* curve = ro2ded::New<DazazEngine::AnimationCurve>();
+    curve->AddKey(0.0f, 1.0f);
+    curve->AddKey(25.0f, 0.5f);
+    curve->AddKey(50.0f, 0.0f);
+    setCurve(managed(lowPass), curve);
+    ASSERT_EQ(3, lowPass->GetCustomLowpassLevelCurve().GetKeyCount());
+    EXPECT_EQ(0.5f, lowPass->GetCustomLowpassLevelCurve().GetKey(1).time);
+    EXPECT_EQ(1.0f, lowPass->GetCustomLowpassLevelCurve().GetKey(2).time);
+    auto* copy = static_cast<DazazEngine::AnimationCurve*>(getCurve(managed(lowPass)));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(3, copy->get_length());
+    EXPECT_EQ(1.0f, copy->get_Item(2).m_Time);
+    {
+        LogCapture log;
+        setCurve(managed(lowPass), ro2ded::New<DazazEngine::AnimationCurve>());
+        setCurve(managed(lowPass), nullptr);
+        EXPECT_EQ(2,
+                  log.CountMessages(
+                      "AudioLowPassFilter.customCutoffCurve must be passed an AnimationCurve with at least 1 element.",
+                      kLogTypeError));
+        EXPECT_EQ(3, lowPass->GetCustomLowpassLevelCurve().GetKeyCount());
+    }
+
+    setPreset(managed(reverb), 3);
+    setRoom(managed(reverb), -500.0f);
+    setDry(managed(reverb), -500.0f);
+    EXPECT_EQ(-1000.0f, reverb->m_Room);
+    EXPECT_EQ(-1000.0f, param(reverb, 1));
+    EXPECT_EQ(-500.0f, param(reverb, 0));
+
+    ExpectManagedRaise<System::NullReferenceException>([&] { getEchoDelay(nullptr); });
 }
 } // namespace audio_bindings_tests

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,8 +17,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/core/files/DataFolders.h"
+#include "Runtime/serialize/BinaryWriteTransfer.h"
+#include "Runtime/serialize/MemoryCacheWriter.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "platform/audio/tests/KitTestAudio.h"
+#include "tests/support/LoadedScene.h"
 
 namespace audio_filter_tests
 {
@@ -374,6 +380,28 @@ TEST_F(FilterWorld, ListenerFiltersSitOnTheIgnoreVolumeGroupAndTheLowPassTakesIt
     EXPECT_TRUE(InGroupChain(manager->GetChannelGroup_FX_IgnoreVolume(), echo->GetDSP()));
 }
 
+// A kit shut-down frees every unit of the kit: a filter no source or
+// listener reaches must not keep its pointer.
+TEST_F(FilterWorld, AKitRestartReleasesTheUnitsOfFiltersNothingChains)
+{
+    ASSERT_NE(nullptr, manager);
+    GameObject* go = MakeObject("Alone");
+    AudioDistortionFilter* distortion = AddFilter<AudioDistortionFilter>(go);
+    go->Activate();
+    ASSERT_NE(nullptr, distortion->GetDSP());
+    manager->RestartKitSystem();
+    EXPECT_EQ(nullptr, distortion->GetDSP());
+    ASSERT_NE(nullptr, distortion->GetOrCreateDSP());
+    EXPECT_EQ(0.5f, Param(distortion->GetDSP(), 0)); // kit default until a push
+    distortion->m_DistortionLevel = 0.25f;
+    distortion->Update();
+    EXPECT_EQ(0.25f, Param(distortion->GetDSP(), 0));
+    // Destroyed after the kit is gone: nothing left to release.
+    manager->RestartKitSystem();
+    DestroyGameObjectHierarchy(*go);
+    roots.erase(std::find(roots.begin(), roots.end(), go));
+}
+
 TEST_F(FilterWorld, ReverbPresetsOverwriteTheRoomBeforeThePush)
 {
     ASSERT_NE(nullptr, manager);
@@ -409,5 +437,103 @@ TEST_F(FilterWorld, ReverbPresetsOverwriteTheRoomBeforeThePush)
     reverb->m_Room = -700.0f;
     reverb->Update();
     EXPECT_EQ(-700.0f, Param(unit, 1));
+}
+// A low-pass filter as class version 2 stored it: its curve over world
+// distance.
+struct OldLowPassRecord
+{
+    PPtr<GameObject> gameObject;
+    bool enabled = true;
+    float resonance = 2.0f;
+    SerializedAnimationCurve curve;
+
+    static const char* GetTypeString() { return "AudioLowPassFilter"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.SetVersion(2);
+        transfer.Transfer(resonance, "m_LowpassResonanceQ");
+        transfer.Transfer(curve, "lowpassLevelCustomCurve");
+    }
+};
+
+// Writes an object with a source of that range and an old low-pass filter
+// (keys at 0 and 250), loads and wakes it, and gives the filter.
+AudioLowPassFilter* LoadOldLowPass(const std::string& path, float maxDistance, bool withSource)
+{
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->AddComponentInternal(CreateObject<Transform>());
+        AudioSource* source = CreateObject<AudioSource>();
+        source->Reset();
+        source->m_PlayOnAwake = false;
+        source->m_MaxDistance = maxDistance;
+        AudioLowPassFilter* placeholder = CreateObject<AudioLowPassFilter>();
+        if (withSource)
+            go->AddComponentInternal(source);
+        go->AddComponentInternal(placeholder);
+        std::vector<std::pair<SInt64, Object*>> objects = {{1, go}, {2, go->GetTransform()}, {4, placeholder}};
+        if (withSource)
+            objects.push_back({3, source});
+        ScopedLocalIdentifiers identifiers(objects);
+        SerializedFileWriter writer;
+        writer.AddObject(1, *go);
+        writer.AddObject(2, *go->GetTransform());
+        if (withSource)
+            writer.AddObject(3, *source);
+        OldLowPassRecord record;
+        record.gameObject = go;
+        record.curve.AddKey(KeyframeTpl<float>(0.0f, 1.0f, 0.0f, 0.0f));
+        record.curve.AddKey(KeyframeTpl<float>(250.0f, 0.0f, 0.0f, 0.0f));
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(record, tree, 0);
+        dynamic_array<UInt8> data(kMemTempAlloc);
+        {
+            MemoryCacheWriter cache(data);
+            BinaryWriteTransfer transfer(kSerializeForFile);
+            transfer.GetWriter().Init(cache);
+            record.Transfer(transfer);
+            transfer.GetWriter().CompleteWriting();
+        }
+        writer.AddObjectData(4, 169, data.data(), data.size(), tree);
+        const bool written = writer.WriteToFile(path.c_str());
+        DestroyGameObjectHierarchy(*go);
+        if (!withSource)
+            Object::Delete(source);
+        if (!written)
+            return nullptr;
+    }
+    const SInt64 locals[] = {1, 2, 3, 4};
+    const SInt64 localsWithoutSource[] = {1, 2, 4};
+    const std::vector<Object*> loaded = withSource ? LoadAndWakeSceneObjects(path.c_str(), locals, 4)
+                                                   : LoadAndWakeSceneObjects(path.c_str(), localsWithoutSource, 3);
+    Object* last = loaded.empty() ? nullptr : loaded.back();
+    return last != nullptr && last->Is<AudioLowPassFilter>() ? static_cast<AudioLowPassFilter*>(last) : nullptr;
+}
+
+TEST_F(FilterWorld, AnOldLowPassCurveIsNormalisedByItsSourcesRangeWhenThereIsOne)
+{
+    struct Case
+    {
+        bool withSource;
+        float maxDistance;
+        float lastKeyTime;
+    };
+    const Case cases[] = {{true, 500.0f, 0.5f}, {false, 500.0f, 250.0f}};
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string path = folder.path() + "/old" + std::to_string(index++) + ".assets";
+        AudioLowPassFilter* filter = LoadOldLowPass(path, c.maxDistance, c.withSource);
+        ASSERT_NE(nullptr, filter);
+        roots.push_back(filter->GetGameObjectPtr());
+        EXPECT_TRUE(filter->IsOldCurve());
+        EXPECT_EQ(2.0f, filter->m_LowpassResonanceQ);
+        const AnimationCurve& curve = filter->GetCustomLowpassLevelCurve();
+        ASSERT_EQ(2, curve.GetKeyCount());
+        EXPECT_EQ(c.lastKeyTime, curve.GetKey(1).time) << c.withSource << " " << c.maxDistance;
+    }
 }
 } // namespace audio_filter_tests
