@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -414,23 +416,32 @@ AnimationCurve* AudioLowPassFilter::CloneCustomLowpassLevelCurve(MemoryLabel lab
 
 void CollectAudioFilterDSPs(GameObject& go, dynamic_array<FMOD::DSP*>& dsps, bool create)
 {
-    (void)create;
+    const ComponentScriptingServices* services = GetComponentScriptingServices();
     for (int i = 0; i < go.GetComponentCount(); ++i)
     {
         Dazaz::Component& component = go.GetComponentAtIndex(i);
-        if (!component.Is<AudioFilter>())
-            continue;
-        if (FMOD::DSP* dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP())
+        FMOD::DSP* dsp = nullptr;
+        if (component.Is<AudioFilter>())
+            dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
+        else if (services != nullptr && services->getAudioCustomFilterDSP != nullptr)
+            dsp = services->getAudioCustomFilterDSP(component, create);
+        if (dsp != nullptr)
             dsps.push_back(dsp);
     }
 }
 
 void CleanupAudioFilters(GameObject& go)
 {
+    const ComponentScriptingServices* services = GetComponentScriptingServices();
     for (int i = 0; i < go.GetComponentCount(); ++i)
     {
         Dazaz::Component& component = go.GetComponentAtIndex(i);
         if (component.Is<AudioFilter>())
             static_cast<AudioFilter&>(component).Cleanup();
+        else if (services != nullptr && services->getAudioCustomFilter != nullptr)
+        {
+            if (AudioCustomFilter* filter = services->getAudioCustomFilter(component))
+                filter->Cleanup();
+        }
     }
 }

@@ -1,11 +1,13 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/object/TypeRegistry.h"
@@ -53,6 +55,20 @@ void AudioListener::ApplyFilters()
     CollectAudioFilterDSPs(*go, dsps, true);
     for (FMOD::DSP* dsp : dsps)
     {
+        void* userData = nullptr;
+        if (dsp->getUserData(&userData) != FMOD_OK)
+            userData = nullptr;
+        if (AudioCustomFilter* custom = static_cast<AudioCustomFilter*>(userData))
+        {
+            if (custom->m_PlayingSource != nullptr)
+            {
+                WarningString("The script audio filter on this game object is played by its AudioSource, which took "
+                              "it first; it stays with that AudioSource and is not moved to the AudioListener.",
+                              GetInstanceID());
+                continue;
+            }
+            custom->SetListener(GetInstanceID());
+        }
         FMOD_RESULT result = dsp->remove();
         if (result != FMOD_OK)
             AudioManager::LogKitCallFailure(result, "Runtime/Audio/AudioListener", __LINE__, "dsp->remove()");
