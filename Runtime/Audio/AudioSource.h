@@ -10,6 +10,7 @@
 #include "Runtime/serialize/ObjectSerialize.h"
 
 class AudioClip;
+class AudioCustomFilter;
 struct EffectPluginSpatializerData;
 
 // Type name of the output mixer group reference. The mixer's group class
@@ -69,6 +70,8 @@ public:
     // clock, positive at that DSP time (paused time excluded).
     void Play(double time);
     void PlayOneShot(AudioClip& clip, float volumeScale);
+    // Without a clip: plays the first script filter's unit as the voice.
+    bool PlayCustomFilterVoice(AudioCustomFilter& filter, FMOD::DSP* dsp);
     void Stop(bool stopOneShots);
     void Pause();
     void UnPause();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -94,7 +95,19 @@ void AudioSource::Play(double time)
             WarningString(message, GetInstanceID());
             return;
         }
-        return;
+        AudioCustomFilter* custom = static_cast<AudioCustomFilter*>(filter);
+        // Only a listener that still exists holds the unit.
+        if (custom->HasLiveListener())
+        {
+            WarningString("GameObject has both an AudioSource and an AudioListener attached. While built-in filters "
+                          "like lowpass are instantiated separately, the custom script DSP filter components may only "
+                          "be used by either the AudioSource or AudioListener at a time. In this case it was attached "
+                          "to the AudioListener first, so it remains connected to this.",
+                          GetInstanceID());
+            return;
+        }
+        if (!PlayCustomFilterVoice(*custom, dsps[0]))
+            return;
     }
 
     SoundChannelInstance* instance = m_Channel.GetInstance();
@@ -109,6 +122,42 @@ void AudioSource::Play(double time)
         return;
     instance->SetPositionPCM(m_SamplePosition);
     manager->ScheduleSource(*this, time);
+}
+
+bool AudioSource::PlayCustomFilterVoice(AudioCustomFilter& filter, FMOD::DSP* dsp)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    FMOD::System* system = manager != nullptr ? manager->GetFMODSystem() : nullptr;
+    if (system == nullptr)
+        return false;
+    filter.m_PlayingSource = this;
+    m_PlayingDSP = dsp;
+    AUDIO_SOURCE_PLAYBACK_CALL(m_PlayingDSP->remove());
+    FMOD::Channel* channel = nullptr;
+    const FMOD_RESULT result = system->playDSP(-1, dsp, true, &channel);
+    if (result == FMOD_ERR_CHANNEL_ALLOC)
+    {
+        WarningString("Ran out of virtual channels. Sound will not be played.", GetInstanceID());
+        return false;
+    }
+    if (result != FMOD_OK || channel == nullptr)
+    {
+        char message[256];
+        std::snprintf(message, sizeof(message), "Sound could not be played. FMOD Error: %s", FMOD_ErrorString(result));
+        ErrorString(message, GetInstanceID());
+        return false;
+    }
+    int rate = 0;
+    system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    channel->setMode(FMOD_LOOP_NORMAL | FMOD_3D | FMOD_SOFTWARE);
+    channel->setFrequency(static_cast<float>(rate));
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    if (SoundChannelInstance* instance = m_Channel.GetInstance())
+    {
+        instance->SetFMODChannel(channel);
+        instance->m_Source = this;
+    }
+    return true;
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -213,6 +262,10 @@ void AudioSource::Stop(bool stopOneShots)
     if (m_PlayingDSP != nullptr)
     {
         AUDIO_SOURCE_PLAYBACK_CALL(m_PlayingDSP->remove());
+        void* filter = nullptr;
+        AUDIO_SOURCE_PLAYBACK_CALL(m_PlayingDSP->getUserData(&filter));
+        if (filter != nullptr)
+            static_cast<AudioCustomFilter*>(filter)->m_PlayingSource = nullptr;
         m_PlayingDSP = nullptr;
     }
     DetachFiltersWhenIdle(false);

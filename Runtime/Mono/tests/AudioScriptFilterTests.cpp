@@ -180,4 +180,45 @@ TEST_F(AudioScriptFilterTest, AListenerTakesTheScriptFilterAndForgetsItWhenDestr
     Object::Delete(listener);
     EXPECT_FALSE(filter->HasLiveListener());
 }
+// A source without a clip takes its script filter as its voice; a listener
+// on the object holds the filter only while it exists.
+TEST_F(AudioScriptFilterTest, ASourceWithoutAClipTakesTheScriptFilterUnlessALiveListenerHoldsIt)
+{
+    const char* kBothAttached =
+        "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are "
+        "instantiated separately, the custom script DSP filter components may only be used by either the AudioSource "
+        "or AudioListener at a time. In this case it was attached to the AudioListener first, so it remains connected "
+        "to this.";
+    GameObject* go = MakeObject("Both", false);
+    MonoBehaviour* script = AddScript(go, ClassOfScript<ScriptTests::AudioFilterScript>());
+    ASSERT_NE(nullptr, script);
+    AudioSource* source = AddSource(go, nullptr);
+    AudioListener* listener = CreateObject<AudioListener>();
+    go->AddComponentInternal(listener);
+    go->Activate();
+    listener->ApplyFilters();
+    {
+        LogCapture log;
+        source->Play(0.0);
+        EXPECT_EQ(1, log.CountMessages(kBothAttached, kLogTypeWarning));
+        EXPECT_FALSE(source->IsPlaying());
+    }
+
+    // The listener goes: the filter is free for the source, which takes it
+    // and asks the kit to play it (the stand-in kit cannot play a unit as a
+    // voice and says so).
+    go->RemoveComponentAtIndex(go->GetComponentIndex(listener));
+    Object::Delete(listener);
+    {
+        LogCapture log;
+        source->Play(0.0);
+        EXPECT_EQ(0, log.CountMessages(kBothAttached, kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Sound could not be played. FMOD Error: ", kLogTypeError));
+    }
+    ASSERT_NE(nullptr, script->GetAudioCustomFilter());
+    EXPECT_EQ(source, script->GetAudioCustomFilter()->m_PlayingSource);
+
+    source->Stop(true);
+    EXPECT_EQ(nullptr, script->GetAudioCustomFilter()->m_PlayingSource);
+}
 } // namespace audio_script_filter_tests
