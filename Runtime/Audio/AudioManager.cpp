@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioSource.h"
 
 #include <algorithm>
@@ -273,6 +274,8 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
     m_ScheduledSources.InitializeAsHead();
     m_SourcesWithKitObjects.InitializeAsHead();
     m_FiltersWithUnits.InitializeAsHead();
+    m_ReverbZones.InitializeAsHead();
+    m_ZonesWithKitReverb.InitializeAsHead();
     gLastAudioManager = this;
     static bool registered = false;
     if (!registered)
@@ -298,6 +301,13 @@ AudioManager::~AudioManager()
     while (m_FiltersWithUnits.next != &m_FiltersWithUnits)
         m_FiltersWithUnits.next->Unlink();
     m_FiltersWithUnits.Unlink();
+    ListNode<AudioReverbZone>* zoneLists[] = {&m_ReverbZones, &m_ZonesWithKitReverb};
+    for (ListNode<AudioReverbZone>* list : zoneLists)
+    {
+        while (list->next != list)
+            list->next->Unlink();
+        list->Unlink();
+    }
     if (gLastAudioManager == this)
         gLastAudioManager = nullptr;
 }
@@ -617,6 +627,8 @@ void AudioManager::ShutdownKitSystem()
         node->owner->Cleanup();
     while (m_FiltersWithUnits.next != &m_FiltersWithUnits)
         m_FiltersWithUnits.next->owner->Cleanup();
+    while (m_ZonesWithKitReverb.next != &m_ZonesWithKitReverb)
+        m_ZonesWithKitReverb.next->owner->Cleanup();
     ReleaseChannelGroups();
     if (m_MasterDSP != nullptr)
         AUDIO_KIT_CALL(m_MasterDSP->release());
@@ -645,6 +657,8 @@ void AudioManager::RestartKitSystem()
         CarryDSPTime(ticksBefore, rateBefore);
         for (ListNode<AudioListener>* node = m_Listeners.next; node != &m_Listeners; node = node->next)
             node->owner->ApplyFilters();
+        for (ListNode<AudioReverbZone>* node = m_ReverbZones.next; node != &m_ReverbZones; node = node->next)
+            node->owner->Init();
     }
     if (m_ScriptBuffers != nullptr)
         m_ScriptBuffers->Init();
@@ -833,7 +847,7 @@ void AudioManager::Update()
 {
     if (!IsKitRunning())
         return;
-    // Mixers and zones are updated here once those components exist.
+    // Mixers are updated here once that component exists.
     StartScheduledSources();
     UpdateListeners(false);
     for (ListNode<AudioSource>* node = m_ActiveSources.next; node != &m_ActiveSources;)
@@ -842,6 +856,8 @@ void AudioManager::Update()
         node = node->next;
         source->Update();
     }
+    for (ListNode<AudioReverbZone>* node = m_ReverbZones.next; node != &m_ReverbZones; node = node->next)
+        node->owner->Update();
     int rate = 0;
     m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     m_HostState.sampleRate.store(rate, std::memory_order_relaxed);
@@ -947,6 +963,23 @@ void AudioManager::AddSourceWithKitObjects(AudioSource& source)
 {
     if (!source.m_KitObjectsNode.IsLinked())
         source.m_KitObjectsNode.InsertBefore(m_SourcesWithKitObjects);
+}
+
+void AudioManager::AddReverbZone(AudioReverbZone& zone)
+{
+    zone.m_Node.Unlink();
+    zone.m_Node.InsertBefore(m_ReverbZones);
+}
+
+void AudioManager::RemoveReverbZone(AudioReverbZone& zone)
+{
+    zone.m_Node.Unlink();
+}
+
+void AudioManager::AddZoneWithKitReverb(AudioReverbZone& zone)
+{
+    if (!zone.m_KitReverbNode.IsLinked())
+        zone.m_KitReverbNode.InsertBefore(m_ZonesWithKitReverb);
 }
 
 void AudioManager::AddFilterWithUnit(AudioFilter& filter)

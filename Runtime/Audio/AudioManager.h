@@ -14,6 +14,7 @@
 class AudioClip;
 class AudioSource;
 class AudioFilter;
+class AudioReverbZone;
 class AudioListener;
 class IWWWStream;
 class AudioScriptBuffers;
@@ -102,6 +103,15 @@ public:
     // Filters holding a kit unit; a kit shut-down releases every unit, also
     // those of filters no source or listener reaches.
     void AddFilterWithUnit(AudioFilter& filter);
+    // Enabled reverb zones, updated after listeners and sources.
+    void AddReverbZone(AudioReverbZone& zone);
+    void RemoveReverbZone(AudioReverbZone& zone);
+    // Zones holding a kit reverb: a kit shut-down releases them all, also
+    // those of disabled zones.
+    void AddZoneWithKitReverb(AudioReverbZone& zone);
+    // Reconnects the kit's SFX reverb unit into the master mix (zones call it
+    // when they make their reverb).
+    void RerouteReverbUnit();
     bool IsSourceActive(const AudioSource& source) const;
     double GetDSPTime() const;
     int GetOutputSampleRate() const;
@@ -156,7 +166,6 @@ public:
 
 private:
     bool InitOutput();
-    void RerouteReverbUnit();
     void ApplyPauseChange();
     void StartScheduledSources();
     void DispatchConfigurationChange();
@@ -205,6 +214,8 @@ private:
     ListNode<AudioSource> m_ScheduledSources;
     ListNode<AudioSource> m_SourcesWithKitObjects;
     ListNode<AudioFilter> m_FiltersWithUnits;
+    ListNode<AudioReverbZone> m_ReverbZones;
+    ListNode<AudioReverbZone> m_ZonesWithKitReverb;
 };
 
 // The audio manager of the manager table (else the one made last); null

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/math/Vector3f.h"
 #include "platform/audio/AudioKit.h"
 
 IMPLEMENT_REGISTER_CLASS(AudioReverbFilter, 164, kClassFlagNone);
@@ -179,4 +184,242 @@ void AudioReverbFilter::Update()
         m_ReverbLevel, m_ReverbDelay, m_Diffusion, m_Density,   m_HFReference,  m_RoomLF,           m_LFReference};
     for (int i = 0; i < 14; ++i)
         SetUnitParameter(i, values[i]);
+}
+
+// Reverb zones.
+
+IMPLEMENT_REGISTER_CLASS(AudioReverbZone, 167, kClassFlagNone);
+
+AudioReverbZone::AudioReverbZone(MemoryLabel label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_MinDistance(10.0f), m_MaxDistance(15.0f), m_ReverbPreset(1)
+{
+    CopyPresetToFields();
+}
+
+AudioReverbZone::~AudioReverbZone()
+{
+    m_Node.Unlink();
+    m_KitReverbNode.Unlink();
+}
+
+template <class TransferFunction> void AudioReverbZone::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_MinDistance, "m_MinDistance");
+    transfer.Transfer(m_MaxDistance, "m_MaxDistance");
+    transfer.Transfer(m_ReverbPreset, "m_ReverbPreset");
+    transfer.Transfer(m_Room, "m_Room");
+    transfer.Transfer(m_RoomHF, "m_RoomHF");
+    transfer.Transfer(m_DecayTime, "m_DecayTime");
+    transfer.Transfer(m_DecayHFRatio, "m_DecayHFRatio");
+    transfer.Transfer(m_Reflections, "m_Reflections");
+    transfer.Transfer(m_ReflectionsDelay, "m_ReflectionsDelay");
+    transfer.Transfer(m_Reverb, "m_Reverb");
+    transfer.Transfer(m_ReverbDelay, "m_ReverbDelay");
+    transfer.Transfer(m_HFReference, "m_HFReference");
+    transfer.Transfer(m_Diffusion, "m_Diffusion");
+    transfer.Transfer(m_Density, "m_Density");
+    transfer.Transfer(m_LFReference, "m_LFReference");
+    transfer.Transfer(m_RoomLF, "m_RoomLF");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AudioReverbZone)
+
+void AudioReverbZone::GetReverbProperties(int preset, FMOD_REVERB_PROPERTIES& properties) const
+{
+    if (preset >= 0 && preset < kAudioReverbPresetCount)
+    {
+        properties = GetAudioReverbPreset(preset);
+        return;
+    }
+    properties = GetAudioReverbPreset(0);
+    properties.room = m_Room;
+    properties.roomHF = m_RoomHF;
+    properties.roomLF = m_RoomLF;
+    properties.decayTime = m_DecayTime;
+    properties.decayHFRatio = m_DecayHFRatio;
+    properties.reflections = m_Reflections;
+    properties.reflectionsDelay = m_ReflectionsDelay;
+    properties.reverb = m_Reverb;
+    properties.reverbDelay = m_ReverbDelay;
+    properties.hfReference = m_HFReference;
+    properties.lfReference = m_LFReference;
+    properties.diffusion = m_Diffusion;
+    properties.density = m_Density;
+}
+
+void AudioReverbZone::CopyPresetToFields()
+{
+    FMOD_REVERB_PROPERTIES properties;
+    GetReverbProperties(m_ReverbPreset, properties);
+    m_Room = properties.room;
+    m_RoomHF = properties.roomHF;
+    m_RoomLF = properties.roomLF;
+    m_DecayTime = properties.decayTime;
+    m_DecayHFRatio = properties.decayHFRatio;
+    m_Reflections = properties.reflections;
+    m_ReflectionsDelay = properties.reflectionsDelay;
+    m_Reverb = properties.reverb;
+    m_ReverbDelay = properties.reverbDelay;
+    m_HFReference = properties.hfReference;
+    m_LFReference = properties.lfReference;
+    m_Diffusion = properties.diffusion;
+    m_Density = properties.density;
+}
+
+void AudioReverbZone::ApplyClamps()
+{
+    m_MinDistance = std::max(m_MinDistance, 0.0f);
+    if (m_MaxDistance < m_MinDistance)
+        m_MaxDistance = m_MinDistance;
+    m_Room = std::clamp(m_Room, -10000, 0);
+    m_RoomHF = std::clamp(m_RoomHF, -10000, 0);
+    m_RoomLF = std::clamp(m_RoomLF, -10000, 0);
+    m_DecayTime = std::clamp(m_DecayTime, 0.1f, 20.0f);
+    m_DecayHFRatio = std::clamp(m_DecayHFRatio, 0.1f, 2.0f);
+    m_Reflections = std::clamp(m_Reflections, -10000, 1000);
+    m_ReflectionsDelay = std::clamp(m_ReflectionsDelay, 0.0f, 0.3f);
+    m_Reverb = std::clamp(m_Reverb, -10000, 2000);
+    m_ReverbDelay = std::clamp(m_ReverbDelay, 0.0f, 0.1f);
+    m_HFReference = std::clamp(m_HFReference, 1000.0f, 20000.0f);
+    m_LFReference = std::clamp(m_LFReference, 20.0f, 1000.0f);
+    m_Diffusion = std::clamp(m_Diffusion, 0.0f, 100.0f);
+    m_Density = std::clamp(m_Density, 0.0f, 100.0f);
+}
+
+void AudioReverbZone::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ApplyClamps();
+}
+
+void AudioReverbZone::Reset()
+{
+    Super::Reset();
+    m_MinDistance = 10.0f;
+    m_MaxDistance = 15.0f;
+    m_ReverbPreset = 1;
+    CopyPresetToFields();
+}
+
+// The kit system zones create their reverbs in; null while audio is off.
+static FMOD::System* AudioReverbZoneKitSystem()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->m_DisableAudio)
+        return nullptr;
+    return manager->GetFMODSystem();
+}
+
+static Vector3f AudioReverbZonePosition(const AudioReverbZone& zone)
+{
+    GameObject* go = zone.GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
+    return transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void AudioReverbZone::Init()
+{
+    FMOD::System* system = AudioReverbZoneKitSystem();
+    if (system == nullptr)
+        return;
+    if (m_KitReverb == nullptr)
+    {
+        const FMOD_RESULT result = system->createReverb(&m_KitReverb);
+        if (result != FMOD_OK)
+        {
+            m_KitReverb = nullptr;
+            ErrorString(FMOD_ErrorString(result), GetInstanceID());
+        }
+        else
+            GetAudioManagerPtr()->AddZoneWithKitReverb(*this);
+    }
+    if (m_KitReverb != nullptr)
+        m_KitReverb->setActive(true);
+    GetAudioManagerPtr()->RerouteReverbUnit();
+    UpdateKitReverb();
+    system->update();
+}
+
+void AudioReverbZone::UpdateKitReverb()
+{
+    if (m_KitReverb == nullptr)
+        return;
+    const Vector3f p = AudioReverbZonePosition(*this);
+    const FMOD_VECTOR position{p.x, p.y, p.z};
+    m_KitReverb->set3DAttributes(&position, m_MinDistance, m_MaxDistance);
+    FMOD_REVERB_PROPERTIES properties;
+    GetReverbProperties(m_ReverbPreset, properties);
+    m_KitReverb->setProperties(&properties);
+}
+
+void AudioReverbZone::Cleanup()
+{
+    if (m_KitReverb != nullptr)
+        m_KitReverb->release();
+    m_KitReverb = nullptr;
+    m_KitReverbNode.Unlink();
+}
+
+void AudioReverbZone::Update()
+{
+    if (AudioReverbZoneKitSystem() == nullptr || m_KitReverb == nullptr)
+        return;
+    const Vector3f p = AudioReverbZonePosition(*this);
+    const FMOD_VECTOR position{p.x, p.y, p.z};
+    m_KitReverb->set3DAttributes(&position, m_MinDistance, m_MaxDistance);
+}
+
+void AudioReverbZone::AddToManager()
+{
+    Init();
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->AddReverbZone(*this);
+}
+
+void AudioReverbZone::RemoveFromManager()
+{
+    if (m_KitReverb != nullptr)
+        m_KitReverb->setActive(false);
+    m_Node.Unlink();
+}
+
+void AudioReverbZone::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Behaviour::AwakeAfterLoad(mode);
+    CopyPresetToFields();
+    UpdateKitReverb();
+}
+
+void AudioReverbZone::CleanupBeforeDestroy()
+{
+    Cleanup();
+    m_Node.Unlink();
+    Behaviour::CleanupBeforeDestroy();
+}
+
+void AudioReverbZone::SetMinDistance(float distance)
+{
+    m_MinDistance = distance;
+    ApplyClampsAndUpdate();
+}
+
+void AudioReverbZone::SetMaxDistance(float distance)
+{
+    m_MaxDistance = distance;
+    ApplyClampsAndUpdate();
+}
+
+void AudioReverbZone::ApplyClampsAndUpdate()
+{
+    ApplyClamps();
+    UpdateKitReverb();
+}
+
+void AudioReverbZone::SetReverbPreset(int preset)
+{
+    if (preset == m_ReverbPreset)
+        return;
+    m_ReverbPreset = preset;
+    CopyPresetToFields();
 }

@@ -148,4 +148,57 @@ const ScriptingInternalCall kAudioReverbFilterCalls[] = {
     AUDIO_FILTER_FLOAT(AudioReverbFilter, "lfReference", m_LFReference),
 };
 const InternalCallGroup kAudioReverbFilterGroup("DazazEngine.AudioReverbFilter", kAudioReverbFilterCalls);
+
+// Reverb zones: every room setter stores, clamps and updates the kit reverb.
+template <typename T, T AudioReverbZone::*Member> T GetZone(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<AudioReverbZone>(self).*Member;
+}
+template <typename T, T AudioReverbZone::*Member> void SetZone(ScriptingObjectPtr self, T value)
+{
+    AudioReverbZone& zone = GetNativeOrRaise<AudioReverbZone>(self);
+    zone.*Member = value;
+    zone.ApplyClampsAndUpdate();
+}
+void SetZoneMinDistance(ScriptingObjectPtr self, float value)
+{
+    GetNativeOrRaise<AudioReverbZone>(self).SetMinDistance(value);
+}
+void SetZoneMaxDistance(ScriptingObjectPtr self, float value)
+{
+    GetNativeOrRaise<AudioReverbZone>(self).SetMaxDistance(value);
+}
+void SetZonePreset(ScriptingObjectPtr self, int preset)
+{
+    GetNativeOrRaise<AudioReverbZone>(self).SetReverbPreset(preset);
+}
+
+#define AUDIO_REVERB_ZONE(TYPE, NAME, MEMBER)                                                                          \
+    {"DazazEngine.AudioReverbZone::get_" NAME, &GetZone<TYPE, &AudioReverbZone::MEMBER>},                              \
+    {                                                                                                                  \
+        "DazazEngine.AudioReverbZone::set_" NAME, &SetZone<TYPE, &AudioReverbZone::MEMBER>                             \
+    }
+
+const ScriptingInternalCall kAudioReverbZoneCalls[] = {
+    {"DazazEngine.AudioReverbZone::get_minDistance", &GetZone<float, &AudioReverbZone::m_MinDistance>},
+    {"DazazEngine.AudioReverbZone::set_minDistance", &SetZoneMinDistance},
+    {"DazazEngine.AudioReverbZone::get_maxDistance", &GetZone<float, &AudioReverbZone::m_MaxDistance>},
+    {"DazazEngine.AudioReverbZone::set_maxDistance", &SetZoneMaxDistance},
+    {"DazazEngine.AudioReverbZone::get_reverbPreset", &GetZone<int, &AudioReverbZone::m_ReverbPreset>},
+    {"DazazEngine.AudioReverbZone::set_reverbPreset", &SetZonePreset},
+    AUDIO_REVERB_ZONE(int, "room", m_Room),
+    AUDIO_REVERB_ZONE(int, "roomHF", m_RoomHF),
+    AUDIO_REVERB_ZONE(int, "roomLF", m_RoomLF),
+    AUDIO_REVERB_ZONE(float, "decayTime", m_DecayTime),
+    AUDIO_REVERB_ZONE(float, "decayHFRatio", m_DecayHFRatio),
+    AUDIO_REVERB_ZONE(int, "reflections", m_Reflections),
+    AUDIO_REVERB_ZONE(float, "reflectionsDelay", m_ReflectionsDelay),
+    AUDIO_REVERB_ZONE(int, "reverb", m_Reverb),
+    AUDIO_REVERB_ZONE(float, "reverbDelay", m_ReverbDelay),
+    AUDIO_REVERB_ZONE(float, "HFReference", m_HFReference),
+    AUDIO_REVERB_ZONE(float, "LFReference", m_LFReference),
+    AUDIO_REVERB_ZONE(float, "diffusion", m_Diffusion),
+    AUDIO_REVERB_ZONE(float, "density", m_Density),
+};
+const InternalCallGroup kAudioReverbZoneGroup("DazazEngine.AudioReverbZone", kAudioReverbZoneCalls);
 } // namespace AudioFilterBindingsDetail

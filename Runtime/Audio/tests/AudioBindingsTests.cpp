@@ -572,5 +572,25 @@ TEST_F(AudioBindingsTest, FilterCallsStoreScriptValuesUnclampedAndPushThem)
     EXPECT_EQ(-500.0f, param(reverb, 0));
 
     ExpectManagedRaise<System::NullReferenceException>([&] { getEchoDelay(nullptr); });
+
+    // Reverb zones clamp in their setters.
+    auto* setZoneHF = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioReverbZone::set_HFReference");
+    auto* setZoneMin = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioReverbZone::set_minDistance");
+    auto* setZoneMax = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioReverbZone::set_maxDistance");
+    auto* setZoneRoom =
+        ro2ded::ResolveTypedInternalCall<void(System::Object*, int32_t)>("DazazEngine.AudioReverbZone::set_room");
+    auto* getZoneRoom =
+        ro2ded::ResolveTypedInternalCall<int32_t(System::Object*)>("DazazEngine.AudioReverbZone::get_room");
+    ASSERT_TRUE(setZoneHF && setZoneMin && setZoneMax && setZoneRoom && getZoneRoom);
+    AudioReverbZone* zone = CreateObject<AudioReverbZone>();
+    zone->Reset();
+    go->AddComponentInternal(zone);
+    setZoneHF(managed(zone), 500.0f);
+    EXPECT_EQ(1000.0f, zone->m_HFReference);
+    setZoneMin(managed(zone), 20.0f);
+    setZoneMax(managed(zone), 5.0f);
+    EXPECT_EQ(20.0f, zone->m_MaxDistance);
+    setZoneRoom(managed(zone), 300);
+    EXPECT_EQ(0, getZoneRoom(managed(zone)));
 }
 } // namespace audio_bindings_tests

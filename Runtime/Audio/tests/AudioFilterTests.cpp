@@ -536,4 +536,84 @@ TEST_F(FilterWorld, AnOldLowPassCurveIsNormalisedByItsSourcesRangeWhenThereIsOne
         EXPECT_EQ(c.lastKeyTime, curve.GetKey(1).time) << c.withSource << " " << c.maxDistance;
     }
 }
+FMOD_REVERB_PROPERTIES KitProperties(FMOD::Reverb* reverb)
+{
+    FMOD_REVERB_PROPERTIES properties{};
+    if (reverb != nullptr)
+        reverb->getProperties(&properties);
+    return properties;
+}
+
+TEST_F(FilterWorld, ReverbZonesSendTheirRoomAndFollowTheirObject)
+{
+    ASSERT_NE(nullptr, manager);
+    GameObject* go = MakeObject("Cave");
+    go->GetTransform()->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    AudioReverbZone* zone = CreateObject<AudioReverbZone>();
+    zone->Reset();
+    zone->m_ReverbPreset = 27;
+    zone->m_Room = -2000;
+    go->AddComponentInternal(zone);
+    go->Activate();
+    FMOD::Reverb* reverb = zone->GetKitReverb();
+    ASSERT_NE(nullptr, reverb);
+    bool active = false;
+    reverb->getActive(&active);
+    EXPECT_TRUE(active);
+    // User-defined: row 0 with the zone's own room values.
+    FMOD_REVERB_PROPERTIES sent = KitProperties(reverb);
+    EXPECT_EQ(-2000, sent.room);
+    EXPECT_EQ(-1, sent.environment);
+    EXPECT_EQ(0x33Fu, sent.flags);
+    EXPECT_EQ(zone->m_RoomHF, sent.roomHF);
+    FMOD_VECTOR position{};
+    float minDistance = 0.0f, maxDistance = 0.0f;
+    reverb->get3DAttributes(&position, &minDistance, &maxDistance);
+    EXPECT_EQ(2.0f, position.y);
+    EXPECT_EQ(10.0f, minDistance);
+    EXPECT_EQ(15.0f, maxDistance);
+
+    // Setters clamp as they store.
+    zone->SetMinDistance(20.0f);
+    zone->SetMaxDistance(5.0f);
+    EXPECT_EQ(20.0f, zone->m_MaxDistance);
+    zone->SetMinDistance(-3.0f);
+    EXPECT_EQ(0.0f, zone->m_MinDistance);
+    zone->m_HFReference = 500.0f;
+    zone->ApplyClampsAndUpdate();
+    EXPECT_EQ(1000.0f, zone->m_HFReference);
+
+    // A preset change reads at once and reaches the kit at its next update.
+    zone->SetReverbPreset(1);
+    zone->UpdateKitReverb();
+    zone->SetReverbPreset(16);
+    EXPECT_EQ(-1000, zone->m_Room);
+    EXPECT_EQ(79.0f, zone->m_Diffusion);
+    EXPECT_EQ(-100, KitProperties(reverb).roomHF);
+    zone->SetMaxDistance(30.0f);
+    EXPECT_EQ(-3300, KitProperties(reverb).roomHF);
+
+    // Moved with the object at the next audio update.
+    go->GetTransform()->SetPosition(Vector3f(7.0f, 0.0f, 0.0f));
+    manager->Update();
+    reverb->get3DAttributes(&position, &minDistance, &maxDistance);
+    EXPECT_EQ(7.0f, position.x);
+
+    zone->SetEnabled(false);
+    reverb->getActive(&active);
+    EXPECT_FALSE(active);
+    zone->SetEnabled(true);
+    EXPECT_EQ(reverb, zone->GetKitReverb());
+    // A kit restart makes a new reverb with the same room.
+    manager->RestartKitSystem();
+    ASSERT_NE(nullptr, zone->GetKitReverb());
+    EXPECT_EQ(-3300, KitProperties(zone->GetKitReverb()).roomHF);
+
+    // A disabled zone's reverb goes with the kit too; enabling makes one.
+    zone->SetEnabled(false);
+    manager->RestartKitSystem();
+    EXPECT_EQ(nullptr, zone->GetKitReverb());
+    zone->SetEnabled(true);
+    EXPECT_NE(nullptr, zone->GetKitReverb());
+}
 } // namespace audio_filter_tests
