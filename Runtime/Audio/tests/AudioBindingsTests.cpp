@@ -593,4 +593,167 @@ TEST_F(AudioBindingsTest, FilterCallsStoreScriptValuesUnclampedAndPushThem)
     setZoneRoom(managed(zone), 300);
     EXPECT_EQ(0, getZoneRoom(managed(zone)));
 }
+// The audio members scripts can reach, by class.
+struct AudioCallNames
+{
+    const char* className;
+    std::vector<const char*> members;
+};
+const AudioCallNames kAudioCallNames[] = {
+    {"AudioSettings",
+     {"get_driverCapabilities", "get_speakerMode", "set_speakerMode", "get_dspTime", "get_outputSampleRate",
+      "set_outputSampleRate", "GetDSPBufferSize", "INTERNAL_CALL_GetConfiguration", "INTERNAL_CALL_Reset"}},
+    {"AudioClip",
+     {"get_length", "get_samples", "get_channels", "get_frequency", "get_loadType", "LoadAudioData", "UnloadAudioData",
+      "get_preloadAudioData", "get_loadState", "get_loadInBackground", "GetData", "SetData", "Construct_Internal",
+      "Init_Internal"}},
+    {"AudioListener",
+     {"get_volume", "set_volume", "get_pause", "set_pause", "get_velocityUpdateMode", "set_velocityUpdateMode",
+      "GetOutputDataHelper", "GetSpectrumDataHelper"}},
+    {"AudioSource",
+     {"get_volume",
+      "set_volume",
+      "get_pitch",
+      "set_pitch",
+      "get_time",
+      "set_time",
+      "get_timeSamples",
+      "set_timeSamples",
+      "get_clip",
+      "set_clip",
+      "get_outputAudioMixerGroup",
+      "set_outputAudioMixerGroup",
+      "Play",
+      "PlayDelayed",
+      "PlayScheduled",
+      "SetScheduledStartTime",
+      "SetScheduledEndTime",
+      "Stop",
+      "INTERNAL_CALL_Pause",
+      "INTERNAL_CALL_UnPause",
+      "get_isPlaying",
+      "get_isVirtual",
+      "PlayOneShot",
+      "get_loop",
+      "set_loop",
+      "get_ignoreListenerVolume",
+      "set_ignoreListenerVolume",
+      "get_playOnAwake",
+      "set_playOnAwake",
+      "get_ignoreListenerPause",
+      "set_ignoreListenerPause",
+      "get_velocityUpdateMode",
+      "set_velocityUpdateMode",
+      "get_panStereo",
+      "set_panStereo",
+      "get_spatialBlend",
+      "set_spatialBlend",
+      "get_spatialize",
+      "set_spatialize",
+      "get_spatializePostEffects",
+      "set_spatializePostEffects",
+      "SetCustomCurve",
+      "GetCustomCurve",
+      "get_reverbZoneMix",
+      "set_reverbZoneMix",
+      "get_bypassEffects",
+      "set_bypassEffects",
+      "get_bypassListenerEffects",
+      "set_bypassListenerEffects",
+      "get_bypassReverbZones",
+      "set_bypassReverbZones",
+      "get_dopplerLevel",
+      "set_dopplerLevel",
+      "get_spread",
+      "set_spread",
+      "get_priority",
+      "set_priority",
+      "get_mute",
+      "set_mute",
+      "get_minDistance",
+      "set_minDistance",
+      "get_maxDistance",
+      "set_maxDistance",
+      "get_rolloffMode",
+      "set_rolloffMode",
+      "GetOutputDataHelper",
+      "GetSpectrumDataHelper",
+      "SetSpatializerFloat",
+      "GetSpatializerFloat"}},
+    {"AudioReverbZone",
+     {"get_minDistance",  "set_minDistance", "get_maxDistance", "set_maxDistance",      "get_reverbPreset",
+      "set_reverbPreset", "get_room",        "set_room",        "get_roomHF",           "set_roomHF",
+      "get_roomLF",       "set_roomLF",      "get_decayTime",   "set_decayTime",        "get_decayHFRatio",
+      "set_decayHFRatio", "get_reflections", "set_reflections", "get_reflectionsDelay", "set_reflectionsDelay",
+      "get_reverb",       "set_reverb",      "get_reverbDelay", "set_reverbDelay",      "get_HFReference",
+      "set_HFReference",  "get_LFReference", "set_LFReference", "get_diffusion",        "set_diffusion",
+      "get_density",      "set_density"}},
+    {"AudioLowPassFilter",
+     {"get_cutoffFrequency", "set_cutoffFrequency", "get_customCutoffCurve", "set_customCutoffCurve",
+      "get_lowpassResonanceQ", "set_lowpassResonanceQ"}},
+    {"AudioHighPassFilter",
+     {"get_cutoffFrequency", "set_cutoffFrequency", "get_highpassResonanceQ", "set_highpassResonanceQ"}},
+    {"AudioDistortionFilter", {"get_distortionLevel", "set_distortionLevel"}},
+    {"AudioEchoFilter",
+     {"get_delay", "set_delay", "get_decayRatio", "set_decayRatio", "get_dryMix", "set_dryMix", "get_wetMix",
+      "set_wetMix"}},
+    {"AudioChorusFilter",
+     {"get_dryMix", "set_dryMix", "get_wetMix1", "set_wetMix1", "get_wetMix2", "set_wetMix2", "get_wetMix3",
+      "set_wetMix3", "get_delay", "set_delay", "get_rate", "set_rate", "get_depth", "set_depth"}},
+    {"AudioReverbFilter",
+     {"get_reverbPreset",
+      "set_reverbPreset",
+      "get_dryLevel",
+      "set_dryLevel",
+      "get_room",
+      "set_room",
+      "get_roomHF",
+      "set_roomHF",
+      "get_decayTime",
+      "set_decayTime",
+      "get_decayHFRatio",
+      "set_decayHFRatio",
+      "get_reflectionsLevel",
+      "set_reflectionsLevel",
+      "get_reflectionsDelay",
+      "set_reflectionsDelay",
+      "get_reverbLevel",
+      "set_reverbLevel",
+      "get_reverbDelay",
+      "set_reverbDelay",
+      "get_diffusion",
+      "set_diffusion",
+      "get_density",
+      "set_density",
+      "get_hfReference",
+      "set_hfReference",
+      "get_roomLF",
+      "set_roomLF",
+      "get_lfReference",
+      "set_lfReference"}},
+    {"Microphone", {"Start", "End", "get_devices", "IsRecording", "GetPosition", "GetDeviceCaps"}},
+};
+
+TEST_F(AudioBindingsTest, EveryAudioMemberHasItsBodyAndNoMixerClassHasAny)
+{
+    int count = 0;
+    for (const AudioCallNames& entry : kAudioCallNames)
+    {
+        for (const char* member : entry.members)
+        {
+            const std::string name = std::string("DazazEngine.") + entry.className + "::" + member;
+            EXPECT_NE(nullptr, ro2ded::ResolveInternalCall(name.c_str())) << name;
+            ++count;
+        }
+    }
+    EXPECT_EQ(202, count);
+    EXPECT_EQ(nullptr, ro2ded::ResolveInternalCall("DazazEngine.AudioSource::Pause"));
+    EXPECT_EQ(nullptr, ro2ded::ResolveInternalCall("DazazEngine.AudioSource::UnPause"));
+    const char* mixerCalls[] = {"DazazEngine.Audio.AudioMixer::TransitionToSnapshot",
+                                "DazazEngine.Audio.AudioMixer::SetFloat", "DazazEngine.Audio.AudioMixer::GetFloat",
+                                "DazazEngine.Audio.AudioMixer::FindSnapshot",
+                                "DazazEngine.Audio.AudioMixerSnapshot::TransitionTo"};
+    for (const char* name : mixerCalls)
+        EXPECT_EQ(nullptr, ro2ded::ResolveInternalCall(name)) << name;
+}
 } // namespace audio_bindings_tests
