@@ -4,6 +4,8 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Input/TimeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,6 +278,7 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
     m_FiltersWithUnits.InitializeAsHead();
     m_ReverbZones.InitializeAsHead();
     m_ZonesWithKitReverb.InitializeAsHead();
+    m_Mixers.InitializeAsHead();
     gLastAudioManager = this;
     static bool registered = false;
     if (!registered)
@@ -301,6 +304,9 @@ AudioManager::~AudioManager()
     while (m_FiltersWithUnits.next != &m_FiltersWithUnits)
         m_FiltersWithUnits.next->Unlink();
     m_FiltersWithUnits.Unlink();
+    while (m_Mixers.next != &m_Mixers)
+        m_Mixers.next->Unlink();
+    m_Mixers.Unlink();
     ListNode<AudioReverbZone>* zoneLists[] = {&m_ReverbZones, &m_ZonesWithKitReverb};
     for (ListNode<AudioReverbZone>* list : zoneLists)
     {
@@ -629,6 +635,8 @@ void AudioManager::ShutdownKitSystem()
         m_FiltersWithUnits.next->owner->Cleanup();
     while (m_ZonesWithKitReverb.next != &m_ZonesWithKitReverb)
         m_ZonesWithKitReverb.next->owner->Cleanup();
+    for (ListNode<AudioMixer>* node = m_Mixers.next; node != &m_Mixers; node = node->next)
+        node->owner->ReleaseRuntime();
     ReleaseChannelGroups();
     if (m_MasterDSP != nullptr)
         AUDIO_KIT_CALL(m_MasterDSP->release());
@@ -847,7 +855,15 @@ void AudioManager::Update()
 {
     if (!IsKitRunning())
         return;
-    // Mixers are updated here once that component exists.
+    const TimeManager* time = GetTimeManager();
+    for (ListNode<AudioMixer>* node = m_Mixers.next; node != &m_Mixers; node = node->next)
+    {
+        AudioMixer* mixer = node->owner;
+        const float delta = time == nullptr            ? 0.0f
+                            : mixer->m_UpdateMode == 0 ? time->GetDeltaTime()
+                                                       : time->GetUnscaledDeltaTime();
+        mixer->Update(delta);
+    }
     StartScheduledSources();
     UpdateListeners(false);
     for (ListNode<AudioSource>* node = m_ActiveSources.next; node != &m_ActiveSources;)
@@ -980,6 +996,12 @@ void AudioManager::AddZoneWithKitReverb(AudioReverbZone& zone)
 {
     if (!zone.m_KitReverbNode.IsLinked())
         zone.m_KitReverbNode.InsertBefore(m_ZonesWithKitReverb);
+}
+
+void AudioManager::AddMixer(AudioMixer& mixer)
+{
+    if (!mixer.m_Node.IsLinked())
+        mixer.m_Node.InsertBefore(m_Mixers);
 }
 
 void AudioManager::AddFilterWithUnit(AudioFilter& filter)

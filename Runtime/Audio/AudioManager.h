@@ -14,6 +14,7 @@
 class AudioClip;
 class AudioSource;
 class AudioFilter;
+class AudioMixer;
 class AudioReverbZone;
 class AudioListener;
 class IWWWStream;
@@ -109,6 +110,8 @@ public:
     // Zones holding a kit reverb: a kit shut-down releases them all, also
     // those of disabled zones.
     void AddZoneWithKitReverb(AudioReverbZone& zone);
+    // Mixers, updated every audio frame and released at kit shut-down.
+    void AddMixer(AudioMixer& mixer);
     // Reconnects the kit's SFX reverb unit into the master mix (zones call it
     // when they make their reverb).
     void RerouteReverbUnit();
@@ -216,6 +219,7 @@ private:
     ListNode<AudioFilter> m_FiltersWithUnits;
     ListNode<AudioReverbZone> m_ReverbZones;
     ListNode<AudioReverbZone> m_ZonesWithKitReverb;
+    ListNode<AudioMixer> m_Mixers;
 };
 
 // The audio manager of the manager table (else the one made last); null

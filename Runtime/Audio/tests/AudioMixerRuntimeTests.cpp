@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "platform/audio/AudioKit.h"
+#include "tests/support/LogCapture.h"
 
 namespace audio_mixer_runtime_tests
 {
@@ -314,5 +316,68 @@ TEST_F(MixerRuntimeWorld, DecibelsBecomeGainsAndASilentMixerSuspendsUntilWoken)
     AudioMixerRuntime::Update(*constant, *memory, system, 0.0f, 10000.0f);
     head->getActive(&active);
     EXPECT_TRUE(active);
+}
+TEST_F(MixerRuntimeWorld, SoloMutesEveryOtherGroupAncestorsIncludedAndMuteMutesDescendants)
+{
+    AudioMixerGroupConstant* groups = constant->groups.Get();
+    bool muted[3] = {};
+    groups[1].solo = true;
+    AudioMixer::ComputeMutedGroups(*constant, muted);
+    EXPECT_TRUE(muted[0]);
+    EXPECT_FALSE(muted[1]);
+    EXPECT_TRUE(muted[2]);
+    groups[1].solo = false;
+    groups[0].mute = true;
+    AudioMixer::ComputeMutedGroups(*constant, muted);
+    EXPECT_TRUE(muted[0] && muted[1] && muted[2]);
+    groups[0].mute = false;
+    groups[2].mute = true;
+    AudioMixer::ComputeMutedGroups(*constant, muted);
+    EXPECT_FALSE(muted[0] || muted[1]);
+    EXPECT_TRUE(muted[2]);
+    groups[2].mute = false;
+}
+
+TEST_F(MixerRuntimeWorld, MixersConnectTheirOutputChainAndLiveThroughTheManager)
+{
+    AudioMixer music("Music", *constant, allocator);
+    AudioMixer voices("Voices", *constant, allocator);
+    // Voices plays into the music mixer's "Sfx" group.
+    voices.m_OutputMixer = &music;
+    const uint32_t sfx[4] = {108, 109, 110, 111};
+    std::memcpy(voices.m_OutputGroupID, sfx, sizeof(sfx));
+    manager->AddMixer(music);
+    manager->AddMixer(voices);
+    manager->Update();
+    ASSERT_NE(nullptr, music.GetMemory());
+    ASSERT_NE(nullptr, voices.GetMemory());
+    EXPECT_EQ(manager->GetChannelGroup_FX_UseVolume(), ParentOf(music.GetMemory()->channelGroups[0]));
+    EXPECT_EQ(music.GetMemory()->channelGroups[2], ParentOf(voices.GetMemory()->channelGroups[0]));
+
+    // Suspension off: the runtime is given threshold 0.
+    voices.m_EnableSuspend = false;
+    EXPECT_EQ(0.0f, voices.GetLinearSuspendThreshold());
+    voices.m_EnableSuspend = true;
+    voices.m_SuspendThreshold = -10.0f;
+    EXPECT_NEAR(0.1f, voices.GetLinearSuspendThreshold(), 0.002f);
+
+    // An output group the other mixer does not have: the device output.
+    const uint32_t unknown[4] = {9, 9, 9, 9};
+    std::memcpy(voices.m_OutputGroupID, unknown, sizeof(unknown));
+    {
+        LogCapture log;
+        voices.ConnectToOutput();
+        EXPECT_EQ(
+            1, log.CountMessages("Invalid AudioMixerGroup output for mixer: Voices, routing directly to device output.",
+                                 kLogTypeError));
+    }
+    EXPECT_EQ(manager->GetChannelGroup_FX_UseVolume(), ParentOf(voices.GetMemory()->channelGroups[0]));
+
+    // A kit restart releases the runtimes; the next update makes them again.
+    manager->RestartKitSystem();
+    EXPECT_EQ(nullptr, music.GetMemory());
+    manager->Update();
+    EXPECT_NE(nullptr, music.GetMemory());
+    music.WakeUp();
 }
 } // namespace audio_mixer_runtime_tests
