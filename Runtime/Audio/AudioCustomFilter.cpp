@@ -16,12 +16,39 @@
 
 AudioCustomFilter::AudioCustomFilter(Behaviour& owner) : m_Owner(owner)
 {
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->AddCustomFilter(*this);
     Init();
 }
 
 AudioCustomFilter::~AudioCustomFilter()
 {
     Cleanup();
+    m_Node.Unlink();
+}
+
+void AudioCustomFilter::ReleaseForKitShutdown()
+{
+    if (m_DSP == nullptr)
+        return;
+    bool bypass = false;
+    const FMOD_RESULT result = m_DSP->getBypass(&bypass);
+    if (result != FMOD_OK)
+        AudioManager::LogKitCallFailure(result, "Runtime/Audio/AudioCustomFilter", __LINE__,
+                                        "dsp->getBypass(&filter->m_SavedBypassState)");
+    else
+        m_SavedBypassState = bypass;
+    m_RestoreAfterRestart = true;
+    Cleanup();
+}
+
+void AudioCustomFilter::RestoreAfterKitRestart()
+{
+    if (!m_RestoreAfterRestart)
+        return;
+    m_RestoreAfterRestart = false;
+    if (FMOD::DSP* dsp = GetOrCreateDSP())
+        dsp->setBypass(m_SavedBypassState);
 }
 
 void AudioCustomFilter::Init()
@@ -29,6 +56,7 @@ void AudioCustomFilter::Init()
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->m_DisableAudio || manager->GetFMODSystem() == nullptr)
         return;
+    manager->AddCustomFilter(*this);
     if (m_DSP == nullptr)
     {
         FMOD_DSP_DESCRIPTION description;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/object/InstanceID.h"
 #include "platform/audio/AudioKit.h"
 
@@ -42,6 +43,13 @@ public:
     static FMOD_RESULT ReadCallback(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels,
                                     int outChannels);
 
+    // A kit shut-down releases every unit (also of filters nothing chains)
+    // after saving its bypass; the restart makes it again with that bypass.
+    void ReleaseForKitShutdown();
+    void RestoreAfterKitRestart();
+
+    // In the audio manager's list of script filters.
+    ListNode<AudioCustomFilter> m_Node{this};
     bool m_SavedBypassState = false;
     // The source that plays the unit as its main voice.
     AudioSource* m_PlayingSource = nullptr;
@@ -53,4 +61,5 @@ private:
     // The managed domain the mixer thread attaches to.
     ro2ded::Domain* m_Domain = nullptr;
     InstanceID m_Listener = kInstanceIDNone;
+    bool m_RestoreAfterRestart = false;
 };

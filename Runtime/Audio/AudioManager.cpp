@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbFilter.h"
@@ -279,6 +280,7 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
     m_ReverbZones.InitializeAsHead();
     m_ZonesWithKitReverb.InitializeAsHead();
     m_Mixers.InitializeAsHead();
+    m_CustomFilters.InitializeAsHead();
     gLastAudioManager = this;
     static bool registered = false;
     if (!registered)
@@ -307,6 +309,9 @@ AudioManager::~AudioManager()
     while (m_Mixers.next != &m_Mixers)
         m_Mixers.next->Unlink();
     m_Mixers.Unlink();
+    while (m_CustomFilters.next != &m_CustomFilters)
+        m_CustomFilters.next->Unlink();
+    m_CustomFilters.Unlink();
     ListNode<AudioReverbZone>* zoneLists[] = {&m_ReverbZones, &m_ZonesWithKitReverb};
     for (ListNode<AudioReverbZone>* list : zoneLists)
     {
@@ -621,8 +626,10 @@ void AudioManager::ShutdownKitSystem()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Sources give back their groups before the kit closes; listeners, zones
-    // and mixers do the same here once those components exist.
+    // Script filters keep their bypass for the restart; then sources,
+    // listeners, filters, zones and mixers give back their kit objects.
+    for (ListNode<AudioCustomFilter>* node = m_CustomFilters.next; node != &m_CustomFilters; node = node->next)
+        node->owner->ReleaseForKitShutdown();
     dynamic_array<AudioSource*> sources(kMemTempAlloc);
     for (ListNode<AudioSource>* node = m_SourcesWithKitObjects.next; node != &m_SourcesWithKitObjects;
          node = node->next)
@@ -663,6 +670,8 @@ void AudioManager::RestartKitSystem()
     if (IsKitRunning())
     {
         CarryDSPTime(ticksBefore, rateBefore);
+        for (ListNode<AudioCustomFilter>* node = m_CustomFilters.next; node != &m_CustomFilters; node = node->next)
+            node->owner->RestoreAfterKitRestart();
         for (ListNode<AudioListener>* node = m_Listeners.next; node != &m_Listeners; node = node->next)
             node->owner->ApplyFilters();
         for (ListNode<AudioReverbZone>* node = m_ReverbZones.next; node != &m_ReverbZones; node = node->next)
@@ -996,6 +1005,12 @@ void AudioManager::AddZoneWithKitReverb(AudioReverbZone& zone)
 {
     if (!zone.m_KitReverbNode.IsLinked())
         zone.m_KitReverbNode.InsertBefore(m_ZonesWithKitReverb);
+}
+
+void AudioManager::AddCustomFilter(AudioCustomFilter& filter)
+{
+    if (!filter.m_Node.IsLinked())
+        filter.m_Node.InsertBefore(m_CustomFilters);
 }
 
 void AudioManager::AddMixer(AudioMixer& mixer)

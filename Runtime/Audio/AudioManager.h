@@ -13,6 +13,7 @@
 
 class AudioClip;
 class AudioSource;
+class AudioCustomFilter;
 class AudioFilter;
 class AudioMixer;
 class AudioReverbZone;
@@ -110,6 +111,9 @@ public:
     // Zones holding a kit reverb: a kit shut-down releases them all, also
     // those of disabled zones.
     void AddZoneWithKitReverb(AudioReverbZone& zone);
+    // Script filters: their units go with the kit and come back after a
+    // restart with the bypass they had.
+    void AddCustomFilter(AudioCustomFilter& filter);
     // Mixers, updated every audio frame and released at kit shut-down.
     void AddMixer(AudioMixer& mixer);
     // Reconnects the kit's SFX reverb unit into the master mix (zones call it
@@ -220,6 +224,7 @@ private:
     ListNode<AudioReverbZone> m_ReverbZones;
     ListNode<AudioReverbZone> m_ZonesWithKitReverb;
     ListNode<AudioMixer> m_Mixers;
+    ListNode<AudioCustomFilter> m_CustomFilters;
 };
 
 // The audio manager of the manager table (else the one made last); null

@@ -179,6 +179,22 @@ TEST_F(AudioScriptFilterTest, AListenerTakesTheScriptFilterAndForgetsItWhenDestr
     go->RemoveComponentAtIndex(go->GetComponentIndex(listener));
     Object::Delete(listener);
     EXPECT_FALSE(filter->HasLiveListener());
+
+    // Nothing chains the unit now: a restart still releases it and makes it
+    // again with the bypass it had.
+    script->SetEnabled(false);
+    FMOD::DSP* before = script->GetAudioCustomFilterDSP();
+    ASSERT_NE(nullptr, before);
+    manager->RestartKitSystem();
+    FMOD::DSP* after = script->GetAudioCustomFilterDSP();
+    ASSERT_NE(nullptr, after);
+    bool bypass = false;
+    after->getBypass(&bypass);
+    EXPECT_TRUE(bypass);
+    EXPECT_TRUE(filter->m_SavedBypassState);
+    script->SetEnabled(true);
+    after->getBypass(&bypass);
+    EXPECT_FALSE(bypass);
 }
 // A source without a clip takes its script filter as its voice; a listener
 // on the object holds the filter only while it exists.
