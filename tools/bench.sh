@@ -161,12 +161,17 @@ measure() {
     for name in "$@"; do
         pattern+="${pattern:+|}$(printf '%s' "$name" | sed 's/[][\.*^$+?(){}|]/\\&/g')"
     done
+    # The report goes to a file: some executables log engine messages on
+    # standard output, which would spoil a JSON read from there.
+    json=$(mktemp)
     before=$(load1)
-    json=$(taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter="^($pattern)\$" \
+    taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter="^($pattern)\$" \
         --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
-        --benchmark_min_time="$MIN_TIME" --benchmark_format=json 2>/dev/null)
+        --benchmark_min_time="$MIN_TIME" --benchmark_out_format=json \
+        --benchmark_out="$json" >/dev/null 2>&1
     after=$(load1)
-    python3 -c "$SUMMARY" "$(max_load "$before" "$after")" "$@" <<<"$json"
+    python3 -c "$SUMMARY" "$(max_load "$before" "$after")" "$@" <"$json"
+    rm -f "$json"
 }
 
 human() { awk -v t="$1" 'BEGIN { if (t >= 1e6) printf "%.3f ms", t / 1e6; else if (t >= 1e3) printf "%.3f us", t / 1e3; else printf "%.1f ns", t }'; }
