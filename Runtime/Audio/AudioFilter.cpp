@@ -75,6 +75,7 @@ void AudioFilter::CleanupBeforeDestroy()
 
 void AudioFilter::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
+    m_ReadFromFile = false;
     Behaviour::AwakeAfterLoad(mode);
     Update();
 }
@@ -113,6 +114,7 @@ AudioChorusFilter::AudioChorusFilter(MemoryLabel label, ObjectCreationMode mode)
 template <class TransferFunction> void AudioChorusFilter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    NoteRead(transfer);
     transfer.Transfer(m_DryMix, "m_DryMix");
     transfer.Transfer(m_WetMix1, "m_WetMix1");
     transfer.Transfer(m_WetMix2, "m_WetMix2");
@@ -136,6 +138,8 @@ void AudioChorusFilter::Reset()
 void AudioChorusFilter::CheckConsistency()
 {
     Super::CheckConsistency();
+    if (TakeReadFromFile())
+        return;
     m_DryMix = std::clamp(m_DryMix, 0.0f, 1.0f);
     m_WetMix1 = std::clamp(m_WetMix1, 0.0f, 1.0f);
     m_WetMix2 = std::clamp(m_WetMix2, 0.0f, 1.0f);
@@ -164,6 +168,7 @@ AudioDistortionFilter::AudioDistortionFilter(MemoryLabel label, ObjectCreationMo
 template <class TransferFunction> void AudioDistortionFilter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    NoteRead(transfer);
     transfer.Transfer(m_DistortionLevel, "m_DistortionLevel");
 }
 
@@ -178,6 +183,8 @@ void AudioDistortionFilter::Reset()
 void AudioDistortionFilter::CheckConsistency()
 {
     Super::CheckConsistency();
+    if (TakeReadFromFile())
+        return;
     m_DistortionLevel = std::clamp(m_DistortionLevel, 0.0f, 1.0f);
 }
 
@@ -196,6 +203,7 @@ AudioEchoFilter::AudioEchoFilter(MemoryLabel label, ObjectCreationMode mode)
 template <class TransferFunction> void AudioEchoFilter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    NoteRead(transfer);
     // Stored with the wet mix before the dry mix.
     transfer.Transfer(m_Delay, "m_Delay");
     transfer.Transfer(m_DecayRatio, "m_DecayRatio");
@@ -217,6 +225,8 @@ void AudioEchoFilter::Reset()
 void AudioEchoFilter::CheckConsistency()
 {
     Super::CheckConsistency();
+    if (TakeReadFromFile())
+        return;
     // The stored word is compared as a signed value.
     m_Delay = static_cast<UInt32>(std::clamp(static_cast<SInt32>(m_Delay), 10, 5000));
     m_DecayRatio = std::clamp(m_DecayRatio, 0.0f, 1.0f);
@@ -256,6 +266,7 @@ AudioHighPassFilter::AudioHighPassFilter(MemoryLabel label, ObjectCreationMode m
 template <class TransferFunction> void AudioHighPassFilter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    NoteRead(transfer);
     transfer.Transfer(m_CutoffFrequency, "m_CutoffFrequency");
     transfer.Transfer(m_HighpassResonanceQ, "m_HighpassResonanceQ");
 }
@@ -272,6 +283,8 @@ void AudioHighPassFilter::Reset()
 void AudioHighPassFilter::CheckConsistency()
 {
     Super::CheckConsistency();
+    if (TakeReadFromFile())
+        return;
     m_CutoffFrequency = std::clamp(m_CutoffFrequency, 10.0f, 22000.0f);
     m_HighpassResonanceQ = std::clamp(m_HighpassResonanceQ, 1.0f, 10.0f);
 }
@@ -317,6 +330,7 @@ AudioLowPassFilter::AudioLowPassFilter(MemoryLabel label, ObjectCreationMode mod
 template <class TransferFunction> void AudioLowPassFilter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    NoteRead(transfer);
     transfer.SetVersion(3);
     if constexpr (TransferFunction::kIsReading)
     {
@@ -342,6 +356,8 @@ void AudioLowPassFilter::Reset()
 void AudioLowPassFilter::CheckConsistency()
 {
     Super::CheckConsistency();
+    if (TakeReadFromFile())
+        return;
     m_LowpassResonanceQ = std::clamp(m_LowpassResonanceQ, 1.0f, 10.0f);
     if (m_LowpassLevelCustomCurve.GetKeyCount() == 0)
     {

@@ -43,10 +43,27 @@ public:
 
 protected:
     void SetUnitParameter(int index, float value);
+    // Settings read from a file reach the kit as stored: the consistency
+    // pass that follows a load leaves them alone (other passes clamp).
+    template <class TransferFunction> void NoteRead(TransferFunction& transfer)
+    {
+        if constexpr (TransferFunction::kIsReading)
+        {
+            if (transfer.IsSerializingForFile())
+                m_ReadFromFile = true;
+        }
+    }
+    bool TakeReadFromFile()
+    {
+        const bool read = m_ReadFromFile;
+        m_ReadFromFile = false;
+        return read;
+    }
 
 private:
     int m_Type;
     FMOD::DSP* m_DSP = nullptr;
+    bool m_ReadFromFile = false;
 };
 
 class AudioChorusFilter : public AudioFilter

@@ -104,6 +104,7 @@ void AudioReverbFilter::SetDefaults()
 template <class TransferFunction> void AudioReverbFilter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    NoteRead(transfer);
     // The reflections delay is stored last of the floats.
     transfer.Transfer(m_DryLevel, "m_DryLevel");
     transfer.Transfer(m_Room, "m_Room");
@@ -133,6 +134,8 @@ void AudioReverbFilter::Reset()
 void AudioReverbFilter::CheckConsistency()
 {
     Super::CheckConsistency();
+    if (TakeReadFromFile())
+        return;
     m_DryLevel = std::clamp(m_DryLevel, -10000.0f, 0.0f);
     m_Room = std::clamp(m_Room, -10000.0f, 0.0f);
     m_RoomHF = std::clamp(m_RoomHF, -10000.0f, 0.0f);

@@ -513,6 +513,39 @@ AudioLowPassFilter* LoadOldLowPass(const std::string& path, float maxDistance, b
     return last != nullptr && last->Is<AudioLowPassFilter>() ? static_cast<AudioLowPassFilter*>(last) : nullptr;
 }
 
+TEST_F(FilterWorld, FiltersReadFromAFileKeepTheirStoredValuesAndPushThem)
+{
+    ASSERT_NE(nullptr, manager);
+    const std::string path = folder.path() + "/chorus.assets";
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->AddComponentInternal(CreateObject<Transform>());
+        AudioChorusFilter* chorus = CreateObject<AudioChorusFilter>();
+        chorus->Reset();
+        chorus->m_Delay = 0.0f;
+        chorus->m_Rate = 25.0f;
+        go->AddComponentInternal(chorus);
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{1, go}, {2, go->GetTransform()}, {3, chorus}}));
+        DestroyGameObjectHierarchy(*go);
+    }
+    const SInt64 locals[] = {1, 2, 3};
+    const std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 3);
+    ASSERT_EQ(3u, loaded.size());
+    ASSERT_TRUE(loaded[2] != nullptr && loaded[2]->Is<AudioChorusFilter>());
+    AudioChorusFilter* chorus = static_cast<AudioChorusFilter*>(loaded[2]);
+    roots.push_back(chorus->GetGameObjectPtr());
+    EXPECT_EQ(0.0f, chorus->m_Delay);
+    EXPECT_EQ(25.0f, chorus->m_Rate);
+    chorus->GetGameObjectPtr()->Activate();
+    ASSERT_NE(nullptr, chorus->GetDSP());
+    EXPECT_EQ(0.0f, Param(chorus->GetDSP(), 4));
+    EXPECT_EQ(25.0f, Param(chorus->GetDSP(), 5));
+    // Asked for afterwards, the pass clamps.
+    chorus->CheckConsistency();
+    EXPECT_EQ(0.1f, chorus->m_Delay);
+    EXPECT_EQ(20.0f, chorus->m_Rate);
+}
+
 TEST_F(FilterWorld, AnOldLowPassCurveIsNormalisedByItsSourcesRangeWhenThereIsOne)
 {
     struct Case
