@@ -69,8 +69,10 @@ FMOD_RESULT DSP::release()
     if (m_Description.release != nullptr)
         m_Description.release(&m_State);
     // A released unit leaves the graph as remove() does, so no group keeps
-    // pulling it.
+    // pulling it; its voices fall silent and end.
     remove();
+    if (m_VoiceSound != nullptr)
+        m_VoiceSound->m_VoiceUnit = nullptr;
     auto& units = system->m_Units;
     units.erase(std::remove(units.begin(), units.end(), this), units.end());
     delete this;

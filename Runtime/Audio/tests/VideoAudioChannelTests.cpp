@@ -119,7 +119,7 @@ TEST_F(AudioWorld, VideoAudioUnitFillsItsBlockAndPadsWithSilence)
     unit->release();
 }
 
-TEST_F(AudioWorld, VideoAudioOutputRefusesBadTracksAndGivesUpWithoutAVoice)
+TEST_F(AudioWorld, VideoAudioOutputRefusesBadTracksAndPlaysUsableOnes)
 {
     AudioManager* manager = LoadDefaultManager();
     ASSERT_NE(nullptr, manager);
@@ -140,19 +140,26 @@ TEST_F(AudioWorld, VideoAudioOutputRefusesBadTracksAndGivesUpWithoutAVoice)
         EXPECT_EQ(1, log.CountMessages("Video audio track refused", kLogTypeError));
     }
 
-    // The kit gives no voice for the unit: it is released and the source
-    // gets nothing.
+    // A usable track gets its unit and a voice that drains the ring as the
+    // kit mixes.
     LogCapture log;
+    TestRing ring(1024);
+    ring.Write(Ramp(96));
     VideoAudioChannel record;
     record.channelCount = 2;
     record.sampleRate = 48000;
-    record.ring.data = storage.data();
-    record.ring.capacity = 1024;
-    EXPECT_FALSE(VideoAudioChannel::CreateOutput(record, nullptr));
+    record.ring.data = ring.ring.data;
+    record.ring.capacity = ring.ring.capacity;
+    record.ring.writePosition = ring.ring.writePosition.load();
+    ASSERT_TRUE(VideoAudioChannel::CreateOutput(record, nullptr));
+    EXPECT_NE(nullptr, record.dsp);
+    EXPECT_TRUE(record.channel.IsValid());
+    EXPECT_EQ(0, log.CountMessages("Error executing", kLogTypeError));
+    manager->Update();
+    EXPECT_EQ(96u * sizeof(float), record.ring.readPosition.load());
+    VideoAudioChannel::Release(record);
     EXPECT_EQ(nullptr, record.dsp);
     EXPECT_FALSE(record.channel.IsValid());
-    EXPECT_EQ(1,
-              log.CountMessages("system->playDSP(FMOD_CHANNEL_FREE, customdsp, true, &customchannel)", kLogTypeError));
-    VideoAudioChannel::Release(record); // nothing to let go of
+    manager->Update(); // the ended voice is let go
 }
 } // namespace video_audio_channel_tests

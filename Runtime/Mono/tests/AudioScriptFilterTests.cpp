@@ -196,9 +196,9 @@ TEST_F(AudioScriptFilterTest, AListenerTakesTheScriptFilterAndForgetsItWhenDestr
     after->getBypass(&bypass);
     EXPECT_FALSE(bypass);
 }
-// A source without a clip takes its script filter as its voice; a listener
+// A source without a clip plays its script filter as its voice; a listener
 // on the object holds the filter only while it exists.
-TEST_F(AudioScriptFilterTest, ASourceWithoutAClipTakesTheScriptFilterUnlessALiveListenerHoldsIt)
+TEST_F(AudioScriptFilterTest, ASourceWithoutAClipPlaysTheScriptFilterUnlessALiveListenerHoldsIt)
 {
     const char* kBothAttached =
         "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are "
@@ -220,19 +220,22 @@ TEST_F(AudioScriptFilterTest, ASourceWithoutAClipTakesTheScriptFilterUnlessALive
         EXPECT_FALSE(source->IsPlaying());
     }
 
-    // The listener goes: the filter is free for the source, which takes it
-    // and asks the kit to play it (the stand-in kit cannot play a unit as a
-    // voice and says so).
+    // The listener goes: the filter is free for the source, which plays it.
     go->RemoveComponentAtIndex(go->GetComponentIndex(listener));
     Object::Delete(listener);
     {
         LogCapture log;
         source->Play(0.0);
         EXPECT_EQ(0, log.CountMessages(kBothAttached, kLogTypeWarning));
-        EXPECT_EQ(1, log.CountMessages("Sound could not be played. FMOD Error: ", kLogTypeError));
+        EXPECT_EQ(0, log.CountMessages("Sound could not be played", kLogTypeError));
     }
+    EXPECT_TRUE(source->IsPlaying());
     ASSERT_NE(nullptr, script->GetAudioCustomFilter());
     EXPECT_EQ(source, script->GetAudioCustomFilter()->m_PlayingSource);
+    // The script makes the voice: blocks of the output's frames and channels.
+    Journal().clear();
+    Level(2);
+    EXPECT_GE(FilterCalls("AudioFilter:2048:2"), 1);
 
     source->Stop(true);
     EXPECT_EQ(nullptr, script->GetAudioCustomFilter()->m_PlayingSource);
