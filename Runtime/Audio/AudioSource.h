@@ -11,6 +11,7 @@
 
 class AudioClip;
 class AudioCustomFilter;
+struct VideoAudioChannel;
 struct EffectPluginSpatializerData;
 
 // Type name of the output mixer group reference. The mixer's group class
@@ -70,6 +71,13 @@ public:
     // clock, positive at that DSP time (paused time excluded).
     void Play(double time);
     void PlayOneShot(AudioClip& clip, float volumeScale);
+    // A video track routed through this source; null when it cannot play.
+    // The video player owns the record.
+    VideoAudioChannel* AddVideoChannel(int channels, int sampleRate);
+    bool HasVideoChannels() const { return m_VideoChannels.next != &m_VideoChannels; }
+    // Stops and lets go of every video track (the records stay the video
+    // player's, marked detached).
+    void ReleaseVideoChannels();
     // Without a clip: plays the first script filter's unit as the voice.
     bool PlayCustomFilterVoice(AudioCustomFilter& filter, FMOD::DSP* dsp);
     void Stop(bool stopOneShots);
@@ -188,6 +196,7 @@ public:
     bool m_BypassReverbZones = false;
     bool m_IgnoreListenerPause = false;
     ListNode<OneShot> m_OneShots;
+    ListNode<VideoAudioChannel> m_VideoChannels;
     PPtr<AudioClip> m_audioClip;
     PPtr<AudioMixerGroupReference> m_OutputAudioMixerGroup;
     SoundChannel m_Channel;

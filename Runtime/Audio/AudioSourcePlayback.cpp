@@ -2,6 +2,7 @@
 // playback position, its channel groups and routing, and its life as a
 // behaviour.
 #include <cstdio>
+#include <cstring>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/EffectPluginHost.h"
+#include "Runtime/Audio/VideoAudioChannel.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -628,8 +630,9 @@ void AudioSource::AttachFilters()
 
 void AudioSource::DetachFiltersWhenIdle(bool ignoreVideoChannels)
 {
-    (void)ignoreVideoChannels;
     if (m_Channel.GetInstance() != nullptr || m_OneShots.next != &m_OneShots)
+        return;
+    if (!ignoreVideoChannels && HasVideoChannels())
         return;
     dynamic_array<FMOD::DSP*> dsps(kMemTempAlloc);
     GetFilterDSPs(dsps, false);
@@ -691,10 +694,70 @@ void AudioSource::AddToManager()
 {
     if (m_PlayOnAwake && IsWorldPlaying())
         Play(0.0);
+    if (!HasVideoChannels())
+        return;
+    SetupGroups();
+    for (ListNode<VideoAudioChannel>* node = m_VideoChannels.next; node != &m_VideoChannels; node = node->next)
+    {
+        SoundChannelInstance* instance = node->owner->channel.GetInstance();
+        if (instance == nullptr)
+            continue;
+        instance->setChannelGroup(m_dryGroup);
+        UpdateChannel3D(instance);
+        instance->setMute(m_Mute);
+    }
+    AttachFilters();
+    ApplyParameters();
 }
 
 void AudioSource::RemoveFromManager()
 {
     Stop(true);
     ReleaseKitObjects();
+    if (!HasVideoChannels())
+        return;
+    for (ListNode<VideoAudioChannel>* node = m_VideoChannels.next; node != &m_VideoChannels; node = node->next)
+    {
+        if (SoundChannelInstance* instance = node->owner->channel.GetInstance())
+            instance->setMute(true);
+    }
+    DetachFiltersWhenIdle(true);
+}
+
+VideoAudioChannel* AudioSource::AddVideoChannel(int channels, int sampleRate)
+{
+    AudioManager* manager = PlayableAudioManager();
+    if (manager == nullptr)
+        return nullptr;
+    SetupGroups();
+    VideoAudioChannel* record = NewWithLabel<VideoAudioChannel>(kMemAudio);
+    record->channelCount = channels;
+    record->sampleRate = sampleRate;
+    const uint32_t capacity = VideoAudioChannel::RingCapacity(channels, sampleRate);
+    if (capacity != 0)
+    {
+        record->ring.data = static_cast<uint8_t*>(AllocateWithLabelNoOptions(capacity, kMemAudio, 16));
+        if (record->ring.data != nullptr)
+        {
+            std::memset(record->ring.data, 0, capacity);
+            record->ring.capacity = capacity;
+            record->ownsRing = true;
+        }
+    }
+    // A track whose ring cannot be made is refused with the others.
+    if ((capacity == 0 && channels > 0 && sampleRate > 0) || !VideoAudioChannel::CreateOutput(*record, this))
+    {
+        record->channel = SoundChannel();
+        DeleteWithLabel(record, kMemAudio);
+        return nullptr;
+    }
+    record->node.InsertBefore(m_VideoChannels);
+    SoundChannelInstance* instance = record->channel.GetInstance();
+    if (instance != nullptr)
+        instance->setChannelGroup(m_dryGroup);
+    AttachFilters();
+    ApplyParameters();
+    UpdateChannel3D(instance);
+    manager->AddPlayingSource(*this);
+    return record;
 }
