@@ -305,11 +305,12 @@ void AudioReverbZone::Reset()
     CopyPresetToFields();
 }
 
-// The kit system zones create their reverbs in; null while audio is off.
+// The kit system zones create their reverbs in; null while audio is off or
+// the kit is not running.
 static FMOD::System* AudioReverbZoneKitSystem()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr || manager->m_DisableAudio)
+    if (manager == nullptr || manager->m_DisableAudio || !manager->IsKitRunning())
         return nullptr;
     return manager->GetFMODSystem();
 }

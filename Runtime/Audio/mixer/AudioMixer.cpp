@@ -13,7 +13,7 @@ namespace
 FMOD::System* AudioMixerKitSystem()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr || manager->m_DisableAudio)
+    if (manager == nullptr || manager->m_DisableAudio || !manager->IsKitRunning())
         return nullptr;
     return manager->GetFMODSystem();
 }
