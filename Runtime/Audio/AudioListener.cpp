@@ -1,9 +1,15 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "platform/audio/AudioKit.h"
 
@@ -28,6 +34,58 @@ template <class TransferFunction> void AudioListener::Transfer(TransferFunction&
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioListener)
 
+void AudioListener::InitializeClass()
+{
+    RegisterMessageHandler<&AudioListener::OnDidAddComponent>(kOnDidAddComponent);
+}
+
+void AudioListener::OnDidAddComponent(Dazaz::Component* component)
+{
+    (void)component;
+    ApplyFilters();
+}
+
+void AudioListener::ApplyFilters()
+{
+    GameObject* go = GetGameObjectPtr();
+    AudioManager* manager = GetAudioManagerPtr();
+    if (go == nullptr || manager == nullptr)
+        return;
+    dynamic_array<FMOD::DSP*> dsps(kMemTempAlloc);
+    CollectAudioFilterDSPs(*go, dsps, true);
+    for (FMOD::DSP* dsp : dsps)
+    {
+        void* userData = nullptr;
+        if (dsp->getUserData(&userData) != FMOD_OK)
+            userData = nullptr;
+        if (AudioCustomFilter* custom = static_cast<AudioCustomFilter*>(userData))
+        {
+            if (custom->m_PlayingSource != nullptr)
+            {
+                WarningString("The script audio filter on this game object is played by its AudioSource, which took "
+                              "it first; it stays with that AudioSource and is not moved to the AudioListener.",
+                              GetInstanceID());
+                continue;
+            }
+            custom->SetListener(GetInstanceID());
+        }
+        FMOD_RESULT result = dsp->remove();
+        if (result != FMOD_OK)
+            AudioManager::LogKitCallFailure(result, "Runtime/Audio/AudioListener", __LINE__, "dsp->remove()");
+        FMOD::ChannelGroup* group = manager->GetChannelGroup_FX_IgnoreVolume();
+        result = group != nullptr ? group->addDSP(dsp, 0) : FMOD_ERR_INVALID_HANDLE;
+        if (result != FMOD_OK)
+            AudioManager::LogKitCallFailure(result, "Runtime/Audio/AudioListener", __LINE__,
+                                            "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
+    }
+}
+
+void AudioListener::Cleanup()
+{
+    if (GameObject* go = GetGameObjectPtr())
+        CleanupAudioFilters(*go);
+}
+
 void AudioListener::AddToManager()
 {
     GameObject* go = GetGameObjectPtr();
@@ -38,6 +96,7 @@ void AudioListener::AddToManager()
     m_Node.Unlink();
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->AddListener(*this);
+    ApplyFilters();
     DoUpdate();
 }
 
@@ -108,4 +167,9 @@ void AudioListener::DoUpdate()
         manager->GetFMODSystem()->set3DListenerAttributes(0, &pos, &vel, &fwd, &upv);
     }
     m_LastPosition = position;
+
+    // A low-pass filter here takes its cutoff from its curve's first key.
+    AudioLowPassFilter* lowPass = go->QueryComponent<AudioLowPassFilter>();
+    if (lowPass != nullptr && lowPass->GetDSP() != nullptr)
+        lowPass->SetCutoffFrequencyParameter(lowPass->GetCutoffFrequency());
 }

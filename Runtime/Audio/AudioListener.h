@@ -26,6 +26,10 @@ public:
     AudioListener(MemoryLabel label, ObjectCreationMode mode);
     ~AudioListener() override;
 
+    // Adding a component to the game object attaches its filters again.
+    static void InitializeClass();
+    void OnDidAddComponent(Dazaz::Component* component);
+
     void AddToManager() override;
     void RemoveFromManager() override;
     // Called by the audio manager for every listed listener.
@@ -33,6 +37,10 @@ public:
     void FixedUpdate() override;
 
     void DoUpdate();
+    // Moves the filter units of the game object onto the listener's group.
+    void ApplyFilters();
+    // Releases the filter units of the game object (kit shut-down).
+    void Cleanup();
     // Fixed step when the game object or an ancestor has a Rigidbody.
     static int ResolveVelocityUpdateMode(GameObject& go);
 

@@ -1,7 +1,12 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Input/TimeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -271,6 +276,11 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
     m_ActiveSources.InitializeAsHead();
     m_ScheduledSources.InitializeAsHead();
     m_SourcesWithKitObjects.InitializeAsHead();
+    m_FiltersWithUnits.InitializeAsHead();
+    m_ReverbZones.InitializeAsHead();
+    m_ZonesWithKitReverb.InitializeAsHead();
+    m_Mixers.InitializeAsHead();
+    m_CustomFilters.InitializeAsHead();
     gLastAudioManager = this;
     static bool registered = false;
     if (!registered)
@@ -293,6 +303,22 @@ AudioManager::~AudioManager()
     while (m_Listeners.next != &m_Listeners)
         m_Listeners.next->Unlink();
     m_Listeners.Unlink();
+    while (m_FiltersWithUnits.next != &m_FiltersWithUnits)
+        m_FiltersWithUnits.next->Unlink();
+    m_FiltersWithUnits.Unlink();
+    while (m_Mixers.next != &m_Mixers)
+        m_Mixers.next->Unlink();
+    m_Mixers.Unlink();
+    while (m_CustomFilters.next != &m_CustomFilters)
+        m_CustomFilters.next->Unlink();
+    m_CustomFilters.Unlink();
+    ListNode<AudioReverbZone>* zoneLists[] = {&m_ReverbZones, &m_ZonesWithKitReverb};
+    for (ListNode<AudioReverbZone>* list : zoneLists)
+    {
+        while (list->next != list)
+            list->next->Unlink();
+        list->Unlink();
+    }
     if (gLastAudioManager == this)
         gLastAudioManager = nullptr;
 }
@@ -600,14 +626,24 @@ void AudioManager::ShutdownKitSystem()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Sources give back their groups before the kit closes; listeners, zones
-    // and mixers do the same here once those components exist.
+    // Script filters keep their bypass for the restart; then sources,
+    // listeners, filters, zones and mixers give back their kit objects.
+    for (ListNode<AudioCustomFilter>* node = m_CustomFilters.next; node != &m_CustomFilters; node = node->next)
+        node->owner->ReleaseForKitShutdown();
     dynamic_array<AudioSource*> sources(kMemTempAlloc);
     for (ListNode<AudioSource>* node = m_SourcesWithKitObjects.next; node != &m_SourcesWithKitObjects;
          node = node->next)
         sources.push_back(node->owner);
     for (AudioSource* source : sources)
         source->ReleaseKitObjects();
+    for (ListNode<AudioListener>* node = m_Listeners.next; node != &m_Listeners; node = node->next)
+        node->owner->Cleanup();
+    while (m_FiltersWithUnits.next != &m_FiltersWithUnits)
+        m_FiltersWithUnits.next->owner->Cleanup();
+    while (m_ZonesWithKitReverb.next != &m_ZonesWithKitReverb)
+        m_ZonesWithKitReverb.next->owner->Cleanup();
+    for (ListNode<AudioMixer>* node = m_Mixers.next; node != &m_Mixers; node = node->next)
+        node->owner->ReleaseRuntime();
     ReleaseChannelGroups();
     if (m_MasterDSP != nullptr)
         AUDIO_KIT_CALL(m_MasterDSP->release());
@@ -632,7 +668,15 @@ void AudioManager::RestartKitSystem()
     ShutdownKitSystem();
     InitKitSystem();
     if (IsKitRunning())
+    {
         CarryDSPTime(ticksBefore, rateBefore);
+        for (ListNode<AudioCustomFilter>* node = m_CustomFilters.next; node != &m_CustomFilters; node = node->next)
+            node->owner->RestoreAfterKitRestart();
+        for (ListNode<AudioListener>* node = m_Listeners.next; node != &m_Listeners; node = node->next)
+            node->owner->ApplyFilters();
+        for (ListNode<AudioReverbZone>* node = m_ReverbZones.next; node != &m_ReverbZones; node = node->next)
+            node->owner->Init();
+    }
     if (m_ScriptBuffers != nullptr)
         m_ScriptBuffers->Init();
     m_ConfigChangePending = true;
@@ -820,7 +864,15 @@ void AudioManager::Update()
 {
     if (!IsKitRunning())
         return;
-    // Mixers and zones are updated here once those components exist.
+    const TimeManager* time = GetTimeManager();
+    for (ListNode<AudioMixer>* node = m_Mixers.next; node != &m_Mixers; node = node->next)
+    {
+        AudioMixer* mixer = node->owner;
+        const float delta = time == nullptr            ? 0.0f
+                            : mixer->m_UpdateMode == 0 ? time->GetDeltaTime()
+                                                       : time->GetUnscaledDeltaTime();
+        mixer->Update(delta);
+    }
     StartScheduledSources();
     UpdateListeners(false);
     for (ListNode<AudioSource>* node = m_ActiveSources.next; node != &m_ActiveSources;)
@@ -829,6 +881,8 @@ void AudioManager::Update()
         node = node->next;
         source->Update();
     }
+    for (ListNode<AudioReverbZone>* node = m_ReverbZones.next; node != &m_ReverbZones; node = node->next)
+        node->owner->Update();
     int rate = 0;
     m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     m_HostState.sampleRate.store(rate, std::memory_order_relaxed);
@@ -934,6 +988,41 @@ void AudioManager::AddSourceWithKitObjects(AudioSource& source)
 {
     if (!source.m_KitObjectsNode.IsLinked())
         source.m_KitObjectsNode.InsertBefore(m_SourcesWithKitObjects);
+}
+
+void AudioManager::AddReverbZone(AudioReverbZone& zone)
+{
+    zone.m_Node.Unlink();
+    zone.m_Node.InsertBefore(m_ReverbZones);
+}
+
+void AudioManager::RemoveReverbZone(AudioReverbZone& zone)
+{
+    zone.m_Node.Unlink();
+}
+
+void AudioManager::AddZoneWithKitReverb(AudioReverbZone& zone)
+{
+    if (!zone.m_KitReverbNode.IsLinked())
+        zone.m_KitReverbNode.InsertBefore(m_ZonesWithKitReverb);
+}
+
+void AudioManager::AddCustomFilter(AudioCustomFilter& filter)
+{
+    if (!filter.m_Node.IsLinked())
+        filter.m_Node.InsertBefore(m_CustomFilters);
+}
+
+void AudioManager::AddMixer(AudioMixer& mixer)
+{
+    if (!mixer.m_Node.IsLinked())
+        mixer.m_Node.InsertBefore(m_Mixers);
+}
+
+void AudioManager::AddFilterWithUnit(AudioFilter& filter)
+{
+    if (!filter.m_UnitNode.IsLinked())
+        filter.m_UnitNode.InsertBefore(m_FiltersWithUnits);
 }
 
 bool AudioManager::IsSourceActive(const AudioSource& source) const

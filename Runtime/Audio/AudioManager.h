@@ -13,6 +13,10 @@
 
 class AudioClip;
 class AudioSource;
+class AudioCustomFilter;
+class AudioFilter;
+class AudioMixer;
+class AudioReverbZone;
 class AudioListener;
 class IWWWStream;
 class AudioScriptBuffers;
@@ -98,6 +102,23 @@ public:
     void ScheduleSource(AudioSource& source, double time);
     void UnscheduleSource(AudioSource& source);
     void AddSourceWithKitObjects(AudioSource& source);
+    // Filters holding a kit unit; a kit shut-down releases every unit, also
+    // those of filters no source or listener reaches.
+    void AddFilterWithUnit(AudioFilter& filter);
+    // Enabled reverb zones, updated after listeners and sources.
+    void AddReverbZone(AudioReverbZone& zone);
+    void RemoveReverbZone(AudioReverbZone& zone);
+    // Zones holding a kit reverb: a kit shut-down releases them all, also
+    // those of disabled zones.
+    void AddZoneWithKitReverb(AudioReverbZone& zone);
+    // Script filters: their units go with the kit and come back after a
+    // restart with the bypass they had.
+    void AddCustomFilter(AudioCustomFilter& filter);
+    // Mixers, updated every audio frame and released at kit shut-down.
+    void AddMixer(AudioMixer& mixer);
+    // Reconnects the kit's SFX reverb unit into the master mix (zones call it
+    // when they make their reverb).
+    void RerouteReverbUnit();
     bool IsSourceActive(const AudioSource& source) const;
     double GetDSPTime() const;
     int GetOutputSampleRate() const;
@@ -152,7 +173,6 @@ public:
 
 private:
     bool InitOutput();
-    void RerouteReverbUnit();
     void ApplyPauseChange();
     void StartScheduledSources();
     void DispatchConfigurationChange();
@@ -200,6 +220,11 @@ private:
     ListNode<AudioSource> m_ActiveSources;
     ListNode<AudioSource> m_ScheduledSources;
     ListNode<AudioSource> m_SourcesWithKitObjects;
+    ListNode<AudioFilter> m_FiltersWithUnits;
+    ListNode<AudioReverbZone> m_ReverbZones;
+    ListNode<AudioReverbZone> m_ZonesWithKitReverb;
+    ListNode<AudioMixer> m_Mixers;
+    ListNode<AudioCustomFilter> m_CustomFilters;
 };
 
 // The audio manager of the manager table (else the one made last); null

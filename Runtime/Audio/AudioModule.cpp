@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
@@ -78,28 +80,26 @@ bool AudioModule::IsFormatSupported(const char* nameOrUrl)
     return type != 0 && type != 13;
 }
 
-// Script filters need the filter class; until it exists none is made.
 FMOD::DSP* AudioModule::GetOrCreateCustomFilterDSP(AudioCustomFilter* filter)
 {
-    (void)filter;
-    return nullptr;
+    return filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
 }
 
-AudioCustomFilter* AudioModule::CreateAudioCustomFilter(MonoBehaviour* behaviour)
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(Dazaz::Component* behaviour)
 {
-    (void)behaviour;
-    return nullptr;
+    if (behaviour == nullptr || !behaviour->Is<Behaviour>())
+        return nullptr;
+    return new AudioCustomFilter(static_cast<Behaviour&>(*behaviour));
 }
 
 void AudioModule::DestroyAudioCustomFilter(AudioCustomFilter* filter)
 {
-    (void)filter;
+    delete filter;
 }
 
 FMOD::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter* filter)
 {
-    (void)filter;
-    return nullptr;
+    return filter != nullptr ? filter->GetDSP() : nullptr;
 }
 
 int AudioModule::SetDSPBypass(FMOD::DSP* dsp, bool bypass)

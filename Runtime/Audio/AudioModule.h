@@ -21,7 +21,7 @@ public:
                                    int audioType) override;
     bool IsFormatSupported(const char* nameOrUrl) override;
     FMOD::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) override;
-    AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour* behaviour) override;
+    AudioCustomFilter* CreateAudioCustomFilter(Dazaz::Component* behaviour) override;
     void DestroyAudioCustomFilter(AudioCustomFilter* filter) override;
     FMOD::DSP* GetCustomFilterDSP(AudioCustomFilter* filter) override;
     int SetDSPBypass(FMOD::DSP* dsp, bool bypass) override;

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioPluginInterface.h"
+#include "Runtime/Audio/VideoAudioChannel.h"
 #include "Runtime/Audio/sound/SoundUserData.h"
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -37,6 +38,7 @@ static void LogAudioSourceKitError(FMOD_RESULT result, int line, const char* cal
 AudioSource::AudioSource(MemoryLabel label, ObjectCreationMode mode) : AudioBehaviour(label, mode)
 {
     m_OneShots.InitializeAsHead();
+    m_VideoChannels.InitializeAsHead();
     // Spatial blend starts fully 3D, reverb zone mix full and spread none;
     // the custom roll-off has no keys.
     KeyframeTpl<float> full;
@@ -53,6 +55,7 @@ AudioSource::AudioSource(MemoryLabel label, ObjectCreationMode mode) : AudioBeha
 
 AudioSource::~AudioSource()
 {
+    ReleaseVideoChannels();
     // Destruction without cleanup (never-awoken objects) must still leave no
     // voice pointing here.
     ReleaseVoice(m_Channel);
@@ -86,8 +89,27 @@ void AudioSource::CleanupBeforeDestroy()
         ReleaseVoice(shot->m_Channel);
         DeleteWithLabel(shot, kMemAudio);
     }
+    // The video player keeps its records: each is let go and marked.
+    if (HasVideoChannels())
+    {
+        ReleaseVideoChannels();
+        DetachFiltersWhenIdle(false);
+    }
     AudioBehaviour::CleanupBeforeDestroy();
     ReleaseKitObjects();
+}
+
+void AudioSource::ReleaseVideoChannels()
+{
+    while (HasVideoChannels())
+    {
+        VideoAudioChannel* record = m_VideoChannels.next->owner;
+        VideoAudioChannel::Release(*record);
+        record->node.Unlink();
+        record->detached = true;
+    }
+    m_VideoChannels.Unlink();
+    m_VideoChannels.InitializeAsHead();
 }
 
 template <class TransferFunction> void AudioSource::Transfer(TransferFunction& transfer)

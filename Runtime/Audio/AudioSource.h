@@ -10,6 +10,8 @@
 #include "Runtime/serialize/ObjectSerialize.h"
 
 class AudioClip;
+class AudioCustomFilter;
+struct VideoAudioChannel;
 struct EffectPluginSpatializerData;
 
 // Type name of the output mixer group reference. The mixer's group class
@@ -69,6 +71,15 @@ public:
     // clock, positive at that DSP time (paused time excluded).
     void Play(double time);
     void PlayOneShot(AudioClip& clip, float volumeScale);
+    // A video track routed through this source; null when it cannot play.
+    // The video player owns the record.
+    VideoAudioChannel* AddVideoChannel(int channels, int sampleRate);
+    bool HasVideoChannels() const { return m_VideoChannels.next != &m_VideoChannels; }
+    // Stops and lets go of every video track (the records stay the video
+    // player's, marked detached).
+    void ReleaseVideoChannels();
+    // Without a clip: plays the first script filter's unit as the voice.
+    bool PlayCustomFilterVoice(AudioCustomFilter& filter, FMOD::DSP* dsp);
     void Stop(bool stopOneShots);
     void Pause();
     void UnPause();
@@ -185,6 +196,7 @@ public:
     bool m_BypassReverbZones = false;
     bool m_IgnoreListenerPause = false;
     ListNode<OneShot> m_OneShots;
+    ListNode<VideoAudioChannel> m_VideoChannels;
     PPtr<AudioClip> m_audioClip;
     PPtr<AudioMixerGroupReference> m_OutputAudioMixerGroup;
     SoundChannel m_Channel;
@@ -212,6 +224,8 @@ public:
 
 private:
     template <class F> void ForEachVoice(F&& f);
+    // Sets the low-pass filter's cutoff from its curve at the distance.
+    void ApplyDistanceLowPass(float distance);
     void ApplySpatialBlendSpreadPan(SoundChannelInstance* instance, float distance);
     void ApplyReverbZoneMix(SoundChannelInstance* instance, float distance);
     void UpdateSpatializerMatrices();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -379,6 +380,7 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance* instance)
     AudioManager* manager = GetAudioManagerPtr();
     const AudioListener* listener = manager != nullptr ? manager->GetFirstListener() : nullptr;
     const float distance = listener != nullptr ? Magnitude(position - listener->GetPosition()) : 0.0f;
+    ApplyDistanceLowPass(distance);
     ApplySpatialBlendSpreadPan(instance, distance);
     ApplyReverbZoneMix(instance, distance);
     ApplyDopplerPitch(instance, position, velocity, distance);
@@ -495,12 +497,33 @@ void AudioSource::UpdateEffectsActivity(bool force)
     const bool virtualize = manager != nullptr && manager->m_VirtualizeEffects;
     if (!force && !virtualize)
         return;
-    // The spatializer is the only effect unit until built-in filter
-    // components exist; they are switched here then.
-    if (m_SpatializerDSP == nullptr)
-        return;
     const bool active = virtualize ? !IsVirtual() : true;
-    m_SpatializerDSP->setActive(active);
+    if (m_SpatializerDSP != nullptr)
+        m_SpatializerDSP->setActive(active);
+    // Built-in filter units only; script filters keep running.
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Dazaz::Component& component = go->GetComponentAtIndex(i);
+        if (!component.Is<AudioFilter>())
+            continue;
+        if (FMOD::DSP* dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP())
+            dsp->setActive(active && !m_BypassEffects);
+    }
+}
+
+void AudioSource::ApplyDistanceLowPass(float distance)
+{
+    GameObject* go = GetGameObjectPtr();
+    AudioLowPassFilter* filter = go != nullptr ? go->QueryComponent<AudioLowPassFilter>() : nullptr;
+    if (filter == nullptr)
+        return;
+    const AnimationCurve& curve = filter->GetCustomLowpassLevelCurve();
+    const float level =
+        curve.GetKeyCount() > 0 ? EvaluateDistanceCurve(curve, distance) : AudioLowPassFilter::kDefaultLevel;
+    filter->SetCutoffFrequencyParameter(AudioLowPassFilter::LevelToCutoff(level));
 }
 
 void AudioSource::Update()

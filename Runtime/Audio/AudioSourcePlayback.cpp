@@ -2,11 +2,15 @@
 // playback position, its channel groups and routing, and its life as a
 // behaviour.
 #include <cstdio>
+#include <cstring>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/EffectPluginHost.h"
+#include "Runtime/Audio/VideoAudioChannel.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -93,7 +97,19 @@ void AudioSource::Play(double time)
             WarningString(message, GetInstanceID());
             return;
         }
-        return;
+        AudioCustomFilter* custom = static_cast<AudioCustomFilter*>(filter);
+        // Only a listener that still exists holds the unit.
+        if (custom->HasLiveListener())
+        {
+            WarningString("GameObject has both an AudioSource and an AudioListener attached. While built-in filters "
+                          "like lowpass are instantiated separately, the custom script DSP filter components may only "
+                          "be used by either the AudioSource or AudioListener at a time. In this case it was attached "
+                          "to the AudioListener first, so it remains connected to this.",
+                          GetInstanceID());
+            return;
+        }
+        if (!PlayCustomFilterVoice(*custom, dsps[0]))
+            return;
     }
 
     SoundChannelInstance* instance = m_Channel.GetInstance();
@@ -108,6 +124,42 @@ void AudioSource::Play(double time)
         return;
     instance->SetPositionPCM(m_SamplePosition);
     manager->ScheduleSource(*this, time);
+}
+
+bool AudioSource::PlayCustomFilterVoice(AudioCustomFilter& filter, FMOD::DSP* dsp)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    FMOD::System* system = manager != nullptr ? manager->GetFMODSystem() : nullptr;
+    if (system == nullptr)
+        return false;
+    filter.m_PlayingSource = this;
+    m_PlayingDSP = dsp;
+    AUDIO_SOURCE_PLAYBACK_CALL(m_PlayingDSP->remove());
+    FMOD::Channel* channel = nullptr;
+    const FMOD_RESULT result = system->playDSP(-1, dsp, true, &channel);
+    if (result == FMOD_ERR_CHANNEL_ALLOC)
+    {
+        WarningString("Ran out of virtual channels. Sound will not be played.", GetInstanceID());
+        return false;
+    }
+    if (result != FMOD_OK || channel == nullptr)
+    {
+        char message[256];
+        std::snprintf(message, sizeof(message), "Sound could not be played. FMOD Error: %s", FMOD_ErrorString(result));
+        ErrorString(message, GetInstanceID());
+        return false;
+    }
+    int rate = 0;
+    system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    channel->setMode(FMOD_LOOP_NORMAL | FMOD_3D | FMOD_SOFTWARE);
+    channel->setFrequency(static_cast<float>(rate));
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    if (SoundChannelInstance* instance = m_Channel.GetInstance())
+    {
+        instance->SetFMODChannel(channel);
+        instance->m_Source = this;
+    }
+    return true;
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -212,6 +264,10 @@ void AudioSource::Stop(bool stopOneShots)
     if (m_PlayingDSP != nullptr)
     {
         AUDIO_SOURCE_PLAYBACK_CALL(m_PlayingDSP->remove());
+        void* filter = nullptr;
+        AUDIO_SOURCE_PLAYBACK_CALL(m_PlayingDSP->getUserData(&filter));
+        if (filter != nullptr)
+            static_cast<AudioCustomFilter*>(filter)->m_PlayingSource = nullptr;
         m_PlayingDSP = nullptr;
     }
     DetachFiltersWhenIdle(false);
@@ -541,10 +597,11 @@ void AudioSource::UpdateRouting()
 
 bool AudioSource::GetFilterDSPs(dynamic_array<FMOD::DSP*>& dsps, bool create)
 {
-    // Built-in and script filter components contribute their units here
-    // once they exist; until then the chain is empty.
-    (void)create;
     dsps.clear();
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return false;
+    CollectAudioFilterDSPs(*go, dsps, create);
     return !dsps.empty();
 }
 
@@ -573,8 +630,9 @@ void AudioSource::AttachFilters()
 
 void AudioSource::DetachFiltersWhenIdle(bool ignoreVideoChannels)
 {
-    (void)ignoreVideoChannels;
     if (m_Channel.GetInstance() != nullptr || m_OneShots.next != &m_OneShots)
+        return;
+    if (!ignoreVideoChannels && HasVideoChannels())
         return;
     dynamic_array<FMOD::DSP*> dsps(kMemTempAlloc);
     GetFilterDSPs(dsps, false);
@@ -587,6 +645,8 @@ void AudioSource::DetachFiltersWhenIdle(bool ignoreVideoChannels)
 void AudioSource::ReleaseKitObjects()
 {
     Stop(true);
+    if (GameObject* go = GetGameObjectPtr())
+        CleanupAudioFilters(*go);
     m_SpatializerData = nullptr;
     if (m_SpatializerDSP != nullptr)
         m_SpatializerDSP->release();
@@ -634,10 +694,70 @@ void AudioSource::AddToManager()
 {
     if (m_PlayOnAwake && IsWorldPlaying())
         Play(0.0);
+    if (!HasVideoChannels())
+        return;
+    SetupGroups();
+    for (ListNode<VideoAudioChannel>* node = m_VideoChannels.next; node != &m_VideoChannels; node = node->next)
+    {
+        SoundChannelInstance* instance = node->owner->channel.GetInstance();
+        if (instance == nullptr)
+            continue;
+        instance->setChannelGroup(m_dryGroup);
+        UpdateChannel3D(instance);
+        instance->setMute(m_Mute);
+    }
+    AttachFilters();
+    ApplyParameters();
 }
 
 void AudioSource::RemoveFromManager()
 {
     Stop(true);
     ReleaseKitObjects();
+    if (!HasVideoChannels())
+        return;
+    for (ListNode<VideoAudioChannel>* node = m_VideoChannels.next; node != &m_VideoChannels; node = node->next)
+    {
+        if (SoundChannelInstance* instance = node->owner->channel.GetInstance())
+            instance->setMute(true);
+    }
+    DetachFiltersWhenIdle(true);
+}
+
+VideoAudioChannel* AudioSource::AddVideoChannel(int channels, int sampleRate)
+{
+    AudioManager* manager = PlayableAudioManager();
+    if (manager == nullptr)
+        return nullptr;
+    SetupGroups();
+    VideoAudioChannel* record = NewWithLabel<VideoAudioChannel>(kMemAudio);
+    record->channelCount = channels;
+    record->sampleRate = sampleRate;
+    const uint32_t capacity = VideoAudioChannel::RingCapacity(channels, sampleRate);
+    if (capacity != 0)
+    {
+        record->ring.data = static_cast<uint8_t*>(AllocateWithLabelNoOptions(capacity, kMemAudio, 16));
+        if (record->ring.data != nullptr)
+        {
+            std::memset(record->ring.data, 0, capacity);
+            record->ring.capacity = capacity;
+            record->ownsRing = true;
+        }
+    }
+    // A track whose ring cannot be made is refused with the others.
+    if ((capacity == 0 && channels > 0 && sampleRate > 0) || !VideoAudioChannel::CreateOutput(*record, this))
+    {
+        record->channel = SoundChannel();
+        DeleteWithLabel(record, kMemAudio);
+        return nullptr;
+    }
+    record->node.InsertBefore(m_VideoChannels);
+    SoundChannelInstance* instance = record->channel.GetInstance();
+    if (instance != nullptr)
+        instance->setChannelGroup(m_dryGroup);
+    AttachFilters();
+    ApplyParameters();
+    UpdateChannel3D(instance);
+    manager->AddPlayingSource(*this);
+    return record;
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Audio/VideoAudioChannel.h"
+#include "Runtime/core/memory/MemorySystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -122,6 +123,27 @@ bool VideoAudioChannel::CreateOutput(VideoAudioChannel& record, SoundChannelSour
         instance->UpdatePauseState();
     }
     return true;
+}
+
+VideoAudioChannel::~VideoAudioChannel()
+{
+    node.Unlink();
+    if (ownsRing && ring.data != nullptr)
+        FreeWithLabel(ring.data, kMemAudio);
+}
+
+uint32_t VideoAudioChannel::RingCapacity(int channels, int sampleRate)
+{
+    if (channels <= 0 || sampleRate <= 0)
+        return 0;
+    const uint64_t bytes = static_cast<uint64_t>(channels) * static_cast<uint64_t>(sampleRate) * 8u;
+    // A track asking for more than 1 GiB of ring is not a real track.
+    if (bytes > (1ull << 30))
+        return 0;
+    uint32_t capacity = 1;
+    while (static_cast<uint64_t>(capacity) * 2u < bytes)
+        capacity *= 2u;
+    return capacity < bytes ? capacity : 0;
 }
 
 void VideoAudioChannel::Release(VideoAudioChannel& record)

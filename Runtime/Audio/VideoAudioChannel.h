@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Audio/sound/SoundChannel.h"
+#include "Runtime/core/containers/ListNode.h"
 #include "platform/audio/AudioKit.h"
 
 struct VideoAudioRing
@@ -22,16 +23,31 @@ struct VideoAudioRing
 
 struct VideoAudioChannel
 {
+    // In the source's list of video voices.
+    ListNode<VideoAudioChannel> node{this};
     FMOD::DSP* dsp = nullptr;
     SoundChannel channel;
     VideoAudioRing ring;
     int32_t channelCount = 0;
     int32_t sampleRate = 0;
+    // The ring storage was allocated by the source (under "Audio").
+    bool ownsRing = false;
+    // Set when the source let go of the track (the video player's signal).
+    bool detached = false;
+
+    VideoAudioChannel() = default;
+    ~VideoAudioChannel();
+    VideoAudioChannel(const VideoAudioChannel&) = delete;
+    VideoAudioChannel& operator=(const VideoAudioChannel&) = delete;
 
     // Builds the unit and its voice; false (nothing kept) when the track is
     // unusable or the kit gives no voice.
     static bool CreateOutput(VideoAudioChannel& record, SoundChannelSource* source);
     static void Release(VideoAudioChannel& record);
+    // The ring size for a track: the largest power of two strictly below
+    // channels x rate x 8 bytes; 0 for a track with no channels or rate, or
+    // one too large to hold.
+    static uint32_t RingCapacity(int channels, int sampleRate);
 };
 
 // Copies up to wantedSamples samples of whole frames of inChannels from the

@@ -6,6 +6,7 @@
 #include "Runtime/core/object/ScriptingGCHandle.h"
 #include "Runtime/core/strings/CoreString.h"
 
+class AudioCustomFilter;
 class GameObject;
 class Object;
 class Transform;
@@ -13,6 +14,10 @@ struct TypeRecord;
 namespace Dazaz
 {
 class Component;
+}
+namespace FMOD
+{
+class DSP;
 }
 
 // What the scripting layer knows of a script class's script.
@@ -62,6 +67,15 @@ struct ComponentScriptingServices
     void* (*getBehaviourScriptClass)(const Dazaz::Component& component) = nullptr;
     // Whether a script behaviour is being destroyed.
     bool (*isBehaviourDestroying)(const Dazaz::Component& component) = nullptr;
+    // A script behaviour's audio filter unit (made on first demand when
+    // create is set and its script reads audio); null for other components.
+    FMOD::DSP* (*getAudioCustomFilterDSP)(Dazaz::Component& component, bool create) = nullptr;
+    // A script behaviour's audio filter when it has one.
+    AudioCustomFilter* (*getAudioCustomFilter)(Dazaz::Component& component) = nullptr;
+    // Calls the behaviour's audio read method with the managed float array
+    // and the channel count (on the calling thread; a raised exception is
+    // logged). False when it raised or could not be called.
+    bool (*invokeAudioFilterRead)(Dazaz::Component& component, ScriptingObjectPtr samples, int channels) = nullptr;
 };
 
 // The record is borrowed; null uninstalls.

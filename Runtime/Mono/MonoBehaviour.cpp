@@ -610,6 +610,7 @@ void MonoBehaviour::AddToManager()
                                                  DelayedCallManager::kRunDynamicFrameRate |
                                                  DelayedCallManager::kRunStartupFrame);
     AddBehaviourToManagers();
+    SetAudioCustomFilterBypass(false);
     if (!m_AwakeCalled)
     {
         CallAwake();
@@ -672,6 +673,7 @@ void MonoBehaviour::RemoveFromManager()
     m_LateUpdateNode.Unlink();
     m_GUINode.Unlink();
     RemoveRenderObject();
+    SetAudioCustomFilterBypass(true);
     if (GetInstance() == nullptr || m_Methods == nullptr)
         return;
     RemoveImageEffect();
@@ -799,7 +801,67 @@ void MonoBehaviour::CleanupBeforeDestroy()
     m_GUINode.Unlink();
     RemoveRenderObject();
     StopAllCoroutines(*this);
+    if (m_AudioCustomFilter != nullptr)
+    {
+        if (IAudio* audio = GetAudioModule())
+            audio->DestroyAudioCustomFilter(m_AudioCustomFilter);
+        m_AudioCustomFilter = nullptr;
+    }
     ReleaseScriptCache();
+}
+
+// ------------------------------------------------------------ audio filter
+
+FMOD::DSP* MonoBehaviour::GetOrCreateAudioCustomFilterDSP()
+{
+    IAudio* audio = GetAudioModule();
+    if (audio == nullptr)
+        return nullptr;
+    const bool existed = m_AudioCustomFilter != nullptr && audio->GetCustomFilterDSP(m_AudioCustomFilter) != nullptr;
+    if (m_AudioCustomFilter == nullptr)
+    {
+        if (GetInstance() == nullptr || !HasMethod(kAudioFilterReadSlot) || GetGameObjectPtr() == nullptr ||
+            !GetGameObjectPtr()->IsActive())
+            return nullptr;
+        m_AudioCustomFilter = audio->CreateAudioCustomFilter(this);
+        if (m_AudioCustomFilter == nullptr)
+            return nullptr;
+    }
+    FMOD::DSP* dsp = audio->GetOrCreateCustomFilterDSP(m_AudioCustomFilter);
+    // A unit is made bypassed; one made while the behaviour already runs
+    // would otherwise never be switched on.
+    if (dsp != nullptr && !existed && IsAddedToManager())
+        audio->SetDSPBypass(dsp, false);
+    return dsp;
+}
+
+FMOD::DSP* MonoBehaviour::GetAudioCustomFilterDSP() const
+{
+    IAudio* audio = GetAudioModule();
+    return audio != nullptr && m_AudioCustomFilter != nullptr ? audio->GetCustomFilterDSP(m_AudioCustomFilter)
+                                                              : nullptr;
+}
+
+void MonoBehaviour::SetAudioCustomFilterBypass(bool bypass)
+{
+    FMOD::DSP* dsp = GetAudioCustomFilterDSP();
+    if (dsp != nullptr)
+        GetAudioModule()->SetDSPBypass(dsp, bypass);
+}
+
+bool MonoBehaviour::InvokeAudioFilterRead(ScriptingArrayPtr samples, int channels)
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || !HasMethod(kAudioFilterReadSlot))
+        return false;
+    ManagedInvocation invocation;
+    invocation.InitWithTarget(instance, GetMethod(kAudioFilterReadSlot).method);
+    invocation.AddArray(samples);
+    invocation.AddInt(channels);
+    invocation.contextInstanceID = GetInstanceID();
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    return exception == nullptr;
 }
 
 // ---------------------------------------------------------------- messages
@@ -1030,6 +1092,20 @@ ComponentScriptingServices MakeComponentServices()
     { return IsMonoBehaviour(&component) ? static_cast<const MonoBehaviour&>(component).GetScriptClass() : nullptr; };
     services.isBehaviourDestroying = [](const Dazaz::Component& component)
     { return IsMonoBehaviour(&component) && static_cast<const MonoBehaviour&>(component).IsDestroying(); };
+    services.getAudioCustomFilterDSP = [](Dazaz::Component& component, bool create) -> FMOD::DSP*
+    {
+        if (!IsMonoBehaviour(&component))
+            return nullptr;
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+        return create ? behaviour.GetOrCreateAudioCustomFilterDSP() : behaviour.GetAudioCustomFilterDSP();
+    };
+    services.getAudioCustomFilter = [](Dazaz::Component& component) -> AudioCustomFilter*
+    { return IsMonoBehaviour(&component) ? static_cast<MonoBehaviour&>(component).GetAudioCustomFilter() : nullptr; };
+    services.invokeAudioFilterRead = [](Dazaz::Component& component, ScriptingObjectPtr samples, int channels)
+    {
+        return IsMonoBehaviour(&component) && static_cast<MonoBehaviour&>(component).InvokeAudioFilterRead(
+                                                  static_cast<ScriptingArrayPtr>(samples), channels);
+    };
     return services;
 }
 

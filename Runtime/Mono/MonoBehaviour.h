@@ -26,6 +26,12 @@ struct CoroutineLinks
 // the engine calls. Drives Awake, OnEnable, Start and the per-frame calls,
 // engine messages to scripts, and the calls on disable, deactivation and
 // destruction. Also hosts ScriptableObject instances (no game object).
+class AudioCustomFilter;
+namespace FMOD
+{
+class DSP;
+}
+
 class MonoBehaviour : public Behaviour
 {
     REGISTER_CLASS(MonoBehaviour, Behaviour);
@@ -90,6 +96,16 @@ public:
     bool IsAwakeCalled() const { return m_AwakeCalled; }
     // Set once destruction has begun (OnDisable/OnDestroy are running or ran).
     bool IsDestroying() const { return m_Destroying; }
+
+    // The audio filter unit of a script that reads audio, made on first
+    // demand while the game object is active; null otherwise.
+    FMOD::DSP* GetOrCreateAudioCustomFilterDSP();
+    FMOD::DSP* GetAudioCustomFilterDSP() const;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+    void SetAudioCustomFilterBypass(bool bypass);
+    // Runs the script's audio read method on the samples; false when it
+    // raised or could not run.
+    bool InvokeAudioFilterRead(ScriptingArrayPtr samples, int channels);
     bool IsStartCalled() const { return m_StartCalled; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     // What the immediate-mode GUI module keeps for the script class (0
@@ -155,6 +171,7 @@ private:
     PPtr<MonoScript> m_Script;
     core::string m_Name;
     MonoScriptCache* m_ScriptCache;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
     const ScriptMethod* m_Methods;
     CoroutineLinks m_ActiveCoroutines;
     BehaviourListNode m_UpdateNode;

@@ -467,6 +467,8 @@ private:
     uint64_t m_Pass = ~0ull;
     std::atomic<bool> m_Active{true};
     std::atomic<bool> m_Bypass{false};
+    // The sound of the voices playDSP made for this unit.
+    Sound* m_VoiceSound = nullptr;
     // A channel or group unit: the channel feeds its voice in, the group
     // applies its fader.
     Channel* m_Channel = nullptr;
@@ -613,6 +615,7 @@ public:
 private:
     friend class System;
     friend class Channel;
+    friend class DSP;
     Sound(System* system);
     ~Sound();
     void SetData(std::vector<float>&& frames, int channels, unsigned int frameCount, float rate);
@@ -637,6 +640,10 @@ private:
     void* m_UserData = nullptr;
     FMOD_SOUND_PCMREADCALLBACK m_ReadCallback = nullptr;
     FMOD_SOUND_PCMSETPOSCALLBACK m_SetPosCallback = nullptr;
+    // A voice made by playDSP: the unit's output is the sound (null once the
+    // unit is released).
+    DSP* m_VoiceUnit = nullptr;
+    bool m_IsUnitVoice = false;
     std::vector<float> m_StreamBuffer;
     unsigned int m_UserFilled = 0;
     // Integer-format sounds are locked through a copy in their own format,
@@ -700,6 +707,8 @@ public:
     FMOD_RESULT getUserData(void** userData);
 
     // Mixer side: adds this voice's next block into a stereo block.
+    // A unit's voice: the unit makes the frames (silent input).
+    void MixUnitVoice(float* out, unsigned int count, float gl, float gr);
     void MixInto(float* stereo, unsigned int frames, uint64_t blockStart);
     // Moves the voice on without output (a virtual voice).
     void Advance(unsigned int frames, uint64_t blockStart);
@@ -760,6 +769,7 @@ private:
     FMOD_REVERB_CHANNELPROPERTIES m_ReverbProperties{};
     uint64_t m_StartClock = 0;
     uint64_t m_EndClock = 0;
+    std::vector<float> m_UnitBlock;
     uint64_t m_PauseClock = 0;
     uint64_t m_Serial = 0;
     std::vector<float> m_Block;

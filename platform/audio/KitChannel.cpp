@@ -685,6 +685,27 @@ bool Channel::EndIfEmpty()
     return true;
 }
 
+void Channel::MixUnitVoice(float* out, unsigned int count, float gl, float gr)
+{
+    DSP* unit = m_Sound->m_VoiceUnit;
+    if (unit == nullptr)
+    {
+        // The unit was released: the voice ends.
+        m_Ended = true;
+        m_System->m_PendingEnds.push_back(this);
+        return;
+    }
+    std::vector<float>& block = m_UnitBlock;
+    block.assign(static_cast<size_t>(count) * 2, 0.0f);
+    if (unit->m_Active.load(std::memory_order_relaxed) && !unit->m_Bypass.load(std::memory_order_relaxed))
+        unit->Process(block.data(), count);
+    for (unsigned int j = 0; j < count; ++j)
+    {
+        out[j * 2] += block[j * 2] * gl;
+        out[j * 2 + 1] += block[j * 2 + 1] * gr;
+    }
+}
+
 void Channel::MixInto(float* stereo, unsigned int frames, uint64_t blockStart)
 {
     if (EndIfEmpty())
@@ -694,6 +715,11 @@ void Channel::MixInto(float* stereo, unsigned int frames, uint64_t blockStart)
         return;
     float gl = 0.0f, gr = 0.0f;
     Gains(&gl, &gr);
+    if (m_Sound->m_IsUnitVoice)
+    {
+        MixUnitVoice(stereo + static_cast<size_t>(first) * 2, count, gl, gr);
+        return;
+    }
     const double step = Step();
     const int channels = m_Sound->m_Channels;
     // The block reads up to count x step frames on, plus the next frame for

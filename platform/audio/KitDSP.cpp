@@ -27,13 +27,12 @@ static const KitBuiltInUnit* FindBuiltInUnit(int type)
         {FMOD_DSP_TYPE_DISTORTION, "Distortion", {0.5f}},
         // dry mix, wet mix 1-3, delay ms, rate Hz, depth
         {FMOD_DSP_TYPE_CHORUS, "Chorus", {0.5f, 0.5f, 0.5f, 0.5f, 40.0f, 0.8f, 0.03f}},
-        // dry level, room, room HF, room rolloff, decay time, decay HF ratio,
-        // reflections level, reflections delay, reverb level, reverb delay,
-        // diffusion, density, HF reference, room LF, LF reference
+        // dry level, room, room HF, decay time, decay HF ratio, reflections
+        // level, reflections delay, reverb level, reverb delay, diffusion,
+        // density, HF reference, room LF, LF reference
         {FMOD_DSP_TYPE_SFXREVERB,
          "SFX Reverb",
-         {0.0f, -10000.0f, 0.0f, 0.0f, 1.0f, 0.5f, -10000.0f, 0.02f, 0.0f, 0.04f, 100.0f, 100.0f, 5000.0f, 0.0f,
-          250.0f}},
+         {0.0f, -10000.0f, 0.0f, 1.0f, 0.5f, -10000.0f, 0.02f, 0.0f, 0.04f, 100.0f, 100.0f, 5000.0f, 0.0f, 250.0f}},
     };
     for (const KitBuiltInUnit& unit : kUnits)
         if (unit.type == type)
@@ -70,8 +69,10 @@ FMOD_RESULT DSP::release()
     if (m_Description.release != nullptr)
         m_Description.release(&m_State);
     // A released unit leaves the graph as remove() does, so no group keeps
-    // pulling it.
+    // pulling it; its voices fall silent and end.
     remove();
+    if (m_VoiceSound != nullptr)
+        m_VoiceSound->m_VoiceUnit = nullptr;
     auto& units = system->m_Units;
     units.erase(std::remove(units.begin(), units.end(), this), units.end());
     delete this;
@@ -512,7 +513,7 @@ void DSP::ProcessBuiltIn(float* block, unsigned int frames)
             m_Delay.assign(lineFrames * 2, 0.0f);
             m_DelayPos = 0;
         }
-        const float decayTime = std::clamp(m_Params[4], 0.1f, 20.0f);
+        const float decayTime = std::clamp(m_Params[3], 0.1f, 20.0f);
         const float feedback = std::pow(0.001f, 0.037f / decayTime);
         for (unsigned int i = 0; i < frames; ++i)
         {

@@ -734,8 +734,25 @@ FMOD_RESULT System::playSound(int channelIndex, Sound* sound, bool paused, Chann
 
 FMOD_RESULT System::playDSP(int channelIndex, DSP* dsp, bool paused, Channel** channel)
 {
-    (void)channelIndex, (void)paused, (void)channel;
-    return dsp == nullptr ? FMOD_ERR_INVALID_PARAM : FMOD_ERR_UNSUPPORTED;
+    if (dsp == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!m_Initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    // The voice plays a looping one-frame stereo sound at the output rate
+    // whose frames the unit makes as the voice mixes.
+    if (dsp->m_VoiceSound == nullptr)
+    {
+        Sound* sound = new Sound(this);
+        sound->m_Mode = FMOD_LOOP_NORMAL | FMOD_SOFTWARE;
+        sound->m_Type = FMOD_SOUND_TYPE_RAW;
+        sound->SetData(std::vector<float>(2, 0.0f), 2, 1, static_cast<float>(m_SampleRate));
+        sound->m_VoiceUnit = dsp;
+        sound->m_IsUnitVoice = true;
+        sound->m_OpenState = FMOD_OPENSTATE_READY;
+        m_Sounds.push_back(sound);
+        dsp->m_VoiceSound = sound;
+    }
+    return playSound(channelIndex, dsp->m_VoiceSound, paused, channel);
 }
 
 FMOD_RESULT System::getChannelsPlaying(int* count)

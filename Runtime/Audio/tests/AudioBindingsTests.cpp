@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/core/modules/IWWWStream.h"
 #include "Runtime/scripting/ScriptingManager.h"
+#include "managed/engine/AnimationCurve.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/audio/tests/KitTestAudio.h"
@@ -476,5 +479,281 @@ TEST_F(AudioBindingsTest, ListenerCallsReachTheManagerAndCaptureTheOutput)
     }
     EXPECT_EQ(7.0f, (*samples)[0]);
     SetManagerPtrInContext(kAudioManager, manager);
+}
+TEST_F(AudioBindingsTest, FilterCallsStoreScriptValuesUnclampedAndPushThem)
+{
+    using Setter = void(System::Object*, float);
+    using Getter = float(System::Object*);
+    auto* setEchoDelay = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioEchoFilter::set_delay");
+    auto* getEchoDelay = ro2ded::ResolveTypedInternalCall<Getter>("DazazEngine.AudioEchoFilter::get_delay");
+    auto* setCutoff = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioLowPassFilter::set_cutoffFrequency");
+    auto* getCutoff = ro2ded::ResolveTypedInternalCall<Getter>("DazazEngine.AudioLowPassFilter::get_cutoffFrequency");
+    auto* setCurve = ro2ded::ResolveTypedInternalCall<void(System::Object*, System::Object*)>(
+        "DazazEngine.AudioLowPassFilter::set_customCutoffCurve");
+    auto* getCurve = ro2ded::ResolveTypedInternalCall<System::Object*(System::Object*)>(
+        "DazazEngine.AudioLowPassFilter::get_customCutoffCurve");
+    auto* setRoom = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioReverbFilter::set_room");
+    auto* setDry = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioReverbFilter::set_dryLevel");
+    auto* setPreset = ro2ded::ResolveTypedInternalCall<void(System::Object*, int32_t)>(
+        "DazazEngine.AudioReverbFilter::set_reverbPreset");
+    auto* setChorusDelay = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioChorusFilter::set_delay");
+    ASSERT_TRUE(setEchoDelay && getEchoDelay && setCutoff && getCutoff && setCurve && getCurve && setRoom && setDry &&
+                setPreset && setChorusDelay);
+    // Every filter member named for scripts has a body.
+    const char* names[] = {"DazazEngine.AudioHighPassFilter::set_highpassResonanceQ",
+                           "DazazEngine.AudioDistortionFilter::get_distortionLevel",
+                           "DazazEngine.AudioReverbFilter::get_lfReference",
+                           "DazazEngine.AudioLowPassFilter::get_lowpassResonanceQ"};
+    for (const char* name : names)
+        EXPECT_NE(nullptr, ro2ded::ResolveInternalCall(name)) << name;
+
+    GameObject* go = Make("Filters")->GetGameObjectPtr();
+    AudioEchoFilter* echo = CreateObject<AudioEchoFilter>();
+    AudioLowPassFilter* lowPass = CreateObject<AudioLowPassFilter>();
+    AudioReverbFilter* reverb = CreateObject<AudioReverbFilter>();
+    AudioChorusFilter* chorus = CreateObject<AudioChorusFilter>();
+    for (AudioFilter* filter : std::initializer_list<AudioFilter*>{echo, lowPass, reverb, chorus})
+    {
+        filter->Reset();
+        go->AddComponentInternal(filter);
+        filter->SetEnabled(false);
+        filter->SetEnabled(true);
+        ASSERT_NE(nullptr, filter->GetDSP());
+    }
+    auto managed = [](Object* object) { return static_cast<System::Object*>(GetScriptingWrapper(object)); };
+    auto param = [](AudioFilter* filter, int index)
+    {
+        float value = 0.0f;
+        filter->GetDSP()->getParameter(index, &value, nullptr, 0);
+        return value;
+    };
+
+    setEchoDelay(managed(echo), 2.9f);
+    EXPECT_EQ(2u, echo->m_Delay);
+    EXPECT_EQ(2.0f, getEchoDelay(managed(echo)));
+    EXPECT_EQ(2.0f, param(echo, 0));
+    setChorusDelay(managed(chorus), 0.0f);
+    EXPECT_EQ(0.0f, chorus->m_Delay);
+    EXPECT_EQ(0.0f, param(chorus, 4));
+
+    setCutoff(managed(lowPass), 22000.0f);
+    EXPECT_EQ(22000.0f, getCutoff(managed(lowPass)));
+    setCutoff(managed(lowPass), 5.0f);
+    EXPECT_EQ(10.0f, getCutoff(managed(lowPass)));
+
+    auto* curve = ro2ded::New<DazazEngine::AnimationCurve>();
+    curve->AddKey(0.0f, 1.0f);
+    curve->AddKey(25.0f, 0.5f);
+    curve->AddKey(50.0f, 0.0f);
+    setCurve(managed(lowPass), curve);
+    ASSERT_EQ(3, lowPass->GetCustomLowpassLevelCurve().GetKeyCount());
+    EXPECT_EQ(0.5f, lowPass->GetCustomLowpassLevelCurve().GetKey(1).time);
+    EXPECT_EQ(1.0f, lowPass->GetCustomLowpassLevelCurve().GetKey(2).time);
+    auto* copy = static_cast<DazazEngine::AnimationCurve*>(getCurve(managed(lowPass)));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(3, copy->get_length());
+    EXPECT_EQ(1.0f, copy->get_Item(2).m_Time);
+    {
+        LogCapture log;
+        setCurve(managed(lowPass), ro2ded::New<DazazEngine::AnimationCurve>());
+        setCurve(managed(lowPass), nullptr);
+        EXPECT_EQ(2,
+                  log.CountMessages(
+                      "AudioLowPassFilter.customCutoffCurve must be passed an AnimationCurve with at least 1 element.",
+                      kLogTypeError));
+        EXPECT_EQ(3, lowPass->GetCustomLowpassLevelCurve().GetKeyCount());
+    }
+
+    setPreset(managed(reverb), 3);
+    setRoom(managed(reverb), -500.0f);
+    setDry(managed(reverb), -500.0f);
+    EXPECT_EQ(-1000.0f, reverb->m_Room);
+    EXPECT_EQ(-1000.0f, param(reverb, 1));
+    EXPECT_EQ(-500.0f, param(reverb, 0));
+
+    ExpectManagedRaise<System::NullReferenceException>([&] { getEchoDelay(nullptr); });
+
+    // Reverb zones clamp in their setters.
+    auto* setZoneHF = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioReverbZone::set_HFReference");
+    auto* setZoneMin = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioReverbZone::set_minDistance");
+    auto* setZoneMax = ro2ded::ResolveTypedInternalCall<Setter>("DazazEngine.AudioReverbZone::set_maxDistance");
+    auto* setZoneRoom =
+        ro2ded::ResolveTypedInternalCall<void(System::Object*, int32_t)>("DazazEngine.AudioReverbZone::set_room");
+    auto* getZoneRoom =
+        ro2ded::ResolveTypedInternalCall<int32_t(System::Object*)>("DazazEngine.AudioReverbZone::get_room");
+    ASSERT_TRUE(setZoneHF && setZoneMin && setZoneMax && setZoneRoom && getZoneRoom);
+    AudioReverbZone* zone = CreateObject<AudioReverbZone>();
+    zone->Reset();
+    go->AddComponentInternal(zone);
+    setZoneHF(managed(zone), 500.0f);
+    EXPECT_EQ(1000.0f, zone->m_HFReference);
+    setZoneMin(managed(zone), 20.0f);
+    setZoneMax(managed(zone), 5.0f);
+    EXPECT_EQ(20.0f, zone->m_MaxDistance);
+    setZoneRoom(managed(zone), 300);
+    EXPECT_EQ(0, getZoneRoom(managed(zone)));
+}
+// The audio members scripts can reach, by class.
+struct AudioCallNames
+{
+    const char* className;
+    std::vector<const char*> members;
+};
+const AudioCallNames kAudioCallNames[] = {
+    {"AudioSettings",
+     {"get_driverCapabilities", "get_speakerMode", "set_speakerMode", "get_dspTime", "get_outputSampleRate",
+      "set_outputSampleRate", "GetDSPBufferSize", "INTERNAL_CALL_GetConfiguration", "INTERNAL_CALL_Reset"}},
+    {"AudioClip",
+     {"get_length", "get_samples", "get_channels", "get_frequency", "get_loadType", "LoadAudioData", "UnloadAudioData",
+      "get_preloadAudioData", "get_loadState", "get_loadInBackground", "GetData", "SetData", "Construct_Internal",
+      "Init_Internal"}},
+    {"AudioListener",
+     {"get_volume", "set_volume", "get_pause", "set_pause", "get_velocityUpdateMode", "set_velocityUpdateMode",
+      "GetOutputDataHelper", "GetSpectrumDataHelper"}},
+    {"AudioSource",
+     {"get_volume",
+      "set_volume",
+      "get_pitch",
+      "set_pitch",
+      "get_time",
+      "set_time",
+      "get_timeSamples",
+      "set_timeSamples",
+      "get_clip",
+      "set_clip",
+      "get_outputAudioMixerGroup",
+      "set_outputAudioMixerGroup",
+      "Play",
+      "PlayDelayed",
+      "PlayScheduled",
+      "SetScheduledStartTime",
+      "SetScheduledEndTime",
+      "Stop",
+      "INTERNAL_CALL_Pause",
+      "INTERNAL_CALL_UnPause",
+      "get_isPlaying",
+      "get_isVirtual",
+      "PlayOneShot",
+      "get_loop",
+      "set_loop",
+      "get_ignoreListenerVolume",
+      "set_ignoreListenerVolume",
+      "get_playOnAwake",
+      "set_playOnAwake",
+      "get_ignoreListenerPause",
+      "set_ignoreListenerPause",
+      "get_velocityUpdateMode",
+      "set_velocityUpdateMode",
+      "get_panStereo",
+      "set_panStereo",
+      "get_spatialBlend",
+      "set_spatialBlend",
+      "get_spatialize",
+      "set_spatialize",
+      "get_spatializePostEffects",
+      "set_spatializePostEffects",
+      "SetCustomCurve",
+      "GetCustomCurve",
+      "get_reverbZoneMix",
+      "set_reverbZoneMix",
+      "get_bypassEffects",
+      "set_bypassEffects",
+      "get_bypassListenerEffects",
+      "set_bypassListenerEffects",
+      "get_bypassReverbZones",
+      "set_bypassReverbZones",
+      "get_dopplerLevel",
+      "set_dopplerLevel",
+      "get_spread",
+      "set_spread",
+      "get_priority",
+      "set_priority",
+      "get_mute",
+      "set_mute",
+      "get_minDistance",
+      "set_minDistance",
+      "get_maxDistance",
+      "set_maxDistance",
+      "get_rolloffMode",
+      "set_rolloffMode",
+      "GetOutputDataHelper",
+      "GetSpectrumDataHelper",
+      "SetSpatializerFloat",
+      "GetSpatializerFloat"}},
+    {"AudioReverbZone",
+     {"get_minDistance",  "set_minDistance", "get_maxDistance", "set_maxDistance",      "get_reverbPreset",
+      "set_reverbPreset", "get_room",        "set_room",        "get_roomHF",           "set_roomHF",
+      "get_roomLF",       "set_roomLF",      "get_decayTime",   "set_decayTime",        "get_decayHFRatio",
+      "set_decayHFRatio", "get_reflections", "set_reflections", "get_reflectionsDelay", "set_reflectionsDelay",
+      "get_reverb",       "set_reverb",      "get_reverbDelay", "set_reverbDelay",      "get_HFReference",
+      "set_HFReference",  "get_LFReference", "set_LFReference", "get_diffusion",        "set_diffusion",
+      "get_density",      "set_density"}},
+    {"AudioLowPassFilter",
+     {"get_cutoffFrequency", "set_cutoffFrequency", "get_customCutoffCurve", "set_customCutoffCurve",
+      "get_lowpassResonanceQ", "set_lowpassResonanceQ"}},
+    {"AudioHighPassFilter",
+     {"get_cutoffFrequency", "set_cutoffFrequency", "get_highpassResonanceQ", "set_highpassResonanceQ"}},
+    {"AudioDistortionFilter", {"get_distortionLevel", "set_distortionLevel"}},
+    {"AudioEchoFilter",
+     {"get_delay", "set_delay", "get_decayRatio", "set_decayRatio", "get_dryMix", "set_dryMix", "get_wetMix",
+      "set_wetMix"}},
+    {"AudioChorusFilter",
+     {"get_dryMix", "set_dryMix", "get_wetMix1", "set_wetMix1", "get_wetMix2", "set_wetMix2", "get_wetMix3",
+      "set_wetMix3", "get_delay", "set_delay", "get_rate", "set_rate", "get_depth", "set_depth"}},
+    {"AudioReverbFilter",
+     {"get_reverbPreset",
+      "set_reverbPreset",
+      "get_dryLevel",
+      "set_dryLevel",
+      "get_room",
+      "set_room",
+      "get_roomHF",
+      "set_roomHF",
+      "get_decayTime",
+      "set_decayTime",
+      "get_decayHFRatio",
+      "set_decayHFRatio",
+      "get_reflectionsLevel",
+      "set_reflectionsLevel",
+      "get_reflectionsDelay",
+      "set_reflectionsDelay",
+      "get_reverbLevel",
+      "set_reverbLevel",
+      "get_reverbDelay",
+      "set_reverbDelay",
+      "get_diffusion",
+      "set_diffusion",
+      "get_density",
+      "set_density",
+      "get_hfReference",
+      "set_hfReference",
+      "get_roomLF",
+      "set_roomLF",
+      "get_lfReference",
+      "set_lfReference"}},
+    {"Microphone", {"Start", "End", "get_devices", "IsRecording", "GetPosition", "GetDeviceCaps"}},
+};
+
+TEST_F(AudioBindingsTest, EveryAudioMemberHasItsBodyAndNoMixerClassHasAny)
+{
+    int count = 0;
+    for (const AudioCallNames& entry : kAudioCallNames)
+    {
+        for (const char* member : entry.members)
+        {
+            const std::string name = std::string("DazazEngine.") + entry.className + "::" + member;
+            EXPECT_NE(nullptr, ro2ded::ResolveInternalCall(name.c_str())) << name;
+            ++count;
+        }
+    }
+    EXPECT_EQ(202, count);
+    EXPECT_EQ(nullptr, ro2ded::ResolveInternalCall("DazazEngine.AudioSource::Pause"));
+    EXPECT_EQ(nullptr, ro2ded::ResolveInternalCall("DazazEngine.AudioSource::UnPause"));
+    const char* mixerCalls[] = {"DazazEngine.Audio.AudioMixer::TransitionToSnapshot",
+                                "DazazEngine.Audio.AudioMixer::SetFloat", "DazazEngine.Audio.AudioMixer::GetFloat",
+                                "DazazEngine.Audio.AudioMixer::FindSnapshot",
+                                "DazazEngine.Audio.AudioMixerSnapshot::TransitionTo"};
+    for (const char* name : mixerCalls)
+        EXPECT_EQ(nullptr, ro2ded::ResolveInternalCall(name)) << name;
 }
 } // namespace audio_bindings_tests

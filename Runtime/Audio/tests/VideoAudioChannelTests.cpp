@@ -3,8 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/VideoAudioChannel.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "tests/support/LogCapture.h"
 
 namespace video_audio_channel_tests
@@ -119,7 +123,7 @@ TEST_F(AudioWorld, VideoAudioUnitFillsItsBlockAndPadsWithSilence)
     unit->release();
 }
 
-TEST_F(AudioWorld, VideoAudioOutputRefusesBadTracksAndGivesUpWithoutAVoice)
+TEST_F(AudioWorld, VideoAudioOutputRefusesBadTracksAndPlaysUsableOnes)
 {
     AudioManager* manager = LoadDefaultManager();
     ASSERT_NE(nullptr, manager);
@@ -140,19 +144,83 @@ TEST_F(AudioWorld, VideoAudioOutputRefusesBadTracksAndGivesUpWithoutAVoice)
         EXPECT_EQ(1, log.CountMessages("Video audio track refused", kLogTypeError));
     }
 
-    // The kit gives no voice for the unit: it is released and the source
-    // gets nothing.
+    // A usable track gets its unit and a voice that drains the ring as the
+    // kit mixes.
     LogCapture log;
+    TestRing ring(1024);
+    ring.Write(Ramp(96));
     VideoAudioChannel record;
     record.channelCount = 2;
     record.sampleRate = 48000;
-    record.ring.data = storage.data();
-    record.ring.capacity = 1024;
-    EXPECT_FALSE(VideoAudioChannel::CreateOutput(record, nullptr));
+    record.ring.data = ring.ring.data;
+    record.ring.capacity = ring.ring.capacity;
+    record.ring.writePosition = ring.ring.writePosition.load();
+    ASSERT_TRUE(VideoAudioChannel::CreateOutput(record, nullptr));
+    EXPECT_NE(nullptr, record.dsp);
+    EXPECT_TRUE(record.channel.IsValid());
+    EXPECT_EQ(0, log.CountMessages("Error executing", kLogTypeError));
+    manager->Update();
+    EXPECT_EQ(96u * sizeof(float), record.ring.readPosition.load());
+    VideoAudioChannel::Release(record);
     EXPECT_EQ(nullptr, record.dsp);
     EXPECT_FALSE(record.channel.IsValid());
-    EXPECT_EQ(1,
-              log.CountMessages("system->playDSP(FMOD_CHANNEL_FREE, customdsp, true, &customchannel)", kLogTypeError));
-    VideoAudioChannel::Release(record); // nothing to let go of
+    manager->Update(); // the ended voice is let go
+}
+TEST(VideoAudioRing, CapacityIsTheLargestPowerOfTwoBelowEightBytesPerSample)
+{
+    EXPECT_EQ(524288u, VideoAudioChannel::RingCapacity(2, 48000));
+    EXPECT_EQ(262144u, VideoAudioChannel::RingCapacity(1, 44100));
+    // Exactly a power of two: the next one down.
+    EXPECT_EQ(4u, VideoAudioChannel::RingCapacity(1, 1));
+    EXPECT_EQ(0u, VideoAudioChannel::RingCapacity(0, 48000));
+    EXPECT_EQ(0u, VideoAudioChannel::RingCapacity(2, -1));
+    EXPECT_EQ(0u, VideoAudioChannel::RingCapacity(0x7FFFFFFF, 0x7FFFFFFF));
+}
+
+TEST_F(AudioWorld, AVideoTrackPlaysThroughItsSourceAndIsLetGoWhenTheSourceGoes)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    GameObject* go = CreateObject<GameObject>();
+    go->AddComponentInternal(CreateObject<Transform>());
+    AudioSource* source = CreateObject<AudioSource>();
+    source->Reset();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    go->Activate();
+
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, source->AddVideoChannel(0, 48000));
+        EXPECT_EQ(1, log.CountMessages("Video audio track refused", kLogTypeError));
+    }
+    EXPECT_FALSE(source->HasVideoChannels());
+
+    VideoAudioChannel* record = source->AddVideoChannel(2, 48000);
+    ASSERT_NE(nullptr, record);
+    EXPECT_TRUE(source->HasVideoChannels());
+    EXPECT_EQ(524288u, record->ring.capacity);
+    EXPECT_TRUE(manager->IsSourceActive(*source));
+    SoundChannelInstance* instance = record->channel.GetInstance();
+    ASSERT_NE(nullptr, instance);
+    FMOD::ChannelGroup* group = nullptr;
+    ASSERT_NE(nullptr, instance->GetFMODChannel());
+    instance->GetFMODChannel()->getChannelGroup(&group);
+    EXPECT_EQ(source->m_dryGroup, group);
+
+    // What the video player writes is read as the kit mixes.
+    const std::vector<float> samples(96, 0.25f);
+    std::memcpy(record->ring.data, samples.data(), samples.size() * sizeof(float));
+    record->ring.writePosition = static_cast<uint32_t>(samples.size() * sizeof(float));
+    manager->Update();
+    EXPECT_EQ(96u * sizeof(float), record->ring.readPosition.load());
+
+    // The source goes: the record stays the video player's, let go and marked.
+    DestroyGameObjectHierarchy(*go);
+    EXPECT_TRUE(record->detached);
+    EXPECT_EQ(nullptr, record->dsp);
+    EXPECT_FALSE(record->channel.IsValid());
+    DeleteWithLabel(record, kMemAudio);
+    manager->Update();
 }
 } // namespace video_audio_channel_tests

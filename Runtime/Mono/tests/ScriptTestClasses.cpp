@@ -123,6 +123,20 @@ void CoroutineStartScript::DefineClass(ro2ded::ClassBuilder<CoroutineStartScript
         .Method("Start", &CoroutineStartScript::Start);
 }
 
+void AudioFilterScript::OnAudioFilterRead(System::ArrayOf<float>* data, int32_t channels)
+{
+    Note("AudioFilter:" + std::to_string(data != nullptr ? data->get_Length() : -1) + ":" + std::to_string(channels));
+    if (s_Throws)
+        ro2ded::RaiseArgumentException("filter failed");
+    for (int32_t i = 0; data != nullptr && i < data->get_Length(); ++i)
+        (*data)[i] *= 2.0f;
+}
+void AudioFilterScript::DefineClass(ro2ded::ClassBuilder<AudioFilterScript>& c)
+{
+    c.Name(script_test_classes::kGame, "", "AudioFilterScript")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("OnAudioFilterRead", &AudioFilterScript::OnAudioFilterRead);
+}
 void RenderImageOne::DefineClass(ro2ded::ClassBuilder<RenderImageOne>& c)
 {
     c.Name(script_test_classes::kGame, "", "RenderImageOne")
@@ -290,7 +304,7 @@ void DefineGameAssembly()
     ro2ded::DefineClasses<Sequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript, CoroutineStartScript,
                           RenderImageOne, RenderImageTextures, Receiver, MessageScript, WaitingScript, AbstractScript,
                           Deep::Receiver, HolderScript, MouseReceiver, ImageEffectScript, OpaqueImageEffect,
-                          LDRImageEffect, OpaqueLDRImageEffect, RenderObjectGUIScript>();
+                          LDRImageEffect, OpaqueLDRImageEffect, RenderObjectGUIScript, AudioFilterScript>();
 }
 struct GameAssemblyRegistration
 {

@@ -88,6 +88,15 @@ struct CoroutineStartScript : DazazEngine::MonoBehaviour
     System::Collections::IEnumerator* Start();
     static void DefineClass(ro2ded::ClassBuilder<CoroutineStartScript>& c);
 };
+// Reads audio: doubles every sample, or raises when told to; notes each
+// block as "AudioFilter:<length>:<channels>".
+struct AudioFilterScript : DazazEngine::MonoBehaviour
+{
+    static inline bool s_Throws = false;
+    void OnAudioFilterRead(System::ArrayOf<float>* data, int32_t channels);
+    static void DefineClass(ro2ded::ClassBuilder<AudioFilterScript>& c);
+};
+
 struct RenderImageOne : DazazEngine::MonoBehaviour
 {
     void OnRenderImage(RenderTexture*) {}

@@ -8,7 +8,10 @@
 class IWWWStream;
 class Object;
 class AudioCustomFilter;
-class MonoBehaviour;
+namespace Dazaz
+{
+class Component;
+}
 namespace FMOD
 {
 class DSP;
@@ -47,7 +50,8 @@ public:
         (void)filter;
         return nullptr;
     }
-    virtual AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour* behaviour)
+    // A filter for a script behaviour whose script reads audio.
+    virtual AudioCustomFilter* CreateAudioCustomFilter(Dazaz::Component* behaviour)
     {
         (void)behaviour;
         return nullptr;

@@ -1,0 +1,383 @@
+// The mixer runtime over a hand-made constant: a master with two groups, an
+// embedded fader, a send into a ducking compressor and a built-in low-pass.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/mixer/AudioMixerRuntime.h"
+#include "Runtime/Audio/tests/AudioTestWorld.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "platform/audio/AudioKit.h"
+#include "tests/support/LogCapture.h"
+
+namespace audio_mixer_runtime_tests
+{
+using audio_test::AudioWorld;
+
+// Value indices of the fixture.
+enum
+{
+    kMasterVolume,
+    kMasterPitch,
+    kMusicVolume,
+    kMusicPitch,
+    kSfxVolume,
+    kSfxPitch,
+    kSendLevel,
+    kLowPassLevel,
+    kLowPassCutoff,
+    kValueCount
+};
+enum
+{
+    kFader,
+    kDuck,
+    kSend,
+    kLowPass,
+    kEffectCount
+};
+
+// A relocatable block built in place: parts are taken from one buffer and
+// linked by self-relative offsets.
+class ConstantBuilder
+{
+public:
+    template <typename T> T* Take(size_t count)
+    {
+        m_Used = (m_Used + 15) & ~size_t(15);
+        T* p = reinterpret_cast<T*>(m_Block + m_Used);
+        m_Used += sizeof(T) * count;
+        EXPECT_LE(m_Used, sizeof(m_Block));
+        for (size_t i = 0; i < count; ++i)
+            new (&p[i]) T();
+        return p;
+    }
+    AudioMixerConstant& Build()
+    {
+        AudioMixerConstant& c = *Take<AudioMixerConstant>(1);
+        c.groupCount = 3;
+        AudioMixerGroupConstant* groups = Take<AudioMixerGroupConstant>(3);
+        groups[0] = {-1, kMasterVolume, kMasterPitch, false, false, false};
+        groups[1] = {0, kMusicVolume, kMusicPitch, false, false, false};
+        groups[2] = {0, kSfxVolume, kSfxPitch, false, false, false};
+        c.groups.Set(groups);
+        uint32_t* guids = Take<uint32_t>(12);
+        for (uint32_t i = 0; i < 12; ++i)
+            guids[i] = 100 + i;
+        c.groupGUIDs.Set(guids);
+        c.effectCount = kEffectCount;
+        AudioMixerEffectConstant* effects = Take<AudioMixerEffectConstant>(kEffectCount);
+        effects[kFader] = {kMixerEffectEmbeddedFader, 1, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, 0, {}};
+        effects[kDuck] = {kMixerEffectDuckVolume, 2, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, 0, {}};
+        effects[kSend] = {kMixerEffectSend, 1, kDuck, kSendLevel, kMixerNoIndex, false, 0, {}};
+        effects[kLowPass] = {FMOD_DSP_TYPE_LOWPASS, 2, kMixerNoIndex, kLowPassLevel, kMixerNoIndex, false, 1, {}};
+        uint32_t* lowPassParameters = Take<uint32_t>(1);
+        lowPassParameters[0] = kLowPassCutoff;
+        effects[kLowPass].parameterIndices.Set(lowPassParameters);
+        c.effects.Set(effects);
+        c.sideChainBufferCount = 1;
+        // 0: all neutral; 1 and 2: music silent and high, the send off, the
+        // low-pass lower (type 5 waits for the end, type 4 jumps).
+        const float neutral[kValueCount] = {0, 1, 0, 1, 0, 1, 0, 0, 5000};
+        const float quiet[kValueCount] = {-6, 1, -80, 1.5f, 0, 1, -80, 0, 1000};
+        c.snapshotCount = 3;
+        AudioMixerSnapshotConstant* snapshots = Take<AudioMixerSnapshotConstant>(3);
+        const float* rows[] = {neutral, quiet, quiet};
+        const uint32_t types[] = {0, 5, 4};
+        for (int s = 0; s < 3; ++s)
+        {
+            float* values = Take<float>(kValueCount);
+            std::memcpy(values, rows[s], sizeof(neutral));
+            snapshots[s].valueCount = kValueCount;
+            snapshots[s].values.Set(values);
+            snapshots[s].transitionType = types[s];
+        }
+        c.snapshots.Set(snapshots);
+        static const char kNames[] = "Master\0Music\0Sfx";
+        char* names = Take<char>(sizeof(kNames));
+        std::memcpy(names, kNames, sizeof(kNames));
+        c.groupNames.Set(names);
+        c.exposedParameterCount = 1;
+        uint32_t* exposed = Take<uint32_t>(1);
+        exposed[0] = kSfxPitch;
+        c.exposedParameterIndices.Set(exposed);
+        return c;
+    }
+
+private:
+    alignas(16) unsigned char m_Block[4096] = {};
+    size_t m_Used = 0;
+};
+
+void* MixerTestAllocate(size_t size, size_t alignment, void*)
+{
+    return AllocateWithLabelNoOptions(size, kMemAudio, static_cast<int>(alignment), __FILE__, __LINE__);
+}
+void MixerTestDeallocate(void* pointer, void*)
+{
+    FreeWithLabel(pointer, kMemAudio);
+}
+
+std::string GroupName(FMOD::ChannelGroup* group)
+{
+    char name[64] = {};
+    if (group != nullptr)
+        group->getName(name, sizeof(name));
+    return name;
+}
+
+FMOD::ChannelGroup* ParentOf(FMOD::ChannelGroup* group)
+{
+    FMOD::ChannelGroup* parent = nullptr;
+    if (group != nullptr)
+        group->getParentGroup(&parent);
+    return parent;
+}
+
+bool Bypassed(FMOD::DSP* unit)
+{
+    bool bypass = false;
+    unit->getBypass(&bypass);
+    return bypass;
+}
+
+class MixerRuntimeWorld : public AudioWorld
+{
+protected:
+    void SetUp() override
+    {
+        AudioWorld::SetUp();
+        manager = LoadDefaultManager();
+        ASSERT_NE(nullptr, manager);
+        system = manager->GetFMODSystem();
+        constant = &builder.Build();
+    }
+
+    void TearDown() override
+    {
+        for (AudioMixerMemory* memory : made)
+            AudioMixerRuntime::DestroyMemory(memory, *constant, system, allocator);
+        AudioWorld::TearDown();
+    }
+
+    AudioMixerMemory* Make(int32_t startSnapshot, bool suspendWhenSilent = false)
+    {
+        AudioMixerMemory* memory =
+            AudioMixerRuntime::CreateMemory(*constant, system, allocator, startSnapshot, suspendWhenSilent);
+        if (memory != nullptr)
+            made.push_back(memory);
+        return memory;
+    }
+
+    AudioManager* manager = nullptr;
+    FMOD::System* system = nullptr;
+    ConstantBuilder builder;
+    const AudioMixerConstant* constant = nullptr;
+    AudioMixerAllocator allocator{&MixerTestAllocate, &MixerTestDeallocate, nullptr};
+    std::vector<AudioMixerMemory*> made;
+};
+
+TEST_F(MixerRuntimeWorld, AFreshMixerIsParkedUnderItsMuteGroupUntilItsOutputIsConnected)
+{
+    AudioMixerMemory* memory = Make(0);
+    ASSERT_NE(nullptr, memory);
+    EXPECT_EQ("Master", GroupName(memory->channelGroups[0]));
+    EXPECT_EQ("Sfx", GroupName(memory->channelGroups[2]));
+    EXPECT_EQ("MuteGroup", GroupName(ParentOf(memory->channelGroups[0])));
+    bool mute = false;
+    memory->muteGroup->getMute(&mute);
+    EXPECT_TRUE(mute);
+    EXPECT_EQ(memory->channelGroups[0], ParentOf(memory->channelGroups[1]));
+    AudioMixerRuntime::ConnectOutput(*memory, manager->GetChannelGroup_FX_UseVolume());
+    EXPECT_EQ(manager->GetChannelGroup_FX_UseVolume(), ParentOf(memory->channelGroups[0]));
+
+    // The embedded fader takes the music group's gain from the VU stage.
+    EXPECT_NE(0u, memory->embeddedFaders[1].flags.load() & kFaderFlagApplyGain);
+    EXPECT_EQ(0u, memory->vuFaders[1].flags.load() & kFaderFlagApplyGain);
+    EXPECT_NEAR(1.0f, memory->embeddedFaders[1].targetGain.load(), 0.01f);
+    EXPECT_NEAR(1.0f, memory->vuFaders[2].targetGain.load(), 0.01f);
+    // Every effect has its unit; the send writes into the duck's buffer.
+    for (int e = 0; e < kEffectCount; ++e)
+        EXPECT_NE(nullptr, memory->effects[e].unit) << e;
+    EXPECT_NE(nullptr, memory->effects[kDuck].sideChainBuffer);
+    EXPECT_EQ(memory->effects[kDuck].sideChainBuffer, memory->effects[kSend].sideChainBuffer);
+    EXPECT_FLOAT_EQ(5000.0f,
+                    [&]
+                    {
+                        float v = 0.0f;
+                        memory->effects[kLowPass].unit->getParameter(0, &v, nullptr, 0);
+                        return v;
+                    }());
+}
+
+TEST_F(MixerRuntimeWorld, StartSnapshotsAreClampedAndTakeEffectAtOnce)
+{
+    AudioMixerMemory* low = Make(-3);
+    ASSERT_NE(nullptr, low);
+    EXPECT_EQ(0u, low->targetSnapshot);
+    AudioMixerMemory* high = Make(3);
+    ASSERT_NE(nullptr, high);
+    EXPECT_EQ(2u, high->targetSnapshot);
+
+    // Snapshot 1 at creation: the music group silent and high, the send off
+    // (bypassed at level 0) while the duck is never bypassed.
+    AudioMixerMemory* quiet = Make(1);
+    ASSERT_NE(nullptr, quiet);
+    EXPECT_EQ(0.0f, quiet->embeddedFaders[1].targetGain.load());
+    float pitch = 0.0f;
+    quiet->channelGroups[1]->getPitch(&pitch);
+    EXPECT_FLOAT_EQ(1.5f, pitch);
+    EXPECT_TRUE(Bypassed(quiet->effects[kSend].unit));
+    EXPECT_FALSE(Bypassed(quiet->effects[kDuck].unit));
+    float cutoff = 0.0f;
+    quiet->effects[kLowPass].unit->getParameter(0, &cutoff, nullptr, 0);
+    EXPECT_FLOAT_EQ(1000.0f, cutoff);
+}
+
+TEST_F(MixerRuntimeWorld, TransitionsWaitOrJumpByTheirTypeAndExposedValuesOverride)
+{
+    AudioMixerMemory* memory = Make(0);
+    ASSERT_NE(nullptr, memory);
+    struct Case
+    {
+        uint32_t snapshot;
+        float firstStep;
+        float musicGainAfterFirstStep;
+    };
+    // Type 5 keeps the start until the end; type 4 jumps at the first step.
+    const Case cases[] = {{1, 0.5f, 1.0f}, {2, 0.001f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        std::memcpy(memory->startValues, constant->snapshots[0].values.Get(), kValueCount * sizeof(float));
+        memory->targetSnapshot = c.snapshot;
+        memory->transitionTime = 1.0f;
+        memory->transitionProgress = 0.0f;
+        AudioMixerRuntime::Update(*constant, *memory, system, c.firstStep, 0.0f);
+        EXPECT_NEAR(c.musicGainAfterFirstStep, memory->embeddedFaders[1].targetGain.load(), 0.01f) << c.snapshot;
+        AudioMixerRuntime::Update(*constant, *memory, system, 1.0f, 0.0f);
+        EXPECT_EQ(0.0f, memory->embeddedFaders[1].targetGain.load()) << c.snapshot;
+        // Back to neutral for the next case.
+        memory->transitionTime = 0.0f;
+        memory->targetSnapshot = 0;
+        AudioMixerRuntime::Update(*constant, *memory, system, 0.0f, 0.0f);
+    }
+
+    memory->exposedValues[0] = 0.5f;
+    AudioMixerRuntime::Update(*constant, *memory, system, 0.0f, 0.0f);
+    float pitch = 0.0f;
+    memory->channelGroups[2]->getPitch(&pitch);
+    EXPECT_FLOAT_EQ(0.5f, pitch);
+}
+
+TEST_F(MixerRuntimeWorld, MutedGroupsRouteIntoTheMuteGroupAndUnknownGroupsGiveNothing)
+{
+    AudioMixerMemory* memory = Make(0);
+    ASSERT_NE(nullptr, memory);
+    const uint32_t sfx[4] = {108, 109, 110, 111};
+    const uint32_t unknown[4] = {1, 2, 3, 4};
+    EXPECT_EQ(2u, AudioMixerRuntime::FindGroupIndex(*constant, sfx));
+    EXPECT_EQ(memory->channelGroups[2], AudioMixerRuntime::GetGroupChannelGroup(*constant, *memory, sfx));
+    AudioMixerRuntime::SetGroupMuted(*constant, *memory, 2, true);
+    EXPECT_EQ(memory->muteGroup, AudioMixerRuntime::GetGroupChannelGroup(*constant, *memory, sfx));
+    // The built-in unit of the group is no plug-in: no state to mark.
+    AudioMixerRuntime::SetGroupMuted(*constant, *memory, 2, false);
+    EXPECT_EQ(memory->channelGroups[2], AudioMixerRuntime::GetGroupChannelGroup(*constant, *memory, sfx));
+    EXPECT_EQ(kMixerNoIndex, AudioMixerRuntime::FindGroupIndex(*constant, unknown));
+    EXPECT_EQ(nullptr, AudioMixerRuntime::GetGroupChannelGroup(*constant, *memory, unknown));
+}
+
+TEST_F(MixerRuntimeWorld, DecibelsBecomeGainsAndASilentMixerSuspendsUntilWoken)
+{
+    EXPECT_EQ(0.0f, AudioMixerRuntime::DecibelToGain(-80.0f));
+    EXPECT_GT(AudioMixerRuntime::DecibelToGain(-79.9f), 0.0f);
+    EXPECT_NEAR(1.0f, AudioMixerRuntime::DecibelToGain(0.0f), 0.01f);
+    EXPECT_NEAR(0.5f, AudioMixerRuntime::DecibelToGain(-6.0206f), 0.01f);
+
+    AudioMixerMemory* memory = Make(0, true);
+    ASSERT_NE(nullptr, memory);
+    FMOD::DSP* head = nullptr;
+    memory->channelGroups[0]->getDSPHead(&head);
+    ASSERT_NE(nullptr, head);
+    bool active = true;
+    // Nothing plays and nothing was heard: asleep from the first update.
+    head->getActive(&active);
+    EXPECT_FALSE(active);
+    EXPECT_EQ(-1, memory->vuFaders[0].holdCounter.load());
+    AudioMixerRuntime::SetSuspended(*memory, false);
+    head->getActive(&active);
+    EXPECT_TRUE(active);
+    // Woken with a second of samples before it may sleep again.
+    AudioMixerRuntime::SetSuspended(*memory, false);
+    EXPECT_EQ(48000, memory->vuFaders[0].holdCounter.load());
+    AudioMixerRuntime::Update(*constant, *memory, system, 0.0f, 10000.0f);
+    head->getActive(&active);
+    EXPECT_TRUE(active);
+}
+TEST_F(MixerRuntimeWorld, SoloMutesEveryOtherGroupAncestorsIncludedAndMuteMutesDescendants)
+{
+    AudioMixerGroupConstant* groups = constant->groups.Get();
+    bool muted[3] = {};
+    groups[1].solo = true;
+    AudioMixer::ComputeMutedGroups(*constant, muted);
+    EXPECT_TRUE(muted[0]);
+    EXPECT_FALSE(muted[1]);
+    EXPECT_TRUE(muted[2]);
+    groups[1].solo = false;
+    groups[0].mute = true;
+    AudioMixer::ComputeMutedGroups(*constant, muted);
+    EXPECT_TRUE(muted[0] && muted[1] && muted[2]);
+    groups[0].mute = false;
+    groups[2].mute = true;
+    AudioMixer::ComputeMutedGroups(*constant, muted);
+    EXPECT_FALSE(muted[0] || muted[1]);
+    EXPECT_TRUE(muted[2]);
+    groups[2].mute = false;
+}
+
+TEST_F(MixerRuntimeWorld, MixersConnectTheirOutputChainAndLiveThroughTheManager)
+{
+    AudioMixer music("Music", *constant, allocator);
+    AudioMixer voices("Voices", *constant, allocator);
+    // Voices plays into the music mixer's "Sfx" group.
+    voices.m_OutputMixer = &music;
+    const uint32_t sfx[4] = {108, 109, 110, 111};
+    std::memcpy(voices.m_OutputGroupID, sfx, sizeof(sfx));
+    manager->AddMixer(music);
+    manager->AddMixer(voices);
+    manager->Update();
+    ASSERT_NE(nullptr, music.GetMemory());
+    ASSERT_NE(nullptr, voices.GetMemory());
+    EXPECT_EQ(manager->GetChannelGroup_FX_UseVolume(), ParentOf(music.GetMemory()->channelGroups[0]));
+    EXPECT_EQ(music.GetMemory()->channelGroups[2], ParentOf(voices.GetMemory()->channelGroups[0]));
+
+    // Suspension off: the runtime is given threshold 0.
+    voices.m_EnableSuspend = false;
+    EXPECT_EQ(0.0f, voices.GetLinearSuspendThreshold());
+    voices.m_EnableSuspend = true;
+    voices.m_SuspendThreshold = -10.0f;
+    EXPECT_NEAR(0.1f, voices.GetLinearSuspendThreshold(), 0.002f);
+
+    // An output group the other mixer does not have: the device output.
+    const uint32_t unknown[4] = {9, 9, 9, 9};
+    std::memcpy(voices.m_OutputGroupID, unknown, sizeof(unknown));
+    {
+        LogCapture log;
+        voices.ConnectToOutput();
+        EXPECT_EQ(
+            1, log.CountMessages("Invalid AudioMixerGroup output for mixer: Voices, routing directly to device output.",
+                                 kLogTypeError));
+    }
+    EXPECT_EQ(manager->GetChannelGroup_FX_UseVolume(), ParentOf(voices.GetMemory()->channelGroups[0]));
+
+    // A kit restart releases the runtimes; the next update makes them again.
+    manager->RestartKitSystem();
+    EXPECT_EQ(nullptr, music.GetMemory());
+    manager->Update();
+    EXPECT_NE(nullptr, music.GetMemory());
+    music.WakeUp();
+}
+} // namespace audio_mixer_runtime_tests
