@@ -68,7 +68,13 @@ void b2CollidePolygonAndCircle(b2Manifold* manifold, const b2PolygonShape* polyg
     b2Vec2 v1 = vertices[vertIndex1];
     b2Vec2 v2 = vertices[vertIndex2];
 
-    if (separation < b2_epsilon)
+    float32 u1 = b2Dot(c - v1, v2 - v1);
+    float32 u2 = b2Dot(c - v2, v1 - v2);
+
+    // Inside every half-plane. A two-vertex polygon (a capsule's core) has no
+    // inside: a centre on its axis line beyond an end is in that end's vertex
+    // region, otherwise a circle anywhere along the line would touch it.
+    if (separation < b2_epsilon && (vertexCount > 2 || (u1 > 0.0f && u2 > 0.0f)))
     {
         manifold->pointCount = 1;
         manifold->type = b2Manifold::e_faceA;
@@ -79,8 +85,6 @@ void b2CollidePolygonAndCircle(b2Manifold* manifold, const b2PolygonShape* polyg
         return;
     }
 
-    float32 u1 = b2Dot(c - v1, v2 - v1);
-    float32 u2 = b2Dot(c - v2, v1 - v2);
     if (u1 <= 0.0f)
     {
         if (b2DistanceSquared(c, v1) > radius * radius)
