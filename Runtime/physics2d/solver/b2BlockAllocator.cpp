@@ -13,7 +13,8 @@ struct b2Block
     b2Block* next;
 };
 
-static const int32 b2_blockSizes[b2_blockSizeCount] = {16, 32, 64, 96, 128, 160, 192, 224, 256, 320, 384, 448, 512, 640};
+static const int32 b2_blockSizes[b2_blockSizeCount] = {16,  32,  64,  96,  128, 160, 192,
+                                                       224, 256, 320, 384, 448, 512, 640};
 static uint8 b2_blockSizeLookup[b2_blockMaxSize + 1];
 static bool b2_blockSizeLookupInitialized = false;
 

@@ -40,12 +40,12 @@ public:
     int32 GetMoveCount() const { return m_moveCount; }
     const b2DynamicTree& GetTree() const { return m_tree; }
 
-    template <typename T>
-    void UpdatePairs(T* callback);
-    template <typename T>
-    void Query(T* callback, const b2AABB& aabb) const { m_tree.Query(callback, aabb); }
-    template <typename T>
-    void RayCast(T* callback, const b2RayCastInput& input) const { m_tree.RayCast(callback, input); }
+    template <typename T> void UpdatePairs(T* callback);
+    template <typename T> void Query(T* callback, const b2AABB& aabb) const { m_tree.Query(callback, aabb); }
+    template <typename T> void RayCast(T* callback, const b2RayCastInput& input) const
+    {
+        m_tree.RayCast(callback, input);
+    }
 
     bool QueryCallback(int32 proxyId);
 
@@ -63,8 +63,7 @@ private:
     int32 m_queryProxyId;
 };
 
-template <typename T>
-inline void b2BroadPhase::UpdatePairs(T* callback)
+template <typename T> inline void b2BroadPhase::UpdatePairs(T* callback)
 {
     m_pairCount = 0;
     for (int32 i = 0; i < m_moveCount; ++i)

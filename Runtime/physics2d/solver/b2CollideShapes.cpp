@@ -446,8 +446,8 @@ struct b2ReferenceFace
 
 struct b2EPCollider
 {
-    void Collide(b2Manifold* manifold, const b2EdgeShape* edgeA, const b2Transform& xfA,
-                 const b2PolygonShape* polygonB, const b2Transform& xfB);
+    void Collide(b2Manifold* manifold, const b2EdgeShape* edgeA, const b2Transform& xfA, const b2PolygonShape* polygonB,
+                 const b2Transform& xfB);
     b2EPAxis ComputeEdgeSeparation();
     b2EPAxis ComputePolygonSeparation();
 
@@ -503,8 +503,9 @@ void b2EPCollider::Collide(b2Manifold* manifold, const b2EdgeShape* edgeA, const
 
     bool o0 = offset0 >= 0.0f, o1 = offset1 >= 0.0f, o2 = offset2 >= 0.0f;
     const b2Vec2 N0 = m_normal0, N1 = m_normal1, N2 = m_normal2;
-    auto choose = [&](bool front, b2Vec2 n, b2Vec2 lower, b2Vec2 upper, b2Vec2 nBack, b2Vec2 lowerBack,
-                      b2Vec2 upperBack) {
+    auto choose =
+        [&](bool front, b2Vec2 n, b2Vec2 lower, b2Vec2 upper, b2Vec2 nBack, b2Vec2 lowerBack, b2Vec2 upperBack)
+    {
         m_front = front;
         m_normal = front ? n : nBack;
         m_lowerLimit = front ? lower : lowerBack;

@@ -143,17 +143,17 @@ void b2DynamicTree::InsertLeaf(int32 leaf)
         {
             b2AABB aabb;
             aabb.Combine(leafAABB, m_nodes[child1].aabb);
-            cost1 = m_nodes[child1].IsLeaf() ? aabb.GetPerimeter() + inheritanceCost
-                                              : (aabb.GetPerimeter() - m_nodes[child1].aabb.GetPerimeter()) +
-                                                    inheritanceCost;
+            cost1 = m_nodes[child1].IsLeaf()
+                        ? aabb.GetPerimeter() + inheritanceCost
+                        : (aabb.GetPerimeter() - m_nodes[child1].aabb.GetPerimeter()) + inheritanceCost;
         }
         float32 cost2;
         {
             b2AABB aabb;
             aabb.Combine(leafAABB, m_nodes[child2].aabb);
-            cost2 = m_nodes[child2].IsLeaf() ? aabb.GetPerimeter() + inheritanceCost
-                                              : (aabb.GetPerimeter() - m_nodes[child2].aabb.GetPerimeter()) +
-                                                    inheritanceCost;
+            cost2 = m_nodes[child2].IsLeaf()
+                        ? aabb.GetPerimeter() + inheritanceCost
+                        : (aabb.GetPerimeter() - m_nodes[child2].aabb.GetPerimeter()) + inheritanceCost;
         }
         if (cost < cost1 && cost < cost2)
             break;

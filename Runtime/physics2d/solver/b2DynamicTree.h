@@ -80,10 +80,8 @@ public:
         return proxyId >= 0 && proxyId < m_nodeCapacity && m_nodes[proxyId].height == 0;
     }
 
-    template <typename T>
-    void Query(T* callback, const b2AABB& aabb) const;
-    template <typename T>
-    void RayCast(T* callback, const b2RayCastInput& input) const;
+    template <typename T> void Query(T* callback, const b2AABB& aabb) const;
+    template <typename T> void RayCast(T* callback, const b2RayCastInput& input) const;
 
     int32 GetRoot() const { return m_root; }
     int32 GetNodeCount() const { return m_nodeCount; }
@@ -105,8 +103,7 @@ private:
     int32 m_freeList;
 };
 
-template <typename T>
-inline void b2DynamicTree::Query(T* callback, const b2AABB& aabb) const
+template <typename T> inline void b2DynamicTree::Query(T* callback, const b2AABB& aabb) const
 {
     b2GrowableStack stack;
     stack.Push(m_root);
@@ -132,8 +129,7 @@ inline void b2DynamicTree::Query(T* callback, const b2AABB& aabb) const
     }
 }
 
-template <typename T>
-inline void b2DynamicTree::RayCast(T* callback, const b2RayCastInput& input) const
+template <typename T> inline void b2DynamicTree::RayCast(T* callback, const b2RayCastInput& input) const
 {
     b2Vec2 p1 = input.p1;
     b2Vec2 p2 = input.p2;

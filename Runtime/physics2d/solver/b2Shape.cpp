@@ -5,8 +5,7 @@
 
 #include "Runtime/physics2d/solver/b2BlockAllocator.h"
 
-template <typename T>
-static T* b2CloneShape(const T& shape, b2BlockAllocator* allocator)
+template <typename T> static T* b2CloneShape(const T& shape, b2BlockAllocator* allocator)
 {
     void* mem = allocator->Allocate(sizeof(T));
     return new (mem) T(shape);
@@ -52,8 +51,7 @@ bool b2RayCastCircle(b2RayCastOutput* output, const b2RayCastInput& input, const
 }
 
 // One-sided: the ray must meet the segment from its outer face.
-static bool b2RayCastCapsuleSide(b2RayCastOutput* output, const b2RayCastInput& input, const b2Vec2& A,
-                                 const b2Vec2& B)
+static bool b2RayCastCapsuleSide(b2RayCastOutput* output, const b2RayCastInput& input, const b2Vec2& A, const b2Vec2& B)
 {
     const float32 k = 100.0f * b2_epsilon;
     b2Vec2 r = input.p2 - input.p1;
@@ -404,8 +402,7 @@ bool b2PolygonShape::TestPoint(const b2Transform& xf, const b2Vec2& p) const
     return true;
 }
 
-bool b2PolygonShape::RayCast(b2RayCastOutput* output, const b2RayCastInput& input, const b2Transform& xf,
-                             int32) const
+bool b2PolygonShape::RayCast(b2RayCastOutput* output, const b2RayCastInput& input, const b2Transform& xf, int32) const
 {
     float32 offset = b2_solverSettings.contactOffset;
     if (m_radius > offset)
@@ -635,8 +632,7 @@ void b2ChainShape::ComputeAABB(b2AABB* aabb, const b2Transform& xf, int32 childI
         aabb->lowerBound = aabb->upperBound = xf.p;
         return;
     }
-    b2SegmentAABB(aabb, xf, m_vertices[childIndex], m_vertices[childIndex + 1],
-                  includeRadius ? GetAABBRadius() : 0.0f);
+    b2SegmentAABB(aabb, xf, m_vertices[childIndex], m_vertices[childIndex + 1], includeRadius ? GetAABBRadius() : 0.0f);
 }
 
 void b2ChainShape::ComputeMass(b2MassData* massData, float32) const
@@ -656,8 +652,7 @@ bool b2CapsuleShape::TestPoint(const b2Transform& xf, const b2Vec2& p) const
     return b2TestPointInCapsule(b2MulT(xf, p), m_vertex1, m_vertex2, m_radius);
 }
 
-bool b2CapsuleShape::RayCast(b2RayCastOutput* output, const b2RayCastInput& input, const b2Transform& xf,
-                             int32) const
+bool b2CapsuleShape::RayCast(b2RayCastOutput* output, const b2RayCastInput& input, const b2Transform& xf, int32) const
 {
     return b2RayCastCapsule(output, input, b2Mul(xf, m_vertex1), b2Mul(xf, m_vertex2), m_radius);
 }

@@ -9,7 +9,8 @@ void* b2StackAllocator::Allocate(int32 size)
     // A 33rd live entry or a negative size would write past the records.
     if (m_entryCount >= b2_maxStackEntries || size < 0)
     {
-        ErrorString("Physics2D: the solver's scratch stack refused a request (too many live entries or a negative size).");
+        ErrorString(
+            "Physics2D: the solver's scratch stack refused a request (too many live entries or a negative size).");
         return nullptr;
     }
     b2StackEntry* entry = m_entries + m_entryCount;

@@ -60,8 +60,8 @@ void Collide(b2Manifold* m, const b2Shape& a, const b2Transform& xfA, const b2Sh
         b2CollideCircles(m, static_cast<const b2CircleShape*>(&a), xfA, static_cast<const b2CircleShape*>(&b), xfB);
         return;
     case 20: // polygon, circle
-        b2CollidePolygonAndCircle(m, static_cast<const b2PolygonShape*>(&a), xfA,
-                                  static_cast<const b2CircleShape*>(&b), xfB);
+        b2CollidePolygonAndCircle(m, static_cast<const b2PolygonShape*>(&a), xfA, static_cast<const b2CircleShape*>(&b),
+                                  xfB);
         return;
     case 22:
     {
@@ -74,12 +74,11 @@ void Collide(b2Manifold* m, const b2Shape& a, const b2Transform& xfA, const b2Sh
         return;
     }
     case 10: // edge, circle
-        b2CollideEdgeAndCircle(m, static_cast<const b2EdgeShape*>(&a), xfA, static_cast<const b2CircleShape*>(&b),
-                               xfB);
+        b2CollideEdgeAndCircle(m, static_cast<const b2EdgeShape*>(&a), xfA, static_cast<const b2CircleShape*>(&b), xfB);
         return;
     case 12:
-        b2CollideEdgeAndPolygon(m, static_cast<const b2EdgeShape*>(&a), xfA,
-                                static_cast<const b2PolygonShape*>(&b), xfB);
+        b2CollideEdgeAndPolygon(m, static_cast<const b2EdgeShape*>(&a), xfA, static_cast<const b2PolygonShape*>(&b),
+                                xfB);
         return;
     case 40: // capsule, circle
     {
@@ -152,8 +151,7 @@ TEST(SolverNarrowPhase, PairTable)
         {"edge under circle", &ground, At(0, 0), &half, At(1, 0.5f), 1, b2Manifold::e_faceA},
         {"edge end and circle", &ground, At(0, 0), &half, At(5.3f, 0), 1, b2Manifold::e_circles},
         {"edge under box", &ground, At(0, 0), &box, At(0, 1.0f), 2, b2Manifold::e_faceA},
-        {"edge and tilted box corner", &ground, At(0, 0), &box, At(0, 1.4f, 0.25f * b2_pi), 1,
-         b2Manifold::e_faceA},
+        {"edge and tilted box corner", &ground, At(0, 0), &box, At(0, 1.4f, 0.25f * b2_pi), 1, b2Manifold::e_faceA},
         {"capsules side by side", &capsule, At(0, 0), &capsule, At(0.5f, 0.5f), 2, b2Manifold::e_faceA},
         {"capsules end to end", &capsule, At(0, 0), &capsule, At(2.4f, 0), 1, b2Manifold::e_circles},
         {"capsules end to end apart", &capsule, At(0, 0), &capsule, At(2.6f, 0), 0, 0},
@@ -163,8 +161,7 @@ TEST(SolverNarrowPhase, PairTable)
         {"capsule and circle on its axis past the cap", &capsule, At(0, 0), &half, At(-1.7f, 0), 1,
          b2Manifold::e_faceA},
         {"box on capsule", &box, At(0, 1.2f), &capsule, At(0, 0), 2, b2Manifold::e_faceA},
-        {"capsule on tilted box corner", &box, At(0, -1.6f, 0.25f * b2_pi), &capsule, At(0, 0), 1,
-         b2Manifold::e_faceB},
+        {"capsule on tilted box corner", &box, At(0, -1.6f, 0.25f * b2_pi), &capsule, At(0, 0), 1, b2Manifold::e_faceB},
         {"edge under capsule", &ground, At(0, 0), &capsule, At(0, 0.25f), 2, b2Manifold::e_faceA},
     };
     for (const Case& c : cases)

@@ -168,7 +168,7 @@ TEST(SolverShapes, PointTests)
         bool rounded;
     };
     const Case cases[] = {
-        {{0, 0}, true, true},      {{1.4f, 0}, false, true},   {{1.6f, 0}, false, false},
+        {{0, 0}, true, true},        {{1.4f, 0}, false, true},     {{1.6f, 0}, false, false},
         {{1.3f, 1.3f}, false, true}, {{1.4f, 1.4f}, false, false}, {{1.0f, 1.0f}, true, true},
     };
     b2PolygonShape sharp;
