@@ -174,7 +174,9 @@ TEST(SolverDynamicTree, QueriesAndRayCastsMatchLinearScan)
                 hit = t0 <= t1;
             }
             if (hit)
+            {
                 EXPECT_TRUE(visited.count(id)) << "ray missed leaf " << id;
+            }
         }
     }
 }

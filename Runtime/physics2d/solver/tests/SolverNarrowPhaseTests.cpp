@@ -185,6 +185,18 @@ TEST(SolverNarrowPhase, PairTable)
     }
 }
 
+TEST(SolverNarrowPhase, CircleCentreInsideBoxTakesDeepestFace)
+{
+    b2PolygonShape box = Box(1.0f);
+    b2CircleShape circle = Circle(0.1f);
+    b2Manifold m;
+    b2CollidePolygonAndCircle(&m, &box, At(0, 0), &circle, At(0.2f, 0.9f));
+    ASSERT_EQ(m.pointCount, 1);
+    EXPECT_EQ(m.type, b2Manifold::e_faceA);
+    EXPECT_EQ(m.localNormal, b2Vec2(0, 1));
+    EXPECT_EQ(m.localPoint, b2Vec2(0, 1));
+}
+
 TEST(SolverNarrowPhase, CapsulesEndToEndMeetBetweenNearerCaps)
 {
     b2CapsuleShape capsule = Capsule(b2Vec2(-1, 0), b2Vec2(1, 0), 0.25f);
