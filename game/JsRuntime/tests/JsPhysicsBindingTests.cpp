@@ -118,4 +118,21 @@ TEST_F(JsPhysicsBindingTest, AScriptDrivesABodyFoundThroughItsCollider)
     EXPECT_EQ("false,0", Text("[rb.SweepTest({x: 0, y: 0, z: 1}, swept, 5), "
                               "rb.SweepTestAll({x: 0, y: 0, z: 1}, 5).length].join(',')"));
 }
+TEST_F(JsPhysicsBindingTest, AScriptSetsUpACollidersShapeAndReadsItBack)
+{
+    BoxCollider* box = AddBox("Target", Vector3f(0, 0, 6), 0);
+    SphereCollider* sphere = CreateObject<SphereCollider>();
+    box->GetGameObject().AddComponentInternal(sphere);
+
+    ASSERT_TRUE(Eval("var hit = {Value: null};"
+                     "DazazEngine.Physics.Raycast({x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 1}, hit);"
+                     "var s = hit.Value.collider.GetComponent('SphereCollider');"
+                     "s.radius = 2; s.center = {x: 0, y: 1, z: 0}; s.isTrigger = true; s.contactOffset = 0.25;"));
+    EXPECT_EQ(2.0f, sphere->GetRadius());
+    EXPECT_EQ(Vector3f(0, 1, 0), sphere->GetCenter());
+    EXPECT_TRUE(sphere->GetIsTrigger());
+    EXPECT_EQ(0.25f, sphere->GetContactOffset());
+    EXPECT_EQ("2,1,true,3,3", Text("[s.radius, s.center.y, s.isTrigger, s.bounds.center.y + s.bounds.extents.y,"
+                                   " s.ClosestPointOnBounds({x: 0, y: 9, z: 6}).y].join(',')"));
+}
 } // namespace js_physics_binding_tests
