@@ -228,6 +228,28 @@ Call<void(ConstantForce*, Vector3*)> setRelativeTorque(FORCE_CALL("INTERNAL_set_
 #undef FORCE_CALL
 Call<bool(Collider*)> getColliderEnabled("DazazEngine.Collider::get_enabled()");
 Call<void(Collider*, bool)> setColliderEnabled("DazazEngine.Collider::set_enabled(System.Boolean)");
+#define COLLIDER(name) "DazazEngine.Collider::" name
+Call<bool(Collider*)> getIsTrigger(COLLIDER("get_isTrigger()"));
+Call<void(Collider*, bool)> setIsTrigger(COLLIDER("set_isTrigger(System.Boolean)"));
+Call<float(Collider*)> getContactOffset(COLLIDER("get_contactOffset()"));
+Call<void(Collider*, float)> setContactOffset(COLLIDER("set_contactOffset(System.Single)"));
+Call<PhysicMaterial*(Collider*)> getSharedMaterial(COLLIDER("get_sharedMaterial()"));
+Call<void(Collider*, PhysicMaterial*)> setSharedMaterial(COLLIDER("set_sharedMaterial(DazazEngine.PhysicMaterial)"));
+Call<void(Collider*, Bounds*)> getColliderBounds(COLLIDER("INTERNAL_get_bounds(DazazEngine.Bounds&)"));
+Call<void(Collider*, Vector3*, Vector3*)> colliderClosestPointOnBounds(
+    COLLIDER("INTERNAL_CALL_ClosestPointOnBounds(DazazEngine.Collider,DazazEngine.Vector3&,DazazEngine.Vector3&)"));
+Call<void(Collider*, Vector3*, Vector3*)> colliderClosestPoint(
+    COLLIDER("INTERNAL_CALL_ClosestPoint(DazazEngine.Collider,DazazEngine.Vector3&,DazazEngine.Vector3&)"));
+Call<bool(Collider*, Ray*, RaycastHit*, float)> colliderRaycast(COLLIDER(
+    "INTERNAL_CALL_Internal_Raycast(DazazEngine.Collider,DazazEngine.Ray&,DazazEngine.RaycastHit&,System.Single)"));
+#undef COLLIDER
+#define SPHERE(name) "DazazEngine.SphereCollider::" name
+Call<void(SphereCollider*, Vector3*)> getSphereCenter(SPHERE("INTERNAL_get_center(DazazEngine.Vector3&)"));
+Call<void(SphereCollider*, Vector3*)> setSphereCenter(SPHERE("INTERNAL_set_center(DazazEngine.Vector3&)"));
+Call<float(SphereCollider*)> getSphereRadius(SPHERE("get_radius()"));
+Call<void(SphereCollider*, float)> setSphereRadius(SPHERE("set_radius(System.Single)"));
+#undef SPHERE
+Call<Collider*(int32_t)> colliderFromInstanceId("DazazEngine.ContactPoint::ColliderFromInstanceId(System.Int32)");
 } // namespace PhysicsCalls
 
 void DefineClass(ro2ded::ClassBuilder<ForceMode>& c)
@@ -280,7 +302,7 @@ Transform* RaycastHit::RaycastHitGetTransform() const
         Rigidbody* body = m_Collider->get_attachedRigidbody();
         if (Object::ObjectNotEqual(body, nullptr))
             return body->get_transform();
-        return m_Collider->get_transform();
+        return ro2ded::NullCheck(m_Collider)->get_transform();
     }
     return nullptr;
 }
@@ -305,6 +327,21 @@ void Collider::set_material(PhysicMaterial* material) { PhysicsCalls::setMateria
 Rigidbody* Collider::get_attachedRigidbody() { return PhysicsCalls::getAttachedRigidbody(this); }
 bool Collider::get_enabled() { return PhysicsCalls::getColliderEnabled(this); }
 void Collider::set_enabled(bool value) { PhysicsCalls::setColliderEnabled(this, value); }
+bool Collider::get_isTrigger() { return PhysicsCalls::getIsTrigger(this); }
+void Collider::set_isTrigger(bool value) { PhysicsCalls::setIsTrigger(this, value); }
+float Collider::get_contactOffset() { return PhysicsCalls::getContactOffset(this); }
+void Collider::set_contactOffset(float value) { PhysicsCalls::setContactOffset(this, value); }
+PhysicMaterial* Collider::get_sharedMaterial() { return PhysicsCalls::getSharedMaterial(this); }
+void Collider::set_sharedMaterial(PhysicMaterial* material) { PhysicsCalls::setSharedMaterial(this, material); }
+Bounds Collider::get_bounds() { Bounds value{}; PhysicsCalls::getColliderBounds(this, &value); return value; }
+Vector3 Collider::ClosestPointOnBounds(Vector3 position) { Vector3 result{}; PhysicsCalls::colliderClosestPointOnBounds(this, &position, &result); return result; }
+Vector3 Collider::ClosestPoint(Vector3 position) { Vector3 result{}; PhysicsCalls::colliderClosestPoint(this, &position, &result); return result; }
+bool Collider::Internal_Raycast(Collider* collider, Ray& ray, RaycastHit& hitInfo, float maxDistance) { return PhysicsCalls::colliderRaycast(collider, &ray, &hitInfo, maxDistance); }
+bool Collider::ColliderRaycast(Ray ray, RaycastHit& hitInfo, float maxDistance) { Ray local = ray; return Internal_Raycast(this, local, hitInfo, maxDistance); }
+Vector3 SphereCollider::get_center() { Vector3 value{}; PhysicsCalls::getSphereCenter(this, &value); return value; }
+void SphereCollider::set_center(Vector3 value) { PhysicsCalls::setSphereCenter(this, &value); }
+float SphereCollider::get_radius() { return PhysicsCalls::getSphereRadius(this); }
+void SphereCollider::set_radius(float value) { PhysicsCalls::setSphereRadius(this, value); }
 float Rigidbody::get_mass() { return PhysicsCalls::getMass(this); }
 void Rigidbody::set_mass(float value) { PhysicsCalls::setMass(this, value); }
 float Rigidbody::get_drag() { return PhysicsCalls::getDrag(this); }
@@ -490,7 +527,18 @@ void Collider::DefineClass(ro2ded::ClassBuilder<Collider>& c)
         .Method("set_material", &Collider::set_material)
         .Method("get_attachedRigidbody", &Collider::get_attachedRigidbody)
         .Method("get_enabled", &Collider::get_enabled)
-        .Method("set_enabled", &Collider::set_enabled);
+        .Method("set_enabled", &Collider::set_enabled)
+        .Method("get_isTrigger", &Collider::get_isTrigger)
+        .Method("set_isTrigger", &Collider::set_isTrigger)
+        .Method("get_contactOffset", &Collider::get_contactOffset)
+        .Method("set_contactOffset", &Collider::set_contactOffset)
+        .Method("get_sharedMaterial", &Collider::get_sharedMaterial)
+        .Method("set_sharedMaterial", &Collider::set_sharedMaterial)
+        .Method("get_bounds", &Collider::get_bounds)
+        .Method("ClosestPointOnBounds", &Collider::ClosestPointOnBounds)
+        .Method("ClosestPoint", &Collider::ClosestPoint)
+        .Method("Internal_Raycast", &Collider::Internal_Raycast)
+        .Method("Raycast", &Collider::ColliderRaycast);
 }
 
 void Rigidbody::DefineClass(ro2ded::ClassBuilder<Rigidbody>& c)
@@ -598,7 +646,14 @@ void BoxCollider::DefineClass(ro2ded::ClassBuilder<BoxCollider>& c)
 
 void SphereCollider::DefineClass(ro2ded::ClassBuilder<SphereCollider>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "SphereCollider").Parent<Collider>().Sealed().Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "SphereCollider")
+        .Parent<Collider>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_center", &SphereCollider::get_center)
+        .Method("set_center", &SphereCollider::set_center)
+        .Method("get_radius", &SphereCollider::get_radius)
+        .Method("set_radius", &SphereCollider::set_radius);
 }
 
 void CapsuleCollider::DefineClass(ro2ded::ClassBuilder<CapsuleCollider>& c)
@@ -624,7 +679,18 @@ void ContactPoint::DefineClass(ro2ded::ClassBuilder<ContactPoint>& c)
         .Field("m_Normal", &ContactPoint::m_Normal, ro2ded::kFieldPrivate)
         .Field("m_ThisColliderInstanceID", &ContactPoint::m_ThisColliderInstanceID, ro2ded::kFieldPrivate)
         .Field("m_OtherColliderInstanceID", &ContactPoint::m_OtherColliderInstanceID, ro2ded::kFieldPrivate)
-        .Field("m_Separation", &ContactPoint::m_Separation, ro2ded::kFieldPrivate);
+        .Field("m_Separation", &ContactPoint::m_Separation, ro2ded::kFieldPrivate)
+        .Method("get_point", &ContactPoint::ContactPointGetPoint)
+        .Method("get_normal", &ContactPoint::ContactPointGetNormal)
+        .Method("get_thisCollider", &ContactPoint::ContactPointGetThisCollider)
+        .Method("get_otherCollider", &ContactPoint::ContactPointGetOtherCollider)
+        .Method("get_separation", &ContactPoint::ContactPointGetSeparation)
+        .Method("ColliderFromInstanceId", &ContactPoint::ColliderFromInstanceId);
+}
+
+Collider* ContactPoint::ColliderFromInstanceId(int32_t instanceID)
+{
+    return PhysicsCalls::colliderFromInstanceId(instanceID);
 }
 
 void Collision::DefineClass(ro2ded::ClassBuilder<Collision>& c)
@@ -640,7 +706,41 @@ void Collision::DefineClass(ro2ded::ClassBuilder<Collision>& c)
 
 void ControllerColliderHit::DefineClass(ro2ded::ClassBuilder<ControllerColliderHit>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "ControllerColliderHit").Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "ControllerColliderHit")
+        .Constructor<>()
+        .Field("m_Controller", &ControllerColliderHit::m_Controller, ro2ded::kFieldPrivate)
+        .Field("m_Collider", &ControllerColliderHit::m_Collider, ro2ded::kFieldPrivate)
+        .Field("m_Point", &ControllerColliderHit::m_Point, ro2ded::kFieldPrivate)
+        .Field("m_Normal", &ControllerColliderHit::m_Normal, ro2ded::kFieldPrivate)
+        .Field("m_MoveDirection", &ControllerColliderHit::m_MoveDirection, ro2ded::kFieldPrivate)
+        .Field("m_MoveLength", &ControllerColliderHit::m_MoveLength, ro2ded::kFieldPrivate)
+        .Field("m_Push", &ControllerColliderHit::m_Push, ro2ded::kFieldPrivate)
+        .Method("get_controller", &ControllerColliderHit::ControllerColliderHitGetController)
+        .Method("get_collider", &ControllerColliderHit::ControllerColliderHitGetCollider)
+        .Method("get_rigidbody", &ControllerColliderHit::ControllerColliderHitGetRigidbody)
+        .Method("get_gameObject", &ControllerColliderHit::ControllerColliderHitGetGameObject)
+        .Method("get_transform", &ControllerColliderHit::ControllerColliderHitGetTransform)
+        .Method("get_point", &ControllerColliderHit::ControllerColliderHitGetPoint)
+        .Method("get_normal", &ControllerColliderHit::ControllerColliderHitGetNormal)
+        .Method("get_moveDirection", &ControllerColliderHit::ControllerColliderHitGetMoveDirection)
+        .Method("get_moveLength", &ControllerColliderHit::ControllerColliderHitGetMoveLength)
+        .Method("get_push", &ControllerColliderHit::ControllerColliderHitGetPush)
+        .Method("set_push", &ControllerColliderHit::ControllerColliderHitSetPush);
+}
+
+// The collider's own members raise NullReferenceException for a hit without
+// a collider.
+Rigidbody* ControllerColliderHit::ControllerColliderHitGetRigidbody()
+{
+    return ro2ded::NullCheck(m_Collider)->get_attachedRigidbody();
+}
+GameObject* ControllerColliderHit::ControllerColliderHitGetGameObject()
+{
+    return ro2ded::NullCheck(m_Collider)->get_gameObject();
+}
+Transform* ControllerColliderHit::ControllerColliderHitGetTransform()
+{
+    return ro2ded::NullCheck(m_Collider)->get_transform();
 }
 
 // --- Physics ----------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "managed/engine/Bounds.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
 
@@ -235,6 +236,18 @@ struct Collider : Component
     Rigidbody* get_attachedRigidbody();
     bool get_enabled();
     void set_enabled(bool value);
+    bool get_isTrigger();
+    void set_isTrigger(bool value);
+    float get_contactOffset();
+    void set_contactOffset(float value);
+    PhysicMaterial* get_sharedMaterial();
+    void set_sharedMaterial(PhysicMaterial* material);
+    Bounds get_bounds();
+    Vector3 ClosestPointOnBounds(Vector3 position);
+    Vector3 ClosestPoint(Vector3 position);
+    static bool Internal_Raycast(Collider* collider, Ray& ray, RaycastHit& hitInfo, float maxDistance);
+    // Tests the ray against this collider only.
+    bool ColliderRaycast(Ray ray, RaycastHit& hitInfo, float maxDistance);
 
     static void DefineClass(ro2ded::ClassBuilder<Collider>& c);
 };
@@ -251,6 +264,11 @@ struct BoxCollider : Collider
 
 struct SphereCollider : Collider
 {
+    Vector3 get_center();
+    void set_center(Vector3 value);
+    float get_radius();
+    void set_radius(float value);
+
     static void DefineClass(ro2ded::ClassBuilder<SphereCollider>& c);
 };
 
@@ -279,6 +297,14 @@ struct ContactPoint
     int32_t m_OtherColliderInstanceID;
     float m_Separation;
 
+    Vector3 ContactPointGetPoint() const { return m_Point; }
+    Vector3 ContactPointGetNormal() const { return m_Normal; }
+    Collider* ContactPointGetThisCollider() const { return ColliderFromInstanceId(m_ThisColliderInstanceID); }
+    Collider* ContactPointGetOtherCollider() const { return ColliderFromInstanceId(m_OtherColliderInstanceID); }
+    float ContactPointGetSeparation() const { return m_Separation; }
+    // The live collider of an instance id; null for 0 or for no collider.
+    static Collider* ColliderFromInstanceId(int32_t instanceID);
+
     static void DefineClass(ro2ded::ClassBuilder<ContactPoint>& c);
 };
 static_assert(sizeof(ContactPoint) == 36, "the engine writes 36-byte contact points");
@@ -295,8 +321,32 @@ struct Collision : System::Object
     static void DefineClass(ro2ded::ClassBuilder<Collision>& c);
 };
 
+struct CharacterController;
+
+// One hit of a character-controller move, filled by the engine and handed to
+// "OnControllerColliderHit".
 struct ControllerColliderHit : System::Object
 {
+    CharacterController* m_Controller = nullptr;
+    Collider* m_Collider = nullptr;
+    Vector3 m_Point{};
+    Vector3 m_Normal{};
+    Vector3 m_MoveDirection{};
+    float m_MoveLength = 0;
+    int32_t m_Push = 0;
+
+    CharacterController* ControllerColliderHitGetController() { return m_Controller; }
+    Collider* ControllerColliderHitGetCollider() { return m_Collider; }
+    Rigidbody* ControllerColliderHitGetRigidbody();
+    GameObject* ControllerColliderHitGetGameObject();
+    Transform* ControllerColliderHitGetTransform();
+    Vector3 ControllerColliderHitGetPoint() { return m_Point; }
+    Vector3 ControllerColliderHitGetNormal() { return m_Normal; }
+    Vector3 ControllerColliderHitGetMoveDirection() { return m_MoveDirection; }
+    float ControllerColliderHitGetMoveLength() { return m_MoveLength; }
+    bool ControllerColliderHitGetPush() { return m_Push != 0; }
+    void ControllerColliderHitSetPush(bool value) { m_Push = value ? 1 : 0; }
+
     static void DefineClass(ro2ded::ClassBuilder<ControllerColliderHit>& c);
 };
 

@@ -66,6 +66,29 @@ Call<void(FrictionJoint2D*, float)>
     FrictionJoint2DSet_maxTorque("DazazEngine.FrictionJoint2D::set_maxTorque(System.Single)");
 Call<bool(CharacterController*, Vector3*)> simpleMove(
     "DazazEngine.CharacterController::INTERNAL_CALL_SimpleMove(DazazEngine.CharacterController,DazazEngine.Vector3&)");
+#define CONTROLLER(name) "DazazEngine.CharacterController::" name
+Call<int32_t(CharacterController*, Vector3*)>
+    controllerMove(CONTROLLER("INTERNAL_CALL_Move(DazazEngine.CharacterController,DazazEngine.Vector3&)"));
+Call<bool(CharacterController*)> controllerIsGrounded(CONTROLLER("get_isGrounded()"));
+Call<void(CharacterController*, Vector3*)>
+    controllerVelocity(CONTROLLER("INTERNAL_get_velocity(DazazEngine.Vector3&)"));
+Call<int32_t(CharacterController*)> controllerCollisionFlags(CONTROLLER("get_collisionFlags()"));
+Call<void(CharacterController*, Vector3*)> controllerGetCenter(CONTROLLER("INTERNAL_get_center(DazazEngine.Vector3&)"));
+Call<void(CharacterController*, Vector3*)> controllerSetCenter(CONTROLLER("INTERNAL_set_center(DazazEngine.Vector3&)"));
+// One getter and setter slot per plain property of the controller.
+#define CONTROLLER_PROPERTY(Type, ManagedType, name)                                                                   \
+    Call<Type(CharacterController*)> controllerGet_##name(CONTROLLER("get_" #name "()"));                              \
+    Call<void(CharacterController*, Type)> controllerSet_##name(CONTROLLER("set_" #name "(" ManagedType ")"));
+CONTROLLER_PROPERTY(float, "System.Single", radius)
+CONTROLLER_PROPERTY(float, "System.Single", height)
+CONTROLLER_PROPERTY(float, "System.Single", slopeLimit)
+CONTROLLER_PROPERTY(float, "System.Single", stepOffset)
+CONTROLLER_PROPERTY(float, "System.Single", skinWidth)
+CONTROLLER_PROPERTY(float, "System.Single", minMoveDistance)
+CONTROLLER_PROPERTY(bool, "System.Boolean", detectCollisions)
+CONTROLLER_PROPERTY(bool, "System.Boolean", enableOverlapRecovery)
+#undef CONTROLLER_PROPERTY
+#undef CONTROLLER
 Call<void(WheelCollider*, Vector3*)>
     wheelCenter("DazazEngine.WheelCollider::INTERNAL_get_center(DazazEngine.Vector3&)");
 } // namespace PhysicsComponentsCalls
@@ -237,6 +260,52 @@ bool CharacterController::CharacterControllerSimpleMove(Vector3 speed)
 {
     return PhysicsComponentsCalls::simpleMove(this, &speed);
 }
+int32_t CharacterController::CharacterControllerMove(Vector3 motion)
+{
+    return PhysicsComponentsCalls::controllerMove(this, &motion);
+}
+bool CharacterController::get_isGrounded()
+{
+    return PhysicsComponentsCalls::controllerIsGrounded(this);
+}
+Vector3 CharacterController::get_velocity()
+{
+    Vector3 value{};
+    PhysicsComponentsCalls::controllerVelocity(this, &value);
+    return value;
+}
+int32_t CharacterController::get_collisionFlags()
+{
+    return PhysicsComponentsCalls::controllerCollisionFlags(this);
+}
+Vector3 CharacterController::get_center()
+{
+    Vector3 value{};
+    PhysicsComponentsCalls::controllerGetCenter(this, &value);
+    return value;
+}
+void CharacterController::set_center(Vector3 value)
+{
+    PhysicsComponentsCalls::controllerSetCenter(this, &value);
+}
+#define CONTROLLER_PROPERTY(Type, name)                                                                                \
+    Type CharacterController::get_##name()                                                                             \
+    {                                                                                                                  \
+        return PhysicsComponentsCalls::controllerGet_##name(this);                                                     \
+    }                                                                                                                  \
+    void CharacterController::set_##name(Type value)                                                                   \
+    {                                                                                                                  \
+        PhysicsComponentsCalls::controllerSet_##name(this, value);                                                     \
+    }
+CONTROLLER_PROPERTY(float, radius)
+CONTROLLER_PROPERTY(float, height)
+CONTROLLER_PROPERTY(float, slopeLimit)
+CONTROLLER_PROPERTY(float, stepOffset)
+CONTROLLER_PROPERTY(float, skinWidth)
+CONTROLLER_PROPERTY(float, minMoveDistance)
+CONTROLLER_PROPERTY(bool, detectCollisions)
+CONTROLLER_PROPERTY(bool, enableOverlapRecovery)
+#undef CONTROLLER_PROPERTY
 Vector3 WheelCollider::get_center()
 {
     Vector3 value{};
@@ -345,7 +414,29 @@ void CharacterController::DefineClass(ro2ded::ClassBuilder<CharacterController>&
     c.Name(kEngineAssembly, kEngineNamespace, "CharacterController")
         .Parent<Collider>()
         .Constructor<>()
-        .Method("SimpleMove", &CharacterController::CharacterControllerSimpleMove);
+        .Method("SimpleMove", &CharacterController::CharacterControllerSimpleMove)
+        .Method("Move", &CharacterController::CharacterControllerMove)
+        .Method("get_isGrounded", &CharacterController::get_isGrounded)
+        .Method("get_velocity", &CharacterController::get_velocity)
+        .Method("get_collisionFlags", &CharacterController::get_collisionFlags)
+        .Method("get_radius", &CharacterController::get_radius)
+        .Method("set_radius", &CharacterController::set_radius)
+        .Method("get_height", &CharacterController::get_height)
+        .Method("set_height", &CharacterController::set_height)
+        .Method("get_center", &CharacterController::get_center)
+        .Method("set_center", &CharacterController::set_center)
+        .Method("get_slopeLimit", &CharacterController::get_slopeLimit)
+        .Method("set_slopeLimit", &CharacterController::set_slopeLimit)
+        .Method("get_stepOffset", &CharacterController::get_stepOffset)
+        .Method("set_stepOffset", &CharacterController::set_stepOffset)
+        .Method("get_skinWidth", &CharacterController::get_skinWidth)
+        .Method("set_skinWidth", &CharacterController::set_skinWidth)
+        .Method("get_minMoveDistance", &CharacterController::get_minMoveDistance)
+        .Method("set_minMoveDistance", &CharacterController::set_minMoveDistance)
+        .Method("get_detectCollisions", &CharacterController::get_detectCollisions)
+        .Method("set_detectCollisions", &CharacterController::set_detectCollisions)
+        .Method("get_enableOverlapRecovery", &CharacterController::get_enableOverlapRecovery)
+        .Method("set_enableOverlapRecovery", &CharacterController::set_enableOverlapRecovery);
 }
 
 void WheelCollider::DefineClass(ro2ded::ClassBuilder<WheelCollider>& c)

@@ -107,6 +107,29 @@ struct RelativeJoint2D : Joint2D
 struct CharacterController : Collider
 {
     bool CharacterControllerSimpleMove(Vector3 speed);
+    // The collision flags of the move (4: touched something below).
+    int32_t CharacterControllerMove(Vector3 motion);
+    bool get_isGrounded();
+    Vector3 get_velocity();
+    int32_t get_collisionFlags();
+    float get_radius();
+    void set_radius(float value);
+    float get_height();
+    void set_height(float value);
+    float get_slopeLimit();
+    void set_slopeLimit(float value);
+    float get_stepOffset();
+    void set_stepOffset(float value);
+    float get_skinWidth();
+    void set_skinWidth(float value);
+    float get_minMoveDistance();
+    void set_minMoveDistance(float value);
+    Vector3 get_center();
+    void set_center(Vector3 value);
+    bool get_detectCollisions();
+    void set_detectCollisions(bool value);
+    bool get_enableOverlapRecovery();
+    void set_enableOverlapRecovery(bool value);
 
     static void DefineClass(ro2ded::ClassBuilder<CharacterController>& c);
 };

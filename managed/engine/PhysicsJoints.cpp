@@ -824,7 +824,13 @@ void JointMotor::DefineClass(ro2ded::ClassBuilder<JointMotor>& c)
     c.Name(kEngineAssembly, kEngineNamespace, "JointMotor")
         .Field("targetVelocity", &JointMotor::targetVelocity)
         .Field("force", &JointMotor::force)
-        .Field("freeSpin", &JointMotor::freeSpin);
+        .Field("freeSpin", &JointMotor::freeSpin)
+        .Method("get_targetVelocity", &JointMotor::JointMotorGetTargetVelocity)
+        .Method("set_targetVelocity", &JointMotor::JointMotorSetTargetVelocity)
+        .Method("get_force", &JointMotor::JointMotorGetForce)
+        .Method("set_force", &JointMotor::JointMotorSetForce)
+        .Method("get_freeSpin", &JointMotor::JointMotorGetFreeSpin)
+        .Method("set_freeSpin", &JointMotor::JointMotorSetFreeSpin);
 }
 
 void JointLimits::DefineClass(ro2ded::ClassBuilder<JointLimits>& c)
@@ -834,7 +840,19 @@ void JointLimits::DefineClass(ro2ded::ClassBuilder<JointLimits>& c)
         .Field("max", &JointLimits::max)
         .Field("bounciness", &JointLimits::bounciness)
         .Field("bounceMinVelocity", &JointLimits::bounceMinVelocity)
-        .Field("contactDistance", &JointLimits::contactDistance);
+        .Field("contactDistance", &JointLimits::contactDistance)
+        .Field("m_Reserved0", &JointLimits::m_Reserved0, ro2ded::kFieldPrivate)
+        .Field("m_Reserved1", &JointLimits::m_Reserved1, ro2ded::kFieldPrivate)
+        .Method("get_min", &JointLimits::JointLimitsGetMin)
+        .Method("set_min", &JointLimits::JointLimitsSetMin)
+        .Method("get_max", &JointLimits::JointLimitsGetMax)
+        .Method("set_max", &JointLimits::JointLimitsSetMax)
+        .Method("get_bounciness", &JointLimits::JointLimitsGetBounciness)
+        .Method("set_bounciness", &JointLimits::JointLimitsSetBounciness)
+        .Method("get_bounceMinVelocity", &JointLimits::JointLimitsGetBounceMinVelocity)
+        .Method("set_bounceMinVelocity", &JointLimits::JointLimitsSetBounceMinVelocity)
+        .Method("get_contactDistance", &JointLimits::JointLimitsGetContactDistance)
+        .Method("set_contactDistance", &JointLimits::JointLimitsSetContactDistance);
 }
 
 void JointSpring::DefineClass(ro2ded::ClassBuilder<JointSpring>& c)
@@ -850,14 +868,24 @@ void SoftJointLimit::DefineClass(ro2ded::ClassBuilder<SoftJointLimit>& c)
     c.Name(kEngineAssembly, kEngineNamespace, "SoftJointLimit")
         .Field("limit", &SoftJointLimit::limit)
         .Field("bounciness", &SoftJointLimit::bounciness)
-        .Field("contactDistance", &SoftJointLimit::contactDistance);
+        .Field("contactDistance", &SoftJointLimit::contactDistance)
+        .Method("get_limit", &SoftJointLimit::SoftJointLimitGetLimit)
+        .Method("set_limit", &SoftJointLimit::SoftJointLimitSetLimit)
+        .Method("get_bounciness", &SoftJointLimit::SoftJointLimitGetBounciness)
+        .Method("set_bounciness", &SoftJointLimit::SoftJointLimitSetBounciness)
+        .Method("get_contactDistance", &SoftJointLimit::SoftJointLimitGetContactDistance)
+        .Method("set_contactDistance", &SoftJointLimit::SoftJointLimitSetContactDistance);
 }
 
 void SoftJointLimitSpring::DefineClass(ro2ded::ClassBuilder<SoftJointLimitSpring>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "SoftJointLimitSpring")
         .Field("spring", &SoftJointLimitSpring::spring)
-        .Field("damper", &SoftJointLimitSpring::damper);
+        .Field("damper", &SoftJointLimitSpring::damper)
+        .Method("get_spring", &SoftJointLimitSpring::SoftJointLimitSpringGetSpring)
+        .Method("set_spring", &SoftJointLimitSpring::SoftJointLimitSpringSetSpring)
+        .Method("get_damper", &SoftJointLimitSpring::SoftJointLimitSpringGetDamper)
+        .Method("set_damper", &SoftJointLimitSpring::SoftJointLimitSpringSetDamper);
 }
 
 void JointDrive::DefineClass(ro2ded::ClassBuilder<JointDrive>& c)
@@ -865,7 +893,13 @@ void JointDrive::DefineClass(ro2ded::ClassBuilder<JointDrive>& c)
     c.Name(kEngineAssembly, kEngineNamespace, "JointDrive")
         .Field("positionSpring", &JointDrive::positionSpring)
         .Field("positionDamper", &JointDrive::positionDamper)
-        .Field("maximumForce", &JointDrive::maximumForce);
+        .Field("maximumForce", &JointDrive::maximumForce)
+        .Method("get_positionSpring", &JointDrive::JointDriveGetPositionSpring)
+        .Method("set_positionSpring", &JointDrive::JointDriveSetPositionSpring)
+        .Method("get_positionDamper", &JointDrive::JointDriveGetPositionDamper)
+        .Method("set_positionDamper", &JointDrive::JointDriveSetPositionDamper)
+        .Method("get_maximumForce", &JointDrive::JointDriveGetMaximumForce)
+        .Method("set_maximumForce", &JointDrive::JointDriveSetMaximumForce);
 }
 
 void FixedJoint::DefineClass(ro2ded::ClassBuilder<FixedJoint>& c)

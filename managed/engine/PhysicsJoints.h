@@ -34,11 +34,29 @@ enum class JointProjectionMode : int32_t
 };
 void DefineClass(ro2ded::ClassBuilder<JointProjectionMode>& c);
 
+// A record's read and write accessor of one field, working on the record in
+// place.
+#define JOINT_RECORD_ACCESSORS(Record, Name, field, Type)                                                              \
+    Type Record##Get##Name() const                                                                                     \
+    {                                                                                                                  \
+        return field;                                                                                                  \
+    }                                                                                                                  \
+    void Record##Set##Name(Type value)                                                                                 \
+    {                                                                                                                  \
+        field = value;                                                                                                 \
+    }
+
 struct JointMotor
 {
     float targetVelocity = 0;
     float force = 0;
     int32_t freeSpin = 0;
+
+    JOINT_RECORD_ACCESSORS(JointMotor, TargetVelocity, targetVelocity, float)
+    JOINT_RECORD_ACCESSORS(JointMotor, Force, force, float)
+    // Only 1 means set: any other stored integer reads false.
+    bool JointMotorGetFreeSpin() const { return freeSpin == 1; }
+    void JointMotorSetFreeSpin(bool value) { freeSpin = value ? 1 : 0; }
 
     static void DefineClass(ro2ded::ClassBuilder<JointMotor>& c);
 };
@@ -51,10 +69,20 @@ struct JointLimits
     float bounciness = 0;
     float bounceMinVelocity = 0;
     float contactDistance = 0;
+    // Two words no accessor or internal call reads or writes: the joints copy
+    // the first 20 bytes only.
+    int32_t m_Reserved0 = 0;
+    int32_t m_Reserved1 = 0;
+
+    JOINT_RECORD_ACCESSORS(JointLimits, Min, min, float)
+    JOINT_RECORD_ACCESSORS(JointLimits, Max, max, float)
+    JOINT_RECORD_ACCESSORS(JointLimits, Bounciness, bounciness, float)
+    JOINT_RECORD_ACCESSORS(JointLimits, BounceMinVelocity, bounceMinVelocity, float)
+    JOINT_RECORD_ACCESSORS(JointLimits, ContactDistance, contactDistance, float)
 
     static void DefineClass(ro2ded::ClassBuilder<JointLimits>& c);
 };
-static_assert(sizeof(JointLimits) == 20, "the joints copy 20-byte records");
+static_assert(sizeof(JointLimits) == 28, "a 20-byte joint record and two reserved words");
 
 struct JointSpring
 {
@@ -72,6 +100,10 @@ struct SoftJointLimit
     float bounciness = 0;
     float contactDistance = 0;
 
+    JOINT_RECORD_ACCESSORS(SoftJointLimit, Limit, limit, float)
+    JOINT_RECORD_ACCESSORS(SoftJointLimit, Bounciness, bounciness, float)
+    JOINT_RECORD_ACCESSORS(SoftJointLimit, ContactDistance, contactDistance, float)
+
     static void DefineClass(ro2ded::ClassBuilder<SoftJointLimit>& c);
 };
 static_assert(sizeof(SoftJointLimit) == 12, "the joints copy 12-byte records");
@@ -80,6 +112,9 @@ struct SoftJointLimitSpring
 {
     float spring = 0;
     float damper = 0;
+
+    JOINT_RECORD_ACCESSORS(SoftJointLimitSpring, Spring, spring, float)
+    JOINT_RECORD_ACCESSORS(SoftJointLimitSpring, Damper, damper, float)
 
     static void DefineClass(ro2ded::ClassBuilder<SoftJointLimitSpring>& c);
 };
@@ -91,9 +126,14 @@ struct JointDrive
     float positionDamper = 0;
     float maximumForce = 0;
 
+    JOINT_RECORD_ACCESSORS(JointDrive, PositionSpring, positionSpring, float)
+    JOINT_RECORD_ACCESSORS(JointDrive, PositionDamper, positionDamper, float)
+    JOINT_RECORD_ACCESSORS(JointDrive, MaximumForce, maximumForce, float)
+
     static void DefineClass(ro2ded::ClassBuilder<JointDrive>& c);
 };
 static_assert(sizeof(JointDrive) == 12, "the joints copy 12-byte records");
+#undef JOINT_RECORD_ACCESSORS
 
 struct Joint : Component
 {

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -749,5 +750,287 @@ TEST_F(ManagedRigidbodyTest, JointMembersReachTheJointsAndReadBackWhatTheyKept)
 
     auto* gone = ro2ded::New<DazazEngine::SpringJoint>();
     ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_spring(1); });
+}
+
+TEST_F(ManagedRigidbodyTest, JointRecordsCrossAsTheirNativeBytesAndReadThroughTheirAccessors)
+{
+    Rigidbody* native = nullptr;
+    AddManagedBody(Vector3f(0, 0, 0), &native);
+    Dazaz::HingeJoint* hingeNative = CreateObject<Dazaz::HingeJoint>();
+    native->GetGameObject().AddComponentInternal(hingeNative);
+    auto* hinge = static_cast<DazazEngine::HingeJoint*>(GetScriptingWrapper(hingeNative));
+
+    // The reserved words of a limits record never reach the joint and read 0.
+    DazazEngine::JointLimits limits;
+    limits.JointLimitsSetMin(-10);
+    limits.JointLimitsSetMax(20);
+    limits.JointLimitsSetBounciness(0.5f);
+    limits.m_Reserved0 = 0x7F7F7F7F;
+    limits.m_Reserved1 = -1;
+    hinge->set_limits(limits);
+    const DazazEngine::JointLimits back = hinge->get_limits();
+    EXPECT_EQ(-10.0f, back.JointLimitsGetMin());
+    EXPECT_EQ(20.0f, back.JointLimitsGetMax());
+    EXPECT_EQ(0.5f, back.JointLimitsGetBounciness());
+    EXPECT_EQ(0, back.m_Reserved0);
+    EXPECT_EQ(0, back.m_Reserved1);
+
+    // Only a stored 1 reads as free spin; the joint keeps the integer.
+    DazazEngine::JointMotor motor;
+    motor.JointMotorSetTargetVelocity(90);
+    motor.JointMotorSetForce(5);
+    motor.freeSpin = 2;
+    EXPECT_FALSE(motor.JointMotorGetFreeSpin());
+    hinge->set_motor(motor);
+    EXPECT_EQ(2, hingeNative->GetMotor().freeSpin);
+    EXPECT_FALSE(hinge->get_motor().JointMotorGetFreeSpin());
+    motor.JointMotorSetFreeSpin(true);
+    EXPECT_EQ(1, motor.freeSpin);
+    hinge->set_motor(motor);
+    EXPECT_TRUE(hinge->get_motor().JointMotorGetFreeSpin());
+    EXPECT_EQ(90.0f, hinge->get_motor().JointMotorGetTargetVelocity());
+
+    DazazEngine::JointDrive drive;
+    drive.JointDriveSetMaximumForce(7);
+    EXPECT_EQ(7.0f, drive.maximumForce);
+    DazazEngine::SoftJointLimitSpring spring;
+    spring.SoftJointLimitSpringSetDamper(3);
+    EXPECT_EQ(3.0f, spring.SoftJointLimitSpringGetDamper());
+
+    auto* gone = ro2ded::New<DazazEngine::HingeJoint>();
+    ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_limits(limits); });
+}
+} // namespace physics_bindings_tests
+
+namespace physics_bindings_tests
+{
+class ColliderCallsTest : public PhysicsBindingsTest
+{
+protected:
+    template <class C> C* Add(const char* name, const Vector3f& position)
+    {
+        Transform* transform = Make(name);
+        boxes.push_back(transform);
+        transform->SetPosition(position);
+        C* collider = CreateObject<C>();
+        transform->GetGameObject().AddComponentInternal(collider);
+        return collider;
+    }
+    template <typename Sig> static Sig* Body(const char* name)
+    {
+        Sig* body = ro2ded::ResolveTypedInternalCall<Sig>(name);
+        EXPECT_NE(nullptr, body) << name;
+        return body;
+    }
+};
+
+TEST_F(ColliderCallsTest, ValueMembersReachTheCollidersOwnSettings)
+{
+    SphereCollider* sphere = Add<SphereCollider>("sphere", Vector3f(0, 0, 0));
+    CapsuleCollider* capsule = Add<CapsuleCollider>("capsule", Vector3f(5, 0, 0));
+    struct FloatCase
+    {
+        Collider* native;
+        const char* member;
+        float value;
+        float (*read)(Collider*);
+    };
+    const FloatCase floats[] = {
+        {sphere, "DazazEngine.SphereCollider::%s_radius", 0.75f,
+         [](Collider* c) { return static_cast<SphereCollider*>(c)->GetRadius(); }},
+        {capsule, "DazazEngine.CapsuleCollider::%s_radius", 0.25f,
+         [](Collider* c) { return static_cast<CapsuleCollider*>(c)->GetRadius(); }},
+        {capsule, "DazazEngine.CapsuleCollider::%s_height", 3.5f,
+         [](Collider* c) { return static_cast<CapsuleCollider*>(c)->GetHeight(); }},
+        {sphere, "DazazEngine.Collider::%s_contactOffset", 0.05f, [](Collider* c) { return c->GetContactOffset(); }},
+    };
+    for (const FloatCase& row : floats)
+    {
+        char get[128], set[128];
+        std::snprintf(get, sizeof(get), row.member, "get");
+        std::snprintf(set, sizeof(set), row.member, "set");
+        auto* setter = Body<void(ScriptingObjectPtr, float)>(set);
+        auto* getter = Body<float(ScriptingObjectPtr)>(get);
+        ASSERT_TRUE(setter != nullptr && getter != nullptr);
+        setter(GetScriptingWrapper(row.native), row.value);
+        EXPECT_EQ(row.value, row.read(row.native)) << set;
+        EXPECT_EQ(row.value, getter(GetScriptingWrapper(row.native))) << get;
+    }
+
+    // The managed capsule class goes through the same bodies.
+    auto* managedCapsule = static_cast<DazazEngine::CapsuleCollider*>(GetScriptingWrapper(capsule));
+    managedCapsule->set_direction(2);
+    EXPECT_EQ(2, capsule->GetDirection());
+    EXPECT_EQ(2, managedCapsule->get_direction());
+    managedCapsule->set_center(Vector3{1, 2, 3});
+    EXPECT_EQ(Vector3f(1, 2, 3), capsule->GetCenter());
+    EXPECT_EQ(3.0f, managedCapsule->get_center().z);
+
+    auto* setCentre =
+        Body<void(ScriptingObjectPtr, const Vector3f*)>("DazazEngine.SphereCollider::INTERNAL_set_center");
+    auto* getCentre = Body<void(ScriptingObjectPtr, Vector3f*)>("DazazEngine.SphereCollider::INTERNAL_get_center");
+    const Vector3f centre(0, 0.5f, -1);
+    setCentre(GetScriptingWrapper(sphere), &centre);
+    Vector3f read(9, 9, 9);
+    getCentre(GetScriptingWrapper(sphere), &read);
+    EXPECT_EQ(centre, read);
+    EXPECT_EQ(centre, sphere->GetCenter());
+
+    // isTrigger goes through the collider's own rule.
+    auto* setTrigger = Body<void(ScriptingObjectPtr, bool)>("DazazEngine.Collider::set_isTrigger");
+    auto* getTrigger = Body<bool(ScriptingObjectPtr)>("DazazEngine.Collider::get_isTrigger");
+    setTrigger(GetScriptingWrapper(sphere), true);
+    EXPECT_TRUE(sphere->GetIsTrigger());
+    EXPECT_TRUE(getTrigger(GetScriptingWrapper(sphere)));
+}
+
+TEST_F(ColliderCallsTest, ReferencesBoundsAndTheCollidersOwnQueries)
+{
+    BoxCollider* box = Add<BoxCollider>("box", Vector3f(0, 0, 4));
+    ScriptingObjectPtr self = GetScriptingWrapper(box);
+
+    // The shared material is read, never made.
+    auto* getShared = Body<ScriptingObjectPtr(ScriptingObjectPtr)>("DazazEngine.Collider::get_sharedMaterial");
+    auto* setShared = Body<void(ScriptingObjectPtr, ScriptingObjectPtr)>("DazazEngine.Collider::set_sharedMaterial");
+    EXPECT_EQ(nullptr, getShared(self));
+    EXPECT_EQ(0, box->GetMaterialInstanceID());
+    PhysicMaterial* material = CreateObject<PhysicMaterial>();
+    setShared(self, GetScriptingWrapper(material));
+    EXPECT_EQ(material->GetInstanceID(), box->GetMaterialInstanceID());
+    EXPECT_EQ(GetScriptingWrapper(material), getShared(self));
+    setShared(self, nullptr);
+    EXPECT_EQ(0, box->GetMaterialInstanceID());
+    Object::Delete(material);
+
+    auto* bounds = Body<void(ScriptingObjectPtr, AABB*)>("DazazEngine.Collider::INTERNAL_get_bounds");
+    AABB aabb;
+    bounds(self, &aabb);
+    EXPECT_NEAR(4.0f, aabb.m_Center.z, 1e-4f);
+    EXPECT_NEAR(0.5f, aabb.m_Extent.x, 1e-4f);
+
+    auto* onBounds = Body<void(ScriptingObjectPtr, const Vector3f*, Vector3f*)>(
+        "DazazEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds");
+    const Vector3f above(0, 10, 4);
+    Vector3f closest;
+    onBounds(self, &above, &closest);
+    EXPECT_NEAR(0.5f, closest.y, 1e-4f);
+
+    auto* closestPoint =
+        Body<void(ScriptingObjectPtr, const Vector3f*, Vector3f*)>("DazazEngine.Collider::INTERNAL_CALL_ClosestPoint");
+    const Vector3f beside(3, 0, 4);
+    closestPoint(self, &beside, &closest);
+    EXPECT_NEAR(0.5f, closest.x, 1e-4f);
+    EXPECT_NEAR(4.0f, closest.z, 1e-4f);
+
+    // The ray runs as given: an unnormalised direction scales the distance.
+    using RaycastBody = bool(ScriptingObjectPtr, const ::Ray*, RaycastHit*, float);
+    auto* raycast = Body<RaycastBody>("DazazEngine.Collider::INTERNAL_CALL_Internal_Raycast");
+    RaycastHit hit{};
+    const ::Ray ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    ASSERT_TRUE(raycast(self, &ray, &hit, kInfinity));
+    EXPECT_EQ(self, reinterpret_cast<ScriptingObjectPtr>(hit.collider));
+    EXPECT_NEAR(3.5f, hit.distance, 1e-4f);
+    EXPECT_FALSE(raycast(self, &ray, &hit, 1.0f));
+    EXPECT_EQ(nullptr, hit.collider);
+}
+
+TEST_F(ColliderCallsTest, AReceiverWithoutItsColliderRaises)
+{
+    ScriptingObjectPtr gone = ro2ded::New<DazazEngine::SphereCollider>();
+    RaycastHit hit{};
+    hit.collider = reinterpret_cast<Collider*>(GetScriptingWrapper(Add<BoxCollider>("stale", Vector3f(9, 9, 9))));
+    const ::Ray ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    using RaycastBody = bool(ScriptingObjectPtr, const ::Ray*, RaycastHit*, float);
+    ExpectManagedRaise<System::NullReferenceException>(
+        [&] { Body<RaycastBody>("DazazEngine.Collider::INTERNAL_CALL_Internal_Raycast")(gone, &ray, &hit, 1.0f); });
+    EXPECT_EQ(nullptr, hit.collider);
+    ExpectManagedRaise<System::NullReferenceException>(
+        [&] { Body<bool(ScriptingObjectPtr)>("DazazEngine.Collider::get_isTrigger")(gone); });
+    ExpectManagedRaise<System::NullReferenceException>(
+        [&] { Body<void(ScriptingObjectPtr, float)>("DazazEngine.SphereCollider::set_radius")(gone, 1.0f); });
+    ExpectManagedRaise<System::NullReferenceException>(
+        [&] {
+            Body<void(ScriptingObjectPtr, ScriptingObjectPtr)>("DazazEngine.Collider::set_sharedMaterial")(gone,
+                                                                                                           nullptr);
+        });
+}
+} // namespace physics_bindings_tests
+
+namespace physics_bindings_tests
+{
+TEST_F(ColliderCallsTest, ManagedCollidersReachTheirSettingsAndQueries)
+{
+    SphereCollider* native = Add<SphereCollider>("sphere", Vector3f(0, 0, 5));
+    Add<BoxCollider>("nearer", Vector3f(0, 0, 2));
+    auto* sphere = static_cast<DazazEngine::SphereCollider*>(GetScriptingWrapper(native));
+    sphere->set_radius(2.0f);
+    sphere->set_center(Vector3{0, 1, 0});
+    EXPECT_EQ(2.0f, native->GetRadius());
+    EXPECT_EQ(2.0f, sphere->get_radius());
+    EXPECT_EQ(1.0f, sphere->get_center().y);
+    sphere->set_contactOffset(0.03f);
+    EXPECT_EQ(0.03f, sphere->get_contactOffset());
+    EXPECT_FALSE(sphere->get_isTrigger());
+
+    const DazazEngine::Bounds bounds = sphere->get_bounds();
+    EXPECT_NEAR(5.0f, bounds.m_Center.z, 1e-4f);
+    EXPECT_NEAR(1.0f, bounds.m_Center.y, 1e-4f);
+    EXPECT_NEAR(2.0f, bounds.m_Extents.x, 1e-4f);
+    EXPECT_NEAR(3.0f, sphere->ClosestPointOnBounds(Vector3{0, 9, 5}).y, 1e-4f);
+    EXPECT_NEAR(3.0f, sphere->ClosestPoint(Vector3{0, 9, 5}).y, 1e-4f);
+
+    // Only this collider is tested: the nearer box is passed through.
+    ManagedHit hit{};
+    const Ray ray = Ray::RayConstruct(Vector3{0, 1, -10}, kForward);
+    ASSERT_TRUE(sphere->ColliderRaycast(ray, hit, kInfinity));
+    EXPECT_EQ(sphere, hit.m_Collider);
+    EXPECT_NEAR(13.0f, hit.m_Distance, 1e-3f);
+
+    EXPECT_EQ(nullptr, sphere->get_sharedMaterial());
+    DazazEngine::PhysicMaterial* own = sphere->get_material();
+    EXPECT_EQ(own, sphere->get_sharedMaterial());
+    Object::Delete(GetCachedNativePtr(own));
+}
+
+TEST_F(ColliderCallsTest, AContactPointReadsTheRecordTheEngineWrote)
+{
+    BoxCollider* box = Add<BoxCollider>("box", Vector3f(0, 0, 0));
+    // The record as the engine lays it out: point, normal, this id, other id,
+    // separation.
+    unsigned char bytes[36] = {};
+    const float point[3] = {1, 2, 3}, normal[3] = {0, 1, 0}, separation = -0.25f;
+    const int32_t ids[2] = {box->GetInstanceID(), 0};
+    std::memcpy(bytes, point, 12);
+    std::memcpy(bytes + 12, normal, 12);
+    std::memcpy(bytes + 24, ids, 8);
+    std::memcpy(bytes + 32, &separation, 4);
+    DazazEngine::ContactPoint contact;
+    std::memcpy(&contact, bytes, sizeof(bytes));
+    EXPECT_EQ(3.0f, contact.ContactPointGetPoint().z);
+    EXPECT_EQ(1.0f, contact.ContactPointGetNormal().y);
+    EXPECT_EQ(-0.25f, contact.ContactPointGetSeparation());
+    EXPECT_EQ(Wrap(box), contact.ContactPointGetThisCollider());
+    EXPECT_EQ(nullptr, contact.ContactPointGetOtherCollider());
+}
+
+TEST_F(ColliderCallsTest, AControllerHitReadsItsRecordAndItsCollider)
+{
+    BoxCollider* native = Add<BoxCollider>("wall", Vector3f(0, 0, 0));
+    auto* hit = ro2ded::New<DazazEngine::ControllerColliderHit>();
+    EXPECT_EQ(nullptr, hit->ControllerColliderHitGetCollider());
+    ExpectManagedRaise<System::NullReferenceException>([&] { hit->ControllerColliderHitGetTransform(); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { hit->ControllerColliderHitGetRigidbody(); });
+
+    hit->m_Collider = Wrap(native);
+    hit->m_Point = Vector3{1, 2, 3};
+    hit->m_MoveLength = 0.5f;
+    hit->m_Push = 2;
+    EXPECT_TRUE(hit->ControllerColliderHitGetPush());
+    hit->ControllerColliderHitSetPush(false);
+    EXPECT_EQ(0, hit->m_Push);
+    EXPECT_EQ(GetScriptingWrapper(&native->GetGameObject()), hit->ControllerColliderHitGetGameObject());
+    EXPECT_EQ(nullptr, hit->ControllerColliderHitGetRigidbody());
+    EXPECT_EQ(2.0f, hit->ControllerColliderHitGetPoint().y);
+    EXPECT_EQ(0.5f, hit->ControllerColliderHitGetMoveLength());
 }
 } // namespace physics_bindings_tests

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -117,5 +118,42 @@ TEST_F(JsPhysicsBindingTest, AScriptDrivesABodyFoundThroughItsCollider)
     EXPECT_EQ("true,9,10", Text("[met, swept.Value.distance, swept.Value.collider.transform.position.z].join(',')"));
     EXPECT_EQ("false,0", Text("[rb.SweepTest({x: 0, y: 0, z: 1}, swept, 5), "
                               "rb.SweepTestAll({x: 0, y: 0, z: 1}, 5).length].join(',')"));
+}
+TEST_F(JsPhysicsBindingTest, AScriptSetsUpACollidersShapeAndReadsItBack)
+{
+    BoxCollider* box = AddBox("Target", Vector3f(0, 0, 6), 0);
+    SphereCollider* sphere = CreateObject<SphereCollider>();
+    box->GetGameObject().AddComponentInternal(sphere);
+
+    ASSERT_TRUE(Eval("var hit = {Value: null};"
+                     "DazazEngine.Physics.Raycast({x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 1}, hit);"
+                     "var s = hit.Value.collider.GetComponent('SphereCollider');"
+                     "s.radius = 2; s.center = {x: 0, y: 1, z: 0}; s.isTrigger = true; s.contactOffset = 0.25;"));
+    EXPECT_EQ(2.0f, sphere->GetRadius());
+    EXPECT_EQ(Vector3f(0, 1, 0), sphere->GetCenter());
+    EXPECT_TRUE(sphere->GetIsTrigger());
+    EXPECT_EQ(0.25f, sphere->GetContactOffset());
+    EXPECT_EQ("2,1,true,3,3", Text("[s.radius, s.center.y, s.isTrigger, s.bounds.center.y + s.bounds.extents.y,"
+                                   " s.ClosestPointOnBounds({x: 0, y: 9, z: 6}).y].join(',')"));
+}
+TEST_F(JsPhysicsBindingTest, AScriptConfiguresAHingeThroughItsRecords)
+{
+    BoxCollider* box = AddBox("Door", Vector3f(0, 0, 6), 0);
+    Rigidbody* body = CreateObject<Rigidbody>();
+    box->GetGameObject().AddComponentInternal(body);
+    Dazaz::HingeJoint* hinge = CreateObject<Dazaz::HingeJoint>();
+    box->GetGameObject().AddComponentInternal(hinge);
+
+    ASSERT_TRUE(Eval("var hit = {Value: null};"
+                     "DazazEngine.Physics.Raycast({x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 1}, hit);"
+                     "var h = hit.Value.collider.GetComponent('HingeJoint');"
+                     "var l = h.limits; l.min = -30; l.max = 45; h.limits = l; h.useLimits = true;"
+                     "var m = h.motor; m.targetVelocity = 90; m.force = 5; m.freeSpin = true; h.motor = m;"));
+    EXPECT_EQ(-30.0f, hinge->GetLimits().min);
+    EXPECT_EQ(45.0f, hinge->GetLimits().max);
+    EXPECT_TRUE(hinge->GetUseLimits());
+    EXPECT_EQ(1, hinge->GetMotor().freeSpin);
+    EXPECT_EQ("-30,45,90,true,true",
+              Text("[h.limits.min, h.limits.max, h.motor.targetVelocity, h.motor.freeSpin, h.useLimits].join(',')"));
 }
 } // namespace js_physics_binding_tests

@@ -1,0 +1,127 @@
+// The internal calls of the managed collider classes that read and write a
+// collider's settings, and the collider's own queries. The plain accessors
+// come from one member table each; only the calls that resolve references or
+// run a query are written out.
+
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/bindings/PhysicsBindings.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+
+namespace ColliderBindings
+{
+// A value member: get_x returns Getter's value, set_x hands the value to
+// Setter (a virtual Setter dispatches to the collider's override).
+template <class Native, typename T, auto Getter> T GetValue(ScriptingObjectPtr self)
+{
+    return (GetNativeOrRaise<Native>(self).*Getter)();
+}
+template <class Native, typename T, auto Setter> void SetValue(ScriptingObjectPtr self, T value)
+{
+    (GetNativeOrRaise<Native>(self).*Setter)(value);
+}
+// A value type member: INTERNAL_get_x copies into the caller's destination,
+// INTERNAL_set_x passes the caller's value by reference.
+template <class Native, typename T, auto Getter> void GetByRef(ScriptingObjectPtr self, T* result)
+{
+    *result = (GetNativeOrRaise<Native>(self).*Getter)();
+}
+template <class Native, typename T, auto Setter> void SetByRef(ScriptingObjectPtr self, const T* value)
+{
+    (GetNativeOrRaise<Native>(self).*Setter)(*value);
+}
+
+ScriptingObjectPtr GetSharedMaterial(ScriptingObjectPtr self)
+{
+    PPtr<PhysicMaterial> material;
+    material.SetInstanceID(GetNativeOrRaise<Collider>(self).GetMaterialInstanceID());
+    return GetScriptingWrapper(material.Get());
+}
+void SetSharedMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
+{
+    GetNativeOrRaise<Collider>(self).SetMaterial(GetInstanceIDFromScriptingObject(material));
+}
+void GetBounds(ScriptingObjectPtr self, AABB* result)
+{
+    *result = GetNativeOrRaise<Collider>(self).GetBounds();
+}
+// Only the point reaches scripts; the squared distance is dropped.
+void ClosestPointOnBounds(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
+{
+    float sqrDistance = 0;
+    GetNativeOrRaise<Collider>(self).ClosestPointOnBounds(*position, *result, sqrDistance);
+}
+// The collider is placed at its Transform's world pose.
+void ClosestPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
+{
+    Collider& collider = GetNativeOrRaise<Collider>(self);
+    Transform* transform = collider.GetGameObject().QueryComponent<Transform>();
+    const Vector3f origin = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
+    const Quaternionf rotation = transform != nullptr ? transform->GetRotation() : Quaternionf::identity;
+    *result = GetPhysicsQuery().ClosestPoint(collider, origin, rotation, *position);
+}
+// The hit's collider is cleared before the receiver is checked, so a raised
+// exception leaves no stale collider in the caller's record; the ray runs as
+// given, without normalising.
+bool InternalRaycast(ScriptingObjectPtr self, const Ray* ray, RaycastHit* hit, float maxDistance)
+{
+    hit->collider = nullptr;
+    Collider& collider = GetNativeOrRaise<Collider>(self);
+    physx::PxRaycastHit kitHit;
+    if (!collider.Raycast(*ray, maxDistance, kitHit))
+        return false;
+    PhysicsQuery::ConvertRaycastHit(kitHit, *hit);
+    RaycastHitToScripting(*hit);
+    return true;
+}
+} // namespace ColliderBindings
+
+// Member tables: (native class, managed member, value type, getter, setter).
+#define COLLIDER_VALUE_MEMBERS(X)                                                                                      \
+    X(Collider, isTrigger, bool, GetIsTrigger, SetIsTrigger)                                                           \
+    X(Collider, contactOffset, float, GetContactOffset, SetContactOffset)
+#define SPHERE_COLLIDER_VALUE_MEMBERS(X) X(SphereCollider, radius, float, GetRadius, SetRadius)
+#define SPHERE_COLLIDER_REF_MEMBERS(X) X(SphereCollider, center, Vector3f, GetCenter, SetCenter)
+#define CAPSULE_COLLIDER_VALUE_MEMBERS(X)                                                                              \
+    X(CapsuleCollider, radius, float, GetRadius, SetRadius)                                                            \
+    X(CapsuleCollider, height, float, GetHeight, SetHeight)                                                            \
+    X(CapsuleCollider, direction, int32_t, GetDirection, SetDirection)
+#define CAPSULE_COLLIDER_REF_MEMBERS(X) X(CapsuleCollider, center, Vector3f, GetCenter, SetCenter)
+
+#define VALUE_MEMBER_CALLS(Native, member, Type, Getter, Setter)                                                       \
+    {"DazazEngine." #Native "::get_" #member, &ColliderBindings::GetValue<Native, Type, &Native::Getter>},             \
+        {"DazazEngine." #Native "::set_" #member, &ColliderBindings::SetValue<Native, Type, &Native::Setter>},
+#define REF_MEMBER_CALLS(Native, member, Type, Getter, Setter)                                                         \
+    {"DazazEngine." #Native "::INTERNAL_get_" #member, &ColliderBindings::GetByRef<Native, Type, &Native::Getter>},    \
+        {"DazazEngine." #Native "::INTERNAL_set_" #member,                                                             \
+         &ColliderBindings::SetByRef<Native, Type, &Native::Setter>},
+
+const ScriptingInternalCall kColliderMemberCalls[] = {
+    {"DazazEngine.Collider::get_sharedMaterial", &ColliderBindings::GetSharedMaterial},
+    {"DazazEngine.Collider::set_sharedMaterial", &ColliderBindings::SetSharedMaterial},
+    {"DazazEngine.Collider::INTERNAL_get_bounds", &ColliderBindings::GetBounds},
+    {"DazazEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds", &ColliderBindings::ClosestPointOnBounds},
+    {"DazazEngine.Collider::INTERNAL_CALL_ClosestPoint", &ColliderBindings::ClosestPoint},
+    {"DazazEngine.Collider::INTERNAL_CALL_Internal_Raycast", &ColliderBindings::InternalRaycast},
+    COLLIDER_VALUE_MEMBERS(VALUE_MEMBER_CALLS)};
+const InternalCallGroup kColliderMemberGroup("DazazEngine.Collider", kColliderMemberCalls);
+
+const ScriptingInternalCall kSphereColliderCalls[] = {SPHERE_COLLIDER_REF_MEMBERS(REF_MEMBER_CALLS)
+                                                          SPHERE_COLLIDER_VALUE_MEMBERS(VALUE_MEMBER_CALLS)};
+const InternalCallGroup kSphereColliderGroup("DazazEngine.SphereCollider", kSphereColliderCalls);
+
+const ScriptingInternalCall kCapsuleColliderCalls[] = {CAPSULE_COLLIDER_REF_MEMBERS(REF_MEMBER_CALLS)
+                                                           CAPSULE_COLLIDER_VALUE_MEMBERS(VALUE_MEMBER_CALLS)};
+const InternalCallGroup kCapsuleColliderGroup("DazazEngine.CapsuleCollider", kCapsuleColliderCalls);
+
+#undef VALUE_MEMBER_CALLS
+#undef REF_MEMBER_CALLS
+#undef COLLIDER_VALUE_MEMBERS
+#undef SPHERE_COLLIDER_VALUE_MEMBERS
+#undef SPHERE_COLLIDER_REF_MEMBERS
+#undef CAPSULE_COLLIDER_VALUE_MEMBERS
+#undef CAPSULE_COLLIDER_REF_MEMBERS
