@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/2D/Sprite.h"
 #include "Runtime/core/log/LogMessage.h"
 
 Polygon2D::Polygon2D(MemoryLabel label) : m_Label(label), m_Paths(label) {}
@@ -49,6 +50,25 @@ void Polygon2D::SetPath(int index, const TPath& path)
         return;
     Polygon2DResetPath(target, m_Label);
     target.assign(path.begin(), path.end());
+}
+
+void Polygon2D::GenerateFromSprite(const Sprite* sprite, const Vector2f& offset, int alphaTolerance, bool detectHoles,
+                                   float detail)
+{
+    Clear();
+    if (sprite == nullptr)
+        return;
+    SpriteOutlineList outlines(kMemTempAlloc);
+    sprite->GenerateOutline(alphaTolerance, detectHoles, outlines, 1, detail);
+    SetPathCount(static_cast<int>(outlines.size()));
+    for (size_t i = 0; i < outlines.size(); ++i)
+    {
+        TPath& path = m_Paths[i];
+        path.assign(outlines[i].begin(), outlines[i].end());
+        if (offset.x != 0.0f || offset.y != 0.0f)
+            for (Vector2f& point : path)
+                point += offset;
+    }
 }
 
 void Polygon2D::GenerateNGon(int count, const Vector2f& radius, const Vector2f& center)

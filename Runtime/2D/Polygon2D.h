@@ -7,6 +7,8 @@
 
 // Several closed paths (the last point joins the first). Paths keep the order
 // they were written in and carry the polygon's memory label.
+class Sprite;
+
 class Polygon2D
 {
 public:
@@ -18,6 +20,10 @@ public:
     void SetPoints(const Vector2f* points, size_t count);
     void SetPathCount(int count);
     void SetPath(int index, const TPath& path);
+    // The sprite's physics outlines (traced with an extrusion of 1 pixel), in
+    // its local units, moved by offset.
+    void GenerateFromSprite(const Sprite* sprite, const Vector2f& offset, int alphaTolerance, bool detectHoles,
+                            float detail);
     void GenerateNGon(int count, const Vector2f& radius, const Vector2f& center);
     void SetDefaultBox();
     // Non-finite coordinates (infinity, NaN) become (0, 0).
