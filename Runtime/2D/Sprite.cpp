@@ -10,10 +10,23 @@
 #include "Runtime/2D/SpriteOutline.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Mesh/MeshSerialize.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
 
 IMPLEMENT_REGISTER_CLASS(Sprite, 213, kClassFlagNone);
+
+// Re-uploaded textures may change size on the device: sprites regenerate
+// their texture coordinates lazily.
+void InstallSpriteTextureListener(void*)
+{
+    Texture::SetTexturesReloadedListener(&MarkAllSpritesDirty);
+}
+void RemoveSpriteTextureListener(void*)
+{
+    Texture::SetTexturesReloadedListener(nullptr);
+}
+InitCleanupRegistration gSpriteTextureListenerRegistration(&InstallSpriteTextureListener, &RemoveSpriteTextureListener);
 
 Sprite::Sprite(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_RD(kMemSprites) {}
 

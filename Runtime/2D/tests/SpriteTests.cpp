@@ -87,6 +87,14 @@ TEST_F(SpriteTest, QuadCoversTheRectangleAroundThePivotWithItsTextureCoordinates
     EXPECT_TRUE(sprite->IsRenderDataReady());
     MarkAllSpritesDirty();
     EXPECT_FALSE(sprite->IsRenderDataReady());
+
+    // A master texture limit change re-uploads textures and refreshes sprites.
+    sprite->PrepareRenderData();
+    ASSERT_TRUE(sprite->IsRenderDataReady());
+    const int limit = Texture::GetMasterTextureLimit();
+    Texture::SetMasterTextureLimit(limit + 1, true);
+    EXPECT_FALSE(sprite->IsRenderDataReady());
+    Texture::SetMasterTextureLimit(limit, false);
 }
 
 TEST_F(SpriteTest, TightMeshFollowsTheOpaquePixels)
