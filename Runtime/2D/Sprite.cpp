@@ -110,6 +110,27 @@ template <class TransferFunction> void Sprite::Transfer(TransferFunction& transf
     transfer.Align();
     TRANSFER(m_RD);
     transfer.Align();
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Stored indices are drawn and walked later: a mesh whose indices do
+        // not fit its vertices is not kept.
+        const SharedMeshData& mesh = m_RD.GetMesh();
+        const UInt32 vertexCount = m_RD.GetVertexCount();
+        const ChannelInfo& position = mesh.m_VertexData.GetChannel(kShaderChannelVertex);
+        const ChannelInfo& uv = mesh.m_VertexData.GetChannel(kShaderChannelTexCoord0);
+        bool valid = mesh.m_IndexBuffer.size() % 6 == 0 && mesh.m_VertexData.IsDataSizeConsistent();
+        if (vertexCount != 0)
+            valid = valid && position.format == kVertexFormatFloat && position.dimension >= 3 &&
+                    uv.format == kVertexFormatFloat && uv.dimension >= 2;
+        for (UInt32 i = 0; valid && i < mesh.GetIndexCount(); ++i)
+            valid = mesh.GetIndices()[i] < vertexCount;
+        if (!valid)
+        {
+            ErrorString("Sprite mesh indices or vertex layout do not fit its vertices; the mesh was dropped.",
+                        GetInstanceID());
+            m_RD.Cleanup();
+        }
+    }
     if (TransferFunction::kIsReading && transfer.GetFlags() == 0x4000)
     {
         m_RD.uvsNeedRegenerating = true;

@@ -7,6 +7,9 @@
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
+#include "Runtime/serialize/BinaryReadTransfer.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace sprite_tests
@@ -211,6 +214,48 @@ TEST_F(SpriteTest, PhysicsOutlinesAreInUnitsAroundThePivot)
     SpriteOutlineList outlines;
     blank->GenerateOutline(0, true, outlines, -1, 1.0f);
     EXPECT_TRUE(outlines.empty());
+}
+
+TEST_F(SpriteTest, StoredFormKeepsFieldsAndMesh)
+{
+    Texture2D* texture = MakeTexture(64, 64, 10, 20, 30, 30);
+    Sprite* source =
+        MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.25f, 0.5f), Sprite::kSpriteMeshTight, Vector4f(1, 2, 3, 4));
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*source), tree, 0);
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+        names.push_back(child.Name());
+    const std::vector<std::string> expected = {"m_Name",  "m_Rect",    "m_Offset",    "m_Border", "m_PixelsToUnits",
+                                               "m_Pivot", "m_Extrude", "m_IsPolygon", "m_RD"};
+    EXPECT_EQ(expected, names);
+
+    const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+    Sprite* read = CreateObject<Sprite>();
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*read, bytes));
+    EXPECT_EQ(source->GetRect(), read->GetRect());
+    EXPECT_EQ(source->GetOffset(), read->GetOffset());
+    EXPECT_EQ(source->GetPivot(), read->GetPivot());
+    EXPECT_EQ(4.0f, read->GetBorder().w);
+    const SpriteRenderData &a = source->GetRenderData(), &b = read->GetRenderData();
+    EXPECT_EQ(a.textureRect, b.textureRect);
+    EXPECT_EQ(a.settingsRaw, b.settingsRaw);
+    ASSERT_EQ(a.GetVertexCount(), b.GetVertexCount());
+    ASSERT_EQ(a.GetMesh().GetIndexCount(), b.GetMesh().GetIndexCount());
+    for (UInt32 i = 0; i < a.GetVertexCount(); ++i)
+        EXPECT_EQ(a.GetPosition(i).x, b.GetPosition(i).x);
+    EXPECT_EQ(texture, static_cast<Texture2D*>(b.texture));
+
+    // An index beyond the vertices in stored data drops the mesh.
+    Sprite* damagedSource = MakeSprite(texture, Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f));
+    damagedSource->GetRenderData().GetMeshForWrite().GetIndices()[2] = 4;
+    const std::vector<UInt8> damaged = serialize_test::WriteObjectBytes(*damagedSource);
+    Sprite* damagedRead = CreateObject<Sprite>();
+    LogCapture log;
+    serialize_test::ReadObjectBytes<BinaryReadTransfer>(*damagedRead, damaged);
+    EXPECT_EQ(1, log.CountMessages("the mesh was dropped", kLogTypeError));
+    EXPECT_EQ(0u, damagedRead->GetRenderData().GetMesh().GetIndexCount());
+    EXPECT_EQ(0u, damagedRead->GetRenderData().GetVertexCount());
 }
 
 TEST_F(SpriteTest, OutlineFromTrianglesChainsTheBoundary)
