@@ -63,6 +63,7 @@
 #include "managed/engine/Shader.h"
 #include "managed/engine/SortingLayer.h"
 #include "managed/engine/SparseTexture.h"
+#include "managed/engine/Sprite.h"
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TextAsset.h"
@@ -115,6 +116,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AudioClip, AudioClip::PCMReaderCallback, AudioClip::PCMSetPositionCallback>();
     ro2ded::DefineClasses<AnimationClip>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
+    ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
                           GUIElement, GUILayer, SendMouseEvents, HitInfo>();

@@ -36,6 +36,10 @@ struct GlobalState
     std::map<UInt32, Texture*> idMap;
 };
 
+// Kept apart from GlobalState: class set-up resets that, while the listener
+// belongs to whichever module installed it.
+void (*gTexturesReloadedListener)() = nullptr;
+
 GlobalState& Globals()
 {
     static GlobalState state;
@@ -357,6 +361,13 @@ void Texture::SetMasterTextureLimit(int limit, bool reload)
         t->UnloadFromGpu(false);
         t->UploadToGpu();
     }
+    if (texture::gTexturesReloadedListener != nullptr)
+        texture::gTexturesReloadedListener();
+}
+
+void Texture::SetTexturesReloadedListener(void (*listener)())
+{
+    texture::gTexturesReloadedListener = listener;
 }
 
 int Texture::GetMasterTextureLimit()
@@ -376,6 +387,8 @@ void Texture::ReloadAll(bool unload, bool load, bool force)
         if (load)
             t->UploadToGpu();
     }
+    if (load && texture::gTexturesReloadedListener != nullptr)
+        texture::gTexturesReloadedListener();
 }
 
 void Texture::BlitLevelInto(ImageReference source, ImageReference& image, int blitMode)

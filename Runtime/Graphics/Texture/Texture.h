@@ -85,6 +85,9 @@ public:
     static void SetMasterTextureLimit(int limit, bool reload);
     static int GetMasterTextureLimit();
     static void ReloadAll(bool unload, bool load, bool force);
+    // Called after textures were uploaded again (master texture limit,
+    // reload of all textures), for what caches texture-derived data.
+    static void SetTexturesReloadedListener(void (*listener)());
     // The render texture whose colour surface (or, without one, depth
     // surface) is active at a render target index, or null.
     static class RenderTexture* FindTextureByID(int renderTargetIndex);

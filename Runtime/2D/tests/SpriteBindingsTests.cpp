@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Sprite.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace sprite_bindings_tests
+{
+using DazazEngine::Rect;
+using DazazEngine::Vector2;
+using DazazEngine::Vector4;
+
+class SpriteBindings : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        ResetGraphicsCaps();
+        GetGraphicsCaps().npotSupport = 2;
+        GetGraphicsCaps().maxTextureSize = 4096;
+        GetGraphicsCaps().supportsTextureFormat[4] = 1;
+        SetGfxDevice(&m_Device);
+        m_Texture = ro2ded::New<DazazEngine::Texture2D>(64, 32);
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        ResetGraphicsCaps();
+        EngineWorldTest::TearDown();
+    }
+    static Sprite* Native(DazazEngine::Object* managed) { return static_cast<Sprite*>(GetCachedNativePtr(managed)); }
+
+    FakeGfxDevice m_Device;
+    DazazEngine::Texture2D* m_Texture = nullptr;
+};
+
+TEST_F(SpriteBindings, CreateFillsDefaultsAndReportsThePivotInPixels)
+{
+    DazazEngine::Sprite* sprite = DazazEngine::Sprite::Create(m_Texture, Rect{0, 0, 64, 32}, Vector2{0.5f, 0.5f});
+    ASSERT_NE(nullptr, sprite);
+    Sprite* native = Native(sprite);
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(100.0f, sprite->get_pixelsPerUnit());
+    EXPECT_EQ(0u, native->GetExtrude());
+    EXPECT_NE(0u, native->GetRenderData().settingsRaw & SpriteRenderData::kSettingTightMesh);
+    const Vector4 border = sprite->get_border();
+    EXPECT_EQ(0.0f, border.x + border.y + border.z + border.w);
+    const Vector2 pivot = sprite->get_pivot();
+    EXPECT_EQ(32.0f, pivot.x);
+    EXPECT_EQ(16.0f, pivot.y);
+    EXPECT_EQ(m_Texture, sprite->get_texture());
+    EXPECT_EQ(nullptr, DazazEngine::Sprite::Create(nullptr, Rect{0, 0, 1, 1}, Vector2{0, 0}));
+
+    // The transparent texture gives no tight mesh: the quad stands in.
+    EXPECT_EQ(4, sprite->get_vertices()->get_Length());
+    EXPECT_EQ(6, sprite->get_triangles()->get_Length());
+    EXPECT_EQ(4, sprite->get_uv()->get_Length());
+    const DazazEngine::Bounds bounds = sprite->get_bounds();
+    EXPECT_FLOAT_EQ(0.32f, bounds.m_Extents.x);
+    EXPECT_FLOAT_EQ(0.1f, bounds.m_Extents.z);
+    EXPECT_FALSE(sprite->get_packed());
+    const std::string message = ExpectManagedRaise<DazazEngine::DazazException>([&] { sprite->get_packingMode(); });
+    EXPECT_NE(std::string::npos, message.find("Sprite is not packed.")) << message;
+}
+
+TEST_F(SpriteBindings, CreateRefusesRectanglesOutsideTheTextureOnEverySide)
+{
+    struct Case
+    {
+        Rect rect;
+        float pixelsPerUnit;
+        const char* message; // null: accepted
+    };
+    const Case cases[] = {
+        {{0, 0, 64, 32}, 100.0f, nullptr},
+        {{1, 0, 64, 32},
+         100.0f,
+         "Could not create sprite (1.000000, 0.000000, 64.000000, 32.000000) from a 64x32 texture."},
+        {{0, 1, 64, 32}, 100.0f, "Could not create sprite"},
+        {{-1, 0, 10, 10}, 100.0f, "Could not create sprite (-1.000000, 0.000000, 10.000000, 10.000000)"},
+        {{0, -4, 10, 10}, 100.0f, "Could not create sprite"},
+        {{10, 10, -5, 4}, 100.0f, "Could not create sprite"},
+        {{10, 10, 4, -5}, 100.0f, "Could not create sprite"},
+        {{0, 0, 10, 10}, 0.0f, "PixelToUnits must be set to a positive non-zero value."},
+        {{0, 0, 65, 10}, 0.0f, "Could not create sprite"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message != nullptr ? c.message : "accepted");
+        if (c.message == nullptr)
+        {
+            EXPECT_NE(nullptr, DazazEngine::Sprite::Create(m_Texture, c.rect, Vector2{0, 0}, c.pixelsPerUnit));
+            continue;
+        }
+        const std::string message = ExpectManagedRaise<System::ArgumentException>(
+            [&] {
+                DazazEngine::Sprite::Create(m_Texture, c.rect, Vector2{0, 0}, c.pixelsPerUnit);
+            });
+        EXPECT_NE(std::string::npos, message.find(c.message)) << message;
+    }
+}
+
+TEST_F(SpriteBindings, DataUtilityAndGeometryOverride)
+{
+    DazazEngine::Sprite* sprite = DazazEngine::Sprite::Create(m_Texture, Rect{0, 0, 64, 32}, Vector2{0.5f, 0.5f},
+                                                              100.0f, 0, 1, Vector4{10, 4, 6, 2});
+    const Vector2 minSize = DazazEngine::Sprites::DataUtility::GetMinSize(sprite);
+    EXPECT_EQ(16.0f, minSize.x);
+    EXPECT_EQ(6.0f, minSize.y);
+    const Vector4 outer = DazazEngine::Sprites::DataUtility::GetOuterUV(sprite);
+    EXPECT_EQ(1.0f, outer.z);
+    const Vector4 inner = DazazEngine::Sprites::DataUtility::GetInnerUV(sprite);
+    EXPECT_FLOAT_EQ(10.0f / 64, inner.x);
+    EXPECT_FLOAT_EQ(30.0f / 32, inner.w);
+
+    auto* vertices = System::ArrayOf<Vector2>::New(4);
+    auto* indices = System::ArrayOf<uint16_t>::New(5);
+    {
+        LogCapture log;
+        sprite->OverrideGeometry(vertices, indices);
+        EXPECT_EQ(1, log.CountMessages("must be a multiple of 3", kLogTypeError));
+    }
+    EXPECT_EQ(6, sprite->get_triangles()->get_Length());
+
+    // A full-rectangle sprite does not take user geometry.
+    DazazEngine::Sprite* quad =
+        DazazEngine::Sprite::Create(m_Texture, Rect{0, 0, 64, 32}, Vector2{0.5f, 0.5f}, 100.0f, 0, 0);
+    LogCapture log;
+    quad->OverrideGeometry(vertices, System::ArrayOf<uint16_t>::New(3));
+    EXPECT_EQ(1, log.CountMessages("Not allowed to override geometry on sprite ''", kLogTypeError));
+    EXPECT_EQ(4, quad->get_vertices()->get_Length());
+}
+} // namespace sprite_bindings_tests
