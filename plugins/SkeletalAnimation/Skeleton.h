@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/GenericInstances/ItemArrayList.h"
+#include "plugins/SkeletalAnimation/Bone.h"
+#include "plugins/SkeletalAnimation/IkConstraint.h"
+#include "plugins/SkeletalAnimation/SkeletonData.h"
+#include "plugins/SkeletalAnimation/Slot.h"
+
+namespace SkeletalAnimation
+{
+// The runtime instance of a SkeletonData: its own bones, slots, draw order
+// and constraints, the update order, the active skin and the placement.
+struct Skeleton : System::Object
+{
+    SkeletonData* data = nullptr;
+    ItemArrayList<Bone*>* bones = nullptr;
+    ItemArrayList<Slot*>* slots = nullptr;
+    ItemArrayList<Slot*>* drawOrder = nullptr;
+    ItemArrayList<IkConstraint*>* ikConstraints = nullptr;
+    ItemArrayList<PoseUpdatable*>* updateCache = nullptr;
+    ItemArrayList<Bone*>* resetBones = nullptr;
+    Skin* skin = nullptr;
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+    float time = 0.0f;
+    bool flipX = false, flipY = false;
+    float x = 0.0f, y = 0.0f;
+
+    explicit Skeleton(SkeletonData* data);
+
+    SkeletonData* get_Data() { return data; }
+    ItemArrayList<Bone*>* get_Bones() { return bones; }
+    ItemArrayList<PoseUpdatable*>* get_UpdateCacheList() { return updateCache; }
+    ItemArrayList<Slot*>* get_Slots() { return slots; }
+    ItemArrayList<Slot*>* get_DrawOrder() { return drawOrder; }
+    ItemArrayList<IkConstraint*>* get_IkConstraints() { return ikConstraints; }
+    Bone* get_RootBone() { return bones->Count == 0 ? nullptr : bones->Items->Data()[0]; }
+
+    void RebuildUpdateOrder();
+    void UpdateWorldPose();
+    void ResetToSetupPose();
+    void ResetBonesToSetupPose();
+    void ResetSlotsToSetupPose();
+    void AdvanceTime(float delta) { time += delta; }
+
+    Bone* FindBone(System::String* boneName);
+    int32_t FindBoneIndex(System::String* boneName);
+    Slot* FindSlot(System::String* slotName);
+    int32_t FindSlotIndex(System::String* slotName);
+    IkConstraint* FindIkConstraint(System::String* constraintName);
+    Attachment* GetAttachment(int32_t slotIndex, System::String* attachmentName);
+    Attachment* GetAttachmentByName(System::String* slotName, System::String* attachmentName);
+    void SetAttachment(System::String* slotName, System::String* attachmentName);
+    void SetSkinByName(System::String* skinName);
+    void SetSkin(Skin* newSkin);
+
+    static void DefineClass(ro2ded::ClassBuilder<Skeleton>& c);
+
+private:
+    void SortIkConstraint(IkConstraint* constraint);
+    void SortBone(Bone* bone);
+    static void ResetSorted(ItemArrayList<Bone*>* bones);
+};
+} // namespace SkeletalAnimation
