@@ -12,13 +12,13 @@ void DefineSkeletalClasses()
 {
     ro2ded::DefineClasses<MathUtils, PoseUpdatable, BoneTransformMode, BoneData, Bone, SlotBlendMode, SlotData,
                           Attachment, Slot, SkinAttachmentKey, SkinAttachmentKeyComparer, Skin, IkConstraintData,
-                          TransformConstraintData, IkConstraint, SkeletonData, Skeleton>();
+                          TransformConstraintData, IkConstraint, TransformConstraint, SkeletonData, Skeleton>();
     // The closed lists and tables of the runtime.
-    ro2ded::DefineClasses<ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>,
-                          ItemArrayList<SlotData*>, ItemArrayList<Skin*>, ItemArrayList<Attachment*>,
-                          ItemArrayList<IkConstraint*>, ItemArrayList<IkConstraintData*>,
-                          ItemArrayList<TransformConstraintData*>, ItemArrayList<PoseUpdatable*>,
-                          ItemArrayList<System::String*>, ItemArrayList<float>, Skin::AttachmentTable>();
+    ro2ded::DefineClasses<
+        ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>, ItemArrayList<SlotData*>,
+        ItemArrayList<Skin*>, ItemArrayList<Attachment*>, ItemArrayList<IkConstraint*>,
+        ItemArrayList<IkConstraintData*>, ItemArrayList<TransformConstraintData*>, ItemArrayList<TransformConstraint*>,
+        ItemArrayList<PoseUpdatable*>, ItemArrayList<System::String*>, ItemArrayList<float>, Skin::AttachmentTable>();
 }
 } // namespace SkeletalAnimation
 

@@ -58,9 +58,26 @@ Skeleton::Skeleton(SkeletonData* data_)
     ikConstraints = ro2ded::New<ItemArrayList<IkConstraint*>>(ikCount);
     for (int32_t i = 0; i < ikCount; ++i)
         ikConstraints->Add(ro2ded::New<IkConstraint>(data_->ikConstraints->Items->Data()[i], this));
+    int32_t transformCount = data_->transformConstraints->Count;
+    transformConstraints = ro2ded::New<ItemArrayList<TransformConstraint*>>(transformCount);
+    for (int32_t i = 0; i < transformCount; ++i)
+        transformConstraints->Add(
+            ro2ded::New<TransformConstraint>(data_->transformConstraints->Items->Data()[i], this));
 
     RebuildUpdateOrder();
     UpdateWorldPose();
+}
+
+// The first constraint of a kind with that order value, or null.
+template <typename T> T* FirstWithOrder(ItemArrayList<T*>* constraints, int32_t order)
+{
+    for (int32_t i = 0; i < constraints->Count; ++i)
+    {
+        T* constraint = constraints->Items->Data()[i];
+        if (constraint->data->order == order)
+            return constraint;
+    }
+    return nullptr;
 }
 
 void Skeleton::RebuildUpdateOrder()
@@ -74,18 +91,18 @@ void Skeleton::RebuildUpdateOrder()
 
     // One constraint per order value, the first found; a duplicate or an
     // order outside 0 .. n-1 is never placed and never runs.
-    int32_t n = ikConstraints->Count;
+    int32_t n = ikConstraints->Count + transformConstraints->Count;
     for (int32_t order = 0; order < n; ++order)
     {
-        for (int32_t i = 0; i < ikConstraints->Count; ++i)
+        IkConstraint* ik = FirstWithOrder(ikConstraints, order);
+        if (ik != nullptr)
         {
-            IkConstraint* constraint = ikConstraints->Items->Data()[i];
-            if (constraint->data->order == order)
-            {
-                SortIkConstraint(constraint);
-                break;
-            }
+            SortIkConstraint(ik);
+            continue;
         }
+        TransformConstraint* transform = FirstWithOrder(transformConstraints, order);
+        if (transform != nullptr)
+            SortTransformConstraint(transform);
     }
     for (int32_t i = 0; i < boneCount; ++i)
         SortBone(boneItems[i]);
@@ -108,6 +125,20 @@ void Skeleton::SortIkConstraint(IkConstraint* constraint)
     updateCache->Add(constraint);
     ResetSorted(parent->children);
     child->sorted = true;
+}
+
+void Skeleton::SortTransformConstraint(TransformConstraint* constraint)
+{
+    SortBone(ro2ded::NullCheck(constraint->target));
+    ItemArrayList<Bone*>* constrained = constraint->bones;
+    int32_t n = constrained->Count;
+    for (int32_t i = 0; i < n; ++i)
+        SortBone(ro2ded::NullCheck(constrained->Items->Data()[i]));
+    updateCache->Add(constraint);
+    for (int32_t i = 0; i < n; ++i)
+        ResetSorted(constrained->Items->Data()[i]->children);
+    for (int32_t i = 0; i < n; ++i)
+        constrained->Items->Data()[i]->sorted = true;
 }
 
 void Skeleton::SortBone(Bone* bone)
@@ -178,6 +209,15 @@ void Skeleton::ResetBonesToSetupPose()
         constraint->bendSign = constraint->data->bendSign;
         constraint->weight = constraint->data->weight;
     }
+    for (int32_t i = 0; i < transformConstraints->Count; ++i)
+    {
+        TransformConstraint* constraint = transformConstraints->Items->Data()[i];
+        TransformConstraintData* setup = constraint->data;
+        constraint->rotateWeight = setup->rotateWeight;
+        constraint->translateWeight = setup->translateWeight;
+        constraint->scaleWeight = setup->scaleWeight;
+        constraint->shearWeight = setup->shearWeight;
+    }
 }
 
 void Skeleton::ResetSlotsToSetupPose()
@@ -212,6 +252,11 @@ int32_t Skeleton::FindSlotIndex(System::String* slotName)
 IkConstraint* Skeleton::FindIkConstraint(System::String* constraintName)
 {
     return FindByName(ikConstraints, constraintName, "constraintName", DataName());
+}
+
+TransformConstraint* Skeleton::FindTransformConstraint(System::String* constraintName)
+{
+    return FindByName(transformConstraints, constraintName, "constraintName", DataName());
 }
 
 Attachment* Skeleton::GetAttachment(int32_t slotIndex, System::String* attachmentName)
@@ -305,6 +350,7 @@ void Skeleton::DefineClass(ro2ded::ClassBuilder<Skeleton>& c)
         .Field("slots", &Skeleton::slots, ro2ded::kFieldPrivate)
         .Field("drawOrder", &Skeleton::drawOrder, ro2ded::kFieldPrivate)
         .Field("ikConstraints", &Skeleton::ikConstraints, ro2ded::kFieldPrivate)
+        .Field("transformConstraints", &Skeleton::transformConstraints, ro2ded::kFieldPrivate)
         .Field("updateCache", &Skeleton::updateCache, ro2ded::kFieldPrivate)
         .Field("resetBones", &Skeleton::resetBones, ro2ded::kFieldPrivate)
         .Field("skin", &Skeleton::skin, ro2ded::kFieldPrivate)
@@ -324,6 +370,7 @@ void Skeleton::DefineClass(ro2ded::ClassBuilder<Skeleton>& c)
         .Method("get_Slots", &Skeleton::get_Slots)
         .Method("get_DrawOrder", &Skeleton::get_DrawOrder)
         .Method("get_IkConstraints", &Skeleton::get_IkConstraints)
+        .Method("get_TransformConstraints", &Skeleton::get_TransformConstraints)
         .Method("get_RootBone", &Skeleton::get_RootBone)
         .Method("RebuildUpdateOrder", &Skeleton::RebuildUpdateOrder)
         .Method("UpdateWorldPose", &Skeleton::UpdateWorldPose)
@@ -336,6 +383,7 @@ void Skeleton::DefineClass(ro2ded::ClassBuilder<Skeleton>& c)
         .Method("FindSlot", &Skeleton::FindSlot)
         .Method("FindSlotIndex", &Skeleton::FindSlotIndex)
         .Method("FindIkConstraint", &Skeleton::FindIkConstraint)
+        .Method("FindTransformConstraint", &Skeleton::FindTransformConstraint)
         .Method("GetAttachment", &Skeleton::GetAttachment)
         .Method("GetAttachment", &Skeleton::GetAttachmentByName)
         .Method("SetAttachment", &Skeleton::SetAttachment)

@@ -7,6 +7,7 @@
 #include "plugins/SkeletalAnimation/IkConstraint.h"
 #include "plugins/SkeletalAnimation/SkeletonData.h"
 #include "plugins/SkeletalAnimation/Slot.h"
+#include "plugins/SkeletalAnimation/TransformConstraint.h"
 
 namespace SkeletalAnimation
 {
@@ -19,6 +20,7 @@ struct Skeleton : System::Object
     ItemArrayList<Slot*>* slots = nullptr;
     ItemArrayList<Slot*>* drawOrder = nullptr;
     ItemArrayList<IkConstraint*>* ikConstraints = nullptr;
+    ItemArrayList<TransformConstraint*>* transformConstraints = nullptr;
     ItemArrayList<PoseUpdatable*>* updateCache = nullptr;
     ItemArrayList<Bone*>* resetBones = nullptr;
     Skin* skin = nullptr;
@@ -35,6 +37,7 @@ struct Skeleton : System::Object
     ItemArrayList<Slot*>* get_Slots() { return slots; }
     ItemArrayList<Slot*>* get_DrawOrder() { return drawOrder; }
     ItemArrayList<IkConstraint*>* get_IkConstraints() { return ikConstraints; }
+    ItemArrayList<TransformConstraint*>* get_TransformConstraints() { return transformConstraints; }
     Bone* get_RootBone() { return bones->Count == 0 ? nullptr : bones->Items->Data()[0]; }
 
     void RebuildUpdateOrder();
@@ -49,6 +52,7 @@ struct Skeleton : System::Object
     Slot* FindSlot(System::String* slotName);
     int32_t FindSlotIndex(System::String* slotName);
     IkConstraint* FindIkConstraint(System::String* constraintName);
+    TransformConstraint* FindTransformConstraint(System::String* constraintName);
     Attachment* GetAttachment(int32_t slotIndex, System::String* attachmentName);
     Attachment* GetAttachmentByName(System::String* slotName, System::String* attachmentName);
     void SetAttachment(System::String* slotName, System::String* attachmentName);
@@ -59,6 +63,7 @@ struct Skeleton : System::Object
 
 private:
     void SortIkConstraint(IkConstraint* constraint);
+    void SortTransformConstraint(TransformConstraint* constraint);
     void SortBone(Bone* bone);
     static void ResetSorted(ItemArrayList<Bone*>* bones);
 };

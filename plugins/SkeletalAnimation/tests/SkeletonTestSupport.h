@@ -59,6 +59,17 @@ struct DataBuilder
         data->ikConstraints->Add(ik);
         return ik;
     }
+    TransformConstraintData* AddTransform(const char* name, std::initializer_list<const char*> bones,
+                                          const char* target, int32_t order)
+    {
+        TransformConstraintData* constraint = ro2ded::New<TransformConstraintData>(S(name));
+        for (const char* bone : bones)
+            constraint->bones->Add(data->FindBone(S(bone)));
+        constraint->target = data->FindBone(S(target));
+        constraint->order = order;
+        data->transformConstraints->Add(constraint);
+        return constraint;
+    }
     Skin* AddSkin(const char* name)
     {
         Skin* skin = ro2ded::New<Skin>(S(name));

@@ -69,13 +69,16 @@ TEST_F(SkeletonTest, DuplicateOrOutOfRangeOrderNeverRuns)
     builder.AddIk("first", {"a"}, "t", 0);
     builder.AddIk("duplicate", {"a"}, "t", 0);
     builder.AddIk("outside", {"a"}, "t", 7);
+    // IK comes before transform for the same order value.
+    builder.AddTransform("shadowed", {"b"}, "t", 0);
     Skeleton* skeleton = ro2ded::New<Skeleton>(builder.data);
     IkConstraint* first = skeleton->FindIkConstraint(S("first"));
     int32_t placed = 0;
     for (int32_t i = 0; i < skeleton->updateCache->Count; ++i)
     {
         System::Object* entry = UpdateEntry(skeleton, i);
-        if (entry == skeleton->FindIkConstraint(S("duplicate")) || entry == skeleton->FindIkConstraint(S("outside")))
+        if (entry == skeleton->FindIkConstraint(S("duplicate")) || entry == skeleton->FindIkConstraint(S("outside")) ||
+            entry == skeleton->FindTransformConstraint(S("shadowed")))
             ADD_FAILURE() << "a constraint without its own order value was placed";
         placed += entry == first;
     }
