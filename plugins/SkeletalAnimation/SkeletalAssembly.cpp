@@ -4,7 +4,9 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/SkeletalAnimation/MathUtils.h"
+#include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
+#include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
 
 namespace SkeletalAnimation
 {
@@ -13,12 +15,14 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<MathUtils, PoseUpdatable, BoneTransformMode, BoneData, Bone, SlotBlendMode, SlotData,
                           Attachment, Slot, SkinAttachmentKey, SkinAttachmentKeyComparer, Skin, IkConstraintData,
                           TransformConstraintData, IkConstraint, TransformConstraint, SkeletonData, Skeleton>();
+    ro2ded::DefineClasses<VertexAttachment, BoundingBoxAttachment, RegionAttachment, HitPolygon, SkeletonHitBounds>();
     // The closed lists and tables of the runtime.
-    ro2ded::DefineClasses<
-        ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>, ItemArrayList<SlotData*>,
-        ItemArrayList<Skin*>, ItemArrayList<Attachment*>, ItemArrayList<IkConstraint*>,
-        ItemArrayList<IkConstraintData*>, ItemArrayList<TransformConstraintData*>, ItemArrayList<TransformConstraint*>,
-        ItemArrayList<PoseUpdatable*>, ItemArrayList<System::String*>, ItemArrayList<float>, Skin::AttachmentTable>();
+    ro2ded::DefineClasses<ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>,
+                          ItemArrayList<SlotData*>, ItemArrayList<Skin*>, ItemArrayList<Attachment*>,
+                          ItemArrayList<IkConstraint*>, ItemArrayList<IkConstraintData*>,
+                          ItemArrayList<TransformConstraintData*>, ItemArrayList<TransformConstraint*>,
+                          ItemArrayList<PoseUpdatable*>, ItemArrayList<System::String*>, ItemArrayList<float>,
+                          Skin::AttachmentTable, ItemArrayList<HitPolygon*>, ItemArrayList<BoundingBoxAttachment*>>();
 }
 } // namespace SkeletalAnimation
 
