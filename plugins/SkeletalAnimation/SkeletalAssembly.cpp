@@ -4,6 +4,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/SkeletalAnimation/MathUtils.h"
+#include "plugins/SkeletalAnimation/MeshAttachment.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
@@ -15,7 +16,8 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<MathUtils, PoseUpdatable, BoneTransformMode, BoneData, Bone, SlotBlendMode, SlotData,
                           Attachment, Slot, SkinAttachmentKey, SkinAttachmentKeyComparer, Skin, IkConstraintData,
                           TransformConstraintData, IkConstraint, TransformConstraint, SkeletonData, Skeleton>();
-    ro2ded::DefineClasses<VertexAttachment, BoundingBoxAttachment, RegionAttachment, HitPolygon, SkeletonHitBounds>();
+    ro2ded::DefineClasses<VertexAttachment, BoundingBoxAttachment, RegionAttachment, MeshAttachment, HitPolygon,
+                          SkeletonHitBounds>();
     // The closed lists and tables of the runtime.
     ro2ded::DefineClasses<ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>,
                           ItemArrayList<SlotData*>, ItemArrayList<Skin*>, ItemArrayList<Attachment*>,

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "plugins/SkeletalAnimation/MeshAttachment.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonTestSupport.h"
@@ -218,5 +219,46 @@ TEST_F(HitBoundsTest, UnitSquareHitsAndTheLowerSlotWins)
     EXPECT_EQ(nullptr, bounds->GetPolygon(second));
     EXPECT_EQ(1, bounds->polygonPool->Count);
     EXPECT_TRUE(bounds->GetPolygon(first) == polygon || bounds->polygonPool->Items->Data()[0] == polygon);
+}
+} // namespace attachment_tests
+
+namespace attachment_tests
+{
+TEST(MeshAttachment, UvsFromTheRegionRectangleAndRotation)
+{
+    MeshAttachment* mesh = ro2ded::New<MeshAttachment>(S("mesh"));
+    mesh->regionUvs = ArrayOf<float>({1, 0, 0, 0});
+    mesh->regionU = 0.5f;
+    mesh->regionV = 0.25f;
+    mesh->regionU2 = 0.75f;
+    mesh->regionV2 = 0.5f;
+    mesh->UpdateUvs();
+    EXPECT_EQ((std::vector<float>{0.75f, 0.25f, 0.5f, 0.25f}), Floats(mesh->uvs));
+    System::ArrayOf<float>* held = mesh->uvs;
+    mesh->regionRotate = true;
+    mesh->UpdateUvs();
+    EXPECT_EQ(held, mesh->uvs) << "an array of the right length is reused";
+    EXPECT_EQ((std::vector<float>{0.5f, 0.25f, 0.5f, 0.5f}), Floats(mesh->uvs));
+}
+
+TEST(MeshAttachment, LinkedMeshSharesGeometryAndTakesDeformOnlyWhenInheriting)
+{
+    MeshAttachment* parent = ro2ded::New<MeshAttachment>(S("parent"));
+    parent->vertices = ArrayOf<float>({0, 0, 1, 1});
+    parent->triangles = System::ArrayOf<uint16_t>::New(3);
+    parent->worldVerticesLength = 4;
+    parent->hullLength = 4;
+    MeshAttachment* linked = ro2ded::New<MeshAttachment>(S("linked"));
+    linked->r = 0.5f;
+    linked->set_ParentMesh(parent);
+    EXPECT_EQ(parent->vertices, linked->vertices);
+    EXPECT_EQ(parent->triangles, linked->triangles);
+    EXPECT_EQ(4, linked->worldVerticesLength);
+    EXPECT_EQ(0.5f, linked->r);
+    EXPECT_FALSE(linked->ApplyDeform(parent));
+    linked->inheritDeform = true;
+    EXPECT_TRUE(linked->ApplyDeform(parent));
+    EXPECT_TRUE(linked->ApplyDeform(linked));
+    EXPECT_FALSE(parent->ApplyDeform(linked));
 }
 } // namespace attachment_tests
