@@ -16,15 +16,17 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<MathUtils, PoseUpdatable, BoneTransformMode, BoneData, Bone, SlotBlendMode, SlotData,
                           Attachment, Slot, SkinAttachmentKey, SkinAttachmentKeyComparer, Skin, IkConstraintData,
                           TransformConstraintData, IkConstraint, TransformConstraint, SkeletonData, Skeleton>();
-    ro2ded::DefineClasses<VertexAttachment, BoundingBoxAttachment, RegionAttachment, MeshAttachment, HitPolygon,
-                          SkeletonHitBounds>();
+    ro2ded::DefineClasses<VertexAttachment, BoundingBoxAttachment, RegionAttachment, MeshAttachment, PathPositionMode,
+                          PathSpacingMode, PathRotateMode, PathAttachment, PathConstraintData, PathConstraint,
+                          HitPolygon, SkeletonHitBounds>();
     // The closed lists and tables of the runtime.
     ro2ded::DefineClasses<ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>,
                           ItemArrayList<SlotData*>, ItemArrayList<Skin*>, ItemArrayList<Attachment*>,
                           ItemArrayList<IkConstraint*>, ItemArrayList<IkConstraintData*>,
                           ItemArrayList<TransformConstraintData*>, ItemArrayList<TransformConstraint*>,
                           ItemArrayList<PoseUpdatable*>, ItemArrayList<System::String*>, ItemArrayList<float>,
-                          Skin::AttachmentTable, ItemArrayList<HitPolygon*>, ItemArrayList<BoundingBoxAttachment*>>();
+                          Skin::AttachmentTable, ItemArrayList<HitPolygon*>, ItemArrayList<BoundingBoxAttachment*>,
+                          ItemArrayList<PathConstraint*>, ItemArrayList<PathConstraintData*>>();
 }
 } // namespace SkeletalAnimation
 

@@ -63,6 +63,10 @@ Skeleton::Skeleton(SkeletonData* data_)
     for (int32_t i = 0; i < transformCount; ++i)
         transformConstraints->Add(
             ro2ded::New<TransformConstraint>(data_->transformConstraints->Items->Data()[i], this));
+    int32_t pathCount = data_->pathConstraints->Count;
+    pathConstraints = ro2ded::New<ItemArrayList<PathConstraint*>>(pathCount);
+    for (int32_t i = 0; i < pathCount; ++i)
+        pathConstraints->Add(ro2ded::New<PathConstraint>(data_->pathConstraints->Items->Data()[i], this));
 
     RebuildUpdateOrder();
     UpdateWorldPose();
@@ -91,7 +95,7 @@ void Skeleton::RebuildUpdateOrder()
 
     // One constraint per order value, the first found; a duplicate or an
     // order outside 0 .. n-1 is never placed and never runs.
-    int32_t n = ikConstraints->Count + transformConstraints->Count;
+    int32_t n = ikConstraints->Count + transformConstraints->Count + pathConstraints->Count;
     for (int32_t order = 0; order < n; ++order)
     {
         IkConstraint* ik = FirstWithOrder(ikConstraints, order);
@@ -102,7 +106,13 @@ void Skeleton::RebuildUpdateOrder()
         }
         TransformConstraint* transform = FirstWithOrder(transformConstraints, order);
         if (transform != nullptr)
+        {
             SortTransformConstraint(transform);
+            continue;
+        }
+        PathConstraint* path = FirstWithOrder(pathConstraints, order);
+        if (path != nullptr)
+            SortPathConstraint(path);
     }
     for (int32_t i = 0; i < boneCount; ++i)
         SortBone(boneItems[i]);
@@ -139,6 +149,67 @@ void Skeleton::SortTransformConstraint(TransformConstraint* constraint)
         ResetSorted(constrained->Items->Data()[i]->children);
     for (int32_t i = 0; i < n; ++i)
         constrained->Items->Data()[i]->sorted = true;
+}
+
+void Skeleton::SortPathConstraint(PathConstraint* constraint)
+{
+    Slot* slot = ro2ded::NullCheck(constraint->target);
+    int32_t slotIndex = slot->data->index;
+    Bone* slotBone = slot->bone;
+    if (skin != nullptr)
+        SortPathAttachmentsOfSkin(skin, slotIndex, slotBone);
+    if (data->defaultSkin != nullptr && data->defaultSkin != skin)
+        SortPathAttachmentsOfSkin(data->defaultSkin, slotIndex, slotBone);
+    for (int32_t i = 0; i < data->skins->Count; ++i)
+        SortPathAttachmentsOfSkin(data->skins->Items->Data()[i], slotIndex, slotBone);
+    SortPathAttachment(slot->attachment, slotBone);
+
+    ItemArrayList<Bone*>* constrained = constraint->bones;
+    int32_t n = constrained->Count;
+    for (int32_t i = 0; i < n; ++i)
+        SortBone(ro2ded::NullCheck(constrained->Items->Data()[i]));
+    updateCache->Add(constraint);
+    for (int32_t i = 0; i < n; ++i)
+        ResetSorted(constrained->Items->Data()[i]->children);
+    for (int32_t i = 0; i < n; ++i)
+        constrained->Items->Data()[i]->sorted = true;
+}
+
+void Skeleton::SortPathAttachmentsOfSkin(Skin* fromSkin, int32_t slotIndex, Bone* slotBone)
+{
+    for (auto entry : *fromSkin->attachments)
+    {
+        if (entry.key.slotIndex == slotIndex)
+            SortPathAttachment(entry.value, slotBone);
+    }
+}
+
+void Skeleton::SortPathAttachment(Attachment* attachment, Bone* slotBone)
+{
+    if (attachment == nullptr || !ro2ded::IsInstance(attachment, ro2ded::ClassOf<PathAttachment>()))
+        return;
+    System::ArrayOf<int32_t>* pathBones = static_cast<PathAttachment*>(attachment)->bones;
+    if (pathBones == nullptr)
+    {
+        SortBone(slotBone);
+        return;
+    }
+    // Runs of a count and that many bone indices; indices come from files.
+    int32_t length = pathBones->get_Length();
+    const int32_t* items = pathBones->Data();
+    for (int32_t i = 0; i < length;)
+    {
+        int32_t count = items[i++];
+        if (count < 0 || count > length - i)
+            ro2ded::RaiseIndexOutOfRangeException();
+        for (int32_t end = i + count; i < end; ++i)
+        {
+            int32_t boneIndex = items[i];
+            if (static_cast<uint32_t>(boneIndex) >= static_cast<uint32_t>(bones->Count))
+                ro2ded::RaiseIndexOutOfRangeException();
+            SortBone(bones->Items->Data()[boneIndex]);
+        }
+    }
 }
 
 void Skeleton::SortBone(Bone* bone)
@@ -218,6 +289,15 @@ void Skeleton::ResetBonesToSetupPose()
         constraint->scaleWeight = setup->scaleWeight;
         constraint->shearWeight = setup->shearWeight;
     }
+    for (int32_t i = 0; i < pathConstraints->Count; ++i)
+    {
+        PathConstraint* constraint = pathConstraints->Items->Data()[i];
+        PathConstraintData* setup = constraint->data;
+        constraint->position = setup->position;
+        constraint->spacing = setup->spacing;
+        constraint->rotateWeight = setup->rotateWeight;
+        constraint->translateWeight = setup->translateWeight;
+    }
 }
 
 void Skeleton::ResetSlotsToSetupPose()
@@ -257,6 +337,11 @@ IkConstraint* Skeleton::FindIkConstraint(System::String* constraintName)
 TransformConstraint* Skeleton::FindTransformConstraint(System::String* constraintName)
 {
     return FindByName(transformConstraints, constraintName, "constraintName", DataName());
+}
+
+PathConstraint* Skeleton::FindPathConstraint(System::String* constraintName)
+{
+    return FindByName(pathConstraints, constraintName, "constraintName", DataName());
 }
 
 Attachment* Skeleton::GetAttachment(int32_t slotIndex, System::String* attachmentName)
@@ -351,6 +436,7 @@ void Skeleton::DefineClass(ro2ded::ClassBuilder<Skeleton>& c)
         .Field("drawOrder", &Skeleton::drawOrder, ro2ded::kFieldPrivate)
         .Field("ikConstraints", &Skeleton::ikConstraints, ro2ded::kFieldPrivate)
         .Field("transformConstraints", &Skeleton::transformConstraints, ro2ded::kFieldPrivate)
+        .Field("pathConstraints", &Skeleton::pathConstraints, ro2ded::kFieldPrivate)
         .Field("updateCache", &Skeleton::updateCache, ro2ded::kFieldPrivate)
         .Field("resetBones", &Skeleton::resetBones, ro2ded::kFieldPrivate)
         .Field("skin", &Skeleton::skin, ro2ded::kFieldPrivate)
@@ -371,6 +457,7 @@ void Skeleton::DefineClass(ro2ded::ClassBuilder<Skeleton>& c)
         .Method("get_DrawOrder", &Skeleton::get_DrawOrder)
         .Method("get_IkConstraints", &Skeleton::get_IkConstraints)
         .Method("get_TransformConstraints", &Skeleton::get_TransformConstraints)
+        .Method("get_PathConstraints", &Skeleton::get_PathConstraints)
         .Method("get_RootBone", &Skeleton::get_RootBone)
         .Method("RebuildUpdateOrder", &Skeleton::RebuildUpdateOrder)
         .Method("UpdateWorldPose", &Skeleton::UpdateWorldPose)
@@ -384,6 +471,7 @@ void Skeleton::DefineClass(ro2ded::ClassBuilder<Skeleton>& c)
         .Method("FindSlotIndex", &Skeleton::FindSlotIndex)
         .Method("FindIkConstraint", &Skeleton::FindIkConstraint)
         .Method("FindTransformConstraint", &Skeleton::FindTransformConstraint)
+        .Method("FindPathConstraint", &Skeleton::FindPathConstraint)
         .Method("GetAttachment", &Skeleton::GetAttachment)
         .Method("GetAttachment", &Skeleton::GetAttachmentByName)
         .Method("SetAttachment", &Skeleton::SetAttachment)

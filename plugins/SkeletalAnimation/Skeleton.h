@@ -5,6 +5,7 @@
 #include "game/GenericInstances/ItemArrayList.h"
 #include "plugins/SkeletalAnimation/Bone.h"
 #include "plugins/SkeletalAnimation/IkConstraint.h"
+#include "plugins/SkeletalAnimation/PathConstraint.h"
 #include "plugins/SkeletalAnimation/SkeletonData.h"
 #include "plugins/SkeletalAnimation/Slot.h"
 #include "plugins/SkeletalAnimation/TransformConstraint.h"
@@ -21,6 +22,7 @@ struct Skeleton : System::Object
     ItemArrayList<Slot*>* drawOrder = nullptr;
     ItemArrayList<IkConstraint*>* ikConstraints = nullptr;
     ItemArrayList<TransformConstraint*>* transformConstraints = nullptr;
+    ItemArrayList<PathConstraint*>* pathConstraints = nullptr;
     ItemArrayList<PoseUpdatable*>* updateCache = nullptr;
     ItemArrayList<Bone*>* resetBones = nullptr;
     Skin* skin = nullptr;
@@ -38,6 +40,7 @@ struct Skeleton : System::Object
     ItemArrayList<Slot*>* get_DrawOrder() { return drawOrder; }
     ItemArrayList<IkConstraint*>* get_IkConstraints() { return ikConstraints; }
     ItemArrayList<TransformConstraint*>* get_TransformConstraints() { return transformConstraints; }
+    ItemArrayList<PathConstraint*>* get_PathConstraints() { return pathConstraints; }
     Bone* get_RootBone() { return bones->Count == 0 ? nullptr : bones->Items->Data()[0]; }
 
     void RebuildUpdateOrder();
@@ -53,6 +56,7 @@ struct Skeleton : System::Object
     int32_t FindSlotIndex(System::String* slotName);
     IkConstraint* FindIkConstraint(System::String* constraintName);
     TransformConstraint* FindTransformConstraint(System::String* constraintName);
+    PathConstraint* FindPathConstraint(System::String* constraintName);
     Attachment* GetAttachment(int32_t slotIndex, System::String* attachmentName);
     Attachment* GetAttachmentByName(System::String* slotName, System::String* attachmentName);
     void SetAttachment(System::String* slotName, System::String* attachmentName);
@@ -64,6 +68,9 @@ struct Skeleton : System::Object
 private:
     void SortIkConstraint(IkConstraint* constraint);
     void SortTransformConstraint(TransformConstraint* constraint);
+    void SortPathConstraint(PathConstraint* constraint);
+    void SortPathAttachmentsOfSkin(Skin* skin, int32_t slotIndex, Bone* slotBone);
+    void SortPathAttachment(Attachment* attachment, Bone* slotBone);
     void SortBone(Bone* bone);
     static void ResetSorted(ItemArrayList<Bone*>* bones);
 };

@@ -11,7 +11,8 @@ namespace SkeletalAnimation
 SkeletonData::SkeletonData()
     : bones(ro2ded::New<ItemArrayList<BoneData*>>()), slots(ro2ded::New<ItemArrayList<SlotData*>>()),
       skins(ro2ded::New<ItemArrayList<Skin*>>()), ikConstraints(ro2ded::New<ItemArrayList<IkConstraintData*>>()),
-      transformConstraints(ro2ded::New<ItemArrayList<TransformConstraintData*>>())
+      transformConstraints(ro2ded::New<ItemArrayList<TransformConstraintData*>>()),
+      pathConstraints(ro2ded::New<ItemArrayList<PathConstraintData*>>())
 {
 }
 
@@ -50,6 +51,16 @@ TransformConstraintData* SkeletonData::FindTransformConstraint(System::String* c
     return FindByName(transformConstraints, constraintName, "constraintName", OwnName());
 }
 
+PathConstraintData* SkeletonData::FindPathConstraint(System::String* constraintName)
+{
+    return FindByName(pathConstraints, constraintName, "constraintName", OwnName());
+}
+
+int32_t SkeletonData::FindPathConstraintIndex(System::String* constraintName)
+{
+    return FindIndexByName(pathConstraints, constraintName, "constraintName", OwnName());
+}
+
 System::String* SkeletonData::ToStringImpl()
 {
     return name != nullptr ? name : System::String::New("SkeletalAnimation.SkeletonData");
@@ -65,6 +76,7 @@ void SkeletonData::DefineClass(ro2ded::ClassBuilder<SkeletonData>& c)
         .Field("defaultSkin", &SkeletonData::defaultSkin, ro2ded::kFieldPrivate)
         .Field("ikConstraints", &SkeletonData::ikConstraints, ro2ded::kFieldPrivate)
         .Field("transformConstraints", &SkeletonData::transformConstraints, ro2ded::kFieldPrivate)
+        .Field("pathConstraints", &SkeletonData::pathConstraints, ro2ded::kFieldPrivate)
         .Field("width", &SkeletonData::width, ro2ded::kFieldPrivate)
         .Field("height", &SkeletonData::height, ro2ded::kFieldPrivate)
         .Field("versionText", &SkeletonData::versionText, ro2ded::kFieldPrivate)
@@ -79,6 +91,8 @@ void SkeletonData::DefineClass(ro2ded::ClassBuilder<SkeletonData>& c)
         .Method("FindSkin", &SkeletonData::FindSkin)
         .Method("FindIkConstraint", &SkeletonData::FindIkConstraint)
         .Method("FindTransformConstraint", &SkeletonData::FindTransformConstraint)
+        .Method("FindPathConstraint", &SkeletonData::FindPathConstraint)
+        .Method("FindPathConstraintIndex", &SkeletonData::FindPathConstraintIndex)
         .Override(System::Object::ToStringSlot, &SkeletonData::ToStringImpl);
 }
 } // namespace SkeletalAnimation

@@ -5,6 +5,7 @@
 #include "game/GenericInstances/ItemArrayList.h"
 #include "plugins/SkeletalAnimation/BoneData.h"
 #include "plugins/SkeletalAnimation/IkConstraintData.h"
+#include "plugins/SkeletalAnimation/PathConstraintData.h"
 #include "plugins/SkeletalAnimation/Skin.h"
 #include "plugins/SkeletalAnimation/SlotData.h"
 
@@ -21,6 +22,7 @@ struct SkeletonData : System::Object
     Skin* defaultSkin = nullptr;
     ItemArrayList<IkConstraintData*>* ikConstraints = nullptr;
     ItemArrayList<TransformConstraintData*>* transformConstraints = nullptr;
+    ItemArrayList<PathConstraintData*>* pathConstraints = nullptr;
     float width = 0.0f, height = 0.0f;
     System::String* versionText = nullptr;
     System::String* headerTag = nullptr;
@@ -36,6 +38,8 @@ struct SkeletonData : System::Object
     Skin* FindSkin(System::String* skinName);
     IkConstraintData* FindIkConstraint(System::String* constraintName);
     TransformConstraintData* FindTransformConstraint(System::String* constraintName);
+    PathConstraintData* FindPathConstraint(System::String* constraintName);
+    int32_t FindPathConstraintIndex(System::String* constraintName);
 
     System::String* ToStringImpl();
 
