@@ -41,6 +41,26 @@ struct Skeleton : System::Object
     ItemArrayList<IkConstraint*>* get_IkConstraints() { return ikConstraints; }
     ItemArrayList<TransformConstraint*>* get_TransformConstraints() { return transformConstraints; }
     ItemArrayList<PathConstraint*>* get_PathConstraints() { return pathConstraints; }
+    float get_R() { return r; }
+    void set_R(float value) { r = value; }
+    float get_G() { return g; }
+    void set_G(float value) { g = value; }
+    float get_B() { return b; }
+    void set_B(float value) { b = value; }
+    float get_A() { return a; }
+    void set_A(float value) { a = value; }
+    float get_Time() { return time; }
+    void set_Time(float value) { time = value; }
+    float get_X() { return x; }
+    void set_X(float value) { x = value; }
+    float get_Y() { return y; }
+    void set_Y(float value) { y = value; }
+    bool get_FlipX() { return flipX; }
+    void set_FlipX(bool value) { flipX = value; }
+    bool get_FlipY() { return flipY; }
+    void set_FlipY(bool value) { flipY = value; }
+    Skin* get_Skin() { return skin; }
+    void set_Skin(Skin* value) { skin = value; }
     Bone* get_RootBone() { return bones->Count == 0 ? nullptr : bones->Items->Data()[0]; }
 
     void RebuildUpdateOrder();
