@@ -29,6 +29,7 @@
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
@@ -368,6 +369,27 @@ TEST_F(JsBindingsTest, ScriptsReadNodesAndConstraints)
                    " return [c.allowedTags * 2, admitted, c.Suitable(probeNode), info.node.position.x,"
                    " info.node.position.z, info.node.IsWalkable(), info.clampedPosition.x]; })()"));
     EXPECT_EQ("true", Text("Pathfinding.NearestNodeConstraint.None().Suitable(probeNode)"));
+}
+
+// A skeleton handed to scripts: they move and flip it, pose it and find its
+// bones by name.
+TEST_F(JsBindingsTest, ScriptsPoseSkeletons)
+{
+    using namespace SkeletalAnimation;
+    SkeletonData* data = ro2ded::New<SkeletonData>();
+    data->bones->Add(ro2ded::New<BoneData>(0, System::String::New("root"), nullptr));
+    BoneData* arm = ro2ded::New<BoneData>(1, System::String::New("arm"), data->bones->Items->Data()[0]);
+    arm->x = 2.0f;
+    data->bones->Add(arm);
+    Skeleton* skeleton = ro2ded::New<Skeleton>(data);
+    const int32_t id = JsRuntime::CreateJsObjectFor(2, skeleton);
+    ASSERT_EQ(1, JsNativeApi::SetProperty(0, System::String::New("skeleton"), id));
+    EXPECT_EQ("1,-1,true,0.25",
+              Text("(function(){ skeleton.X = 3; skeleton.FlipX = true; skeleton.UpdateWorldPose();"
+                   " skeleton.AdvanceTime(0.25);"
+                   " return [skeleton.FindBoneIndex('arm'), skeleton.FindSlotIndex('none'), skeleton.FlipX,"
+                   " skeleton.Time]; })()"));
+    EXPECT_EQ(1.0f, skeleton->bones->Items->Data()[1]->worldX);
 }
 
 // Graphs saved as the collection's stored text load when it wakes; a script

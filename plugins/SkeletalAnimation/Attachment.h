@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace SkeletalAnimation
+{
+// The common base of every attachment kind: a name.
+struct Attachment : System::Object
+{
+    System::String* name = nullptr;
+
+    explicit Attachment(System::String* name);
+
+    System::String* get_Name() { return name; }
+    System::String* ToStringImpl() { return name; }
+
+    static void DefineClass(ro2ded::ClassBuilder<Attachment>& c);
+};
+} // namespace SkeletalAnimation

@@ -1,0 +1,41 @@
+#include "plugins/SkeletalAnimation/SkeletalAssembly.h"
+
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/SkeletalAnimation/MathUtils.h"
+#include "plugins/SkeletalAnimation/MeshAttachment.h"
+#include "plugins/SkeletalAnimation/RegionAttachment.h"
+#include "plugins/SkeletalAnimation/Skeleton.h"
+#include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
+
+namespace SkeletalAnimation
+{
+void DefineSkeletalClasses()
+{
+    ro2ded::DefineClasses<MathUtils, PoseUpdatable, BoneTransformMode, BoneData, Bone, SlotBlendMode, SlotData,
+                          Attachment, Slot, SkinAttachmentKey, SkinAttachmentKeyComparer, Skin, IkConstraintData,
+                          TransformConstraintData, IkConstraint, TransformConstraint, SkeletonData, Skeleton>();
+    ro2ded::DefineClasses<VertexAttachment, BoundingBoxAttachment, RegionAttachment, MeshAttachment, PathPositionMode,
+                          PathSpacingMode, PathRotateMode, PathAttachment, PathConstraintData, PathConstraint,
+                          HitPolygon, SkeletonHitBounds>();
+    // The closed lists and tables of the runtime.
+    ro2ded::DefineClasses<ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>,
+                          ItemArrayList<SlotData*>, ItemArrayList<Skin*>, ItemArrayList<Attachment*>,
+                          ItemArrayList<IkConstraint*>, ItemArrayList<IkConstraintData*>,
+                          ItemArrayList<TransformConstraintData*>, ItemArrayList<TransformConstraint*>,
+                          ItemArrayList<PoseUpdatable*>, ItemArrayList<System::String*>, ItemArrayList<float>,
+                          Skin::AttachmentTable, ItemArrayList<HitPolygon*>, ItemArrayList<BoundingBoxAttachment*>,
+                          ItemArrayList<PathConstraint*>, ItemArrayList<PathConstraintData*>>();
+}
+} // namespace SkeletalAnimation
+
+namespace skeletal_assembly
+{
+void RegisterSkeletalClasses(void*)
+{
+    ro2ded::RegisterAssembly(SkeletalAnimation::kSkeletalAssembly, &SkeletalAnimation::DefineSkeletalClasses);
+}
+
+const InitCleanupRegistration kRegistration(&RegisterSkeletalClasses, nullptr, 0);
+} // namespace skeletal_assembly
