@@ -7,8 +7,10 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
+#include "plugins/pathfinding/ConditionPath.h"
 #include "plugins/pathfinding/CostBoundedPath.h"
 #include "plugins/pathfinding/EndingCondition.h"
+#include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
@@ -34,6 +36,7 @@
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/SectionProfiler.h"
 #include "plugins/pathfinding/SeekerModifier.h"
+#include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/TagMaskPair.h"
 #include "plugins/pathfinding/UniqueId.h"
@@ -56,8 +59,9 @@ void DefinePathfindingClasses()
         Pathfinding::GraphHitInfo, Pathfinding::AstarPath, Pathfinding::PathThreadInfo, Pathfinding::OnVoidDelegate,
         Pathfinding::OnPathDelegate, Pathfinding::PathWait, Pathfinding::PointToPointPath, Pathfinding::EndingCondition,
         Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
-        Pathfinding::CostBoundedPath, Pathfinding::Seeker, Pathfinding::SeekerModifier, Pathfinding::UniqueId,
-        Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode, Pathfinding::GraphUtilities>();
+        Pathfinding::CostBoundedPath, Pathfinding::ISeekerModifier, Pathfinding::Seeker, Pathfinding::SeekerModifier,
+        Pathfinding::UniqueId, Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode,
+        Pathfinding::GraphUtilities>();
     ro2ded::DefineClasses<Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
                           Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate, Pathfinding::OnScanDelegate,
                           Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
@@ -67,6 +71,8 @@ void DefinePathfindingClasses()
                           Pathfinding::GraphUpdateObject, Pathfinding::WorkItemUpdate, Pathfinding::WorkItem,
                           Pathfinding::GUOSingle, Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
                           System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
+    ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
+                          Pathfinding::SimpleSmoothModifier, Pathfinding::ConditionPath>();
 }
 
 void RegisterPathfindingClasses(void*)
