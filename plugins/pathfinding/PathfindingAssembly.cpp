@@ -12,6 +12,7 @@
 #include "plugins/pathfinding/EndingCondition.h"
 #include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
+#include "plugins/pathfinding/FloodPath.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
@@ -72,7 +73,9 @@ void DefinePathfindingClasses()
                           Pathfinding::GUOSingle, Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
                           System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
-                          Pathfinding::SimpleSmoothModifier, Pathfinding::ConditionPath>();
+                          Pathfinding::SimpleSmoothModifier, Pathfinding::ConditionPath, Pathfinding::FloodSearchPath,
+                          Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint,
+                          System::Collections::Generic::Dictionary<Pathfinding::GraphNode*, Pathfinding::GraphNode*>>();
 }
 
 void RegisterPathfindingClasses(void*)

@@ -1,9 +1,10 @@
 // Path post-processing without a scene: the smoothing modes, the endpoint
-// snapping on a small point graph, and searches that end where a condition
-// says.
+// snapping on a small point graph; searches that end where a condition
+// says, floods and the traces that walk back through them.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/ro2ded/ClassBuilder.h"
@@ -14,6 +15,7 @@
 #include "plugins/pathfinding/ConditionPath.h"
 #include "plugins/pathfinding/EndingCondition.h"
 #include "plugins/pathfinding/EndpointModifier.h"
+#include "plugins/pathfinding/FloodPath.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/PathNode.h"
@@ -396,5 +398,86 @@ TEST_F(PathModifierTest, AConditionPathReadsTheClockOnlyAfterItsFirstExpansions)
     path->CalculateStep(0);
     EXPECT_EQ(502 + 502, path->searchedNodes - before) << "every step counts from 0 again";
     path->Cleanup();
+}
+
+// A flood over a chain and a separate island: traces walk back to the
+// flood's start, the constraint admits only reached nodes.
+TEST_F(PathModifierTest, TracesWalkBackThroughAFlood)
+{
+    std::vector<PointNode*> chain = Chain(8);
+    PointNode* island = Node(3, 20);
+    FloodSearchPath* flood = FloodSearchPath::Construct(Vector3{0, 0, 0}, nullptr);
+    EXPECT_TRUE(flood->IsFlooding());
+    ExpectManagedRaise<System::ArgumentException>([&] { FloodTracePath::Construct(Vector3{5, 0, 0}, flood, nullptr); });
+    Run(flood);
+    ASSERT_EQ(Complete, flood->GetCompletion());
+    flood->AdvanceStage(kPathReturned);
+    EXPECT_EQ(8, flood->parents->get_Count());
+    EXPECT_FALSE(flood->HasPathTo(island));
+    EXPECT_EQ(chain[4], flood->GetParent(chain[5]));
+
+    FloodTracePath* trace = FloodTracePath::Construct(Vector3{5.2f, 0, 0}, flood, nullptr);
+    Run(trace);
+    ASSERT_EQ(Complete, trace->GetCompletion());
+    ASSERT_EQ(6, trace->nodePath->get_Count());
+    EXPECT_EQ(chain[5], trace->nodePath->At(0));
+    EXPECT_EQ(chain[0], trace->nodePath->At(5));
+    EXPECT_FLOAT_EQ(0.0f, trace->vectorPath->At(5).x);
+
+    FloodTracePath* fromStart = FloodTracePath::Construct(Vector3{0, 0, 0}, flood, nullptr);
+    Run(fromStart);
+    ASSERT_EQ(Complete, fromStart->GetCompletion());
+    EXPECT_EQ(1, fromStart->nodePath->get_Count());
+
+    auto* constraint = ro2ded::New<FloodReachConstraint>(flood);
+    EXPECT_TRUE(constraint->Suitable(chain[7]));
+    EXPECT_FALSE(constraint->Suitable(island));
+    // The island is nearest, but not reached: the trace starts on the chain.
+    FloodTracePath* nearIsland = FloodTracePath::Construct(Vector3{3, 0, 19}, flood, nullptr);
+    Run(nearIsland);
+    ASSERT_EQ(Complete, nearIsland->GetCompletion());
+    EXPECT_EQ(chain[3], nearIsland->nodePath->At(0));
+
+    FloodSearchPath* bare = FloodSearchPath::ConstructFromNode(island, nullptr);
+    Run(bare);
+    EXPECT_EQ(Complete, bare->GetCompletion()) << "an isolated node completes in its first step";
+    EXPECT_EQ(1, bare->parents->get_Count());
+
+    FloodSearchPath* noParents = FloodSearchPath::ConstructFromNode(chain[0], nullptr);
+    noParents->keepParents = false;
+    Run(noParents);
+    noParents->AdvanceStage(kPathReturned);
+    EXPECT_EQ(1, noParents->parents->get_Count());
+    FloodTracePath* onlyStart = FloodTracePath::Construct(Vector3{5, 0, 0}, noParents, nullptr);
+    Run(onlyStart);
+    ASSERT_EQ(Complete, onlyStart->GetCompletion()) << "the constraint admits the flood's start alone";
+    EXPECT_EQ(chain[0], onlyStart->nodePath->At(0));
+    FloodTracePath* unreached = FloodTracePath::Construct(Vector3{5, 0, 0}, noParents, nullptr);
+    unreached->nearestNodeConstraint = NearestNodeConstraint::Default();
+    Run(unreached);
+    EXPECT_EQ(Error, unreached->GetCompletion()) << "a start node without a parent entry";
+    ExpectManagedRaise<System::ArgumentNullException>([] { FloodSearchPath::ConstructFromNode(nullptr, nullptr); });
+}
+
+// A trace has no fixed length cap: a 1500-node route comes back whole. A
+// parent table that loops fails the trace instead of cutting it.
+TEST_F(PathModifierTest, LongTracesComeBackWholeAndLoopsFail)
+{
+    LogCapture log;
+    std::vector<PointNode*> chain = Chain(1500);
+    FloodSearchPath* flood = FloodSearchPath::Construct(Vector3{0, 0, 0}, nullptr);
+    Run(flood);
+    flood->AdvanceStage(kPathReturned);
+    FloodTracePath* trace = FloodTracePath::Construct(Vector3{1499, 0, 0}, flood, nullptr);
+    Run(trace);
+    ASSERT_EQ(Complete, trace->GetCompletion());
+    EXPECT_EQ(1500, trace->nodePath->get_Count());
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeWarning));
+
+    flood->parents->set_Item(chain[0], chain[2]);
+    FloodTracePath* looped = FloodTracePath::Construct(Vector3{5, 0, 0}, flood, nullptr);
+    Run(looped);
+    EXPECT_EQ(Error, looped->GetCompletion());
+    EXPECT_NE(std::string::npos, looped->GetErrorLog()->ToUtf8().find("loop"));
 }
 } // namespace path_modifier_tests
