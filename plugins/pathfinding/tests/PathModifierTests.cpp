@@ -1,6 +1,7 @@
 // Path post-processing without a scene: the smoothing modes, the endpoint
 // snapping on a small point graph; searches that end where a condition
-// says, floods and the traces that walk back through them.
+// says, floods and the traces that walk back through them, and searches
+// that end at a random node of a cost band.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
+#include "plugins/pathfinding/RandomEndPath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "tests/support/LogCapture.h"
@@ -479,5 +481,82 @@ TEST_F(PathModifierTest, LongTracesComeBackWholeAndLoopsFail)
     Run(looped);
     EXPECT_EQ(Error, looped->GetCompletion());
     EXPECT_NE(std::string::npos, looped->GetErrorLog()->ToUtf8().find("loop"));
+}
+
+// Ends fall in the cost band (1000 per unit here); a band that tops out
+// below 1 ends on the start; a graph shorter than the band ends at its
+// farthest node.
+TEST_F(PathModifierTest, RandomEndsFallInTheirCostBand)
+{
+    std::vector<PointNode*> chain = Chain(12);
+    for (int i = 0; i < 20; ++i)
+    {
+        RandomEndPath* path = RandomEndPath::Construct(Vector3{0, 0, 0}, 3000, nullptr);
+        path->costSpread = 2000;
+        Run(path);
+        ASSERT_EQ(Complete, path->GetCompletion());
+        path->InvokeCallback();
+        EXPECT_GE(path->endPoint.x, 3.0f);
+        EXPECT_LE(path->endPoint.x, 5.0f);
+        EXPECT_EQ(path->nodePath->At(path->nodePath->get_Count() - 1), path->endNode);
+        EXPECT_FLOAT_EQ(path->endPoint.x, path->requestedEndPoint.x);
+    }
+
+    struct Case
+    {
+        int32_t cost;
+        int32_t spread;
+        float endX;
+    };
+    const Case cases[] = {{0, 0, 2.0f}, {-10, 5, 2.0f}, {100000, 5000, 11.0f}};
+    for (const Case& c : cases)
+    {
+        RandomEndPath* path = RandomEndPath::Construct(Vector3{2, 0, 0}, c.cost, nullptr);
+        path->costSpread = c.spread;
+        Run(path);
+        ASSERT_EQ(Complete, path->GetCompletion())
+            << c.cost << (path->GetErrorLog() ? path->GetErrorLog()->ToUtf8() : "");
+        path->InvokeCallback();
+        EXPECT_FLOAT_EQ(c.endX, path->endPoint.x) << c.cost;
+        if (c.endX == 2.0f)
+        {
+            EXPECT_EQ(1, path->nodePath->get_Count());
+            EXPECT_EQ(0, path->searchedNodes) << "completed before any expansion";
+        }
+    }
+}
+
+TEST_F(PathModifierTest, EscapePathsAimAwayFromWhatTheyAvoid)
+{
+    struct Case
+    {
+        Vector3 start;
+        Vector3 avoid;
+        Vector3 aim;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, {-10, 0, 0}},
+        {{5, 0, 5}, {5, 0, 6}, {5, 0, -5}},
+        {{3, 1, 2}, {3, 1, 2}, {3, 1, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        EscapePath* path = EscapePath::Construct(c.start, c.avoid, 4000, nullptr);
+        EXPECT_FLOAT_EQ(c.aim.x, path->aimPoint.x);
+        EXPECT_FLOAT_EQ(c.aim.y, path->aimPoint.y);
+        EXPECT_FLOAT_EQ(c.aim.z, path->aimPoint.z);
+        EXPECT_EQ(4000, path->targetCost);
+        EXPECT_EQ(0.0f, path->aimWeight);
+    }
+    // With weight the aim pulls the search: from the middle of a chain,
+    // away from a threat on the right, the end lies to the left.
+    std::vector<PointNode*> chain = Chain(21);
+    EscapePath* flee = EscapePath::Construct(Vector3{10, 0, 0}, Vector3{11, 0, 0}, 3000, nullptr);
+    flee->aimWeight = 1.0f;
+    flee->costSpread = 1000;
+    Run(flee);
+    ASSERT_EQ(Complete, flee->GetCompletion());
+    flee->InvokeCallback();
+    EXPECT_LT(flee->endPoint.x, 7.5f);
 }
 } // namespace path_modifier_tests
