@@ -34,6 +34,7 @@
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/PolygonMath.h"
 #include "plugins/pathfinding/RandomEndPath.h"
+#include "plugins/pathfinding/RaycastSimplifier.h"
 #include "plugins/pathfinding/SceneObjectJsonConverter.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/SectionProfiler.h"
