@@ -25,6 +25,7 @@
 #include "plugins/pathfinding/IntRect.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/MeshNode.h"
+#include "plugins/pathfinding/MultiTargetPath.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/OpenListHeap.h"

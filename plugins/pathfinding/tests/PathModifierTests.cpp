@@ -1,7 +1,7 @@
 // Path post-processing without a scene: the smoothing modes, the endpoint
 // snapping on a small point graph; searches that end where a condition
 // says, floods and the traces that walk back through them, and searches
-// that end at a random node of a cost band.
+// that end at a random node of a cost band or reach many targets at once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +19,7 @@
 #include "plugins/pathfinding/FloodPath.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/ListPool.h"
+#include "plugins/pathfinding/MultiTargetPath.h"
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
@@ -558,5 +559,116 @@ TEST_F(PathModifierTest, EscapePathsAimAwayFromWhatTheyAvoid)
     ASSERT_EQ(Complete, flee->GetCompletion());
     flee->InvokeCallback();
     EXPECT_LT(flee->endPoint.x, 7.5f);
+}
+
+System::ArrayOf<Vector3>* Targets(std::initializer_list<Vector3> points)
+{
+    auto* array = System::ArrayOf<Vector3>::New(static_cast<int32_t>(points.size()));
+    int32_t i = 0;
+    for (const Vector3& p : points)
+        array->Data()[i++] = p;
+    return array;
+}
+
+// One route per reachable target, each caller told its own; a target in
+// another area fails alone; the path shows the cheapest route.
+TEST_F(PathModifierTest, AMultiTargetPathReturnsOneRoutePerTarget)
+{
+    PointNode* island = Node(40, 40);
+    std::vector<PointNode*> chain = Chain(10);
+    struct Seen
+    {
+        int32_t completion;
+        int32_t count;
+        GraphNode* last;
+    };
+    std::vector<Seen> seen(3, Seen{-1, 0, nullptr});
+    auto* callbacks = System::ArrayOf<OnPathDelegate*>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        std::vector<Seen>* into = &seen;
+        callbacks->Data()[i] = OnPathDelegate::FromLambda(
+            [into, i](Path* p)
+            {
+                const int32_t n = p->nodePath != nullptr ? p->nodePath->get_Count() : 0;
+                (*into)[i] = Seen{p->GetCompletion(), n, n > 0 ? p->nodePath->At(n - 1) : nullptr};
+            });
+    }
+    MultiTargetPath* path =
+        MultiTargetPath::Construct(Vector3{0, 0, 0}, Targets({{7, 0, 0}, {3, 0, 0}, {40, 0, 40}}), callbacks, nullptr);
+    EXPECT_FALSE(path->reversed);
+    // Without the start-area test the island's own node is the nearest.
+    path->nearestNodeConstraint = NearestNodeConstraint::Default();
+    Run(path);
+    ASSERT_EQ(Complete, path->GetCompletion());
+    EXPECT_EQ(1, path->bestTarget) << "the cheaper route";
+    path->InvokeCallback();
+    EXPECT_EQ(Complete, seen[0].completion);
+    EXPECT_EQ(8, seen[0].count);
+    EXPECT_EQ(chain[7], seen[0].last);
+    EXPECT_EQ(Complete, seen[1].completion);
+    EXPECT_EQ(4, seen[1].count);
+    EXPECT_EQ(Error, seen[2].completion) << "another area";
+    EXPECT_EQ(Complete, path->GetCompletion());
+    EXPECT_EQ(4, path->nodePath->get_Count());
+    EXPECT_EQ(chain[3], path->endNode);
+    EXPECT_NE(nullptr, island);
+
+    MultiTargetPath* none = MultiTargetPath::Construct(Vector3{0, 0, 0}, Targets({}), nullptr, nullptr);
+    EXPECT_EQ(Error, none->GetCompletion());
+
+    MultiTargetPath* atStart = MultiTargetPath::Construct(Vector3{2, 0, 0}, Targets({{2.1f, 0, 0}}), nullptr, nullptr);
+    Run(atStart);
+    ASSERT_EQ(Complete, atStart->GetCompletion());
+    EXPECT_EQ(0, atStart->searchedNodes);
+    EXPECT_EQ(1, atStart->targetNodePaths->Data()[0]->get_Count());
+
+    MultiTargetPath* first =
+        MultiTargetPath::Construct(Vector3{0, 0, 0}, Targets({{9, 0, 0}, {2, 0, 0}}), nullptr, nullptr);
+    first->searchAllTargets = false;
+    Run(first);
+    ASSERT_EQ(Complete, first->GetCompletion());
+    EXPECT_EQ(NoHeuristic, first->heuristic);
+    EXPECT_EQ(nullptr, first->targetNodePaths->Data()[0]);
+    EXPECT_NE(nullptr, first->targetNodePaths->Data()[1]);
+}
+
+TEST_F(PathModifierTest, AReversedMultiTargetPathRunsFromEachStartToTheTarget)
+{
+    std::vector<PointNode*> chain = Chain(10);
+    MultiTargetPath* path =
+        MultiTargetPath::ConstructReversed(Targets({{2, 0, 0}, {8, 0, 0}}), Vector3{5, 0, 0}, nullptr, nullptr);
+    EXPECT_TRUE(path->reversed);
+    Run(path);
+    ASSERT_EQ(Complete, path->GetCompletion());
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* nodes = path->targetNodePaths->Data()[i];
+        ASSERT_EQ(4, nodes->get_Count());
+        EXPECT_EQ(chain[i == 0 ? 2 : 8], nodes->At(0));
+        EXPECT_EQ(chain[5], nodes->At(3));
+        EXPECT_FLOAT_EQ(5.0f, path->targetVectorPaths->Data()[i]->At(3).x);
+    }
+    path->InvokeCallback();
+    EXPECT_EQ(chain[5], path->endNode);
+}
+
+// Farthest first: the heuristic aims at the farthest target and stays on
+// it until it is reached.
+TEST_F(PathModifierTest, FarthestFirstAimsAtTheFarthestTargetFirst)
+{
+    std::vector<PointNode*> chain = Chain(10);
+    MultiTargetPath* path =
+        MultiTargetPath::Construct(Vector3{4, 0, 0}, Targets({{6, 0, 0}, {0, 0, 0}, {9, 0, 0}}), nullptr, nullptr);
+    path->PrepareBase(context);
+    path->Prepare();
+    EXPECT_EQ(2, path->sequentialTarget);
+    EXPECT_EQ(9000, path->heuristicTarget.x);
+    path->Initialize();
+    while (!path->IsFinished())
+        path->CalculateStep(int64_t(1) << 60);
+    path->Cleanup();
+    EXPECT_EQ(Complete, path->GetCompletion());
+    EXPECT_EQ(0, path->bestTarget);
 }
 } // namespace path_modifier_tests
