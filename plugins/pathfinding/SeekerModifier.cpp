@@ -11,6 +11,7 @@
 #include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/Int3.h"
+#include "plugins/pathfinding/MultiTargetPath.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/PathPool.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
@@ -73,6 +74,38 @@ Path* Seeker::StartPathObject(Path* path, OnPathDelegate* callback, int32_t grap
     ro2ded::NullCheck(path->nearestNodeConstraint)->graphMask = graphMask;
     LaunchPath(path, callback);
     return currentPath;
+}
+
+MultiTargetPath* Seeker::StartMultiTargetPath(DazazEngine::Vector3 start, System::ArrayOf<DazazEngine::Vector3>* ends,
+                                              bool pathsForAll, OnPathDelegate* callback, int32_t graphMask)
+{
+    MultiTargetPath* path = MultiTargetPath::Construct(start, ends, nullptr, nullptr);
+    path->searchAllTargets = pathsForAll;
+    return StartMultiTargetPathObject(path, callback, graphMask);
+}
+
+MultiTargetPath* Seeker::StartMultiTargetPathReversed(System::ArrayOf<DazazEngine::Vector3>* starts,
+                                                      DazazEngine::Vector3 end, bool pathsForAll,
+                                                      OnPathDelegate* callback, int32_t graphMask)
+{
+    MultiTargetPath* path = MultiTargetPath::ConstructReversed(starts, end, nullptr, nullptr);
+    path->searchAllTargets = pathsForAll;
+    return StartMultiTargetPathObject(path, callback, graphMask);
+}
+
+// Each target's result passes the after-search modifiers through the
+// partial handler; the final hand-back only calls back.
+MultiTargetPath* Seeker::StartMultiTargetPathObject(MultiTargetPath* path, OnPathDelegate* callback, int32_t graphMask)
+{
+    ro2ded::NullCheck(path);
+    const int32_t count = ro2ded::NullCheck(path->targetPoints)->get_Length();
+    path->targetCallbacks = System::ArrayOf<OnPathDelegate*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        path->targetCallbacks->Data()[i] = partialHandler;
+    path->callback = ro2ded::Combine(path->callback, OnPathDelegate::Create(this, &Seeker::OnMultiPathDone));
+    ro2ded::NullCheck(path->nearestNodeConstraint)->graphMask = graphMask;
+    LaunchPath(path, callback);
+    return path;
 }
 
 void Seeker::LaunchPath(Path* path, OnPathDelegate* callback)
@@ -260,6 +293,9 @@ void Seeker::DefineClass(ro2ded::ClassBuilder<Seeker>& c)
         .Method("StartPath", &Seeker::StartPathWithProvider)
         .Method("StartPath", &Seeker::StartPath)
         .Method("StartPath", &Seeker::StartPathObject)
+        .Method("StartMultiTargetPath", &Seeker::StartMultiTargetPath)
+        .Method("StartMultiTargetPath", &Seeker::StartMultiTargetPathReversed)
+        .Method("StartMultiTargetPath", &Seeker::StartMultiTargetPathObject)
         .Method("RegisterModifier", &Seeker::RegisterModifier)
         .Method("DeregisterModifier", &Seeker::DeregisterModifier)
         .Method("AddModifier", &Seeker::AddModifier)

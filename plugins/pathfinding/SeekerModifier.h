@@ -15,6 +15,7 @@ namespace Pathfinding
 {
 struct EndpointModifier;
 struct GraphNode;
+struct MultiTargetPath;
 struct PointToPointPath;
 
 // What a seeker runs over its paths: before a path is queued and after it
@@ -76,6 +77,12 @@ struct Seeker : DazazEngine::MonoBehaviour
     Path* StartPath(DazazEngine::Vector3 start, DazazEngine::Vector3 end, OnPathDelegate* callback,
                     int32_t graphMask = -1);
     Path* StartPathObject(Path* path, OnPathDelegate* callback, int32_t graphMask);
+    MultiTargetPath* StartMultiTargetPath(DazazEngine::Vector3 start, System::ArrayOf<DazazEngine::Vector3>* ends,
+                                          bool pathsForAll, OnPathDelegate* callback, int32_t graphMask = -1);
+    MultiTargetPath* StartMultiTargetPathReversed(System::ArrayOf<DazazEngine::Vector3>* starts,
+                                                  DazazEngine::Vector3 end, bool pathsForAll, OnPathDelegate* callback,
+                                                  int32_t graphMask = -1);
+    MultiTargetPath* StartMultiTargetPathObject(MultiTargetPath* path, OnPathDelegate* callback, int32_t graphMask);
 
     // Appends, then re-sorts the list by order; no duplicate check.
     void RegisterModifier(ISeekerModifier* modifier);

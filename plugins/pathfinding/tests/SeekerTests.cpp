@@ -18,6 +18,7 @@
 #include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/MultiTargetPath.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
@@ -212,6 +213,28 @@ TEST_F(SeekerTest, ModifiersRunInOrderAndDisabledComponentsAreSkipped)
     EXPECT_EQ(8, path->vectorPath->get_Count()) << "not smoothed: one point per node";
     EXPECT_EQ(nullptr, seeker->heldPath);
     EXPECT_EQ(path->vectorPath, seeker->lastPointPath);
+}
+
+// The after-search modifiers run once per target and not again for the
+// final result; the callbacks run once.
+TEST_F(SeekerTest, AMultiTargetRequestRunsTheModifiersPerTarget)
+{
+    auto* probe = ro2ded::New<OrderProbe>();
+    probe->order = 3;
+    probe->AttachToSeeker(seeker);
+    std::vector<Path*> returned, all;
+    seeker->pathCallback = Into(&all);
+    auto* ends = System::ArrayOf<Vector3>::New(2);
+    ends->Data()[0] = Vector3{3, 0, 0};
+    ends->Data()[1] = Vector3{7, 0, 0};
+    MultiTargetPath* path = seeker->StartMultiTargetPath(Vector3{0, 0, 0}, ends, true, Into(&returned));
+    FramesUntil(returned, 1);
+    ASSERT_EQ(1u, returned.size());
+    EXPECT_EQ(1u, all.size());
+    EXPECT_EQ((std::vector<std::string>{"before 3", "apply 3", "apply 3"}), calls);
+    ASSERT_EQ(Complete, path->GetCompletion());
+    EXPECT_EQ(0, path->bestTarget);
+    EXPECT_EQ(path->vectorPath, path->targetVectorPaths->Data()[0]) << "the smoothed list of the cheapest target";
 }
 
 TEST_F(SeekerTest, AModifierComponentWithoutASeekerRegistersNowhere)
