@@ -3,6 +3,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/pathfinding/AlternativePath.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"

@@ -14,6 +14,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/AlternativePath.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/GraphData.h"
@@ -24,6 +25,7 @@
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -235,6 +237,25 @@ TEST_F(SeekerTest, AMultiTargetRequestRunsTheModifiersPerTarget)
     ASSERT_EQ(Complete, path->GetCompletion());
     EXPECT_EQ(0, path->bestTarget);
     EXPECT_EQ(path->vectorPath, path->targetVectorPaths->Data()[0]) << "the smoothed list of the cheapest target";
+}
+
+// Nodes carry no penalties: the alternative-path component says so once,
+// however many paths pass, and leaves the routes as they are.
+TEST_F(SeekerTest, TheAlternativePathModifierReportsOnceThatItIsDisabled)
+{
+    LogCapture log;
+    auto* alternative = AddComponent<AlternativePath>(agent);
+    ASSERT_EQ(seeker, alternative->seeker);
+    smooth->set_enabled(false);
+    std::vector<Path*> returned;
+    for (int i = 0; i < 3; ++i)
+        seeker->StartPath(Vector3{0, 0, 0}, Vector3{7, 0, 0}, Into(&returned));
+    FramesUntil(returned, 1);
+    Path* again = seeker->StartPath(Vector3{0, 0, 0}, Vector3{5, 0, 0}, Into(&returned));
+    FramesUntil(returned, 2);
+    ASSERT_EQ(2u, returned.size());
+    EXPECT_EQ(6, again->vectorPath->get_Count());
+    EXPECT_EQ(1, log.CountMessages("AlternativePath is disabled", kLogTypeWarning));
 }
 
 TEST_F(SeekerTest, AModifierComponentWithoutASeekerRegistersNowhere)
