@@ -14,6 +14,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/SearchContext.h"

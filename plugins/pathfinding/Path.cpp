@@ -268,7 +268,7 @@ bool Path::IsPastDeadline(int32_t, int64_t deadlineTicks)
     return System::DateTime::get_UtcNow().get_Ticks() >= deadlineTicks;
 }
 
-void Path::InvokeCallback()
+void Path::InvokeCallbackImpl()
 {
     if (callback != nullptr)
         callback->Invoke(this);
@@ -508,6 +508,7 @@ void Path::DefineClass(ro2ded::ClassBuilder<Path>& c)
         .Virtual("IsFlooding", IsFloodingSlot, &Path::IsFloodingImpl)
         .Virtual("GetConnectionSpecialCost", GetConnectionSpecialCostSlot, &Path::GetConnectionSpecialCostImpl)
         .Virtual("Trace", TraceSlot, &Path::TraceImpl)
-        .Virtual("DebugString", DebugStringSlot, &Path::DebugStringImpl);
+        .Virtual("DebugString", DebugStringSlot, &Path::DebugStringImpl)
+        .Virtual("InvokeCallback", InvokeCallbackSlot, &Path::InvokeCallbackImpl);
 }
 } // namespace Pathfinding

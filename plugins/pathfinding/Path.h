@@ -143,7 +143,6 @@ struct Path : System::Object
     void CheckReady();
     void PrepareBase(SearchContext* context);
     static bool IsPastDeadline(int32_t searched, int64_t deadlineTicks);
-    void InvokeCallback();
 
     void ReturnVectorPath();
     void SetVectorPath(System::Collections::Generic::List<DazazEngine::Vector3>* list) { vectorPath = list; }
@@ -175,6 +174,9 @@ struct Path : System::Object
     static inline ro2ded::VirtualSlot<uint32_t(GraphNode*, GraphNode*, uint32_t)> GetConnectionSpecialCostSlot;
     static inline ro2ded::VirtualSlot<void(PathNode&)> TraceSlot;
     static inline ro2ded::VirtualSlot<System::String*(int32_t)> DebugStringSlot;
+    // Calls the completion callback on the main thread; path types may
+    // first fill in what their caller reads.
+    static inline ro2ded::VirtualSlot<void()> InvokeCallbackSlot;
 
     void ResetForReuse() { ResetForReuseSlot(this); }
     void OnPooled() { OnPooledSlot(this); }
@@ -189,6 +191,8 @@ struct Path : System::Object
     }
     void Trace(PathNode& from) { TraceSlot(this, from); }
     System::String* DebugString(int32_t logMode) { return DebugStringSlot(this, logMode); }
+    void InvokeCallback() { InvokeCallbackSlot(this); }
+    void InvokeCallbackImpl();
 
     void ResetForReuseImpl();
     void OnPooledImpl();

@@ -3,13 +3,17 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/pathfinding/AlternativePath.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
+#include "plugins/pathfinding/ConditionPath.h"
 #include "plugins/pathfinding/CostBoundedPath.h"
 #include "plugins/pathfinding/EndingCondition.h"
+#include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
+#include "plugins/pathfinding/FloodPath.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
@@ -22,6 +26,7 @@
 #include "plugins/pathfinding/IntRect.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/MeshNode.h"
+#include "plugins/pathfinding/MultiTargetPath.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/OpenListHeap.h"
@@ -30,10 +35,13 @@
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/PolygonMath.h"
+#include "plugins/pathfinding/RandomEndPath.h"
+#include "plugins/pathfinding/RaycastSimplifier.h"
 #include "plugins/pathfinding/SceneObjectJsonConverter.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/SectionProfiler.h"
 #include "plugins/pathfinding/SeekerModifier.h"
+#include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/TagMaskPair.h"
 #include "plugins/pathfinding/UniqueId.h"
@@ -56,8 +64,9 @@ void DefinePathfindingClasses()
         Pathfinding::GraphHitInfo, Pathfinding::AstarPath, Pathfinding::PathThreadInfo, Pathfinding::OnVoidDelegate,
         Pathfinding::OnPathDelegate, Pathfinding::PathWait, Pathfinding::PointToPointPath, Pathfinding::EndingCondition,
         Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
-        Pathfinding::CostBoundedPath, Pathfinding::Seeker, Pathfinding::SeekerModifier, Pathfinding::UniqueId,
-        Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode, Pathfinding::GraphUtilities>();
+        Pathfinding::CostBoundedPath, Pathfinding::ISeekerModifier, Pathfinding::Seeker, Pathfinding::SeekerModifier,
+        Pathfinding::UniqueId, Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode,
+        Pathfinding::GraphUtilities>();
     ro2ded::DefineClasses<Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
                           Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate, Pathfinding::OnScanDelegate,
                           Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
@@ -67,6 +76,11 @@ void DefinePathfindingClasses()
                           Pathfinding::GraphUpdateObject, Pathfinding::WorkItemUpdate, Pathfinding::WorkItem,
                           Pathfinding::GUOSingle, Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
                           System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
+    ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
+                          Pathfinding::SimpleSmoothModifier, Pathfinding::ConditionPath, Pathfinding::FloodSearchPath,
+                          Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint, Pathfinding::RandomEndPath,
+                          Pathfinding::EscapePath,
+                          System::Collections::Generic::Dictionary<Pathfinding::GraphNode*, Pathfinding::GraphNode*>>();
 }
 
 void RegisterPathfindingClasses(void*)

@@ -135,9 +135,14 @@ struct ListAstar : AstarPath
 
 struct ProbeModifier : SeekerModifier
 {
+    int32_t GetOrderProbe() { return 0; }
+
     static void DefineClass(ro2ded::ClassBuilder<ProbeModifier>& c)
     {
-        c.Name("PathfindingTests.dll", "PathfindingTests", "ProbeModifier").Parent<SeekerModifier>().Constructor<>();
+        c.Name("PathfindingTests.dll", "PathfindingTests", "ProbeModifier")
+            .Parent<SeekerModifier>()
+            .Constructor<>()
+            .Override(ISeekerModifier::GetOrderSlot, &ProbeModifier::GetOrderProbe);
     }
 };
 
@@ -861,16 +866,16 @@ TEST_F(SearchTest, PreparationErrorsAndDebugText)
 TEST_F(SearchTest, ModifiersRegisterOnlyWithALiveSeeker)
 {
     Seeker* seeker = ro2ded::New<Seeker>();
-    EXPECT_EQ(nullptr, seeker->modifiers);
+    EXPECT_EQ(0, seeker->modifiers->get_Count());
     // The scene-less seeker counts as destroyed: stored, not told.
     auto* modifier = ro2ded::New<ProbeModifier>();
     modifier->AttachToSeeker(seeker);
     EXPECT_EQ(seeker, modifier->seeker);
-    EXPECT_EQ(nullptr, seeker->modifiers);
+    EXPECT_EQ(0, seeker->modifiers->get_Count());
     modifier->DetachFromSeeker(nullptr);
-    seeker->RegisterModifier(modifier);
-    seeker->RegisterModifier(modifier);
-    seeker->DeregisterModifier(modifier);
+    seeker->RegisterModifier(ISeekerModifier::Of(modifier));
+    seeker->RegisterModifier(ISeekerModifier::Of(modifier));
+    seeker->DeregisterModifier(ISeekerModifier::Of(modifier));
     EXPECT_EQ(1, seeker->modifiers->get_Count());
 }
 } // namespace search_tests
