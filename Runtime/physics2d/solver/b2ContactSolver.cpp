@@ -83,8 +83,13 @@ b2ContactSolver::b2ContactSolver(b2ContactSolverDef* def)
 
 b2ContactSolver::~b2ContactSolver()
 {
-    m_allocator->Free(m_velocityConstraints);
-    m_allocator->Free(m_positionConstraints);
+    // Only what was granted goes back, newest first: a refused request pushed
+    // no entry, and the stack pops its top entry whatever pointer it is given,
+    // so freeing a refused one would pop the caller's scratch.
+    if (m_velocityConstraints != nullptr)
+        m_allocator->Free(m_velocityConstraints);
+    if (m_positionConstraints != nullptr)
+        m_allocator->Free(m_positionConstraints);
 }
 
 static void b2BodyTransform(b2Transform* xf, const b2Position& position, const b2Vec2& localCenter)

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "Runtime/physics2d/solver/b2BlockAllocator.h"
 #include "Runtime/physics2d/solver/b2ContactSolver.h"
 #include "Runtime/physics2d/solver/b2Shape.h"
 #include "Runtime/physics2d/solver/b2StackAllocator.h"
+#include "tests/support/LogCapture.h"
 
 namespace solver_contact_tests
 {
@@ -332,12 +334,13 @@ TEST(SolverContactSolver, NearlyParallelRowsSolveOnePoint)
     m->pointCount = 2;
     m->points[1] = m->points[0];
     plane.pair.bodyB.m_invI = 1.0f;
+    // The second plane outlives both solvers, which give back its scratch.
+    PlaneContact spread;
     auto solver = plane.Solver(0.0f, -1.0f);
     solver->InitializeVelocityConstraints();
     EXPECT_EQ(solver->m_velocityConstraints[0].pointCount, 1);
 
     // Two points a unit apart on both sides of the centre: block solved.
-    PlaneContact spread;
     m = spread.contact->GetManifold();
     m->pointCount = 2;
     m->points[0].localPoint.Set(-1, 0);
@@ -352,6 +355,27 @@ TEST(SolverContactSolver, NearlyParallelRowsSolveOnePoint)
     EXPECT_NEAR(spread.velocities[1].w, 0.0f, 1e-6f);
     EXPECT_NEAR(solver->m_velocityConstraints[0].points[0].normalImpulse, 0.25f, 1e-6f);
     EXPECT_NEAR(solver->m_velocityConstraints[0].points[1].normalImpulse, 0.25f, 1e-6f);
+}
+
+// A refused scratch request leaves nothing to solve and gives back only what
+// was granted: the caller's own entries stay on the stack.
+TEST(SolverContactSolver, ARefusedScratchRequestLeavesTheCallersEntries)
+{
+    PlaneContact plane;
+    std::vector<void*> held;
+    for (int32 i = 0; i < b2_maxStackEntries - 1; ++i)
+        held.push_back(plane.stack->Allocate(16));
+    ASSERT_EQ(plane.stack->GetEntryCount(), b2_maxStackEntries - 1);
+    {
+        LogCapture log;
+        auto solver = plane.Solver(0.0f, -1.0f);
+        EXPECT_EQ(solver->m_count, 0);
+        EXPECT_EQ(1, log.CountMessages("scratch stack refused a request", kLogTypeError));
+    }
+    EXPECT_EQ(plane.stack->GetEntryCount(), b2_maxStackEntries - 1);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        plane.stack->Free(*it);
+    EXPECT_EQ(plane.stack->GetEntryCount(), 0);
 }
 
 } // namespace solver_contact_tests
