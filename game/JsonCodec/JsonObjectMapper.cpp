@@ -32,6 +32,9 @@ struct NameHash
     size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
 };
 
+// A member name in collector memory.
+using GcName = std::basic_string<char16_t, std::char_traits<char16_t>, ro2ded::GcAllocator<char16_t>>;
+
 struct PropertyMetadata
 {
     RuntimeClass* type = nullptr;
@@ -47,7 +50,9 @@ struct ObjectMetadata
 {
     // JSON names in insertion order, with their entries.
     ro2ded::gc_vector<std::pair<String*, PropertyMetadata>> properties;
-    std::unordered_map<std::u16string, size_t, NameHash, std::equal_to<>> index;
+    // Held in collector memory like its owner, so nothing here is a native
+    // allocation only the collector's heap points to.
+    ro2ded::gc_unordered_map<GcName, size_t, NameHash, std::equal_to<>> index;
     bool mapLike = false;
     RuntimeClass* valueType = nullptr;
 
@@ -59,7 +64,7 @@ struct ObjectMetadata
     bool Contains(String* name) const { return index.find(name->View()) != index.end(); }
     void Add(String* name, const PropertyMetadata& entry)
     {
-        index.emplace(std::u16string(name->View()), properties.size());
+        index.emplace(GcName(name->View()), properties.size());
         properties.emplace_back(name, entry);
     }
 };
@@ -80,9 +85,9 @@ struct MapperState
     ClassMap<ClassMap<JsonImportFn*>> baseImporters;
     ClassMap<ClassMap<JsonImportFn*>> customImporters;
     ClassMap<JsonInstanceFactory*> factories;
-    std::unordered_map<RuntimeClass*, ArrayMetadata> arrayMetadataCache;
+    ClassMap<ArrayMetadata> arrayMetadataCache;
     ClassMap<ClassMap<const MethodInfo*>> conversionOps;
-    std::unordered_map<RuntimeClass*, ObjectMetadata*> objectMetadataCache;
+    ClassMap<ObjectMetadata*> objectMetadataCache;
     JsonValueFactory* sinkFactory = nullptr;
     JsonValueFactory* nodeFactory = nullptr;
 };
