@@ -378,4 +378,50 @@ TEST(SolverContactSolver, ARefusedScratchRequestLeavesTheCallersEntries)
     EXPECT_EQ(plane.stack->GetEntryCount(), 0);
 }
 
+// Chain pairs through the contact classes' own routing: a circle, a sharp
+// polygon and a rounded one on the chain's second segment touch it with a
+// normal pointing from the chain to the shape, and lifted clear they do not.
+TEST(SolverContacts, ChainPairsRouteToTheirCollidersAndFaceAwayFromTheChain)
+{
+    b2BlockAllocator allocator;
+    const b2Vec2 points[] = {{0, 0}, {1, 0}, {2, 0}};
+    b2ChainShape chain;
+    chain.CreateChain(points, 3);
+    b2CircleShape circle = Circle(0.3f);
+    b2PolygonShape sharp;
+    sharp.SetAsBox(0.2f, 0.2f);
+    b2PolygonShape rounded;
+    rounded.SetAsBox(0.2f, 0.2f);
+    rounded.m_radius = 0.05f;
+    const struct
+    {
+        const char* name;
+        b2Shape* shape;
+        float32 touchingY;
+    } cases[] = {{"circle", &circle, 0.25f}, {"sharp polygon", &sharp, 0.15f}, {"rounded polygon", &rounded, 0.22f}};
+    for (const auto& c : cases)
+    {
+        for (const bool lifted : {false, true})
+        {
+            Pair pair(&chain, c.shape);
+            pair.PlaceB(1.5f, lifted ? 2.0f : c.touchingY);
+            b2Contact* contact = b2Contact::Create(&pair.fixtureA, 1, &pair.fixtureB, 0, &allocator);
+            ASSERT_NE(contact, nullptr) << c.name;
+            ASSERT_EQ(contact->GetFixtureA(), &pair.fixtureA) << c.name;
+            EXPECT_EQ(contact->GetChildIndexA(), 1) << c.name;
+            contact->Update(nullptr);
+            EXPECT_EQ(contact->IsTouching(), !lifted) << c.name;
+            EXPECT_EQ(contact->GetManifold()->pointCount > 0, !lifted) << c.name;
+            if (!lifted && contact->GetManifold()->pointCount > 0)
+            {
+                b2WorldManifold world;
+                world.Initialize(contact->GetManifold(), pair.bodyA.m_xf, contact->m_radiusA, pair.bodyB.m_xf,
+                                 contact->m_radiusB);
+                EXPECT_GT(world.normal.y, 0.99f) << c.name;
+            }
+            b2Contact::Destroy(contact, &allocator);
+        }
+    }
+}
+
 } // namespace solver_contact_tests
