@@ -118,9 +118,7 @@ private:
 template <class TransferFunction> void MinMaxCurve::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
-    SInt16 state = SInt16(minMaxState);
-    transfer.Transfer(state, "minMaxState");
-    minMaxState = UInt16(state);
+    transfer.Transfer(minMaxState, "minMaxState");
     transfer.Align();
     transfer.Transfer(scalar, "scalar");
     transfer.Transfer(minScalar, "minScalar");

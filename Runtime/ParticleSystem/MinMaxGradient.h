@@ -102,9 +102,7 @@ private:
 template <class TransferFunction> void MinMaxGradient::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
-    SInt16 state = SInt16(minMaxState);
-    transfer.Transfer(state, "minMaxState");
-    minMaxState = UInt16(state);
+    transfer.Transfer(minMaxState, "minMaxState");
     transfer.Align();
     bool packed = false;
     if constexpr (TransferFunction::kIsReading && requires { transfer.DidReadLastProperty(); })

@@ -205,6 +205,7 @@ TEST(MinMaxCurveTransfer, TypeTreeNamesTheVersionTwoFieldsInOrder)
     ASSERT_EQ(5, settings_test::CountChildren(root));
     const char* const names[] = {"minMaxState", "scalar", "minScalar", "maxCurve", "minCurve"};
     TypeTreeIterator child = root.FirstChild();
+    EXPECT_STREQ("UInt16", child.Type());
     for (const char* name : names)
     {
         EXPECT_STREQ(name, child.Name()) << name;
@@ -215,7 +216,7 @@ TEST(MinMaxCurveTransfer, TypeTreeNamesTheVersionTwoFieldsInOrder)
 // Before version 2 two constants were stored as the first keys of two curves.
 struct VersionOneValue
 {
-    SInt16 state = kMinMaxCurveTwoConstants;
+    UInt16 state = kMinMaxCurveTwoConstants;
     float scalar = 4.0f;
     float minScalar = 9.0f;
     AnimationCurve maxCurve;

@@ -146,6 +146,7 @@ TEST(MinMaxGradientTransfer, PlainAndTypeTreeRoundTrip)
     EXPECT_EQ(2, layout.Root().Node().m_Version);
     const char* const names[] = {"minMaxState", "minColor", "maxColor", "maxGradient", "minGradient"};
     TypeTreeIterator child = layout.Root().FirstChild();
+    EXPECT_STREQ("UInt16", child.Type());
     for (const char* name : names)
     {
         ASSERT_FALSE(child.IsNull()) << name;
@@ -157,7 +158,7 @@ TEST(MinMaxGradientTransfer, PlainAndTypeTreeRoundTrip)
 // Before version 2 the colours were packed bytes, red lowest.
 struct VersionOneGradientValue
 {
-    SInt16 state = kMinMaxGradientTwoColors;
+    UInt16 state = kMinMaxGradientTwoColors;
     UInt32 minColor = 0xFF0000FFu;
     Gradient maxGradient;
     Gradient minGradient;
