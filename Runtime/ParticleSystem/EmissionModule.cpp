@@ -3,6 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+namespace emission_module_detail
+{
+// The whole particles of an accumulated amount, the fraction staying in
+// carry. Rates read from a file can be anything: an amount that is not a
+// number or beyond 2^32 particles is capped there (the caller clips to the
+// particle cap anyway) instead of converting out of range.
+UInt64 WholeParticles(float accumulated, float& carry)
+{
+    constexpr float kLimit = 4294967296.0f;
+    if (!(accumulated < kLimit))
+    {
+        carry = 0.0f;
+        return UInt64(kLimit);
+    }
+    const UInt64 count = UInt64(accumulated);
+    carry = accumulated - float(count);
+    return count;
+}
+} // namespace emission_module_detail
+
 EmissionModule::EmissionModule() : ParticleSystemModule(false)
 {
     Reset();
@@ -114,9 +134,7 @@ UInt64 EmissionModule::EmitOverTime(EmissionState& state, UInt64& rateCount, flo
     }
     else
         bursts = CountBursts(state, f, t, true);
-    const float accumulated = rate + state.fraction;
-    rateCount = UInt64(accumulated);
-    state.fraction = accumulated - float(rateCount);
+    rateCount = emission_module_detail::WholeParticles(rate + state.fraction, state.fraction);
     state.inverseCount = rate < 0.0001f ? 1.0f : 1.0f / rate;
     return rateCount + UInt64(SInt64(bursts));
 }
@@ -129,9 +147,7 @@ UInt64 EmissionModule::EmitOverDistance(EmissionState& state, const Vector3f& em
     const float r = state.random.GetFloat();
     const float amount =
         std::max(rateOverDistance.Evaluate(time / duration, r), 0.0f) * deltaTime * Magnitude(emitterVelocity);
-    const float accumulated = state.fraction + amount;
-    const UInt64 count = UInt64(accumulated);
-    state.fraction = accumulated - float(count);
+    const UInt64 count = emission_module_detail::WholeParticles(state.fraction + amount, state.fraction);
     state.inverseCount = amount < 0.0001f ? 1.0f : 1.0f / amount;
     return count;
 }

@@ -38,6 +38,18 @@ TEST(EmissionModule, RateCountsCarryTheirFractionAndEveryCallDrawsOnce)
     EXPECT_NEAR(0.5f, wrap.fraction, 1e-4f);
 }
 
+// A rate read from a damaged file: the count is capped, never converted out
+// of range.
+TEST(EmissionModule, AnAmountBeyondTheCountRangeIsCapped)
+{
+    EmissionModule module;
+    module.rateOverTime.Reset(kMinMaxCurveConstant, 3.0e38f);
+    EmissionState state = Seeded(2);
+    UInt64 rateCount = 0;
+    EXPECT_EQ(4294967296u, module.EmitOverTime(state, rateCount, 0.0f, 4.0f, 5.0f));
+    EXPECT_EQ(0.0f, state.fraction);
+}
+
 TEST(EmissionModule, DistanceRateSharesTheFractionAndSkipsWithoutAScalar)
 {
     EmissionModule module;
