@@ -3,11 +3,15 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/SkeletalAnimation/BoneTimelines.h"
+#include "plugins/SkeletalAnimation/ConstraintTimelines.h"
+#include "plugins/SkeletalAnimation/EventTimeline.h"
 #include "plugins/SkeletalAnimation/MathUtils.h"
 #include "plugins/SkeletalAnimation/MeshAttachment.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
+#include "plugins/SkeletalAnimation/SlotTimelines.h"
 
 namespace SkeletalAnimation
 {
@@ -19,14 +23,20 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<VertexAttachment, BoundingBoxAttachment, RegionAttachment, MeshAttachment, PathPositionMode,
                           PathSpacingMode, PathRotateMode, PathAttachment, PathConstraintData, PathConstraint,
                           HitPolygon, SkeletonHitBounds>();
+    ro2ded::DefineClasses<SkeletonEventData, SkeletonEvent, Timeline, CurveTimeline, SkeletonClip, RotateTimeline,
+                          TranslateTimeline, ScaleTimeline, ShearTimeline, ColorTimeline, AttachmentTimeline,
+                          DeformTimeline, EventTimeline, DrawOrderTimeline, IkConstraintTimeline,
+                          TransformConstraintTimeline, PathConstraintPositionTimeline, PathConstraintSpacingTimeline,
+                          PathConstraintMixTimeline>();
     // The closed lists and tables of the runtime.
-    ro2ded::DefineClasses<ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>,
-                          ItemArrayList<SlotData*>, ItemArrayList<Skin*>, ItemArrayList<Attachment*>,
-                          ItemArrayList<IkConstraint*>, ItemArrayList<IkConstraintData*>,
-                          ItemArrayList<TransformConstraintData*>, ItemArrayList<TransformConstraint*>,
-                          ItemArrayList<PoseUpdatable*>, ItemArrayList<System::String*>, ItemArrayList<float>,
-                          Skin::AttachmentTable, ItemArrayList<HitPolygon*>, ItemArrayList<BoundingBoxAttachment*>,
-                          ItemArrayList<PathConstraint*>, ItemArrayList<PathConstraintData*>>();
+    ro2ded::DefineClasses<
+        ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>, ItemArrayList<SlotData*>,
+        ItemArrayList<Skin*>, ItemArrayList<Attachment*>, ItemArrayList<IkConstraint*>,
+        ItemArrayList<IkConstraintData*>, ItemArrayList<TransformConstraintData*>, ItemArrayList<TransformConstraint*>,
+        ItemArrayList<PoseUpdatable*>, ItemArrayList<System::String*>, ItemArrayList<float>, Skin::AttachmentTable,
+        ItemArrayList<HitPolygon*>, ItemArrayList<BoundingBoxAttachment*>, ItemArrayList<PathConstraint*>,
+        ItemArrayList<PathConstraintData*>, ItemArrayList<Timeline*>, ItemArrayList<SkeletonEvent*>,
+        ItemArrayList<SkeletonEventData*>, ItemArrayList<SkeletonClip*>>();
 }
 } // namespace SkeletalAnimation
 

@@ -10,7 +10,9 @@ namespace SkeletalAnimation
 {
 SkeletonData::SkeletonData()
     : bones(ro2ded::New<ItemArrayList<BoneData*>>()), slots(ro2ded::New<ItemArrayList<SlotData*>>()),
-      skins(ro2ded::New<ItemArrayList<Skin*>>()), ikConstraints(ro2ded::New<ItemArrayList<IkConstraintData*>>()),
+      skins(ro2ded::New<ItemArrayList<Skin*>>()), events(ro2ded::New<ItemArrayList<SkeletonEventData*>>()),
+      animations(ro2ded::New<ItemArrayList<SkeletonClip*>>()),
+      ikConstraints(ro2ded::New<ItemArrayList<IkConstraintData*>>()),
       transformConstraints(ro2ded::New<ItemArrayList<TransformConstraintData*>>()),
       pathConstraints(ro2ded::New<ItemArrayList<PathConstraintData*>>())
 {
@@ -39,6 +41,16 @@ int32_t SkeletonData::FindSlotIndex(System::String* slotName)
 Skin* SkeletonData::FindSkin(System::String* skinName)
 {
     return FindByName(skins, skinName, "skinName", OwnName());
+}
+
+SkeletonEventData* SkeletonData::FindEvent(System::String* eventDataName)
+{
+    return FindByName(events, eventDataName, "eventDataName", OwnName());
+}
+
+SkeletonClip* SkeletonData::FindAnimation(System::String* animationName)
+{
+    return FindByName(animations, animationName, "animationName", OwnName());
 }
 
 IkConstraintData* SkeletonData::FindIkConstraint(System::String* constraintName)
@@ -74,6 +86,8 @@ void SkeletonData::DefineClass(ro2ded::ClassBuilder<SkeletonData>& c)
         .Field("slots", &SkeletonData::slots, ro2ded::kFieldPrivate)
         .Field("skins", &SkeletonData::skins, ro2ded::kFieldPrivate)
         .Field("defaultSkin", &SkeletonData::defaultSkin, ro2ded::kFieldPrivate)
+        .Field("events", &SkeletonData::events, ro2ded::kFieldPrivate)
+        .Field("animations", &SkeletonData::animations, ro2ded::kFieldPrivate)
         .Field("ikConstraints", &SkeletonData::ikConstraints, ro2ded::kFieldPrivate)
         .Field("transformConstraints", &SkeletonData::transformConstraints, ro2ded::kFieldPrivate)
         .Field("pathConstraints", &SkeletonData::pathConstraints, ro2ded::kFieldPrivate)
@@ -89,6 +103,8 @@ void SkeletonData::DefineClass(ro2ded::ClassBuilder<SkeletonData>& c)
         .Method("FindSlot", &SkeletonData::FindSlot)
         .Method("FindSlotIndex", &SkeletonData::FindSlotIndex)
         .Method("FindSkin", &SkeletonData::FindSkin)
+        .Method("FindEvent", &SkeletonData::FindEvent)
+        .Method("FindAnimation", &SkeletonData::FindAnimation)
         .Method("FindIkConstraint", &SkeletonData::FindIkConstraint)
         .Method("FindTransformConstraint", &SkeletonData::FindTransformConstraint)
         .Method("FindPathConstraint", &SkeletonData::FindPathConstraint)

@@ -6,6 +6,8 @@
 #include "plugins/SkeletalAnimation/BoneData.h"
 #include "plugins/SkeletalAnimation/IkConstraintData.h"
 #include "plugins/SkeletalAnimation/PathConstraintData.h"
+#include "plugins/SkeletalAnimation/SkeletonClip.h"
+#include "plugins/SkeletalAnimation/SkeletonEvent.h"
 #include "plugins/SkeletalAnimation/Skin.h"
 #include "plugins/SkeletalAnimation/SlotData.h"
 
@@ -20,6 +22,8 @@ struct SkeletonData : System::Object
     ItemArrayList<SlotData*>* slots = nullptr;
     ItemArrayList<Skin*>* skins = nullptr;
     Skin* defaultSkin = nullptr;
+    ItemArrayList<SkeletonEventData*>* events = nullptr;
+    ItemArrayList<SkeletonClip*>* animations = nullptr;
     ItemArrayList<IkConstraintData*>* ikConstraints = nullptr;
     ItemArrayList<TransformConstraintData*>* transformConstraints = nullptr;
     ItemArrayList<PathConstraintData*>* pathConstraints = nullptr;
@@ -36,6 +40,8 @@ struct SkeletonData : System::Object
     SlotData* FindSlot(System::String* slotName);
     int32_t FindSlotIndex(System::String* slotName);
     Skin* FindSkin(System::String* skinName);
+    SkeletonEventData* FindEvent(System::String* eventDataName);
+    SkeletonClip* FindAnimation(System::String* animationName);
     IkConstraintData* FindIkConstraint(System::String* constraintName);
     TransformConstraintData* FindTransformConstraint(System::String* constraintName);
     PathConstraintData* FindPathConstraint(System::String* constraintName);
