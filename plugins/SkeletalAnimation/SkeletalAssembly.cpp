@@ -3,6 +3,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/SkeletalAnimation/AnimationMixTable.h"
 #include "plugins/SkeletalAnimation/BoneTimelines.h"
 #include "plugins/SkeletalAnimation/ConstraintTimelines.h"
 #include "plugins/SkeletalAnimation/EventTimeline.h"
@@ -10,7 +11,9 @@
 #include "plugins/SkeletalAnimation/MeshAttachment.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
+#include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
+#include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
 
 namespace SkeletalAnimation
@@ -28,6 +31,9 @@ void DefineSkeletalClasses()
                           DeformTimeline, EventTimeline, DrawOrderTimeline, IkConstraintTimeline,
                           TransformConstraintTimeline, PathConstraintPositionTimeline, PathConstraintSpacingTimeline,
                           PathConstraintMixTimeline>();
+    ro2ded::DefineClasses<SkeletonPoseUtility, AnimationPair, AnimationPairComparer, AnimationMixTable,
+                          TrackEntryListener, TrackEntryEventListener, TrackEntry, TrackNotification, EventQueueEntry,
+                          EventQueue, SkeletonAnimationState>();
     // The closed lists and tables of the runtime.
     ro2ded::DefineClasses<
         ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>, ItemArrayList<SlotData*>,
