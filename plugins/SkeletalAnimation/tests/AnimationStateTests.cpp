@@ -45,6 +45,14 @@ EventTimeline* Events(std::initializer_list<std::pair<float, const char*>> keys)
     return timeline;
 }
 
+TranslateTimeline* Translate(int32_t bone, float x)
+{
+    auto* timeline = ro2ded::New<TranslateTimeline>(1);
+    timeline->boneIndex = bone;
+    timeline->SetFrame(0, 0.0f, x, 0.0f);
+    return timeline;
+}
+
 RotateTimeline* Rotate(int32_t bone, std::initializer_list<std::pair<float, float>> keys)
 {
     auto* timeline = ro2ded::New<RotateTimeline>(static_cast<int32_t>(keys.size()));
@@ -77,8 +85,8 @@ protected:
         b = MakeClip(builder.data, "B", 1.0f, {});
         c = MakeClip(builder.data, "C", 1.0f, {});
         table = ro2ded::New<AnimationMixTable>(builder.data);
-        state = ro2ded::New<SkeletonAnimationState>(table);
-        skeleton = ro2ded::New<Skeleton>(builder.data);
+        state = Keep(ro2ded::New<SkeletonAnimationState>(table));
+        skeleton = Keep(ro2ded::New<Skeleton>(builder.data));
         Listen(state, log);
     }
 
@@ -445,5 +453,34 @@ TEST_F(AnimationStateTest, ApplyBlendsTracksAndMixesRotationsAlongTheShorterArc)
     state->Update(0.0f);
     EXPECT_EQ(nullptr, state->GetCurrent(0));
     EXPECT_EQ("System.ArgumentNullException", ManagedRaiseOf([&] { state->Apply(nullptr); }).className);
+}
+TEST_F(AnimationStateTest, AMixingOutPropertyKeyedLaterHoldsFullWeightUnderTheNewEntry)
+{
+    Bone* bone = skeleton->bones->Items->Data()[1];
+    SkeletonClip* ten = MakeClip(builder.data, "ten", 1.0f, {Translate(1, 10.0f)});
+    SkeletonClip* twenty = MakeClip(builder.data, "twenty", 1.0f, {Translate(1, 20.0f)});
+    SkeletonClip* nothing = MakeClip(builder.data, "nothing", 1.0f, {});
+    struct Case
+    {
+        SkeletonClip* to;
+        bool multiple;
+        float expected;
+    } cases[] = {
+        {twenty, false, 15.0f}, // "ten" at full weight from the setup pose, "twenty" mixed over it by half
+        {nothing, false, 5.0f}, // no later key: "ten" fades out with the mix
+        {twenty, true, 12.5f},  // multiple mixing: "ten" at half (5), "twenty" by half over that
+    };
+    for (const Case& c : cases)
+    {
+        state->ClearTracks();
+        state->set_AllowMultipleMixing(c.multiple);
+        table->SetMix(ten, c.to, 1.0f);
+        state->SetAnimation(0, ten, true);
+        state->Apply(skeleton);
+        TrackEntry* entry = state->SetAnimation(0, c.to, true);
+        entry->mixTime = 0.5f;
+        state->Apply(skeleton);
+        EXPECT_FLOAT_EQ(c.expected, bone->x) << Text(c.to->name) << " " << c.multiple;
+    }
 }
 } // namespace animation_state_tests

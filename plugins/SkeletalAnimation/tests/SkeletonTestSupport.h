@@ -14,6 +14,18 @@ inline System::String* S(const char* text)
     return System::String::New(text);
 }
 
+// Fixtures live in memory the collector does not scan: what they hold is
+// also listed here, in a list reachable from static data, so a collection
+// in the middle of a test frees none of it.
+template <typename T> T* Keep(T* object)
+{
+    static ItemArrayList<System::Object*>* kept = nullptr;
+    if (kept == nullptr)
+        kept = ro2ded::New<ItemArrayList<System::Object*>>();
+    kept->Add(object);
+    return object;
+}
+
 // A concrete attachment for tests: the base alone is abstract.
 struct TestAttachment : Attachment
 {
@@ -32,7 +44,7 @@ inline TestAttachment* MakeAttachment(const char* name)
 // Setup data built in code: bones by name with a parent name (or null).
 struct DataBuilder
 {
-    SkeletonData* data = ro2ded::New<SkeletonData>();
+    SkeletonData* data = Keep(ro2ded::New<SkeletonData>());
 
     BoneData* AddBone(const char* name, const char* parent = nullptr)
     {

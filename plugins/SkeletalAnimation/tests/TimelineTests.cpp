@@ -99,7 +99,7 @@ protected:
         path->rotateWeight = 0.7f;
         path->translateWeight = 0.8f;
         builder.data->pathConstraints->Add(path);
-        skeleton = ro2ded::New<Skeleton>(builder.data);
+        skeleton = Keep(ro2ded::New<Skeleton>(builder.data));
         bone = skeleton->FindBone(S("b"));
         slot = skeleton->FindSlot(S("s"));
     }
@@ -192,6 +192,19 @@ TEST(CurveTimelineCurves, LinearSteppedAndBezierPercents)
         double y = 3 * u * u * t * cy1 + 3 * u * t * t * cy2 + t * t * t;
         EXPECT_NEAR(x, timeline->curves->Data()[2 * k - 1], 2e-7) << k;
         EXPECT_NEAR(y, timeline->curves->Data()[2 * k], 2e-7) << k;
+    }
+    // The differencing runs in single precision: the stored points are the
+    // float steps, not the double ones.
+    {
+        float tmp = (-cx1 * 2.0f + cx2) * 0.03f, ddd = ((cx1 - cx2) * 3.0f + 1.0f) * 0.006f;
+        float dd = tmp * 2.0f + ddd, d = cx1 * 0.3f + tmp + ddd * 0.16666667f, x = d;
+        for (int32_t k = 1; k <= 9; ++k)
+        {
+            EXPECT_EQ(x, timeline->curves->Data()[2 * k - 1]) << k;
+            d += dd;
+            dd += ddd;
+            x += d;
+        }
     }
     // Past the ninth point the curve runs to (1, 1).
     float x9 = timeline->curves->Data()[17], y9 = timeline->curves->Data()[18];
@@ -464,12 +477,12 @@ class EventTimelineTest : public TimelineTest
 {
 protected:
     EventTimeline* timeline = nullptr;
-    SkeletonEventList* fired = ro2ded::New<SkeletonEventList>();
+    SkeletonEventList* fired = Keep(ro2ded::New<SkeletonEventList>());
 
     void SetUp() override
     {
         TimelineTest::SetUp();
-        timeline = ro2ded::New<EventTimeline>(4);
+        timeline = Keep(ro2ded::New<EventTimeline>(4));
         const char* names[] = {"zero", "halfA", "halfB", "late"};
         float times[] = {0.0f, 0.5f, 0.5f, 0.95f};
         for (int32_t i = 0; i < 4; ++i)
