@@ -30,18 +30,37 @@ template <int32_t Entries> bool ConstraintTimelineBase<Entries>::Sample(float ti
     return true;
 }
 
+template <int32_t Entries>
+template <int32_t Count>
+bool ConstraintTimelineBase<Entries>::ApplyToFields(float time, float alpha, bool setupPose,
+                                                    float* const (&fields)[Count], const float (&setups)[Count],
+                                                    int32_t& previous)
+{
+    static_assert(Count <= Entries - 1, "a field per keyed value at most");
+    float values[Entries - 1];
+    if (!Sample(time, values, previous))
+    {
+        if (setupPose)
+        {
+            for (int32_t v = 0; v < Count; ++v)
+                *fields[v] = setups[v];
+        }
+        return false;
+    }
+    for (int32_t v = 0; v < Count; ++v)
+    {
+        float base = setupPose ? setups[v] : *fields[v];
+        *fields[v] = base + (values[v] - base) * alpha;
+    }
+    return true;
+}
+
 template struct ConstraintTimelineBase<2>;
 template struct ConstraintTimelineBase<3>;
 template struct ConstraintTimelineBase<5>;
 
 namespace
 {
-// setup + (value - setup) x alpha, or current + (value - current) x alpha.
-inline float Blend(float current, float setup, float value, float alpha, bool setupPose)
-{
-    return setupPose ? setup + (value - setup) * alpha : current + (value - current) * alpha;
-}
-
 template <typename T> void DefineConstraintTimeline(ro2ded::ClassBuilder<T>& c, const char* name)
 {
     c.Name(kSkeletalAssembly, kSkeletalNamespace, name)
@@ -60,10 +79,7 @@ template <typename T> void DefineConstraintTimeline(ro2ded::ClassBuilder<T>& c, 
 
 void IkConstraintTimeline::SetFrame(int32_t frameIndex, float time, float weight, int32_t bendSign)
 {
-    frameIndex *= kEntries;
-    frames->At(frameIndex) = time;
-    frames->At(frameIndex + 1) = weight;
-    frames->At(frameIndex + 2) = static_cast<float>(bendSign);
+    WriteFrame(frameIndex, {time, weight, static_cast<float>(bendSign)});
 }
 
 void IkConstraintTimeline::ApplyImpl(Skeleton* skeleton, float, float time, SkeletonEventList*, float alpha,
@@ -71,20 +87,17 @@ void IkConstraintTimeline::ApplyImpl(Skeleton* skeleton, float, float time, Skel
 {
     IkConstraint* constraint = ListItem(skeleton->ikConstraints, constraintIndex);
     IkConstraintData* data = constraint->data;
-    float values[2];
+    float* fields[] = {&constraint->weight};
+    const float setups[] = {data->weight};
     int32_t previous = 0;
-    if (!Sample(time, values, previous))
+    if (!ApplyToFields(time, alpha, setupPose, fields, setups, previous))
     {
         if (setupPose)
-        {
-            constraint->weight = data->weight;
             constraint->bendSign = data->bendSign;
-        }
         return;
     }
     // The bend sign steps: it is the earlier frame's until the next key.
     int32_t bendSign = static_cast<int32_t>(frames->At(previous + 2));
-    constraint->weight = Blend(constraint->weight, data->weight, values[0], alpha, setupPose);
     if (setupPose)
         constraint->bendSign = mixingOut ? data->bendSign : bendSign;
     else if (!mixingOut)
@@ -100,12 +113,7 @@ void IkConstraintTimeline::DefineClass(ro2ded::ClassBuilder<IkConstraintTimeline
 void TransformConstraintTimeline::SetFrame(int32_t frameIndex, float time, float rotate, float translate, float scale,
                                            float shear)
 {
-    frameIndex *= kEntries;
-    frames->At(frameIndex) = time;
-    frames->At(frameIndex + 1) = rotate;
-    frames->At(frameIndex + 2) = translate;
-    frames->At(frameIndex + 3) = scale;
-    frames->At(frameIndex + 4) = shear;
+    WriteFrame(frameIndex, {time, rotate, translate, scale, shear});
 }
 
 void TransformConstraintTimeline::ApplyImpl(Skeleton* skeleton, float, float time, SkeletonEventList*, float alpha,
@@ -113,24 +121,11 @@ void TransformConstraintTimeline::ApplyImpl(Skeleton* skeleton, float, float tim
 {
     TransformConstraint* constraint = ListItem(skeleton->transformConstraints, constraintIndex);
     TransformConstraintData* data = constraint->data;
-    float values[4];
+    float* fields[] = {&constraint->rotateWeight, &constraint->translateWeight, &constraint->scaleWeight,
+                       &constraint->shearWeight};
+    const float setups[] = {data->rotateWeight, data->translateWeight, data->scaleWeight, data->shearWeight};
     int32_t previous = 0;
-    if (!Sample(time, values, previous))
-    {
-        if (setupPose)
-        {
-            constraint->rotateWeight = data->rotateWeight;
-            constraint->translateWeight = data->translateWeight;
-            constraint->scaleWeight = data->scaleWeight;
-            constraint->shearWeight = data->shearWeight;
-        }
-        return;
-    }
-    constraint->rotateWeight = Blend(constraint->rotateWeight, data->rotateWeight, values[0], alpha, setupPose);
-    constraint->translateWeight =
-        Blend(constraint->translateWeight, data->translateWeight, values[1], alpha, setupPose);
-    constraint->scaleWeight = Blend(constraint->scaleWeight, data->scaleWeight, values[2], alpha, setupPose);
-    constraint->shearWeight = Blend(constraint->shearWeight, data->shearWeight, values[3], alpha, setupPose);
+    ApplyToFields(time, alpha, setupPose, fields, setups, previous);
 }
 
 void TransformConstraintTimeline::DefineClass(ro2ded::ClassBuilder<TransformConstraintTimeline>& c)
@@ -141,24 +136,17 @@ void TransformConstraintTimeline::DefineClass(ro2ded::ClassBuilder<TransformCons
 
 void PathConstraintPositionTimeline::SetFrame(int32_t frameIndex, float time, float value)
 {
-    frameIndex *= kEntries;
-    frames->At(frameIndex) = time;
-    frames->At(frameIndex + 1) = value;
+    WriteFrame(frameIndex, {time, value});
 }
 
 void PathConstraintPositionTimeline::ApplyImpl(Skeleton* skeleton, float, float time, SkeletonEventList*, float alpha,
                                                bool setupPose, bool)
 {
     PathConstraint* constraint = ListItem(skeleton->pathConstraints, constraintIndex);
-    float value;
+    float* fields[] = {&constraint->position};
+    const float setups[] = {constraint->data->position};
     int32_t previous = 0;
-    if (!Sample(time, &value, previous))
-    {
-        if (setupPose)
-            constraint->position = constraint->data->position;
-        return;
-    }
-    constraint->position = Blend(constraint->position, constraint->data->position, value, alpha, setupPose);
+    ApplyToFields(time, alpha, setupPose, fields, setups, previous);
 }
 
 void PathConstraintPositionTimeline::DefineClass(ro2ded::ClassBuilder<PathConstraintPositionTimeline>& c)
@@ -171,15 +159,10 @@ void PathConstraintSpacingTimeline::ApplyImpl(Skeleton* skeleton, float, float t
                                               bool setupPose, bool)
 {
     PathConstraint* constraint = ListItem(skeleton->pathConstraints, constraintIndex);
-    float value;
+    float* fields[] = {&constraint->spacing};
+    const float setups[] = {constraint->data->spacing};
     int32_t previous = 0;
-    if (!Sample(time, &value, previous))
-    {
-        if (setupPose)
-            constraint->spacing = constraint->data->spacing;
-        return;
-    }
-    constraint->spacing = Blend(constraint->spacing, constraint->data->spacing, value, alpha, setupPose);
+    ApplyToFields(time, alpha, setupPose, fields, setups, previous);
 }
 
 void PathConstraintSpacingTimeline::DefineClass(ro2ded::ClassBuilder<PathConstraintSpacingTimeline>& c)
@@ -193,31 +176,17 @@ void PathConstraintSpacingTimeline::DefineClass(ro2ded::ClassBuilder<PathConstra
 
 void PathConstraintMixTimeline::SetFrame(int32_t frameIndex, float time, float rotateWeight, float translateWeight)
 {
-    frameIndex *= kEntries;
-    frames->At(frameIndex) = time;
-    frames->At(frameIndex + 1) = rotateWeight;
-    frames->At(frameIndex + 2) = translateWeight;
+    WriteFrame(frameIndex, {time, rotateWeight, translateWeight});
 }
 
 void PathConstraintMixTimeline::ApplyImpl(Skeleton* skeleton, float, float time, SkeletonEventList*, float alpha,
                                           bool setupPose, bool)
 {
     PathConstraint* constraint = ListItem(skeleton->pathConstraints, constraintIndex);
-    PathConstraintData* data = constraint->data;
-    float values[2];
+    float* fields[] = {&constraint->rotateWeight, &constraint->translateWeight};
+    const float setups[] = {constraint->data->rotateWeight, constraint->data->translateWeight};
     int32_t previous = 0;
-    if (!Sample(time, values, previous))
-    {
-        if (setupPose)
-        {
-            constraint->rotateWeight = data->rotateWeight;
-            constraint->translateWeight = data->translateWeight;
-        }
-        return;
-    }
-    constraint->rotateWeight = Blend(constraint->rotateWeight, data->rotateWeight, values[0], alpha, setupPose);
-    constraint->translateWeight =
-        Blend(constraint->translateWeight, data->translateWeight, values[1], alpha, setupPose);
+    ApplyToFields(time, alpha, setupPose, fields, setups, previous);
 }
 
 void PathConstraintMixTimeline::DefineClass(ro2ded::ClassBuilder<PathConstraintMixTimeline>& c)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "plugins/SkeletalAnimation/Timeline.h"
 
@@ -26,10 +27,24 @@ template <int32_t Entries> struct ConstraintTimelineBase : CurveTimeline
     void set_Frames(System::ArrayOf<float>* value) { frames = value; }
 
 protected:
+    // The time and values of one frame.
+    void WriteFrame(int32_t frameIndex, std::initializer_list<float> values)
+    {
+        int32_t i = frameIndex * Entries;
+        for (float value : values)
+            frames->At(i++) = value;
+    }
     // The keyed values (Entries - 1 of them) at time, the last frame's past
     // the end; false before the first frame. previous is where the frame
     // before time starts.
     bool Sample(float time, float* values, int32_t& previous);
+    // Samples at time and writes the first count keyed values into their
+    // fields: before the first frame the setup values (only with
+    // setupPose), else the keyed values blended from the setup or the
+    // current values.
+    template <int32_t Count>
+    bool ApplyToFields(float time, float alpha, bool setupPose, float* const (&fields)[Count],
+                       const float (&setups)[Count], int32_t& previous);
 };
 
 // An IK constraint's weight (blended) and bend sign (stepped).
