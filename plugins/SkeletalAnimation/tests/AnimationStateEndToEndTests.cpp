@@ -9,7 +9,6 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
 #include "platform/ro2ded/GCHandle.h"
-#include "platform/ro2ded/Heap.h"
 #include "plugins/SkeletalAnimation/BoneTimelines.h"
 #include "plugins/SkeletalAnimation/EventTimeline.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
@@ -102,14 +101,7 @@ TEST(AnimationStateEndToEnd, SixtyFrameStepsPoseTheSkeletonFromTheKeys)
         EXPECT_NEAR(1.0 - 0.5 * clipTime, hand->a, 1e-5) << frame;
         EXPECT_NEAR(5.0f, arm->worldX, 1e-5);
         if (frame == 30)
-        {
-            for (int i = 0; i < 2000; ++i)
-                ro2ded::New<System::Object>();
-            ro2ded::CollectGarbage();
-            ro2ded::CollectGarbage();
-            for (int i = 0; i < 2000; ++i)
-                System::String::New("overwrite the freed memory");
-        }
+            CollectAndOverwrite();
     }
     EXPECT_GT(trackTime, 0.9f);
     EXPECT_GE(keysPassed, 1);

@@ -483,4 +483,22 @@ TEST_F(AnimationStateTest, AMixingOutPropertyKeyedLaterHoldsFullWeightUnderTheNe
         EXPECT_FLOAT_EQ(c.expected, bone->x) << Text(c.to->name) << " " << c.multiple;
     }
 }
+TEST_F(AnimationStateTest, AnEntrysOwnListenersRunBeforeTheStatesAndBeforeItIsPooled)
+{
+    TrackEntry* entry = state->SetAnimation(0, a, false);
+    state->Apply(skeleton);
+    Take();
+    Log* sink = &log;
+    InstancePool<TrackEntry>* pool = state->trackEntryPool;
+    entry->add_Ended(TrackEntryListener::FromLambda([sink](TrackEntry*) { sink->push_back("own Ended"); }));
+    entry->add_Disposed(TrackEntryListener::FromLambda(
+        [sink, pool](TrackEntry* e)
+        { sink->push_back("own Disposed, pooled " + std::to_string(pool->get_Count()) + " " + Text(e->ToString())); }));
+    state->ClearTrack(0);
+    EXPECT_EQ((Log{"own Ended", "Ended A", "own Disposed, pooled 0 A", "Disposed A"}), Take());
+    EXPECT_EQ(1, pool->get_Count());
+    EXPECT_EQ(nullptr, entry->Ended); // the pool's reset removed the listeners
+    EXPECT_EQ("System.ArgumentNullException",
+              ManagedRaiseOf([] { ro2ded::New<SkeletonAnimationState>(nullptr); }).className);
+}
 } // namespace animation_state_tests

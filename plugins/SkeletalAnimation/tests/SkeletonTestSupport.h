@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
 
@@ -24,6 +25,18 @@ template <typename T> T* Keep(T* object)
         kept = ro2ded::New<ItemArrayList<System::Object*>>();
     kept->Add(object);
     return object;
+}
+
+// A full collection between fresh allocations: anything the collector
+// wrongly freed is overwritten by what comes after.
+inline void CollectAndOverwrite()
+{
+    for (int i = 0; i < 2000; ++i)
+        ro2ded::New<System::Object>();
+    ro2ded::CollectGarbage();
+    ro2ded::CollectGarbage();
+    for (int i = 0; i < 2000; ++i)
+        System::String::New("overwrite the freed memory");
 }
 
 // A concrete attachment for tests: the base alone is abstract.

@@ -271,13 +271,7 @@ TEST(SkeletonOnManagedHeap, SurvivesFullCollectionWithIdenticalPose)
     uint32_t handle = MakeHeldSkeleton(boneCount);
     auto* skeleton = static_cast<Skeleton*>(ro2ded::GCHandleGetTarget(handle));
     const std::vector<float> before = WorldPose(skeleton);
-    for (int i = 0; i < 2000; ++i)
-        ro2ded::New<System::Object>();
-    ro2ded::CollectGarbage();
-    ro2ded::CollectGarbage();
-    // Fresh allocations would reuse anything the collector wrongly freed.
-    for (int i = 0; i < 2000; ++i)
-        System::String::New("overwrite the freed memory");
+    CollectAndOverwrite();
     skeleton = static_cast<Skeleton*>(ro2ded::GCHandleGetTarget(handle));
     ASSERT_EQ(boneCount, skeleton->bones->Count);
     for (int32_t i = 0; i < boneCount; ++i)
