@@ -183,84 +183,45 @@ void DeformTimeline::ApplyImpl(Skeleton* skeleton, float, float time, SkeletonEv
     // A list not filled for these keys is never blended from.
     if (list->CheckedCount() != n)
         alpha = 1.0f;
+    // The keys either side of time (the last one twice past the end); every
+    // array is checked before the list changes.
+    bool atEnd = time >= frames->At(frameCount - 1);
+    int32_t frame = atEnd ? frameCount - 1 : SkeletonClip::BinarySearch(frames, time);
+    System::ArrayOf<float>* nextVertices = ro2ded::NullCheck(frameVertices->At(frame));
+    System::ArrayOf<float>* prevVertices = atEnd ? nextVertices : ro2ded::NullCheck(frameVertices->At(frame - 1));
+    float percent = 0.0f;
+    if (!atEnd)
+    {
+        float frameTime = frames->At(frame);
+        percent = GetCurvePercent(frame - 1, 1.0f - (time - frameTime) / (frames->At(frame - 1) - frameTime));
+    }
+    bool weighted = vertexAttachment->bones != nullptr;
+    bool fromSetup = alpha != 1.0f && setupPose && !weighted;
+    System::ArrayOf<float>* setup = fromSetup ? ro2ded::NullCheck(vertexAttachment->vertices) : nullptr;
+    if (n > 0)
+    {
+        prevVertices->At(n - 1);
+        nextVertices->At(n - 1);
+        if (setup != nullptr)
+            setup->At(n - 1);
+    }
     if (list->get_Capacity() < n)
         list->set_Capacity(n);
     list->Count = n;
-    if (n == 0)
-        return;
     float* v = list->Items->Data();
-    bool weighted = vertexAttachment->bones != nullptr;
-    System::ArrayOf<float>* setup = vertexAttachment->vertices;
-
-    if (time >= frames->At(frameCount - 1))
-    {
-        System::ArrayOf<float>* last = ro2ded::NullCheck(frameVertices->At(frameCount - 1));
-        last->At(n - 1);
-        const float* keyed = last->Data();
-        if (alpha == 1.0f)
-        {
-            for (int32_t i = 0; i < n; ++i)
-                v[i] = keyed[i];
-        }
-        else if (!setupPose)
-        {
-            for (int32_t i = 0; i < n; ++i)
-                v[i] += (keyed[i] - v[i]) * alpha;
-        }
-        else if (!weighted)
-        {
-            ro2ded::NullCheck(setup)->At(n - 1);
-            for (int32_t i = 0; i < n; ++i)
-            {
-                float s = setup->Data()[i];
-                v[i] = s + (keyed[i] - s) * alpha;
-            }
-        }
-        else
-        {
-            // Weighted vertices key offsets: the setup pose is zero.
-            for (int32_t i = 0; i < n; ++i)
-                v[i] = keyed[i] * alpha;
-        }
-        return;
-    }
-
-    int32_t frame = SkeletonClip::BinarySearch(frames, time);
-    System::ArrayOf<float>* prevVertices = ro2ded::NullCheck(frameVertices->At(frame - 1));
-    System::ArrayOf<float>* nextVertices = ro2ded::NullCheck(frameVertices->At(frame));
-    float frameTime = frames->At(frame);
-    float percent = GetCurvePercent(frame - 1, 1.0f - (time - frameTime) / (frames->At(frame - 1) - frameTime));
-    prevVertices->At(n - 1);
-    nextVertices->At(n - 1);
     const float* prev = prevVertices->Data();
     const float* next = nextVertices->Data();
-    if (alpha == 1.0f)
+    for (int32_t i = 0; i < n; ++i)
     {
-        for (int32_t i = 0; i < n; ++i)
-            v[i] = prev[i] + (next[i] - prev[i]) * percent;
-    }
-    else if (!setupPose)
-    {
-        for (int32_t i = 0; i < n; ++i)
-        {
-            float value = prev[i] + (next[i] - prev[i]) * percent;
+        float value = atEnd ? next[i] : prev[i] + (next[i] - prev[i]) * percent;
+        if (alpha == 1.0f)
+            v[i] = value;
+        else if (!setupPose)
             v[i] += (value - v[i]) * alpha;
-        }
-    }
-    else if (!weighted)
-    {
-        ro2ded::NullCheck(setup)->At(n - 1);
-        for (int32_t i = 0; i < n; ++i)
-        {
-            float value = prev[i] + (next[i] - prev[i]) * percent;
-            float s = setup->Data()[i];
-            v[i] = s + (value - s) * alpha;
-        }
-    }
-    else
-    {
-        for (int32_t i = 0; i < n; ++i)
-            v[i] = (prev[i] + (next[i] - prev[i]) * percent) * alpha;
+        else if (setup != nullptr)
+            v[i] = setup->Data()[i] + (value - setup->Data()[i]) * alpha;
+        else
+            v[i] = value * alpha; // weighted vertices key offsets: the setup pose is zero
     }
 }
 

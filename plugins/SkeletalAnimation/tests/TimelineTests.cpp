@@ -575,5 +575,12 @@ TEST_F(TimelineTest, DeformTimelineWritesOnlyTheKeyedAttachment)
     timeline->Apply(skeleton, -1.0f, 0.25f, nullptr, 1.0f, true, false);
     EXPECT_EQ(0, list->Count);
     EXPECT_EQ(0.0f, list->Items->Data()[0]);
+
+    // A key shorter than the first is an index error that leaves the list
+    // as it was.
+    timeline->SetFrame(1, 1.0f, Floats({4.0f}));
+    EXPECT_EQ("System.IndexOutOfRangeException",
+              ManagedRaiseOf([&] { timeline->Apply(skeleton, -1, 2.0f, nullptr, 1, false, false); }).className);
+    EXPECT_EQ(0, list->Count);
 }
 } // namespace timeline_tests
