@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/physics2d/solver/b2Contact.h"
 #include "Runtime/physics2d/solver/b2Shape.h"
 #include "Runtime/physics2d/solver/b2World.h"
 
@@ -66,6 +67,7 @@ struct EventLog : b2ContactListener
     {
         events.push_back(event);
         contacts.push_back(c);
+        sensors.push_back(c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor());
         if (onAny)
             onAny(c);
     }
@@ -87,6 +89,7 @@ struct EventLog : b2ContactListener
 
     std::vector<std::string> events;
     std::vector<b2Contact*> contacts;
+    std::vector<bool> sensors;
     float32 lastNormalImpulse = 0.0f;
     void (*onPreSolve)(b2Contact*) = nullptr;
     std::function<void(b2Contact*)> onAny;
