@@ -53,15 +53,10 @@ void b2World::DestroyBody(b2Body* b)
     if (IsLocked() || b == nullptr || b->m_world != this)
         return;
 
-    b2JointEdge* je = b->m_jointList;
-    while (je)
-    {
-        b2JointEdge* next = je->next;
-        DestroyJoint(je->joint);
-        je = next;
-        b->m_jointList = je;
-    }
-    b->m_jointList = nullptr;
+    // Always from the head: destroying a joint unlinks its edges, and a joint
+    // from a body to itself has both of its edges in this list.
+    while (b->m_jointList)
+        DestroyJoint(b->m_jointList->joint);
 
     b2ContactEdge* ce = b->m_contactList;
     while (ce)

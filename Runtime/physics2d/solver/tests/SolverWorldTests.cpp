@@ -182,6 +182,26 @@ TEST(SolverWorld, DestroyBodyRemovesJointsContactsThenFixtures)
     world->SetContactListener(nullptr);
 }
 
+TEST(SolverWorld, DestroyingABodyJoinedToItselfRemovesTheJointOnce)
+{
+    auto world = MakeWorld();
+    b2Body* body = AddBody(world.get(), b2_dynamicBody, b2Vec2(0, 0));
+    AddBox(body, 0.5f, 0.5f);
+    b2Body* other = AddBody(world.get(), b2_dynamicBody, b2Vec2(3, 0));
+    b2DistanceJointDef jd;
+    jd.bodyA = body;
+    jd.bodyB = body;
+    jd.localAnchorB.Set(0.5f, 0);
+    world->CreateJoint(&jd);
+    jd.bodyB = other;
+    world->CreateJoint(&jd);
+    world->DestroyBody(body);
+    EXPECT_EQ(world->GetJointCount(), 0);
+    EXPECT_EQ(world->GetJointList(), nullptr);
+    EXPECT_EQ(other->GetJointList(), nullptr);
+    EXPECT_EQ(world->GetBodyCount(), 1);
+}
+
 TEST(SolverWorld, JointWithoutCollideConnectedRemovesTheTouchingContact)
 {
     auto world = MakeWorld();
