@@ -5,17 +5,46 @@
 
 namespace
 {
-// One side of the gear: the joint's coordinate from its moving body's pose
-// (body, its anchor) relative to its base body (base, its anchor and axis).
-float32 b2GearCoordinate(b2JointType type, const b2Transform& xfBase, float32 angleBase, const b2Transform& xfBody,
-                         float32 angleBody, const b2Vec2& anchorBase, const b2Vec2& anchorBody, const b2Vec2& axis,
-                         float32 referenceAngle)
+// What the gear reads of one coupled joint: the anchor on its base body (the
+// joint's body A), the anchor on its moving body, its reference angle and,
+// for a prismatic joint, its axis (zero for a revolute one).
+struct b2GearSide
+{
+    b2Vec2 anchorBase, anchorBody, axis;
+    float32 referenceAngle;
+};
+
+b2GearSide b2ReadGearSide(const b2Joint* joint)
+{
+    b2GearSide side;
+    if (joint->GetType() == e_revoluteJoint)
+    {
+        const b2RevoluteJoint* revolute = static_cast<const b2RevoluteJoint*>(joint);
+        side.anchorBase = revolute->m_localAnchorA;
+        side.anchorBody = revolute->m_localAnchorB;
+        side.referenceAngle = revolute->m_referenceAngle;
+        side.axis.SetZero();
+    }
+    else
+    {
+        const b2PrismaticJoint* prismatic = static_cast<const b2PrismaticJoint*>(joint);
+        side.anchorBase = prismatic->m_localAnchorA;
+        side.anchorBody = prismatic->m_localAnchorB;
+        side.referenceAngle = prismatic->m_referenceAngle;
+        side.axis = prismatic->m_localXAxisA;
+    }
+    return side;
+}
+
+// The joint's coordinate from its moving body's pose relative to its base.
+float32 b2GearCoordinate(b2JointType type, const b2Body* base, const b2Body* body, const b2GearSide& side)
 {
     if (type == e_revoluteJoint)
-        return angleBody - angleBase - referenceAngle;
-    b2Vec2 pBase = anchorBase;
-    b2Vec2 pBody = b2MulT(xfBase.q, b2Mul(xfBody.q, anchorBody) + (xfBody.p - xfBase.p));
-    return b2Dot(pBody - pBase, axis);
+        return body->m_sweep.a - base->m_sweep.a - side.referenceAngle;
+    const b2Transform& xfBase = base->m_xf;
+    const b2Transform& xfBody = body->m_xf;
+    b2Vec2 pBody = b2MulT(xfBase.q, b2Mul(xfBody.q, side.anchorBody) + (xfBody.p - xfBase.p));
+    return b2Dot(pBody - side.anchorBase, side.axis);
 }
 } // namespace
 
@@ -26,55 +55,24 @@ b2GearJoint::b2GearJoint(const b2GearJointDef* def) : b2Joint(def)
     m_typeA = m_joint1->GetType();
     m_typeB = m_joint2->GetType();
 
+    // The gear moves the two joints' moving bodies against their bases.
     m_bodyC = m_joint1->GetBodyA();
     m_bodyA = m_joint1->GetBodyB();
-    const b2Transform& xfA = m_bodyA->m_xf;
-    float32 aA = m_bodyA->m_sweep.a;
-    const b2Transform& xfC = m_bodyC->m_xf;
-    float32 aC = m_bodyC->m_sweep.a;
-    if (m_typeA == e_revoluteJoint)
-    {
-        const b2RevoluteJoint* revolute = static_cast<const b2RevoluteJoint*>(m_joint1);
-        m_localAnchorC = revolute->m_localAnchorA;
-        m_localAnchorA = revolute->m_localAnchorB;
-        m_referenceAngleA = revolute->m_referenceAngle;
-        m_localAxisC.SetZero();
-    }
-    else
-    {
-        const b2PrismaticJoint* prismatic = static_cast<const b2PrismaticJoint*>(m_joint1);
-        m_localAnchorC = prismatic->m_localAnchorA;
-        m_localAnchorA = prismatic->m_localAnchorB;
-        m_referenceAngleA = prismatic->m_referenceAngle;
-        m_localAxisC = prismatic->m_localXAxisA;
-    }
-    float32 coordinateA =
-        b2GearCoordinate(m_typeA, xfC, aC, xfA, aA, m_localAnchorC, m_localAnchorA, m_localAxisC, m_referenceAngleA);
+    b2GearSide sideA = b2ReadGearSide(m_joint1);
+    m_localAnchorC = sideA.anchorBase;
+    m_localAnchorA = sideA.anchorBody;
+    m_referenceAngleA = sideA.referenceAngle;
+    m_localAxisC = sideA.axis;
+    float32 coordinateA = b2GearCoordinate(m_typeA, m_bodyC, m_bodyA, sideA);
 
     m_bodyD = m_joint2->GetBodyA();
     m_bodyB = m_joint2->GetBodyB();
-    const b2Transform& xfB = m_bodyB->m_xf;
-    float32 aB = m_bodyB->m_sweep.a;
-    const b2Transform& xfD = m_bodyD->m_xf;
-    float32 aD = m_bodyD->m_sweep.a;
-    if (m_typeB == e_revoluteJoint)
-    {
-        const b2RevoluteJoint* revolute = static_cast<const b2RevoluteJoint*>(m_joint2);
-        m_localAnchorD = revolute->m_localAnchorA;
-        m_localAnchorB = revolute->m_localAnchorB;
-        m_referenceAngleB = revolute->m_referenceAngle;
-        m_localAxisD.SetZero();
-    }
-    else
-    {
-        const b2PrismaticJoint* prismatic = static_cast<const b2PrismaticJoint*>(m_joint2);
-        m_localAnchorD = prismatic->m_localAnchorA;
-        m_localAnchorB = prismatic->m_localAnchorB;
-        m_referenceAngleB = prismatic->m_referenceAngle;
-        m_localAxisD = prismatic->m_localXAxisA;
-    }
-    float32 coordinateB =
-        b2GearCoordinate(m_typeB, xfD, aD, xfB, aB, m_localAnchorD, m_localAnchorB, m_localAxisD, m_referenceAngleB);
+    b2GearSide sideB = b2ReadGearSide(m_joint2);
+    m_localAnchorD = sideB.anchorBase;
+    m_localAnchorB = sideB.anchorBody;
+    m_referenceAngleB = sideB.referenceAngle;
+    m_localAxisD = sideB.axis;
+    float32 coordinateB = b2GearCoordinate(m_typeB, m_bodyD, m_bodyB, sideB);
 
     m_ratio = def->ratio;
     m_constant = coordinateA + m_ratio * coordinateB;

@@ -103,6 +103,38 @@ protected:
     void CacheBodies();
     // Wake rule on body A, then body B.
     void WakeBodies();
+    // Impulse P at the lever arms rA and rB: body A loses, body B gains. The
+    // position passes use it with positions and angles for velocities.
+    void ApplyImpulse(const b2Vec2& P, const b2Vec2& rA, const b2Vec2& rB, b2Vec2& vA, float32& wA, b2Vec2& vB,
+                      float32& wB) const
+    {
+        vA -= m_invMassA * P;
+        wA -= m_invIA * b2Cross(rA, P);
+        vB += m_invMassB * P;
+        wB += m_invIB * b2Cross(rB, P);
+    }
+    // The same with the angular impulses of each body given.
+    void ApplyAngular(const b2Vec2& P, float32 LA, float32 LB, b2Vec2& vA, float32& wA, b2Vec2& vB, float32& wB) const
+    {
+        vA -= m_invMassA * P;
+        wA -= m_invIA * LA;
+        vB += m_invMassB * P;
+        wB += m_invIB * LB;
+    }
+    void WriteVelocities(const b2SolverData& data, const b2Vec2& vA, float32 wA, const b2Vec2& vB, float32 wB) const
+    {
+        data.velocities[m_indexA].v = vA;
+        data.velocities[m_indexA].w = wA;
+        data.velocities[m_indexB].v = vB;
+        data.velocities[m_indexB].w = wB;
+    }
+    void WritePositions(const b2SolverData& data, const b2Vec2& cA, float32 aA, const b2Vec2& cB, float32 aB) const
+    {
+        data.positions[m_indexA].c = cA;
+        data.positions[m_indexA].a = aA;
+        data.positions[m_indexB].c = cB;
+        data.positions[m_indexB].a = aB;
+    }
     // The dump's common first and last lines.
     void DumpHead(const char* definitionName) const;
     void DumpTail() const;

@@ -65,10 +65,7 @@ void b2MotorJoint::InitVelocityConstraints(const b2SolverData& data)
         m_linearImpulse *= data.step.dtRatio;
         m_angularImpulse *= data.step.dtRatio;
         b2Vec2 P = m_linearImpulse;
-        vA -= mA * P;
-        wA -= iA * (b2Cross(m_rA, P) + m_angularImpulse);
-        vB += mB * P;
-        wB += iB * (b2Cross(m_rB, P) + m_angularImpulse);
+        ApplyAngular(P, b2Cross(m_rA, P) + m_angularImpulse, b2Cross(m_rB, P) + m_angularImpulse, vA, wA, vB, wB);
     }
     else
     {
@@ -76,10 +73,7 @@ void b2MotorJoint::InitVelocityConstraints(const b2SolverData& data)
         m_angularImpulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 void b2MotorJoint::SolveVelocityConstraints(const b2SolverData& data)
@@ -88,7 +82,6 @@ void b2MotorJoint::SolveVelocityConstraints(const b2SolverData& data)
     float32 wA = data.velocities[m_indexA].w;
     b2Vec2 vB = data.velocities[m_indexB].v;
     float32 wB = data.velocities[m_indexB].w;
-    float32 mA = m_invMassA, mB = m_invMassB;
     float32 iA = m_invIA, iB = m_invIB;
     float32 h = data.step.dt;
     float32 inv_h = data.step.inv_dt;
@@ -110,16 +103,10 @@ void b2MotorJoint::SolveVelocityConstraints(const b2SolverData& data)
         m_linearImpulse += impulse;
         b2ClampLength(&m_linearImpulse, h * m_maxForce);
         impulse = m_linearImpulse - oldImpulse;
-        vA -= mA * impulse;
-        wA -= iA * b2Cross(m_rA, impulse);
-        vB += mB * impulse;
-        wB += iB * b2Cross(m_rB, impulse);
+        ApplyImpulse(impulse, m_rA, m_rB, vA, wA, vB, wB);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 bool b2MotorJoint::SolvePositionConstraints(const b2SolverData&)

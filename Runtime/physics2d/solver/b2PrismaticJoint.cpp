@@ -135,10 +135,7 @@ void b2PrismaticJoint::InitVelocityConstraints(const b2SolverData& data)
         b2Vec2 P = m_impulse.x * m_perp + (m_motorImpulse + m_impulse.z) * m_axis;
         float32 LA = m_impulse.x * m_s1 + m_impulse.y + (m_motorImpulse + m_impulse.z) * m_a1;
         float32 LB = m_impulse.x * m_s2 + m_impulse.y + (m_motorImpulse + m_impulse.z) * m_a2;
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        ApplyAngular(P, LA, LB, vA, wA, vB, wB);
     }
     else
     {
@@ -146,10 +143,7 @@ void b2PrismaticJoint::InitVelocityConstraints(const b2SolverData& data)
         m_motorImpulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 void b2PrismaticJoint::SolveVelocityConstraints(const b2SolverData& data)
@@ -158,8 +152,6 @@ void b2PrismaticJoint::SolveVelocityConstraints(const b2SolverData& data)
     float32 wA = data.velocities[m_indexA].w;
     b2Vec2 vB = data.velocities[m_indexB].v;
     float32 wB = data.velocities[m_indexB].w;
-    float32 mA = m_invMassA, mB = m_invMassB;
-    float32 iA = m_invIA, iB = m_invIB;
 
     if (m_enableMotor && m_limitState != e_equalLimits)
     {
@@ -172,10 +164,7 @@ void b2PrismaticJoint::SolveVelocityConstraints(const b2SolverData& data)
         b2Vec2 P = impulse * m_axis;
         float32 LA = impulse * m_a1;
         float32 LB = impulse * m_a2;
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        ApplyAngular(P, LA, LB, vA, wA, vB, wB);
     }
 
     b2Vec2 Cdot1;
@@ -203,10 +192,7 @@ void b2PrismaticJoint::SolveVelocityConstraints(const b2SolverData& data)
         b2Vec2 P = df.x * m_perp + df.z * m_axis;
         float32 LA = df.x * m_s1 + df.y + df.z * m_a1;
         float32 LB = df.x * m_s2 + df.y + df.z * m_a2;
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        ApplyAngular(P, LA, LB, vA, wA, vB, wB);
     }
     else
     {
@@ -216,16 +202,10 @@ void b2PrismaticJoint::SolveVelocityConstraints(const b2SolverData& data)
         b2Vec2 P = df.x * m_perp;
         float32 LA = df.x * m_s1 + df.y;
         float32 LB = df.x * m_s2 + df.y;
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        ApplyAngular(P, LA, LB, vA, wA, vB, wB);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 bool b2PrismaticJoint::SolvePositionConstraints(const b2SolverData& data)
@@ -311,15 +291,9 @@ bool b2PrismaticJoint::SolvePositionConstraints(const b2SolverData& data)
     b2Vec2 P = impulse.x * perp + impulse.z * axis;
     float32 LA = impulse.x * s1 + impulse.y + impulse.z * a1;
     float32 LB = impulse.x * s2 + impulse.y + impulse.z * a2;
-    cA -= mA * P;
-    aA -= iA * LA;
-    cB += mB * P;
-    aB += iB * LB;
+    ApplyAngular(P, LA, LB, cA, aA, cB, aB);
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    WritePositions(data, cA, aA, cB, aB);
     return linearError <= b2_linearSlop && angularError <= b2_angularSlop;
 }
 

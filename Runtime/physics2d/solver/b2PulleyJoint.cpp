@@ -72,10 +72,7 @@ void b2PulleyJoint::InitVelocityConstraints(const b2SolverData& data)
         m_impulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 void b2PulleyJoint::SolveVelocityConstraints(const b2SolverData& data)
@@ -98,10 +95,7 @@ void b2PulleyJoint::SolveVelocityConstraints(const b2SolverData& data)
     vB += m_invMassB * PB;
     wB += m_invIB * b2Cross(m_rB, PB);
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 bool b2PulleyJoint::SolvePositionConstraints(const b2SolverData& data)
@@ -140,10 +134,7 @@ bool b2PulleyJoint::SolvePositionConstraints(const b2SolverData& data)
     cB += m_invMassB * PB;
     aB += m_invIB * b2Cross(rB, PB);
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    WritePositions(data, cA, aA, cB, aB);
     return linearError < b2_linearSlop;
 }
 

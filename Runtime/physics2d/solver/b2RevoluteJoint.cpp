@@ -81,10 +81,8 @@ void b2RevoluteJoint::InitVelocityConstraints(const b2SolverData& data)
         m_impulse *= data.step.dtRatio;
         m_motorImpulse *= data.step.dtRatio;
         b2Vec2 P(m_impulse.x, m_impulse.y);
-        vA -= mA * P;
-        wA -= iA * (b2Cross(m_rA, P) + m_motorImpulse + m_impulse.z);
-        vB += mB * P;
-        wB += iB * (b2Cross(m_rB, P) + m_motorImpulse + m_impulse.z);
+        ApplyAngular(P, b2Cross(m_rA, P) + m_motorImpulse + m_impulse.z,
+                     b2Cross(m_rB, P) + m_motorImpulse + m_impulse.z, vA, wA, vB, wB);
     }
     else
     {
@@ -92,10 +90,7 @@ void b2RevoluteJoint::InitVelocityConstraints(const b2SolverData& data)
         m_motorImpulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 void b2RevoluteJoint::SolveVelocityConstraints(const b2SolverData& data)
@@ -104,7 +99,6 @@ void b2RevoluteJoint::SolveVelocityConstraints(const b2SolverData& data)
     float32 wA = data.velocities[m_indexA].w;
     b2Vec2 vB = data.velocities[m_indexB].v;
     float32 wB = data.velocities[m_indexB].w;
-    float32 mA = m_invMassA, mB = m_invMassB;
     float32 iA = m_invIA, iB = m_invIB;
     bool fixedRotation = (iA + iB == 0.0f);
 
@@ -171,10 +165,7 @@ void b2RevoluteJoint::SolveVelocityConstraints(const b2SolverData& data)
         }
 
         b2Vec2 P(impulse.x, impulse.y);
-        vA -= mA * P;
-        wA -= iA * (b2Cross(m_rA, P) + impulse.z);
-        vB += mB * P;
-        wB += iB * (b2Cross(m_rB, P) + impulse.z);
+        ApplyAngular(P, b2Cross(m_rA, P) + impulse.z, b2Cross(m_rB, P) + impulse.z, vA, wA, vB, wB);
     }
     else
     {
@@ -182,16 +173,10 @@ void b2RevoluteJoint::SolveVelocityConstraints(const b2SolverData& data)
         b2Vec2 impulse = m_mass.Solve22(-Cdot);
         m_impulse.x += impulse.x;
         m_impulse.y += impulse.y;
-        vA -= mA * impulse;
-        wA -= iA * b2Cross(m_rA, impulse);
-        vB += mB * impulse;
-        wB += iB * b2Cross(m_rB, impulse);
+        ApplyImpulse(impulse, m_rA, m_rB, vA, wA, vB, wB);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 bool b2RevoluteJoint::SolvePositionConstraints(const b2SolverData& data)
@@ -244,16 +229,10 @@ bool b2RevoluteJoint::SolvePositionConstraints(const b2SolverData& data)
         float32 mA = m_invMassA, mB = m_invMassB;
         float32 iA = m_invIA, iB = m_invIB;
         b2Vec2 impulse = -b2Mul(b2PointMass(mA, mB, iA, iB, rA, rB), C);
-        cA -= mA * impulse;
-        aA -= iA * b2Cross(rA, impulse);
-        cB += mB * impulse;
-        aB += iB * b2Cross(rB, impulse);
+        ApplyImpulse(impulse, rA, rB, cA, aA, cB, aB);
     }
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    WritePositions(data, cA, aA, cB, aB);
     return positionError <= b2_linearSlop && angularError <= b2_angularSlop;
 }
 

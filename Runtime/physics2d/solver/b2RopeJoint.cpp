@@ -53,20 +53,14 @@ void b2RopeJoint::InitVelocityConstraints(const b2SolverData& data)
     {
         m_impulse *= data.step.dtRatio;
         b2Vec2 P = m_impulse * m_u;
-        vA -= m_invMassA * P;
-        wA -= m_invIA * b2Cross(m_rA, P);
-        vB += m_invMassB * P;
-        wB += m_invIB * b2Cross(m_rB, P);
+        ApplyImpulse(P, m_rA, m_rB, vA, wA, vB, wB);
     }
     else
     {
         m_impulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 void b2RopeJoint::SolveVelocityConstraints(const b2SolverData& data)
@@ -90,15 +84,9 @@ void b2RopeJoint::SolveVelocityConstraints(const b2SolverData& data)
     impulse = m_impulse - oldImpulse;
 
     b2Vec2 P = impulse * m_u;
-    vA -= m_invMassA * P;
-    wA -= m_invIA * b2Cross(m_rA, P);
-    vB += m_invMassB * P;
-    wB += m_invIB * b2Cross(m_rB, P);
+    ApplyImpulse(P, m_rA, m_rB, vA, wA, vB, wB);
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 bool b2RopeJoint::SolvePositionConstraints(const b2SolverData& data)
@@ -119,15 +107,9 @@ bool b2RopeJoint::SolvePositionConstraints(const b2SolverData& data)
 
     float32 impulse = -m_mass * C;
     b2Vec2 P = impulse * u;
-    cA -= m_invMassA * P;
-    aA -= m_invIA * b2Cross(rA, P);
-    cB += m_invMassB * P;
-    aB += m_invIB * b2Cross(rB, P);
+    ApplyImpulse(P, rA, rB, cA, aA, cB, aB);
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    WritePositions(data, cA, aA, cB, aB);
     return length - m_maxLength < b2_linearSlop;
 }
 

@@ -75,20 +75,14 @@ void b2WeldJoint::InitVelocityConstraints(const b2SolverData& data)
     {
         m_impulse *= data.step.dtRatio;
         b2Vec2 P(m_impulse.x, m_impulse.y);
-        vA -= mA * P;
-        wA -= iA * (b2Cross(m_rA, P) + m_impulse.z);
-        vB += mB * P;
-        wB += iB * (b2Cross(m_rB, P) + m_impulse.z);
+        ApplyAngular(P, b2Cross(m_rA, P) + m_impulse.z, b2Cross(m_rB, P) + m_impulse.z, vA, wA, vB, wB);
     }
     else
     {
         m_impulse.SetZero();
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 void b2WeldJoint::SolveVelocityConstraints(const b2SolverData& data)
@@ -97,7 +91,6 @@ void b2WeldJoint::SolveVelocityConstraints(const b2SolverData& data)
     float32 wA = data.velocities[m_indexA].w;
     b2Vec2 vB = data.velocities[m_indexB].v;
     float32 wB = data.velocities[m_indexB].w;
-    float32 mA = m_invMassA, mB = m_invMassB;
     float32 iA = m_invIA, iB = m_invIB;
 
     if (m_frequencyHz > 0.0f)
@@ -113,10 +106,7 @@ void b2WeldJoint::SolveVelocityConstraints(const b2SolverData& data)
         m_impulse.x += impulse1.x;
         m_impulse.y += impulse1.y;
         b2Vec2 P = impulse1;
-        vA -= mA * P;
-        wA -= iA * b2Cross(m_rA, P);
-        vB += mB * P;
-        wB += iB * b2Cross(m_rB, P);
+        ApplyImpulse(P, m_rA, m_rB, vA, wA, vB, wB);
     }
     else
     {
@@ -126,16 +116,10 @@ void b2WeldJoint::SolveVelocityConstraints(const b2SolverData& data)
         b2Vec3 impulse = -b2Mul(m_mass, Cdot);
         m_impulse += impulse;
         b2Vec2 P(impulse.x, impulse.y);
-        vA -= mA * P;
-        wA -= iA * (b2Cross(m_rA, P) + impulse.z);
-        vB += mB * P;
-        wB += iB * (b2Cross(m_rB, P) + impulse.z);
+        ApplyAngular(P, b2Cross(m_rA, P) + impulse.z, b2Cross(m_rB, P) + impulse.z, vA, wA, vB, wB);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 bool b2WeldJoint::SolvePositionConstraints(const b2SolverData& data)
@@ -159,10 +143,7 @@ bool b2WeldJoint::SolvePositionConstraints(const b2SolverData& data)
         positionError = C1.Length();
         angularError = 0.0f;
         b2Vec2 P = -K.Solve22(C1);
-        cA -= mA * P;
-        aA -= iA * b2Cross(rA, P);
-        cB += mB * P;
-        aB += iB * b2Cross(rB, P);
+        ApplyImpulse(P, rA, rB, cA, aA, cB, aB);
     }
     else
     {
@@ -182,16 +163,10 @@ bool b2WeldJoint::SolvePositionConstraints(const b2SolverData& data)
             impulse.Set(impulse2.x, impulse2.y, 0.0f);
         }
         b2Vec2 P(impulse.x, impulse.y);
-        cA -= mA * P;
-        aA -= iA * (b2Cross(rA, P) + impulse.z);
-        cB += mB * P;
-        aB += iB * (b2Cross(rB, P) + impulse.z);
+        ApplyAngular(P, b2Cross(rA, P) + impulse.z, b2Cross(rB, P) + impulse.z, cA, aA, cB, aB);
     }
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    WritePositions(data, cA, aA, cB, aB);
     return positionError <= b2_linearSlop && angularError <= b2_angularSlop;
 }
 

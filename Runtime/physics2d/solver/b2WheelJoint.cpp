@@ -113,10 +113,7 @@ void b2WheelJoint::InitVelocityConstraints(const b2SolverData& data)
         b2Vec2 P = m_impulse * m_ay + m_springImpulse * m_ax;
         float32 LA = m_impulse * m_sAy + m_springImpulse * m_sAx + m_motorImpulse;
         float32 LB = m_impulse * m_sBy + m_springImpulse * m_sBx + m_motorImpulse;
-        vA -= m_invMassA * P;
-        wA -= m_invIA * LA;
-        vB += m_invMassB * P;
-        wB += m_invIB * LB;
+        ApplyAngular(P, LA, LB, vA, wA, vB, wB);
     }
     else
     {
@@ -125,15 +122,11 @@ void b2WheelJoint::InitVelocityConstraints(const b2SolverData& data)
         m_motorImpulse = 0.0f;
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 void b2WheelJoint::SolveVelocityConstraints(const b2SolverData& data)
 {
-    float32 mA = m_invMassA, mB = m_invMassB;
     float32 iA = m_invIA, iB = m_invIB;
     b2Vec2 vA = data.velocities[m_indexA].v;
     float32 wA = data.velocities[m_indexA].w;
@@ -148,10 +141,7 @@ void b2WheelJoint::SolveVelocityConstraints(const b2SolverData& data)
         b2Vec2 P = impulse * m_ax;
         float32 LA = impulse * m_sAx;
         float32 LB = impulse * m_sBx;
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        ApplyAngular(P, LA, LB, vA, wA, vB, wB);
     }
 
     if (m_enableMotor)
@@ -173,16 +163,10 @@ void b2WheelJoint::SolveVelocityConstraints(const b2SolverData& data)
         b2Vec2 P = impulse * m_ay;
         float32 LA = impulse * m_sAy;
         float32 LB = impulse * m_sBy;
-        vA -= mA * P;
-        wA -= iA * LA;
-        vB += mB * P;
-        wB += iB * LB;
+        ApplyAngular(P, LA, LB, vA, wA, vB, wB);
     }
 
-    data.velocities[m_indexA].v = vA;
-    data.velocities[m_indexA].w = wA;
-    data.velocities[m_indexB].v = vB;
-    data.velocities[m_indexB].w = wB;
+    WriteVelocities(data, vA, wA, vB, wB);
 }
 
 bool b2WheelJoint::SolvePositionConstraints(const b2SolverData& data)
@@ -207,15 +191,9 @@ bool b2WheelJoint::SolvePositionConstraints(const b2SolverData& data)
     b2Vec2 P = impulse * ay;
     float32 LA = impulse * sAy;
     float32 LB = impulse * sBy;
-    cA -= m_invMassA * P;
-    aA -= m_invIA * LA;
-    cB += m_invMassB * P;
-    aB += m_invIB * LB;
+    ApplyAngular(P, LA, LB, cA, aA, cB, aB);
 
-    data.positions[m_indexA].c = cA;
-    data.positions[m_indexA].a = aA;
-    data.positions[m_indexB].c = cB;
-    data.positions[m_indexB].a = aB;
+    WritePositions(data, cA, aA, cB, aB);
     return fabsf(C) <= b2_linearSlop;
 }
 
