@@ -6,6 +6,16 @@
 #include "Runtime/physics2d/solver/b2Shape.h"
 #include "Runtime/physics2d/solver/b2World.h"
 
+namespace
+{
+// A chain that was never given its points reports -1 children; such a
+// fixture simply has no proxies.
+int32 b2FixtureChildCount(const b2Shape* shape)
+{
+    return b2MaxT(shape->GetChildCount(), 0);
+}
+} // namespace
+
 void b2Fixture::Create(b2BlockAllocator* allocator, b2Body* body, const b2FixtureDef* def)
 {
     m_userData = def->userData;
@@ -17,7 +27,7 @@ void b2Fixture::Create(b2BlockAllocator* allocator, b2Body* body, const b2Fixtur
     m_isSensor = def->isSensor;
     m_shape = def->shape->Clone(allocator);
 
-    int32 childCount = m_shape->GetChildCount();
+    int32 childCount = b2FixtureChildCount(m_shape);
     m_proxies =
         static_cast<b2FixtureProxy*>(allocator->Allocate(childCount * static_cast<int32>(sizeof(b2FixtureProxy))));
     for (int32 i = 0; i < childCount; ++i)
@@ -33,7 +43,7 @@ void b2Fixture::Create(b2BlockAllocator* allocator, b2Body* body, const b2Fixtur
 
 void b2Fixture::Destroy(b2BlockAllocator* allocator)
 {
-    int32 childCount = m_shape->GetChildCount();
+    int32 childCount = b2FixtureChildCount(m_shape);
     allocator->Free(m_proxies, childCount * static_cast<int32>(sizeof(b2FixtureProxy)));
     m_proxies = nullptr;
 
@@ -68,7 +78,7 @@ void b2Fixture::Destroy(b2BlockAllocator* allocator)
 
 void b2Fixture::CreateProxies(b2BroadPhase* broadPhase, const b2Transform& xf)
 {
-    m_proxyCount = m_shape->GetChildCount();
+    m_proxyCount = b2FixtureChildCount(m_shape);
     for (int32 i = 0; i < m_proxyCount; ++i)
     {
         b2FixtureProxy* proxy = m_proxies + i;

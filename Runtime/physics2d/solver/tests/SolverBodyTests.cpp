@@ -212,6 +212,22 @@ TEST(SolverBody, InactiveBodiesHaveNoProxiesUntilActivated)
     EXPECT_EQ(f->GetProxy(0)->proxyId, b2_nullNode);
 }
 
+TEST(SolverBody, AFixtureOfAnEmptyChainHasNoProxies)
+{
+    auto world = MakeWorld();
+    b2Body* body = AddBody(world.get(), b2_dynamicBody, b2Vec2(0, 0));
+    b2ChainShape empty;
+    b2FixtureDef fd;
+    fd.shape = &empty;
+    fd.density = 1.0f;
+    b2Fixture* f = body->CreateFixture(&fd, true);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetProxyCount(), 0);
+    Steps(world.get(), 2);
+    body->DestroyFixture(f, true);
+    EXPECT_EQ(body->m_fixtureCount, 0);
+}
+
 TEST(SolverBody, SetTypeToStaticSleepsZeroesAndDropsContacts)
 {
     auto world = MakeWorld();
