@@ -144,6 +144,25 @@ TEST(SolverWorld, SensorReachedDuringAStepBeginsInThatStep)
     world->SetContactListener(nullptr);
 }
 
+TEST(SolverWorld, SensorLeftDuringAStepEndsInThatStep)
+{
+    auto world = MakeWorld(b2Vec2(0, 0));
+    EventLog log;
+    world->SetContactListener(&log);
+    b2Body* sensorBody = AddBody(world.get(), b2_staticBody, b2Vec2(0, 0));
+    AddBox(sensorBody, 0.5f, 0.5f, 0.0f, true);
+    b2Body* mover = AddBody(world.get(), b2_dynamicBody, b2Vec2(0, 0));
+    AddCircle(mover, 0.25f);
+    world->Step(0.0f, 8, 3);
+    ASSERT_EQ(log.Count("begin"), 1);
+
+    mover->m_linearVelocity.Set(60.0f, 0.0f);
+    world->Step(1.0f / 60.0f, 8, 3);
+    EXPECT_EQ(log.Count("end"), 1) << "the refresh sees the pose the step ends with";
+    EXPECT_EQ(world->GetContactCount(), 1) << "the contact itself stays while the fat boxes overlap";
+    world->SetContactListener(nullptr);
+}
+
 TEST(SolverWorld, DestroyBodyRemovesJointsContactsThenFixtures)
 {
     auto world = MakeWorld();
