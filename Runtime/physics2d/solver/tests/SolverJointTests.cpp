@@ -403,6 +403,48 @@ TEST(SolverJoints, RevoluteLowerLimitImpulseStaysNonNegative)
     EXPECT_EQ(joint->m_impulse.z, 0.0f) << "new limits drop the limit impulse";
 }
 
+TEST(SolverJoints, RevoluteLowerLimitReleasesWhenPulledAway)
+{
+    struct Case
+    {
+        float32 spin;
+        bool released;
+    };
+    // Pushing further down is held by the limit; spinning away drops the
+    // limit impulse in the same pass and keeps the spin.
+    for (const Case& c : {Case{-5.0f, false}, Case{5.0f, true}})
+    {
+        JointRig rig(b2_staticBody, b2Vec2(0, 0), b2_dynamicBody, b2Vec2(1, 0));
+        rig.b->m_sweep.a = -0.3f;
+        b2RevoluteJointDef jd;
+        jd.localAnchorB.Set(-1, 0);
+        jd.enableLimit = true;
+        jd.lowerAngle = -0.25f;
+        jd.upperAngle = 0.5f;
+        b2RevoluteJoint* joint = rig.Create<b2RevoluteJoint>(&jd);
+        b2SolverData data = rig.Data(false);
+        joint->InitVelocityConstraints(data);
+        ASSERT_EQ(joint->m_limitState, e_atLowerLimit);
+        joint->m_impulse.z = 0.05f;
+        rig.velocities[1].w = c.spin;
+        rig.velocities[1].v = b2Vec2(0, c.spin);
+        joint->SolveVelocityConstraints(data);
+        EXPECT_GE(joint->m_impulse.z, 0.0f) << c.spin;
+        if (c.released)
+        {
+            EXPECT_EQ(joint->m_impulse.z, 0.0f);
+            EXPECT_GT(rig.velocities[1].w, 0.0f);
+        }
+        else
+        {
+            EXPECT_GT(joint->m_impulse.z, 0.05f);
+            EXPECT_NEAR(rig.velocities[1].w, 0.0f, 1e-4f);
+        }
+        b2Vec2 anchorVelocity = rig.velocities[1].v + b2Cross(rig.velocities[1].w, joint->m_rB);
+        EXPECT_NEAR(anchorVelocity.Length(), 0.0f, 1e-4f) << "the point constraint holds either way";
+    }
+}
+
 TEST(SolverJoints, PrismaticLimitsCloserThanTwiceTheSlopLockTranslation)
 {
     struct Case
