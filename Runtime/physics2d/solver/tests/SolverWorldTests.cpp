@@ -124,6 +124,32 @@ TEST(SolverWorld, StepWithZeroTimeStillCollidesClearsForcesAndRefreshesSensors)
     world->SetContactListener(nullptr);
 }
 
+TEST(SolverWorld, DestroyingTheWorldCallsNoListener)
+{
+    EventLog log;
+    {
+        auto world = MakeWorld();
+        world->SetContactListener(&log);
+        b2Body* ground = AddBody(world.get(), b2_staticBody, b2Vec2(0, 0));
+        const b2Vec2 points[] = {{-5, 0.5f}, {0, 0.5f}, {5, 0.5f}};
+        b2ChainShape chain;
+        chain.CreateChain(points, 3);
+        b2FixtureDef fd;
+        fd.shape = &chain;
+        ground->CreateFixture(&fd, false);
+        b2Body* box = AddBody(world.get(), b2_dynamicBody, b2Vec2(0, 0.99f));
+        AddBox(box, 0.5f, 0.5f);
+        b2DistanceJointDef jd;
+        jd.bodyA = ground;
+        jd.bodyB = box;
+        jd.collideConnected = true;
+        world->CreateJoint(&jd);
+        Steps(world.get(), 2);
+        ASSERT_GE(log.Count("begin"), 1);
+    }
+    EXPECT_EQ(log.Count("end"), 0);
+}
+
 TEST(SolverWorld, SensorReachedDuringAStepBeginsInThatStep)
 {
     auto world = MakeWorld(b2Vec2(0, 0));
