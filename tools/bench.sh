@@ -100,6 +100,8 @@ RATIOS=(
     "GUI pass, 100 buttons + 100 labels / 200 quads drawn directly|bench_imgui|BM_GUILayoutAndRepaint|BM_DirectQuads"
     "2D tree box query, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeQuery|BM_LinearScanQuery"
     "2D tree ray cast, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeRayCast|BM_LinearScanRayCast"
+    "2D world step, 20-row pyramid of 210 boxes / 210 free-falling boxes|bench_physics2dsolver|BM_WorldStepPyramid|BM_WorldStepFreeFall"
+    "2D world step, 10-box stack / 210 free-falling boxes|bench_physics2dsolver|BM_WorldStepStack|BM_WorldStepFreeFall"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Runtime/physics2d/solver/b2Collision.h"
+#include "Runtime/physics2d/solver/b2Fixture.h"
 
 class b2Body;
 class b2Contact;
-class b2Fixture;
+class b2Joint;
 class b2World;
 struct b2JointEdge;
 
@@ -13,6 +13,24 @@ enum b2BodyType
     b2_staticBody = 0,
     b2_kinematicBody = 1,
     b2_dynamicBody = 2
+};
+
+struct b2BodyDef
+{
+    b2BodyType type = b2_staticBody;
+    b2Vec2 position;
+    float32 angle = 0.0f;
+    b2Vec2 linearVelocity;
+    float32 angularVelocity = 0.0f;
+    float32 linearDamping = 0.0f;
+    float32 angularDamping = 0.0f;
+    bool allowSleep = true;
+    bool awake = true;
+    bool fixedRotation = false;
+    bool bullet = false;
+    bool active = true;
+    void* userData = nullptr;
+    float32 gravityScale = 1.0f;
 };
 
 // Link of a contact into one body's contact list.
@@ -24,8 +42,8 @@ struct b2ContactEdge
     b2ContactEdge* next;
 };
 
-// The body's state as contacts and the contact solver read it. The world's
-// body operations build on these fields.
+// One rigid body: type, pose, motion, mass, sleep state and its fixture, joint
+// and contact lists. Static and kinematic bodies have zero mass and inertia.
 class b2Body
 {
 public:
@@ -39,11 +57,53 @@ public:
         e_activeFlag = 0x20
     };
 
-    b2BodyType GetType() const { return m_type; }
-    const b2Transform& GetTransform() const { return m_xf; }
-    bool IsAwake() const { return (m_flags & e_awakeFlag) != 0; }
+    b2Body() = default;
+    b2Body(const b2BodyDef* def, b2World* world);
+    b2Body(const b2Body&) = delete;
+    b2Body& operator=(const b2Body&) = delete;
+
+    // Null while the world is locked or without a shape. The mass is reset
+    // only when asked and the fixture has density.
+    b2Fixture* CreateFixture(const b2FixtureDef* def, bool resetMass);
+    void DestroyFixture(b2Fixture* fixture, bool resetMass);
+    // The mass rule: the owner's mass, the fixtures' centre and inertia shape.
+    void ResetMassData();
+    void SetType(b2BodyType type);
+    void SetTransform(const b2Vec2& position, float32 angle);
+    void SetActive(bool flag);
+    void SetFixedRotation(bool flag);
+    bool ShouldCollide(const b2Body* other) const;
+    void SynchronizeFixtures();
+    void SynchronizeTransform();
+    // Moves the sweep's start to alpha and the body there.
+    void Advance(float32 alpha);
     // Waking a static body puts it to sleep: it never moves.
     void SetAwake(bool flag);
+
+    b2BodyType GetType() const { return m_type; }
+    const b2Transform& GetTransform() const { return m_xf; }
+    const b2Vec2& GetPosition() const { return m_xf.p; }
+    float32 GetAngle() const { return m_sweep.a; }
+    const b2Vec2& GetWorldCenter() const { return m_sweep.c; }
+    const b2Vec2& GetLocalCenter() const { return m_sweep.localCenter; }
+    const b2Vec2& GetLinearVelocity() const { return m_linearVelocity; }
+    float32 GetAngularVelocity() const { return m_angularVelocity; }
+    float32 GetMass() const { return m_mass; }
+    b2Vec2 GetWorldPoint(const b2Vec2& localPoint) const { return b2Mul(m_xf, localPoint); }
+    b2Vec2 GetWorldVector(const b2Vec2& localVector) const { return b2Mul(m_xf.q, localVector); }
+    b2Vec2 GetLocalPoint(const b2Vec2& worldPoint) const { return b2MulT(m_xf, worldPoint); }
+    b2Vec2 GetLocalVector(const b2Vec2& worldVector) const { return b2MulT(m_xf.q, worldVector); }
+    bool IsAwake() const { return (m_flags & e_awakeFlag) != 0; }
+    bool IsActive() const { return (m_flags & e_activeFlag) != 0; }
+    bool IsBullet() const { return (m_flags & e_bulletFlag) != 0; }
+    bool IsFixedRotation() const { return (m_flags & e_fixedRotationFlag) != 0; }
+    bool IsSleepingAllowed() const { return (m_flags & e_autoSleepFlag) != 0; }
+    b2Fixture* GetFixtureList() const { return m_fixtureList; }
+    b2JointEdge* GetJointList() const { return m_jointList; }
+    b2ContactEdge* GetContactList() const { return m_contactList; }
+    b2Body* GetNext() const { return m_next; }
+    b2World* GetWorld() const { return m_world; }
+    void* GetUserData() const { return m_userData; }
 
     b2BodyType m_type = b2_staticBody;
     uint16 m_flags = 0;
@@ -67,43 +127,7 @@ public:
     float32 m_gravityScale = 1.0f;
     float32 m_sleepTime = 0.0f;
     void* m_userData = nullptr;
-};
 
-struct b2Filter
-{
-    uint16 categoryBits = 0x0001;
-    uint16 maskBits = 0xFFFF;
-    int16_t groupIndex = 0;
-};
-
-struct b2FixtureProxy
-{
-    b2AABB aabb;
-    b2Fixture* fixture;
-    int32 childIndex;
-    int32 proxyId;
-};
-
-// One shape on a body with its material; the world's fixture operations build
-// on these fields.
-class b2Fixture
-{
-public:
-    b2Shape* GetShape() const { return m_shape; }
-    b2Body* GetBody() const { return m_body; }
-    bool IsSensor() const { return m_isSensor; }
-    float32 GetFriction() const { return m_friction; }
-    float32 GetRestitution() const { return m_restitution; }
-
-    b2MassData m_massData;
-    float32 m_density = 0.0f;
-    b2Fixture* m_next = nullptr;
-    b2Body* m_body = nullptr;
-    b2Shape* m_shape = nullptr;
-    float32 m_friction = 0.0f, m_restitution = 0.0f;
-    b2FixtureProxy* m_proxies = nullptr;
-    int32 m_proxyCount = 0;
-    b2Filter m_filter;
-    bool m_isSensor = false;
-    void* m_userData = nullptr;
+private:
+    void DestroyContacts();
 };

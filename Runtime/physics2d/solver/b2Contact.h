@@ -1,21 +1,10 @@
 #pragma once
 
 #include "Runtime/physics2d/solver/b2Body.h"
+#include "Runtime/physics2d/solver/b2WorldCallbacks.h"
 
 class b2BlockAllocator;
 class b2Contact;
-struct b2ContactImpulse;
-
-// Receives touching changes and may disable a contact before it is solved.
-class b2ContactListener
-{
-public:
-    virtual ~b2ContactListener() {}
-    virtual void BeginContact(b2Contact*) {}
-    virtual void EndContact(b2Contact*) {}
-    virtual void PreSolve(b2Contact*, const b2Manifold*) {}
-    virtual void PostSolve(b2Contact*, const b2ContactImpulse*) {}
-};
 
 typedef b2Contact* b2ContactCreateFcn(b2Fixture* fixtureA, int32 indexA, b2Fixture* fixtureB, int32 indexB,
                                       b2BlockAllocator* allocator);

@@ -77,6 +77,12 @@ struct b2Vec3
     b2Vec3() = default;
     constexpr b2Vec3(float32 xIn, float32 yIn, float32 zIn) : x(xIn), y(yIn), z(zIn) {}
     void SetZero() { x = y = z = 0.0f; }
+    void Set(float32 xIn, float32 yIn, float32 zIn)
+    {
+        x = xIn;
+        y = yIn;
+        z = zIn;
+    }
     b2Vec3 operator-() const { return b2Vec3(-x, -y, -z); }
     void operator+=(const b2Vec3& v)
     {
@@ -242,6 +248,11 @@ inline b2Vec3 b2Mul(const b2Mat33& A, const b2Vec3& v)
 {
     return v.x * A.ex + v.y * A.ey + v.z * A.ez;
 }
+// The upper-left 2x2 block times v.
+inline b2Vec2 b2Mul22(const b2Mat33& A, const b2Vec2& v)
+{
+    return b2Vec2(A.ex.x * v.x + A.ey.x * v.y, A.ex.y * v.x + A.ey.y * v.y);
+}
 
 struct b2Rot
 {
@@ -316,6 +327,8 @@ inline b2Transform b2MulT(const b2Transform& A, const b2Transform& B)
 struct b2Sweep
 {
     void GetTransform(b2Transform* xf, float32 beta) const;
+    // Moves the start of the sweep forward to alpha (c and a stay).
+    void Advance(float32 alpha);
     // Brings a0 into [0, 2pi) and shifts a by the same amount.
     void Normalize();
 
