@@ -507,3 +507,93 @@ FloatRange GetDoubleIntegralRange(MinMaxCurve& value)
     }
     return BoundFromValues(value, 0.5f);
 }
+
+void MinMaxCurveIntegrals::Build(MinMaxCurve& value)
+{
+    const UInt16 mode = value.GetMode();
+    m_TwoValues = mode == kMinMaxCurveTwoConstants || mode == kMinMaxCurveTwoCurves;
+    if (mode == kMinMaxCurveConstant || mode == kMinMaxCurveTwoConstants)
+    {
+        m_Form = kConstants;
+        m_Max = value.GetScalar();
+        m_Min = mode == kMinMaxCurveTwoConstants ? value.GetMinScalar() : m_Max;
+        return;
+    }
+    if (value.IsPolynomialCacheValid())
+    {
+        m_Form = kPolynomial;
+        m_Integrated.BuildFrom(value);
+        m_DoubleIntegrated = m_Integrated;
+        m_Integrated.Integrate();
+        m_DoubleIntegrated.DoubleIntegrate();
+        return;
+    }
+    if (CanUseSegmentedPolynomial(value))
+    {
+        m_Form = kSegmented;
+        m_SegmentedIntegrated.BuildFrom(value);
+        m_SegmentedDoubleIntegrated = m_SegmentedIntegrated;
+        m_SegmentedIntegrated.Integrate();
+        m_SegmentedDoubleIntegrated.DoubleIntegrate();
+        return;
+    }
+    m_Form = kNone;
+}
+
+float MinMaxCurveIntegrals::Integral(float a, float r) const
+{
+    float high = 0.0f, low = 0.0f;
+    switch (m_Form)
+    {
+    case kConstants:
+        high = m_Max * a;
+        low = m_Min * a;
+        break;
+    case kPolynomial:
+        high = EvaluatePolynomialIntegral(m_Integrated.max, a);
+        low = EvaluatePolynomialIntegral(m_Integrated.min, a);
+        break;
+    case kSegmented:
+    {
+        const float t[4] = {a, a, a, a};
+        float out[4];
+        m_SegmentedIntegrated.max.EvaluateIntegral4(t, out);
+        high = out[0];
+        m_SegmentedIntegrated.min.EvaluateIntegral4(t, out);
+        low = out[0];
+        break;
+    }
+    case kNone:
+        return 0.0f;
+    }
+    return m_TwoValues ? low + r * (high - low) : high;
+}
+
+float MinMaxCurveIntegrals::DoubleIntegral(float a, float r) const
+{
+    float high = 0.0f, low = 0.0f;
+    switch (m_Form)
+    {
+    case kConstants:
+        high = m_Max * a * a * 0.5f;
+        low = m_Min * a * a * 0.5f;
+        break;
+    case kPolynomial:
+        high = EvaluatePolynomialDoubleIntegral(m_DoubleIntegrated.max, a);
+        low = EvaluatePolynomialDoubleIntegral(m_DoubleIntegrated.min, a);
+        break;
+    case kSegmented:
+    {
+        const float t[4] = {a, a, a, a};
+        float out[4];
+        m_SegmentedDoubleIntegrated.max.EvaluateDoubleIntegral4(t, out);
+        high = out[0];
+        m_SegmentedDoubleIntegrated.min.EvaluateDoubleIntegral4(t, out);
+        low = out[0];
+        break;
+    }
+    case kNone:
+        return 0.0f;
+    }
+    return m_TwoValues ? low + r * (high - low) : high;
+}
