@@ -59,14 +59,7 @@ const ExternalEntry kExternalProperties[] = {
 
 ForceModule::ForceModule() : ParticleSystemModule(false)
 {
-    frameRandom.Seed(0);
-    for (int k = 1; k < 4; ++k)
-    {
-        frameRandom.x[k] = frameRandom.x[0];
-        frameRandom.y[k] = frameRandom.y[0];
-        frameRandom.z[k] = frameRandom.z[0];
-        frameRandom.w[k] = frameRandom.w[0];
-    }
+    SeedEveryLaneAlike(frameRandom, 0);
     Reset();
 }
 

@@ -540,26 +540,29 @@ void MinMaxCurveIntegrals::Build(MinMaxCurve& value)
     m_Form = kNone;
 }
 
-float MinMaxCurveIntegrals::Integral(float a, float r) const
+template <bool kDouble> float MinMaxCurveIntegrals::Evaluate(float a, float r) const
 {
     float high = 0.0f, low = 0.0f;
     switch (m_Form)
     {
     case kConstants:
-        high = m_Max * a;
-        low = m_Min * a;
+        high = kDouble ? m_Max * a * a * 0.5f : m_Max * a;
+        low = kDouble ? m_Min * a * a * 0.5f : m_Min * a;
         break;
     case kPolynomial:
-        high = EvaluatePolynomialIntegral(m_Integrated.max, a);
-        low = EvaluatePolynomialIntegral(m_Integrated.min, a);
+        high = kDouble ? EvaluatePolynomialDoubleIntegral(m_DoubleIntegrated.max, a)
+                       : EvaluatePolynomialIntegral(m_Integrated.max, a);
+        low = kDouble ? EvaluatePolynomialDoubleIntegral(m_DoubleIntegrated.min, a)
+                      : EvaluatePolynomialIntegral(m_Integrated.min, a);
         break;
     case kSegmented:
     {
         const float t[4] = {a, a, a, a};
         float out[4];
-        m_SegmentedIntegrated.max.EvaluateIntegral4(t, out);
+        const SegmentedPolynomialCurvePair& pair = kDouble ? m_SegmentedDoubleIntegrated : m_SegmentedIntegrated;
+        kDouble ? pair.max.EvaluateDoubleIntegral4(t, out) : pair.max.EvaluateIntegral4(t, out);
         high = out[0];
-        m_SegmentedIntegrated.min.EvaluateIntegral4(t, out);
+        kDouble ? pair.min.EvaluateDoubleIntegral4(t, out) : pair.min.EvaluateIntegral4(t, out);
         low = out[0];
         break;
     }
@@ -569,31 +572,12 @@ float MinMaxCurveIntegrals::Integral(float a, float r) const
     return m_TwoValues ? low + r * (high - low) : high;
 }
 
+float MinMaxCurveIntegrals::Integral(float a, float r) const
+{
+    return Evaluate<false>(a, r);
+}
+
 float MinMaxCurveIntegrals::DoubleIntegral(float a, float r) const
 {
-    float high = 0.0f, low = 0.0f;
-    switch (m_Form)
-    {
-    case kConstants:
-        high = m_Max * a * a * 0.5f;
-        low = m_Min * a * a * 0.5f;
-        break;
-    case kPolynomial:
-        high = EvaluatePolynomialDoubleIntegral(m_DoubleIntegrated.max, a);
-        low = EvaluatePolynomialDoubleIntegral(m_DoubleIntegrated.min, a);
-        break;
-    case kSegmented:
-    {
-        const float t[4] = {a, a, a, a};
-        float out[4];
-        m_SegmentedDoubleIntegrated.max.EvaluateDoubleIntegral4(t, out);
-        high = out[0];
-        m_SegmentedDoubleIntegrated.min.EvaluateDoubleIntegral4(t, out);
-        low = out[0];
-        break;
-    }
-    case kNone:
-        return 0.0f;
-    }
-    return m_TwoValues ? low + r * (high - low) : high;
+    return Evaluate<true>(a, r);
 }

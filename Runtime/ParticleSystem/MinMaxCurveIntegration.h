@@ -99,6 +99,7 @@ public:
     float DoubleIntegral(float a, float r) const;
 
 private:
+    template <bool kDouble> float Evaluate(float a, float r) const;
     enum Form : UInt8
     {
         kConstants,

@@ -28,3 +28,18 @@ inline void ParticleRandomDraws(UInt32 seed, UInt32 salt, float* out, int count)
     for (int i = 0; i < count; ++i)
         out[i] = random.GetFloat();
 }
+
+// Every lane in the state of one generator seeded with seed: the modules'
+// stream before the system seeds it per lane.
+inline void SeedEveryLaneAlike(XorshiftRandom4& random, UInt32 seed)
+{
+    XorshiftRandom lane;
+    lane.Seed(seed);
+    for (int k = 0; k < 4; ++k)
+    {
+        random.x[k] = lane.x;
+        random.y[k] = lane.y;
+        random.z[k] = lane.z;
+        random.w[k] = lane.w;
+    }
+}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/ParticleSystem/ParticleRandom.h"
+
 #include "Runtime/ParticleSystem/ParticleFastMath.h"
 
 namespace shape_module_detail
@@ -168,14 +170,7 @@ void MultiModeParameter::Reset(float defaultValue)
 
 ShapeModule::ShapeModule() : ParticleSystemModule(false)
 {
-    m_Random.Seed(0);
-    for (int k = 1; k < 4; ++k)
-    {
-        m_Random.x[k] = m_Random.x[0];
-        m_Random.y[k] = m_Random.y[0];
-        m_Random.z[k] = m_Random.z[0];
-        m_Random.w[k] = m_Random.w[0];
-    }
+    SeedEveryLaneAlike(m_Random, 0);
     Reset();
 }
 
