@@ -11,6 +11,7 @@
 #include "Runtime/ParticleSystem/NoiseModule.h"
 #include "Runtime/ParticleSystem/RotationModule.h"
 #include "Runtime/ParticleSystem/ShapeModule.h"
+#include "Runtime/ParticleSystem/tests/ParticleModuleTestSupport.h"
 
 namespace module_property_table_tests
 {
@@ -67,3 +68,42 @@ TEST(ModulePropertyTables, CurveScalarsRebuildTheirCache)
     EXPECT_NEAR(2.0f, module.magnitude.Evaluate(0.5f, 0.0f), 1e-5f);
 }
 } // namespace module_property_table_tests
+
+namespace module_layout_tests
+{
+template <class T> size_t Bytes(T& value)
+{
+    return settings_test::WriteStructure(value).size();
+}
+
+// The plain writer's byte counts against each record's documented layout:
+// 4 for the enabled byte and its padding, each value's own bytes, and the
+// alignment each record asks for.
+TEST(ModuleLayouts, StoredFormsHaveTheirAlignments)
+{
+    ForceModule force;
+    EXPECT_EQ(4 + Bytes(force.x) + Bytes(force.y) + Bytes(force.z) + 4, Bytes(force));
+    RotationModule rotation;
+    EXPECT_EQ(4 + Bytes(rotation.x) + Bytes(rotation.y) + Bytes(rotation.curve) + 4, Bytes(rotation));
+    RotationBySpeedModule bySpeed;
+    EXPECT_EQ(4 + Bytes(bySpeed.x) + Bytes(bySpeed.y) + Bytes(bySpeed.curve) + 4 + 8, Bytes(bySpeed));
+    ClampVelocityModule clamp;
+    EXPECT_EQ(4 + 4 * Bytes(clamp.x) + 4 + 4, Bytes(clamp));
+    InheritVelocityModule inherit;
+    EXPECT_EQ(4 + 4 + Bytes(inherit.m_Curve), Bytes(inherit));
+    ExternalForcesModule external;
+    EXPECT_EQ(8u, Bytes(external));
+    ColorModule color;
+    EXPECT_EQ(4 + Bytes(color.gradient), Bytes(color));
+    ColorBySpeedModule colorBySpeed;
+    EXPECT_EQ(4 + Bytes(colorBySpeed.gradient) + 8, Bytes(colorBySpeed));
+    NoiseModule noise;
+    EXPECT_EQ(4 + 3 * Bytes(noise.strength) + 4 + 4 + 4 + 16 + Bytes(noise.scrollSpeed) + 3 * Bytes(noise.remap) + 1,
+              Bytes(noise));
+    CustomDataModule custom;
+    EXPECT_EQ(4 + 2 * (8 + Bytes(custom.colors[0]) + 4 * Bytes(custom.vectors[0][0])), Bytes(custom));
+    ShapeModule shape;
+    EXPECT_EQ(4 + 4 + 20 + 2 * 12 + Bytes(shape.radius.speed) + Bytes(shape.arc.speed) + 4 + 3 * 12 + 12 + 4 + 8,
+              Bytes(shape));
+}
+} // namespace module_layout_tests
