@@ -31,15 +31,7 @@ bool& InitialModuleGravityWarningLogged()
 
 InitialModule::InitialModule() : ParticleSystemModule(false)
 {
-    random.Seed(0);
-    // Every lane in the state of a generator seeded with 0.
-    for (int k = 1; k < 4; ++k)
-    {
-        random.x[k] = random.x[0];
-        random.y[k] = random.y[0];
-        random.z[k] = random.z[0];
-        random.w[k] = random.w[0];
-    }
+    SeedEveryLaneAlike(random, 0);
     Reset();
 }
 

@@ -507,3 +507,77 @@ FloatRange GetDoubleIntegralRange(MinMaxCurve& value)
     }
     return BoundFromValues(value, 0.5f);
 }
+
+void MinMaxCurveIntegrals::Build(MinMaxCurve& value)
+{
+    const UInt16 mode = value.GetMode();
+    m_TwoValues = mode == kMinMaxCurveTwoConstants || mode == kMinMaxCurveTwoCurves;
+    if (mode == kMinMaxCurveConstant || mode == kMinMaxCurveTwoConstants)
+    {
+        m_Form = kConstants;
+        m_Max = value.GetScalar();
+        m_Min = mode == kMinMaxCurveTwoConstants ? value.GetMinScalar() : m_Max;
+        return;
+    }
+    if (value.IsPolynomialCacheValid())
+    {
+        m_Form = kPolynomial;
+        m_Integrated.BuildFrom(value);
+        m_DoubleIntegrated = m_Integrated;
+        m_Integrated.Integrate();
+        m_DoubleIntegrated.DoubleIntegrate();
+        return;
+    }
+    if (CanUseSegmentedPolynomial(value))
+    {
+        m_Form = kSegmented;
+        m_SegmentedIntegrated.BuildFrom(value);
+        m_SegmentedDoubleIntegrated = m_SegmentedIntegrated;
+        m_SegmentedIntegrated.Integrate();
+        m_SegmentedDoubleIntegrated.DoubleIntegrate();
+        return;
+    }
+    m_Form = kNone;
+}
+
+template <bool kDouble> float MinMaxCurveIntegrals::Evaluate(float a, float r) const
+{
+    float high = 0.0f, low = 0.0f;
+    switch (m_Form)
+    {
+    case kConstants:
+        high = kDouble ? m_Max * a * a * 0.5f : m_Max * a;
+        low = kDouble ? m_Min * a * a * 0.5f : m_Min * a;
+        break;
+    case kPolynomial:
+        high = kDouble ? EvaluatePolynomialDoubleIntegral(m_DoubleIntegrated.max, a)
+                       : EvaluatePolynomialIntegral(m_Integrated.max, a);
+        low = kDouble ? EvaluatePolynomialDoubleIntegral(m_DoubleIntegrated.min, a)
+                      : EvaluatePolynomialIntegral(m_Integrated.min, a);
+        break;
+    case kSegmented:
+    {
+        const float t[4] = {a, a, a, a};
+        float out[4];
+        const SegmentedPolynomialCurvePair& pair = kDouble ? m_SegmentedDoubleIntegrated : m_SegmentedIntegrated;
+        kDouble ? pair.max.EvaluateDoubleIntegral4(t, out) : pair.max.EvaluateIntegral4(t, out);
+        high = out[0];
+        kDouble ? pair.min.EvaluateDoubleIntegral4(t, out) : pair.min.EvaluateIntegral4(t, out);
+        low = out[0];
+        break;
+    }
+    case kNone:
+        return 0.0f;
+    }
+    return m_TwoValues ? low + r * (high - low) : high;
+}
+
+float MinMaxCurveIntegrals::Integral(float a, float r) const
+{
+    return Evaluate<false>(a, r);
+}
+
+float MinMaxCurveIntegrals::DoubleIntegral(float a, float r) const
+{
+    return Evaluate<true>(a, r);
+}

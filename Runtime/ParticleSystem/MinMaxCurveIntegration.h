@@ -85,3 +85,31 @@ bool CanUseSegmentedPolynomial(MinMaxCurve& value);
 FloatRange GetValueRange(MinMaxCurve& value);
 FloatRange GetIntegralRange(MinMaxCurve& value);
 FloatRange GetDoubleIntegralRange(MinMaxCurve& value);
+
+// The first and second integrals over normalised age of a value, built once
+// per call: constants integrate exactly, curves through their polynomial
+// form (the segmented one when the two-cubic cache is not valid). A curve
+// neither form can hold integrates to 0.
+class MinMaxCurveIntegrals
+{
+public:
+    void Build(MinMaxCurve& value);
+    // At normalised age a for random number r.
+    float Integral(float a, float r) const;
+    float DoubleIntegral(float a, float r) const;
+
+private:
+    template <bool kDouble> float Evaluate(float a, float r) const;
+    enum Form : UInt8
+    {
+        kConstants,
+        kPolynomial,
+        kSegmented,
+        kNone,
+    };
+    Form m_Form = kNone;
+    bool m_TwoValues = false;
+    float m_Min = 0.0f, m_Max = 0.0f;
+    PolynomialCurvePair m_Integrated, m_DoubleIntegrated;
+    SegmentedPolynomialCurvePair m_SegmentedIntegrated, m_SegmentedDoubleIntegrated;
+};

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "Runtime/core/Types.h"
+#include "Runtime/math/XorshiftRandom.h"
 
 // A particle's random number in [0, 1] for one use: the particle's seed and a
 // salt that differs per use give the same number every frame, so a particle
@@ -16,4 +17,29 @@ inline float ParticleRandom01(UInt32 seed, UInt32 salt)
     // The float just above 2^-23, 1 / 8388607: the largest draw is exactly 1.
     constexpr float kScale = std::bit_cast<float>(0x34000001u);
     return float(bits) * kScale;
+}
+
+// The first count draws of the generator seeded with seed + salt, for modules
+// that keep one random number per axis.
+inline void ParticleRandomDraws(UInt32 seed, UInt32 salt, float* out, int count)
+{
+    XorshiftRandom random;
+    random.Seed(seed + salt);
+    for (int i = 0; i < count; ++i)
+        out[i] = random.GetFloat();
+}
+
+// Every lane in the state of one generator seeded with seed: the modules'
+// stream before the system seeds it per lane.
+inline void SeedEveryLaneAlike(XorshiftRandom4& random, UInt32 seed)
+{
+    XorshiftRandom lane;
+    lane.Seed(seed);
+    for (int k = 0; k < 4; ++k)
+    {
+        random.x[k] = lane.x;
+        random.y[k] = lane.y;
+        random.z[k] = lane.z;
+        random.w[k] = lane.w;
+    }
 }

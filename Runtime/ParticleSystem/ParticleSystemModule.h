@@ -10,6 +10,8 @@ public:
 
     bool GetEnabled() const { return enabled; }
     void SetEnabled(bool value) { enabled = value; }
+    // The flag itself, for the animated-property tables.
+    bool& EnabledFlag() { return enabled; }
 
     // "enabled" (a byte), then alignment to 4.
     template <class TransferFunction> void TransferHeader(TransferFunction& transfer)

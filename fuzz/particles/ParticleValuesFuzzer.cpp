@@ -1,19 +1,29 @@
 // Reads random bytes as a particle system's stored values (its settings
-// inside a version-5 system, the main and emission modules, a gradient)
+// inside a version-5 system, the main, emission, shape, kinematic, colour,
+// force, noise and custom data modules, a gradient)
 // through the plain, byte-swapped and type-tree-checked readers. The first
 // byte picks the reader; for the type-tree reader the stored tree is either
 // the record's own or one decoded from the input (its length in the second
 // byte times 8). What was read is then clamped and used: start values for a
-// few particles, emission counts over a wrapped loop, curve ranges.
+// few particles, emission counts over a wrapped loop, curve ranges, and
+// every module's update on those particles.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/ParticleSystem/ClampVelocityModule.h"
+#include "Runtime/ParticleSystem/ColorModule.h"
+#include "Runtime/ParticleSystem/CustomDataModule.h"
 #include "Runtime/ParticleSystem/EmissionModule.h"
+#include "Runtime/ParticleSystem/ForceModule.h"
+#include "Runtime/ParticleSystem/InheritVelocityModule.h"
 #include "Runtime/ParticleSystem/InitialModule.h"
 #include "Runtime/ParticleSystem/MinMaxCurveIntegration.h"
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
+#include "Runtime/ParticleSystem/NoiseModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
+#include "Runtime/ParticleSystem/RotationModule.h"
+#include "Runtime/ParticleSystem/ShapeModule.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
@@ -27,6 +37,17 @@ struct StoredParticleValues
     ParticleSystemSettings settings;
     InitialModule initial;
     EmissionModule emission;
+    ShapeModule shape;
+    ClampVelocityModule clampVelocity;
+    RotationModule rotation;
+    RotationBySpeedModule rotationBySpeed;
+    InheritVelocityModule inheritVelocity;
+    ColorModule color;
+    ColorBySpeedModule colorBySpeed;
+    ForceModule force;
+    ExternalForcesModule externalForces;
+    NoiseModule noise;
+    CustomDataModule customData;
     MinMaxGradient gradient;
 
     static const char* GetTypeString() { return "ParticleSystem"; }
@@ -36,6 +57,17 @@ struct StoredParticleValues
         settings.Transfer(transfer);
         transfer.Transfer(initial, "InitialModule");
         transfer.Transfer(emission, "EmissionModule");
+        transfer.Transfer(shape, "ShapeModule");
+        transfer.Transfer(clampVelocity, "ClampVelocityModule");
+        transfer.Transfer(rotation, "RotationModule");
+        transfer.Transfer(rotationBySpeed, "RotationBySpeedModule");
+        transfer.Transfer(inheritVelocity, "InheritVelocityModule");
+        transfer.Transfer(color, "ColorModule");
+        transfer.Transfer(colorBySpeed, "ColorBySpeedModule");
+        transfer.Transfer(force, "ForceModule");
+        transfer.Transfer(externalForces, "ExternalForcesModule");
+        transfer.Transfer(noise, "NoiseModule");
+        transfer.Transfer(customData, "CustomDataModule");
         transfer.Transfer(gradient, "gradient");
     }
 };
@@ -45,16 +77,55 @@ void Use(StoredParticleValues& values)
     values.settings.CheckConsistency();
     values.initial.CheckConsistency();
     values.emission.CheckConsistency(values.settings.lengthInSec);
+    values.shape.CheckConsistency();
+    values.clampVelocity.CheckConsistency();
+    values.rotationBySpeed.CheckConsistency();
+    values.inheritVelocity.CheckConsistency();
+    values.colorBySpeed.CheckConsistency();
+    values.noise.CheckConsistency();
+    values.customData.CheckConsistency();
 
     ParticleBuffer particles;
     Matrix4x4f emitter;
     emitter.SetIdentity();
+    particles.EnableAxisOfRotation();
+    particles.EnableAngularVelocity();
+    particles.Enable3DRotation();
+    particles.EnableInheritedVelocity();
+    particles.EnableCustomData(0);
+    particles.EnableCustomData(1);
     const ParticleBuffer::AddBlock block = particles.PrepareAdd(6, size_t(values.initial.maxNumParticles));
     values.initial.Start(values.settings, particles, emitter, block.first, 0.5f);
+    ParticleSystemState state;
+    values.shape.ResetSeed(values.settings);
+    values.shape.UpdatePhases(values.settings, state, 0.02f);
+    values.shape.Emit(state, particles, 0.25f, 0.0f, emitter, block.first, true, block.count);
+    values.inheritVelocity.ApplyAtBirth(values.settings, state, particles, block.first, particles.GetCount(), 0.5f);
     particles.CompleteAdd(block);
     const float dt[4] = {0.02f, 0.02f, 0.02f, 0.02f};
-    ParticleSystemState state;
     values.initial.ApplyGravity(values.settings, state, particles, 0, particles.GetCount(), dt, true);
+
+    const size_t count = particles.GetCount();
+    const float flip[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    values.rotation.Update(values.settings, state, particles, flip, 0, count);
+    values.rotation.IntegrateProcedural(state, particles, flip);
+    values.noise.Update(values.settings, particles, 0, count, dt, true, 0.5f);
+    values.inheritVelocity.Update(values.settings, state, particles, 0, count);
+    values.force.ResetSeed(values.settings);
+    values.force.Update(values.settings, state, particles, 0, count, dt);
+    values.force.IntegrateProcedural(values.settings, state, particles);
+    Vector3f forceMin, forceMax;
+    values.force.GetBoundsExpansion(forceMin, forceMax, emitter, 2.0f);
+    ParticleSystemUpdateContext context(nullptr, &values.settings, &state);
+    values.externalForces.Update(context, particles, 0, count, dt);
+    values.clampVelocity.Update(values.settings, state, particles, 0, count, dt);
+    values.rotationBySpeed.Update(values.settings, state, particles, flip, 0, count);
+    values.customData.Update(particles, 0, count);
+    UInt32 renderColors[8] = {};
+    values.color.Update(particles, renderColors);
+    values.colorBySpeed.Update(particles, renderColors);
+    float bounds[6] = {-1, -1, -1, 1, 1, 1}, distances[2] = {-1.0f, 3.0f};
+    values.shape.CalculateBounds(bounds, Vector3f(1, 2, 3), distances);
 
     EmissionState emission;
     emission.Restart(UInt32(values.settings.randomSeed));
