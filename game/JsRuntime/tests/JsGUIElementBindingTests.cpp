@@ -3,8 +3,6 @@
 // back through the native element.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -31,14 +29,7 @@ protected:
     void SetUp() override
     {
         world.Start();
-        JsRuntime::initialized = false;
-        JsRuntime::engineShutdownMode = 0;
-        js_test_data::WriteLists("[]", "{}");
-        JsRuntime::Init(&Ready);
-        std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
-        std::stringstream glue;
-        glue << in.rdbuf();
-        ASSERT_TRUE(js_script_eval::Eval(glue.str()));
+        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
     }
     void TearDown() override
     {
