@@ -39,6 +39,7 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "bench/support/AlternatingBursts.h"
+#include "bench/support/SquareDevice.h"
 #include "bench/support/StoredShaderLoading.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Material.h"
@@ -95,17 +96,9 @@ struct FrameScene
         StartObjectWorld([](TypeRegistry&) {});
         SetScriptingManager(new BenchAssemblyManager());
         GetScriptingManager()->RebuildNativeTypeTables();
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
+        device = bench_support::StartSquareDevice<kSize>();
         if (!device)
             return;
-        static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize);
-        device->SetBackBufferSize(kSize, kSize);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
 
         stored_shader_test::StoredShader stored =
             stored_shader_test::FlatColourShader(stored_shader_test::kPlacedFlatColourProgram);

@@ -44,6 +44,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "bench/support/AlternatingBursts.h"
+#include "bench/support/SquareDevice.h"
 #include "bench/support/StoredShaderLoading.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/ObjectWorld.h"
@@ -92,17 +93,9 @@ struct FrameScene
         // The cull's and the loop's jobs run on the job system.
         CreateJobQueue("Bench Jobs", "Worker Thread", 3);
         StartObjectWorld([](TypeRegistry&) {});
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
+        device = bench_support::StartSquareDevice<kSize>();
         if (!device)
             return;
-        static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize);
-        device->SetBackBufferSize(kSize, kSize);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
 
         stored_shader_test::StoredShader stored =
             stored_shader_test::FlatColourShader(stored_shader_test::kPlacedFlatColourProgram);
