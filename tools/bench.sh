@@ -98,6 +98,7 @@ RATIOS=(
     "10k float tweens ticked / plain ease+lerp loop|bench_tweening|TweenUpdates|PlainEaseLoop"
     "line strips 1000 x 32 points / plain two-offset loop|bench_renderers|BM_BuildLineStrips|BM_PlainStripLoop"
     "GUI pass, 100 buttons + 100 labels / 200 quads drawn directly|bench_imgui|BM_GUILayoutAndRepaint|BM_DirectQuads"
+    "1000 managed Graphics.DrawMesh + camera render / engine draw requests|bench_immediate|BM_ScriptDrawMeshFrame|BM_EngineDrawMeshFrame"
     "2D tree box query, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeQuery|BM_LinearScanQuery"
     "2D tree ray cast, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeRayCast|BM_LinearScanRayCast"
     "2D world step, 20-row pyramid of 210 boxes / 210 free-falling boxes|bench_physics2dsolver|BM_WorldStepPyramid|BM_WorldStepFreeFall"

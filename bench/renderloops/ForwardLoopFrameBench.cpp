@@ -16,10 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -41,13 +38,14 @@
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/RendererTransformUpdater.h"
-#include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
-#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "bench/support/AlternatingBursts.h"
+#include "bench/support/SquareDevice.h"
+#include "bench/support/StoredShaderLoading.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/ObjectWorld.h"
 
@@ -95,36 +93,14 @@ struct FrameScene
         // The cull's and the loop's jobs run on the job system.
         CreateJobQueue("Bench Jobs", "Worker Thread", 3);
         StartObjectWorld([](TypeRegistry&) {});
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
+        device = bench_support::StartSquareDevice<kSize>();
         if (!device)
             return;
-        static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize);
-        device->SetBackBufferSize(kSize, kSize);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
 
-        char path[] = "/tmp/dazaz-forward-bench-XXXXXX";
-        close(mkstemp(path));
         stored_shader_test::StoredShader stored =
             stored_shader_test::FlatColourShader(stored_shader_test::kPlacedFlatColourProgram);
-        const bool written = stored_shader_test::WriteStoredShader(stored, path, false);
-        shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
-        SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
-        const bool read =
-            written && file->InitializeRead(path, SerializedFile::kCacheBlockSize, false, 0) == SerializedFile::kReady;
-        if (read)
-            file->ReadObject(1, 1, true, nullptr, nullptr, *shader);
-        file->Release();
-        unlink(path);
-        if (!read)
-            return;
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        if (!shader->IsSupported())
+        shader = bench_support::LoadStoredShader(stored, "dazaz-forward-bench");
+        if (shader == nullptr)
             return;
         material = Material::CreateMaterial(shader, 0);
         material->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
@@ -304,40 +280,9 @@ void BM_EngineOverPlainRatio(benchmark::State& state)
     FrameScene& s = FrameScene::Get();
     if (!s.Ready(state))
         return;
-    const int kBurst = 8;
-    struct Times
-    {
-        double wall, cpu;
-    };
-    const auto measure = [](auto&& frame)
-    {
-        timespec cpu0, cpu1;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
-        const auto wall0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBurst; ++i)
-            frame();
-        const auto wall1 = std::chrono::steady_clock::now();
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
-        return Times{std::chrono::duration<double>(wall1 - wall0).count(),
-                     double(cpu1.tv_sec - cpu0.tv_sec) + double(cpu1.tv_nsec - cpu0.tv_nsec) * 1e-9};
-    };
-    std::vector<double> wallRatios, cpuRatios;
-    for (auto _ : state)
-    {
-        const Times engine = measure([&] { s.TimedEngineFrame(); });
-        s.BeginPlain();
-        const Times plain = measure([&] { s.PlainFrame(); });
-        s.EndPlain();
-        wallRatios.push_back(plain.wall / engine.wall);
-        cpuRatios.push_back(plain.cpu / engine.cpu);
-    }
-    const auto median = [](std::vector<double>& v)
-    {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["wall_ratio"] = median(wallRatios);
-    state.counters["cpu_ratio"] = median(cpuRatios);
+    bench_support::ReportAlternatingBurstRatios(
+        state, 8, [&] { s.TimedEngineFrame(); }, [&] { s.PlainFrame(); }, [&] { s.BeginPlain(); },
+        [&] { s.EndPlain(); });
 }
 BENCHMARK(BM_EngineOverPlainRatio)->Unit(benchmark::kMillisecond)->Iterations(40);
 } // namespace forward_loop_frame_bench

@@ -24,12 +24,11 @@
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
-#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "bench/support/StoredShaderLoading.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/ObjectWorld.h"
 
@@ -73,23 +72,9 @@ struct MaterialScene
 
         // The shader is loaded the way the player loads it: from a
         // serialized file.
-        char path[] = "/tmp/dazaz-material-bench-XXXXXX";
-        close(mkstemp(path));
         stored_shader_test::StoredShader stored = stored_shader_test::FlatColourShader();
-        const bool written = stored_shader_test::WriteStoredShader(stored, path, false);
-        shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
-        SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
-        const bool read =
-            written && file->InitializeRead(path, SerializedFile::kCacheBlockSize, false, 0) == SerializedFile::kReady;
-        if (read)
-            file->ReadObject(1, 1, true, nullptr, nullptr, *shader);
-        file->Release();
-        unlink(path);
-        if (!read)
-            return;
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        if (!shader->IsSupported())
+        shader = bench_support::LoadStoredShader(stored, "dazaz-material-bench");
+        if (shader == nullptr)
             return;
         for (int i = 0; i < 2; ++i)
         {

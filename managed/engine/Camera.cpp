@@ -191,6 +191,12 @@ Call<void(Camera*)> setupCurrent(CAMERA_CALL("SetupCurrent(DazazEngine.Camera)")
 #undef CAMERA_CALL
 Call<GUIElement*(GUILayer*, Vector3*)>
     hitTest("DazazEngine.GUILayer::INTERNAL_CALL_HitTest(DazazEngine.GUILayer,DazazEngine.Vector3&)");
+Call<bool(GUIElement*, Vector3*, Camera*)> elementHitTest(
+    "DazazEngine.GUIElement::INTERNAL_CALL_HitTest(DazazEngine.GUIElement,DazazEngine.Vector3&,DazazEngine.Camera)");
+Call<Texture*(GUITexture*)> getGUITexture("DazazEngine.GUITexture::get_texture()");
+Call<void(GUITexture*, Texture*)> setGUITexture("DazazEngine.GUITexture::set_texture(DazazEngine.Texture)");
+Call<void(GUITexture*, Color*)> getGUITextureColor("DazazEngine.GUITexture::INTERNAL_get_color(DazazEngine.Color&)");
+Call<void(GUITexture*, Color*)> setGUITextureColor("DazazEngine.GUITexture::INTERNAL_set_color(DazazEngine.Color&)");
 } // namespace CameraCalls
 
 #define CAMERA_SETTING_BODIES(T, name)                                                                                 \
@@ -346,6 +352,34 @@ Matrix4x4 Camera::CameraCalculateObliqueMatrix(Vector4 clipPlane)
 GUIElement* GUILayer::GUILayerHitTest(Vector3 screenPosition)
 {
     return CameraCalls::hitTest(this, &screenPosition);
+}
+
+bool GUIElement::GUIElementHitTest(Vector3 screenPosition, Camera* camera)
+{
+    return CameraCalls::elementHitTest(this, &screenPosition, camera);
+}
+bool GUIElement::GUIElementHitTest(Vector3 screenPosition)
+{
+    return GUIElementHitTest(screenPosition, nullptr);
+}
+
+Texture* GUITexture::get_texture()
+{
+    return CameraCalls::getGUITexture(this);
+}
+void GUITexture::set_texture(Texture* value)
+{
+    CameraCalls::setGUITexture(this, value);
+}
+Color GUITexture::get_color()
+{
+    Color value{};
+    CameraCalls::getGUITextureColor(this, &value);
+    return value;
+}
+void GUITexture::set_color(Color value)
+{
+    CameraCalls::setGUITextureColor(this, &value);
 }
 
 void Camera::FireOnPreCull(Camera* camera)
@@ -532,7 +566,21 @@ void DefineClass(ro2ded::ClassBuilder<Camera::MonoOrStereoscopicEye>& c)
 }
 void GUIElement::DefineClass(ro2ded::ClassBuilder<GUIElement>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "GUIElement").Parent<Behaviour>().Abstract();
+    c.Name(kEngineAssembly, kEngineNamespace, "GUIElement")
+        .Parent<Behaviour>()
+        .Abstract()
+        .Method("HitTest", static_cast<bool (GUIElement::*)(Vector3, Camera*)>(&GUIElement::GUIElementHitTest))
+        .Method("HitTest", static_cast<bool (GUIElement::*)(Vector3)>(&GUIElement::GUIElementHitTest));
+}
+void GUITexture::DefineClass(ro2ded::ClassBuilder<GUITexture>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "GUITexture")
+        .Parent<GUIElement>()
+        .Constructor<>()
+        .Method("get_texture", &GUITexture::get_texture)
+        .Method("set_texture", &GUITexture::set_texture)
+        .Method("get_color", &GUITexture::get_color)
+        .Method("set_color", &GUITexture::set_color);
 }
 void GUILayer::DefineClass(ro2ded::ClassBuilder<GUILayer>& c)
 {

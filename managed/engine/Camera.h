@@ -16,6 +16,7 @@ struct RenderTexture;
 struct Cubemap;
 struct Shader;
 struct RenderBuffer;
+struct Texture;
 namespace Rendering
 {
 struct CommandBuffer;
@@ -200,7 +201,23 @@ struct CameraRenderCallback : ro2ded::DelegateType<CameraRenderCallback, void(Ca
 
 struct GUIElement : Behaviour
 {
+    // Whether the screen position lies in the element's rectangle for the
+    // camera's pixel rectangle (the whole screen for a null camera).
+    bool GUIElementHitTest(Vector3 screenPosition, Camera* camera);
+    bool GUIElementHitTest(Vector3 screenPosition);
+
     static void DefineClass(ro2ded::ClassBuilder<GUIElement>& c);
+};
+
+// A texture drawn in screen space by the cameras' GUI layers.
+struct GUITexture : GUIElement
+{
+    Texture* get_texture();
+    void set_texture(Texture* value);
+    Color get_color();
+    void set_color(Color value);
+
+    static void DefineClass(ro2ded::ClassBuilder<GUITexture>& c);
 };
 
 struct GUILayer : Behaviour

@@ -2,12 +2,12 @@
 #include "managed/engine/AnimationRecords.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/AnimationClip.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
-#include "managed/engine/AnimationClip.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/BoneWeight.h"
 #include "managed/engine/Bounds.h"
@@ -65,6 +65,7 @@
 #include "managed/engine/SparseTexture.h"
 #include "managed/engine/Sprite.h"
 #include "managed/engine/StackTraceUtility.h"
+#include "managed/engine/StateMachineBehaviour.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/TextGenerator.h"
@@ -119,7 +120,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
-                          GUIElement, GUILayer, SendMouseEvents, HitInfo>();
+                          GUIElement, GUITexture, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
                           Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
     ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader,
@@ -163,7 +164,7 @@ void DefineEngineAssembly()
                           JointSpring, SoftJointLimit, SoftJointLimitSpring, JointDrive, FixedJoint, HingeJoint,
                           SpringJoint, CharacterJoint>();
     ro2ded::DefineClasses<PropertyName, PropertyNameUtils, MatchTargetWeightMask, SkeletonBone,
-                          SharedBetweenAnimatorsAttribute, InvalidEngineObjectException,
+                          SharedBetweenAnimatorsAttribute, StateMachineBehaviour, InvalidEngineObjectException,
                           InvalidEngineReferenceException>();
 }
 

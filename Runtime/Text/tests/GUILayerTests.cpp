@@ -187,6 +187,17 @@ TEST_F(GUILayerTest, LayerHitTestTakesTheNearestElementButNeverLayerTwo)
     EXPECT_EQ(nullptr, layer->HitTest(Vector3f(200.0f, 50.0f, 0.0f)));
 }
 
+// On equal local z the element found first in the set (the lower instance
+// id) wins, whichever was made first.
+TEST_F(GUILayerTest, LayerHitTestTieGoesToTheFirstElementOfTheSet)
+{
+    GUITexture* a = MakeElement(0.5f, 0.5f, 0.4f, 0.4f, 3.0f);
+    GUITexture* b = MakeElement(0.5f, 0.5f, 0.2f, 0.2f, 3.0f);
+    Render();
+    GUITexture* first = a->GetInstanceID() < b->GetInstanceID() ? a : b;
+    EXPECT_EQ(first, layer->HitTest(Vector3f(100.0f, 50.0f, 0.0f)));
+}
+
 // A texture the device padded to powers of two samples only its data.
 TEST_F(GUILayerTest, PaddedTextureSamplesItsDataOnly)
 {

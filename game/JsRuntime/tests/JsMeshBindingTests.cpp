@@ -32,14 +32,7 @@ protected:
     {
         world.Start();
         SetGfxDevice(&device);
-        JsRuntime::initialized = false;
-        JsRuntime::engineShutdownMode = 0;
-        js_test_data::WriteLists("[]", "{}");
-        JsRuntime::Init(&Ready);
-        std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
-        std::stringstream glue;
-        glue << in.rdbuf();
-        ASSERT_TRUE(Eval(glue.str()));
+        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
     }
     void TearDown() override
     {

@@ -62,14 +62,7 @@ protected:
         }
         world.m_Manager->RebuildNativeTypeTables();
         CreatePathNamePersistentManager();
-        JsRuntime::initialized = false;
-        JsRuntime::engineShutdownMode = 0;
-        js_test_data::WriteLists("[]", "{}");
-        JsRuntime::Init(&Ready);
-        std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
-        std::stringstream glue;
-        glue << in.rdbuf();
-        ASSERT_TRUE(js_script_eval::Eval(glue.str()));
+        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
         path = (js_test_data::Folder() / "pathfinding-level").string();
     }
     void TearDown() override

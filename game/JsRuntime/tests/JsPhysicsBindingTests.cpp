@@ -38,14 +38,7 @@ protected:
         manager = CreateObject<PhysicsManager>();
         SetManagerPtrInContext(kPhysicsManager, manager);
         manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        JsRuntime::initialized = false;
-        JsRuntime::engineShutdownMode = 0;
-        js_test_data::WriteLists("[]", "{}");
-        JsRuntime::Init(&Ready);
-        std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
-        std::stringstream glue;
-        glue << in.rdbuf();
-        ASSERT_TRUE(Eval(glue.str()));
+        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
     }
     void TearDown() override
     {
@@ -155,5 +148,25 @@ TEST_F(JsPhysicsBindingTest, AScriptConfiguresAHingeThroughItsRecords)
     EXPECT_EQ(1, hinge->GetMotor().freeSpin);
     EXPECT_EQ("-30,45,90,true,true",
               Text("[h.limits.min, h.limits.max, h.motor.targetVelocity, h.motor.freeSpin, h.useLimits].join(',')"));
+}
+// Physics components made by script code are wrappers of their class that
+// no engine object backs until the engine binds one.
+TEST_F(JsPhysicsBindingTest, ScriptMadeComponentsStayUnbound)
+{
+    const char* const classes[] = {"CapsuleCollider",     "MeshCollider",     "CapsuleCollider2D", "DistanceJoint2D",
+                                   "FrictionJoint2D",     "RelativeJoint2D",  "EdgeCollider2D",    "WheelCollider",
+                                   "CharacterController", "ConfigurableJoint"};
+    for (const char* name : classes)
+    {
+        const std::string made = std::string("var made = new DazazEngine.") + name + "();";
+        ASSERT_TRUE(Eval(made)) << name;
+        EXPECT_EQ("true", Text(std::string("made instanceof DazazEngine.") + name)) << name;
+        JsNativeApi::GetProperty(0, System::String::New("made"));
+        auto* managed = ro2ded::As<DazazEngine::Object>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(3)));
+        ASSERT_NE(nullptr, managed) << name;
+        EXPECT_EQ(nullptr, managed->GetCachedPtr()) << name;
+    }
+    EXPECT_EQ("true,true", Text("[new DazazEngine.MeshCollider() instanceof DazazEngine.Collider,"
+                                " new DazazEngine.WheelCollider() instanceof DazazEngine.Collider].join(',')"));
 }
 } // namespace js_physics_binding_tests

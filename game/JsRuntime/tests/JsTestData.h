@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
 
 namespace js_test_data
 {
@@ -26,4 +28,21 @@ inline void WriteLists(const std::string& excluded, const std::string& classMap)
     std::ofstream(scripts / JsTypeInfo::kScriptClassMapFile) << classMap;
     JsScriptPaths::dataPath = Folder().string();
 }
+
+#ifdef DAZAZ_JS_BINDINGS_GLUE
+// The runtime started over empty type lists with the generated glue of the
+// bound classes run: what a test of script code over those classes needs.
+// False when the glue did not run.
+inline bool StartWithBindingGlue(void (*ready)(bool))
+{
+    JsRuntime::initialized = false;
+    JsRuntime::engineShutdownMode = 0;
+    WriteLists("[]", "{}");
+    JsRuntime::Init(ready);
+    std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
+    std::stringstream glue;
+    glue << in.rdbuf();
+    return js_script_eval::Eval(glue.str());
+}
+#endif
 } // namespace js_test_data

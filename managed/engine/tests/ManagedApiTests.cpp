@@ -7,6 +7,7 @@
 
 #include "managed/engine/Component.h"
 #include "managed/engine/EngineSupport.h"
+#include "managed/engine/StateMachineBehaviour.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/YieldInstructions.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -293,6 +294,23 @@ TEST_F(ManagedApiTest, ScriptableObjectConstructorCreatesOnlyUnboundObjects)
         ExpectRaises<System::MissingMethodException>(
             [] { ro2ded::New<ScriptableObject>(); },
             "DazazEngine.ScriptableObject::Internal_CreateScriptableObject(DazazEngine.ScriptableObject)");
+}
+
+// A state-machine behaviour is a scriptable object: the engine's bound
+// wrapper keeps its native object through the base constructor.
+TEST_F(ManagedApiTest, StateMachineBehaviourIsAScriptableObject)
+{
+    RuntimeClass* behaviour = ro2ded::FindClassInOpenedImages("DazazEngine", "StateMachineBehaviour");
+    ASSERT_EQ(ro2ded::ClassOf<DazazEngine::StateMachineBehaviour>(), behaviour);
+    EXPECT_TRUE(ro2ded::IsSubclassOf(behaviour, ro2ded::ClassOf<ScriptableObject>()));
+    int32_t native[4] = {};
+    auto* bound = Wrapper<DazazEngine::StateMachineBehaviour>(native);
+    const ro2ded::MethodInfo* constructor = ro2ded::FindMethod(bound->klass, ".ctor", 0);
+    ASSERT_NE(nullptr, constructor);
+    Ro2DedObject* exception = nullptr;
+    ro2ded::RuntimeInvoke(constructor, bound, nullptr, &exception);
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_EQ(static_cast<void*>(native), bound->GetCachedPtr());
 }
 
 TEST_F(ManagedApiTest, YieldInstructionsAndCoroutineStepping)

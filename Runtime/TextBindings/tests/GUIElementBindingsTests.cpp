@@ -1,0 +1,134 @@
+// Scripts' GUI element, texture element and layer calls reaching the native
+// elements by name: hit tests against a camera's pixel rectangle or the
+// whole screen, and the texture element's texture and colour.
+
+#include <gtest/gtest.h>
+
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Text/GUILayer.h"
+#include "Runtime/Text/GUITexture.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace gui_element_bindings_tests
+{
+// A 200 x 100 screen and a camera covering its right half.
+class GUIElementBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        InstallCameraModule();
+        CameraHostServices& host = GetCameraHostServices();
+        host.screenWidth = [] { return 200; };
+        host.screenHeight = [] { return 100; };
+        screen = CreateScreenManagerIPhone(kMemTempAlloc);
+        SetCurrentScreenSize(200, 100);
+        Transform* holder = Make("camera");
+        camera = CreateObject<Camera>();
+        camera->Reset();
+        camera->SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+        holder->GetGameObject().AddComponentInternal(camera);
+        layer = static_cast<GUILayer*>(AddComponent(holder->GetGameObject(), TypeOf<GUILayer>(), nullptr, nullptr));
+    }
+    void TearDown() override
+    {
+        if (texture != nullptr)
+            Object::Delete(texture);
+        ReleaseScreenManagerIPhone(screen, kMemTempAlloc);
+        EngineWorldTest::TearDown();
+        UninstallCameraModule();
+        GetCameraHostServices() = CameraHostServices();
+    }
+    // An element spanning (0.25 .. 0.75, 0.25 .. 0.75) in viewport units.
+    GUITexture* MakeElement()
+    {
+        Transform* transform = Make("element", nullptr, Vector3f(0.5f, 0.5f, 0.0f));
+        transform->SetLocalScale(Vector3f(0.5f, 0.5f, 1.0f));
+        return static_cast<GUITexture*>(
+            AddComponent(transform->GetGameObject(), TypeOf<GUITexture>(), nullptr, nullptr));
+    }
+    template <typename M, typename T> static M* Wrap(T* native) { return static_cast<M*>(GetScriptingWrapper(native)); }
+
+    ScreenManagerIPhone* screen = nullptr;
+    Camera* camera = nullptr;
+    GUILayer* layer = nullptr;
+    Texture2D* texture = nullptr;
+};
+
+// The element is placed in the reference rectangle's size: the camera's half
+// (100 x 100) puts it at x 25 .. 75, the whole screen (200 x 100) at
+// x 50 .. 150; y is 25 .. 75 in both. The right and top edges are out.
+TEST_F(GUIElementBindingsTest, ElementHitTestUsesTheCameraRectangleOrTheScreen)
+{
+    auto* element = Wrap<DazazEngine::GUIElement>(MakeElement());
+    auto* managedCamera = Wrap<DazazEngine::Camera>(camera);
+    struct Case
+    {
+        float x, y;
+        bool withCamera, hit;
+    } cases[] = {{25.0f, 25.0f, true, true},    {74.9f, 74.9f, true, true},    {75.0f, 50.0f, true, false},
+                 {50.0f, 75.0f, true, false},   {100.0f, 50.0f, true, false},  {50.0f, 25.0f, false, true},
+                 {150.0f, 50.0f, false, false}, {100.0f, 75.0f, false, false}, {149.9f, 74.9f, false, true}};
+    for (const Case& c : cases)
+    {
+        const DazazEngine::Vector3 point{c.x, c.y, 7.0f};
+        const bool hit =
+            c.withCamera ? element->GUIElementHitTest(point, managedCamera) : element->GUIElementHitTest(point);
+        EXPECT_EQ(c.hit, hit) << c.x << "," << c.y << (c.withCamera ? " camera" : " screen");
+    }
+}
+
+// The layer's call answers the element's own wrapper, or null. The point is
+// taken into the camera's viewport and scaled to the screen: x 125 is
+// viewport 0.25, tested at 50.
+TEST_F(GUIElementBindingsTest, LayerHitTestAnswersTheElementWrapper)
+{
+    GUITexture* native = MakeElement();
+    gui_elements::ApplyPending();
+    auto* managedLayer = Wrap<DazazEngine::GUILayer>(layer);
+    EXPECT_EQ(Wrap<DazazEngine::GUIElement>(native), managedLayer->GUILayerHitTest({125.0f, 50.0f, 0.0f}));
+    EXPECT_EQ(nullptr, managedLayer->GUILayerHitTest({110.0f, 50.0f, 0.0f}));
+    EXPECT_EQ(nullptr, managedLayer->GUILayerHitTest({50.0f, 50.0f, 0.0f}));
+}
+
+TEST_F(GUIElementBindingsTest, TextureElementKeepsItsTextureAndColour)
+{
+    GUITexture* native = MakeElement();
+    auto* element = Wrap<DazazEngine::GUITexture>(native);
+    EXPECT_EQ(nullptr, element->get_texture());
+    texture = CreateObject<Texture2D>();
+    texture->InitTexture(8, 4, kTexFormatRGBA32, 0, 1, -1, 0);
+    element->set_texture(Wrap<DazazEngine::Texture>(texture));
+    EXPECT_EQ(texture, native->GetTexture());
+    EXPECT_EQ(Wrap<DazazEngine::Texture>(texture), element->get_texture());
+    element->set_texture(nullptr);
+    EXPECT_EQ(nullptr, native->GetTexture());
+
+    const DazazEngine::Color reset = element->get_color();
+    EXPECT_FLOAT_EQ(0.5f, reset.r);
+    EXPECT_FLOAT_EQ(0.5f, reset.a);
+    element->set_color({1.0f, 0.25f, 0.0f, 0.75f});
+    EXPECT_FLOAT_EQ(0.25f, native->GetColor().g);
+    EXPECT_FLOAT_EQ(0.75f, element->get_color().a);
+}
+
+// A destroyed element raises the null-reference error from its calls.
+TEST_F(GUIElementBindingsTest, DestroyedElementRaises)
+{
+    GUITexture* native = MakeElement();
+    auto* element = Wrap<DazazEngine::GUITexture>(native);
+    Destroy(native->GetGameObject().GetTransform());
+    ExpectManagedRaise<System::NullReferenceException>([&] { element->GUIElementHitTest({0.0f, 0.0f, 0.0f}); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { element->set_color({}); });
+}
+} // namespace gui_element_bindings_tests

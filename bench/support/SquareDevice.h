@@ -1,0 +1,35 @@
+#pragma once
+
+// The real OpenGL ES device over a square back buffer that the camera module
+// reports as the screen: what a benchmark rendering frames with cameras on
+// Mesa needs. Header-only.
+
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "platform/gles/EAGLContext.h"
+
+namespace bench_support
+{
+// The device, or null when none comes up. Size is a template argument: the
+// camera host answers it from plain functions.
+template <int Size> GfxDeviceGLES* StartSquareDevice()
+{
+    FastPropertyName::InitializeNameTable();
+    RegisterBuiltinShaderKeywords();
+    RegisterBuiltinShaderTags();
+    auto* device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
+    if (!device)
+        return nullptr;
+    static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(Size, Size);
+    device->SetBackBufferSize(Size, Size);
+    CameraHostServices& host = GetCameraHostServices();
+    host.screenWidth = [] { return Size; };
+    host.screenHeight = [] { return Size; };
+    return device;
+}
+} // namespace bench_support
