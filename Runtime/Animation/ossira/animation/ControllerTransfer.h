@@ -231,3 +231,52 @@ template <class TransferFunction> void ControllerConstant::Transfer(TransferFunc
     TRANSFER(m_DefaultValues);
 }
 } // namespace ossira
+
+// The run-time memories go through the blob copy and its size pass only.
+namespace ossira
+{
+template <class TransferFunction> void StateMachineMemory::Transfer(TransferFunction& transfer)
+{
+    TransferBlobArray(transfer, m_MotionSetAutoWeightArray, m_MotionSetCount, "m_MotionSetAutoWeightArray");
+    TRANSFER(m_CurrentStateIndex);
+    TRANSFER(m_NextStateIndex);
+    TRANSFER(m_ExitStateIndex);
+    TRANSFER(m_InterruptedStateIndex);
+    TRANSFER(m_TransitionIndex);
+    TRANSFER(m_TransitionSourceStateIndex);
+    TRANSFER(m_TransitionType);
+    TRANSFER(m_CurrentStatePreviousTime);
+    TRANSFER(m_NextStatePreviousTime);
+    TRANSFER(m_InterruptedStatePreviousTime);
+    TRANSFER(m_ExitStatePreviousTime);
+    TRANSFER(m_CurrentStateDuration);
+    TRANSFER(m_NextStateDuration);
+    TRANSFER(m_NextStateBaseDuration);
+    TRANSFER(m_ExitStateDuration);
+    TRANSFER(m_InterruptedStateDuration);
+    TRANSFER(m_CurrentStateSpeedModifier);
+    TRANSFER(m_NextStateSpeedModifier);
+    TRANSFER(m_ExitStateSpeedModifier);
+    TRANSFER(m_InterruptedStateSpeedModifier);
+    TRANSFER(m_TransitionStartTime);
+    TRANSFER(m_TransitionTime);
+    TRANSFER(m_TransitionDuration);
+    TRANSFER(m_TransitionOffset);
+    TRANSFER(m_InInterruptedTransition);
+    TRANSFER(m_InTransition);
+    TRANSFER(m_InDynamicTransition);
+    TRANSFER(m_ActiveGotoState);
+    TRANSFER(m_FixedTransition);
+    TRANSFER(m_CleanAfterTransition);
+    TRANSFER(m_ResetPlayableGraph);
+}
+
+template <class TransferFunction> void ControllerMemory::Transfer(TransferFunction& transfer)
+{
+    TransferBlobArray(transfer, m_StateMachineMemory, m_StateMachineCount, "m_StateMachineMemory");
+    TransferBlobArray(transfer, m_LayerWeights, m_LayerCount, "m_LayerWeights");
+    TRANSFER(m_Values);
+    TRANSFER(m_FirstEval);
+    TRANSFER(m_InPlayback);
+}
+} // namespace ossira
