@@ -383,6 +383,8 @@ TEST(ControllerConstantValidate, DamagedIndicesAreRefusedInPlace)
         {"layer state machine", [](ControllerConstant& c) { c.m_LayerArray[1]->m_StateMachineIndex = 2; },
          [](const ControllerConstant& c)
          { return c.m_LayerArray[1]->m_StateMachineIndex == kLayerStateMachineRefused; }},
+        {"motion sets past the layers", [](ControllerConstant& c) { machine(c).m_MotionSetCount = 0x7FFFFFFF; },
+         [](const ControllerConstant& c) { return machine(c).m_MotionSetCount == 2; }},
         {"layer motion set", [](ControllerConstant& c) { c.m_LayerArray[0]->m_StateMachineMotionSetIndex = 1; },
          [](const ControllerConstant& c)
          { return c.m_LayerArray[0]->m_StateMachineIndex == kLayerStateMachineRefused; }},

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/Animation/ossira/AvatarMemory.h"
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
 
 namespace StateMachineRuntimeTests
@@ -12,7 +13,7 @@ namespace StateMachineRuntimeTests
 using namespace ControllerTestBuilder;
 
 // A mixer that records what the state machine sets.
-class RecordingMixer : public MotionSetMixer
+class RecordingMixer final : public MotionSetMixer
 {
 public:
     explicit RecordingMixer(UInt32 inputs) : clips(inputs, -1), weights(inputs, 0.0f), states(inputs), codes(inputs, 0)
@@ -46,7 +47,7 @@ public:
     int clears = 0;
 };
 
-class RecordingPlayable : public ControllerPlayableReference
+class RecordingPlayable final : public ControllerPlayableReference
 {
 public:
     bool IsValid() const override { return valid; }
@@ -456,5 +457,27 @@ TEST(ControllerMemory, DampFloat)
         DampFloat(damped, c.target, c.deltaTime);
         EXPECT_FLOAT_EQ(c.expected, damped.m_Value) << c.dampTime << " " << c.deltaTime;
     }
+}
+
+TEST(AvatarMemory, SnapshotIsTheRecordAloneRoundedToSixteen)
+{
+    memory::OssiraAllocator heap{kMemAnimation};
+    AvatarMemory memory;
+    memory.m_LeftFootX.t = math::float3(1, 2, 3);
+    memory.m_PivotWeight = 0.5f;
+    memory.m_SkeletonPoseOutputReady = true;
+    UInt32 size = 0;
+    AvatarMemory* copy = CopyAvatarMemory(memory, heap, size);
+    ASSERT_NE(nullptr, copy);
+    // Three transforms, the pivot, its weight and two flags: 166 bytes.
+    EXPECT_EQ(176u, size);
+    EXPECT_EQ(math::float4(1, 2, 3, 0), copy->m_LeftFootX.t);
+    EXPECT_EQ(0.5f, copy->m_PivotWeight);
+    EXPECT_TRUE(copy->m_SkeletonPoseOutputReady);
+    // The buffer is reused for later frames: an in-place copy fits exactly.
+    memory::InPlaceAllocator buffer(copy, size);
+    UInt32 again = 0;
+    EXPECT_EQ(static_cast<void*>(copy), CopyAvatarMemory(memory, buffer, again));
+    heap.Deallocate(copy);
 }
 } // namespace StateMachineRuntimeTests

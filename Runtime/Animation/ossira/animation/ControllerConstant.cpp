@@ -35,19 +35,6 @@ bool ValueSlotsFit(const ValueArrayConstant& table)
     return true;
 }
 
-template <class T> OffsetPtr<T>* NewPointerArray(UInt32 count, memory::Allocator& allocator)
-{
-    if (count == 0)
-        return nullptr;
-    void* memory = allocator.Allocate(sizeof(OffsetPtr<T>) * count, 8);
-    if (memory == nullptr)
-        return nullptr;
-    OffsetPtr<T>* pointers = static_cast<OffsetPtr<T>*>(memory);
-    for (UInt32 i = 0; i < count; ++i)
-        new (pointers + i) OffsetPtr<T>();
-    return pointers;
-}
-
 template <class T> T* NewZeroed(UInt32 count, size_t alignment, memory::Allocator& allocator)
 {
     if (count == 0)
@@ -80,7 +67,17 @@ bool ControllerConstantValidate(ControllerConstant* constant, UInt32 clipCount, 
     const UInt32 machines = constant->m_StateMachineCount;
     for (UInt32 i = 0; i < machines; ++i)
         if (StateMachineConstant* machine = constant->m_StateMachineArray[i].Get())
+        {
+            // One motion set per layer that runs the machine: a larger count
+            // would size every user's buffers from a number the data does
+            // not back.
+            if (machine->m_MotionSetCount > constant->m_LayerCount)
+            {
+                machine->m_MotionSetCount = constant->m_LayerCount;
+                note("a state machine claims more motion sets than there are layers");
+            }
             note(StateMachineValidate(machine, clipCount));
+        }
     for (UInt32 i = 0; i < constant->m_LayerCount; ++i)
     {
         LayerConstant* layer = constant->m_LayerArray[i].Get();
@@ -112,23 +109,13 @@ ControllerConstant* CreateControllerConstant(UInt32 layerCount, LayerConstant* c
     ControllerConstant* constant = BlobNew<ControllerConstant>(allocator);
     if (constant == nullptr)
         return nullptr;
-    OffsetPtr<LayerConstant>* layerArray = NewPointerArray<LayerConstant>(layerCount, allocator);
-    OffsetPtr<StateMachineConstant>* machineArray = NewPointerArray<StateMachineConstant>(stateMachineCount, allocator);
-    if ((layerCount != 0 && layerArray == nullptr) || (stateMachineCount != 0 && machineArray == nullptr))
+    if (!BlobAssignPointers(constant->m_LayerArray, constant->m_LayerCount, layers, layerCount, allocator) ||
+        !BlobAssignPointers(constant->m_StateMachineArray, constant->m_StateMachineCount, stateMachines,
+                            stateMachineCount, allocator))
     {
-        DeallocateIfSet(layerArray, allocator);
-        DeallocateIfSet(machineArray, allocator);
-        allocator.Deallocate(constant);
+        DestroyControllerConstant(constant, allocator);
         return nullptr;
     }
-    for (UInt32 i = 0; i < layerCount; ++i)
-        layerArray[i] = layers[i];
-    for (UInt32 i = 0; i < stateMachineCount; ++i)
-        machineArray[i] = stateMachines[i];
-    constant->m_LayerCount = layerCount;
-    constant->m_LayerArray = layerArray;
-    constant->m_StateMachineCount = stateMachineCount;
-    constant->m_StateMachineArray = machineArray;
     constant->m_Values = values;
     constant->m_DefaultValues = defaultValues;
     return constant;
@@ -184,7 +171,7 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant* constant, mem
     if (memory == nullptr || constant == nullptr)
         return memory;
     OffsetPtr<StateMachineMemory>* machines =
-        NewPointerArray<StateMachineMemory>(constant->m_StateMachineCount, allocator);
+        BlobNewPointerArray<StateMachineMemory>(constant->m_StateMachineCount, allocator);
     float* weights = NewZeroed<float>(constant->m_LayerCount, 4, allocator);
     if (machines != nullptr)
     {

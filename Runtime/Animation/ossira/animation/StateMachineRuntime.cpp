@@ -12,33 +12,6 @@ namespace state_machine_runtime_detail
 {
 const float kInfinity = std::numeric_limits<float>::infinity();
 
-template <class T> OffsetPtr<T>* AllocatePointers(UInt32 count, memory::Allocator& allocator)
-{
-    if (count == 0)
-        return nullptr;
-    void* memory = allocator.Allocate(sizeof(OffsetPtr<T>) * count, 8);
-    if (memory == nullptr)
-        return nullptr;
-    OffsetPtr<T>* pointers = static_cast<OffsetPtr<T>*>(memory);
-    for (UInt32 i = 0; i < count; ++i)
-        new (pointers + i) OffsetPtr<T>();
-    return pointers;
-}
-
-template <class T>
-bool SetPointers(OffsetPtr<OffsetPtr<T>>& array, UInt32& count, T* const* targets, UInt32 targetCount,
-                 memory::Allocator& allocator)
-{
-    OffsetPtr<T>* pointers = AllocatePointers<T>(targetCount, allocator);
-    if (targetCount != 0 && pointers == nullptr)
-        return false;
-    for (UInt32 i = 0; i < targetCount; ++i)
-        pointers[i] = targets[i];
-    array = pointers;
-    count = targetCount;
-    return true;
-}
-
 const StateConstant* StateAt(const StateMachineConstant& machine, UInt32 index)
 {
     return index < machine.m_StateConstantCount ? machine.m_StateConstantArray[index].Get() : nullptr;
@@ -246,14 +219,14 @@ StateConstant* CreateStateConstant(TransitionConstant* const* transitions, UInt3
     state->m_WriteDefaultValues = scalars.m_WriteDefaultValues;
     state->m_Loop = scalars.m_Loop;
     state->m_Mirror = scalars.m_Mirror;
-    SetPointers(state->m_TransitionConstantArray, state->m_TransitionConstantCount, transitions, transitionCount,
-                allocator);
+    BlobAssignPointers(state->m_TransitionConstantArray, state->m_TransitionConstantCount, transitions, transitionCount,
+                       allocator);
     UInt32 treeCount = 0;
     for (UInt32 m = 0; m < motionSetCount; ++m)
         treeCount += treesPerMotionSet[m] != nullptr ? 1 : 0;
     SInt32* indices =
         motionSetCount == 0 ? nullptr : static_cast<SInt32*>(allocator.Allocate(sizeof(SInt32) * motionSetCount, 4));
-    OffsetPtr<BlendTreeConstant>* trees = AllocatePointers<BlendTreeConstant>(treeCount, allocator);
+    OffsetPtr<BlendTreeConstant>* trees = BlobNewPointerArray<BlendTreeConstant>(treeCount, allocator);
     if ((motionSetCount != 0 && indices == nullptr) || (treeCount != 0 && trees == nullptr))
         return state;
     UInt32 next = 0;
@@ -293,11 +266,11 @@ StateMachineConstant* CreateStateMachineConstant(StateConstant* const* states, U
     StateMachineConstant* machine = BlobNew<StateMachineConstant>(allocator);
     if (machine == nullptr)
         return nullptr;
-    SetPointers(machine->m_StateConstantArray, machine->m_StateConstantCount, states, stateCount, allocator);
-    SetPointers(machine->m_AnyStateTransitionConstantArray, machine->m_AnyStateTransitionConstantCount,
-                anyStateTransitions, anyStateCount, allocator);
-    SetPointers(machine->m_SelectorStateConstantArray, machine->m_SelectorStateConstantCount, selectors, selectorCount,
-                allocator);
+    BlobAssignPointers(machine->m_StateConstantArray, machine->m_StateConstantCount, states, stateCount, allocator);
+    BlobAssignPointers(machine->m_AnyStateTransitionConstantArray, machine->m_AnyStateTransitionConstantCount,
+                       anyStateTransitions, anyStateCount, allocator);
+    BlobAssignPointers(machine->m_SelectorStateConstantArray, machine->m_SelectorStateConstantCount, selectors,
+                       selectorCount, allocator);
     machine->m_DefaultState = defaultState;
     machine->m_MotionSetCount = motionSetCount;
     return machine;
