@@ -327,6 +327,30 @@ TEST(StateMachineUpdate, InterruptionSourceZeroLetsNothingInterrupt)
     EXPECT_NE(0u, f.output->m_Flags & kOutputInterrupted);
 }
 
+TEST(StateMachineUpdate, InterruptionSourceChoosesTheSourceOrDestinationList)
+{
+    for (SInt32 source : {1, 2, 4})
+    {
+        MachineFixture f;
+        StateConstant& run = *f.machine->m_StateConstantArray[1];
+        TransitionConstant* back =
+            AddTransition(run.m_TransitionConstantArray, run.m_TransitionConstantCount, 0, f.arena);
+        AddCondition(back->m_ConditionConstantArray, back->m_ConditionConstantCount, kConditionIfNot, NameID("Crouch"),
+                     0.0f, f.arena);
+        back->m_TransitionDuration = 0.5f;
+        TransitionConstant& toRun = *f.machine->m_StateConstantArray[0]->m_TransitionConstantArray[0];
+        toRun.m_InterruptionSource = source;
+        f.Set("Speed", 1.0f);
+        f.Update();
+        ASSERT_TRUE(f.Memory().m_InTransition);
+        f.Set("Crouch", 0.0f);
+        f.Update();
+        // Only a source naming the destination (Run) tests Run's list.
+        EXPECT_EQ(source == 1 ? 0 : 1, f.Memory().m_TransitionSourceStateIndex) << source;
+        EXPECT_EQ(source != 1, (f.output->m_Flags & kOutputInterrupted) != 0) << source;
+    }
+}
+
 TEST(StateMachineUpdate, TransitionToTheCurrentStateNeedsPermission)
 {
     MachineFixture f;

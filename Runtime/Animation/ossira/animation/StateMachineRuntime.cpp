@@ -320,25 +320,46 @@ UInt32 StateMachineLargestNodeCount(const StateMachineConstant* machine)
     return largest;
 }
 
+MotionSetWorkspace* CreateMotionSetWorkspaces(UInt32 motionSetCount, UInt32 nodeCount, memory::Allocator& allocator)
+{
+    if (motionSetCount == 0)
+        return nullptr;
+    void* memory = allocator.Allocate(sizeof(MotionSetWorkspace) * motionSetCount, alignof(MotionSetWorkspace));
+    if (memory == nullptr)
+        return nullptr;
+    MotionSetWorkspace* sets = static_cast<MotionSetWorkspace*>(memory);
+    for (UInt32 m = 0; m < motionSetCount; ++m)
+    {
+        new (sets + m) MotionSetWorkspace();
+        sets[m].m_Inputs = BlendTreeInputsCreate(allocator);
+        sets[m].m_Result = BlendTreeResultCreate(nodeCount, allocator);
+        sets[m].m_Scratch = BlendTreeScratchCreate(nodeCount, allocator);
+    }
+    return sets;
+}
+
+void DestroyMotionSetWorkspaces(MotionSetWorkspace* sets, UInt32 motionSetCount, memory::Allocator& allocator)
+{
+    if (sets == nullptr)
+        return;
+    for (UInt32 m = 0; m < motionSetCount; ++m)
+    {
+        BlendTreeInputsDestroy(sets[m].m_Inputs, allocator);
+        BlendTreeResultDestroy(sets[m].m_Result, allocator);
+        BlendTreeScratchDestroy(sets[m].m_Scratch, allocator);
+    }
+    allocator.Deallocate(sets);
+}
+
 StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant* machine, UInt32 nodeCount,
                                                    memory::Allocator& allocator)
 {
     StateMachineWorkspace* workspace = BlobNew<StateMachineWorkspace>(allocator);
     const UInt32 motionSets = machine == nullptr ? 0 : machine->m_MotionSetCount;
-    if (workspace == nullptr || motionSets == 0)
-        return workspace;
-    void* memory = allocator.Allocate(sizeof(MotionSetWorkspace) * motionSets, alignof(MotionSetWorkspace));
-    if (memory == nullptr)
-        return workspace;
-    workspace->m_MotionSets = static_cast<MotionSetWorkspace*>(memory);
-    for (UInt32 m = 0; m < motionSets; ++m)
-    {
-        MotionSetWorkspace* sets = new (workspace->m_MotionSets + m) MotionSetWorkspace();
-        sets->m_Inputs = BlendTreeInputsCreate(allocator);
-        sets->m_Result = BlendTreeResultCreate(nodeCount, allocator);
-        sets->m_Scratch = BlendTreeScratchCreate(nodeCount, allocator);
-    }
-    workspace->m_MotionSetCount = motionSets;
+    if (workspace == nullptr)
+        return nullptr;
+    workspace->m_MotionSets = CreateMotionSetWorkspaces(motionSets, nodeCount, allocator);
+    workspace->m_MotionSetCount = workspace->m_MotionSets == nullptr ? 0 : motionSets;
     workspace->m_NodeCapacity = nodeCount;
     return workspace;
 }
@@ -347,13 +368,7 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allo
 {
     if (workspace == nullptr)
         return;
-    for (UInt32 m = 0; m < workspace->m_MotionSetCount; ++m)
-    {
-        BlendTreeInputsDestroy(workspace->m_MotionSets[m].m_Inputs, allocator);
-        BlendTreeResultDestroy(workspace->m_MotionSets[m].m_Result, allocator);
-        BlendTreeScratchDestroy(workspace->m_MotionSets[m].m_Scratch, allocator);
-    }
-    DeallocateIfSet(workspace->m_MotionSets, allocator);
+    DestroyMotionSetWorkspaces(workspace->m_MotionSets, workspace->m_MotionSetCount, allocator);
     allocator.Deallocate(workspace);
 }
 

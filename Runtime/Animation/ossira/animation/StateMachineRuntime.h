@@ -221,6 +221,9 @@ StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant* machine
 void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& allocator);
 // The largest node count of any tree any state plays in any motion set.
 UInt32 StateMachineLargestNodeCount(const StateMachineConstant* machine);
+// The three evaluation buffers of each motion set, sized for nodeCount nodes.
+MotionSetWorkspace* CreateMotionSetWorkspaces(UInt32 motionSetCount, UInt32 nodeCount, memory::Allocator& allocator);
+void DestroyMotionSetWorkspaces(MotionSetWorkspace* sets, UInt32 motionSetCount, memory::Allocator& allocator);
 StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant* machine, UInt32 nodeCount,
                                                    memory::Allocator& allocator);
 void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allocator& allocator);
