@@ -424,4 +424,14 @@ TEST_F(AnimatorControllerTest, DamagedFileDataLogsOneErrorOnLoad)
         EXPECT_EQ(0u, copy->GetControllerConstant()->m_StateMachineArray[0]->m_DefaultState);
     }
 }
+
+TEST(BudgetAllocator, RefusesOnceItsBudgetIsSpent)
+{
+    memory::ChainedAllocator arena{4096, kMemAnimation};
+    ossira::BudgetAllocator budget(arena, 100);
+    EXPECT_NE(nullptr, budget.Allocate(40, 8));
+    EXPECT_NE(nullptr, budget.Allocate(40, 8));
+    EXPECT_EQ(nullptr, budget.Allocate(8, 8));
+    EXPECT_NE(nullptr, budget.Allocate(1, 1));
+}
 } // namespace AnimatorControllerTests
