@@ -261,6 +261,11 @@ TEST(StateMachineUpdate, ConditionStartsATransitionThatBlendsAndCompletes)
     EXPECT_EQ(kStateCodeEnd, f.output->m_Codes[0]);
     EXPECT_NE(0u, f.output->m_Flags & kOutputTransitionEnded);
     EXPECT_TRUE(f.Memory().m_CleanAfterTransition);
+    // Flags and codes tell of one update only.
+    f.Update();
+    EXPECT_EQ(0u, f.output->m_Flags & kOutputTransitionEnded);
+    EXPECT_EQ(kStateCodeNone, f.output->m_Codes[1]);
+    f.Memory().m_CleanAfterTransition = true;
     // The next update clears the mixers and binds Run as the current state.
     const int clears = f.current.clears;
     f.Update();

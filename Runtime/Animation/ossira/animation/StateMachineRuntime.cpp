@@ -774,7 +774,9 @@ void UpdateStateMachine(const StateMachineConstant& machine, const StateMachineI
             memory.m_MotionSetAutoWeightArray[m] = 0.0f;
         return;
     }
+    // Codes and flags describe this update only.
     output.m_Codes[0] = output.m_Codes[1] = output.m_Codes[2] = kStateCodeNone;
+    output.m_Flags = 0;
     NotifyActiveClips(output, kStateCodeNone, true);
     NotifyActiveClips(output, kStateCodeNone, false);
     if (memory.m_CleanAfterTransition)
@@ -955,6 +957,7 @@ void InitStateMachine(const StateMachineConstant& machine, const StateMachineInp
     StateMachineInput still = input;
     still.m_DeltaTime = 0.0f;
     output.m_Codes[0] = output.m_Codes[1] = output.m_Codes[2] = kStateCodeNone;
+    output.m_Flags = 0;
     EvaluateCurrentState(machine, still, output, memory, workspace);
 }
 

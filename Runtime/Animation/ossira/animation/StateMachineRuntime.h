@@ -173,6 +173,8 @@ struct StateMachineInput
     BlendTreeClipList m_Clips;
 };
 
+// Codes and flags are those of the last update (or of entering the default
+// state).
 struct StateMachineOutput
 {
     SInt32 m_Codes[3] = {kStateCodeNone, kStateCodeNone, kStateCodeNone};
