@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Animation/StoredPairs.h"
+#include "Runtime/serialize/StoredPairs.h"
 #include "Runtime/Animation/ossira/animation/ControllerTransfer.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"

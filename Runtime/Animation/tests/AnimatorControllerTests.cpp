@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/StoredPairs.h"
+#include "Runtime/serialize/StoredPairs.h"
 #include "Runtime/Animation/tests/BlobTestRecords.h"
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
