@@ -660,11 +660,11 @@ void BindStateClips(const StateMachineConstant& machine, StateMachineOutput& out
                 const BlendTreeNodeConstant* node = tree->m_NodeArray[n].Get();
                 if (node == nullptr || node->m_ClipID == kBlendNoClip)
                     continue;
+                // Any connection asks the owner to rebind; one that changed
+                // the input's clip also resets its graph.
                 if (mixer->ConnectClip(slot, static_cast<SInt32>(node->m_ClipID)))
-                {
-                    output.m_Flags |= kOutputBindingsChanged;
                     memory.m_ResetPlayableGraph = true;
-                }
+                output.m_Flags |= kOutputBindingsChanged;
                 ++slot;
             }
         }
