@@ -191,8 +191,15 @@ TEST_F(OverrideControllerTest, WrappedControllerChangesReachTheOverrideUsers)
     controller->NotifyObjectUsers(kDidModifyAnimatorController);
     EXPECT_EQ(messages + 1, counter->controllerMessages);
     // The caches were dropped: a new clip of the wrapped controller shows.
-    controller->GetClips().push_back(PPtr<AnimationClip>(x));
+    controller->GetClips().push_back(PPtr<AnimationClip>(c2));
     EXPECT_EQ(4u, override->GetAnimationClipList().size());
+    // Building makes the override a user of its override clips, whose
+    // changes then reach its users too.
+    override->SetClip(c1->GetInstanceID(), x->GetInstanceID(), true);
+    override->BuildAsset();
+    const int before = counter->controllerMessages;
+    x->NotifyObjectUsers(kDidModifyMotion);
+    EXPECT_EQ(before + 1, counter->controllerMessages);
 }
 
 TEST_F(OverrideControllerTest, WithoutAWrappedControllerAnswersAreEmptyAndOverridesStay)
