@@ -14,11 +14,8 @@ struct AnimationClipOverride;
 struct StateMachineBehaviourVectorDescription;
 namespace ossira
 {
-namespace animation
-{
 struct ControllerConstant;
 }
-} // namespace ossira
 
 // Instance ids of clips, as controllers list them.
 typedef dynamic_array<InstanceID> AnimationClipVector;
@@ -40,7 +37,7 @@ public:
 
     void CleanupBeforeDestroy() override;
 
-    virtual ossira::animation::ControllerConstant* GetControllerConstant() = 0;
+    virtual ossira::ControllerConstant* GetControllerConstant() = 0;
     virtual AnimationSetBindings* GetAnimationSetBindings() = 0;
     virtual AnimationClipVector GetAnimationClipList() = 0;
     // Empty when the id has no name.

@@ -3,9 +3,11 @@
 // them, stored by the binary writer, once for each reader; and clip assets
 // holding that constant with curves of every kind (plain and compressed
 // rotation curves) as serialized files in both byte orders, with and without
-// type trees.
+// type trees; and a two-layer animator controller (blend trees of each
+// kind, transitions, selectors, behaviour ranges) stored the same ways.
 //   fuzz_animation_seeds <root>  ->  <root>/clip_constant_reader/*
 //                                    <root>/animation_clip_reader/*
+//                                    <root>/animator_controller_reader/*
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -16,7 +18,9 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscleTransfer.h"
+#include "Runtime/Animation/tests/ControllerTestBuilder.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "fuzz/animation/FuzzAnimationSetup.h"
@@ -193,5 +197,23 @@ int main(int argc, char** argv)
                 ok &= writer.WriteToFile(name.c_str());
                 clip.CleanupBeforeDestroy();
             }
+    const std::string controllers = std::string(argv[1]) + "/animator_controller_reader";
+    mkdir(controllers.c_str(), 0755);
+    for (bool bigEndian : {false, true})
+        for (bool typeTrees : {true, false})
+        {
+            SerializedFileWriterSettings settings;
+            settings.bigEndian = bigEndian;
+            settings.enableTypeTree = typeTrees;
+            SerializedFileWriter writer(settings);
+            AnimatorController controller(kMemTempAlloc, kCreateObjectDefault);
+            ControllerTestBuilder::FillTwoLayerController(controller);
+            ControllerTestBuilder::AddTwoDimensionalStates(controller);
+            writer.AddObject(1, controller);
+            const std::string name =
+                controllers + "/controller" + (bigEndian ? "be" : "le") + (typeTrees ? "tree" : "bare");
+            ok &= writer.WriteToFile(name.c_str());
+            controller.CleanupBeforeDestroy();
+        }
     return ok ? 0 : 1;
 }

@@ -200,6 +200,36 @@ template <class T> T* CopyBlob(T& root, memory::Allocator& destination, UInt32& 
     return static_cast<T*>(memory);
 }
 
+// Forwards to another allocator until a byte budget is spent, then refuses.
+// Readers make their records through one, so that stored counts nested in
+// each other (each element of one array holding another array, elements that
+// take no stream bytes of their own) cannot make more records than the
+// stream could describe: once refused, arrays stay empty and the read ends
+// quickly.
+class BudgetAllocator : public memory::Allocator
+{
+public:
+    BudgetAllocator(memory::Allocator& target, UInt64 budget) : m_Target(target), m_Left(budget) {}
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        const UInt64 cost = static_cast<UInt64>(size) + alignment;
+        if (cost > m_Left)
+            return nullptr;
+        m_Left -= cost;
+        return m_Target.Allocate(size, alignment);
+    }
+    void Deallocate(void* pointer) override { m_Target.Deallocate(pointer); }
+
+private:
+    memory::Allocator& m_Target;
+    UInt64 m_Left;
+};
+
+// The record memory a read may make per stored byte: far above what any
+// record's in-memory form takes per byte of its stored form.
+const UInt64 kBlobReadBudgetPerStoredByte = 64;
+const UInt64 kBlobReadBudgetFloor = 1 << 20;
+
 // Transfers an owner's blob: the size field, then the root record from the
 // owner's arena. Readers reserve the stored size as one block before they
 // allocate a missing root; the writer completes a missing root as well.
@@ -232,7 +262,15 @@ void TransferBlobRoot(TransferFunction& transfer, memory::ChainedAllocator& aren
                     arena.Reserve(size);
                 root = BlobNew<T>(arena);
             }
-            if (root != nullptr)
+            if constexpr (TransferFunction::kIsReading)
+            {
+                BudgetAllocator budget(arena, kBlobReadBudgetFloor + kBlobReadBudgetPerStoredByte *
+                                                                         transfer.GetReader().GetRemainingBytes());
+                transfer.SetUserData(static_cast<memory::Allocator*>(&budget));
+                if (root != nullptr)
+                    transfer.Transfer(*root, rootName);
+            }
+            else if (root != nullptr)
                 transfer.Transfer(*root, rootName);
         }
         transfer.SetUserData(previous);

@@ -54,6 +54,36 @@ template <class T> T* BlobNew(memory::Allocator& allocator)
     return memory == nullptr ? nullptr : new (memory) T();
 }
 
+// count relative pointers, all null, from the allocator; null for 0.
+template <class T> OffsetPtr<T>* BlobNewPointerArray(UInt32 count, memory::Allocator& allocator)
+{
+    if (count == 0)
+        return nullptr;
+    void* memory = allocator.Allocate(sizeof(OffsetPtr<T>) * count, alignof(OffsetPtr<T>));
+    if (memory == nullptr)
+        return nullptr;
+    OffsetPtr<T>* pointers = static_cast<OffsetPtr<T>*>(memory);
+    for (UInt32 i = 0; i < count; ++i)
+        new (pointers + i) OffsetPtr<T>();
+    return pointers;
+}
+
+// Points (array, count) at a new list of pointers to targets; false (nothing
+// changed) when the allocator refuses.
+template <class T>
+bool BlobAssignPointers(OffsetPtr<OffsetPtr<T>>& array, UInt32& count, T* const* targets, UInt32 targetCount,
+                        memory::Allocator& allocator)
+{
+    OffsetPtr<T>* pointers = BlobNewPointerArray<T>(targetCount, allocator);
+    if (targetCount != 0 && pointers == nullptr)
+        return false;
+    for (UInt32 i = 0; i < targetCount; ++i)
+        pointers[i] = targets[i];
+    array = pointers;
+    count = targetCount;
+    return true;
+}
+
 // The transient (pointer, count, arena) triple through which a counted array
 // goes through the backends' array protocol. Resizing always allocates anew.
 template <class T> class BlobArrayView

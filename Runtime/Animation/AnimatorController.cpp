@@ -1,0 +1,186 @@
+#include "Runtime/Animation/AnimatorController.h"
+
+#include <algorithm>
+
+#include "Runtime/serialize/StoredPairs.h"
+#include "Runtime/Animation/ossira/animation/ControllerTransfer.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
+#include "Runtime/serialize/TypeTreeReadTransfer.h"
+
+IMPLEMENT_REGISTER_CLASS(AnimatorController, 91, kClassFlagNone);
+
+namespace animator_controller_detail
+{
+const UInt32 kMultiThreadedMetaFlags = 1;
+const UInt64 kDefaultBlockSize = 4096;
+} // namespace animator_controller_detail
+
+template <class TransferFunction> void StateKey::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_StateID);
+    TRANSFER(m_LayerIndex);
+}
+
+template <class TransferFunction> void StateRange::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_StartIndex);
+    TRANSFER(m_Count);
+}
+
+template <class TransferFunction> void StateMachineBehaviourVectorDescription::Transfer(TransferFunction& transfer)
+{
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+        return;
+    else
+    {
+        StoredPairs<StateKey, StateRange> ranges;
+        if constexpr (!TransferFunction::kIsReading)
+            for (const auto& range : m_StateMachineBehaviourRanges)
+                ranges.push_back({range.first, range.second});
+        transfer.Transfer(ranges, "m_StateMachineBehaviourRanges");
+        if constexpr (TransferFunction::kIsReading)
+        {
+            bool present = true;
+            if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+                present = transfer.DidReadLastProperty();
+            if (present)
+            {
+                m_StateMachineBehaviourRanges.clear();
+                for (const auto& range : ranges)
+                    m_StateMachineBehaviourRanges.emplace_back(range.first, range.second);
+            }
+        }
+        TRANSFER(m_StateMachineBehaviourIndices);
+    }
+}
+
+std::pair<const UInt32*, UInt32> StateMachineBehaviourVectorDescription::FindBehaviours(const StateKey& key) const
+{
+    const auto found = std::lower_bound(m_StateMachineBehaviourRanges.begin(), m_StateMachineBehaviourRanges.end(), key,
+                                        [](const std::pair<StateKey, StateRange>& entry, const StateKey& wanted)
+                                        { return entry.first < wanted; });
+    if (found == m_StateMachineBehaviourRanges.end() || !(found->first == key))
+        return {nullptr, 0};
+    const UInt64 size = m_StateMachineBehaviourIndices.size();
+    const UInt64 start = found->second.m_StartIndex;
+    if (start >= size)
+        return {nullptr, 0};
+    const UInt64 count = std::min<UInt64>(found->second.m_Count, size - start);
+    return {m_StateMachineBehaviourIndices.data() + start, static_cast<UInt32>(count)};
+}
+
+void StateMachineBehaviourVectorDescription::Clear()
+{
+    m_StateMachineBehaviourRanges.clear();
+    m_StateMachineBehaviourIndices.clear_dealloc();
+}
+
+AnimatorController::AnimatorController(MemoryLabel label, ObjectCreationMode mode)
+    : RuntimeAnimatorController(label, mode), m_Allocator(animator_controller_detail::kDefaultBlockSize, label)
+{
+}
+
+AnimatorController::~AnimatorController() = default;
+
+void AnimatorController::InitializeClass()
+{
+    RegisterRenamedField("StateConstant", "m_ID", "m_PathID");
+    ossira::ControllerConstantRegisterRenamedFields();
+}
+
+template <class TransferFunction> void AnimatorController::Transfer(TransferFunction& transfer)
+{
+    using namespace animator_controller_detail;
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    transfer.Align();
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // A read replaces the whole blob, so reloading never grows the arena.
+        m_Controller = nullptr;
+        m_Allocator.Reset();
+    }
+    ossira::TransferBlobRoot(transfer, m_Allocator, m_Controller, "m_Controller", m_ControllerSize, "m_ControllerSize");
+    if constexpr (!std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        StoredPairs<UInt32, core::string> names;
+        if constexpr (!TransferFunction::kIsReading)
+            for (const auto& entry : m_TOS)
+                names.push_back({entry.first, entry.second});
+        transfer.Transfer(names, "m_TOS");
+        if constexpr (TransferFunction::kIsReading)
+        {
+            bool present = true;
+            if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+                present = transfer.DidReadLastProperty();
+            if (present)
+            {
+                // The first pair of an id wins.
+                m_TOS.clear();
+                for (const auto& entry : names)
+                    m_TOS.emplace(entry.first, entry.second);
+            }
+        }
+    }
+    TRANSFER(m_AnimationClips);
+    TRANSFER(m_StateMachineBehaviourVectorDescription);
+    TRANSFER(m_StateMachineBehaviours);
+    transfer.Transfer(m_MultiThreadedStateMachine, "m_MultiThreadedStateMachine", kMultiThreadedMetaFlags);
+    transfer.Align();
+
+    if constexpr (TransferFunction::kIsReading)
+    {
+        if (m_Controller == nullptr)
+            m_Controller = ossira::BlobNew<ossira::ControllerConstant>(m_Allocator);
+        // The runtime indexes arrays with the stored indices: what does not
+        // fit is refused here, once, and never reaches it.
+        core::string fault(kMemTempAlloc);
+        if (m_Controller != nullptr &&
+            !ossira::ControllerConstantValidate(m_Controller, static_cast<UInt32>(m_AnimationClips.size()), &fault))
+            LogMessage(FormatString("Animator Controller %s has damaged data (%s); the damaged parts are left out.",
+                                    GetName(), fault.c_str())
+                           .c_str(),
+                       0, "", 0, kLogModeError, GetInstanceID());
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AnimatorController)
+
+template void AnimatorController::Transfer(BinaryWriteTransfer&);
+template void AnimatorController::Transfer(BinaryReadTransfer&);
+template void AnimatorController::Transfer(PPtrRemapTransfer&);
+template void AnimatorController::Transfer(TypeTreeBuildTransfer&);
+template void AnimatorController::Transfer(SwappedBinaryReadTransfer&);
+template void AnimatorController::Transfer(TypeTreeReadTransfer&);
+
+void AnimatorController::SetControllerConstant(ossira::ControllerConstant* constant, UInt32 size)
+{
+    m_Controller = constant;
+    m_ControllerSize = size;
+}
+
+AnimationClipVector AnimatorController::GetAnimationClipList()
+{
+    AnimationClipVector clips(kMemAnimation);
+    clips.reserve(m_AnimationClips.size());
+    for (const PPtr<AnimationClip>& clip : m_AnimationClips)
+        clips.push_back(clip.GetInstanceID());
+    return clips;
+}
+
+core::string AnimatorController::StringFromID(UInt32 id) const
+{
+    const auto found = m_TOS.find(id);
+    return found == m_TOS.end() ? core::string() : found->second;
+}
+
+dynamic_array<InstanceID> AnimatorController::GetStateMachineBehaviours()
+{
+    dynamic_array<InstanceID> behaviours(kMemAnimation);
+    behaviours.reserve(m_StateMachineBehaviours.size());
+    for (const auto& behaviour : m_StateMachineBehaviours)
+        behaviours.push_back(behaviour.GetInstanceID());
+    return behaviours;
+}
