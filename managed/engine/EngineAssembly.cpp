@@ -2,12 +2,12 @@
 #include "managed/engine/AnimationRecords.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/AnimationClip.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
-#include "managed/engine/AnimationClip.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/BoneWeight.h"
 #include "managed/engine/Bounds.h"
@@ -64,6 +64,7 @@
 #include "managed/engine/SortingLayer.h"
 #include "managed/engine/SparseTexture.h"
 #include "managed/engine/Sprite.h"
+#include "managed/engine/SpriteRenderer.h"
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TextAsset.h"
@@ -146,6 +147,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
                           Skybox, LOD, LODGroup>();
     ro2ded::DefineClasses<LineTextureMode, LineAlignment, LineRenderer, TrailRenderer>();
+    ro2ded::DefineClasses<SpriteDrawMode, SpriteTileMode, SpriteRenderer>();
     ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
                           SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
