@@ -473,6 +473,13 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     cameraHost.screenHeight = &ShellScreenHeight;
     cameraHost.isScriptingRunning = &IsManagedRuntimeRunning;
     cameraHost.renderWithCustomPipeline = &RenderCamerasWithCustomPipeline;
+    cameraHost.billboardsFaceCameraPosition = []
+    {
+        const QualitySettings* quality = GetQualitySettings();
+        return quality != nullptr && quality->GetCurrentIndex() >= 0 &&
+               quality->GetCurrentIndex() < quality->GetLevelCount() &&
+               quality->GetCurrent().billboardsFaceCameraPosition;
+    };
     SetScreenCameraAspectRefresh(&RefreshCameraAspects);
     SetRuntimeInitializeMethodInvoker(&gStartupMethodInvoker);
     MountAssetCatalogFileSystem();
