@@ -9,6 +9,7 @@
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/AudioClip.h"
+#include "managed/engine/BillboardAsset.h"
 #include "managed/engine/BoneWeight.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Caching.h"
@@ -148,6 +149,7 @@ void DefineEngineAssembly()
                           Skybox, LOD, LODGroup>();
     ro2ded::DefineClasses<LineTextureMode, LineAlignment, LineRenderer, TrailRenderer>();
     ro2ded::DefineClasses<SpriteDrawMode, SpriteTileMode, SpriteRenderer>();
+    ro2ded::DefineClasses<BillboardAsset, BillboardRenderer>();
     ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
                           SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
