@@ -1,7 +1,8 @@
 // A sprite made by script code from a script-made texture, drawn by a sprite
-// renderer under a camera: the camera manager renders the frame on the real
-// OpenGL ES device and the read-back shows the sprite's opaque pixels where
-// its quad projects, tinted, and background where it is transparent.
+// renderer under a camera, and a billboard beside it: the camera manager
+// renders the frame on the real OpenGL ES device and the read-back shows the
+// sprite's opaque pixels where its quad projects, tinted, background where it
+// is transparent, and the billboard's quad where it stands.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
@@ -43,6 +46,23 @@ const char* const kSpriteProgram =
     "void main() { lowp vec4 c = texture(_MainTex, uv) * color; if (c.a < 0.5) discard; o = c; }\n"
     "#endif\n";
 
+// The billboard material's programs: each asset vertex placed at its
+// instance position, sized by the asset and scaled by the instance; red.
+const char* const kBillboardProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\nin highp vec4 _glesMultiTexCoord1;\n"
+    "uniform highp mat4 dazaz_MatrixVP;\nuniform highp vec4 dazaz_BillboardSize;\n"
+    "void main() {\n"
+    "  highp vec2 corner = _glesMultiTexCoord0.xy * dazaz_BillboardSize.xy + vec2(0.0, dazaz_BillboardSize.z);\n"
+    "  highp vec3 p = _glesVertex.xyz + vec3(corner * _glesMultiTexCoord1.xy, 0.0);\n"
+    "  gl_Position = dazaz_MatrixVP * vec4(p, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\n"
+    "void main() { o = vec4(1.0, 0.0, 0.0, 1.0); }\n"
+    "#endif\n";
+
 class SpriteRendererOnMesa : public EngineWorldTest
 {
 protected:
@@ -63,6 +83,10 @@ protected:
     }
     void TearDown() override
     {
+        if (billboardMaterial != nullptr)
+            Object::Delete(billboardMaterial);
+        if (billboardShader != nullptr)
+            Object::Delete(billboardShader);
         if (material != nullptr)
             Object::Delete(material);
         if (shader != nullptr)
@@ -85,10 +109,13 @@ protected:
     GfxDeviceGLES* gles = nullptr;
     Shader* shader = nullptr;
     Material* material = nullptr;
+    Shader* billboardShader = nullptr;
+    Material* billboardMaterial = nullptr;
     mesa_rendering::TempFilePath file{"dazaz-sprite-renderer"};
+    mesa_rendering::TempFilePath billboardFile{"dazaz-billboard-renderer"};
 };
 
-TEST_F(SpriteRendererOnMesa, OpaqueHalfOfAScriptMadeSpriteIsDrawnTintedAndMirrored)
+TEST_F(SpriteRendererOnMesa, ScriptMadeSpriteIsDrawnTintedAndMirroredBesideABillboard)
 {
     // The script's side: a 32 x 32 texture, green on its left half and
     // transparent on its right, cut into a full-rectangle sprite of one unit.
@@ -152,5 +179,54 @@ TEST_F(SpriteRendererOnMesa, OpaqueHalfOfAScriptMadeSpriteIsDrawnTintedAndMirror
     read = RenderFrame();
     EXPECT_NEAR(128, pixel(0.25f, 0.0f)[1], 3);
     EXPECT_NEAR(255, pixel(-0.25f, 0.0f)[2], 2);
+
+    // A billboard beside the sprite: a unit quad standing on its object's
+    // position, drawn at twice its height by the object's scale.
+    stored_shader_test::StoredShader stored = stored_shader_test::GlslShader("Test/Billboard", kBillboardProgram, {});
+    billboardShader = mesa_rendering::LoadStoredShader(stored, billboardFile.path());
+    ASSERT_NE(nullptr, billboardShader);
+    billboardMaterial = Material::CreateMaterial(billboardShader, 0);
+    BillboardAsset* asset = CreateObject<BillboardAsset>();
+    asset->Reset();
+    asset->SetWidth(0.4f);
+    asset->SetHeight(0.3f);
+    const Vector2f corners[4] = {Vector2f(-0.5f, 0), Vector2f(0.5f, 0), Vector2f(0.5f, 1), Vector2f(-0.5f, 1)};
+    asset->SetVertices(corners, 4);
+    const UInt16 quad[6] = {0, 1, 2, 0, 2, 3};
+    asset->SetIndices(quad, 6);
+    const Vector4f image(0, 0, 1, 1);
+    asset->SetImageTexCoords(&image, 1);
+    asset->SetMaterial(PPtr<Material>(billboardMaterial));
+    Transform* tree = Make("Tree", nullptr, Vector3f(0.9f, -0.3f, 2));
+    tree->SetLocalScale(Vector3f(1, 2, 1));
+    BillboardRenderer* billboard = CreateObject<BillboardRenderer>();
+    billboard->Reset();
+    tree->GetGameObject().AddComponentInternal(billboard);
+    billboard->SetBillboard(asset->GetInstanceID());
+    // A second one of the same asset on the other side: the two draw as one
+    // batch.
+    Transform* other = Make("Other tree", nullptr, Vector3f(-0.9f, -0.3f, 2));
+    other->SetLocalScale(Vector3f(1, 2, 1));
+    BillboardRenderer* second = CreateObject<BillboardRenderer>();
+    second->Reset();
+    other->GetGameObject().AddComponentInternal(second);
+    second->SetBillboard(asset->GetInstanceID());
+    read = RenderFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    // From y = -0.3 up to -0.3 + 2 x 0.3 = 0.3, x 0.9 -+ 0.2: red.
+    for (const Vector3f& at :
+         {Vector3f(0.9f, -0.2f, 2), Vector3f(0.9f, 0.2f, 2), Vector3f(0.8f, 0.0f, 2), Vector3f(-0.9f, 0.0f, 2)})
+    {
+        const UInt8* p = pixel(at.x, at.y);
+        EXPECT_NEAR(255, p[0], 2) << at.x << "," << at.y;
+        EXPECT_NEAR(0, p[2], 2);
+    }
+    // Above its top and past its sides: background; the sprite is still drawn.
+    for (const Vector3f& at : {Vector3f(0.9f, 0.4f, 2), Vector3f(1.2f, 0.0f, 2)})
+        EXPECT_NEAR(255, pixel(at.x, at.y)[2], 2) << at.x << "," << at.y;
+    EXPECT_NEAR(128, pixel(0.25f, 0.0f)[1], 3);
+    Object::Delete(billboard);
+    Object::Delete(second);
+    Object::Delete(asset);
 }
 } // namespace sprite_renderer_on_mesa_tests
