@@ -5,6 +5,7 @@
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/ClassRegistration.h"
@@ -129,6 +131,38 @@ UInt8 ColorByte(float c)
     c = c < 0.0f ? 0.0f : c > 1.0f ? 1.0f : c;
     return UInt8(std::lround(c * 255.0f));
 }
+} // namespace SpriteRenderer_cpp
+
+namespace SpriteRenderer_cpp
+{
+UI::RectTransformSpriteContext SpriteContextOf(GameObject& gameObject)
+{
+    UI::RectTransformSpriteContext context;
+    SpriteRenderer* renderer = gameObject.QueryComponent<SpriteRenderer>();
+    if (renderer == nullptr)
+        return context;
+    context.hasSpriteRenderer = true;
+    PPtr<Sprite> pointer;
+    pointer.SetInstanceID(renderer->GetSpriteID());
+    Sprite* sprite = pointer;
+    if (sprite == nullptr)
+        return context;
+    context.spriteResolves = true;
+    context.size = NaturalSize(*sprite);
+    const AABB bounds = sprite->GetBounds();
+    const Vector3f lo = bounds.GetMin();
+    context.boundsMin = Vector2f(lo.x, lo.y);
+    return context;
+}
+void InstallRectTransformQuery(void*)
+{
+    UI::SetRectTransformSpriteQuery(&SpriteContextOf);
+}
+void RemoveRectTransformQuery(void*)
+{
+    UI::SetRectTransformSpriteQuery(nullptr);
+}
+InitCleanupRegistration gRectTransformQueryRegistration(&InstallRectTransformQuery, &RemoveRectTransformQuery);
 } // namespace SpriteRenderer_cpp
 
 const dynamic_array<SpriteRenderData*>& GetSlicedRenderDataList()

@@ -7,6 +7,7 @@
 #include "Runtime/2D/tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -262,5 +263,36 @@ TEST_F(SpriteRendererTest, StoredFormKeepsTheFieldsAndALoadWithoutAssignmentTake
     unassigned->AwakeAfterLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(Vector2f(2, 1), unassigned->GetSize());
     EXPECT_TRUE(unassigned->GetWasSpriteAssigned());
+}
+} // namespace sprite_renderer_tests
+
+namespace sprite_renderer_tests
+{
+TEST_F(SpriteRendererTest, RectTransformResetTakesTheSpriteSizeAndPivot)
+{
+    Texture2D* texture = MakeTexture(256, 128);
+    // 200 x 100 pixels at 100 per unit, pivot at a quarter of the width.
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 200, 100), Vector2f(0.25f, 0.5f));
+    GameObject* go = static_cast<GameObject*>(
+        Object::CreateByType(GameObject::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    UI::RectTransform* rect = CreateObject<UI::RectTransform>();
+    rect->Reset();
+    go->AddComponentInternal(rect);
+    go->Activate();
+    // No sprite renderer: nothing changes.
+    rect->SetSizeDelta(Vector2f(7, 7));
+    rect->ResetFromContext();
+    EXPECT_EQ(Vector2f(7, 7), rect->GetSizeDelta());
+
+    SpriteRenderer* renderer = CreateObject<SpriteRenderer>();
+    renderer->Reset();
+    go->AddComponentInternal(renderer);
+    rect->ResetFromContext();
+    EXPECT_EQ(Vector2f(1, 1), rect->GetSizeDelta()) << "a renderer without a sprite";
+    renderer->SetSprite(sprite->GetInstanceID());
+    rect->ResetFromContext();
+    EXPECT_EQ(Vector2f(2, 1), rect->GetSizeDelta());
+    EXPECT_NEAR(0.25f, rect->GetPivot().x, 1e-6f);
+    EXPECT_NEAR(0.5f, rect->GetPivot().y, 1e-6f);
 }
 } // namespace sprite_renderer_tests
