@@ -67,6 +67,7 @@
 #include "managed/engine/Sprite.h"
 #include "managed/engine/SpriteRenderer.h"
 #include "managed/engine/StackTraceUtility.h"
+#include "managed/engine/StaticBatchingHelper.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/TextGenerator.h"
@@ -150,6 +151,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<LineTextureMode, LineAlignment, LineRenderer, TrailRenderer>();
     ro2ded::DefineClasses<SpriteDrawMode, SpriteTileMode, SpriteRenderer>();
     ro2ded::DefineClasses<BillboardAsset, BillboardRenderer>();
+    ro2ded::DefineClasses<MeshSubsetCombineUtility, MeshSubsetCombineUtility::MeshInstance,
+                          MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper>();
     ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
                           SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
