@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRendererAnimationBinding.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -20,6 +21,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -37,6 +39,7 @@ constexpr UInt32 kSpriteVertexChannels =
     (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
 dynamic_array<SpriteRenderData*>* gSlicedRenderData = nullptr;
+SpriteRendererAnimationBinding* gAnimationBinding = nullptr;
 
 dynamic_array<SpriteRenderData*>& SlicedList()
 {
@@ -193,11 +196,20 @@ void SpriteRenderer::InitializeClass()
                                                &CreateRendererUpdateJobData, &CreateRendererUpdateJobDataForOne,
                                                &DestroyRendererUpdateJobData);
     GetGlobalCallbacks().scenesUnloaded.Register(&SpriteRenderer_cpp::OnScenesLoaded);
+    if (GetAnimationModule() != nullptr && SpriteRenderer_cpp::gAnimationBinding == nullptr)
+        SpriteRenderer_cpp::gAnimationBinding = NewWithLabel<SpriteRendererAnimationBinding>(kMemAnimation);
+}
+
+const SpriteRendererAnimationBinding* GetSpriteRendererAnimationBinding()
+{
+    return SpriteRenderer_cpp::gAnimationBinding;
 }
 
 void SpriteRenderer::CleanupClass()
 {
     GetGlobalCallbacks().scenesUnloaded.Unregister(&SpriteRenderer_cpp::OnScenesLoaded);
+    DeleteWithLabel(SpriteRenderer_cpp::gAnimationBinding, kMemAnimation);
+    SpriteRenderer_cpp::gAnimationBinding = nullptr;
     DeleteWithLabel(SpriteRenderer_cpp::gSlicedRenderData, kMemSprites);
     SpriteRenderer_cpp::gSlicedRenderData = nullptr;
 }

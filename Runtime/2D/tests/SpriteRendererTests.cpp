@@ -4,6 +4,7 @@
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRendererAnimationBinding.h"
 #include "Runtime/2D/tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -294,5 +295,26 @@ TEST_F(SpriteRendererTest, RectTransformResetTakesTheSpriteSizeAndPivot)
     EXPECT_EQ(Vector2f(2, 1), rect->GetSizeDelta());
     EXPECT_NEAR(0.25f, rect->GetPivot().x, 1e-6f);
     EXPECT_NEAR(0.5f, rect->GetPivot().y, 1e-6f);
+}
+} // namespace sprite_renderer_tests
+
+namespace sprite_renderer_tests
+{
+TEST_F(SpriteRendererTest, AnimationSwapsTheSpriteThroughItsOnlyBinding)
+{
+    const SpriteRendererAnimationBinding binding;
+    UInt32 attribute = 7;
+    EXPECT_TRUE(binding.GenerateBinding("m_Sprite", true, attribute));
+    EXPECT_EQ(0u, attribute);
+    EXPECT_FALSE(binding.GenerateBinding("m_Sprite", false, attribute));
+    EXPECT_FALSE(binding.GenerateBinding("m_Color.r", false, attribute));
+    EXPECT_EQ(Sprite::GetClassTypeRecord(), binding.ResolveBoundType());
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* renderer = MakeRenderer();
+    binding.SetPPtrValue(*renderer, sprite->GetInstanceID());
+    EXPECT_EQ(sprite, renderer->GetCachedSprite());
+    EXPECT_EQ(sprite->GetInstanceID(), binding.GetPPtrValue(*renderer));
+    EXPECT_EQ(0.0f, binding.GetFloatValue(*renderer));
 }
 } // namespace sprite_renderer_tests
