@@ -318,3 +318,19 @@ TEST_F(SpriteRendererTest, AnimationSwapsTheSpriteThroughItsOnlyBinding)
     EXPECT_EQ(0.0f, binding.GetFloatValue(*renderer));
 }
 } // namespace sprite_renderer_tests
+
+namespace sprite_renderer_tests
+{
+TEST_F(SpriteRendererTest, MirroredTransformNeverReversesTheSpriteFace)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* renderer = MakeRenderer();
+    renderer->SetSprite(sprite->GetInstanceID());
+    renderer->GetGameObject().GetTransform()->SetLocalScale(Vector3f(-2, 1, 1));
+    renderer->UpdateTransformInfo();
+    EXPECT_EQ(0u, renderer->m_TransformType & RenderNode::kOddNegativeScale);
+    EXPECT_FLOAT_EQ(-2.0f, renderer->GetWorldMatrix().m_Data[0]);
+    EXPECT_NEAR(0.64f, renderer->GetWorldAABB().m_Extent.x, 1e-5f);
+}
+} // namespace sprite_renderer_tests
