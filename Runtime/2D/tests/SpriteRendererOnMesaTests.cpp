@@ -95,16 +95,7 @@ protected:
         mesa_frame_test::StopFrameDevice(true);
     }
 
-    std::vector<UInt8> RenderFrame()
-    {
-        gles->BeginFrame();
-        PrepareCamerasForRendering();
-        RenderCamerasOfManager(0);
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-        std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
-        gles->EndFrame();
-        return read;
-    }
+    std::vector<UInt8> RenderFrame() { return mesa_frame_test::RenderManagerFrame(*gles, kSize); }
 
     GfxDeviceGLES* gles = nullptr;
     Shader* shader = nullptr;
