@@ -421,3 +421,47 @@ endif()
 run_damaged(${WORK}/missing-shader "Harbour Lights: scripts running")
 expect_colour_count(${WORK}/missing-shader/frames/frame_00001.png 255 0 255 5000 inside ${cube_rect})
 expect_colour_count(${WORK}/missing-shader/frames/frame_00061.png 77 255 255 500 inside ${label_rect})
+
+# The splash screen on: the first frames show the splash background (the
+# default colour 34, 44, 54), then the engine logo grows in its middle; the
+# scene (the default blue background and the script's label) appears only
+# once the splash is over, and no frame before that shows it.
+file(READ ${SAMPLE_FOLDER}/ProjectSettings.txt project_settings)
+string(REPLACE "showSplashScreen = false" "showSplashScreen = true" project_settings "${project_settings}")
+build_variant(${WORK}/splash messages WRITE ProjectSettings.txt "${project_settings}")
+execute_process(
+  COMMAND ${PLAYER} -bundle ${WORK}/splash --frames 300 --png-dir ${WORK}/splash/frames --png-every 10
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 200)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "splash: the player exited with '${status}'\n${out}\n${err}")
+endif()
+expect_pixel(${WORK}/splash/frames/frame_00001.png 5 5 34 44 54)
+set(logo_seen FALSE)
+set(scene_seen FALSE)
+foreach(n RANGE 1 291 10)
+  string(LENGTH "${n}" digits)
+  math(EXPR zeros "5 - ${digits}")
+  string(REPEAT "0" ${zeros} pad)
+  set(frame ${WORK}/splash/frames/frame_${pad}${n}.png)
+  frame_check(corner pixel ${frame} 5 5)
+  list(GET corner 0 corner_r)
+  if(corner_r GREATER 45)
+    set(scene_seen TRUE)
+  elseif(scene_seen)
+    message(FATAL_ERROR "splash: ${frame} shows the splash again after the scene")
+  else()
+    frame_check(middle mean ${frame} inside 300 600 450 740)
+    list(GET middle 0 middle_mean)
+    if(middle_mean GREATER 70)
+      set(logo_seen TRUE)
+    endif()
+  endif()
+endforeach()
+if(NOT logo_seen OR NOT scene_seen)
+  message(FATAL_ERROR "splash: logo shown ${logo_seen}, scene shown afterwards ${scene_seen}")
+endif()
+expect_pixel(${WORK}/splash/frames/frame_00291.png 5 5 49 77 121)
+expect_colour_count(${WORK}/splash/frames/frame_00291.png 77 255 255 500 inside ${label_rect})

@@ -18,6 +18,7 @@
 #include "Classes/Shell/PlayerPrefs.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Classes/Shell/ScriptMessageQueue.h"
+#include "Runtime/2D/SplashScreen.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
@@ -472,6 +473,13 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     cameraHost.screenHeight = &ShellScreenHeight;
     cameraHost.isScriptingRunning = &IsManagedRuntimeRunning;
     cameraHost.renderWithCustomPipeline = &RenderCamerasWithCustomPipeline;
+    cameraHost.billboardsFaceCameraPosition = []
+    {
+        const QualitySettings* quality = GetQualitySettings();
+        return quality != nullptr && quality->GetCurrentIndex() >= 0 &&
+               quality->GetCurrentIndex() < quality->GetLevelCount() &&
+               quality->GetCurrent().billboardsFaceCameraPosition;
+    };
     SetScreenCameraAspectRefresh(&RefreshCameraAspects);
     SetRuntimeInitializeMethodInvoker(&gStartupMethodInvoker);
     MountAssetCatalogFileSystem();
@@ -497,6 +505,10 @@ void StartEngineGraphics(bool forceDirectRendering)
     InitializeBuiltinTextures();
     if (gState.screenManager != nullptr)
         gState.screenManager->GetLowerResBlitTexture();
+    // The splash draws over every frame until it finished.
+    GetPlayerModuleServices().drawSplashScreen = [](int) { DrawSplashOverlay(); };
+    if (IsSplashScreenEnabled())
+        BeginSplashScreen();
     // Streamed texture pixels: uploaded in time slices every frame and in
     // every step of a running load.
     CreateAsyncUploadManager();
@@ -544,16 +556,24 @@ void RunFrameFromShell(bool batch)
     CaptureQueuedScreenshot();
     EndShellInputFrame();
 
-    if (IsSplashScreenEnabled() && gState.pendingFirstSceneOperation != nullptr)
+    // The first scene waits behind the splash: once the logos are over, the
+    // fade-out holds at its start until the scene has loaded and activated.
+    if (IsSplashScreenEnabled() && gState.pendingFirstSceneOperation != nullptr &&
+        (IsSplashScreenFadingOut() || IsSplashScreenFinished()))
     {
         LoadSceneOperation* operation = gState.pendingFirstSceneOperation;
         if (operation->IsDone())
         {
             operation->Release();
             gState.pendingFirstSceneOperation = nullptr;
+            PauseSplashScreen(false);
         }
         else if (!operation->GetAllowSceneActivation())
+        {
             operation->SetAllowSceneActivation(true);
+            BeginSplashScreenFadeOut();
+            PauseSplashScreen(true);
+        }
     }
 
     InputManager* input = GetInputManager();
@@ -581,6 +601,8 @@ void ShutdownEngineFromShell()
         gState.pendingFirstSceneOperation->Release();
         gState.pendingFirstSceneOperation = nullptr;
     }
+    GetPlayerModuleServices().drawSplashScreen = nullptr;
+    ResetSplashScreen();
     CleanupPlayer(true);
     UnregisterAudioModule();
     SetScreenCameraAspectRefresh(nullptr);

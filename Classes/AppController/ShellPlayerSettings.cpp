@@ -39,12 +39,6 @@ void ApplyOrientationSettings(ScreenManager& screen)
         screen.SetDefaultOrientation(setting);
 }
 
-bool IsSplashScreenEnabled()
-{
-    const PlayerSettings* settings = GetPlayerSettingsPointer();
-    return settings != nullptr && settings->IsSplashScreenShown();
-}
-
 int GetBackgroundBehaviorSetting()
 {
     const PlayerSettings* settings = GetPlayerSettingsPointer();

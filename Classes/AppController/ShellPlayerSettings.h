@@ -10,7 +10,6 @@ class ScreenManager;
 // The orientation permissions and the default orientation, as requests to
 // the screen manager.
 void ApplyOrientationSettings(ScreenManager& screen);
-bool IsSplashScreenEnabled();
 // 2 or above: the application keeps running in the background.
 int GetBackgroundBehaviorSetting();
 // The build settings' graphics-API list as shell ids (see

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/2D/SpriteOutline.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Mesh/MeshSerialize.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -28,12 +29,22 @@ void RemoveSpriteTextureListener(void*)
 }
 InitCleanupRegistration gSpriteTextureListenerRegistration(&InstallSpriteTextureListener, &RemoveSpriteTextureListener);
 
-Sprite::Sprite(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_RD(kMemSprites) {}
+Sprite::Sprite(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_RD(kMemSprites)
+{
+    m_Renderers.InitializeAsHead();
+}
 
-Sprite::~Sprite() {}
+Sprite::~Sprite()
+{
+    while (HasRenderers())
+        m_Renderers.next->Unlink();
+    m_Renderers.prev = m_Renderers.next = nullptr;
+}
 
 void Sprite::CleanupBeforeDestroy()
 {
+    while (HasRenderers())
+        m_Renderers.next->owner->OnSpriteDestroyed();
     m_RD.Cleanup();
     Super::CleanupBeforeDestroy();
 }

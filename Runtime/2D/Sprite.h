@@ -3,8 +3,10 @@
 #include "Runtime/2D/SpriteRenderData.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
 
+class SpriteRenderer;
 class Texture2D;
 
 typedef dynamic_array<dynamic_array<Vector2f>> SpriteOutlineList;
@@ -54,6 +56,11 @@ public:
     SpriteRenderData& GetRenderData() { return m_RD; }
     const SpriteRenderData& GetRenderData() const { return m_RD; }
 
+    // Renderers drawing this sprite join at the front; all are told when
+    // the sprite goes.
+    void AddRenderer(ListNode<SpriteRenderer>& user) { user.InsertAfter(m_Renderers); }
+    bool HasRenderers() const { return m_Renderers.next != &m_Renderers; }
+
 private:
     Rectf m_Rect;
     Vector2f m_Offset = Vector2f(0, 0);
@@ -63,6 +70,7 @@ private:
     float m_PixelsToUnits = 100.0f;
     UInt32 m_Extrude = 0;
     bool m_IsPolygon = false;
+    ListNode<SpriteRenderer> m_Renderers;
 };
 
 // Sets both render-data flags on every loaded sprite (after texture reloads).

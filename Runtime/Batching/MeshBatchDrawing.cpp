@@ -317,9 +317,10 @@ int mesh_batch_drawing::TransformWith(UInt8* out, const DynamicBatchItem& item, 
     {
         const UInt32 stride = source->GetStream(c[kShaderChannelVertex].stream).stride;
         const UInt8* first = channelAt(kShaderChannelVertex, item.firstVertex);
-        VertexTransformKernelTable[group * 6 + extraWords](
-            first, first + size_t(item.vertexCount) * stride, first + extraOffset, m, out, int(stride),
-            group == 2 ? channelAt(kShaderChannelTangent, item.firstVertex) : first);
+        const int tangentOffset = group == 2 ? int(channelAt(kShaderChannelTangent, item.firstVertex) - first) : -1;
+        ::TransformBatchVertices(out, item.worldMatrix, int(item.vertexCount), first, group >= 1 ? 12 : -1,
+                                 tangentOffset, int(stride), extraWords > 0 ? first + extraOffset : nullptr,
+                                 (UInt64(UInt32(extraWords) * 4) << 32) | stride, 0);
         return int(item.vertexCount);
     }
     const bool renormalize = (item.flags & DynamicBatchItem::kRenormalize) != 0;

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/math/Matrix3x3f.h"
 
 class GfxDevice;
 
@@ -87,7 +88,38 @@ struct DynamicBatchItem
 };
 // Transforms the item's vertices into the packed output layout (position,
 // normal, the other channels in order, tangent); returns the vertex count.
+// Layouts whose other channels form one block of the position's stream go
+// through the flag-word form below.
 int TransformBatchVertices(UInt8* out, const DynamicBatchItem& item);
+
+// Flag bits of the low word of TransformBatchVertices' flags; the high word
+// is the packed colour written under kBatchVertexColor.
+enum BatchVertexFlags : UInt32
+{
+    kBatchVertexGenerateNormal = 0x01,
+    kBatchVertexColor = 0x02,
+    kBatchVertexZeroPad = 0x04,
+    kBatchVertexGenerateTangent = 0x08,
+    kBatchVertexInverseTransposeNormals = 0x10,
+    kBatchVertexNegativeGenerated = 0x20,
+    kBatchVertexMirrorX = 0x40,
+    kBatchVertexMirrorY = 0x80
+};
+
+// Copies count vertices into destination, tightly packed: position (by the
+// matrix, mirrored under 0x40/0x80), normal (source at normalOffset, or
+// generated), colour word, the block of further channels (extraInfo: size in
+// the high 32 bits, stride in the low ones; none when extraSource is null),
+// 8 zero bytes, tangent (source at tangentOffset, or generated from the
+// unmirrored matrix). Offsets of -1 mean the source has no such channel.
+void TransformBatchVertices(void* destination, const Matrix4x4f& matrix, int count, const void* source,
+                            int normalOffset, int tangentOffset, int sourceStride, const void* extraSource,
+                            UInt64 extraInfo, UInt64 flags);
+// The general path of the above: every flag and layout, with the normal
+// matrix already derived (the upper 3x3, or its inverse transpose).
+void TransformBatchVerticesGeneric(void* destination, const Matrix4x4f& matrix, int count, const void* source,
+                                   int normalOffset, int tangentOffset, int sourceStride, const void* extraSource,
+                                   UInt64 extraInfo, UInt64 flags, const Matrix3x3f& normalMatrix);
 // Bytes of one output vertex of the channels (sizes from the source layout).
 UInt32 BatchOutputStride(const ChannelInfo* channels, UInt32 outputChannels);
 

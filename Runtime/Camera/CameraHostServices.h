@@ -19,6 +19,8 @@ struct CameraHostServices
     // The scripting side's pre-render and post-render events of a camera.
     void (*raisePreRender)(Camera& camera) = nullptr;
     void (*raisePostRender)(Camera& camera) = nullptr;
+    // The current quality level's billboards-face-camera-position setting.
+    bool (*billboardsFaceCameraPosition)() = nullptr;
 };
 
 CameraHostServices& GetCameraHostServices();

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/BillboardCameraParams.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
@@ -452,6 +453,9 @@ void Camera::ApplyRenderSetup(ShaderPassContext& context, const CameraMatrices& 
     device.SetProjectionMatrix(matrices.projection);
     device.SetViewMatrix(matrices.worldToCamera);
     SetCameraShaderParams(context, matrices);
+    bool (*faceCamera)() = GetCameraHostServices().billboardsFaceCameraPosition;
+    SetBillboardCameraParams(context.keywords, device.GetBuiltinParamValues(), faceCamera != nullptr && faceCamera(),
+                             matrices.worldToCamera, matrices.position);
 }
 
 bool Camera::ApplyViewport()

@@ -9,6 +9,7 @@
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/AudioClip.h"
+#include "managed/engine/BillboardAsset.h"
 #include "managed/engine/BoneWeight.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Caching.h"
@@ -64,8 +65,10 @@
 #include "managed/engine/SortingLayer.h"
 #include "managed/engine/SparseTexture.h"
 #include "managed/engine/Sprite.h"
+#include "managed/engine/SpriteRenderer.h"
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/StateMachineBehaviour.h"
+#include "managed/engine/StaticBatchingHelper.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/TextGenerator.h"
@@ -147,6 +150,10 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
                           Skybox, LOD, LODGroup>();
     ro2ded::DefineClasses<LineTextureMode, LineAlignment, LineRenderer, TrailRenderer>();
+    ro2ded::DefineClasses<SpriteDrawMode, SpriteTileMode, SpriteRenderer>();
+    ro2ded::DefineClasses<BillboardAsset, BillboardRenderer>();
+    ro2ded::DefineClasses<MeshSubsetCombineUtility, MeshSubsetCombineUtility::MeshInstance,
+                          MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper>();
     ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
                           SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/2D/Sprite.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/scripting/ScriptingExceptions.h"

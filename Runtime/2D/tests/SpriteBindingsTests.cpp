@@ -3,10 +3,13 @@
 #include <string>
 
 #include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Sprite.h"
+#include "managed/engine/SpriteRenderer.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -141,5 +144,43 @@ TEST_F(SpriteBindings, DataUtilityAndGeometryOverride)
     quad->OverrideGeometry(vertices, System::ArrayOf<uint16_t>::New(3));
     EXPECT_EQ(1, log.CountMessages("Not allowed to override geometry on sprite ''", kLogTypeError));
     EXPECT_EQ(4, quad->get_vertices()->get_Length());
+}
+
+TEST_F(SpriteBindings, RendererPropertiesReachTheEngineRenderer)
+{
+    GameObject& go = Make("sprite")->GetGameObject();
+    SpriteRenderer* native = CreateObject<SpriteRenderer>();
+    native->Reset();
+    go.AddComponentInternal(native);
+    auto* renderer = static_cast<DazazEngine::SpriteRenderer*>(GetScriptingWrapper(native));
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(nullptr, renderer->SpriteRendererGetSprite());
+
+    DazazEngine::Sprite* sprite = DazazEngine::Sprite::Create(m_Texture, Rect{0, 0, 64, 32}, Vector2{0.5f, 0.5f});
+    renderer->SpriteRendererSetSprite(sprite);
+    EXPECT_EQ(sprite, renderer->SpriteRendererGetSprite());
+    EXPECT_EQ(Native(sprite), native->GetCachedSprite());
+    const Vector2 size = renderer->SpriteRendererGetSize();
+    EXPECT_FLOAT_EQ(0.64f, size.x);
+    EXPECT_FLOAT_EQ(0.32f, size.y);
+
+    renderer->SpriteRendererSetColor(DazazEngine::Color{0.5f, 0.25f, 1, 1});
+    EXPECT_EQ(ColorRGBA(0.5f, 0.25f, 1, 1), native->GetColor());
+    EXPECT_EQ(0.25f, renderer->SpriteRendererGetColor().g);
+    renderer->set_flipX(true);
+    renderer->set_flipY(true);
+    EXPECT_TRUE(native->GetFlipX() && native->GetFlipY() && renderer->get_flipX() && renderer->get_flipY());
+    renderer->set_drawMode(DazazEngine::SpriteDrawMode::Sliced);
+    EXPECT_EQ(kSpriteDrawModeSliced, native->GetDrawMode());
+    renderer->SpriteRendererSetSize(Vector2{4, 2});
+    EXPECT_EQ(Vector2f(4, 2), native->GetSize());
+    renderer->set_tileMode(DazazEngine::SpriteTileMode::Adaptive);
+    EXPECT_EQ(DazazEngine::SpriteTileMode::Adaptive, renderer->get_tileMode());
+    renderer->set_adaptiveModeThreshold(0.25f);
+    EXPECT_EQ(0.25f, renderer->get_adaptiveModeThreshold());
+
+    renderer->SpriteRendererSetSprite(nullptr);
+    EXPECT_EQ(nullptr, native->GetCachedSprite());
+    EXPECT_EQ(nullptr, renderer->SpriteRendererGetSprite());
 }
 } // namespace sprite_bindings_tests

@@ -241,10 +241,33 @@ void RectTransform::ResetLayoutValues()
     ResetFromContext();
 }
 
+namespace
+{
+RectTransformSpriteQuery gSpriteQuery = nullptr;
+}
+
+void SetRectTransformSpriteQuery(RectTransformSpriteQuery query)
+{
+    gSpriteQuery = query;
+}
+
 void RectTransform::ResetFromContext()
 {
-    // Sizing after a sprite needs the sprite renderer, which the player does
-    // not have yet: without one nothing changes.
+    // Sized after the sprite of a sprite renderer next to it; without one
+    // nothing changes.
+    if (gSpriteQuery == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    const RectTransformSpriteContext context = gSpriteQuery(GetGameObject());
+    if (!context.hasSpriteRenderer)
+        return;
+    if (!context.spriteResolves)
+    {
+        SetSizeDelta(Vector2f(1, 1));
+        return;
+    }
+    SetSizeDelta(context.size);
+    if (context.size.x != 0.0f && context.size.y != 0.0f)
+        SetPivot(Vector2f(-context.boundsMin.x / context.size.x, -context.boundsMin.y / context.size.y));
 }
 
 RectTransform::ReparentState RectTransform::SaveForReparent()

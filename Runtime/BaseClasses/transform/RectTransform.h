@@ -104,4 +104,18 @@ private:
     Vector2f m_Pivot;
     bool m_RectDirty;
 };
+
+// What a rectangle transform's context reset reads of a sprite renderer on
+// its game object (the sprite module answers; without it nothing is there):
+// whether there is one, whether its sprite resolves, the sprite's size in
+// units and the lower corner of its bounds.
+struct RectTransformSpriteContext
+{
+    bool hasSpriteRenderer = false;
+    bool spriteResolves = false;
+    Vector2f size = Vector2f(0, 0);
+    Vector2f boundsMin = Vector2f(0, 0);
+};
+typedef RectTransformSpriteContext (*RectTransformSpriteQuery)(GameObject& gameObject);
+void SetRectTransformSpriteQuery(RectTransformSpriteQuery query);
 } // namespace UI

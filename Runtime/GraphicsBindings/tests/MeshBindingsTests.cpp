@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/StaticBatchingHelper.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -389,5 +390,31 @@ TEST_F(MeshBindingsTest, StaticBatchingCombinesVerticesThenIndicesAtTheRecordOff
     dynamic_array<UInt32> second(kMemTempAlloc);
     Native(batch).GetIndices(second, 1);
     EXPECT_EQ((std::vector<UInt32>{5, 4, 3}), std::vector<UInt32>(second.begin(), second.end()));
+}
+// The managed helper's records and calls reach the same combiner.
+TEST_F(MeshBindingsTest, StaticBatchingHelperCombinesThroughItsManagedRecords)
+{
+    using DazazEngine::MeshSubsetCombineUtility;
+    ManagedMesh* a = NewMesh(3);
+    a->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+    ManagedMesh* b = NewMesh(4);
+    b->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2, 1, 2, 3}));
+    const DazazEngine::Matrix4x4 identity = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    auto* instances = Array<MeshSubsetCombineUtility::MeshInstance>::New(2);
+    auto* subMeshes = Array<MeshSubsetCombineUtility::SubMeshInstance>::New(2);
+    instances->At(0) = {a->GetInstanceID(), 0, 0, identity, {1, 1, 0, 0}, {1, 1, 0, 0}};
+    instances->At(1) = {b->GetInstanceID(), 0, 0, identity, {1, 1, 0, 0}, {1, 1, 0, 0}};
+    subMeshes->At(0) = {a->GetInstanceID(), 0, 0, 0, identity};
+    subMeshes->At(1) = {b->GetInstanceID(), 3, 0, 0, identity};
+    ManagedMesh* batch = DazazEngine::StaticBatchingHelper::InternalCombineVertices(instances, "Static"_s);
+    ASSERT_NE(nullptr, batch);
+    meshes.push_back(batch);
+    EXPECT_EQ(7, batch->get_vertexCount());
+    DazazEngine::StaticBatchingHelper::InternalCombineIndices(subMeshes, batch);
+    EXPECT_FALSE(batch->get_isReadable());
+    ASSERT_EQ(2u, Native(batch).GetSubMeshCount());
+    dynamic_array<UInt32> second(kMemTempAlloc);
+    Native(batch).GetIndices(second, 1);
+    EXPECT_EQ((std::vector<UInt32>{3, 4, 5, 4, 5, 6}), std::vector<UInt32>(second.begin(), second.end()));
 }
 } // namespace mesh_bindings_tests

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
@@ -15,6 +16,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -65,6 +67,19 @@ inline void StopFrameDevice(bool dropVertexFormats)
     DestroyShaderKeywordRegistry();
     DestroyShaderTagRegistry();
 }
+// One frame as the player's render step draws it: the camera manager culls
+// and renders its cameras into the back buffer, read back as RGBA rows.
+inline std::vector<UInt8> RenderManagerFrame(GfxDeviceGLES& gles, int size)
+{
+    gles.BeginFrame();
+    PrepareCamerasForRendering();
+    RenderCamerasOfManager(0);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(gles, size, size);
+    gles.EndFrame();
+    return read;
+}
+
 // A material of one colour over the stored placed flat-colour program, its
 // shader written to path and loaded as loading does. The caller deletes both.
 inline void LoadFlatColourMaterial(const std::string& path, const ColorRGBA& colour, Shader** shader,

@@ -65,18 +65,7 @@ protected:
         RendererWorldTest::TearDown();
     }
 
-    // One frame as the player's render step draws it: the camera manager
-    // culls and renders its cameras into the back buffer.
-    std::vector<UInt8> RenderFrame()
-    {
-        gles->BeginFrame();
-        PrepareCamerasForRendering();
-        RenderCamerasOfManager(0);
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-        std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
-        gles->EndFrame();
-        return read;
-    }
+    std::vector<UInt8> RenderFrame() { return mesa_frame_test::RenderManagerFrame(*gles, kSize); }
 
     static const UInt8* Pixel(const std::vector<UInt8>& read, const Vector3f& screen)
     {

@@ -12,12 +12,15 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <vector>
 
+#include "Runtime/2D/Sprite.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -623,9 +626,36 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
                 const float fall = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
                 image.data[y * image.rowBytes + x] = UInt8(fall * 255.0f + 0.5f);
             }
+    // The engine logo of the splash screen, "DazazSplash-cube.png": a white
+    // square in three bands of opacity on transparency, as a texture and the
+    // full-rectangle sprite over all of it.
+    Texture2D* logoTexture = CreateSampleObject<Texture2D>();
+    Sprite* logo = CreateSampleObject<Sprite>();
+    logoTexture->Reset();
+    logo->Reset();
+    logoTexture->SetName("DazazSplash-cube");
+    logo->SetName("DazazSplash-cube");
+    const int kLogoSize = 128;
+    if (logoTexture->InitTexture(kLogoSize, kLogoSize, kTexFormatRGBA32, 0, 1))
+    {
+        std::vector<ColorRGBA32> pixels(size_t(kLogoSize) * kLogoSize, ColorRGBA32(255, 255, 255, 0));
+        for (int y = 16; y < 112; ++y)
+            for (int x = 16; x < 112; ++x)
+            {
+                const UInt8 alpha = y < 80 ? 255 : (x < 64 ? 200 : 150);
+                pixels[size_t(y) * kLogoSize + x].a = alpha;
+            }
+        logoTexture->SetAllPixels32(0, pixels.data(), int(pixels.size()));
+        logo->Initialize(logoTexture, Rectf(0, 0, float(kLogoSize), float(kLogoSize)), Vector2f(0.5f, 0.5f), 0,
+                         Sprite::kSpriteMeshFullRect, Vector4f(0, 0, 0, 0), false, 100.0f, -1.0f, nullptr);
+        objects.push_back({10403, logoTexture});
+        objects.push_back({10404, logo});
+    }
     const bool written = WriteSampleObjectsFileWithStoredShaders(path, objects, assets);
     if (!written)
         error = "cannot write " + path;
+    Object::Delete(logo);
+    Object::Delete(logoTexture);
     font->SetDefaultMaterial(PPtr<Material>());
     Object::Delete(font);
     Object::Delete(texture);

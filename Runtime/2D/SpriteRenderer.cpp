@@ -1,0 +1,677 @@
+#include "Runtime/2D/SpriteRenderer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRendererAnimationBinding.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/transform/TransformQueries.h"
+#include "Runtime/Batching/MeshBatchDrawing.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/SettingsValueTransfers.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IAnimation.h"
+#include "Runtime/core/object/ClassRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/serialize/ObjectSerialize.h"
+
+IMPLEMENT_REGISTER_CLASS(SpriteRenderer, 212, kClassSealed);
+
+MessageIdentifier kSpriteTilingPropertyChange("OnSpriteTilingPropertyChange");
+
+namespace SpriteRenderer_cpp
+{
+constexpr int kTextureDimension2D = 2;
+// Output vertex of the sprite draw: position, colour, first uv.
+constexpr UInt32 kSpriteVertexStride = 24;
+constexpr UInt32 kSpriteVertexChannels =
+    (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+
+dynamic_array<SpriteRenderData*>* gSlicedRenderData = nullptr;
+SpriteRendererAnimationBinding* gAnimationBinding = nullptr;
+
+dynamic_array<SpriteRenderData*>& SlicedList()
+{
+    if (gSlicedRenderData == nullptr)
+        gSlicedRenderData = NewWithLabel<dynamic_array<SpriteRenderData*>>(kMemSprites, kMemSprites);
+    return *gSlicedRenderData;
+}
+
+void RegisterSlicedRenderData(SpriteRenderData* rd)
+{
+    dynamic_array<SpriteRenderData*>& list = SlicedList();
+    for (SpriteRenderData* entry : list)
+        if (entry == rd)
+        {
+            WarningString("Attempt to insert 9Slice RenderData twice");
+            break;
+        }
+    list.push_back(rd);
+}
+
+void UnregisterSlicedRenderData(SpriteRenderData* rd)
+{
+    dynamic_array<SpriteRenderData*>& list = SlicedList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == rd)
+        {
+            list[i] = list.back();
+            list.pop_back();
+            return;
+        }
+}
+
+// A loaded scene gets fresh device data for every generated mesh.
+void OnScenesLoaded()
+{
+    for (SpriteRenderData* rd : SlicedList())
+    {
+        rd->uvsNeedRegenerating = true;
+        rd->meshNeedsUpload = true;
+    }
+}
+
+const FastPropertyName& MainTexName()
+{
+    static FastPropertyName name("_MainTex");
+    return name;
+}
+const FastPropertyName& MainTexTexelSizeName()
+{
+    static FastPropertyName name("_MainTex_TexelSize");
+    return name;
+}
+
+Vector2f NaturalSize(const Sprite& sprite)
+{
+    const float ppu = sprite.GetPixelsToUnits();
+    return Vector2f(sprite.GetRect().width / ppu, sprite.GetRect().height / ppu);
+}
+
+float Width(const AABB& box)
+{
+    return box.m_Extent.x * 2.0f;
+}
+float Height(const AABB& box)
+{
+    return box.m_Extent.y * 2.0f;
+}
+AABB ScaleBox(const AABB& box, const Vector3f& s)
+{
+    return AABB(
+        Vector3f(box.m_Center.x * s.x, box.m_Center.y * s.y, box.m_Center.z * s.z),
+        Vector3f(box.m_Extent.x * std::fabs(s.x), box.m_Extent.y * std::fabs(s.y), box.m_Extent.z * std::fabs(s.z)));
+}
+// A new extent of zero keeps the old scale on that axis rather than making
+// it infinite.
+float Ratio(float scale, float oldSize, float newSize)
+{
+    return newSize != 0.0f ? scale * oldSize / newSize : scale;
+}
+
+VertexChannelsLayout SpriteVertexLayout()
+{
+    VertexChannelsLayout layout = {};
+    layout.channels[kShaderChannelVertex] = {0, 0, UInt8(kVertexFormatFloat), 3};
+    layout.channels[kShaderChannelColor] = {0, 12, UInt8(kVertexFormatColor), 4};
+    layout.channels[kShaderChannelTexCoord0] = {0, 16, UInt8(kVertexFormatFloat), 2};
+    return layout;
+}
+
+UInt8 ColorByte(float c)
+{
+    c = c < 0.0f ? 0.0f : c > 1.0f ? 1.0f : c;
+    return UInt8(std::lround(c * 255.0f));
+}
+} // namespace SpriteRenderer_cpp
+
+namespace SpriteRenderer_cpp
+{
+UI::RectTransformSpriteContext SpriteContextOf(GameObject& gameObject)
+{
+    UI::RectTransformSpriteContext context;
+    SpriteRenderer* renderer = gameObject.QueryComponent<SpriteRenderer>();
+    if (renderer == nullptr)
+        return context;
+    context.hasSpriteRenderer = true;
+    PPtr<Sprite> pointer;
+    pointer.SetInstanceID(renderer->GetSpriteID());
+    Sprite* sprite = pointer;
+    if (sprite == nullptr)
+        return context;
+    context.spriteResolves = true;
+    context.size = NaturalSize(*sprite);
+    const AABB bounds = sprite->GetBounds();
+    const Vector3f lo = bounds.GetMin();
+    context.boundsMin = Vector2f(lo.x, lo.y);
+    return context;
+}
+void InstallRectTransformQuery(void*)
+{
+    UI::SetRectTransformSpriteQuery(&SpriteContextOf);
+}
+void RemoveRectTransformQuery(void*)
+{
+    UI::SetRectTransformSpriteQuery(nullptr);
+}
+InitCleanupRegistration gRectTransformQueryRegistration(&InstallRectTransformQuery, &RemoveRectTransformQuery);
+} // namespace SpriteRenderer_cpp
+
+const dynamic_array<SpriteRenderData*>& GetSlicedRenderDataList()
+{
+    return SpriteRenderer_cpp::SlicedList();
+}
+
+SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode)
+    : Renderer(kRendererTypeSprite, label, mode), m_SpriteUser(this)
+{
+    m_OwnRenderData = NewWithLabel<SpriteRenderData>(label, label);
+    SpriteRenderer_cpp::RegisterSlicedRenderData(m_OwnRenderData);
+}
+
+SpriteRenderer::~SpriteRenderer()
+{
+    if (m_OwnRenderData != nullptr)
+    {
+        SpriteRenderer_cpp::UnregisterSlicedRenderData(m_OwnRenderData);
+        DeleteWithLabel(m_OwnRenderData, GetMemoryLabel());
+        m_OwnRenderData = nullptr;
+    }
+}
+
+void SpriteRenderer::InitializeClass()
+{
+    GetRendererTransformUpdater().RegisterType(kRendererTypeSprite, &SpriteRenderer::UpdateTransformInfos,
+                                               &CreateRendererUpdateJobData, &CreateRendererUpdateJobDataForOne,
+                                               &DestroyRendererUpdateJobData);
+    GetGlobalCallbacks().scenesUnloaded.Register(&SpriteRenderer_cpp::OnScenesLoaded);
+    if (GetAnimationModule() != nullptr && SpriteRenderer_cpp::gAnimationBinding == nullptr)
+        SpriteRenderer_cpp::gAnimationBinding = NewWithLabel<SpriteRendererAnimationBinding>(kMemAnimation);
+}
+
+const SpriteRendererAnimationBinding* GetSpriteRendererAnimationBinding()
+{
+    return SpriteRenderer_cpp::gAnimationBinding;
+}
+
+void SpriteRenderer::CleanupClass()
+{
+    GetGlobalCallbacks().scenesUnloaded.Unregister(&SpriteRenderer_cpp::OnScenesLoaded);
+    DeleteWithLabel(SpriteRenderer_cpp::gAnimationBinding, kMemAnimation);
+    SpriteRenderer_cpp::gAnimationBinding = nullptr;
+    DeleteWithLabel(SpriteRenderer_cpp::gSlicedRenderData, kMemSprites);
+    SpriteRenderer_cpp::gSlicedRenderData = nullptr;
+}
+
+void SpriteRenderer::Reset()
+{
+    Super::Reset();
+    m_DrawMode = kSpriteDrawModeSimple;
+    m_PreviousDrawMode = kSpriteDrawModeSimple;
+    m_SpriteTileMode = kSpriteTileModeContinuous;
+    m_AdaptiveModeThreshold = 0.5f;
+    m_Size = Vector2f(1, 1);
+}
+
+void SpriteRenderer::ResetFromContext()
+{
+    SetMaterialCount(1);
+    if (GraphicsSettings* settings = GetGraphicsSettings())
+        SetMaterial(settings->GetSpritesDefaultMaterial(false), 0);
+    if (m_DrawMode != kSpriteDrawModeSimple)
+    {
+        m_DrawMode = kSpriteDrawModeSimple;
+        UpdateRenderData(true);
+    }
+    if (Sprite* sprite = m_Sprite)
+        m_Size = SpriteRenderer_cpp::NaturalSize(*sprite);
+}
+
+void SpriteRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    UpdateMaterialProperties();
+    RefreshCachedSprite();
+    bool drawModeChanged = false;
+    if ((int(mode) & 7) == 0)
+    {
+        if (!m_WasSpriteAssigned && m_CachedSprite != nullptr)
+            m_Size = SpriteRenderer_cpp::NaturalSize(*m_CachedSprite);
+        drawModeChanged = m_PreviousDrawMode != m_DrawMode;
+    }
+    m_PreviousDrawMode = m_DrawMode;
+    SyncJobFence(m_GenerationFence);
+    UpdateRenderData(drawModeChanged);
+}
+
+void SpriteRenderer::CleanupBeforeDestroy()
+{
+    m_SpriteUser.Unlink();
+    m_CachedSprite = nullptr;
+    Super::CleanupBeforeDestroy();
+    // A running generator holds its own reference to the mesh data.
+    m_GenerationFence.Clear();
+    if (m_OwnRenderData != nullptr)
+    {
+        SpriteRenderer_cpp::UnregisterSlicedRenderData(m_OwnRenderData);
+        DeleteWithLabel(m_OwnRenderData, GetMemoryLabel());
+        m_OwnRenderData = nullptr;
+    }
+}
+
+void SpriteRenderer::OnSpriteDestroyed()
+{
+    m_SpriteUser.Unlink();
+    m_CachedSprite = nullptr;
+    UpdateLocalBounds(m_DrawMode);
+}
+
+// --- Properties -------------------------------------------------------------------
+
+void SpriteRenderer::SetSprite(InstanceID sprite)
+{
+    if (m_Sprite.GetInstanceID() == sprite)
+        return;
+    if (m_Sprite.GetInstanceID() == kInstanceIDNone)
+    {
+        PPtr<Sprite> next;
+        next.SetInstanceID(sprite);
+        if (Sprite* resolved = next)
+            m_Size = SpriteRenderer_cpp::NaturalSize(*resolved);
+    }
+    m_Sprite.SetInstanceID(sprite);
+    UpdateMaterialProperties();
+    RefreshCachedSprite();
+    UpdateRenderData(false);
+}
+
+void SpriteRenderer::SetFlipX(bool flip)
+{
+    if (m_FlipX == flip)
+        return;
+    m_FlipX = flip;
+    UpdateLocalBounds(m_DrawMode);
+}
+
+void SpriteRenderer::SetFlipY(bool flip)
+{
+    if (m_FlipY == flip)
+        return;
+    m_FlipY = flip;
+    UpdateLocalBounds(m_DrawMode);
+}
+
+void SpriteRenderer::SetDrawMode(int mode)
+{
+    if (m_DrawMode == mode)
+        return;
+    m_DrawMode = mode;
+    if (mode != kSpriteDrawModeSimple && m_CachedSprite != nullptr &&
+        (m_CachedSprite->GetRenderData().settingsRaw & SpriteRenderData::kSettingTightMesh) != 0)
+        WarningString("Sprite Tiling might not appear correctly because the Sprite used is not generated with "
+                      "Full Rect. To fix this, change the Mesh Type in the Sprite's import setting to Full Rect",
+                      GetInstanceID());
+    UpdateRenderData(true);
+}
+
+void SpriteRenderer::SetSize(const Vector2f& size)
+{
+    m_Size = size;
+    UpdateRenderData(false);
+}
+
+void SpriteRenderer::SetAdaptiveModeThreshold(float threshold)
+{
+    if (std::fabs(m_AdaptiveModeThreshold - threshold) > 1e-6f)
+    {
+        m_AdaptiveModeThreshold = threshold;
+        UpdateRenderData(false);
+    }
+}
+
+void SpriteRenderer::SetSpriteTileMode(int mode)
+{
+    if (m_SpriteTileMode == mode)
+        return;
+    m_SpriteTileMode = mode;
+    UpdateRenderData(false);
+}
+
+// --- Sprite, bounds and geometry ----------------------------------------------------
+
+void SpriteRenderer::RefreshCachedSprite()
+{
+    Sprite* sprite = m_Sprite;
+    if (sprite == m_CachedSprite)
+        return;
+    m_CachedSprite = sprite;
+    UpdateLocalBounds(m_DrawMode);
+    m_SpriteUser.Unlink();
+    if (sprite != nullptr)
+        sprite->AddRenderer(m_SpriteUser);
+}
+
+void SpriteRenderer::UpdateMaterialProperties()
+{
+    using namespace SpriteRenderer_cpp;
+    Sprite* sprite = m_Sprite;
+    if (sprite == nullptr)
+        return;
+    ShaderPropertySheet* sheet = GetWritablePropertyBlock();
+    if (sheet == nullptr)
+        return;
+    sheet->Reserve(2);
+    Texture2D* texture = sprite->GetRenderData().texture;
+    if (texture != nullptr)
+    {
+        const Vector2f texel = texture->GetTexelSize();
+        sheet->SetTextureWithDimension(MainTexName(), SInt32(texture->GetTextureID().m_ID), kTextureDimension2D, 0);
+        sheet->SetVector(MainTexTexelSizeName(),
+                         Vector4f(texel.x, texel.y, float(texture->GetDataWidth()), float(texture->GetDataHeight())));
+    }
+    else
+    {
+        sheet->SetTextureWithDimension(MainTexName(), 0, kTextureDimension2D, 0);
+        sheet->SetVector(MainTexTexelSizeName(), Vector4f(0, 0, 0, 0));
+    }
+    sheet->ComputeHash();
+}
+
+AABB SpriteRenderer::GetLocalBounds(int drawMode) const
+{
+    if (m_CachedSprite == nullptr)
+        return AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    if (drawMode == kSpriteDrawModeSimple)
+        return m_CachedSprite->GetBounds(Vector2f(0, 0), m_FlipX, m_FlipY);
+    const Vector2f& pivot = m_CachedSprite->GetPivot();
+    const float sx = m_FlipX ? -1.0f : 1.0f, sy = m_FlipY ? -1.0f : 1.0f;
+    const float x0 = -sx * pivot.x * m_Size.x, x1 = sx * (1.0f - pivot.x) * m_Size.x;
+    const float y0 = -sy * pivot.y * m_Size.y, y1 = sy * (1.0f - pivot.y) * m_Size.y;
+    const Vector3f lo(std::min(x0, x1), std::min(y0, y1), -0.1f);
+    const Vector3f hi(std::max(x0, x1), std::max(y0, y1), 0.1f);
+    return AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+}
+
+void SpriteRenderer::UpdateLocalBounds(int drawMode)
+{
+    m_LocalAABB = GetLocalBounds(drawMode);
+    BoundsChanged();
+}
+
+void SpriteRenderer::RescaleForDrawModeChange()
+{
+    using namespace SpriteRenderer_cpp;
+    if (m_CachedSprite == nullptr || !IsFiniteAABB(m_LocalAABB) || GetGameObjectPtr() == nullptr)
+        return;
+    Transform* transform = GetGameObject().GetTransform();
+    if (transform == nullptr)
+        return;
+    const Vector3f s = transform->GetLocalScale();
+    const AABB oldBox = ScaleBox(m_LocalAABB, s);
+    AABB newBox = GetLocalBounds(m_DrawMode);
+    Vector3f scale;
+    if (m_DrawMode == kSpriteDrawModeSimple)
+    {
+        newBox = ScaleBox(newBox, s);
+        scale = Vector3f(Ratio(s.x, Width(oldBox), Width(newBox)), Ratio(s.y, Height(oldBox), Height(newBox)), s.z);
+    }
+    else
+        scale = Vector3f(Ratio(1.0f, Width(oldBox), Width(newBox)), Ratio(1.0f, Height(oldBox), Height(newBox)), s.z);
+    transform->SetLocalScale(scale);
+}
+
+void SpriteRenderer::ReplaceOwnRenderData()
+{
+    SpriteRenderer_cpp::UnregisterSlicedRenderData(m_OwnRenderData);
+    DeleteWithLabel(m_OwnRenderData, GetMemoryLabel());
+    m_OwnRenderData = NewWithLabel<SpriteRenderData>(GetMemoryLabel(), GetMemoryLabel());
+    SpriteRenderer_cpp::RegisterSlicedRenderData(m_OwnRenderData);
+}
+
+void SpriteRenderer::UpdateRenderData(bool drawModeChanged)
+{
+    if (m_CachedSprite == nullptr)
+    {
+        m_WasSpriteAssigned = false;
+        if (m_OwnRenderData->GetVertexCount() == 0)
+            return;
+        SyncJobFence(m_GenerationFence);
+        ReplaceOwnRenderData();
+        return;
+    }
+    m_WasSpriteAssigned = true;
+    if (drawModeChanged)
+        RescaleForDrawModeChange();
+    if (m_DrawMode != kSpriteDrawModeSimple)
+    {
+        SyncJobFence(m_GenerationFence);
+        const SpriteRenderData& source = m_CachedSprite->GetRenderData();
+        m_OwnRenderData->texture = source.texture;
+        m_OwnRenderData->alphaTexture = source.alphaTexture;
+        // The sliced and tiled geometry generator writes this private mesh;
+        // until it runs the renderer draws nothing in these modes.
+        m_OwnRenderData->GetMeshForWrite();
+        m_OwnRenderData->meshNeedsUpload = true;
+    }
+    UpdateLocalBounds(m_DrawMode);
+    SendTilingPropertyChange();
+}
+
+void SpriteRenderer::SendTilingPropertyChange()
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    SpriteTilingProperty property;
+    property.drawMode = m_DrawMode;
+    if (m_CachedSprite != nullptr)
+    {
+        const float ppu = m_CachedSprite->GetPixelsToUnits();
+        const Vector4f& border = m_CachedSprite->GetBorder();
+        property.border = Vector4f(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu);
+        property.pivot = m_CachedSprite->GetPivot();
+        property.oldSize = SpriteRenderer_cpp::NaturalSize(*m_CachedSprite);
+        property.newSize = m_Size;
+        property.adaptiveTiling = m_SpriteTileMode == kSpriteTileModeAdaptive;
+        property.adaptiveTilingThreshold = m_AdaptiveModeThreshold;
+    }
+    else if (m_DrawMode != kSpriteDrawModeSimple)
+        return;
+    MessageData data;
+    data.SetData(&property, nullptr);
+    SendMessageAny(kSpriteTilingPropertyChange, data);
+}
+
+// --- Drawing -------------------------------------------------------------------
+
+SpriteRenderData* SpriteRenderer::GetRenderData()
+{
+    if (m_CachedSprite == nullptr)
+        return nullptr;
+    if (m_DrawMode == kSpriteDrawModeSimple)
+        return &m_CachedSprite->GetRenderData();
+    SyncJobFence(m_GenerationFence);
+    return m_OwnRenderData;
+}
+
+bool SpriteRenderer::PrepareRenderData(bool queryOnly)
+{
+    if (m_CachedSprite == nullptr)
+        return !queryOnly;
+    if (queryOnly)
+    {
+        if (m_DrawMode == kSpriteDrawModeSimple)
+            return m_CachedSprite->IsRenderDataReady();
+        return !m_OwnRenderData->uvsNeedRegenerating && !m_OwnRenderData->meshNeedsUpload &&
+               m_GenerationFence.IsEmpty();
+    }
+    if (m_DrawMode == kSpriteDrawModeSimple)
+        m_CachedSprite->PrepareRenderData();
+    else
+    {
+        SyncJobFence(m_GenerationFence);
+        // Geometry is drawn through the frame's dynamic buffer, so there is
+        // nothing to upload.
+        m_OwnRenderData->uvsNeedRegenerating = false;
+        m_OwnRenderData->meshNeedsUpload = false;
+    }
+    return true;
+}
+
+int SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request)
+{
+    if (GetMaterialCount() >= 2)
+    {
+        WarningString(FormatString("%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector "
+                                   "to reset the SpriteRenderer's material list.",
+                                   GetGameObjectPtr() != nullptr ? GetGameObject().GetName() : "")
+                          .c_str(),
+                      GetInstanceID());
+        return -1;
+    }
+    PrepareRenderData(false);
+    SpriteRenderData* rd = GetRenderData();
+    if (rd == nullptr)
+        return -1;
+    const int index = FlattenCommonData(queue, request);
+    if (index < 0)
+        return index;
+    RenderNode& node = queue.nodes[index];
+    SpriteNodeData* data = static_cast<SpriteNodeData*>(request.scratch->Allocate(sizeof(SpriteNodeData)));
+    if (data == nullptr)
+        return index;
+    const SharedMeshData& mesh = rd->GetMesh();
+    data->mesh = nullptr;
+    // Only a mesh with at least one vertex and one index is drawn.
+    if (mesh.m_VertexData.GetVertexCount() > 0 && mesh.m_IndexBuffer.size() >= 2)
+    {
+        data->mesh = const_cast<SharedMeshData*>(&mesh);
+        data->mesh->Retain();
+    }
+    Texture2D* texture = rd->texture;
+    Texture2D* alpha = rd->alphaTexture;
+    data->drawParams[0] = texture != nullptr ? texture->GetTextureID().m_ID : 0;
+    data->drawParams[1] = alpha != nullptr ? alpha->GetTextureID().m_ID : 0;
+    data->drawParams[2] = rd->settingsRaw;
+    data->drawParams[3] = 0;
+    std::memcpy(data->color, &m_Color, sizeof(data->color));
+    data->flipX = m_FlipX ? 1 : 0;
+    data->flipY = m_FlipY ? 1 : 0;
+    node.customData = data;
+    node.drawCallback = &DrawSpriteRenderNode;
+    node.drawBatchCallback = nullptr;
+    node.cleanupCallback = &ReleaseSpriteRenderNode;
+    std::memcpy(node.spriteColor, data->color, sizeof(node.spriteColor));
+    node.flipX = data->flipX;
+    node.flipY = data->flipY;
+    return index;
+}
+
+void DrawSpriteRenderNode(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const void* passData)
+{
+    using namespace SpriteRenderer_cpp;
+    (void)subMesh;
+    const RenderNode& node = queue.nodes[nodeIndex];
+    const SpriteNodeData* data = static_cast<const SpriteNodeData*>(node.customData);
+    if (data == nullptr || data->mesh == nullptr || !IsGfxDeviceActive())
+        return;
+    const SharedMeshData& mesh = *data->mesh;
+    const VertexData& vertices = mesh.m_VertexData;
+    const ChannelInfo* channels = vertices.GetChannels();
+    const UInt32 vertexCount = vertices.GetVertexCount();
+    const UInt32 indexCount = UInt32(mesh.m_IndexBuffer.size() / 2);
+    const StreamInfo& stream = vertices.GetStream(channels[kShaderChannelVertex].stream);
+    // The sprite layout: position then first uv, 20 bytes, one stream.
+    if (stream.stride != 20 || channels[kShaderChannelTexCoord0].offset != 12 || vertices.GetDataPtr() == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBO* vbo = device.TryGetDynamicVBO();
+    if (vbo == nullptr)
+        return;
+    DynamicVBOHandle chunk;
+    if (!vbo->AcquireChunk(kSpriteVertexStride, vertexCount, indexCount, kPrimitiveTriangles, chunk) ||
+        chunk.vertexData == nullptr || chunk.indexData == nullptr)
+        return;
+    const UInt8 rgba[4] = {ColorByte(data->color[0]), ColorByte(data->color[1]), ColorByte(data->color[2]),
+                           ColorByte(data->color[3])};
+    UInt32 color;
+    std::memcpy(&color, rgba, 4);
+    const UInt8* source = vertices.GetDataPtr() + stream.offset;
+    const UInt64 flags = kBatchVertexColor | kBatchVertexNegativeGenerated | (data->flipX ? kBatchVertexMirrorX : 0) |
+                         (data->flipY ? kBatchVertexMirrorY : 0) | (UInt64(color) << 32);
+    TransformBatchVertices(chunk.vertexData, node.worldMatrix, int(vertexCount), source, -1, -1, 20, source + 12,
+                           (UInt64(8) << 32) | 20, flags);
+    // Indices past the vertices would read outside the chunk.
+    const UInt16* indices = reinterpret_cast<const UInt16*>(mesh.m_IndexBuffer.data());
+    for (UInt32 i = 0; i < indexCount; ++i)
+        chunk.indexData[i] = indices[i] < vertexCount ? indices[i] : 0;
+    vbo->FinishChunk(chunk, vertexCount, indexCount);
+    if (node.customProperties != nullptr)
+        device.SetShaderPropertiesCopied(node.customProperties);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetWorldMatrixAndType(identity, 0);
+    const UInt32 required =
+        passData != nullptr ? static_cast<const RenderNodePass*>(passData)->channels : kSpriteVertexChannels;
+    const DynamicDrawRange range = {kSpriteVertexStride, 0, vertexCount, 0, indexCount};
+    vbo->DrawChunk(chunk, required, kSpriteVertexChannels, device.GetVertexDeclaration(SpriteVertexLayout()), &range,
+                   1);
+}
+
+void ReleaseSpriteRenderNode(RenderNodeQueue& queue, int nodeIndex)
+{
+    RenderNode& node = queue.nodes[nodeIndex];
+    SpriteNodeData* data = static_cast<SpriteNodeData*>(node.customData);
+    if (data != nullptr && data->mesh != nullptr)
+    {
+        ThreadSharedObject::Release(data->mesh, data->mesh->m_Label);
+        data->mesh = nullptr;
+    }
+}
+
+void SpriteRenderer::UpdateTransformInfos(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,
+                                          unsigned count)
+{
+    for (unsigned k = first; k < first + count; ++k)
+    {
+        Transform* transform = items[k].hierarchy->transforms[items[k].index];
+        GameObject* go = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        SpriteRenderer* renderer = go != nullptr ? go->QueryComponent<SpriteRenderer>() : nullptr;
+        if (renderer == nullptr)
+            continue;
+        Matrix4x4f world;
+        ::GetLocalToWorldMatrix(items[k], world);
+        // A mirrored transform never reverses the sprite's face culling.
+        const UInt32 type = ::GetWorldTransformType(items[k]) & ~UInt32(RenderNode::kOddNegativeScale);
+        RendererTransformUpdater::WriteTransformInfo(*renderer, world, type, *data);
+    }
+}
+
+template <class TransferFunction> void SpriteRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Sprite, "m_Sprite");
+    transfer.Transfer(AsSerialized(m_Color), "m_Color");
+    transfer.Align();
+    transfer.Transfer(m_FlipX, "m_FlipX");
+    transfer.Transfer(m_FlipY, "m_FlipY");
+    transfer.Align();
+    transfer.Transfer(m_DrawMode, "m_DrawMode");
+    transfer.Transfer(AsSerialized(m_Size), "m_Size", 0x200000);
+    transfer.Transfer(m_AdaptiveModeThreshold, "m_AdaptiveModeThreshold");
+    transfer.Transfer(m_SpriteTileMode, "m_SpriteTileMode");
+    transfer.Transfer(m_WasSpriteAssigned, "m_WasSpriteAssigned", 0x800001);
+    transfer.Align();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(SpriteRenderer)

@@ -1,0 +1,223 @@
+// A sprite made by script code from a script-made texture, drawn by a sprite
+// renderer under a camera, and a billboard beside it: the camera manager
+// renders the frame on the real OpenGL ES device and the read-back shows the
+// sprite's opaque pixels where its quad projects, tinted, background where it
+// is transparent, and the billboard's quad where it stands.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "managed/engine/Sprite.h"
+#include "managed/engine/SpriteRenderer.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+
+namespace sprite_renderer_on_mesa_tests
+{
+const int kSize = 64;
+
+// The sprite material's programs: texture times vertex colour, transparent
+// texels left out.
+const char* const kSpriteProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin lowp vec4 _glesColor;\nin highp vec4 _glesMultiTexCoord0;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "out lowp vec4 color;\nout highp vec2 uv;\n"
+    "void main() { color = _glesColor; uv = _glesMultiTexCoord0.xy;\n"
+    "  gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in lowp vec4 color;\nin highp vec2 uv;\nuniform lowp sampler2D _MainTex;\nout lowp vec4 o;\n"
+    "void main() { lowp vec4 c = texture(_MainTex, uv) * color; if (c.a < 0.5) discard; o = c; }\n"
+    "#endif\n";
+
+// The billboard material's programs: each asset vertex placed at its
+// instance position, sized by the asset and scaled by the instance; red.
+const char* const kBillboardProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\nin highp vec4 _glesMultiTexCoord1;\n"
+    "uniform highp mat4 dazaz_MatrixVP;\nuniform highp vec4 dazaz_BillboardSize;\n"
+    "void main() {\n"
+    "  highp vec2 corner = _glesMultiTexCoord0.xy * dazaz_BillboardSize.xy + vec2(0.0, dazaz_BillboardSize.z);\n"
+    "  highp vec3 p = _glesVertex.xyz + vec3(corner * _glesMultiTexCoord1.xy, 0.0);\n"
+    "  gl_Position = dazaz_MatrixVP * vec4(p, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\n"
+    "void main() { o = vec4(1.0, 0.0, 0.0, 1.0); }\n"
+    "#endif\n";
+
+class SpriteRendererOnMesa : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(mesa_frame_test::StartFrameDevice<kSize>(&gles));
+        ShaderForm::SerializedProperty mainTex;
+        mainTex.m_Name = "_MainTex";
+        mainTex.m_Type = 4;
+        mainTex.m_DefTexture.m_DefaultName = "white";
+        mainTex.m_DefTexture.m_TexDim = 2;
+        stored_shader_test::StoredShader stored =
+            stored_shader_test::GlslShader("Test/Sprite", kSpriteProgram, {mainTex});
+        shader = mesa_rendering::LoadStoredShader(stored, file.path());
+        ASSERT_NE(nullptr, shader);
+        material = Material::CreateMaterial(shader, 0);
+    }
+    void TearDown() override
+    {
+        if (billboardMaterial != nullptr)
+            Object::Delete(billboardMaterial);
+        if (billboardShader != nullptr)
+            Object::Delete(billboardShader);
+        if (material != nullptr)
+            Object::Delete(material);
+        if (shader != nullptr)
+            Object::Delete(shader);
+        EngineWorldTest::TearDown();
+        mesa_frame_test::StopFrameDevice(true);
+    }
+
+    std::vector<UInt8> RenderFrame() { return mesa_frame_test::RenderManagerFrame(*gles, kSize); }
+
+    GfxDeviceGLES* gles = nullptr;
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    Shader* billboardShader = nullptr;
+    Material* billboardMaterial = nullptr;
+    mesa_rendering::TempFilePath file{"dazaz-sprite-renderer"};
+    mesa_rendering::TempFilePath billboardFile{"dazaz-billboard-renderer"};
+};
+
+TEST_F(SpriteRendererOnMesa, ScriptMadeSpriteIsDrawnTintedAndMirroredBesideABillboard)
+{
+    // The script's side: a 32 x 32 texture, green on its left half and
+    // transparent on its right, cut into a full-rectangle sprite of one unit.
+    auto* texture = ro2ded::New<DazazEngine::Texture2D>(32, 32);
+    texture->set_filterMode(0);
+    auto* pixels = System::ArrayOf<DazazEngine::Color32>::New(32 * 32);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x)
+            pixels->At(y * 32 + x) =
+                x < 16 ? DazazEngine::Color32{0, 255, 0, 255} : DazazEngine::Color32{255, 255, 255, 0};
+    texture->SetPixels32(pixels);
+    texture->Apply();
+    DazazEngine::Sprite* sprite =
+        DazazEngine::Sprite::Create(texture, DazazEngine::Rect{0, 0, 32, 32}, DazazEngine::Vector2{0.5f, 0.5f}, 32.0f,
+                                    0, DazazEngine::Sprite::kMeshTypeFullRect);
+    ASSERT_NE(nullptr, sprite);
+
+    Transform* holder = Make("Sprite", nullptr, Vector3f(0, 0, 2));
+    SpriteRenderer* native = CreateObject<SpriteRenderer>();
+    native->Reset();
+    holder->GetGameObject().AddComponentInternal(native);
+    native->SetMaterialCount(1);
+    native->SetMaterial(material->GetInstanceID(), 0);
+    auto* renderer = static_cast<DazazEngine::SpriteRenderer*>(GetScriptingWrapper(native));
+    renderer->SpriteRendererSetSprite(sprite);
+    renderer->SpriteRendererSetColor(DazazEngine::Color{1.0f, 0.5f, 1.0f, 1.0f});
+
+    Transform* eye = Make("Main Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+
+    LogCapture log;
+    std::vector<UInt8> read = RenderFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    auto pixel = [&](float x, float y)
+    {
+        const Vector3f screen = camera->WorldToScreenPoint(Vector3f(x, y, 2));
+        return mesa_rendering::PixelAt(read, kSize, int(screen.x), int(screen.y));
+    };
+    // Left half: green at half strength from the tint.
+    for (float y : {-0.3f, 0.0f, 0.3f})
+    {
+        const UInt8* p = pixel(-0.25f, y);
+        EXPECT_NEAR(0, p[0], 2) << y;
+        EXPECT_NEAR(128, p[1], 3) << y;
+        EXPECT_NEAR(0, p[2], 2) << y;
+    }
+    // Right half (transparent texels) and outside the quad: background.
+    for (const UInt8* p : {pixel(0.25f, 0.0f), pixel(-0.8f, 0.0f), pixel(0.0f, 0.8f)})
+    {
+        EXPECT_NEAR(0, p[0], 2);
+        EXPECT_NEAR(0, p[1], 2);
+        EXPECT_NEAR(255, p[2], 2);
+    }
+
+    // Mirrored along x, the opaque half moves to the right.
+    renderer->set_flipX(true);
+    read = RenderFrame();
+    EXPECT_NEAR(128, pixel(0.25f, 0.0f)[1], 3);
+    EXPECT_NEAR(255, pixel(-0.25f, 0.0f)[2], 2);
+
+    // A billboard beside the sprite: a unit quad standing on its object's
+    // position, drawn at twice its height by the object's scale.
+    stored_shader_test::StoredShader stored = stored_shader_test::GlslShader("Test/Billboard", kBillboardProgram, {});
+    billboardShader = mesa_rendering::LoadStoredShader(stored, billboardFile.path());
+    ASSERT_NE(nullptr, billboardShader);
+    billboardMaterial = Material::CreateMaterial(billboardShader, 0);
+    BillboardAsset* asset = CreateObject<BillboardAsset>();
+    asset->Reset();
+    asset->SetWidth(0.4f);
+    asset->SetHeight(0.3f);
+    const Vector2f corners[4] = {Vector2f(-0.5f, 0), Vector2f(0.5f, 0), Vector2f(0.5f, 1), Vector2f(-0.5f, 1)};
+    asset->SetVertices(corners, 4);
+    const UInt16 quad[6] = {0, 1, 2, 0, 2, 3};
+    asset->SetIndices(quad, 6);
+    const Vector4f image(0, 0, 1, 1);
+    asset->SetImageTexCoords(&image, 1);
+    asset->SetMaterial(PPtr<Material>(billboardMaterial));
+    Transform* tree = Make("Tree", nullptr, Vector3f(0.9f, -0.3f, 2));
+    tree->SetLocalScale(Vector3f(1, 2, 1));
+    BillboardRenderer* billboard = CreateObject<BillboardRenderer>();
+    billboard->Reset();
+    tree->GetGameObject().AddComponentInternal(billboard);
+    billboard->SetBillboard(asset->GetInstanceID());
+    // A second one of the same asset on the other side: the two draw as one
+    // batch.
+    Transform* other = Make("Other tree", nullptr, Vector3f(-0.9f, -0.3f, 2));
+    other->SetLocalScale(Vector3f(1, 2, 1));
+    BillboardRenderer* second = CreateObject<BillboardRenderer>();
+    second->Reset();
+    other->GetGameObject().AddComponentInternal(second);
+    second->SetBillboard(asset->GetInstanceID());
+    read = RenderFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    // From y = -0.3 up to -0.3 + 2 x 0.3 = 0.3, x 0.9 -+ 0.2: red.
+    for (const Vector3f& at :
+         {Vector3f(0.9f, -0.2f, 2), Vector3f(0.9f, 0.2f, 2), Vector3f(0.8f, 0.0f, 2), Vector3f(-0.9f, 0.0f, 2)})
+    {
+        const UInt8* p = pixel(at.x, at.y);
+        EXPECT_NEAR(255, p[0], 2) << at.x << "," << at.y;
+        EXPECT_NEAR(0, p[2], 2);
+    }
+    // Above its top and past its sides: background; the sprite is still drawn.
+    for (const Vector3f& at : {Vector3f(0.9f, 0.4f, 2), Vector3f(1.2f, 0.0f, 2)})
+        EXPECT_NEAR(255, pixel(at.x, at.y)[2], 2) << at.x << "," << at.y;
+    EXPECT_NEAR(128, pixel(0.25f, 0.0f)[1], 3);
+    Object::Delete(billboard);
+    Object::Delete(second);
+    Object::Delete(asset);
+}
+} // namespace sprite_renderer_on_mesa_tests

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRendererAnimationBinding.h"
+#include "Runtime/2D/tests/SpriteTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/SceneManager/tests/SceneTestSupport.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/serialize/BinaryReadTransfer.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace sprite_renderer_tests
+{
+class SpriteRendererTest : public sprite_test::SpriteTest
+{
+protected:
+    void SetUp() override
+    {
+        SpriteTest::SetUp();
+        FastPropertyName::InitializeNameTable();
+    }
+    void TearDown() override
+    {
+        scene_test::DeleteAllObjects();
+        SpriteTest::TearDown();
+    }
+    SpriteRenderer* MakeRenderer(const char* name = "Sprite")
+    {
+        GameObject* go = scene_test::MakeGameObject(name);
+        SpriteRenderer* renderer = CreateObject<SpriteRenderer>();
+        renderer->Reset();
+        go->AddComponentInternal(renderer);
+        return renderer;
+    }
+    static void ExpectBox(const AABB& box, const Vector3f& lo, const Vector3f& hi)
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(lo[a], box.m_Center[a] - box.m_Extent[a], 1e-5f) << "axis " << a;
+            EXPECT_NEAR(hi[a], box.m_Center[a] + box.m_Extent[a], 1e-5f) << "axis " << a;
+        }
+    }
+};
+
+TEST_F(SpriteRendererTest, FirstSpriteSetsTheSizeAndLaterOnesKeepIt)
+{
+    Texture2D* texture = MakeTexture(256, 128);
+    Sprite* wide = MakeSprite(texture, Rectf(0, 0, 200, 100), Vector2f(0.5f, 0.5f));
+    Sprite* small = MakeSprite(texture, Rectf(0, 0, 50, 50), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* renderer = MakeRenderer();
+    EXPECT_EQ(Vector2f(1, 1), renderer->GetSize());
+    ExpectBox(renderer->m_LocalAABB, Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+
+    renderer->SetSprite(wide->GetInstanceID());
+    EXPECT_EQ(wide, renderer->GetCachedSprite());
+    EXPECT_EQ(Vector2f(2, 1), renderer->GetSize());
+    EXPECT_TRUE(renderer->GetWasSpriteAssigned());
+    ExpectBox(renderer->m_LocalAABB, Vector3f(-1, -0.5f, -0.1f), Vector3f(1, 0.5f, 0.1f));
+
+    renderer->SetSprite(small->GetInstanceID());
+    EXPECT_EQ(Vector2f(2, 1), renderer->GetSize());
+    ExpectBox(renderer->m_LocalAABB, Vector3f(-0.25f, -0.25f, -0.1f), Vector3f(0.25f, 0.25f, 0.1f));
+    EXPECT_TRUE(wide->HasRenderers() == false && small->HasRenderers());
+
+    renderer->SetSprite(kInstanceIDNone);
+    EXPECT_EQ(nullptr, renderer->GetCachedSprite());
+    EXPECT_FALSE(renderer->GetWasSpriteAssigned());
+    EXPECT_FALSE(small->HasRenderers());
+}
+
+TEST_F(SpriteRendererTest, SlicedBoundsMirrorAboutThePivotWithAFixedDepth)
+{
+    Texture2D* texture = MakeTexture(128, 128);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 100, 100), Vector2f(0.25f, 0.5f));
+    SpriteRenderer* renderer = MakeRenderer();
+    renderer->SetSprite(sprite->GetInstanceID());
+    renderer->SetDrawMode(kSpriteDrawModeSliced);
+    renderer->SetSize(Vector2f(4, 2));
+    ExpectBox(renderer->m_LocalAABB, Vector3f(-1, -1, -0.1f), Vector3f(3, 1, 0.1f));
+    renderer->SetFlipX(true);
+    ExpectBox(renderer->m_LocalAABB, Vector3f(-3, -1, -0.1f), Vector3f(1, 1, 0.1f));
+    renderer->SetDrawMode(kSpriteDrawModeTiled);
+    EXPECT_FLOAT_EQ(0.1f, renderer->m_LocalAABB.m_Extent.z);
+    // Until the sliced geometry is generated nothing is drawn in these modes.
+    EXPECT_EQ(0u, renderer->GetOwnRenderData().GetVertexCount());
+}
+
+TEST_F(SpriteRendererTest, SwitchingDrawModeKeepsTheWorldSizeAndWarnsForTightSprites)
+{
+    Texture2D* texture = MakeTexture(128, 128, 0, 0, 128, 128);
+    Sprite* quad = MakeSprite(texture, Rectf(0, 0, 100, 100), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* renderer = MakeRenderer();
+    Transform* transform = renderer->GetGameObject().GetTransform();
+    transform->SetLocalScale(Vector3f(2, 2, 1));
+    renderer->SetSprite(quad->GetInstanceID());
+    ASSERT_EQ(Vector2f(1, 1), renderer->GetSize());
+
+    LogCapture log;
+    renderer->SetDrawMode(kSpriteDrawModeSliced);
+    EXPECT_EQ(0, log.CountMessages("Full Rect", kLogTypeWarning));
+    // 2 units wide drawn at scale 2 before; the sliced box is 1 wide, so the
+    // scale stays 2 and the drawn size 2.
+    EXPECT_FLOAT_EQ(2.0f, transform->GetLocalScale().x);
+    EXPECT_FLOAT_EQ(2.0f, transform->GetLocalScale().y);
+    renderer->SetSize(Vector2f(2, 2));
+    renderer->SetDrawMode(kSpriteDrawModeSimple);
+    // The simple box (1 unit) must cover the 4 units the sliced one drew.
+    EXPECT_FLOAT_EQ(4.0f, transform->GetLocalScale().x);
+
+    Sprite* tight = MakeSprite(texture, Rectf(0, 0, 100, 100), Vector2f(0.5f, 0.5f), Sprite::kSpriteMeshTight);
+    ASSERT_NE(0u, tight->GetRenderData().settingsRaw & SpriteRenderData::kSettingTightMesh);
+    renderer->SetSprite(tight->GetInstanceID());
+    renderer->SetDrawMode(kSpriteDrawModeTiled);
+    EXPECT_EQ(1, log.CountMessages("Sprite Tiling might not appear correctly because the Sprite used is not "
+                                   "generated with Full Rect",
+                                   kLogTypeWarning));
+    EXPECT_EQ(kSpriteDrawModeTiled, renderer->GetDrawMode());
+}
+
+TEST_F(SpriteRendererTest, SettersIgnoreValuesThatDoNotChange)
+{
+    SpriteRenderer* renderer = MakeRenderer();
+    renderer->SetAdaptiveModeThreshold(0.5000005f);
+    EXPECT_EQ(0.5f, renderer->GetAdaptiveModeThreshold());
+    renderer->SetAdaptiveModeThreshold(0.51f);
+    EXPECT_EQ(0.51f, renderer->GetAdaptiveModeThreshold());
+    renderer->SetSpriteTileMode(kSpriteTileModeAdaptive);
+    EXPECT_EQ(kSpriteTileModeAdaptive, renderer->GetSpriteTileMode());
+}
+
+TEST_F(SpriteRendererTest, SpriteTextureGoesIntoThePerRendererProperties)
+{
+    Texture2D* texture = MakeTexture(64, 32);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 32), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* renderer = MakeRenderer();
+    renderer->SetSprite(sprite->GetInstanceID());
+    const ShaderPropertySheet* sheet = renderer->GetPropertyBlock();
+    ASSERT_NE(nullptr, sheet);
+    const int textureAt = sheet->FindTextureOffset(FastPropertyName("_MainTex"));
+    ASSERT_GE(textureAt, 0);
+    EXPECT_EQ(SInt32(texture->GetTextureID().m_ID), sheet->GetTextureRecordAt(textureAt)->textureID);
+    EXPECT_EQ(2, sheet->GetTextureRecordAt(textureAt)->dimension);
+    const int texelAt = sheet->FindVectorOffset(FastPropertyName("_MainTex_TexelSize"));
+    ASSERT_GE(texelAt, 0);
+    float texel[4];
+    std::memcpy(texel, sheet->GetValues().data() + texelAt, sizeof(texel));
+    EXPECT_FLOAT_EQ(1.0f / 64, texel[0]);
+    EXPECT_FLOAT_EQ(1.0f / 32, texel[1]);
+    EXPECT_FLOAT_EQ(64, texel[2]);
+    EXPECT_FLOAT_EQ(32, texel[3]);
+}
+
+TEST_F(SpriteRendererTest, RenderNodeHoldsTheSpriteMeshAndTwoMaterialsAddNone)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* renderer = MakeRenderer("Two");
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    // No sprite: nothing to draw.
+    EXPECT_EQ(-1, renderer->AddAsRenderNode(queue, BaseRenderer::FlattenRequest{renderer, 0.0f, 0, &scratch}));
+
+    renderer->SetSprite(sprite->GetInstanceID());
+    renderer->SetColor(ColorRGBA(1, 0, 0, 1));
+    renderer->SetFlipY(true);
+    renderer->SetMaterialCount(1);
+    ASSERT_EQ(0, renderer->AddAsRenderNode(queue, BaseRenderer::FlattenRequest{renderer, 0.0f, 0, &scratch}));
+    const SpriteNodeData* data = static_cast<const SpriteNodeData*>(queue.nodes[0].customData);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(&sprite->GetRenderData().GetMesh(), data->mesh);
+    EXPECT_EQ(2, data->mesh->GetRefCount());
+    EXPECT_EQ(1.0f, data->color[0]);
+    EXPECT_EQ(0.0f, data->color[1]);
+    EXPECT_EQ(1, data->flipY);
+    EXPECT_EQ(&DrawSpriteRenderNode, queue.nodes[0].drawCallback);
+    queue.Reset(1);
+    EXPECT_EQ(1, sprite->GetRenderData().GetMesh().GetRefCount());
+
+    renderer->SetMaterialCount(2);
+    LogCapture log;
+    RenderNodeScratch scratch2(queue);
+    EXPECT_EQ(-1, renderer->AddAsRenderNode(queue, BaseRenderer::FlattenRequest{renderer, 0.0f, 0, &scratch2}));
+    EXPECT_EQ(1, log.CountMessages("Two has more than 1 material attached to its SpriteRenderer. Use Debug Inspector "
+                                   "to reset the SpriteRenderer's material list.",
+                                   kLogTypeWarning));
+}
+
+TEST_F(SpriteRendererTest, DestroyedSpriteClearsTheRenderersThatDrawIt)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* a = MakeRenderer("A");
+    SpriteRenderer* b = MakeRenderer("B");
+    a->SetSprite(sprite->GetInstanceID());
+    b->SetSprite(sprite->GetInstanceID());
+    Object::Delete(sprite);
+    for (SpriteRenderer* r : {a, b})
+    {
+        EXPECT_EQ(nullptr, r->GetCachedSprite());
+        EXPECT_EQ(nullptr, r->GetRenderData());
+        ExpectBox(r->m_LocalAABB, Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    }
+}
+
+TEST_F(SpriteRendererTest, EveryRendererOwnsOneGeneratedRenderDataInTheList)
+{
+    const size_t before = GetSlicedRenderDataList().size();
+    SpriteRenderer* a = MakeRenderer("A");
+    SpriteRenderer* b = MakeRenderer("B");
+    EXPECT_EQ(before + 2, GetSlicedRenderDataList().size());
+    const SpriteRenderData* own = &a->GetOwnRenderData();
+    size_t seen = 0;
+    for (const SpriteRenderData* rd : GetSlicedRenderDataList())
+        seen += rd == own ? 1 : 0;
+    EXPECT_EQ(1u, seen);
+    DestroyGameObjectHierarchy(b->GetGameObject());
+    EXPECT_EQ(before + 1, GetSlicedRenderDataList().size());
+}
+
+TEST_F(SpriteRendererTest, StoredFormKeepsTheFieldsAndALoadWithoutAssignmentTakesTheSpriteSize)
+{
+    Texture2D* texture = MakeTexture(256, 128);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 200, 100), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* source = MakeRenderer("Source");
+    source->SetSprite(sprite->GetInstanceID());
+    source->SetColor(ColorRGBA(0.25f, 0.5f, 0.75f, 1));
+    source->SetFlipX(true);
+    source->SetDrawMode(kSpriteDrawModeSliced);
+    source->SetSize(Vector2f(3, 4));
+    source->SetAdaptiveModeThreshold(0.75f);
+    source->SetSpriteTileMode(kSpriteTileModeAdaptive);
+    std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+
+    SpriteRenderer* loaded = MakeRenderer("Loaded");
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*loaded, bytes));
+    loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(sprite->GetInstanceID(), loaded->GetSpriteID());
+    EXPECT_EQ(sprite, loaded->GetCachedSprite());
+    EXPECT_EQ(ColorRGBA(0.25f, 0.5f, 0.75f, 1), loaded->GetColor());
+    EXPECT_TRUE(loaded->GetFlipX());
+    EXPECT_FALSE(loaded->GetFlipY());
+    EXPECT_EQ(kSpriteDrawModeSliced, loaded->GetDrawMode());
+    EXPECT_EQ(Vector2f(3, 4), loaded->GetSize());
+    EXPECT_EQ(0.75f, loaded->GetAdaptiveModeThreshold());
+    EXPECT_EQ(kSpriteTileModeAdaptive, loaded->GetSpriteTileMode());
+    EXPECT_TRUE(loaded->GetWasSpriteAssigned());
+
+    // The same form with m_WasSpriteAssigned clear (the last byte before the
+    // final alignment): the first awake with the sprite takes its size.
+    ASSERT_EQ(1, bytes[bytes.size() - 4]);
+    bytes[bytes.size() - 4] = 0;
+    SpriteRenderer* unassigned = MakeRenderer("Unassigned");
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*unassigned, bytes));
+    ASSERT_FALSE(unassigned->GetWasSpriteAssigned());
+    unassigned->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(Vector2f(2, 1), unassigned->GetSize());
+    EXPECT_TRUE(unassigned->GetWasSpriteAssigned());
+}
+} // namespace sprite_renderer_tests
+
+namespace sprite_renderer_tests
+{
+TEST_F(SpriteRendererTest, RectTransformResetTakesTheSpriteSizeAndPivot)
+{
+    Texture2D* texture = MakeTexture(256, 128);
+    // 200 x 100 pixels at 100 per unit, pivot at a quarter of the width.
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 200, 100), Vector2f(0.25f, 0.5f));
+    GameObject* go = static_cast<GameObject*>(
+        Object::CreateByType(GameObject::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    UI::RectTransform* rect = CreateObject<UI::RectTransform>();
+    rect->Reset();
+    go->AddComponentInternal(rect);
+    go->Activate();
+    // No sprite renderer: nothing changes.
+    rect->SetSizeDelta(Vector2f(7, 7));
+    rect->ResetFromContext();
+    EXPECT_EQ(Vector2f(7, 7), rect->GetSizeDelta());
+
+    SpriteRenderer* renderer = CreateObject<SpriteRenderer>();
+    renderer->Reset();
+    go->AddComponentInternal(renderer);
+    rect->ResetFromContext();
+    EXPECT_EQ(Vector2f(1, 1), rect->GetSizeDelta()) << "a renderer without a sprite";
+    renderer->SetSprite(sprite->GetInstanceID());
+    rect->ResetFromContext();
+    EXPECT_EQ(Vector2f(2, 1), rect->GetSizeDelta());
+    EXPECT_NEAR(0.25f, rect->GetPivot().x, 1e-6f);
+    EXPECT_NEAR(0.5f, rect->GetPivot().y, 1e-6f);
+}
+} // namespace sprite_renderer_tests
+
+namespace sprite_renderer_tests
+{
+TEST_F(SpriteRendererTest, AnimationSwapsTheSpriteThroughItsOnlyBinding)
+{
+    const SpriteRendererAnimationBinding binding;
+    UInt32 attribute = 7;
+    EXPECT_TRUE(binding.GenerateBinding("m_Sprite", true, attribute));
+    EXPECT_EQ(0u, attribute);
+    EXPECT_FALSE(binding.GenerateBinding("m_Sprite", false, attribute));
+    EXPECT_FALSE(binding.GenerateBinding("m_Color.r", false, attribute));
+    EXPECT_EQ(Sprite::GetClassTypeRecord(), binding.ResolveBoundType());
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* renderer = MakeRenderer();
+    binding.SetPPtrValue(*renderer, sprite->GetInstanceID());
+    EXPECT_EQ(sprite, renderer->GetCachedSprite());
+    EXPECT_EQ(sprite->GetInstanceID(), binding.GetPPtrValue(*renderer));
+    EXPECT_EQ(0.0f, binding.GetFloatValue(*renderer));
+}
+} // namespace sprite_renderer_tests
+
+namespace sprite_renderer_tests
+{
+TEST_F(SpriteRendererTest, MirroredTransformNeverReversesTheSpriteFace)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* renderer = MakeRenderer();
+    renderer->SetSprite(sprite->GetInstanceID());
+    renderer->GetGameObject().GetTransform()->SetLocalScale(Vector3f(-2, 1, 1));
+    renderer->UpdateTransformInfo();
+    EXPECT_EQ(0u, renderer->m_TransformType & RenderNode::kOddNegativeScale);
+    EXPECT_FLOAT_EQ(-2.0f, renderer->GetWorldMatrix().m_Data[0]);
+    EXPECT_NEAR(0.64f, renderer->GetWorldAABB().m_Extent.x, 1e-5f);
+}
+} // namespace sprite_renderer_tests

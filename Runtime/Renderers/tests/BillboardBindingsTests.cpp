@@ -1,0 +1,136 @@
+// The managed billboard asset and renderer over their engine objects,
+// called through the managed members.
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/BillboardAsset.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace billboard_bindings_tests
+{
+using DazazEngine::Vector2;
+using DazazEngine::Vector4;
+using System::Collections::Generic::List;
+using ManagedAsset = DazazEngine::BillboardAsset;
+
+class BillboardBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        EngineWorldTest::TearDown();
+        SetGfxDevice(nullptr);
+    }
+    static BillboardAsset* Native(ManagedAsset* asset)
+    {
+        return static_cast<BillboardAsset*>(GetCachedNativePtr(asset));
+    }
+
+    FakeGfxDevice device;
+};
+
+TEST_F(BillboardBindingsTest, ArraysAndSizesReachTheNativeAsset)
+{
+    auto* asset = ro2ded::New<ManagedAsset>();
+    BillboardAsset* native = Native(asset);
+    ASSERT_NE(nullptr, native);
+    asset->set_width(2);
+    asset->set_height(4);
+    asset->set_bottom(1);
+    EXPECT_EQ(Vector3f(0, 3, 0), native->GetBounds().m_Center);
+    auto* images = System::ArrayOf<Vector4>::New(2);
+    images->At(1) = Vector4{0.5f, 0.5f, -0.25f, -0.25f};
+    asset->SetImageTexCoords(images);
+    EXPECT_EQ(2, asset->get_imageCount());
+    EXPECT_EQ(-0.25f, asset->GetImageTexCoords()->At(1).z);
+    auto* indices = System::ArrayOf<uint16_t>::New(3);
+    indices->At(2) = 7;
+    asset->SetIndices(indices);
+    EXPECT_EQ(3, asset->get_indexCount());
+    EXPECT_EQ(7, asset->GetIndices()->At(2));
+    EXPECT_EQ(0, asset->GetVertices()->get_Length());
+
+    try
+    {
+        asset->SetVertices(nullptr);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        ASSERT_TRUE(e.Is(ro2ded::ClassOf<System::ArgumentNullException>())) << e.what();
+        auto* exception = static_cast<System::ArgumentException*>(e.GetException());
+        ASSERT_NE(nullptr, exception->get_ParamName());
+        EXPECT_EQ("vertices", exception->get_ParamName()->ToUtf8());
+    }
+    ExpectManagedRaise<System::ArgumentNullException>([&] { asset->BillboardAssetGetIndicesList(nullptr); });
+}
+
+TEST_F(BillboardBindingsTest, ListsKeepABackingArrayThatFitsAndSetOnlyTheirCount)
+{
+    auto* asset = ro2ded::New<ManagedAsset>();
+    const UInt16 six[6] = {0, 1, 2, 0, 2, 3};
+    Native(asset)->SetIndices(six, 6);
+    auto* indices = ro2ded::New<List<uint16_t>>(1000);
+    System::ArrayOf<uint16_t>* backing = indices->_items;
+    const int32_t version = indices->_version;
+    asset->BillboardAssetGetIndicesList(indices);
+    EXPECT_EQ(backing, indices->_items);
+    EXPECT_EQ(6, indices->_size);
+    EXPECT_EQ(version + 1, indices->_version);
+    EXPECT_EQ(3, indices->_items->At(5));
+    // Too small a backing array is replaced by one of exactly the count.
+    auto* small = ro2ded::New<List<uint16_t>>(2);
+    asset->BillboardAssetGetIndicesList(small);
+    EXPECT_EQ(6, small->_items->get_Length());
+
+    auto* vertices = ro2ded::New<List<Vector2>>(8);
+    for (int32_t i = 0; i < 8; ++i)
+        vertices->_items->At(i) = Vector2{float(i), 0};
+    vertices->_size = 4;
+    asset->BillboardAssetSetVerticesList(vertices);
+    ASSERT_EQ(4, asset->get_vertexCount());
+    EXPECT_EQ(3.0f, Native(asset)->GetData().vertices[3].x);
+    // A count past the backing array is cut to it.
+    vertices->_size = 50;
+    asset->BillboardAssetSetVerticesList(vertices);
+    EXPECT_EQ(8, asset->get_vertexCount());
+}
+
+TEST_F(BillboardBindingsTest, RendererShowsTheScriptsAssetAndUnchangedWidthCopiesNothing)
+{
+    GameObject& go = Make("tree")->GetGameObject();
+    BillboardRenderer* native = CreateObject<BillboardRenderer>();
+    native->Reset();
+    go.AddComponentInternal(native);
+    auto* renderer = static_cast<DazazEngine::BillboardRenderer*>(GetScriptingWrapper(native));
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(nullptr, renderer->get_billboard());
+    auto* asset = ro2ded::New<ManagedAsset>();
+    asset->set_width(2);
+    asset->set_height(2);
+    renderer->set_billboard(asset);
+    EXPECT_EQ(asset, renderer->get_billboard());
+    EXPECT_EQ(Native(asset), native->GetCachedAsset());
+    EXPECT_EQ(Vector3f(1, 1, 1), native->m_LocalAABB.m_Extent);
+
+    SharedBillboardData* held = Native(asset)->AcquireSharedData();
+    asset->set_width(2);
+    EXPECT_EQ(held, &Native(asset)->GetData()) << "the same width neither copies nor notifies";
+    asset->set_width(4);
+    EXPECT_NE(held, &Native(asset)->GetData());
+    EXPECT_EQ(Vector3f(2, 1, 2), native->m_LocalAABB.m_Extent);
+    ThreadSharedObject::Release(held, Native(asset)->GetMemoryLabel());
+}
+} // namespace billboard_bindings_tests
