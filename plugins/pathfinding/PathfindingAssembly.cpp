@@ -3,6 +3,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/pathfinding/AdvancedSmooth.h"
 #include "plugins/pathfinding/AlternativePath.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
@@ -79,7 +80,9 @@ void DefinePathfindingClasses()
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::ConditionPath, Pathfinding::FloodSearchPath,
                           Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint, Pathfinding::RandomEndPath,
-                          Pathfinding::EscapePath,
+                          Pathfinding::EscapePath, Pathfinding::Turn, Pathfinding::TurnConstructor,
+                          Pathfinding::SingleArcTurn, Pathfinding::FixedRadiusTurn, Pathfinding::AdvancedSmooth,
+                          Pathfinding::AlternativePath, Pathfinding::RaycastSimplifier, Pathfinding::MultiTargetPath,
                           System::Collections::Generic::Dictionary<Pathfinding::GraphNode*, Pathfinding::GraphNode*>>();
 }
 
