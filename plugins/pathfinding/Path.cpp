@@ -14,6 +14,7 @@
 #include "platform/ro2ded/System/Threading/Monitor.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/PathPool.h"
@@ -219,11 +220,13 @@ uint32_t Path::CalculateHScore(const GraphNode* node) const
     }
     // Truncating, saturating conversion: negative products give 0.
     const double product = static_cast<double>(heuristicScale * static_cast<float>(h));
-    if (!(product > 0.0))
-        return 0;
-    if (product >= 4294967295.0)
-        return 0xFFFFFFFFu;
-    return static_cast<uint32_t>(product);
+    uint32_t r = 0;
+    if (product > 0.0)
+        r = product >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(product);
+    if (heuristicTargetNode != nullptr && AstarPath::active != nullptr &&
+        AstarPath::active->landmarkHeuristic != nullptr)
+        r = std::max(r, AstarPath::active->landmarkHeuristic->GetBound(node->index, heuristicTargetNode->index));
+    return r;
 }
 
 void Path::CheckReady()

@@ -25,6 +25,7 @@
 #include "plugins/pathfinding/IPooledObject.h"
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/IntRect.h"
+#include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
@@ -83,6 +84,7 @@ void DefinePathfindingClasses()
                           Pathfinding::EscapePath, Pathfinding::Turn, Pathfinding::TurnConstructor,
                           Pathfinding::SingleArcTurn, Pathfinding::FixedRadiusTurn, Pathfinding::AdvancedSmooth,
                           Pathfinding::AlternativePath, Pathfinding::RaycastSimplifier, Pathfinding::MultiTargetPath,
+                          Pathfinding::LandmarkHeuristic,
                           System::Collections::Generic::Dictionary<Pathfinding::GraphNode*, Pathfinding::GraphNode*>>();
 }
 
