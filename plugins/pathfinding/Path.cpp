@@ -229,6 +229,13 @@ uint32_t Path::CalculateHScore(const GraphNode* node) const
     return r;
 }
 
+System::ArrayOf<DazazEngine::Vector3>* Path::GetVectorPathArray()
+{
+    if (vectorPath == nullptr)
+        return System::ArrayOf<DazazEngine::Vector3>::New(0);
+    return vectorPath->ToArray();
+}
+
 void Path::CheckReady()
 {
     const char* problem = nullptr;
@@ -501,6 +508,7 @@ void Path::DefineClass(ro2ded::ClassBuilder<Path>& c)
         .Method("GetTagPenalties", &Path::GetTagPenalties)
         .Method("SetTagPenalties", &Path::SetTagPenalties)
         .Method("GetTotalLength", &Path::GetTotalLength)
+        .Method("GetVectorPathArray", &Path::GetVectorPathArray)
         .Method("WaitForPath", &Path::WaitForPath)
         .Virtual("ResetForReuse", ResetForReuseSlot, &Path::ResetForReuseImpl)
         .Virtual("OnPooled", OnPooledSlot, &Path::OnPooledImpl)

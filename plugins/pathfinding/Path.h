@@ -152,6 +152,8 @@ struct Path : System::Object
     void InsertVectorPoint(int32_t index, DazazEngine::Vector3 point);
     void SetVectorPoint(int32_t index, DazazEngine::Vector3 point);
     float GetTotalLength() const;
+    // The points as an array (scripts read no lists); empty without points.
+    System::ArrayOf<DazazEngine::Vector3>* GetVectorPathArray();
 
     System::Collections::IEnumerator* WaitForPath();
 

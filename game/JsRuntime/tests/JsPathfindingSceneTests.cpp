@@ -30,6 +30,8 @@
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
+#include "plugins/pathfinding/SeekerModifier.h"
+#include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -76,8 +78,9 @@ protected:
     {
         JsRuntime::Shutdown();
         // The game object takes its components along.
-        if (loaded.size() > 1 && loaded[1] != nullptr)
-            DestroyGameObjectHierarchy(*static_cast<GameObject*>(loaded[1]));
+        for (size_t slot : gameObjectSlots)
+            if (loaded.size() > slot && loaded[slot] != nullptr)
+                DestroyGameObjectHierarchy(*static_cast<GameObject*>(loaded[slot]));
         loaded.clear();
         AstarPath::active = nullptr;
         CleanupPersistentManager();
@@ -140,9 +143,69 @@ protected:
         AstarPath::active = nullptr;
     }
 
+    // The manager (path coroutine, no threads) on one game object, an agent
+    // with a seeker and a smoothing component on another.
+    void WriteAgentScene()
+    {
+        MonoScript* managerScript = CreateObject<MonoScript>();
+        managerScript->Init("AstarPath", "", "Pathfinding.dll", false);
+        managerScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        MonoScript* seekerScript = CreateObject<MonoScript>();
+        seekerScript->Init("Seeker", "", "Pathfinding.dll", false);
+        seekerScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        MonoScript* smoothScript = CreateObject<MonoScript>();
+        smoothScript->Init("SimpleSmoothModifier", "Pathfinding", "Pathfinding.dll", false);
+        smoothScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+
+        GameObject* holder = CreateObject<GameObject>();
+        holder->SetName("Pathfinder");
+        Transform* holderTransform = CreateObject<Transform>();
+        holder->AddComponentNoAwake(holderTransform);
+        holder->SetActive(true);
+        MonoBehaviour* manager = CreateObject<MonoBehaviour>();
+        holder->AddComponentNoAwake(manager);
+        manager->SetScript(PPtr<MonoScript>(managerScript));
+        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(manager->GetInstance()));
+        ASSERT_NE(nullptr, astar);
+        astar->threadCountSetting = 0;
+        astar->scanOnAwake = false;
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->SetData(GraphBytes());
+
+        GameObject* agent = CreateObject<GameObject>();
+        agent->SetName("Agent");
+        Transform* agentTransform = CreateObject<Transform>();
+        agent->AddComponentNoAwake(agentTransform);
+        agent->SetActive(true);
+        MonoBehaviour* seeker = CreateObject<MonoBehaviour>();
+        agent->AddComponentNoAwake(seeker);
+        seeker->SetScript(PPtr<MonoScript>(seekerScript));
+        MonoBehaviour* smooth = CreateObject<MonoBehaviour>();
+        agent->AddComponentNoAwake(smooth);
+        smooth->SetScript(PPtr<MonoScript>(smoothScript));
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{101, managerScript},
+                                                                    {102, seekerScript},
+                                                                    {103, smoothScript},
+                                                                    {110, holder},
+                                                                    {111, holderTransform},
+                                                                    {112, manager},
+                                                                    {120, agent},
+                                                                    {121, agentTransform},
+                                                                    {122, seeker},
+                                                                    {123, smooth}}));
+        for (Object* made :
+             std::initializer_list<Object*>{manager, holderTransform, holder, smooth, seeker, agentTransform, agent})
+            Object::Delete(made);
+        for (MonoScript* made : {managerScript, seekerScript, smoothScript})
+            Object::Delete(made);
+        AstarPath::active = nullptr;
+    }
+
     ScriptWorld world;
     std::string path;
     std::vector<Object*> loaded;
+    // Where the loaded game objects sit in loaded.
+    std::vector<size_t> gameObjectSlots{1};
 };
 
 TEST_F(JsPathfindingSceneTest, TheLoadedManagerServesScriptsAndQuittingJoinsItsThreads)
@@ -172,5 +235,35 @@ TEST_F(JsPathfindingSceneTest, TheLoadedManagerServesScriptsAndQuittingJoinsItsT
         EXPECT_FALSE(thread->get_IsAlive());
     EXPECT_EQ(nullptr, AstarPath::active);
     EXPECT_TRUE(astar->pathQueue->IsTerminating());
+}
+// A script asks the agent's seeker for a path; on a later frame its callback
+// reads the snapped, smoothed points through the binding.
+TEST_F(JsPathfindingSceneTest, AScriptSeekerCallbackReceivesTheSmoothedPoints)
+{
+    WriteAgentScene();
+    const SInt64 locals[] = {101, 102, 103, 110, 111, 112, 120, 121, 122, 123};
+    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
+    gameObjectSlots = {3, 6};
+    ASSERT_EQ(10u, loaded.size());
+    ASSERT_NE(nullptr, AstarPath::active);
+
+    ASSERT_TRUE(
+        js_script_eval::Eval("var seekerPoints = null, seekerState = -1;"
+                             "var seeker = DazazEngine.GameObject.Find('Agent').transform.GetComponent('Seeker');"
+                             "seeker.StartPath({x: 0.3, y: 0, z: 0.2}, {x: 3.6, y: 0, z: 0.1}, function(p) {"
+                             "  seekerState = p.GetCompletion(); seekerPoints = p.vectorPath; });"));
+    EXPECT_EQ("-1", js_script_eval::Text("seekerState")) << "nothing comes back before a frame";
+    for (int frame = 0; frame < 100 && js_script_eval::Text("seekerState") == "-1"; ++frame)
+        world.Frame();
+    ASSERT_EQ("2", js_script_eval::Text("seekerState")) << "complete";
+    // The ends snap to the nearest nodes (x = 0 and 4); straight, so the
+    // smoother samples every 3 units and the end, then twice pulls the
+    // inner sample halfway toward its neighbours' middle: 3, 2.5, 2.25.
+    EXPECT_EQ("3", js_script_eval::Text("seekerPoints.length"));
+    EXPECT_EQ("0,0,0", js_script_eval::Text("(function(){ var p = seekerPoints[0]; return [p.x, p.y, p.z]; })()"));
+    EXPECT_EQ("2.25,4", js_script_eval::Text("[seekerPoints[1].x, seekerPoints[2].x]"));
+    EXPECT_EQ("true", js_script_eval::Text("seeker.IsDone()"));
+    EXPECT_EQ("4", js_script_eval::Text("seeker.GetCurrentPath().endPoint.x"));
+    AstarPath::active->OnApplicationQuit();
 }
 } // namespace js_pathfinding_scene_tests
