@@ -13,6 +13,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PointGraph.h"
@@ -119,8 +120,9 @@ System::ArrayOf<System::Type*>* GraphData::DefaultGraphTypes()
     // The graph kinds built so far, in their fixed order.
     static System::ArrayOf<System::Type*>* const types = []
     {
-        auto* array = System::ArrayOf<System::Type*>::New(1);
+        auto* array = System::ArrayOf<System::Type*>::New(2);
         array->Data()[0] = System::Type::Of<PointGraph>();
+        array->Data()[1] = System::Type::Of<GridGraph>();
         ro2ded::GCHandleNew(array, false);
         return array;
     }();

@@ -9,6 +9,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
+#include "plugins/pathfinding/CollisionTester.h"
 #include "plugins/pathfinding/ConditionPath.h"
 #include "plugins/pathfinding/CostBoundedPath.h"
 #include "plugins/pathfinding/EndingCondition.h"
@@ -22,6 +23,8 @@
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/GraphUtilities.h"
+#include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/GridNode.h"
 #include "plugins/pathfinding/IPooledObject.h"
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/IntRect.h"
@@ -46,6 +49,7 @@
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/TagMaskPair.h"
+#include "plugins/pathfinding/TextureNodeData.h"
 #include "plugins/pathfinding/UniqueId.h"
 #include "plugins/pathfinding/VectorMath.h"
 #include "plugins/pathfinding/VoxelHelpers.h"
@@ -84,7 +88,8 @@ void DefinePathfindingClasses()
                           Pathfinding::EscapePath, Pathfinding::Turn, Pathfinding::TurnConstructor,
                           Pathfinding::SingleArcTurn, Pathfinding::FixedRadiusTurn, Pathfinding::AdvancedSmooth,
                           Pathfinding::AlternativePath, Pathfinding::RaycastSimplifier, Pathfinding::MultiTargetPath,
-                          Pathfinding::LandmarkHeuristic,
+                          Pathfinding::LandmarkHeuristic, Pathfinding::CollisionTester, Pathfinding::TextureNodeData,
+                          Pathfinding::GridNodeBase, Pathfinding::GridNode, Pathfinding::GridGraph,
                           System::Collections::Generic::Dictionary<Pathfinding::GraphNode*, Pathfinding::GraphNode*>>();
 }
 
