@@ -100,10 +100,17 @@ bool GridGraph::HasSlopeLimit() const
 
 int32_t GridGraph::GraphIndexInActive()
 {
+    // A graph being loaded is not in the collection yet (a replacing load
+    // swaps the new graphs in once all were read): its own slot number then.
     AstarPath* astar = AstarPath::active;
-    if (astar == nullptr || astar->data == nullptr)
-        return static_cast<int32_t>(graphIndex);
-    return astar->data->GetGraphIndex(this);
+    if (astar != nullptr && astar->data != nullptr && astar->data->graphs != nullptr)
+    {
+        System::ArrayOf<NavigationGraph*>* graphs = astar->data->graphs;
+        for (int32_t i = 0; i < graphs->get_Length(); ++i)
+            if (graphs->Data()[i] == this)
+                return i;
+    }
+    return static_cast<int32_t>(graphIndex);
 }
 
 void GridGraph::UnregisterFromNodes()

@@ -73,8 +73,12 @@ void GridGraph::PostDeserializationGrid()
         GameLog::LogError(System::String::New("The stored grid holds " + std::to_string(nodes->get_Length()) +
                                               " nodes but its settings describe " + std::to_string(width) + " x " +
                                               std::to_string(depth) + " cells; scan the graph again"));
+        // Their links mean nothing in these settings: dropped, not followed.
         for (int32_t i = 0; i < nodes->get_Length(); ++i)
+        {
+            nodes->Data()[i]->ResetConnectionsInternal();
             nodes->Data()[i]->Dispose();
+        }
         nodes = System::ArrayOf<GridNode*>::New(0);
         return;
     }

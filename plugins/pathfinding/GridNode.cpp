@@ -80,12 +80,16 @@ void GridNode::RemoveAllConnectionsGrid(bool alsoReverse)
 {
     // A node whose graph is gone (or never took it in) only drops its own bits.
     GridGraph* gg = GetGridGraph(static_cast<int32_t>(GetGraphIndex()));
-    if (alsoReverse && (gridFlags & kConnectionMask) != 0 && gg != nullptr && gg->nodes != nullptr &&
+    if (alsoReverse && (gridFlags & kConnectionMask) != 0 && gg != nullptr && gg->nodes != nullptr && gg->width > 0 &&
+        static_cast<int64_t>(gg->nodes->get_Length()) == static_cast<int64_t>(gg->width) * gg->depth &&
         nodeInGridIndex >= 0 && nodeInGridIndex < gg->nodes->get_Length() && gg->nodes->Data()[nodeInGridIndex] == this)
     {
+        const int32_t x = nodeInGridIndex % gg->width, z = nodeInGridIndex / gg->width;
         for (int32_t d = 0; d < 8; ++d)
         {
-            GridNode* other = gg->GetNodeConnection(this, d);
+            // The bounds-tested lookup: this runs on disposal, also of nodes
+            // from damaged files.
+            GridNode* other = gg->GetNodeConnectionAt(nodeInGridIndex, x, z, d);
             if (other == nullptr)
                 continue;
             const int32_t opposite = d < 4 ? (d + 2) % 4 : ((d - 2) % 4) + 4;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/GameLog/GameLog.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
@@ -17,6 +18,7 @@
 #include "plugins/pathfinding/FloodPath.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/NavigationGraph.h"
@@ -354,7 +356,62 @@ void LandmarkHeuristic::OnLandmarkReturned(Path*)
     }
 }
 
-void LandmarkHeuristic::ApplyGridEndpointCase() {}
+void LandmarkHeuristic::ApplyGridEndpointCase()
+{
+    const int32_t count = landmarkCount;
+    if (count <= 0)
+        return;
+    const DazazEngine::Color blue(0, 0, 1, 1);
+    ForEachGraph(
+        [&](NavigationGraph* graph, int32_t)
+        {
+            // Kinds that keep their nodes elsewhere leave this array empty.
+            auto* grid = ro2ded::As<GridGraph>(graph);
+            if (grid == nullptr || grid->nodes == nullptr ||
+                static_cast<int64_t>(grid->nodes->get_Length()) != static_cast<int64_t>(grid->width) * grid->depth)
+                return;
+            int32_t directions[8];
+            int32_t directionCount = 0;
+            if (grid->neighbours == GridGraph::Six)
+                for (int32_t dir : GridGraph::hexagonDirections)
+                    directions[directionCount++] = dir;
+            else
+                for (int32_t dir = 0; dir < (grid->neighbours == GridGraph::Four ? 4 : 8); ++dir)
+                    directions[directionCount++] = dir;
+            for (int32_t z = 0; z < grid->depth; ++z)
+                for (int32_t x = 0; x < grid->width; ++x)
+                {
+                    GridNode* u = grid->nodes->At(z * grid->width + x);
+                    if (u == nullptr || u->IsWalkable())
+                        continue;
+                    const int32_t base = u->GetIndex() * count;
+                    ReserveEntries(base + count - 1);
+                    for (int32_t k = 0; k < count; ++k)
+                        distances->At(base + k) = 0xFFFFFFFFu;
+                    for (int32_t i = 0; i < directionCount; ++i)
+                    {
+                        const int32_t dir = directions[i];
+                        const int32_t nx = x + grid->neighbourXOffsets->At(dir);
+                        const int32_t nz = z + grid->neighbourZOffsets->At(dir);
+                        if (nx < 0 || nz < 0 || nx >= grid->width || nz >= grid->depth)
+                            continue;
+                        GridNode* w = grid->nodes->At(nz * grid->width + nx);
+                        if (w == nullptr || !w->IsWalkable())
+                            continue;
+                        const int32_t other = w->GetIndex() * count;
+                        ReserveEntries(other + count - 1);
+                        for (int32_t k = 0; k < count; ++k)
+                            distances->At(base + k) = std::min(
+                                distances->At(base + k), distances->At(other + k) + grid->neighbourCosts->At(dir));
+                        DazazEngine::Debug::DebugDrawLineDuration(Int3::ToVector3(u->position),
+                                                                  Int3::ToVector3(w->position), blue, 1.0f);
+                    }
+                    for (int32_t k = 0; k < count; ++k)
+                        if (distances->At(base + k) == 0xFFFFFFFFu)
+                            distances->At(base + k) = 0;
+                }
+        });
+}
 
 void LandmarkHeuristic::DrawGizmos()
 {
