@@ -242,7 +242,6 @@ void GridNodeBase::DefineClass(ro2ded::ClassBuilder<GridNodeBase>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "GridNodeBase")
         .Parent<GraphNode>()
-        .Abstract()
         .Field("nodeInGridIndex", &GridNodeBase::nodeInGridIndex, ro2ded::kFieldPrivate)
         .Constructor<AstarPath*>()
         .Method("get_nodeInGridIndex", &GridNodeBase::GetNodeInGridIndex)
