@@ -100,6 +100,7 @@ RATIOS=(
     "GUI pass, 100 buttons + 100 labels / 200 quads drawn directly|bench_imgui|BM_GUILayoutAndRepaint|BM_DirectQuads"
     "2D tree box query, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeQuery|BM_LinearScanQuery"
     "2D tree ray cast, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeRayCast|BM_LinearScanRayCast"
+    "grid A* 1024x1024, 30% blocked, 100 pairs / plain binary-heap A*|bench_pathfinding|BM_GridGraphAStar|BM_PlainGridAStar"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then
