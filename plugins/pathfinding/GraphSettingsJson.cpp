@@ -11,6 +11,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 #include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SceneObjectJsonConverter.h"
@@ -351,6 +352,17 @@ const std::vector<GraphSettingsField>& GraphSettingsGridFields()
     return fields;
 }
 
+// The layer count is stored: a loaded graph's node array must match it.
+const std::vector<GraphSettingsField>& GraphSettingsLayeredFields()
+{
+    static const std::vector<GraphSettingsField> fields = {
+        GraphSettingsInt<LayeredGridGraph>("layerCount", &LayeredGridGraph::layerCount),
+        GraphSettingsFloat<LayeredGridGraph>("mergeSpanRange", &LayeredGridGraph::spanMergeDistance),
+        GraphSettingsFloat<LayeredGridGraph>("characterHeight", &LayeredGridGraph::minHeadroom),
+    };
+    return fields;
+}
+
 // The tables of a graph's kind and of the kinds it derives from, base first.
 std::vector<const std::vector<GraphSettingsField>*> GraphSettingsTablesOf(NavigationGraph* graph)
 {
@@ -359,6 +371,8 @@ std::vector<const std::vector<GraphSettingsField>*> GraphSettingsTablesOf(Naviga
         tables.push_back(&GraphSettingsPointFields());
     if (ro2ded::IsInstance(graph, ro2ded::ClassOf<GridGraph>()))
         tables.push_back(&GraphSettingsGridFields());
+    if (ro2ded::IsInstance(graph, ro2ded::ClassOf<LayeredGridGraph>()))
+        tables.push_back(&GraphSettingsLayeredFields());
     return tables;
 }
 

@@ -189,6 +189,29 @@ protected:
         return nodes != nullptr && static_cast<int64_t>(nodes->get_Length()) == static_cast<int64_t>(width) * depth;
     }
     int32_t GraphIndexInActive();
+    // Visits the cells of the square ring at Chebyshev distance w around
+    // (cx, cz) inside the grid: the top row, the bottom row, then the left
+    // and right columns. False when none of them lies inside.
+    template <typename F> bool ForEachRingCell(int32_t cx, int32_t cz, int32_t w, F&& visit) const
+    {
+        bool anyInside = false;
+        auto at = [&](int32_t x, int32_t z)
+        {
+            if (x < 0 || z < 0 || x >= width || z >= depth)
+                return;
+            anyInside = true;
+            visit(x, z);
+        };
+        for (int32_t x = cx - w; x <= cx + w; ++x)
+            at(x, cz + w);
+        for (int32_t x = cx - w; x <= cx + w; ++x)
+            at(x, cz - w);
+        for (int32_t z = cz - w + 1; z <= cz + w - 1; ++z)
+            at(cx - w, z);
+        for (int32_t z = cz - w + 1; z <= cz + w - 1; ++z)
+            at(cx + w, z);
+        return anyInside;
+    }
 };
 
 inline GridGraph* GridNode::Graph() const

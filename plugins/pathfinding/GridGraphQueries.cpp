@@ -76,31 +76,21 @@ NNInfo GridGraph::GetNearestForceGrid(Vector3 position, NearestNodeConstraint* c
     {
         for (int32_t w = 1;; ++w)
         {
-            bool anyInside = false;
-            auto visit = [&](int32_t x, int32_t z)
-            {
-                if (x < 0 || z < 0 || x >= width || z >= depth)
-                    return;
-                anyInside = true;
-                GridNode* m = cells[x + z * width];
-                if (!constraint->Suitable(m))
-                    return;
-                const float d = Vector3::Vector3LengthSquaredOf(Int3::ToVector3(m->position) - position);
-                if (d < bestDist && d < maxDistSqr)
-                {
-                    best = m;
-                    bestDist = d;
-                    clamped = ClampedPosition(m, x, z, fx, fz);
-                }
-            };
-            for (int32_t x = cx - w; x <= cx + w; ++x)
-                visit(x, cz + w);
-            for (int32_t x = cx - w; x <= cx + w; ++x)
-                visit(x, cz - w);
-            for (int32_t z = cz - w + 1; z <= cz + w - 1; ++z)
-                visit(cx - w, z);
-            for (int32_t z = cz - w + 1; z <= cz + w - 1; ++z)
-                visit(cx + w, z);
+            const bool anyInside = ForEachRingCell(cx, cz, w,
+                                                   [&](int32_t x, int32_t z)
+                                                   {
+                                                       GridNode* m = cells[x + z * width];
+                                                       if (!constraint->Suitable(m))
+                                                           return;
+                                                       const float d = Vector3::Vector3LengthSquaredOf(
+                                                           Int3::ToVector3(m->position) - position);
+                                                       if (d < bestDist && d < maxDistSqr)
+                                                       {
+                                                           best = m;
+                                                           bestDist = d;
+                                                           clamped = ClampedPosition(m, x, z, fx, fz);
+                                                       }
+                                                   });
             // Two more rings after the first find: a later ring may still
             // hold a nearer node in world space.
             if (best != nullptr)

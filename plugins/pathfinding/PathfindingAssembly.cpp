@@ -29,6 +29,8 @@
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/IntRect.h"
 #include "plugins/pathfinding/LandmarkHeuristic.h"
+#include "plugins/pathfinding/LayeredGridGraph.h"
+#include "plugins/pathfinding/LayeredGridNode.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
@@ -90,6 +92,8 @@ void DefinePathfindingClasses()
                           Pathfinding::AlternativePath, Pathfinding::RaycastSimplifier, Pathfinding::MultiTargetPath,
                           Pathfinding::LandmarkHeuristic, Pathfinding::CollisionTester, Pathfinding::TextureNodeData,
                           Pathfinding::GridNodeBase, Pathfinding::GridNode, Pathfinding::GridGraph,
+                          Pathfinding::LayeredGridNode, Pathfinding::LayerSpan, Pathfinding::LayerCell,
+                          Pathfinding::LayeredGridGraph, Pathfinding::LayeredGridGraphUpdate,
                           System::Collections::Generic::Dictionary<Pathfinding::GraphNode*, Pathfinding::GraphNode*>>();
 }
 
