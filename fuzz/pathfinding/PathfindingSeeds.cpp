@@ -1,7 +1,8 @@
 // Writes the seed corpus of the graph data fuzzer: archives saved by the
 // collection itself (settings only and with node data, an empty slot
 // between two graphs, linked nodes, a node array with an empty slot, grid
-// graphs scanned without physics, with and without their node blocks).
+// graphs scanned without physics, with and without their node blocks, and
+// a layered grid beside them).
 //   fuzz_pathfinding_seeds <root>  ->  <root>/graph_data/*
 #include <sys/stat.h>
 
@@ -15,6 +16,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SearchContext.h"
 
@@ -103,6 +105,14 @@ int main(int argc, char** argv)
     grid->textureData->enabled = true;
     grid->ScanInternal(nullptr);
     Save(folder + "/grid-six", grids->SerializeGraphsWith(pretty));
-    printf("graph_data: 8 seeds\n");
+
+    // A layered grid: one layer on the plane without physics.
+    auto* layered = static_cast<LayeredGridGraph*>(grids->AddGraphOfType(System::Type::Of<LayeredGridGraph>()));
+    layered->unclampedSize = DazazEngine::Vector2{3, 2};
+    layered->collision->heightEnabled = false;
+    layered->collision->collisionEnabled = false;
+    layered->ScanInternal(nullptr);
+    Save(folder + "/grid-layered", grids->SerializeGraphsWith(GraphSerializerOptions::All()));
+    printf("graph_data: 9 seeds\n");
     return 0;
 }
