@@ -7,6 +7,7 @@
 #include "platform/ro2ded/System/Collections/Generic/Stack.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/NodeExpansion.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
@@ -15,6 +16,22 @@
 namespace Pathfinding
 {
 using DazazEngine::Vector3;
+
+namespace
+{
+// Calls visit(neighbour) for each direction whose link bit is set, through
+// the graph's offsets (no bounds test: links never leave the grid).
+template <typename F> void ForEachLinkedNeighbour(const GridNode* node, F&& visit)
+{
+    GridGraph* gg = node->Graph();
+    GridNode** cells = gg->nodes->Data();
+    const int32_t* offsets = gg->neighbourOffsets->Data();
+    for (int32_t d = 0; d < 8; ++d)
+        if (node->HasConnectionInDirection(d))
+            if (GridNode* other = cells[node->nodeInGridIndex + offsets[d]])
+                visit(other);
+}
+} // namespace
 
 GridGraph* GridNode::GetGridGraph(int32_t graphIndex)
 {
@@ -54,16 +71,7 @@ Vector3 GridNode::ClosestPointOnNode(Vector3 p)
 void GridNode::ForEachConnectionGrid(NodeVisitor* visitor)
 {
     ro2ded::NullCheck(visitor);
-    GridGraph* gg = Graph();
-    GridNode** cells = gg->nodes->Data();
-    const int32_t* offsets = gg->neighbourOffsets->Data();
-    for (int32_t d = 0; d < 8; ++d)
-        if (HasConnectionInDirection(d))
-        {
-            GridNode* other = cells[nodeInGridIndex + offsets[d]];
-            if (other != nullptr)
-                visitor->Invoke(other);
-        }
+    ForEachLinkedNeighbour(this, [visitor](GridNode* other) { visitor->Invoke(other); });
 }
 
 void GridNode::AddConnectionGrid(GraphNode*, uint32_t)
@@ -145,36 +153,28 @@ bool GridNode::TryGetPortalGrid(GraphNode* other, System::Collections::Generic::
 
 void GridNode::FillAreaGrid(System::Collections::Generic::Stack<GraphNode*>* stack, uint32_t area)
 {
-    GridGraph* gg = Graph();
-    GridNode** cells = gg->nodes->Data();
-    const int32_t* offsets = gg->neighbourOffsets->Data();
-    for (int32_t d = 0; d < 8; ++d)
-        if (HasConnectionInDirection(d))
-        {
-            GridNode* other = cells[nodeInGridIndex + offsets[d]];
-            if (other != nullptr && other->GetArea() != area)
-            {
-                other->SetArea(area);
-                stack->Push(other);
-            }
-        }
+    ForEachLinkedNeighbour(this,
+                           [stack, area](GridNode* other)
+                           {
+                               if (other->GetArea() != area)
+                               {
+                                   other->SetArea(area);
+                                   stack->Push(other);
+                               }
+                           });
 }
 
 void GridNode::RecomputeGSubtreeGrid(Path* path, PathNode& record, SearchContext* context)
 {
     RecomputeG(path, record);
     context->PushOpen(record);
-    GridGraph* gg = Graph();
-    GridNode** cells = gg->nodes->Data();
-    const int32_t* offsets = gg->neighbourOffsets->Data();
-    for (int32_t d = 0; d < 8; ++d)
-        if (HasConnectionInDirection(d))
-        {
-            GridNode* other = cells[nodeInGridIndex + offsets[d]];
-            PathNode& otherRecord = context->GetPathNode(other);
-            if (otherRecord.parent == &record && otherRecord.pathId == context->GetPathId())
-                other->RecomputeGSubtree(path, otherRecord, context);
-        }
+    ForEachLinkedNeighbour(this,
+                           [&](GridNode* other)
+                           {
+                               PathNode& otherRecord = context->GetPathNode(other);
+                               if (otherRecord.parent == &record && otherRecord.pathId == context->GetPathId())
+                                   other->RecomputeGSubtree(path, otherRecord, context);
+                           });
 }
 
 void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
@@ -182,7 +182,6 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
     const uint32_t connections = gridFlags & kConnectionMask;
     if (connections == 0)
         return;
-    const uint16_t pid = context->GetPathId();
     GridGraph* gg = Graph();
     GridNode** cells = gg->nodes->Data();
     const int32_t* offsets = gg->neighbourOffsets->Data();
@@ -194,29 +193,8 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
         GridNode* other = cells[nodeInGridIndex + offsets[d]];
         if (!path->CanTraverse(other))
             continue;
-        PathNode& next = context->GetPathNode(other);
         const uint32_t cost = costs[d];
-        if (next.pathId != pid)
-        {
-            next.parent = &record;
-            next.pathId = pid;
-            next.SetCost(cost);
-            next.H = path->CalculateHScore(other);
-            other->RecomputeG(path, next);
-            context->PushOpen(next);
-        }
-        else if (record.G + cost + path->GetTagPenalty(other) < next.G)
-        {
-            next.SetCost(cost);
-            next.parent = &record;
-            other->RecomputeGSubtree(path, next, context);
-        }
-        else if (next.G + cost + path->GetTagPenalty(this) < record.G)
-        {
-            record.parent = &next;
-            record.SetCost(cost);
-            RecomputeGSubtree(path, record, context);
-        }
+        ExpandTowards(this, other, cost, path, record, context);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ro2ded/System/Collections/Generic/Stack.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "plugins/pathfinding/LayeredGridGraph.h"
+#include "plugins/pathfinding/NodeExpansion.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
@@ -117,35 +118,13 @@ bool LayeredGridNode::TryGetPortalLayered(GraphNode* other, System::Collections:
 void LayeredGridNode::ExpandLayered(Path* path, PathNode& record, SearchContext* context)
 {
     LayeredGridGraph* g = layeredGridGraphs->Data()[GetGraphIndex()];
-    const uint16_t pid = context->GetPathId();
     for (int32_t d = 0; d < 4; ++d)
     {
         LayeredGridNode* other = Neighbour(d);
         if (other == nullptr || !path->CanTraverse(other))
             continue;
-        PathNode& next = context->GetPathNode(other);
         const uint32_t cost = g->neighbourCosts->Data()[d];
-        if (next.pathId != pid)
-        {
-            next.parent = &record;
-            next.pathId = pid;
-            next.SetCost(cost);
-            next.H = path->CalculateHScore(other);
-            other->RecomputeG(path, next);
-            context->PushOpen(next);
-        }
-        else if (record.G + cost + path->GetTagPenalty(other) < next.G)
-        {
-            next.SetCost(cost);
-            next.parent = &record;
-            other->RecomputeGSubtree(path, next, context);
-        }
-        else if (next.G + cost + path->GetTagPenalty(this) < record.G)
-        {
-            record.parent = &next;
-            record.SetCost(cost);
-            RecomputeGSubtree(path, record, context);
-        }
+        ExpandTowards(this, other, cost, path, record, context);
     }
 }
 
