@@ -186,11 +186,19 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
     GridNode** cells = gg->nodes->Data();
     const int32_t* offsets = gg->neighbourOffsets->Data();
     const uint32_t* costs = gg->neighbourCosts->Data();
+    // Every neighbour is asked for first, so that their loads overlap.
+    GridNode* linked[8];
+    for (int32_t d = 0; d < 8; ++d)
+        if ((connections & (1u << d)) != 0)
+        {
+            linked[d] = cells[nodeInGridIndex + offsets[d]];
+            __builtin_prefetch(linked[d]);
+        }
     for (int32_t d = 0; d < 8; ++d)
     {
         if ((connections & (1u << d)) == 0)
             continue;
-        GridNode* other = cells[nodeInGridIndex + offsets[d]];
+        GridNode* other = linked[d];
         if (!path->CanTraverse(other))
             continue;
         const uint32_t cost = costs[d];

@@ -184,16 +184,6 @@ uint32_t Path::GetTagPenaltyForTag(int32_t tag)
     return static_cast<uint32_t>(tagPenalties->At(tag));
 }
 
-uint32_t Path::GetTagPenalty(const GraphNode* node)
-{
-    return static_cast<uint32_t>(tagPenalties->At(static_cast<int32_t>((node->flags >> 19) & 31u)));
-}
-
-bool Path::CanTraverse(const GraphNode* node) const
-{
-    return node->IsWalkable() && ((static_cast<uint32_t>(enabledTags) >> node->GetTag()) & 1u) != 0;
-}
-
 uint32_t Path::CalculateHScore(const GraphNode* node) const
 {
     const Int3 d = Int3::Subtract(heuristicTarget, node->position);
