@@ -52,6 +52,8 @@ protected:
         Pathfinding::AstarPath::active = nullptr;
         Pathfinding::AstarPath::threadInfos = nullptr;
         Pathfinding::GridNode::gridGraphs = nullptr;
+        // Direct scans leave their post-scan handlers subscribed.
+        Pathfinding::AstarPath::postScanCallback = nullptr;
         SetManagerPtrInContext(kPhysicsManager, nullptr);
         Object::Delete(physics);
         ro2ded::EnableCollection();
