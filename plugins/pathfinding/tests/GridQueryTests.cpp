@@ -83,6 +83,33 @@ TEST_F(GridQueryTest, NearestNodesComeFromTheCellAndTheRings)
     EXPECT_EQ(nullptr, grid->GetNearest(Cell(1, 1), nullptr, nullptr).node) << "nodes do not match the settings";
 }
 
+// The ring search looks two rings past its first find: a raised node in the
+// first ring loses to a level one further out.
+TEST_F(GridQueryTest, TheRingSearchLooksTwoRingsFurther)
+{
+    grid->ScanInternal(nullptr);
+    NearestNodeConstraint* walkable = NearestNodeConstraint::Default();
+    walkable->limitDistance = false;
+    for (int32_t x = 3; x <= 5; ++x)
+        for (int32_t z = 3; z <= 5; ++z)
+            Block(x, z);
+    At(5, 4)->SetWalkable(true);
+    At(5, 4)->position.y = 10000;
+    EXPECT_EQ(At(4, 6), grid->GetNearestForce(Cell(4, 4), walkable).node);
+    // With the whole neighbourhood closed but one far cell, that one is found.
+    for (int32_t i = 0; i < 100; ++i)
+        grid->nodes->At(i)->SetWalkable(false);
+    At(9, 0)->SetWalkable(true);
+    EXPECT_EQ(At(9, 0), grid->GetNearestForce(Cell(0, 9), walkable).node);
+    At(9, 0)->SetWalkable(false);
+    EXPECT_EQ(nullptr, grid->GetNearestForce(Cell(0, 9), walkable).node) << "the rings leave the grid";
+    // A node found through the graph's own static lookup of its grid.
+    At(2, 2)->SetWalkable(true);
+    At(2, 3)->SetWalkable(true);
+    GridGraph::CalculateConnectionsOf(At(2, 2));
+    EXPECT_EQ(1 << 2, At(2, 2)->GetGridFlags() & 0xFF);
+}
+
 TEST_F(GridQueryTest, AreaQueriesListTheNodesInsideTheBounds)
 {
     grid->ScanInternal(nullptr);
