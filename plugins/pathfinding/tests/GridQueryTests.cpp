@@ -122,7 +122,8 @@ TEST_F(GridQueryTest, AreaQueriesListTheNodesInsideTheBounds)
     list = grid->GetNodesInArea(Around(Vector3{100, 0, 100}, Vector3{1, 1, 1}));
     EXPECT_EQ(0, list->get_Count());
     ListPool<GraphNode*>::Release(list);
-    list = grid->GetNodesInArea(Around(Cell(2.5f, 2.5f), Vector3{2, 0.1f, 2}) /* height 0.05 above */);
+    // A thin box still holds the nodes at its height.
+    list = grid->GetNodesInArea(Around(Cell(2.5f, 2.5f), Vector3{2, 0.1f, 2}));
     EXPECT_EQ(4, list->get_Count());
     ListPool<GraphNode*>::Release(list);
 }
@@ -224,8 +225,9 @@ TEST_F(GridQueryTest, ErosionRingKeepsItsWalkabilityThroughAnUpdate)
     grid->erodeIterations = 2;
     grid->ScanInternal(nullptr);
     ASSERT_EQ(20, grid->width);
-    // Mark a cell in the outer ring as the update would not decide it.
-    GridNode* ring = At(3, 9); // 3 from the target cell (6, 9)? no: e2 reaches x >= 4
+    // A cell between e2 and e3, closed by hand: no pre-erosion state the
+    // update could restore gives it this value.
+    GridNode* ring = At(3, 9);
     ring->SetWalkable(false);
     auto* update = ro2ded::New<GraphUpdateObject>(Around(Vector3{-3.5f, 0, -0.5f}, Vector3{0.5f, 2, 0.5f}));
     update->recheckPhysics = false;
