@@ -1,6 +1,8 @@
 // Writes the seed corpus of the graph data fuzzer: archives saved by the
 // collection itself (settings only and with node data, an empty slot
-// between two graphs, linked nodes, a node array with an empty slot).
+// between two graphs, linked nodes, a node array with an empty slot, grid
+// graphs scanned without physics, with and without their node blocks, and
+// a layered grid beside them).
 //   fuzz_pathfinding_seeds <root>  ->  <root>/graph_data/*
 #include <sys/stat.h>
 
@@ -13,6 +15,8 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SearchContext.h"
 
@@ -84,6 +88,31 @@ int main(int argc, char** argv)
     GraphSerializerOptions* pretty = GraphSerializerOptions::All();
     pretty->prettyPrint = true;
     Save(folder + "/empty-node-slot", data->SerializeGraphsWith(pretty));
-    printf("graph_data: 5 seeds\n");
+
+    // A small grid on the plane: no physics, links from walkability alone.
+    GraphData* grids = ro2ded::New<GraphData>();
+    astar->data = grids;
+    grids->FindGraphTypes();
+    auto* grid = static_cast<GridGraph*>(grids->AddGraphOfType(System::Type::Of<GridGraph>()));
+    grid->unclampedSize = DazazEngine::Vector2{4, 3};
+    grid->collision->heightEnabled = false;
+    grid->collision->collisionEnabled = false;
+    grid->erodeIterations = 1;
+    grid->ScanInternal(nullptr);
+    Save(folder + "/grid-settings", grids->SerializeGraphs());
+    Save(folder + "/grid-nodes", grids->SerializeGraphsWith(GraphSerializerOptions::All()));
+    grid->neighbours = GridGraph::Six;
+    grid->textureData->enabled = true;
+    grid->ScanInternal(nullptr);
+    Save(folder + "/grid-six", grids->SerializeGraphsWith(pretty));
+
+    // A layered grid: one layer on the plane without physics.
+    auto* layered = static_cast<LayeredGridGraph*>(grids->AddGraphOfType(System::Type::Of<LayeredGridGraph>()));
+    layered->unclampedSize = DazazEngine::Vector2{3, 2};
+    layered->collision->heightEnabled = false;
+    layered->collision->collisionEnabled = false;
+    layered->ScanInternal(nullptr);
+    Save(folder + "/grid-layered", grids->SerializeGraphsWith(GraphSerializerOptions::All()));
+    printf("graph_data: 9 seeds\n");
     return 0;
 }

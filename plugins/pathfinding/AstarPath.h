@@ -24,6 +24,7 @@ struct NavigationGraph;
 struct LockedPathStack;
 struct OnGraphDelegate;
 struct OnPathDelegate;
+struct LandmarkHeuristic;
 struct OnScanDelegate;
 struct ScanStatusCallback;
 struct Path;
@@ -263,6 +264,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
     bool floodFillPending = false;
     System::Collections::Generic::Stack<GraphNode*>* floodStack = nullptr;
     BlockingPathQueue* pathQueue = nullptr;
+    // Sharpens the searches' estimate with costs from a few landmarks.
+    LandmarkHeuristic* landmarkHeuristic = nullptr;
 
     AstarPath();
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 // Search records first: the graph header's delegates need them complete.
+#include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/SearchContext.h"
 
@@ -48,6 +49,8 @@ void AstarPath::OnDrawGizmos()
                             DazazEngine::Gizmos::DrawCube(Int3::ToVector3(node->position), size);
                     });
     }
+    if (drawGraphs && landmarkHeuristic != nullptr)
+        landmarkHeuristic->DrawGizmos();
     if (drawGizmosCallback != nullptr)
         drawGizmosCallback->Invoke();
 }

@@ -19,6 +19,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
+#include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/Path.h"
@@ -28,6 +29,7 @@ namespace Pathfinding
 AstarPath::AstarPath()
 {
     pathQueue = ro2ded::New<BlockingPathQueue>(0);
+    landmarkHeuristic = ro2ded::New<LandmarkHeuristic>();
     graphUpdateWake = ro2ded::New<System::Threading::AutoResetEvent>(false);
     asyncUpdatesIdle = ro2ded::New<System::Threading::ManualResetEvent>(true);
     workItems = ro2ded::New<System::Collections::Generic::Queue<WorkItem*>>();

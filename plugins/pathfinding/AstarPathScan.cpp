@@ -18,6 +18,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphModifier.h"
 #include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/StopwatchProfile.h"
 
@@ -52,6 +53,7 @@ void AstarPath::ScanWithStatus(ScanStatusCallback* status)
     if (data == nullptr || data->graphs == nullptr)
         return;
     scanning = true;
+    landmarkHeuristic->enabled = false;
     const auto started = std::chrono::steady_clock::now();
     try
     {
@@ -136,6 +138,15 @@ void AstarPath::ScanWithStatus(ScanStatusCallback* status)
     if (onLatePostScan != nullptr)
         onLatePostScan->Invoke(this);
     GraphModifier::TriggerEvent(GraphModifier::kLatePostScan);
+    landmarkHeuristic->enabled = true;
+    try
+    {
+        landmarkHeuristic->SelectLandmarks();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogException(e.GetException());
+    }
     PerformBlockingActions(true, true);
     lastScanSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
     System::GC::Collect();

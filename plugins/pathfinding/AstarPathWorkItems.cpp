@@ -21,6 +21,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphModifier.h"
 #include "plugins/pathfinding/GraphUpdateObject.h"
+#include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 
@@ -99,7 +100,21 @@ void AstarPath::PerformBlockingActions(bool force, bool unblockOnComplete)
         return;
     workItemsPending = false;
     if (unblockOnComplete)
+    {
+        if (landmarkHeuristic != nullptr && landmarkHeuristic->enabled)
+        {
+            // A bad landmark must not keep the path threads held.
+            try
+            {
+                landmarkHeuristic->RecomputeDistances();
+            }
+            catch (const ro2ded::ManagedException& e)
+            {
+                GameLog::LogException(e.GetException());
+            }
+        }
         pathQueue->Unblock();
+    }
 }
 
 int32_t AstarPath::ProcessWorkItems(bool force)

@@ -13,6 +13,8 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PointGraph.h"
@@ -119,8 +121,10 @@ System::ArrayOf<System::Type*>* GraphData::DefaultGraphTypes()
     // The graph kinds built so far, in their fixed order.
     static System::ArrayOf<System::Type*>* const types = []
     {
-        auto* array = System::ArrayOf<System::Type*>::New(1);
+        auto* array = System::ArrayOf<System::Type*>::New(3);
         array->Data()[0] = System::Type::Of<PointGraph>();
+        array->Data()[1] = System::Type::Of<GridGraph>();
+        array->Data()[2] = System::Type::Of<LayeredGridGraph>();
         ro2ded::GCHandleNew(array, false);
         return array;
     }();

@@ -2,12 +2,16 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "managed/engine/Texture.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
+#include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SceneObjectJsonConverter.h"
@@ -154,12 +158,221 @@ const std::vector<GraphSettingsField>& GraphSettingsPointFields()
     return fields;
 }
 
+template <typename G> GraphSettingsField GraphSettingsVector2(const char* key, DazazEngine::Vector2 G::*member)
+{
+    return {key,
+            [=](NavigationGraph* g, GraphJsonWriter& out)
+            { VectorJsonConverter::Write(out, GraphSettingsAs<G>(g)->*member); },
+            [=](NavigationGraph* g, const JsonValue& v)
+            { GraphSettingsAs<G>(g)->*member = VectorJsonConverter::Read2(v); }};
+}
+
+// A member of an object a graph holds (its collision tester, its texture
+// data), stored as one nested JSON object.
+template <typename T> struct NestedSettingsField
+{
+    const char* key;
+    std::function<void(T*, GraphJsonWriter&)> write;
+    std::function<void(T*, const JsonValue&)> read;
+};
+
+template <typename T, typename V> NestedSettingsField<T> NestedSetting(const char* key, V T::*member)
+{
+    return {key,
+            [=](T* t, GraphJsonWriter& out)
+            {
+                if constexpr (std::is_same_v<V, bool>)
+                    out.Bool(t->*member);
+                else if constexpr (std::is_same_v<V, float>)
+                    out.Float(t->*member);
+                else
+                    out.Int(t->*member);
+            },
+            [=](T* t, const JsonValue& v)
+            {
+                if constexpr (std::is_same_v<V, bool>)
+                {
+                    if (!v.IsBool())
+                        GraphSettingsWrongKind(key, "true or false");
+                    t->*member = v.GetBool();
+                }
+                else if constexpr (std::is_same_v<V, float>)
+                    t->*member = JsonTypeConverter::ToFloat(v);
+                else
+                {
+                    if (!v.IsInt())
+                        GraphSettingsWrongKind(key, "a 32-bit integer");
+                    t->*member = v.GetInt();
+                }
+            }};
+}
+
+template <typename G, typename T>
+GraphSettingsField GraphSettingsNested(const char* key, T* G::*member, const std::vector<NestedSettingsField<T>>* table)
+{
+    return {key,
+            [=](NavigationGraph* g, GraphJsonWriter& out)
+            {
+                T* nested = GraphSettingsAs<G>(g)->*member;
+                if (nested == nullptr)
+                {
+                    out.Null();
+                    return;
+                }
+                out.StartObject();
+                for (const NestedSettingsField<T>& field : *table)
+                {
+                    out.Key(field.key);
+                    field.write(nested, out);
+                }
+                out.EndObject();
+            },
+            [=](NavigationGraph* g, const JsonValue& v)
+            {
+                if (v.IsNull())
+                    return;
+                if (!v.IsObject())
+                    GraphSettingsWrongKind(key, "an object");
+                T*& nested = GraphSettingsAs<G>(g)->*member;
+                if (nested == nullptr)
+                    nested = ro2ded::New<T>();
+                for (const NestedSettingsField<T>& field : *table)
+                {
+                    auto found = v.FindMember(field.key);
+                    if (found != v.MemberEnd())
+                        field.read(nested, found->value);
+                }
+            }};
+}
+
+const std::vector<NestedSettingsField<CollisionTester>>* GraphSettingsCollisionFields()
+{
+    static const std::vector<NestedSettingsField<CollisionTester>> fields = {
+        NestedSetting("type", &CollisionTester::shape),
+        NestedSetting("diameter", &CollisionTester::diameter),
+        NestedSetting("height", &CollisionTester::height),
+        NestedSetting("collisionOffset", &CollisionTester::shapeOffset),
+        NestedSetting("rayDirection", &CollisionTester::rayMode),
+        NestedSetting("mask", &CollisionTester::obstacleMask),
+        NestedSetting("heightMask", &CollisionTester::groundMask),
+        NestedSetting("fromHeight", &CollisionTester::castHeight),
+        NestedSetting("thickRaycast", &CollisionTester::thickCast),
+        NestedSetting("thickRaycastDiameter", &CollisionTester::thickCastDiameter),
+        NestedSetting("unwalkableWhenNoGround", &CollisionTester::unwalkableWithoutGround),
+        NestedSetting("use2D", &CollisionTester::planar2D),
+        NestedSetting("collisionCheck", &CollisionTester::collisionEnabled),
+        NestedSetting("heightCheck", &CollisionTester::heightEnabled),
+    };
+    return &fields;
+}
+
+const std::vector<NestedSettingsField<TextureNodeData>>* GraphSettingsTextureFields()
+{
+    static const std::vector<NestedSettingsField<TextureNodeData>> fields = {
+        NestedSetting("enabled", &TextureNodeData::enabled),
+        {"source",
+         [](TextureNodeData* t, GraphJsonWriter& out)
+         { SceneObjectJsonConverter::Write(out, reinterpret_cast<DazazEngine::Object*>(t->source)); },
+         [](TextureNodeData* t, const JsonValue& v)
+         {
+             t->source = reinterpret_cast<DazazEngine::Texture2D*>(
+                 SceneObjectJsonConverter::Read(ro2ded::ClassOf<DazazEngine::Texture2D>(), v));
+         }},
+        {"factors",
+         [](TextureNodeData* t, GraphJsonWriter& out)
+         {
+             out.StartArray();
+             for (int32_t i = 0; i < t->factors->get_Length(); ++i)
+                 out.Float(t->factors->At(i));
+             out.EndArray();
+         },
+         [](TextureNodeData* t, const JsonValue& v)
+         {
+             if (!v.IsArray())
+                 GraphSettingsWrongKind("factors", "a list of numbers");
+             // Five channels: extra stored entries are ignored.
+             for (rapidjson::SizeType i = 0; i < v.Size() && i < 5; ++i)
+                 t->factors->At(static_cast<int32_t>(i)) = JsonTypeConverter::ToFloat(v[i]);
+         }},
+        {"channels",
+         [](TextureNodeData* t, GraphJsonWriter& out)
+         {
+             out.StartArray();
+             for (int32_t i = 0; i < t->channels->get_Length(); ++i)
+                 out.Int(t->channels->At(i));
+             out.EndArray();
+         },
+         [](TextureNodeData* t, const JsonValue& v)
+         {
+             if (!v.IsArray())
+                 GraphSettingsWrongKind("channels", "a list of integers");
+             for (rapidjson::SizeType i = 0; i < v.Size() && i < 5; ++i)
+             {
+                 if (!v[i].IsInt())
+                     GraphSettingsWrongKind("channels", "a list of integers");
+                 t->channels->At(static_cast<int32_t>(i)) = v[i].GetInt();
+             }
+         }},
+    };
+    return &fields;
+}
+
+const std::vector<GraphSettingsField>& GraphSettingsGridFields()
+{
+    static const std::vector<GraphSettingsField> fields = {
+        GraphSettingsInt<GridGraph>("width", &GridGraph::width),
+        GraphSettingsInt<GridGraph>("depth", &GridGraph::depth),
+        GraphSettingsFloat<GridGraph>("aspectRatio", &GridGraph::aspectRatio),
+        GraphSettingsFloat<GridGraph>("isometricAngle", &GridGraph::isometricAngle),
+        GraphSettingsBool<GridGraph>("uniformEdgeCosts", &GridGraph::uniformEdgeCosts),
+        GraphSettingsVector<GridGraph>("rotation", &GridGraph::rotation),
+        GraphSettingsVector<GridGraph>("center", &GridGraph::center),
+        GraphSettingsVector2<GridGraph>("unclampedSize", &GridGraph::unclampedSize),
+        GraphSettingsFloat<GridGraph>("nodeSize", &GridGraph::nodeSize),
+        GraphSettingsNested<GridGraph>("collision", &GridGraph::collision, GraphSettingsCollisionFields()),
+        GraphSettingsFloat<GridGraph>("maxClimb", &GridGraph::maxClimb),
+        GraphSettingsInt<GridGraph>("maxClimbAxis", &GridGraph::maxClimbAxis),
+        GraphSettingsFloat<GridGraph>("maxSlope", &GridGraph::maxSlope),
+        GraphSettingsInt<GridGraph>("erodeIterations", &GridGraph::erodeIterations),
+        GraphSettingsBool<GridGraph>("erosionUseTags", &GridGraph::erosionUseTags),
+        GraphSettingsInt<GridGraph>("erosionFirstTag", &GridGraph::erosionFirstTag),
+        GraphSettingsBool<GridGraph>("autoLinkGrids", &GridGraph::linkAdjacentGrids),
+        GraphSettingsFloat<GridGraph>("autoLinkDistLimit", &GridGraph::linkDistanceLimit),
+        GraphSettingsInt<GridGraph>("neighbours", &GridGraph::neighbours),
+        GraphSettingsBool<GridGraph>("cutCorners", &GridGraph::cutCorners),
+        GraphSettingsFloat<GridGraph>("penaltyPositionOffset", &GridGraph::heightPenaltyOffset),
+        GraphSettingsBool<GridGraph>("penaltyPosition", &GridGraph::heightPenaltyEnabled),
+        GraphSettingsFloat<GridGraph>("penaltyPositionFactor", &GridGraph::heightPenaltyFactor),
+        GraphSettingsBool<GridGraph>("penaltyAngle", &GridGraph::slopePenaltyEnabled),
+        GraphSettingsFloat<GridGraph>("penaltyAngleFactor", &GridGraph::slopePenaltyFactor),
+        GraphSettingsFloat<GridGraph>("penaltyAnglePower", &GridGraph::slopePenaltyPower),
+        GraphSettingsBool<GridGraph>("useJumpPointSearch", &GridGraph::rejectedOption),
+        GraphSettingsNested<GridGraph>("textureData", &GridGraph::textureData, GraphSettingsTextureFields()),
+    };
+    return fields;
+}
+
+// The layer count is stored: a loaded graph's node array must match it.
+const std::vector<GraphSettingsField>& GraphSettingsLayeredFields()
+{
+    static const std::vector<GraphSettingsField> fields = {
+        GraphSettingsInt<LayeredGridGraph>("layerCount", &LayeredGridGraph::layerCount),
+        GraphSettingsFloat<LayeredGridGraph>("mergeSpanRange", &LayeredGridGraph::spanMergeDistance),
+        GraphSettingsFloat<LayeredGridGraph>("characterHeight", &LayeredGridGraph::minHeadroom),
+    };
+    return fields;
+}
+
 // The tables of a graph's kind and of the kinds it derives from, base first.
 std::vector<const std::vector<GraphSettingsField>*> GraphSettingsTablesOf(NavigationGraph* graph)
 {
     std::vector<const std::vector<GraphSettingsField>*> tables{&GraphSettingsBaseFields()};
     if (ro2ded::IsInstance(graph, ro2ded::ClassOf<PointGraph>()))
         tables.push_back(&GraphSettingsPointFields());
+    if (ro2ded::IsInstance(graph, ro2ded::ClassOf<GridGraph>()))
+        tables.push_back(&GraphSettingsGridFields());
+    if (ro2ded::IsInstance(graph, ro2ded::ClassOf<LayeredGridGraph>()))
+        tables.push_back(&GraphSettingsLayeredFields());
     return tables;
 }
 

@@ -6,6 +6,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphUtilities.h"
+#include "plugins/pathfinding/GridNode.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
@@ -45,6 +46,8 @@ void GraphUpdateObject::WillUpdateNodeImpl(GraphNode* node)
     backupPositions->Add(node->position);
     backupData->Add(0u);
     backupData->Add(node->GetFlags());
+    if (auto* grid = ro2ded::As<GridNode>(node))
+        backupData->Add(grid->GetGridFlags());
 }
 
 void GraphUpdateObject::RevertFromBackupImpl()
@@ -61,7 +64,13 @@ void GraphUpdateObject::RevertFromBackupImpl()
         GraphNode* node = changedNodes->At(i);
         // Skip the penalty placeholder.
         node->SetFlags(backupData->At(j + 1));
-        j += 2;
+        if (auto* grid = ro2ded::As<GridNode>(node))
+        {
+            grid->SetGridFlags(static_cast<uint16_t>(backupData->At(j + 2)));
+            j += 3;
+        }
+        else
+            j += 2;
         node->position = backupPositions->At(i);
     }
     ListPool<GraphNode*>::Release(changedNodes);

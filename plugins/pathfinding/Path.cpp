@@ -14,6 +14,7 @@
 #include "platform/ro2ded/System/Threading/Monitor.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/PathPool.h"
@@ -183,16 +184,6 @@ uint32_t Path::GetTagPenaltyForTag(int32_t tag)
     return static_cast<uint32_t>(tagPenalties->At(tag));
 }
 
-uint32_t Path::GetTagPenalty(const GraphNode* node)
-{
-    return static_cast<uint32_t>(tagPenalties->At(static_cast<int32_t>((node->flags >> 19) & 31u)));
-}
-
-bool Path::CanTraverse(const GraphNode* node) const
-{
-    return node->IsWalkable() && ((static_cast<uint32_t>(enabledTags) >> node->GetTag()) & 1u) != 0;
-}
-
 uint32_t Path::CalculateHScore(const GraphNode* node) const
 {
     const Int3 d = Int3::Subtract(heuristicTarget, node->position);
@@ -219,11 +210,20 @@ uint32_t Path::CalculateHScore(const GraphNode* node) const
     }
     // Truncating, saturating conversion: negative products give 0.
     const double product = static_cast<double>(heuristicScale * static_cast<float>(h));
-    if (!(product > 0.0))
-        return 0;
-    if (product >= 4294967295.0)
-        return 0xFFFFFFFFu;
-    return static_cast<uint32_t>(product);
+    uint32_t r = 0;
+    if (product > 0.0)
+        r = product >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(product);
+    if (heuristicTargetNode != nullptr && AstarPath::active != nullptr &&
+        AstarPath::active->landmarkHeuristic != nullptr)
+        r = std::max(r, AstarPath::active->landmarkHeuristic->GetBound(node->index, heuristicTargetNode->index));
+    return r;
+}
+
+System::ArrayOf<DazazEngine::Vector3>* Path::GetVectorPathArray()
+{
+    if (vectorPath == nullptr)
+        return System::ArrayOf<DazazEngine::Vector3>::New(0);
+    return vectorPath->ToArray();
 }
 
 void Path::CheckReady()
@@ -498,6 +498,7 @@ void Path::DefineClass(ro2ded::ClassBuilder<Path>& c)
         .Method("GetTagPenalties", &Path::GetTagPenalties)
         .Method("SetTagPenalties", &Path::SetTagPenalties)
         .Method("GetTotalLength", &Path::GetTotalLength)
+        .Method("GetVectorPathArray", &Path::GetVectorPathArray)
         .Method("WaitForPath", &Path::WaitForPath)
         .Virtual("ResetForReuse", ResetForReuseSlot, &Path::ResetForReuseImpl)
         .Virtual("OnPooled", OnPooledSlot, &Path::OnPooledImpl)

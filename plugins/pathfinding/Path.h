@@ -12,6 +12,7 @@
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Object.h"
 #include "platform/ro2ded/System/Text/StringBuilder.h"
+#include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/Int3.h"
 
 namespace Pathfinding
@@ -136,8 +137,14 @@ struct Path : System::Object
     System::ArrayOf<int32_t>* GetTagPenalties() const { return manualTagPenalties; }
     void SetTagPenalties(System::ArrayOf<int32_t>* values);
     uint32_t GetTagPenaltyForTag(int32_t tag);
-    uint32_t GetTagPenalty(const GraphNode* node);
-    bool CanTraverse(const GraphNode* node) const;
+    uint32_t GetTagPenalty(const GraphNode* node)
+    {
+        return static_cast<uint32_t>(tagPenalties->At(static_cast<int32_t>((node->GetFlags() >> 19) & 31u)));
+    }
+    bool CanTraverse(const GraphNode* node) const
+    {
+        return node->IsWalkable() && ((static_cast<uint32_t>(enabledTags) >> node->GetTag()) & 1u) != 0;
+    }
     uint32_t CalculateHScore(const GraphNode* node) const;
 
     void CheckReady();
@@ -152,6 +159,8 @@ struct Path : System::Object
     void InsertVectorPoint(int32_t index, DazazEngine::Vector3 point);
     void SetVectorPoint(int32_t index, DazazEngine::Vector3 point);
     float GetTotalLength() const;
+    // The points as an array (scripts read no lists); empty without points.
+    System::ArrayOf<DazazEngine::Vector3>* GetVectorPathArray();
 
     System::Collections::IEnumerator* WaitForPath();
 

@@ -3,11 +3,13 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/pathfinding/AdvancedSmooth.h"
 #include "plugins/pathfinding/AlternativePath.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
+#include "plugins/pathfinding/CollisionTester.h"
 #include "plugins/pathfinding/ConditionPath.h"
 #include "plugins/pathfinding/CostBoundedPath.h"
 #include "plugins/pathfinding/EndingCondition.h"
@@ -21,9 +23,14 @@
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/GraphUtilities.h"
+#include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/GridNode.h"
 #include "plugins/pathfinding/IPooledObject.h"
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/IntRect.h"
+#include "plugins/pathfinding/LandmarkHeuristic.h"
+#include "plugins/pathfinding/LayeredGridGraph.h"
+#include "plugins/pathfinding/LayeredGridNode.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
@@ -44,6 +51,7 @@
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/TagMaskPair.h"
+#include "plugins/pathfinding/TextureNodeData.h"
 #include "plugins/pathfinding/UniqueId.h"
 #include "plugins/pathfinding/VectorMath.h"
 #include "plugins/pathfinding/VoxelHelpers.h"
@@ -79,7 +87,13 @@ void DefinePathfindingClasses()
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::ConditionPath, Pathfinding::FloodSearchPath,
                           Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint, Pathfinding::RandomEndPath,
-                          Pathfinding::EscapePath,
+                          Pathfinding::EscapePath, Pathfinding::Turn, Pathfinding::TurnConstructor,
+                          Pathfinding::SingleArcTurn, Pathfinding::FixedRadiusTurn, Pathfinding::AdvancedSmooth,
+                          Pathfinding::AlternativePath, Pathfinding::RaycastSimplifier, Pathfinding::MultiTargetPath,
+                          Pathfinding::LandmarkHeuristic, Pathfinding::CollisionTester, Pathfinding::TextureNodeData,
+                          Pathfinding::GridNodeBase, Pathfinding::GridNode, Pathfinding::GridGraph,
+                          Pathfinding::LayeredGridNode, Pathfinding::LayerSpan, Pathfinding::LayerCell,
+                          Pathfinding::LayeredGridGraph, Pathfinding::LayeredGridGraphUpdate,
                           System::Collections::Generic::Dictionary<Pathfinding::GraphNode*, Pathfinding::GraphNode*>>();
 }
 

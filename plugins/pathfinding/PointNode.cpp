@@ -4,6 +4,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/NodeConnections.h"
+#include "plugins/pathfinding/NodeExpansion.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/SearchContext.h"
@@ -44,35 +45,14 @@ void PointNode::ExpandPoint(Path* path, PathNode& record, SearchContext* context
 {
     if (connections == nullptr)
         return;
-    const uint16_t pathId = context->GetPathId();
     for (int32_t i = 0; i < connections->get_Length(); ++i)
     {
         GraphNode* other = connections->Data()[i];
         const uint32_t cost = connectionCosts->Data()[i];
         if (!path->CanTraverse(other))
             continue;
-        PathNode& next = context->GetPathNode(other);
-        if (next.pathId != pathId)
-        {
-            next.parent = &record;
-            next.pathId = pathId;
-            next.SetCost(cost);
-            next.H = path->CalculateHScore(other);
-            other->RecomputeG(path, next);
-            context->PushOpen(next);
-        }
-        else if (record.G + cost + path->GetTagPenalty(other) < next.G)
-        {
-            next.SetCost(cost);
-            next.parent = &record;
-            other->RecomputeGSubtree(path, next, context);
-        }
-        else if (next.G + cost + path->GetTagPenalty(this) < record.G && other->HasConnectionTo(this))
-        {
-            record.parent = &next;
-            record.SetCost(cost);
-            RecomputeGSubtree(path, record, context);
-        }
+        // The way back needs a link back: links here may be one-way.
+        ExpandTowards(this, other, cost, path, record, context, [&] { return other->HasConnectionTo(this); });
     }
 }
 

@@ -11,7 +11,10 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -27,9 +30,12 @@
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
+#include "plugins/pathfinding/SeekerModifier.h"
+#include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -69,9 +75,17 @@ protected:
     {
         JsRuntime::Shutdown();
         // The game object takes its components along.
-        if (loaded.size() > 1 && loaded[1] != nullptr)
-            DestroyGameObjectHierarchy(*static_cast<GameObject*>(loaded[1]));
+        for (size_t slot : gameObjectSlots)
+            if (loaded.size() > slot && loaded[slot] != nullptr)
+                DestroyGameObjectHierarchy(*static_cast<GameObject*>(loaded[slot]));
         loaded.clear();
+        // Colliders leave the physics world before it goes.
+        if (physics != nullptr)
+        {
+            SetManagerPtrInContext(kPhysicsManager, nullptr);
+            Object::Delete(physics);
+            physics = nullptr;
+        }
         AstarPath::active = nullptr;
         CleanupPersistentManager();
         world.Stop();
@@ -133,9 +147,140 @@ protected:
         AstarPath::active = nullptr;
     }
 
+    // The manager (path coroutine, no threads) on one game object, an agent
+    // with a seeker and a smoothing component on another.
+    void WriteAgentScene()
+    {
+        MonoScript* managerScript = CreateObject<MonoScript>();
+        managerScript->Init("AstarPath", "", "Pathfinding.dll", false);
+        managerScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        MonoScript* seekerScript = CreateObject<MonoScript>();
+        seekerScript->Init("Seeker", "", "Pathfinding.dll", false);
+        seekerScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        MonoScript* smoothScript = CreateObject<MonoScript>();
+        smoothScript->Init("SimpleSmoothModifier", "Pathfinding", "Pathfinding.dll", false);
+        smoothScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+
+        GameObject* holder = CreateObject<GameObject>();
+        holder->SetName("Pathfinder");
+        Transform* holderTransform = CreateObject<Transform>();
+        holder->AddComponentNoAwake(holderTransform);
+        holder->SetActive(true);
+        MonoBehaviour* manager = CreateObject<MonoBehaviour>();
+        holder->AddComponentNoAwake(manager);
+        manager->SetScript(PPtr<MonoScript>(managerScript));
+        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(manager->GetInstance()));
+        ASSERT_NE(nullptr, astar);
+        astar->threadCountSetting = 0;
+        astar->scanOnAwake = false;
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->SetData(GraphBytes());
+
+        GameObject* agent = CreateObject<GameObject>();
+        agent->SetName("Agent");
+        Transform* agentTransform = CreateObject<Transform>();
+        agent->AddComponentNoAwake(agentTransform);
+        agent->SetActive(true);
+        MonoBehaviour* seeker = CreateObject<MonoBehaviour>();
+        agent->AddComponentNoAwake(seeker);
+        seeker->SetScript(PPtr<MonoScript>(seekerScript));
+        MonoBehaviour* smooth = CreateObject<MonoBehaviour>();
+        agent->AddComponentNoAwake(smooth);
+        smooth->SetScript(PPtr<MonoScript>(smoothScript));
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{101, managerScript},
+                                                                    {102, seekerScript},
+                                                                    {103, smoothScript},
+                                                                    {110, holder},
+                                                                    {111, holderTransform},
+                                                                    {112, manager},
+                                                                    {120, agent},
+                                                                    {121, agentTransform},
+                                                                    {122, seeker},
+                                                                    {123, smooth}}));
+        for (Object* made :
+             std::initializer_list<Object*>{manager, holderTransform, holder, smooth, seeker, agentTransform, agent})
+            Object::Delete(made);
+        for (MonoScript* made : {managerScript, seekerScript, smoothScript})
+            Object::Delete(made);
+        AstarPath::active = nullptr;
+    }
+
+    // A grid graph's settings as stored bytes, unscanned: 10 x 10 cells of
+    // size 1 around the origin, obstacles on layer 8.
+    static System::ArrayOf<uint8_t>* GridBytes()
+    {
+        AstarPath* maker = ro2ded::New<AstarPath>();
+        AstarPath::active = maker;
+        maker->data = ro2ded::New<GraphData>();
+        maker->data->FindGraphTypes();
+        auto* grid = static_cast<GridGraph*>(maker->data->AddGraphOfType(System::Type::Of<GridGraph>()));
+        grid->collision->obstacleMask = 1 << 8;
+        grid->collision->groundMask = 1;
+        System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(GraphSerializerOptions::All());
+        AstarPath::active = nullptr;
+        return bytes;
+    }
+
+    // The manager scanning at wake-up, a ground box and a crate on the
+    // obstacle layer over cell (6, 6).
+    void WriteGridScene()
+    {
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init("AstarPath", "", "Pathfinding.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        std::vector<std::pair<SInt64, Object*>> stored{{101, script}};
+        std::vector<GameObject*> made;
+        SInt64 local = 110;
+        auto object = [&](const char* name, const Vector3f& position, int layer)
+        {
+            GameObject* go = CreateObject<GameObject>();
+            go->SetName(name);
+            go->SetLayer(static_cast<UInt32>(layer));
+            Transform* transform = CreateObject<Transform>();
+            go->AddComponentNoAwake(transform);
+            transform->SetPosition(position);
+            go->SetActive(true);
+            stored.push_back({local++, go});
+            stored.push_back({local++, transform});
+            made.push_back(go);
+            return go;
+        };
+        auto box = [&](GameObject* go, const Vector3f& size)
+        {
+            BoxCollider* collider = CreateObject<BoxCollider>();
+            collider->SetSize(size);
+            go->AddComponentNoAwake(collider);
+            stored.push_back({local++, collider});
+        };
+        GameObject* holder = object("Pathfinder", Vector3f(0, 0, 0), 0);
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        holder->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        stored.push_back({local++, behaviour});
+        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(behaviour->GetInstance()));
+        ASSERT_NE(nullptr, astar);
+        astar->threadCountSetting = 0;
+        astar->scanOnAwake = true;
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->SetData(GridBytes());
+        box(object("Ground", Vector3f(0, -0.5f, 0), 0), Vector3f(20, 1, 20));
+        box(object("Crate", Vector3f(1.5f, 1, 1.5f), 8), Vector3f(0.8f, 2, 0.8f));
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
+        for (GameObject* go : made)
+            DestroyGameObjectHierarchy(*go);
+        Object::Delete(script);
+        AstarPath::active = nullptr;
+        for (const auto& entry : stored)
+            storedLocals.push_back(entry.first);
+    }
+
     ScriptWorld world;
+    PhysicsManager* physics = nullptr;
+    std::vector<SInt64> storedLocals;
     std::string path;
     std::vector<Object*> loaded;
+    // Where the loaded game objects sit in loaded.
+    std::vector<size_t> gameObjectSlots{1};
 };
 
 TEST_F(JsPathfindingSceneTest, TheLoadedManagerServesScriptsAndQuittingJoinsItsThreads)
@@ -165,5 +310,65 @@ TEST_F(JsPathfindingSceneTest, TheLoadedManagerServesScriptsAndQuittingJoinsItsT
         EXPECT_FALSE(thread->get_IsAlive());
     EXPECT_EQ(nullptr, AstarPath::active);
     EXPECT_TRUE(astar->pathQueue->IsTerminating());
+}
+// A script asks the agent's seeker for a path; on a later frame its callback
+// reads the snapped, smoothed points through the binding.
+TEST_F(JsPathfindingSceneTest, AScriptSeekerCallbackReceivesTheSmoothedPoints)
+{
+    WriteAgentScene();
+    const SInt64 locals[] = {101, 102, 103, 110, 111, 112, 120, 121, 122, 123};
+    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
+    gameObjectSlots = {3, 6};
+    ASSERT_EQ(10u, loaded.size());
+    ASSERT_NE(nullptr, AstarPath::active);
+
+    ASSERT_TRUE(
+        js_script_eval::Eval("var seekerPoints = null, seekerState = -1;"
+                             "var seeker = DazazEngine.GameObject.Find('Agent').transform.GetComponent('Seeker');"
+                             "seeker.StartPath({x: 0.3, y: 0, z: 0.2}, {x: 3.6, y: 0, z: 0.1}, function(p) {"
+                             "  seekerState = p.GetCompletion(); seekerPoints = p.vectorPath; });"));
+    EXPECT_EQ("-1", js_script_eval::Text("seekerState")) << "nothing comes back before a frame";
+    for (int frame = 0; frame < 100 && js_script_eval::Text("seekerState") == "-1"; ++frame)
+        world.Frame();
+    ASSERT_EQ("2", js_script_eval::Text("seekerState")) << "complete";
+    // The ends snap to the nearest nodes (x = 0 and 4); straight, so the
+    // smoother samples every 3 units and the end, then twice pulls the
+    // inner sample halfway toward its neighbours' middle: 3, 2.5, 2.25.
+    EXPECT_EQ("3", js_script_eval::Text("seekerPoints.length"));
+    EXPECT_EQ("0,0,0", js_script_eval::Text("(function(){ var p = seekerPoints[0]; return [p.x, p.y, p.z]; })()"));
+    EXPECT_EQ("2.25,4", js_script_eval::Text("[seekerPoints[1].x, seekerPoints[2].x]"));
+    EXPECT_EQ("true", js_script_eval::Text("seeker.IsDone()"));
+    EXPECT_EQ("4", js_script_eval::Text("seeker.GetCurrentPath().endPoint.x"));
+    AstarPath::active->OnApplicationQuit();
+}
+// The stored grid scans on load against the scene's colliders; a script asks
+// the manager for a walkable node at the crate and reads the grid's size.
+TEST_F(JsPathfindingSceneTest, AStoredGridScansOnLoadAndAnswersScripts)
+{
+    physics = CreateObject<PhysicsManager>();
+    SetManagerPtrInContext(kPhysicsManager, physics);
+    physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    WriteGridScene();
+    loaded = ScriptWorld::LoadAndWake(path.c_str(), storedLocals.data(), static_cast<int>(storedLocals.size()));
+    ASSERT_EQ(storedLocals.size(), loaded.size());
+    gameObjectSlots = {1, 4, 7};
+    ASSERT_NE(nullptr, AstarPath::active);
+    auto* grid = ro2ded::As<GridGraph>(AstarPath::active->data->graphs->At(0));
+    ASSERT_NE(nullptr, grid);
+    ASSERT_EQ(100, grid->CountNodes()) << "scanned at wake-up";
+    EXPECT_FALSE(grid->nodes->At(6 * 10 + 6)->IsWalkable()) << "under the crate";
+
+    EXPECT_EQ("10,10", js_script_eval::Text("(function(){ var g = AstarPath.active.data.graphs[0];"
+                                            " return [g.width, g.depth]; })()"));
+    EXPECT_EQ("false", js_script_eval::Text("AstarPath.active.GetNearest({x: 1.5, y: 0, z: 1.5}).node.IsWalkable()"));
+    EXPECT_EQ("true,1",
+              js_script_eval::Text(
+                  "(function(){ var n = AstarPath.active.GetNearest({x: 1.5, y: 0, z: 1.5},"
+                  " Pathfinding.NearestNodeConstraint.Default()).node;"
+                  " var g = Pathfinding.GridNode.GetGridGraph(n.GetGraphIndex());"
+                  " var dx = (n.nodeInGridIndex % g.width) - 6, dz = Math.floor(n.nodeInGridIndex / g.width) - 6;"
+                  " return [n.IsWalkable(), Math.max(Math.abs(dx), Math.abs(dz))]; })()"))
+        << "a walkable cell beside the crate";
+    AstarPath::active->OnApplicationQuit();
 }
 } // namespace js_pathfinding_scene_tests

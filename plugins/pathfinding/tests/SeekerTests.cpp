@@ -12,6 +12,7 @@
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "managed/engine/Object.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AlternativePath.h"

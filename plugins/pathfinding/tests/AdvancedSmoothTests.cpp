@@ -1,0 +1,158 @@
+// The arc smoother: arcs sampled by angle, angle wrapping, the turns each
+// constructor proposes at a corner and the winner drawn into the path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/AdvancedSmooth.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/ListPool.h"
+#include "plugins/pathfinding/PointToPointPath.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace advanced_smooth_tests
+{
+using namespace Pathfinding;
+using DazazEngine::Vector3;
+typedef System::Collections::Generic::List<Vector3> PointList;
+typedef System::Collections::Generic::List<Turn> TurnList;
+
+constexpr double kPi = 3.14159265358979323846;
+
+class AdvancedSmoothTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
+    void SetUp() override
+    {
+        ro2ded::DisableCollection();
+        // Paths are made with a manager about.
+        AstarPath::active = ro2ded::New<AstarPath>();
+    }
+    void TearDown() override
+    {
+        AstarPath::active = nullptr;
+        ro2ded::EnableCollection();
+    }
+
+    static Path* PathThrough(std::initializer_list<Vector3> points)
+    {
+        auto* path = ro2ded::New<PointToPointPath>();
+        path->ResetForReuse();
+        path->vectorPath = ListPool<Vector3>::Claim();
+        for (const Vector3& p : points)
+            path->vectorPath->Add(p);
+        return path;
+    }
+};
+
+TEST_F(AdvancedSmoothTest, ArcsAreSampledByAccumulatedAngleAndEndExactly)
+{
+    auto* out = ro2ded::New<PointList>();
+    TurnConstructor::AppendArc(0.0, kPi, true, Vector3{1, 0, 1}, out, 2.0f);
+    ASSERT_EQ(51, out->get_Count()) << "50 steps of 2pi/100, then the end";
+    double angle = 0.0;
+    for (int32_t i = 0; i < 50; ++i, angle += 2.0 * kPi / 100.0)
+    {
+        EXPECT_FLOAT_EQ(1.0f + 2.0f * static_cast<float>(std::cos(angle)), out->At(i).x) << i;
+        EXPECT_FLOAT_EQ(1.0f + 2.0f * static_cast<float>(std::sin(angle)), out->At(i).z) << i;
+    }
+    EXPECT_FLOAT_EQ(-1.0f, out->At(50).x);
+
+    out->Clear();
+    TurnConstructor::AppendArc(1.0, 1.0, false, Vector3{0, 0, 0}, out, 1.0f);
+    EXPECT_EQ(1, out->get_Count()) << "an empty arc gives only its end";
+
+    out->Clear();
+    // Counter-clockwise from 0 to pi/2 runs the long way, down through -3pi/2.
+    TurnConstructor::AppendArc(0.0, kPi / 2, false, Vector3{0, 0, 0}, out, 1.0f);
+    EXPECT_EQ(76, out->get_Count());
+    EXPECT_NEAR(-1.0f, out->At(25).z, 1e-5f);
+
+    EXPECT_DOUBLE_EQ(2.0 * kPi, TurnConstructor::WrapAngle(2.0 * kPi));
+    EXPECT_DOUBLE_EQ(2.0 * kPi - 0.5, TurnConstructor::WrapAngle(-0.5));
+    EXPECT_DOUBLE_EQ(0.5, TurnConstructor::WrapAngle(2.0 * kPi + 0.5));
+    EXPECT_DOUBLE_EQ(1.5 * kPi, TurnConstructor::ClockwiseSweep(kPi / 2, 0.0));
+    EXPECT_DOUBLE_EQ(kPi / 2, TurnConstructor::CounterClockwiseSweep(kPi / 2, 0.0));
+}
+
+TEST_F(AdvancedSmoothTest, TurnsCompareByBiasedScore)
+{
+    auto* cheap = ro2ded::New<SingleArcTurn>();
+    auto* biased = ro2ded::New<FixedRadiusTurn>();
+    biased->factorBias = 2.0f;
+    biased->constantBias = 1.0f;
+    const Turn a(3.0f, 0, cheap), b(2.0f, 1, biased);
+    EXPECT_FLOAT_EQ(5.0f, b.GetScore());
+    EXPECT_EQ(-1, a.CompareTo(b));
+    EXPECT_EQ(1, b.CompareTo(a));
+    EXPECT_EQ(0, a.CompareTo(Turn(3.0f, 7, cheap)));
+
+    auto* turns = ro2ded::New<TurnList>();
+    turns->Add(Turn(1.0f, 4, cheap));
+    turns->Add(Turn(1.0f, 5, cheap));
+    turns->Add(Turn(0.5f, 6, biased));
+    turns->Sort();
+    EXPECT_EQ(4, turns->At(0).id) << "equal scores keep their order";
+    EXPECT_EQ(5, turns->At(1).id);
+}
+
+TEST_F(AdvancedSmoothTest, ShortPathsStayAndCornersBecomeArcs)
+{
+    auto* smooth = ro2ded::New<AdvancedSmooth>();
+    EXPECT_EQ(40, ISeekerModifier::Of(smooth)->GetOrder());
+    Path* two = PathThrough({{0, 0, 0}, {5, 0, 0}});
+    ISeekerModifier::Of(smooth)->Apply(two);
+    EXPECT_EQ(2, two->vectorPath->get_Count());
+
+    Path* corner = PathThrough({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}});
+    ISeekerModifier::Of(smooth)->Apply(corner);
+    PointList* out = corner->vectorPath;
+    ASSERT_GT(out->get_Count(), 5);
+    EXPECT_FLOAT_EQ(0.0f, out->At(0).x);
+    EXPECT_FLOAT_EQ(10.0f, out->At(out->get_Count() - 1).z);
+    // Start and end turns both sit on circles of radius 1 touching the
+    // corner; every arc point keeps within one radius's reach of it.
+    for (int32_t i = 1; i + 1 < out->get_Count(); ++i)
+        EXPECT_LT(Vector3::Vector3Distance(out->At(i), Vector3{10, 0, 0}), 2.0f + 1e-4f) << i;
+
+    // A first point inside both start circles: no start turn, and the end
+    // turn alone is drawn.
+    smooth->turningRadius = 5.0f;
+    Path* tight = PathThrough({{9, 0, 0}, {10, 0, 0}, {10, 0, 20}});
+    ISeekerModifier::Of(smooth)->Apply(tight);
+    EXPECT_FLOAT_EQ(9.0f, tight->vectorPath->At(0).x);
+    EXPECT_GT(tight->vectorPath->get_Count(), 3);
+}
+
+TEST_F(AdvancedSmoothTest, ConstructorsProposeTheirCandidates)
+{
+    // A straight run along x: both lines of the free-radius arc are parallel.
+    auto* single = ro2ded::New<SingleArcTurn>();
+    auto* turns = ro2ded::New<TurnList>();
+    TurnConstructor::prevPoint = Vector3{1, 0, 0};
+    TurnConstructor::currentPoint = Vector3{2, 0, 0};
+    TurnConstructor::inTangent = Vector3{1, 0, 0};
+    single->CornerTurns(turns);
+    EXPECT_EQ(0, turns->get_Count());
+
+    // Previous right circle overlaps this corner's left circle: the crossing
+    // turn costs 10,000,000 more and a same-side turn wins.
+    TurnConstructor::turningRadius = 1.0f;
+    auto* fixed = ro2ded::New<FixedRadiusTurn>();
+    fixed->prevRightCenter = Vector3{0, 0, -1};
+    fixed->prevLeftCenter = Vector3{0, 0, 1};
+    fixed->leftCenter = Vector3{0.5f, 0, -1};
+    fixed->rightCenter = Vector3{10, 0, 5};
+    fixed->CornerTurns(turns);
+    ASSERT_EQ(4, turns->get_Count());
+    EXPECT_EQ(3, turns->At(1).id);
+    EXPECT_GE(turns->At(1).length, 10000000.0f);
+    EXPECT_LT(turns->At(2).length, 10000000.0f);
+    EXPECT_LT(turns->At(0).length, 10000000.0f);
+    turns->Sort();
+    EXPECT_NE(3, turns->At(0).id);
+}
+} // namespace advanced_smooth_tests

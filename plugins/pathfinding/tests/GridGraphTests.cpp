@@ -1,0 +1,399 @@
+// Grid graphs: the settings and their matrix, the collision tester over
+// real colliders, the scan with its connections and erosion, grid nodes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/IO/BinaryStreams.h"
+#include "platform/ro2ded/System/IO/Stream.h"
+#include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/Physics2DOverlap.h"
+#include "plugins/pathfinding/tests/GridTestWorld.h"
+#include "tests/support/LogCapture.h"
+
+namespace grid_graph_tests
+{
+using namespace Pathfinding;
+using DazazEngine::Vector2;
+using DazazEngine::Vector3;
+using grid_test_world::GridWorldTest;
+
+class GridGraphTest : public GridWorldTest
+{
+protected:
+    // A graph context over a fresh memory stream, for writing or reading.
+    static GraphBinaryContext* Writer(System::IO::MemoryStream*& stream)
+    {
+        stream = ro2ded::New<System::IO::MemoryStream>();
+        auto* ctx = ro2ded::New<GraphBinaryContext>();
+        ctx->writer = ro2ded::New<System::IO::BinaryWriter>(stream);
+        return ctx;
+    }
+    static GraphBinaryContext* Reader(System::IO::MemoryStream* written, uint32_t graphIndex = 0)
+    {
+        auto* stream = ro2ded::New<System::IO::MemoryStream>(written->ToArray());
+        auto* ctx = ro2ded::New<GraphBinaryContext>();
+        ctx->reader = ro2ded::New<System::IO::BinaryReader>(stream);
+        ctx->graphIndex = graphIndex;
+        return ctx;
+    }
+};
+
+TEST_F(GridGraphTest, SettingsGiveTheMatrixSizesAndStepCosts)
+{
+    int32_t visited = 0;
+    grid->ForEachNode([&visited](GraphNode*) { ++visited; });
+    EXPECT_EQ(0, visited) << "an unscanned grid has no nodes";
+    EXPECT_EQ(0, grid->CountNodes());
+
+    grid->GenerateMatrix();
+    grid->SetUpOffsetsAndCosts();
+    EXPECT_EQ(10, grid->width);
+    EXPECT_EQ(10, grid->depth);
+    EXPECT_FLOAT_EQ(10.0f, grid->size.x);
+    EXPECT_EQ(1000u, grid->GetConnectionCost(0));
+    EXPECT_EQ(1414u, grid->GetConnectionCost(5));
+    const Int3 corner = grid->GraphPointToWorld(0, 0, 0);
+    EXPECT_EQ(-4500, corner.x);
+    EXPECT_EQ(0, corner.y);
+    EXPECT_EQ(-4500, corner.z);
+    EXPECT_EQ(-10, grid->neighbourOffsets->At(0));
+    EXPECT_EQ(9, grid->neighbourOffsets->At(6));
+    EXPECT_FALSE(grid->HasSlopeLimit());
+    grid->maxSlope = 89.99f;
+    EXPECT_TRUE(grid->HasSlopeLimit());
+
+    grid->uniformEdgeCosts = true;
+    grid->SetUpOffsetsAndCosts();
+    EXPECT_EQ(1000u, grid->GetConnectionCost(7));
+
+    struct Case
+    {
+        Vector2 size;
+        float nodeSize;
+        int32_t width, depth;
+    } cases[] = {
+        {{10, 2}, 0.001f, 1024, 204}, // raised to 10/1024
+        {{2.1f, 1}, 0.1f, 21, 10},    // 20.999998 lifted to 21
+        {{-5, 0}, 1.0f, 5, 1},        // absolute, at least one cell
+    };
+    for (const Case& c : cases)
+    {
+        grid->unclampedSize = c.size;
+        grid->nodeSize = c.nodeSize;
+        grid->GenerateMatrix();
+        EXPECT_EQ(c.width, grid->width) << c.size.x;
+        EXPECT_EQ(c.depth, grid->depth) << c.size.x;
+    }
+    EXPECT_FLOAT_EQ(0.009765625f,
+                    (grid->unclampedSize = {10, 2}, grid->nodeSize = 0.001f, grid->GenerateMatrix(), grid->nodeSize));
+    grid->unclampedSize = {-5, 0};
+    grid->nodeSize = 1;
+    grid->GenerateMatrix();
+    EXPECT_FLOAT_EQ(1.0f, grid->size.y);
+}
+
+TEST_F(GridGraphTest, CollisionTesterProbesGroundAndObstacles)
+{
+    CollisionTester* t = grid->collision;
+    t->Initialize(DazazEngine::Matrix4x4::Matrix4x4Identity(), 1.0f);
+    EXPECT_FLOAT_EQ(0.5f, t->shapeRadius);
+    EXPECT_FLOAT_EQ(2.0f, t->upHeight.y);
+
+    DazazEngine::RaycastHit hit;
+    bool walkable = true;
+    Vector3 p = t->ProbeGround(Vector3{3, 0, 3}, hit, walkable);
+    EXPECT_FALSE(walkable) << "no ground";
+    EXPECT_FLOAT_EQ(3.0f, p.x);
+    t->unwalkableWithoutGround = false;
+    t->ProbeGround(Vector3{3, 0, 3}, hit, walkable);
+    EXPECT_TRUE(walkable);
+    t->unwalkableWithoutGround = true;
+
+    Ground(0.25f);
+    p = t->ProbeGround(Vector3{3, 0, 3}, hit, walkable);
+    EXPECT_TRUE(walkable);
+    EXPECT_NEAR(0.25f, p.y, 1e-4f);
+    EXPECT_NEAR(1.0f, hit.m_Normal.y, 1e-4f);
+    t->thickCast = true;
+    p = t->ProbeGround(Vector3{3, 0, 3}, hit, walkable);
+    EXPECT_NEAR(0.25f, p.y, 1e-3f) << "the hit taken onto the cast's centre line";
+    EXPECT_NEAR(3.0f, p.x, 1e-3f);
+    EXPECT_EQ(0, t->ProbeAllGround(Vector3{3, 0, 3})->get_Length()) << "thick casts find no stacked floors";
+    t->thickCast = false;
+
+    // A second floor 3 units up: two hits, the upper first.
+    Box(Vector3f(3, 3, 3), Vector3f(2, 0.2f, 2), 0);
+    System::ArrayOf<DazazEngine::RaycastHit>* floors = t->ProbeAllGround(Vector3{3, 0, 3});
+    ASSERT_EQ(2, floors->get_Length());
+    EXPECT_NEAR(3.1f, floors->At(0).m_Point.y, 1e-3f);
+    EXPECT_NEAR(0.25f, floors->At(1).m_Point.y, 1e-3f);
+
+    // Obstacles: an obstacle box straddling (6, 0, 6).
+    Box(Vector3f(6, 1, 6), Vector3f(1, 1, 1));
+    EXPECT_TRUE(t->IsFree(Vector3{3, 0.25f, 3}));
+    EXPECT_FALSE(t->IsFree(Vector3{6, 0.25f, 6})) << "capsule";
+    t->shape = CollisionTester::Sphere;
+    EXPECT_TRUE(t->IsFree(Vector3{6, -0.5f, 6})) << "a small sphere below the box";
+    t->shape = CollisionTester::Ray;
+    t->rayMode = CollisionTester::Up;
+    EXPECT_FALSE(t->IsFree(Vector3{6, 0.25f, 6}));
+    t->rayMode = CollisionTester::Both;
+    EXPECT_FALSE(t->IsFree(Vector3{6, 0.25f, 6})) << "blocked from below counts at once";
+    t->collisionEnabled = false;
+    EXPECT_TRUE(t->IsFree(Vector3{6, 0.25f, 6}));
+}
+
+bool g_CircleAsked = false;
+bool CircleAt(Vector2 c, float radius, int32_t mask)
+{
+    g_CircleAsked = true;
+    return mask == (1 << grid_test_world::kObstacleLayer) && radius == 0.5f && c.x > 5;
+}
+bool PointAt(Vector2 p, int32_t)
+{
+    return p.y > 1;
+}
+
+TEST_F(GridGraphTest, PlanarTestsAskTheTwoDimensionalOverlaps)
+{
+    CollisionTester* t = grid->collision;
+    t->planar2D = true;
+    t->Initialize(DazazEngine::Matrix4x4::Matrix4x4Identity(), 1.0f);
+    DazazEngine::RaycastHit hit;
+    bool walkable = false;
+    EXPECT_FLOAT_EQ(7.0f, t->ProbeGround(Vector3{1, 7, 2}, hit, walkable).y) << "no ground test in 2D";
+    EXPECT_TRUE(walkable);
+    EXPECT_THROW(t->IsFree(Vector3{0, 0, 0}), ro2ded::ManagedException) << "capsules have no 2D form";
+    {
+        LogCapture log;
+        t->shape = CollisionTester::Sphere;
+        EXPECT_TRUE(t->IsFree(Vector3{9, 0, 0})) << "no 2D physics: nothing found";
+    }
+    Physics2DOverlap::circleQuery = &CircleAt;
+    Physics2DOverlap::pointQuery = &PointAt;
+    EXPECT_FALSE(t->IsFree(Vector3{9, 0, 0}));
+    EXPECT_TRUE(g_CircleAsked);
+    EXPECT_TRUE(t->IsFree(Vector3{1, 0, 9})) << "x and y make the 2D point";
+    t->shape = CollisionTester::Ray;
+    EXPECT_FALSE(t->IsFree(Vector3{0, 2, 0}));
+    EXPECT_TRUE(t->IsFree(Vector3{0, 0, 2}));
+    Physics2DOverlap::circleQuery = nullptr;
+    Physics2DOverlap::pointQuery = nullptr;
+}
+
+TEST_F(GridGraphTest, CollisionSettingsStoreAsFortyOneBytes)
+{
+    System::IO::MemoryStream* stream = nullptr;
+    GraphBinaryContext* ctx = Writer(stream);
+    grid->collision->WriteSettings(ctx);
+    System::ArrayOf<uint8_t>* bytes = stream->ToArray();
+    ASSERT_EQ(CollisionTester::kSettingsSize, bytes->get_Length());
+    const uint8_t start[12] = {0x01, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40};
+    for (int32_t i = 0; i < 12; ++i)
+        EXPECT_EQ(start[i], bytes->At(i)) << i;
+
+    auto* other = ro2ded::New<CollisionTester>();
+    other->shape = CollisionTester::Ray;
+    other->castHeight = 7.5f;
+    other->planar2D = true;
+    other->groundMask = 0x55;
+    ctx = Writer(stream);
+    other->WriteSettings(ctx);
+    auto* back = ro2ded::New<CollisionTester>();
+    back->ReadSettings(Reader(stream));
+    EXPECT_EQ(CollisionTester::Ray, back->shape);
+    EXPECT_FLOAT_EQ(7.5f, back->castHeight);
+    EXPECT_TRUE(back->planar2D);
+    EXPECT_EQ(0x55, back->groundMask);
+    EXPECT_TRUE(back->heightEnabled);
+}
+
+// The scan over ground with two obstacle boxes: blocked cells, links with
+// their costs and the border.
+TEST_F(GridGraphTest, ScanFindsWalkableCellsAndLinksThem)
+{
+    Ground();
+    // Narrower than a cell less the capsule's reach, so only their own cells close.
+    Box(Vector3f(-2.5f, 1, -2.5f), Vector3f(0.8f, 2, 0.8f)); // cell (2, 2)
+    Box(Vector3f(2.5f, 1, 0.5f), Vector3f(0.8f, 2, 0.8f));   // cell (7, 5)
+    grid->ScanInternal(nullptr);
+    ASSERT_EQ(100, grid->CountNodes());
+    EXPECT_EQ(98, CountWalkable());
+    EXPECT_FALSE(At(2, 2)->IsWalkable());
+    EXPECT_FALSE(At(7, 5)->IsWalkable());
+    EXPECT_FALSE(At(2, 2)->GetPreErosionWalkable());
+    EXPECT_TRUE(At(0, 0)->GetPreErosionWalkable());
+    EXPECT_EQ(0, At(2, 2)->GetGridFlags() & 0xFF) << "an unwalkable node has no links";
+    EXPECT_EQ(At(4, 4)->nodeInGridIndex, 44);
+    EXPECT_EQ(0xFF, At(4, 4)->GetGridFlags() & 0xFF);
+    // Border: (0, 0) links only inward: 1, 2 and diagonal 5.
+    EXPECT_EQ((1 << 1) | (1 << 2) | (1 << 5), At(0, 0)->GetGridFlags() & 0xFF);
+    // Next to (2, 2): no link into it; with cut corners the diagonal past it stays.
+    EXPECT_FALSE(At(3, 2)->HasConnectionInDirection(3));
+    EXPECT_TRUE(At(2, 3)->HasConnectionInDirection(4)) << "(2,3) to (3,2) past the blocked (2,2)";
+    EXPECT_EQ(GridNode::GetGridGraph(0), grid);
+    EXPECT_EQ(0u, At(1, 1)->GetGraphIndex());
+
+    // Costs come with the search step: straight 1000, diagonal 1414.
+    std::vector<GraphNode*> around;
+    At(4, 4)->ForEachConnection(NodeVisitor::FromLambda([&around](GraphNode* n) { around.push_back(n); }));
+    ASSERT_EQ(8u, around.size());
+    EXPECT_EQ(At(4, 3), around[0]);
+    EXPECT_EQ(At(5, 5), around[5]);
+
+    grid->cutCorners = false;
+    grid->ScanInternal(nullptr);
+    EXPECT_FALSE(At(2, 3)->HasConnectionInDirection(4)) << "one straight side blocked";
+    EXPECT_TRUE(At(2, 3)->HasConnectionInDirection(5));
+
+    grid->neighbours = GridGraph::Four;
+    grid->ScanInternal(nullptr);
+    for (int32_t i = 0; i < 100; ++i)
+        EXPECT_EQ(0, grid->nodes->At(i)->GetGridFlags() & 0xF0) << i;
+    // Four mode's diagonal: both straight ways round it.
+    // Diagonal 4 lies between straight 0 and 1.
+    EXPECT_TRUE(grid->CheckConnection(At(4, 4), 4));
+    EXPECT_FALSE(grid->CheckConnection(At(2, 3), 4)) << "the way down leads into (2,2)";
+    EXPECT_FALSE(grid->CheckConnection(At(1, 2), 4)) << "the way right leads into (2,2)";
+    EXPECT_TRUE(grid->CheckConnection(At(1, 4), 4));
+    EXPECT_FALSE(grid->CheckConnection(At(3, 3), 7)) << "(3,3) to (2,2) is blocked";
+    EXPECT_FALSE(grid->CheckConnection(At(0, 0), 7)) << "the border";
+
+    grid->neighbours = GridGraph::Six;
+    grid->ScanInternal(nullptr);
+    EXPECT_EQ((1 << 0) | (1 << 1) | (1 << 5) | (1 << 2) | (1 << 3) | (1 << 7), At(4, 4)->GetGridFlags() & 0xFF);
+}
+
+TEST_F(GridGraphTest, ClimbLimitComparesTheChosenAxis)
+{
+    Ground();
+    grid->ScanInternal(nullptr);
+    GridNode* a = At(3, 3);
+    GridNode* b = At(4, 3);
+    struct Case
+    {
+        int32_t dy;
+        float maxClimb;
+        bool connects;
+    } cases[] = {{400, 0.4f, true}, {401, 0.4f, false}, {-401, 0.4f, false}, {100000, 0.0f, true}};
+    for (const Case& c : cases)
+    {
+        b->position.y = a->position.y + c.dy;
+        grid->maxClimb = c.maxClimb;
+        EXPECT_EQ(c.connects, grid->IsValidConnection(a, b)) << c.dy << " " << c.maxClimb;
+    }
+    grid->maxClimb = 0.4f;
+    grid->maxClimbAxis = 0;
+    EXPECT_FALSE(grid->IsValidConnection(a, b)) << "x differs by a whole cell";
+    b->SetWalkable(false);
+    grid->maxClimb = 0;
+    EXPECT_FALSE(grid->IsValidConnection(a, b));
+}
+
+TEST_F(GridGraphTest, ErosionPeelsRingsOrTagsThem)
+{
+    Ground();
+    grid->erodeIterations = 2;
+    grid->ScanInternal(nullptr);
+    EXPECT_EQ(36, CountWalkable()) << "the inner 6 x 6";
+    EXPECT_FALSE(At(1, 5)->IsWalkable());
+    EXPECT_TRUE(At(1, 5)->GetPreErosionWalkable()) << "erosion keeps the scan's verdict";
+    EXPECT_TRUE(At(2, 2)->IsWalkable());
+
+    grid->erosionUseTags = true;
+    grid->ScanInternal(nullptr);
+    EXPECT_EQ(100, CountWalkable());
+    EXPECT_EQ(1u, At(0, 4)->GetTag());
+    EXPECT_EQ(2u, At(1, 4)->GetTag());
+    EXPECT_EQ(0u, At(2, 4)->GetTag());
+    EXPECT_EQ(1u, At(9, 9)->GetTag());
+
+    LogCapture log;
+    grid->erodeIterations = 31;
+    grid->ScanInternal(nullptr);
+    EXPECT_EQ(1, log.CountMessages("31", kLogTypeError));
+    EXPECT_EQ(0u, At(0, 4)->GetTag());
+    grid->erodeIterations = 2;
+    grid->erosionFirstTag = 0;
+    grid->ScanInternal(nullptr);
+    EXPECT_EQ(1, log.CountMessages("must be above 0", kLogTypeError));
+}
+
+TEST_F(GridGraphTest, ScansOutsideTheLimitsStopOrWarn)
+{
+    Ground();
+    grid->ScanInternal(nullptr);
+    System::ArrayOf<GridNode*>* before = grid->nodes;
+    LogCapture log;
+    // The node size grows with the grid: no side passes 1024 cells.
+    grid->unclampedSize = {2000, 10};
+    grid->nodeSize = 0.5f;
+    grid->GenerateMatrix();
+    EXPECT_EQ(1024, grid->width);
+    EXPECT_EQ(0, log.CountMessages("too large", kLogTypeError));
+
+    grid->unclampedSize = {10, 10};
+    grid->nodeSize = 1;
+    grid->rejectedOption = true;
+    grid->ScanInternal(nullptr);
+    EXPECT_EQ(1, log.CountMessages("no longer supported", kLogTypeError));
+    EXPECT_NE(before, grid->nodes) << "the scan goes on";
+
+    grid->nodeSize = 0;
+    System::ArrayOf<GridNode*>* kept = grid->nodes;
+    grid->ScanInternal(nullptr);
+    EXPECT_EQ(kept, grid->nodes);
+}
+
+TEST_F(GridGraphTest, GridNodesKeepFlagsRegistryAndRecords)
+{
+    GridNode::gridGraphs = nullptr;
+    GridNode::SetGridGraph(5, grid);
+    ASSERT_EQ(6, GridNode::gridGraphs->get_Length());
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(nullptr, GridNode::GetGridGraph(i));
+    EXPECT_EQ(grid, GridNode::GetGridGraph(5));
+    EXPECT_EQ(nullptr, GridNode::GetGridGraph(9));
+    GridNode::gridGraphs = nullptr;
+
+    auto* node = ro2ded::New<GridNode>(astar);
+    node->SetGridFlags(0x0500);
+    node->SetAllConnectionInternal(0x1FF);
+    EXPECT_EQ(0x05FF, node->GetGridFlags());
+    EXPECT_TRUE(node->GetEdgeNode());
+    EXPECT_TRUE(node->GetPreErosionWalkable());
+    EXPECT_FALSE(node->GetSavedWalkable());
+    EXPECT_THROW(node->AddConnection(node, 5), ro2ded::ManagedException);
+    EXPECT_THROW(node->RemoveConnection(node), ro2ded::ManagedException);
+    EXPECT_TRUE(node->TryGetPortal(node, nullptr, nullptr, true)) << "backwards: nothing to add";
+
+    Ground();
+    grid->ScanInternal(nullptr);
+    GridNode* middle = At(5, 5);
+    middle->SetGridFlags(static_cast<uint16_t>(middle->GetGridFlags() | GridNode::kSavedWalkable));
+    middle->RemoveAllConnections(true);
+    EXPECT_EQ(GridNode::kPreErosionWalkable | GridNode::kSavedWalkable, middle->GetGridFlags());
+    EXPECT_FALSE(At(5, 4)->HasConnectionInDirection(2)) << "the neighbour below loses its way up";
+    EXPECT_FALSE(At(6, 4)->HasConnectionInDirection(6));
+    EXPECT_FALSE(At(4, 6)->HasConnectionInDirection(4));
+    EXPECT_TRUE(At(4, 6)->HasConnectionInDirection(5));
+
+    // A record: 4 + 4 + 12 + 2 bytes, the graph index from the reader.
+    GridNode* source = At(2, 3);
+    source->SetTag(7);
+    source->SetEdgeNode(true);
+    System::IO::MemoryStream* stream = nullptr;
+    source->WriteNode(Writer(stream));
+    ASSERT_EQ(22, stream->ToArray()->get_Length());
+    auto* copy = ro2ded::New<GridNode>(astar);
+    copy->ReadNode(Reader(stream, 3));
+    EXPECT_EQ(source->position.x, copy->position.x);
+    EXPECT_EQ(source->position.z, copy->position.z);
+    EXPECT_EQ(source->GetGridFlags(), copy->GetGridFlags());
+    EXPECT_EQ(7u, copy->GetTag());
+    EXPECT_EQ(3u, copy->GetGraphIndex());
+}
+} // namespace grid_graph_tests
