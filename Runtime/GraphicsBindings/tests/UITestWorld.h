@@ -25,6 +25,7 @@
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingManager.h"
+#include "managed/engine/Canvas.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/RectTransform.h"
@@ -92,6 +93,10 @@ protected:
     {
         return ro2ded::As<T>(static_cast<System::Object*>(
             AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<T>()))));
+    }
+    static DazazEngine::Canvas* ManagedOf(UI::Canvas* native)
+    {
+        return static_cast<DazazEngine::Canvas*>(GetScriptingWrapper(native));
     }
     static Transform* TransformOf(GameObject* go) { return static_cast<Transform*>(go->GetComponentPtrAtIndex(0)); }
     static DazazEngine::RectTransform* RectOf(GameObject* go)
