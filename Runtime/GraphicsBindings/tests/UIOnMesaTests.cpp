@@ -31,6 +31,7 @@
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/tests/TextTestFonts.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasDefaultMaterials.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingLookup.h"
@@ -94,8 +95,18 @@ protected:
         GetCameraHostServices().screenHeight = [] { return kSize; };
         mapper = CreateObject<ScriptMapper>();
         SetManagerPtrInContext(kScriptMapper, mapper);
-        LoadSampleShader("UI-Default.shader");
+        Shader* uiShader = LoadSampleShader("UI-Default.shader");
+        // A default UI material an earlier test made (before this shader was
+        // listed) goes, so that the canvas makes it anew over this shader.
+        ::Material* stale = UI::GetDefaultCanvasMaterial();
+        if (stale != nullptr && stale->GetShader() != uiShader)
+            Object::Delete(stale);
         DazazEngine::UI::CanvasUpdateRegistry::get_instance();
+        // Objects an earlier test's world cached: this world makes its own.
+        DazazEngine::UI::Graphic::s_DefaultMaterial = nullptr;
+        DazazEngine::UI::Graphic::s_WhiteTexture = nullptr;
+        DazazEngine::UI::Graphic::s_WorkerMesh = nullptr;
+        DazazEngine::UI::Image::s_ETC1DefaultMaterial = nullptr;
         canvasObject = m_Objects.Make("canvas", false, false);
         canvasObject->AddComponentInternal(CreateObject<UI::RectTransform>());
         canvas = CreateObject<UI::Canvas>();
@@ -134,18 +145,19 @@ protected:
 
     // A shader of the sample project compiled as the data builder does and
     // listed under its name, as the default UI material looks it up.
-    void LoadSampleShader(const char* file)
+    Shader* LoadSampleShader(const char* file)
     {
         std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/Shaders/" + file);
         std::stringstream text;
         text << in.rdbuf();
         stored_shader_writer::StoredShader stored;
         std::string error;
-        ASSERT_TRUE(CompileSampleShader(text.str(), file, stored, error)) << error;
+        EXPECT_TRUE(CompileSampleShader(text.str(), file, stored, error)) << error;
         mesa_rendering::TempFilePath path("dazaz-ui-on-mesa");
         Shader* shader = mesa_rendering::LoadStoredShader(stored, path.path());
         mapper->m_Shaders.Add(PPtr<Shader>(shader), stored.name.c_str());
         objects.push_back(shader);
+        return shader;
     }
     template <typename T> static T* AddManaged(GameObject* go)
     {
