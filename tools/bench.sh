@@ -100,6 +100,7 @@ RATIOS=(
     "GUI pass, 100 buttons + 100 labels / 200 quads drawn directly|bench_imgui|BM_GUILayoutAndRepaint|BM_DirectQuads"
     "2D tree box query, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeQuery|BM_LinearScanQuery"
     "2D tree ray cast, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeRayCast|BM_LinearScanRayCast"
+    "UI rebuild, 200 text labels of 20 chars / generator populate alone|bench_textbindings|BM_UITextRebuild200|BM_TextGeneratorPopulate200"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then
