@@ -115,6 +115,11 @@ TEST_F(UIImageTest, SlicedImagesBreakAtTheBordersAndCanLeaveOutTheCentre)
     EXPECT_NEAR(0.0f, got[12].x, 1e-4f);
     EXPECT_NEAR(0.0f, got[14].x, 1e-4f);
     EXPECT_NEAR(-4.0f, got[0].x, 1e-4f);
+    // Native size: the sprite's pixels over the pixels per unit.
+    Image* native = MakeImage(MakeSprite(40, 20, Vector4{0, 0, 0, 0}, 50.0f), Image::Type::Simple);
+    native->SetNativeSizeImpl();
+    EXPECT_FLOAT_EQ(80.0f, native->get_rectTransform()->get_sizeDelta().x);
+    EXPECT_FLOAT_EQ(40.0f, native->get_rectTransform()->get_sizeDelta().y);
     // The preferred size is the sprite's border size.
     EXPECT_FLOAT_EQ(16.0f, image->get_preferredWidthImpl());
     image->set_type(Image::Type::Simple);

@@ -148,10 +148,14 @@ TEST_F(UIMaskTest, NestedMasksWriteOneBitPerLevelAndGraphicsTestAllOfThem)
     content->set_maskable(false);
     EXPECT_EQ(base, content->get_materialForRendering());
     content->set_maskable(true);
+    // A disabled mask lets every point through; an enabled one only its
+    // rectangle.
+    EXPECT_FALSE(MaskOf(inner)->IsRaycastLocationValidImpl(DazazEngine::Vector2{5000, 5000}, nullptr));
     // Disabling the inner mask drops one level below it.
     MaskOf(inner)->set_enabled(false);
     EXPECT_TRUE(content->m_ShouldRecalculateStencil);
     ExpectStencil(content->get_materialForRendering(), {1, 0, 3, 15, 1, 0}, "content under one mask");
+    EXPECT_TRUE(MaskOf(inner)->IsRaycastLocationValidImpl(DazazEngine::Vector2{5000, 5000}, nullptr));
 }
 
 TEST_F(UIMaskTest, EightMasksAboveLogAnErrorAndTheNinthDrawsUnmasked)
