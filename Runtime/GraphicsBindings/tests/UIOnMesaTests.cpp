@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -85,10 +86,7 @@ protected:
         ASSERT_NE(nullptr, device);
         // Graphics without a texture of their own draw with the white one.
         InitializeBuiltinTextures();
-        CommonScriptingClasses& common = GetCommonScriptingClasses();
-        common.iEnumerator_MoveNext = RequireCorlibMethod("System.Collections", "IEnumerator", "MoveNext");
-        common.iEnumerator_get_Current = RequireCorlibMethod("System.Collections", "IEnumerator", "get_Current");
-        common.iDisposable_Dispose = RequireCorlibMethod("System", "IDisposable", "Dispose");
+        ui_test_world::FillCoroutineClasses();
         screen = CreateScreenManagerIPhone(kMemDefault);
         SetCurrentScreenSize(kSize, kSize);
         GetCameraHostServices().screenWidth = [] { return kSize; };
@@ -107,12 +105,7 @@ protected:
         DazazEngine::UI::Graphic::s_WhiteTexture = nullptr;
         DazazEngine::UI::Graphic::s_WorkerMesh = nullptr;
         DazazEngine::UI::Image::s_ETC1DefaultMaterial = nullptr;
-        canvasObject = m_Objects.Make("canvas", false, false);
-        canvasObject->AddComponentInternal(CreateObject<UI::RectTransform>());
-        canvas = CreateObject<UI::Canvas>();
-        canvasObject->AddComponentInternal(canvas);
-        canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
-        canvasObject->Activate();
+        canvasObject = ui_test_world::MakeOverlayCanvas(m_Objects, canvas);
     }
     void TearDown() override
     {
@@ -159,28 +152,13 @@ protected:
         objects.push_back(shader);
         return shader;
     }
-    template <typename T> static T* AddManaged(GameObject* go)
-    {
-        return ro2ded::As<T>(static_cast<System::Object*>(
-            AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<T>()))));
-    }
-    static Transform* TransformOf(GameObject* go) { return static_cast<Transform*>(go->GetComponentPtrAtIndex(0)); }
-    static DazazEngine::RectTransform* RectOf(GameObject* go)
-    {
-        return static_cast<DazazEngine::RectTransform*>(GetScriptingWrapper(TransformOf(go)));
-    }
+    template <typename T> static T* AddManaged(GameObject* go) { return ui_test_world::AddManaged<T>(go); }
+    static DazazEngine::RectTransform* RectOf(GameObject* go) { return ui_test_world::RectOf(go); }
     // A w x h rect centred at (x, y) of its parent (the canvas's centre is
     // the screen's).
     GameObject* MakeRect(const char* name, float x, float y, float w, float h, GameObject* parent = nullptr)
     {
-        GameObject* go = m_Objects.Make(name, false, false);
-        auto* rect = CreateObject<UI::RectTransform>();
-        go->AddComponentInternal(rect);
-        rect->SetParent(TransformOf(parent != nullptr ? parent : canvasObject), false);
-        go->Activate();
-        RectOf(go)->set_sizeDelta(Vector2{w, h});
-        RectOf(go)->TransformSetLocalPosition(Vector3{x, y, 0});
-        return go;
+        return ui_test_world::MakeRect(m_Objects, parent != nullptr ? parent : canvasObject, name, x, y, w, h);
     }
     // 32 x 32: an 8-pixel red border around a white centre.
     static DazazEngine::Sprite* BorderedSprite()

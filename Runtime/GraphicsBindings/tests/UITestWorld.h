@@ -35,6 +35,60 @@
 #include "managed/engine/UI/StencilMaterialCache.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 
+namespace ui_test_world
+{
+// The enumerator members coroutines (colour fades) call.
+inline void FillCoroutineClasses()
+{
+    CommonScriptingClasses& common = GetCommonScriptingClasses();
+    common.iEnumerator_MoveNext = RequireCorlibMethod("System.Collections", "IEnumerator", "MoveNext");
+    common.iEnumerator_get_Current = RequireCorlibMethod("System.Collections", "IEnumerator", "get_Current");
+    common.iDisposable_Dispose = RequireCorlibMethod("System", "IDisposable", "Dispose");
+}
+
+// An active screen-space overlay canvas on a rect object.
+inline GameObject* MakeOverlayCanvas(GameObjectFactory& objects, UI::Canvas*& canvas)
+{
+    GameObject* go = objects.Make("canvas", false, false);
+    go->AddComponentInternal(CreateObject<UI::RectTransform>());
+    canvas = CreateObject<UI::Canvas>();
+    go->AddComponentInternal(canvas);
+    canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
+    go->Activate();
+    return go;
+}
+
+template <typename T> T* AddManaged(GameObject* go)
+{
+    return ro2ded::As<T>(
+        static_cast<System::Object*>(AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<T>()))));
+}
+
+inline Transform* TransformOf(GameObject* go)
+{
+    return static_cast<Transform*>(go->GetComponentPtrAtIndex(0));
+}
+
+inline DazazEngine::RectTransform* RectOf(GameObject* go)
+{
+    return static_cast<DazazEngine::RectTransform*>(GetScriptingWrapper(TransformOf(go)));
+}
+
+// An active rect object of size w x h at (x, y) under parent.
+inline GameObject* MakeRect(GameObjectFactory& objects, GameObject* parent, const char* name, float x, float y, float w,
+                            float h)
+{
+    GameObject* go = objects.Make(name, false, false);
+    auto* rect = CreateObject<UI::RectTransform>();
+    go->AddComponentInternal(rect);
+    rect->SetParent(TransformOf(parent), false);
+    go->Activate();
+    RectOf(go)->set_sizeDelta(DazazEngine::Vector2{w, h});
+    RectOf(go)->TransformSetLocalPosition(DazazEngine::Vector3{x, y, 0});
+    return go;
+}
+} // namespace ui_test_world
+
 class UIWorldTest : public EngineWorldTest
 {
 protected:
@@ -56,16 +110,8 @@ protected:
         caps.supportsTextureFormat[4] = 1;
         SetGfxDevice(&device);
         DazazEngine::UI::CanvasUpdateRegistry::get_instance();
-        CommonScriptingClasses& common = GetCommonScriptingClasses();
-        common.iEnumerator_MoveNext = RequireCorlibMethod("System.Collections", "IEnumerator", "MoveNext");
-        common.iEnumerator_get_Current = RequireCorlibMethod("System.Collections", "IEnumerator", "get_Current");
-        common.iDisposable_Dispose = RequireCorlibMethod("System", "IDisposable", "Dispose");
-        canvasObject = m_Objects.Make("canvas", false, false);
-        canvasObject->AddComponentInternal(CreateObject<UI::RectTransform>());
-        canvas = CreateObject<UI::Canvas>();
-        canvasObject->AddComponentInternal(canvas);
-        canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
-        canvasObject->Activate();
+        ui_test_world::FillCoroutineClasses();
+        canvasObject = ui_test_world::MakeOverlayCanvas(m_Objects, canvas);
     }
     void TearDown() override
     {
@@ -89,34 +135,18 @@ protected:
         DestroyShaderTagRegistry();
     }
 
-    template <typename T> static T* AddManaged(GameObject* go)
-    {
-        return ro2ded::As<T>(static_cast<System::Object*>(
-            AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<T>()))));
-    }
+    template <typename T> static T* AddManaged(GameObject* go) { return ui_test_world::AddManaged<T>(go); }
     static DazazEngine::Canvas* ManagedOf(UI::Canvas* native)
     {
         return static_cast<DazazEngine::Canvas*>(GetScriptingWrapper(native));
     }
-    static Transform* TransformOf(GameObject* go) { return static_cast<Transform*>(go->GetComponentPtrAtIndex(0)); }
-    static DazazEngine::RectTransform* RectOf(GameObject* go)
-    {
-        return static_cast<DazazEngine::RectTransform*>(GetScriptingWrapper(TransformOf(go)));
-    }
-
+    static Transform* TransformOf(GameObject* go) { return ui_test_world::TransformOf(go); }
+    static DazazEngine::RectTransform* RectOf(GameObject* go) { return ui_test_world::RectOf(go); }
     // An active rect object of size w x h at (x, y) under parent (the canvas
     // when null).
     GameObject* MakeRect(const char* name, float x, float y, float w, float h, GameObject* parent = nullptr)
     {
-        GameObject* go = m_Objects.Make(name, false, false);
-        auto* rect = CreateObject<UI::RectTransform>();
-        go->AddComponentInternal(rect);
-        rect->SetParent(TransformOf(parent != nullptr ? parent : canvasObject), false);
-        go->Activate();
-        DazazEngine::RectTransform* managed = RectOf(go);
-        managed->set_sizeDelta(DazazEngine::Vector2{w, h});
-        managed->TransformSetLocalPosition(DazazEngine::Vector3{x, y, 0});
-        return go;
+        return ui_test_world::MakeRect(m_Objects, parent != nullptr ? parent : canvasObject, name, x, y, w, h);
     }
 
     // A material over a shader that has the stencil properties (or not).
