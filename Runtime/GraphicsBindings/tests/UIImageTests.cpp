@@ -151,7 +151,7 @@ TEST_F(UIImageTest, ATileCountPastTheVertexLimitIsCappedBelowIt)
         image->set_fillCenter(fillCenter);
         LogCapture log;
         const size_t count = Build(image).size();
-        EXPECT_EQ(1, log.CountMessages("Too many sprite tiles", kLogTypeError)) << fillCenter;
+        EXPECT_EQ(1, log.CountMessages("needs more tiles", kLogTypeError)) << fillCenter;
         EXPECT_LT(count, size_t(VertexHelper::kMaxVertexCount)) << fillCenter;
         EXPECT_GT(count, size_t(60000)) << fillCenter;
         // The helper accepts it.
@@ -282,7 +282,7 @@ TEST_F(UIImageTest, AnUnreadableTextureInTheAlphaTestLogsAndCountsAsAHit)
     texture->ApplyWith(false, true);
     LogCapture log;
     EXPECT_TRUE(image->IsRaycastLocationValidImpl(Vector2{10, 10}, nullptr));
-    EXPECT_EQ(1, log.CountMessages("cannot be read", kLogTypeError)) << log.ConsoleText();
+    EXPECT_EQ(1, log.CountMessages("cannot read its sprite", kLogTypeError)) << log.ConsoleText();
 }
 
 TEST_F(UIImageTest, ARawImageDrawsItsTextureRectangleAndSizesToIt)

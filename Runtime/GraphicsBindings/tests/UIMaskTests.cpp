@@ -69,7 +69,7 @@ TEST_F(UIMaskTest, TheCacheSharesEqualRequestsAndCountsItsUsers)
     EXPECT_EQ(1, IntOf(a, "_UseUIAlphaClip"));
     EXPECT_TRUE(a->IsKeywordEnabled(System::String::New("DAZAZ_UI_ALPHACLIP")));
     EXPECT_EQ(61, a->get_hideFlags());
-    EXPECT_EQ("Stencil Id:1, Op:2, Comp:8, WriteMask:255, ReadMask:255, ColorMask:15, AlphaClip:True (stencil)",
+    EXPECT_EQ("Stencil id 1, op 2, comp 8, write mask 255, read mask 255, colour mask 15, alpha clip on of stencil",
               a->get_name()->ToUtf8());
 
     StencilMaterialCache::Remove(a);
@@ -170,7 +170,7 @@ TEST_F(UIMaskTest, EightMasksAboveLogAnErrorAndTheNinthDrawsUnmasked)
     }
     LogCapture log;
     EXPECT_EQ(base, last->get_materialForRendering());
-    EXPECT_EQ(1, log.CountMessages("depth > 8", kLogTypeError)) << log.ConsoleText();
+    EXPECT_EQ(1, log.CountMessages("nested 8 or more deep", kLogTypeError)) << log.ConsoleText();
 }
 
 TEST_F(UIMaskTest, NestedRectMasksClipToTheIntersectionAndDisjointOnesAreInvalid)

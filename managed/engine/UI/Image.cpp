@@ -72,6 +72,14 @@ constexpr double kTileBudget = (VertexHelper::kMaxVertexCount - 4) / 4.0;
 // The same for the two border strips of a mesh without its centre.
 constexpr double kStripBudget = (VertexHelper::kMaxVertexCount - 8) / 4.0 - 6.0;
 
+void LogTooManyTiles(Image* image)
+{
+    const std::string message = "Image \"" + image->get_name()->ToUtf8() +
+                                "\" needs more tiles than one mesh holds: its tiles are made larger. A sprite "
+                                "without borders or packing, on a repeating texture, tiles without this limit.";
+    Debug::DebugLogErrorWithContext(System::String::New(message.c_str()), image);
+}
+
 Ro2DedObject* NewFormerSprite()
 {
     return ro2ded::New<Serialization::FormerlySerializedAsAttribute>(System::String::New("m_Frame"));
@@ -340,10 +348,9 @@ bool Image::IsRaycastLocationValidImpl(Vector2 screenPoint, Camera* eventCamera)
         if (engineError == nullptr)
             throw;
         System::String* message = engineError->get_Message();
-        const std::string text =
-            "Using alphaHitTestMinimumThreshold greater than 0 on Image whose sprite texture cannot be read. " +
-            (message != nullptr ? message->ToUtf8() : std::string()) +
-            " Also make sure to disable sprite packing for this sprite.";
+        const std::string text = "The image's alpha hit test cannot read its sprite's texture (" +
+                                 (message != nullptr ? message->ToUtf8() : std::string()) +
+                                 "); the point counts as a hit. Make the texture readable and unpacked.";
         Debug::DebugLogErrorWithContext(System::String::New(text.c_str()), this);
         return true;
     }
@@ -575,11 +582,7 @@ void Image::GenerateTiledSprite(VertexHelper* toFill)
                 hasBorder ? 4.0 * double(nTilesW + 2) * double(nTilesH + 2) : 4.0 * double(nTilesW) * double(nTilesH);
             if (vertexCount >= VertexHelper::kMaxVertexCount)
             {
-                const std::string message = "Too many sprite tiles on Image \"" + get_name()->ToUtf8() +
-                                            "\". The tile size will be increased. To remove the limit on the number "
-                                            "of tiles, convert the Sprite to an Advanced texture, remove the borders, "
-                                            "clear the Packing tag and set the Wrap mode to Repeat.";
-                Debug::DebugLogErrorWithContext(System::String::New(message.c_str()), this);
+                LogTooManyTiles(this);
                 const double imageRatio =
                     hasBorder ? double(nTilesW + 2) / double(nTilesH + 2) : double(nTilesW) / double(nTilesH);
                 double targetTilesW = std::sqrt(kTileBudget / imageRatio);
@@ -602,11 +605,7 @@ void Image::GenerateTiledSprite(VertexHelper* toFill)
             const double vertexCount = 8.0 * (double(nTilesW) + double(nTilesH) + 2.0);
             if (vertexCount >= VertexHelper::kMaxVertexCount)
             {
-                const std::string message = "Too many sprite tiles on Image \"" + get_name()->ToUtf8() +
-                                            "\". The tile size will be increased. To remove the limit on the number "
-                                            "of tiles, convert the Sprite to an Advanced texture, remove the borders, "
-                                            "clear the Packing tag and set the Wrap mode to Repeat.";
-                Debug::DebugLogErrorWithContext(System::String::New(message.c_str()), this);
+                LogTooManyTiles(this);
                 const double imageRatio = double(nTilesW) / double(nTilesH);
                 const double targetTilesW = kStripBudget / (2.0 * (1.0 + imageRatio));
                 const double targetTilesH = targetTilesW * imageRatio;

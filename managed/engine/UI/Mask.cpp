@@ -83,7 +83,7 @@ Material* Mask::GetModifiedMaterialImpl(Material* baseMaterial)
     if (depth >= kMaxDepth)
     {
         Debug::DebugLogErrorWithContext(
-            System::String::New("Attempting to use a stencil mask with depth > 8: the mask draws unmasked"),
+            System::String::New("A stencil mask nested 8 or more deep has no stencil bit left: it draws unmasked"),
             get_gameObject());
         return baseMaterial;
     }

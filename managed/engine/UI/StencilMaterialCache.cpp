@@ -60,8 +60,8 @@ Material* StencilMaterialCache::Add(Material* baseMat, int32_t stencilID, int32_
     {
         if (baseMat->MaterialHasProperty(System::String::New(property)))
             continue;
-        std::string message = "Material " + NameOf(baseMat) + " doesn't have " + property +
-                              " property: it cannot be used for stencil masking";
+        std::string message =
+            "Material " + NameOf(baseMat) + " has no " + property + " property, so masks cannot set its stencil test";
         Debug::DebugLogWarningWithContext(System::String::New(message.c_str()), baseMat);
         return baseMat;
     }
@@ -89,11 +89,12 @@ Material* StencilMaterialCache::Add(Material* baseMat, int32_t stencilID, int32_
     entry->writeMask = writeMask;
     entry->colorMask = colorWriteMask;
     entry->useAlphaClip = operation != 0 && writeMask > 0;
-    const std::string name = "Stencil Id:" + std::to_string(stencilID) + ", Op:" + std::to_string(operation) +
-                             ", Comp:" + std::to_string(compareFunction) + ", WriteMask:" + std::to_string(writeMask) +
-                             ", ReadMask:" + std::to_string(readMask) +
-                             ", ColorMask:" + std::to_string(colorWriteMask) +
-                             ", AlphaClip:" + (entry->useAlphaClip ? "True" : "False") + " (" + NameOf(baseMat) + ")";
+    // The eight values in the order the cache compares them, then the base.
+    const std::string name = "Stencil id " + std::to_string(stencilID) + ", op " + std::to_string(operation) +
+                             ", comp " + std::to_string(compareFunction) + ", write mask " + std::to_string(writeMask) +
+                             ", read mask " + std::to_string(readMask) + ", colour mask " +
+                             std::to_string(colorWriteMask) + ", alpha clip " + (entry->useAlphaClip ? "on" : "off") +
+                             " of " + NameOf(baseMat);
     Material* copy = entry->customMaterial;
     copy->set_name(System::String::New(name.c_str()));
     copy->MaterialSetInt(System::String::New(kStencilProperty), stencilID);
