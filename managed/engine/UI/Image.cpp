@@ -86,7 +86,7 @@ Ro2DedObject* NewFormerSprite()
 }
 Ro2DedObject* NewMenu()
 {
-    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Image"), 11);
+    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Image"));
 }
 } // namespace image_detail
 

@@ -20,15 +20,15 @@ typedef System::Collections::Generic::List<UIVertex> VertexList;
 
 Ro2DedObject* NewShadowMenu()
 {
-    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Effects/Shadow"), 14);
+    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Effects/Shadow"));
 }
 Ro2DedObject* NewOutlineMenu()
 {
-    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Effects/Outline"), 15);
+    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Effects/Outline"));
 }
 Ro2DedObject* NewPositionMenu()
 {
-    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Effects/Position As UV1"), 16);
+    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Effects/Position As UV1"));
 }
 } // namespace mesh_effect_detail
 

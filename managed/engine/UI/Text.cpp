@@ -25,7 +25,7 @@ bool Empty(System::String* s)
 
 Ro2DedObject* NewMenu()
 {
-    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Text"), 10);
+    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Text"));
 }
 } // namespace text_detail
 
