@@ -78,6 +78,12 @@ TEST_F(UIImageTest, SimpleAndBorderlessSlicedImagesDrawTheSpriteQuad)
     sliced->set_preserveAspect(true);
     ExpectVerts(quad, Build(sliced), "sliced without border");
 
+    // A destroyed sprite counts as none: the plain quad, no size.
+    Image* orphan = MakeImage(MakeSprite(32, 32, Vector4{8, 8, 8, 8}), Image::Type::Sliced);
+    DazazEngine::Object::DestroyImmediate(orphan->get_sprite(), false);
+    ExpectVerts(quad, Build(orphan), "destroyed sprite");
+    EXPECT_EQ(0.0f, orphan->get_preferredWidthImpl());
+
     // A wide sprite in a square rect keeps its aspect about the pivot.
     Image* wide = MakeImage(MakeSprite(64, 32, Vector4{0, 0, 0, 0}), Image::Type::Simple);
     wide->set_preserveAspect(true);

@@ -114,9 +114,13 @@ void Image::set_overrideSprite(Sprite* value)
         SetAllDirty();
 }
 
+// A destroyed sprite counts as none (engine-object equality), so the mesh
+// and size code below never asks a dead sprite for its data.
 Sprite* Image::get_activeSprite()
 {
-    return image_detail::Alive(m_OverrideSprite) ? m_OverrideSprite : m_Sprite;
+    if (image_detail::Alive(m_OverrideSprite))
+        return m_OverrideSprite;
+    return image_detail::Alive(m_Sprite) ? m_Sprite : nullptr;
 }
 
 void Image::set_type(Type value)
@@ -335,7 +339,7 @@ bool Image::IsRaycastLocationValidImpl(Vector2 screenPoint, Camera* eventCamera)
     local.y += pivot.y * rect.m_Height;
     local = MapCoordinate(local, rect);
     const Rect t = sprite->get_textureRect();
-    Texture2D* texture = sprite->get_texture();
+    Texture2D* texture = ro2ded::NullCheck(sprite->get_texture());
     const float u = Lerp(t.m_XMin, t.m_XMin + t.m_Width, local.x / t.m_Width) / float(texture->get_width());
     const float v = Lerp(t.m_YMin, t.m_YMin + t.m_Height, local.y / t.m_Height) / float(texture->get_height());
     try
