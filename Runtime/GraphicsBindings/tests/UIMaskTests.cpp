@@ -225,4 +225,32 @@ TEST_F(UIMaskTest, LeavingARectMaskUnclipsAndUnculls)
     mask->RemoveClippable(nullptr);
     EXPECT_EQ(0, mask->m_ClipTargets->get_Count());
 }
+TEST_F(UIMaskTest, CullingTellsItsListenersAndDirtiesOnlyOnAChange)
+{
+    Image* image = AddManaged<Image>(MakeRect("image", 0, 0, 10, 10));
+    static int changes = 0;
+    static bool last = false;
+    changes = 0;
+    image->get_onCullStateChanged()->AddListener(DazazEngine::Events::EventAction1<bool>::FromLambda(
+        [](bool culled)
+        {
+            ++changes;
+            last = culled;
+        }));
+    DazazEngine::Canvas::SendWillRenderCanvases();
+    // An invalid clip rect culls; the same again changes nothing.
+    image->CullImpl(Rect{}, false);
+    EXPECT_EQ(1, changes);
+    EXPECT_TRUE(last);
+    EXPECT_TRUE(image->m_VertsDirty);
+    DazazEngine::Canvas::SendWillRenderCanvases();
+    image->CullImpl(Rect{}, false);
+    EXPECT_EQ(1, changes);
+    // A rect that only touches the image (-5..5) does not overlap it.
+    image->CullImpl(Rect{5, -5, 10, 10}, true);
+    EXPECT_EQ(1, changes);
+    image->CullImpl(Rect{4, -5, 10, 10}, true);
+    EXPECT_EQ(2, changes);
+    EXPECT_FALSE(last);
+}
 } // namespace ui_mask_tests
