@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -75,16 +76,8 @@ protected:
         SetGfxDevice(&device);
         CanvasUpdateRegistry::get_instance();
         // Coroutines (the colour fades) find the enumerator members here.
-        CommonScriptingClasses& common = GetCommonScriptingClasses();
-        common.iEnumerator_MoveNext = RequireCorlibMethod("System.Collections", "IEnumerator", "MoveNext");
-        common.iEnumerator_get_Current = RequireCorlibMethod("System.Collections", "IEnumerator", "get_Current");
-        common.iDisposable_Dispose = RequireCorlibMethod("System", "IDisposable", "Dispose");
-        canvasObject = m_Objects.Make("canvas", false, false);
-        canvasObject->AddComponentInternal(CreateObject<UI::RectTransform>());
-        canvas = CreateObject<UI::Canvas>();
-        canvasObject->AddComponentInternal(canvas);
-        canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
-        canvasObject->Activate();
+        ui_test_world::FillCoroutineClasses();
+        canvasObject = ui_test_world::MakeOverlayCanvas(m_Objects, canvas);
     }
     void TearDown() override
     {
@@ -97,25 +90,11 @@ protected:
     {
         return static_cast<ManagedCanvas*>(GetScriptingWrapper(native));
     }
-    template <typename T> static T* AddManaged(GameObject* go)
-    {
-        return ro2ded::As<T>(static_cast<System::Object*>(
-            AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<T>()))));
-    }
+    template <typename T> static T* AddManaged(GameObject* go) { return ui_test_world::AddManaged<T>(go); }
     // A graphic on a new rect under the canvas, size w x h at (x, y).
     PlainGraphic* MakeGraphic(const char* name, float x, float y, float w, float h)
     {
-        GameObject* go = m_Objects.Make(name, false, false);
-        auto* rect = CreateObject<UI::RectTransform>();
-        go->AddComponentInternal(rect);
-        rect->SetParent(canvasObject->GetComponentPtrAtIndex(0) != nullptr
-                            ? static_cast<Transform*>(canvasObject->GetComponentPtrAtIndex(0))
-                            : nullptr,
-                        false);
-        go->Activate();
-        auto* managedRect = static_cast<ManagedRect*>(GetScriptingWrapper(rect));
-        managedRect->set_sizeDelta(DazazEngine::Vector2{w, h});
-        managedRect->TransformSetLocalPosition(DazazEngine::Vector3{x, y, 0});
+        GameObject* go = ui_test_world::MakeRect(m_Objects, canvasObject, name, x, y, w, h);
         PlainGraphic* graphic = AddManaged<PlainGraphic>(go);
         EXPECT_NE(nullptr, graphic);
         return graphic;

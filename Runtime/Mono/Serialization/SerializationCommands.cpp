@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Runtime/Misc/MonoScript.h"
@@ -12,7 +14,9 @@
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
 #include "Runtime/scripting/ScriptingManager.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Array.h"
@@ -311,6 +315,47 @@ bool IsManagedFieldSerialized(SerializationCommandList& list, ScriptingClassPtr 
            ro2ded::HasCustomAttribute(descriptor.field->customAttributes, coreClasses.serializeField);
 }
 
+namespace SerializationCommandsDetail
+{
+// The names are kept for the whole run: the former-name table holds them.
+const char* InternName(const core::string& name)
+{
+    static std::set<std::string>* names = new std::set<std::string>();
+    return names->insert(std::string(name.c_str())).first->c_str();
+}
+
+// A field's former stored names (its FormerlySerializedAs attributes) are
+// read as its current name, under the class that starts the walk and the
+// class that declares the field.
+void RegisterFormerNames(ScriptingFieldPtr field, ScriptingClassPtr declaringClass, ScriptingClassPtr startClass,
+                         const CoreScriptingClasses& coreClasses)
+{
+    ScriptingClassPtr attributeClass = coreClasses.formerlySerializedAsAttribute;
+    if (attributeClass == nullptr || field->customAttributes.empty())
+        return;
+    const ro2ded::FieldInfo* oldName = ro2ded::FindField(attributeClass, "m_oldName");
+    if (oldName == nullptr || oldName->offset < 0)
+        return;
+    for (ro2ded::CustomAttribute& attribute : field->customAttributes)
+    {
+        if (attribute.klass == nullptr || attribute.klass() != attributeClass)
+            continue;
+        if (attribute.instance == nullptr && attribute.create != nullptr)
+            attribute.instance = attribute.create();
+        if (attribute.instance == nullptr)
+            continue;
+        ScriptingStringPtr text =
+            *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(attribute.instance) + oldName->offset);
+        if (text == nullptr)
+            continue;
+        const char* former = InternName(ScriptingStringToCoreString(text));
+        RegisterRenamedField(declaringClass->name, former, field->name);
+        if (startClass != nullptr && startClass != declaringClass)
+            RegisterRenamedField(startClass->name, former, field->name);
+    }
+}
+} // namespace SerializationCommandsDetail
+
 bool InitManagedFieldDescriptor(ManagedFieldDescriptor& descriptor, const ManagedFieldDescriptor* parent,
                                 ScriptingFieldPtr field, ScriptingClassPtr declaringClass,
                                 const CommandBuildContext& context, SerializationCommandList& list)
@@ -328,7 +373,10 @@ bool InitManagedFieldDescriptor(ManagedFieldDescriptor& descriptor, const Manage
     descriptor.parent = parent;
     if (descriptor.type == nullptr)
         return false;
-    return IsManagedFieldSerialized(list, declaringClass, descriptor.depth, descriptor, *context.coreClasses);
+    if (!IsManagedFieldSerialized(list, declaringClass, descriptor.depth, descriptor, *context.coreClasses))
+        return false;
+    SerializationCommandsDetail::RegisterFormerNames(field, declaringClass, context.startClass, *context.coreClasses);
+    return true;
 }
 
 void AddFieldCommands(const CommandBuildContext& context, const ManagedFieldDescriptor& descriptor,

@@ -2,10 +2,19 @@
 
 #include "managed/engine/UI/CanvasUpdateRegistry.h"
 #include "managed/engine/UI/ClipperRegistry.h"
+#include "managed/engine/UI/ControlRecords.h"
 #include "managed/engine/UI/Graphic.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
+#include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/LayoutInterfaces.h"
 #include "managed/engine/UI/LayoutRebuilder.h"
+#include "managed/engine/UI/Mask.h"
+#include "managed/engine/UI/MaskableGraphic.h"
+#include "managed/engine/UI/MeshEffects.h"
+#include "managed/engine/UI/RawImage.h"
+#include "managed/engine/UI/RectMask2D.h"
+#include "managed/engine/UI/StencilMaterialCache.h"
+#include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/VertexHelper.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
@@ -18,5 +27,11 @@ void DefineUICoreClasses()
                           LayoutUtility, LayoutRebuilder, ObjectPool<LayoutRebuilder>, VertexHelper>();
     ro2ded::DefineClasses<IMeshModifier, IMaterialModifier, Graphic, GraphicRegistry, ListPool<Canvas*>,
                           GraphicRaycaster, GraphicRaycaster::BlockingObjects>();
+    ro2ded::DefineClasses<StencilMaterialEntry, StencilMaterialCache, Misc, IClippable, IMaskable, MaskableGraphic,
+                          MaskableGraphic::CullStateChangedEvent, Mask, MaskUtilities, CanvasRectCalculator, RectMask2D,
+                          ListPool<Mask*>, ListPool<RectMask2D*>>();
+    ro2ded::DefineClasses<Image::Type, Image::FillMethod, Image, BaseMeshEffect, Shadow, Outline, PositionAsUV1,
+                          RawImage>();
+    ro2ded::DefineClasses<ColorBlock, AnimationTriggers, FontData, FontUpdateTracker, Text>();
 }
 } // namespace DazazEngine::UI

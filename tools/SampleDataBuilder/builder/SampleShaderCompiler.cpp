@@ -30,6 +30,9 @@ const Named kBlend[] = {{"Zero", 0},
                         {"SrcAlphaSaturate", 9},
                         {"OneMinusSrcAlpha", 10}};
 const Named kSwitch[] = {{"Off", 0}, {"On", 1}};
+const Named kStencilOp[] = {{"Keep", 0},    {"Zero", 1},   {"Replace", 2},  {"IncrSat", 3},
+                            {"DecrSat", 4}, {"Invert", 5}, {"IncrWrap", 6}, {"DecrWrap", 7}};
+const Named kColorMask[] = {{"0", 0}, {"A", 1}, {"B", 2}, {"G", 4}, {"R", 8}, {"RGB", 14}, {"RGBA", 15}};
 
 template <size_t N> bool Lookup(const Named (&table)[N], const std::string& word, float& value)
 {
@@ -97,6 +100,56 @@ bool ParseProperty(const std::vector<std::string>& words, ShaderForm::Serialized
         return true;
     }
     return false;
+}
+
+// A state value: "[name]" reads the material property of that name when the
+// pass is applied; otherwise a name of the table or a number.
+template <size_t N>
+bool ParseStateValue(const std::string& word, const Named (&table)[N], ShaderForm::SerializedShaderFloatValue& out)
+{
+    if (word.size() > 2 && word.front() == '[' && word.back() == ']')
+    {
+        out.val = 0.0f;
+        out.name.Init(word.substr(1, word.size() - 2).c_str());
+        return true;
+    }
+    float value = 0.0f;
+    if (!Lookup(table, word, value) && !ParseNumber(word, value))
+        return false;
+    out = ShaderForm::SerializedShaderFloatValue(value);
+    return true;
+}
+
+// "Stencil" followed by key and value pairs (Ref, ReadMask, WriteMask, Comp,
+// Pass, Fail, ZFail); the operations apply to both faces.
+bool ParseStencil(const std::vector<std::string>& words, ShaderForm::SerializedShaderState& state)
+{
+    if (words.size() < 3 || words.size() % 2 == 0)
+        return false;
+    const Named kNone[] = {{"", 0}};
+    for (size_t i = 1; i + 1 < words.size(); i += 2)
+    {
+        const std::string& key = words[i];
+        const std::string& value = words[i + 1];
+        bool ok = false;
+        if (key == "Ref")
+            ok = ParseStateValue(value, kNone, state.stencilRef);
+        else if (key == "ReadMask")
+            ok = ParseStateValue(value, kNone, state.stencilReadMask);
+        else if (key == "WriteMask")
+            ok = ParseStateValue(value, kNone, state.stencilWriteMask);
+        else if (key == "Comp")
+            ok = ParseStateValue(value, kCompare, state.stencilOp.comp);
+        else if (key == "Pass")
+            ok = ParseStateValue(value, kStencilOp, state.stencilOp.pass);
+        else if (key == "Fail")
+            ok = ParseStateValue(value, kStencilOp, state.stencilOp.fail);
+        else if (key == "ZFail")
+            ok = ParseStateValue(value, kStencilOp, state.stencilOp.zFail);
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 bool HasStage(const std::string& program, const char* stage)
@@ -210,6 +263,17 @@ bool CompileSampleShader(const std::string& text, const std::string& file, store
             state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(destination);
             state.rtBlend[0].srcBlendAlpha = ShaderForm::SerializedShaderFloatValue(source);
             state.rtBlend[0].destBlendAlpha = ShaderForm::SerializedShaderFloatValue(destination);
+        }
+        else if (directive == "Stencil")
+        {
+            if (!ParseStencil(words, state))
+                return fail(number, "expected 'Stencil' with pairs of Ref, ReadMask, WriteMask, Comp, Pass, Fail or "
+                                    "ZFail and a value, a name or '[property]'");
+        }
+        else if (directive == "ColorMask" && words.size() == 2)
+        {
+            if (!ParseStateValue(words[1], kColorMask, state.rtBlend[0].colMask))
+                return fail(number, "expected 'ColorMask 0|RGB|RGBA|<number>|[property]'");
         }
         else if (directive == "GLSLPROGRAM" && words.size() == 1)
         {

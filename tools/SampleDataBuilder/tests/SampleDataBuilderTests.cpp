@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
@@ -145,6 +148,49 @@ TEST(SampleDataBuilderTest, ShaderSourcesCompileOrNameTheFault)
         EXPECT_EQ(stored_shader_writer::kGles3Platform, shader.blob.platforms[0]);
         EXPECT_EQ(1u, pass.m_Programs[2].m_SubPrograms.at(0).m_BlobIndex);
     }
+}
+
+// Stencil and colour-mask values are constants, table names or material
+// properties read when the pass is applied.
+TEST(SampleDataBuilderTest, StencilAndColorMaskLinesNameConstantsOrProperties)
+{
+    // Property names need the name table, as the builder starts it.
+    GetInitCleanupRegistry().RunInitializers();
+    const std::string program = "GLSLPROGRAM\n#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() "
+                                "{}\n#endif\nENDGLSL\n";
+    stored_shader_writer::StoredShader shader;
+    std::string error;
+    ASSERT_TRUE(CompileSampleShader("Shader A\nPass P\nStencil Ref [_Stencil] Comp Equal Pass Replace ReadMask 3 "
+                                    "WriteMask [_StencilWriteMask]\nColorMask [_ColorMask]\n" +
+                                        program,
+                                    "S.shader", shader, error))
+        << error;
+    const ShaderForm::SerializedShaderState& state = shader.parsedForm.m_SubShaders[0].m_Passes.at(0).m_State;
+    EXPECT_STREQ("_Stencil", state.stencilRef.name.GetName());
+    EXPECT_STREQ("_StencilWriteMask", state.stencilWriteMask.name.GetName());
+    EXPECT_STREQ("_ColorMask", state.rtBlend[0].colMask.name.GetName());
+    EXPECT_FLOAT_EQ(3.0f, state.stencilOp.comp.val);
+    EXPECT_FLOAT_EQ(2.0f, state.stencilOp.pass.val);
+    EXPECT_FLOAT_EQ(3.0f, state.stencilReadMask.val);
+    for (const char* line : {"Stencil Ref\n", "Stencil Comp Sometimes\n", "Stencil Colour 1\n", "ColorMask RGBX\n"})
+    {
+        stored_shader_writer::StoredShader bad;
+        EXPECT_FALSE(CompileSampleShader(std::string("Shader A\nPass P\n") + line + program, "S.shader", bad, error))
+            << line;
+        EXPECT_EQ(0u, error.find("S.shader:3: expected")) << error;
+    }
+    // The sample's default UI shader carries what the stencil cache sets.
+    std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/Shaders/UI-Default.shader");
+    std::stringstream text;
+    text << in.rdbuf();
+    stored_shader_writer::StoredShader ui;
+    ASSERT_TRUE(CompileSampleShader(text.str(), "UI-Default.shader", ui, error)) << error;
+    std::vector<std::string> names;
+    for (const ShaderForm::SerializedProperty& property : ui.parsedForm.m_PropInfo.m_Props)
+        names.push_back(property.m_Name.c_str());
+    for (const char* name : {"_Stencil", "_StencilOp", "_StencilComp", "_StencilReadMask", "_StencilWriteMask",
+                             "_ColorMask", "_UseUIAlphaClip"})
+        EXPECT_NE(names.end(), std::find(names.begin(), names.end(), name)) << name;
 }
 
 TEST(SampleDataBuilderTest, MaterialTextsParseOrNameTheFault)

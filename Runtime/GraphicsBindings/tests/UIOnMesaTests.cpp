@@ -1,0 +1,323 @@
+// End to end on the real device: a sliced image inside a stencil mask and a
+// shadowed text under a rect mask, rebuilt by the UI library and drawn by the
+// canvas back end with the sample project's default UI shader; the read-back
+// pixels show the image's red border and white centre only inside the mask,
+// and the glyphs and their shifted shadow only inside the clip rectangle.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/GraphicsBindings/tests/UITestWorld.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/tests/TextTestFonts.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasDefaultMaterials.h"
+#include "Runtime/scripting/CommonScriptingClasses.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingLookup.h"
+#include "managed/engine/Canvas.h"
+#include "managed/engine/RectTransform.h"
+#include "managed/engine/Sprite.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/Mask.h"
+#include "managed/engine/UI/MeshEffects.h"
+#include "managed/engine/UI/RectMask2D.h"
+#include "managed/engine/UI/Text.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+#include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
+
+namespace ui_on_mesa_tests
+{
+using DazazEngine::Color;
+using DazazEngine::Vector2;
+using DazazEngine::Vector3;
+using DazazEngine::Vector4;
+using DazazEngine::UI::Image;
+using DazazEngine::UI::Mask;
+using DazazEngine::UI::RectMask2D;
+using DazazEngine::UI::Shadow;
+using DazazEngine::UI::Text;
+
+const int kSize = 64;
+// Where the text stands (canvas x), clear of the masked image.
+const float kTextX = 20.0f;
+
+class UIOnMesa : public EngineWorldTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EngineWorldTest::SetUpTestSuite();
+        ro2ded::OpenAssembly("DazazEngine.UI.dll");
+    }
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        ResetGraphicsCaps();
+        ResetGfxShellServices();
+        device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
+        ASSERT_NE(nullptr, device);
+        // Graphics without a texture of their own draw with the white one.
+        InitializeBuiltinTextures();
+        ui_test_world::FillCoroutineClasses();
+        screen = CreateScreenManagerIPhone(kMemDefault);
+        SetCurrentScreenSize(kSize, kSize);
+        GetCameraHostServices().screenWidth = [] { return kSize; };
+        GetCameraHostServices().screenHeight = [] { return kSize; };
+        mapper = CreateObject<ScriptMapper>();
+        SetManagerPtrInContext(kScriptMapper, mapper);
+        Shader* uiShader = LoadSampleShader("UI-Default.shader");
+        // A default UI material an earlier test made (before this shader was
+        // listed) goes, so that the canvas makes it anew over this shader.
+        ::Material* stale = UI::GetDefaultCanvasMaterial();
+        if (stale != nullptr && stale->GetShader() != uiShader)
+            Object::Delete(stale);
+        DazazEngine::UI::CanvasUpdateRegistry::get_instance();
+        // Objects an earlier test's world cached: this world makes its own.
+        DazazEngine::UI::Graphic::s_DefaultMaterial = nullptr;
+        DazazEngine::UI::Graphic::s_WhiteTexture = nullptr;
+        DazazEngine::UI::Graphic::s_WorkerMesh = nullptr;
+        DazazEngine::UI::Image::s_ETC1DefaultMaterial = nullptr;
+        canvasObject = ui_test_world::MakeOverlayCanvas(m_Objects, canvas);
+    }
+    void TearDown() override
+    {
+        if (canvasObject != nullptr)
+            canvasObject->Deactivate(kNormalDeactivate);
+        if (DazazEngine::UI::StencilMaterialCache::s_List != nullptr)
+            DazazEngine::UI::StencilMaterialCache::s_List->Clear();
+        TextMeshGenerator::Flush();
+        font.reset();
+        m_Objects.DeleteAll();
+        for (Object* object : objects)
+            Object::Delete(object);
+        SetManagerPtrInContext(kScriptMapper, nullptr);
+        if (mapper != nullptr)
+            Object::Delete(mapper);
+        Shader::CleanupDefaults();
+        ShaderPassContext::DestroyGlobal();
+        GetCameraHostServices() = CameraHostServices();
+        if (screen != nullptr)
+            ReleaseScreenManagerIPhone(screen, kMemDefault);
+        CleanupBuiltinTextures();
+        EngineWorldTest::TearDown();
+        DestroyMeshVertexFormatManager();
+        DestroyGfxDevice();
+        ResetGfxShellServices();
+        ResetGraphicsCaps();
+        DestroyShaderKeywordRegistry();
+        DestroyShaderTagRegistry();
+    }
+
+    // A shader of the sample project compiled as the data builder does and
+    // listed under its name, as the default UI material looks it up.
+    Shader* LoadSampleShader(const char* file)
+    {
+        std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/Shaders/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        stored_shader_writer::StoredShader stored;
+        std::string error;
+        EXPECT_TRUE(CompileSampleShader(text.str(), file, stored, error)) << error;
+        mesa_rendering::TempFilePath path("dazaz-ui-on-mesa");
+        Shader* shader = mesa_rendering::LoadStoredShader(stored, path.path());
+        mapper->m_Shaders.Add(PPtr<Shader>(shader), stored.name.c_str());
+        objects.push_back(shader);
+        return shader;
+    }
+    template <typename T> static T* AddManaged(GameObject* go) { return ui_test_world::AddManaged<T>(go); }
+    static DazazEngine::RectTransform* RectOf(GameObject* go) { return ui_test_world::RectOf(go); }
+    // A w x h rect centred at (x, y) of its parent (the canvas's centre is
+    // the screen's).
+    GameObject* MakeRect(const char* name, float x, float y, float w, float h, GameObject* parent = nullptr)
+    {
+        return ui_test_world::MakeRect(m_Objects, parent != nullptr ? parent : canvasObject, name, x, y, w, h);
+    }
+    // 32 x 32: an 8-pixel red border around a white centre.
+    static DazazEngine::Sprite* BorderedSprite()
+    {
+        auto* texture = ro2ded::New<DazazEngine::Texture2D>(32, 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+            {
+                const bool border = x < 8 || y < 8 || x >= 24 || y >= 24;
+                texture->SetPixel(x, y, border ? Color{1, 0, 0, 1} : Color{1, 1, 1, 1});
+            }
+        texture->Apply();
+        return DazazEngine::Sprite::Create(texture, DazazEngine::Rect{0, 0, 32, 32}, Vector2{0.5f, 0.5f}, 100.0f, 0,
+                                           DazazEngine::Sprite::kMeshTypeFullRect, Vector4{8, 8, 8, 8});
+    }
+    static void RunHook(int slot, int display = -1)
+    {
+        SetPlayerLoopHookDisplay(display);
+        CallPlayerLoopHook(slot);
+        SetPlayerLoopHookDisplay(-1);
+    }
+    // Rebuilds the UI and draws the canvases into a target with a stencil.
+    std::vector<UInt8> DrawFrame()
+    {
+        RenderTexture* target = CreateObject<RenderTexture>();
+        target->Reset();
+        target->SetWidth(kSize);
+        target->SetHeight(kSize);
+        target->SetDepthFormat(2);
+        target->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        objects.push_back(target);
+        UI::GetCanvasManagerPtr()->RefitRoots();
+        DazazEngine::Canvas::SendWillRenderCanvases();
+        device->BeginFrame();
+        RenderTexture::SetActive(target, 0, -1, 0, 0);
+        const float black[4] = {0, 0, 0, 1};
+        device->Clear(7, black, 1.0f, 0);
+        RunHook(112);
+        RunHook(115, 0);
+        std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
+        device->EndFrame();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        return read;
+    }
+
+    GfxDeviceGLES* device = nullptr;
+    ScreenManagerIPhone* screen = nullptr;
+    ScriptMapper* mapper = nullptr;
+    GameObjectFactory m_Objects;
+    GameObject* canvasObject = nullptr;
+    UI::Canvas* canvas = nullptr;
+    std::vector<Object*> objects;
+    std::unique_ptr<TestFont> font;
+};
+
+struct Probe
+{
+    int x, y;
+    int r, g, b;
+};
+
+void ExpectPixels(const std::vector<UInt8>& read, std::initializer_list<Probe> probes, const char* what)
+{
+    for (const Probe& p : probes)
+    {
+        const UInt8* pixel = mesa_rendering::PixelAt(read, kSize, p.x, p.y);
+        EXPECT_NEAR(p.r, pixel[0], 3) << what << " at " << p.x << "," << p.y;
+        EXPECT_NEAR(p.g, pixel[1], 3) << what << " at " << p.x << "," << p.y;
+        EXPECT_NEAR(p.b, pixel[2], 3) << what << " at " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(UIOnMesa, AMaskedSlicedImageAndAClippedShadowedTextDrawThroughTheCanvas)
+{
+    // Left: the mask's own shape (not shown) covers canvas x -26..-2 and
+    // y -12..12; the sliced image inside it covers -30..2 and -16..16.
+    GameObject* maskObject = MakeRect("mask", -14, 0, 24, 24);
+    Image* maskShape = AddManaged<Image>(maskObject);
+    ASSERT_NE(nullptr, maskShape);
+    Mask* mask = AddManaged<Mask>(maskObject);
+    ASSERT_NE(nullptr, mask);
+    mask->set_showMaskGraphic(false);
+    Image* sliced = AddManaged<Image>(MakeRect("sliced", 0, 0, 32, 32, maskObject));
+    sliced->set_sprite(BorderedSprite());
+    sliced->set_type(Image::Type::Sliced);
+
+    // Right: "Hi" in white with a green shadow 3 pixels right and down,
+    // under a rect mask placed after the first layout.
+    font.reset(new TestFont({{'H', 10.0f}}));
+    GameObject* clipObject = MakeRect("clip", kTextX, 0, 10, 10);
+    RectMask2D* clip = AddManaged<RectMask2D>(clipObject);
+    ASSERT_NE(nullptr, clip);
+    GameObject* textObject = MakeRect("text", 0, 0, 30, 20, clipObject);
+    Text* text = AddManaged<Text>(textObject);
+    ASSERT_NE(nullptr, text);
+    text->set_font(static_cast<DazazEngine::Font*>(GetScriptingWrapper(font->font)));
+    text->set_fontSize(10);
+    text->set_text(System::String::New("Hi"));
+    Shadow* shadow = AddManaged<Shadow>(textObject);
+    ASSERT_NE(nullptr, shadow);
+    shadow->set_effectColor(Color{0, 1, 0, 1});
+    shadow->set_effectDistance(Vector2{3, -3});
+
+    LogCapture log;
+    DrawFrame();
+    // The glyph boxes in canvas space: the clip object at kTextX, the text
+    // at its centre.
+    auto* verts = text->get_cachedTextGenerator()->TextGeneratorGetVerts();
+    ASSERT_GE(verts->get_Count(), 8);
+    auto box = [&](int glyph, float& x0, float& y0, float& x1, float& y1)
+    {
+        x0 = y0 = 1e9f;
+        x1 = y1 = -1e9f;
+        for (int i = 0; i < 4; ++i)
+        {
+            const Vector3 p = verts->get_Item(glyph * 4 + i).position;
+            x0 = std::min(x0, p.x + kTextX);
+            x1 = std::max(x1, p.x + kTextX);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+    };
+    float hx0, hy0, hx1, hy1, ix0, iy0, ix1, iy1;
+    box(0, hx0, hy0, hx1, hy1);
+    box(1, ix0, iy0, ix1, iy1);
+    ASSERT_FLOAT_EQ(10.0f, hx1 - hx0);
+    // The clip: from 2 left of the H to 1 short of its right edge, the
+    // whole height with the shadow.
+    RectOf(clipObject)->TransformSetLocalPosition(Vector3{(hx0 - 2 + hx1 - 1) / 2, 0, 0});
+    RectOf(clipObject)->set_sizeDelta(Vector2{hx1 - 1 - (hx0 - 2), 40});
+    // The text stays where it was.
+    RectOf(textObject)->TransformSetLocalPosition(Vector3{kTextX - (hx0 - 2 + hx1 - 1) / 2, 0, 0});
+    const std::vector<UInt8> read = DrawFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    // Screen pixels are canvas coordinates plus 32.
+    const int c = kSize / 2;
+    ExpectPixels(read,
+                 {{c - 24, c, 255, 0, 0},
+                  {c - 4, c, 255, 0, 0},
+                  {c - 14, c - 10, 255, 0, 0},
+                  {c - 14, c, 255, 255, 255},
+                  {c - 10, c + 4, 255, 255, 255},
+                  // Image outside the mask's shape.
+                  {c - 28, c, 0, 0, 0},
+                  {c, c, 0, 0, 0},
+                  {c - 14, c + 14, 0, 0, 0}},
+                 "masked image");
+    const int hMidY = c + int((hy0 + hy1) / 2);
+    // Left column of the H, where the shadow does not reach.
+    const int hLeftX = c + int(hx0) + 1;
+    // Below the H by 1.5, right by 4: the shadow alone.
+    const int shadowX = c + int(hx0 + 4), shadowY = c + int(hy0 - 2);
+    ExpectPixels(read,
+                 {{hLeftX, hMidY, 255, 255, 255},
+                  {shadowX, shadowY, 0, 255, 0},
+                  // The i and the H's shadow beyond the clip.
+                  {c + int((ix0 + ix1) / 2), c + int((iy0 + iy1) / 2), 0, 0, 0},
+                  {c + int(hx1 + 1), shadowY, 0, 0, 0}},
+                 "clipped text");
+}
+} // namespace ui_on_mesa_tests
