@@ -1,0 +1,164 @@
+// The contact listener's per-pair state machine and the messages it sends,
+// driven with solver contacts made for the test and with real steps.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Physics2DMessages.h"
+#include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
+#include "Runtime/core/object/EngineClassTable.h"
+#include "Runtime/physics2d/solver/b2Contact.h"
+
+namespace collision_listener2d_tests
+{
+class CollisionProbe2D : public Dazaz::Component
+{
+    REGISTER_CLASS(CollisionProbe2D, Component);
+
+public:
+    struct Seen
+    {
+        std::string what;
+        Collider2D* receiver;
+        size_t contacts;
+        Vector2f normal;
+    };
+    CollisionProbe2D(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    UInt32 GetMessageMask() override { return ~0u; }
+    void OnEnter(Collision2DRecord* r) { Note("enter", *r); }
+    void OnStay(Collision2DRecord* r) { Note("stay", *r); }
+    void OnExit(Collision2DRecord* r) { Note("exit", *r); }
+    void OnTriggerEnter(Collider2D* other) { seen.push_back({"trigger enter", other, 0, Vector2f(0, 0)}); }
+    void Note(const char* what, const Collision2DRecord& r)
+    {
+        seen.push_back(
+            {what, r.receiver, r.contacts.size(), r.contacts.empty() ? Vector2f(0, 0) : r.contacts[0].normal});
+    }
+    std::string Sequence() const
+    {
+        std::string text;
+        for (const Seen& s : seen)
+            text += (text.empty() ? "" : ",") + s.what;
+        return text;
+    }
+    std::vector<Seen> seen;
+};
+IMPLEMENT_REGISTER_CLASS(CollisionProbe2D, 9920, 0);
+
+class CollisionListener2DTest : public Physics2DWorldTest
+{
+protected:
+    void RegisterTestClasses(TypeRegistry& registry) override { RegisterTestClass<CollisionProbe2D>(registry, 9920); }
+    void RegisterTestHandlers() override
+    {
+        const TypeRecord* record = GetPlainTypeRecord(kPlainTypeCollision2D);
+        RegisterMessageHandler<&CollisionProbe2D::OnEnter>(kOnCollisionEnter2D, record);
+        RegisterMessageHandler<&CollisionProbe2D::OnStay>(kOnCollisionStay2D, record);
+        RegisterMessageHandler<&CollisionProbe2D::OnExit>(kOnCollisionExit2D, record);
+        RegisterMessageHandler<&CollisionProbe2D::OnTriggerEnter>(kOnTriggerEnter2D, ENGINE_CLASS_RECORD(Collider2D));
+    }
+    CollisionProbe2D* Probe(Collider2D& collider) { return Add<CollisionProbe2D>(collider.GetGameObject()); }
+    CollisionListener2D& Listener() { return GetPhysicsWorld2D()->listener; }
+    // A solver contact between the two colliders' first fixtures.
+    b2Contact* MakeContact(Collider2D& a, Collider2D& b)
+    {
+        b2Contact* contact = b2Contact::Create(a.GetFixtures()[0], 0, b.GetFixtures()[0], 0, &World().m_blockAllocator);
+        contacts.push_back(contact);
+        return contact;
+    }
+    void TearDown() override
+    {
+        for (b2Contact* contact : contacts)
+            b2Contact::Destroy(contact, &World().m_blockAllocator);
+        Physics2DWorldTest::TearDown();
+    }
+    std::vector<b2Contact*> contacts;
+};
+
+TEST_F(CollisionListener2DTest, TouchingAndSeparatingInOneStepSendsEnterThenExit)
+{
+    BoxCollider2D* a = AddBox("a", Vector3f(0, 0, 0), Vector2f(1, 1), true);
+    BoxCollider2D* b = AddBox("b", Vector3f(0, 0.9f, 0), Vector2f(1, 1), true);
+    CollisionProbe2D* probeA = Probe(*a);
+    b2Contact* contact = MakeContact(*a, *b);
+    Listener().BeginContact(contact);
+    Listener().EndContact(contact);
+    Listener().ProcessContacts(nullptr, true);
+    EXPECT_EQ("enter,exit", probeA->Sequence());
+    EXPECT_EQ(0u, probeA->seen[1].contacts);
+    EXPECT_TRUE(Listener().GetPairs().empty());
+}
+
+TEST_F(CollisionListener2DTest, SeparatingAndTouchingAgainInOneStepStaysSilent)
+{
+    BoxCollider2D* a = AddBox("a", Vector3f(0, 0, 0), Vector2f(1, 1), true);
+    BoxCollider2D* b = AddBox("b", Vector3f(0, 0.9f, 0), Vector2f(1, 1), true);
+    CollisionProbe2D* probe = Probe(*b);
+    b2Contact* contact = MakeContact(*a, *b);
+    Listener().BeginContact(contact);
+    Listener().ProcessContacts(nullptr, true);
+    Listener().EndContact(contact);
+    Listener().BeginContact(contact);
+    // Both bodies asleep: the stay is not sent either.
+    a->GetAttachedRigidbody(false)->GetBody()->SetAwake(false);
+    b->GetAttachedRigidbody(false)->GetBody()->SetAwake(false);
+    Listener().ProcessContacts(nullptr, true);
+    EXPECT_EQ("enter", probe->Sequence());
+    EXPECT_TRUE(Listener().IsTouching(a, b));
+    EXPECT_FALSE(Listener().IsTouching(a, a));
+}
+
+TEST_F(CollisionListener2DTest, AFallingBoxEntersStaysAndLeavesWithMirroredContacts)
+{
+    BoxCollider2D* floor = AddBox("floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1), false);
+    BoxCollider2D* crate = AddBox("crate", Vector3f(0, 0.6f, 0), Vector2f(1, 1), true);
+    CollisionProbe2D* crateProbe = Probe(*crate);
+    CollisionProbe2D* floorProbe = Probe(*floor);
+    for (int step = 0; step < 30; ++step)
+        Manager().Simulate();
+    ASSERT_FALSE(crateProbe->seen.empty());
+    EXPECT_EQ("enter", crateProbe->seen[0].what);
+    EXPECT_EQ(crate, crateProbe->seen[0].receiver);
+    EXPECT_EQ(floor, floorProbe->seen[0].receiver);
+    EXPECT_GE(std::count_if(crateProbe->seen.begin(), crateProbe->seen.end(),
+                            [](const CollisionProbe2D::Seen& s) { return s.what == "stay"; }),
+              1);
+    // Touching queries see the pair; contact points face the queried side.
+    EXPECT_TRUE(Manager().IsTouching(crate, floor));
+    ContactPoint2DRecord points[4];
+    const int count = Manager().GetColliderContacts(crate, UnfilteredContactFilter2D(), points, 4);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(crate->GetInstanceID(), points[0].collider);
+    EXPECT_EQ(floor->GetInstanceID(), points[0].otherCollider);
+    EXPECT_EQ(0, points[0].otherRigidbody);
+    EXPECT_NEAR(1.0f, points[0].normal.y, 1e-4f);
+    // Only whole contacts fit: the box's one contact has two points.
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(0, Manager().GetColliderContacts(crate, UnfilteredContactFilter2D(), points, 1));
+    ContactFilter2D down = UnfilteredContactFilter2D();
+    down.filterByNormalAngle = 1;
+    down.minNormalAngle = 269;
+    down.maxNormalAngle = 271;
+    EXPECT_TRUE(Manager().IsTouching(floor, down));
+    EXPECT_FALSE(Manager().IsTouching(crate, down));
+
+    crate->GetAttachedRigidbody(false)->GetBody()->SetTransform(b2Vec2(0, 10), 0);
+    Manager().Simulate();
+    Manager().Simulate();
+    EXPECT_EQ("exit", crateProbe->seen.back().what);
+    EXPECT_FALSE(Manager().IsTouching(crate, floor));
+}
+
+TEST_F(CollisionListener2DTest, ATriggerSendsTheOtherColliderOnly)
+{
+    BoxCollider2D* zone = AddBox("zone", Vector3f(0, 0, 0), Vector2f(4, 4), false);
+    zone->SetIsTrigger(true);
+    CollisionProbe2D* probe = Probe(*zone);
+    BoxCollider2D* crate = AddBox("crate", Vector3f(0, 0, 0), Vector2f(1, 1), true);
+    Manager().Simulate();
+    ASSERT_EQ(1u, probe->seen.size());
+    EXPECT_EQ("trigger enter", probe->seen[0].what);
+    EXPECT_EQ(crate, probe->seen[0].receiver);
+}
+} // namespace collision_listener2d_tests
