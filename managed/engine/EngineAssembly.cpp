@@ -2,12 +2,12 @@
 #include "managed/engine/AnimationRecords.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/AnimationClip.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
-#include "managed/engine/AnimationClip.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/BoneWeight.h"
 #include "managed/engine/Bounds.h"
@@ -44,6 +44,7 @@
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/Physics2D.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/PlayerConnection.h"
 #include "managed/engine/PlayerPrefs.h"
@@ -153,6 +154,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,
                           RigidbodyInterpolation, PhysicMaterial, Rigidbody, ConstantForce, Collider, BoxCollider,
                           SphereCollider, CapsuleCollider, ContactPoint, Collision, ControllerColliderHit, Physics>();
+    ro2ded::DefineClasses<ContactPoint2D, Collision2D>();
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
                           Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();
