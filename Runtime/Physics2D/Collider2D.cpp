@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -24,34 +25,6 @@ IMPLEMENT_REGISTER_CLASS(Collider2D, 53, kClassAbstract);
 
 namespace Collider2DDetail
 {
-// "Vector2f": "x", "y", over the math type's bytes.
-struct StoredVector2 : Vector2f
-{
-    static const char* GetTypeString() { return "Vector2f"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-    }
-};
-static_assert(sizeof(StoredVector2) == sizeof(Vector2f), "view of the same bytes");
-
-bool IsFinite(const Vector2f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
-// Twice atan2(z, w) of a rotation, with z and w negated first when w < 0.
-float TwistAboutZ(Quaternionf q)
-{
-    if (q.w < 0)
-    {
-        q.z = -q.z;
-        q.w = -q.w;
-    }
-    return 2.0f * std::atan2(q.z, q.w);
-}
-
 Matrix4x4f RotationAboutZ(float angle)
 {
     Matrix4x4f m;
@@ -109,7 +82,7 @@ void Collider2D::CheckConsistency()
 {
     Super::CheckConsistency();
     m_Density = m_Density > 0 ? std::min(m_Density, kMaxDensity) : 0.0f;
-    if (!Collider2DDetail::IsFinite(m_Offset))
+    if (!IsFinite2D(m_Offset))
         m_Offset = Vector2f(0.0f, 0.0f);
     if (GetShapeKind() == 0)
         m_UsedByComposite = false;
@@ -286,7 +259,7 @@ void Collider2D::CreateShapes(Rigidbody2D* ignoredBody)
 
 void Collider2D::SetOffset(const Vector2f& offset)
 {
-    const Vector2f clean = Collider2DDetail::IsFinite(offset) ? offset : Vector2f(0.0f, 0.0f);
+    const Vector2f clean = IsFinite2D(offset) ? offset : Vector2f(0.0f, 0.0f);
     const float dx = clean.x - m_Offset.x, dy = clean.y - m_Offset.y;
     if (dx * dx + dy * dy <= 1e-10f)
         return;
@@ -494,8 +467,8 @@ template <class TransferFunction> void Collider2D::Transfer(TransferFunction& tr
     transfer.Transfer(m_UsedByEffector, "m_UsedByEffector");
     transfer.Transfer(m_UsedByComposite, "m_UsedByComposite", 0x800000);
     transfer.Align();
-    transfer.Transfer(static_cast<Collider2DDetail::StoredVector2&>(m_Offset), "m_Offset");
-    if (!Collider2DDetail::IsFinite(m_Offset))
+    transfer.Transfer(AsStored2D(m_Offset), "m_Offset");
+    if (!IsFinite2D(m_Offset))
         m_Offset = Vector2f(0.0f, 0.0f);
 }
 

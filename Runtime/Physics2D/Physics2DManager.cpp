@@ -11,6 +11,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
@@ -72,21 +73,6 @@ void DestroyWorldAndGround()
     delete gWorld->world;
     gWorld->world = nullptr;
     gWorld->groundBody = nullptr;
-}
-
-Quaternionf RotationAboutZ(float angle)
-{
-    return Quaternionf(0, 0, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
-}
-
-float TwistAboutZ(Quaternionf q)
-{
-    if (q.w < 0)
-    {
-        q.z = -q.z;
-        q.w = -q.w;
-    }
-    return 2.0f * std::atan2(q.z, q.w);
 }
 
 bool IsLayer(int layer)
@@ -384,7 +370,7 @@ void Physics2DManager::WriteBodyPose(Rigidbody2D& body)
     if (rotation.w < 0)
         rotation = Quaternionf(-rotation.x, -rotation.y, -rotation.z, -rotation.w);
     const float twist = TwistAboutZ(rotation);
-    const Quaternionf written = RotationAboutZ(angle - twist) * rotation;
+    const Quaternionf written = RotationAboutZ2D(angle - twist) * rotation;
     const Vector3f writtenPosition(p.x, p.y, position.z);
     pose.writingTransform = true;
     transform.SetPositionAndRotation(writtenPosition, written);
@@ -431,7 +417,7 @@ void Physics2DManager::InterpolatePoses()
             const float tf = static_cast<float>(t);
             position = pose.afterStep.position + Vector3f(v.x * tf, v.y * tf, 0);
             rotation = std::fabs(w * 57.29578f) <= 1e-6f ? pose.afterStep.rotation
-                                                         : RotationAboutZ(w * tf) * pose.afterStep.rotation;
+                                                         : RotationAboutZ2D(w * tf) * pose.afterStep.rotation;
         }
         else
             continue;

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/physics2d/solver/b2Body.h"
@@ -45,15 +46,6 @@ float ToByteStep(float channel)
     return static_cast<float>(static_cast<int>(clamped * 255.0f + 0.5f)) / 255.0f;
 }
 
-struct StoredVector2 : Vector2f
-{
-    static const char* GetTypeString() { return "Vector2f"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-    }
-};
 } // namespace Physics2DSettingsDetail
 
 Physics2DSettings* GetPhysics2DSettingsPtr()
@@ -66,6 +58,30 @@ Physics2DSettings::Physics2DSettings(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_LayerCollisionMatrix(label)
 {
     // The defaults of Reset, without touching the solver yet.
+    SetDefaults();
+}
+
+Physics2DSettings::~Physics2DSettings() = default;
+
+void Physics2DSettings::InitializeClass()
+{
+    RegisterRenamedField("Physics2DSettings", "m_DeleteStopsCallbacks", "m_ChangeStopsCallbacks");
+    RegisterRenamedField("Physics2DSettings", "m_RaycastsHitTriggers", "m_QueriesHitTriggers");
+    RegisterRenamedField("Physics2DSettings", "m_RaycastsStartInColliders", "m_QueriesStartInColliders");
+    RegisterRenamedField("Physics2DSettings", "m_MinPenetrationForPenalty", "m_DefaultContactOffset");
+    GetGlobalCallbacks().previousSceneObjectsDestroyed.Register(&RebuildEmptyPhysicsWorld2D);
+    CreatePhysicsWorld2D(Vector2f(0.0f, -9.81f));
+}
+
+void Physics2DSettings::CleanupClass()
+{
+    GetGlobalCallbacks().previousSceneObjectsDestroyed.Unregister(&RebuildEmptyPhysicsWorld2D);
+    DestroyPhysicsWorld2D();
+}
+
+void Physics2DSettings::SetDefaults()
+{
+    m_DefaultMaterial = PPtr<PhysicsMaterial2D>();
     m_Gravity = Vector2f(0.0f, -9.81f);
     m_VelocityIterations = 8;
     m_PositionIterations = 3;
@@ -95,29 +111,6 @@ Physics2DSettings::Physics2DSettings(MemoryLabel label, ObjectCreationMode mode)
                                       Physics2DSettingsDetail::ToByteStep(m_ColliderAwakeColor.b), 0.36078432f);
     m_ColliderContactColor = ColorRGBA(1.0f, 0.0f, 1.0f, 0.6862745f);
     m_ColliderAABBColor = ColorRGBA(1.0f, 1.0f, 0.0f, 0.2509804f);
-    ResetLayerCollisionMatrix();
-}
-
-Physics2DSettings::~Physics2DSettings() = default;
-
-void Physics2DSettings::InitializeClass()
-{
-    RegisterRenamedField("Physics2DSettings", "m_DeleteStopsCallbacks", "m_ChangeStopsCallbacks");
-    RegisterRenamedField("Physics2DSettings", "m_RaycastsHitTriggers", "m_QueriesHitTriggers");
-    RegisterRenamedField("Physics2DSettings", "m_RaycastsStartInColliders", "m_QueriesStartInColliders");
-    RegisterRenamedField("Physics2DSettings", "m_MinPenetrationForPenalty", "m_DefaultContactOffset");
-    GetGlobalCallbacks().previousSceneObjectsDestroyed.Register(&RebuildEmptyPhysicsWorld2D);
-    CreatePhysicsWorld2D(Vector2f(0.0f, -9.81f));
-}
-
-void Physics2DSettings::CleanupClass()
-{
-    GetGlobalCallbacks().previousSceneObjectsDestroyed.Unregister(&RebuildEmptyPhysicsWorld2D);
-    DestroyPhysicsWorld2D();
-}
-
-void Physics2DSettings::ResetLayerCollisionMatrix()
-{
     m_LayerCollisionMatrix.clear();
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, Physics2DSettingsDetail::kAllLayers);
 }
@@ -150,28 +143,8 @@ void Physics2DSettings::CheckConsistency()
 void Physics2DSettings::Reset()
 {
     Super::Reset();
-    m_DefaultMaterial = PPtr<PhysicsMaterial2D>();
-    m_Gravity = Vector2f(0.0f, -9.81f);
-    m_VelocityIterations = 8;
-    m_PositionIterations = 3;
-    m_VelocityThreshold = 1.0f;
-    m_MaxLinearCorrection = 0.2f;
-    m_MaxAngularCorrection = 8.0f;
-    m_MaxTranslationSpeed = 100.0f;
-    m_MaxRotationSpeed = 360.0f;
-    m_DefaultContactOffset = 0.01f;
-    m_BaumgarteScale = 0.2f;
-    m_BaumgarteTimeOfImpactScale = 0.75f;
-    m_TimeToSleep = 0.5f;
-    m_LinearSleepTolerance = 0.01f;
-    m_AngularSleepTolerance = 2.0f;
-    m_QueriesHitTriggers = true;
-    m_QueriesStartInColliders = true;
-    m_ChangeStopsCallbacks = false;
-    m_CallbacksOnDisable = true;
-    m_ContactArrowScale = 0.2f;
+    SetDefaults();
     ApplySolverSettings();
-    ResetLayerCollisionMatrix();
 }
 
 void Physics2DSettings::SetGravity(const Vector2f& gravity)
@@ -253,7 +226,7 @@ template <class TransferFunction> void Physics2DSettings::Transfer(TransferFunct
 {
     // The manager bases store nothing of their own.
     transfer.SetVersion(3);
-    transfer.Transfer(static_cast<Physics2DSettingsDetail::StoredVector2&>(m_Gravity), "m_Gravity", 0x200000);
+    transfer.Transfer(AsStored2D(m_Gravity), "m_Gravity", 0x200000);
     transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
     transfer.Transfer(m_VelocityIterations, "m_VelocityIterations");
     transfer.Transfer(m_PositionIterations, "m_PositionIterations");

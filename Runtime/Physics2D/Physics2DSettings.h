@@ -106,7 +106,8 @@ public:
     void ApplySolverSettings();
 
 private:
-    void ResetLayerCollisionMatrix();
+    // Every field to its reset value, the 32-row matrix of all ones included.
+    void SetDefaults();
 
     PPtr<PhysicsMaterial2D> m_DefaultMaterial;
     Vector2f m_Gravity;

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/physics2d/solver/b2Shape.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
@@ -18,25 +19,6 @@ namespace PrimitiveColliders2DDetail
 constexpr float kMaxExtent = 1000000.0f;
 constexpr float kEdgeWeldSquared = 5.0249997e-5f;
 
-struct StoredVector2 : Vector2f
-{
-    static const char* GetTypeString() { return "Vector2f"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-    }
-};
-StoredVector2& AsStored(Vector2f& v)
-{
-    return static_cast<StoredVector2&>(v);
-}
-
-bool IsFinite(const Vector2f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 float ClampedEdgeRadius(float radius)
 {
     return std::isfinite(radius) && radius > 0 ? std::min(radius, kMaxExtent) : 0.0f;
@@ -45,7 +27,7 @@ float ClampedEdgeRadius(float radius)
 // Consistency form: non-finite becomes (1, 1), tiny components the minimum.
 Vector2f ValidSize(const Vector2f& size)
 {
-    if (!IsFinite(size))
+    if (!IsFinite2D(size))
         return Vector2f(1.0f, 1.0f);
     return Vector2f(std::max(size.x, BoxCollider2D::kMinExtent), std::max(size.y, BoxCollider2D::kMinExtent));
 }
@@ -66,6 +48,17 @@ bool MovedMoreThan(const Vector2f& a, const Vector2f& b, float squared)
 b2Vec2 Apply(const Matrix4x4f& m, float x, float y)
 {
     return b2Vec2(m.Get(0, 0) * x + m.Get(0, 1) * y + m.Get(0, 3), m.Get(1, 0) * x + m.Get(1, 1) * y + m.Get(1, 3));
+}
+
+// Version-1 data kept the offset as "m_Center".
+template <class TransferFunction> void TransferOldCenter(TransferFunction& transfer, Vector2f& offset)
+{
+    transfer.SetVersion(2);
+    if (!transfer.IsStoredVersion(1))
+        return;
+    transfer.Transfer(AsStored2D(offset), "m_Center");
+    if (!IsFinite2D(offset))
+        offset = Vector2f(0.0f, 0.0f);
 }
 
 bool HasActiveGameObject(const Collider2D& collider)
@@ -117,8 +110,7 @@ void BoxCollider2D::SetSize(const Vector2f& size)
 {
     if (!PrimitiveColliders2DDetail::MovedMoreThan(size, m_Size, 1e-10f))
         return;
-    m_Size = PrimitiveColliders2DDetail::IsFinite(size) ? PrimitiveColliders2DDetail::SetterSize(size)
-                                                        : Vector2f(1.0f, 1.0f);
+    m_Size = IsFinite2D(size) ? PrimitiveColliders2DDetail::SetterSize(size) : Vector2f(1.0f, 1.0f);
     CreateShapes(nullptr);
 }
 
@@ -162,16 +154,10 @@ template <class TransferFunction> void BoxCollider2D::Transfer(TransferFunction&
 {
     using namespace PrimitiveColliders2DDetail;
     Super::Transfer(transfer);
-    transfer.SetVersion(2);
-    if (transfer.IsStoredVersion(1))
-    {
-        transfer.Transfer(AsStored(m_Offset), "m_Center");
-        if (!IsFinite(m_Offset))
-            m_Offset = Vector2f(0.0f, 0.0f);
-    }
+    TransferOldCenter(transfer, m_Offset);
     transfer.Transfer(m_AutoTiling, "m_AutoTiling", 0x800000);
     transfer.Align();
-    transfer.Transfer(AsStored(m_Size), "m_Size");
+    transfer.Transfer(AsStored2D(m_Size), "m_Size");
     transfer.Transfer(m_EdgeRadius, "m_EdgeRadius");
 }
 
@@ -225,13 +211,7 @@ template <class TransferFunction> void CircleCollider2D::Transfer(TransferFuncti
 {
     using namespace PrimitiveColliders2DDetail;
     Super::Transfer(transfer);
-    transfer.SetVersion(2);
-    if (transfer.IsStoredVersion(1))
-    {
-        transfer.Transfer(AsStored(m_Offset), "m_Center");
-        if (!IsFinite(m_Offset))
-            m_Offset = Vector2f(0.0f, 0.0f);
-    }
+    TransferOldCenter(transfer, m_Offset);
     transfer.Transfer(m_Radius, "m_Radius");
 }
 
@@ -265,8 +245,7 @@ void CapsuleCollider2D::SetSize(const Vector2f& size)
 {
     if (!PrimitiveColliders2DDetail::MovedMoreThan(size, m_Size, 1e-10f))
         return;
-    m_Size = PrimitiveColliders2DDetail::IsFinite(size) ? PrimitiveColliders2DDetail::SetterSize(size)
-                                                        : Vector2f(1.0f, 1.0f);
+    m_Size = IsFinite2D(size) ? PrimitiveColliders2DDetail::SetterSize(size) : Vector2f(1.0f, 1.0f);
     CreateShapes(nullptr);
 }
 
@@ -326,7 +305,7 @@ bool CapsuleCollider2D::BuildShapes(dynamic_array<b2Shape*>& shapes, const Matri
 template <class TransferFunction> void CapsuleCollider2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(PrimitiveColliders2DDetail::AsStored(m_Size), "m_Size");
+    transfer.Transfer(AsStored2D(m_Size), "m_Size");
     transfer.Transfer(m_Direction, "m_Direction");
 }
 
@@ -357,7 +336,7 @@ void EdgeCollider2D::CheckConsistency()
     Super::CheckConsistency();
     m_EdgeRadius = PrimitiveColliders2DDetail::ClampedEdgeRadius(m_EdgeRadius);
     for (Vector2f& point : m_Points)
-        if (!PrimitiveColliders2DDetail::IsFinite(point))
+        if (!IsFinite2D(point))
             point = Vector2f(0.0f, 0.0f);
 }
 
@@ -376,7 +355,7 @@ bool EdgeCollider2D::SetPoints(const Vector2f* points, int count)
         return false;
     m_Points.clear();
     for (int i = 0; i < count; ++i)
-        m_Points.push_back(PrimitiveColliders2DDetail::IsFinite(points[i]) ? points[i] : Vector2f(0.0f, 0.0f));
+        m_Points.push_back(IsFinite2D(points[i]) ? points[i] : Vector2f(0.0f, 0.0f));
     CreateShapes(nullptr);
     return true;
 }
@@ -408,8 +387,7 @@ template <class TransferFunction> void EdgeCollider2D::Transfer(TransferFunction
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_EdgeRadius, "m_EdgeRadius");
-    transfer.Transfer(reinterpret_cast<dynamic_array<PrimitiveColliders2DDetail::StoredVector2>&>(m_Points),
-                      "m_Points");
+    transfer.Transfer(reinterpret_cast<dynamic_array<Physics2DStoredVector2f>&>(m_Points), "m_Points");
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(EdgeCollider2D)

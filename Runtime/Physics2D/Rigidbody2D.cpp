@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/physics2d/solver/b2World.h"
@@ -16,16 +17,6 @@ IMPLEMENT_REGISTER_CLASS(Rigidbody2D, 50, kClassSealed);
 
 namespace Rigidbody2DDetail
 {
-float ZAngle(Quaternionf q)
-{
-    if (q.w < 0)
-    {
-        q.z = -q.z;
-        q.w = -q.w;
-    }
-    return 2.0f * std::atan2(q.z, q.w);
-}
-
 Rigidbody2D* NearestBody(const Collider2D& collider)
 {
     for (const Transform* t = collider.GetGameObject().GetTransform(); t != nullptr; t = t->GetParent())
@@ -101,7 +92,7 @@ void Rigidbody2D::CreateBody()
     b2BodyDef def;
     def.type = ToSolverBodyType(GetBodyType());
     def.position.Set(position.x, position.y);
-    def.angle = Rigidbody2DDetail::ZAngle(transform.GetRotation());
+    def.angle = TwistAboutZ(transform.GetRotation());
     def.linearDamping = m_LinearDrag;
     def.angularDamping = m_AngularDrag;
     def.gravityScale = m_GravityScale;
@@ -162,7 +153,7 @@ void Rigidbody2D::OnTransformChangedMessage(int)
         return;
     const Transform& transform = *GetGameObject().GetTransform();
     const Vector3f position = transform.GetPosition();
-    m_Pose.body->SetTransform(b2Vec2(position.x, position.y), Rigidbody2DDetail::ZAngle(transform.GetRotation()));
+    m_Pose.body->SetTransform(b2Vec2(position.x, position.y), TwistAboutZ(transform.GetRotation()));
     m_Pose.afterStep.position = position;
     m_Pose.afterStep.rotation = transform.GetRotation();
 }

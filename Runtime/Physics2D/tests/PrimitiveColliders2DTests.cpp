@@ -175,3 +175,36 @@ TEST_F(PrimitiveColliders2DTest, ABodyAddedLaterTakesTheCollidersAndGivesThemBac
     EXPECT_EQ(nullptr, body->GetBody());
 }
 } // namespace primitive_colliders2d_tests
+
+namespace physics_update_behaviour2d_tests
+{
+class FixedStepProbe2D : public PhysicsUpdateBehaviour2D
+{
+    REGISTER_CLASS(FixedStepProbe2D, PhysicsUpdateBehaviour2D);
+
+public:
+    FixedStepProbe2D(MemoryLabel label, ObjectCreationMode mode) : PhysicsUpdateBehaviour2D(label, mode) {}
+};
+IMPLEMENT_REGISTER_CLASS(FixedStepProbe2D, 9921, 0);
+
+class PhysicsUpdateBehaviour2DTest : public Physics2DWorldTest
+{
+protected:
+    void RegisterTestClasses(TypeRegistry& registry) override { RegisterTestClass<FixedStepProbe2D>(registry, 9921); }
+};
+
+TEST_F(PhysicsUpdateBehaviour2DTest, ItIsOnTheFixedUpdateListExactlyWhileEnabledAndActive)
+{
+    GameObject* go = MakeObject("forces", Vector3f(0, 0, 0));
+    FixedStepProbe2D* probe = Add<FixedStepProbe2D>(*go);
+    EXPECT_TRUE(probe->IsOnFixedUpdateList());
+    probe->SetEnabled(false);
+    EXPECT_FALSE(probe->IsOnFixedUpdateList());
+    probe->SetEnabled(true);
+    go->Deactivate(kNormalDeactivate);
+    EXPECT_FALSE(probe->IsOnFixedUpdateList());
+    ScopedObject<PhysicsMaterial2D> material;
+    EXPECT_FLOAT_EQ(0.4f, material->GetFriction());
+    EXPECT_EQ(0.0f, material->GetBounciness());
+}
+} // namespace physics_update_behaviour2d_tests
