@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
+#include "Runtime/Renderers/RendererBounds.h"
 #include "Runtime/physics2d/solver/b2Shape.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
@@ -61,6 +62,12 @@ template <class TransferFunction> void TransferOldCenter(TransferFunction& trans
         offset = Vector2f(0.0f, 0.0f);
 }
 
+// The renderer bounds in the game object's local space; false without one.
+bool LocalRendererBounds(Collider2D& collider, AABB& bounds)
+{
+    return collider.GetGameObjectPtr() != nullptr && GameObjectRendererLocalBounds(collider.GetGameObject(), bounds);
+}
+
 bool HasActiveGameObject(const Collider2D& collider)
 {
     GameObject* go = collider.GetGameObjectPtr();
@@ -84,6 +91,33 @@ bool IsValidQuad(const b2Vec2* points)
 
 // ---- box
 
+namespace PrimitiveColliders2DDetail
+{
+struct StoredVector4 : Vector4f
+{
+    static const char* GetTypeString() { return "Vector4f"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+};
+} // namespace PrimitiveColliders2DDetail
+
+template <class TransferFunction> void SpriteTilingProperty::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(static_cast<PrimitiveColliders2DDetail::StoredVector4&>(border), "border");
+    transfer.Transfer(AsStored2D(pivot), "pivot");
+    transfer.Transfer(AsStored2D(oldSize), "oldSize");
+    transfer.Transfer(AsStored2D(newSize), "newSize");
+    transfer.Transfer(drawMode, "drawMode");
+    transfer.Transfer(adaptiveTiling, "adaptiveTiling");
+    transfer.Align();
+    transfer.Transfer(adaptiveTilingThreshold, "adaptiveTilingThreshold");
+}
+
 BoxCollider2D::BoxCollider2D(MemoryLabel label, ObjectCreationMode mode)
     : Collider2D(label, mode), m_Size(1.0f, 1.0f), m_EdgeRadius(0.0f), m_AutoTiling(false)
 {
@@ -97,6 +131,15 @@ void BoxCollider2D::Reset()
     m_Size = Vector2f(1.0f, 1.0f);
     m_EdgeRadius = 0.0f;
     m_AutoTiling = false;
+}
+
+void BoxCollider2D::ResetFromContext()
+{
+    AABB bounds;
+    if (!PrimitiveColliders2DDetail::LocalRendererBounds(*this, bounds))
+        return;
+    SetSize(Vector2f(bounds.m_Extent.x * 2.0f, bounds.m_Extent.y * 2.0f));
+    SetOffset(Vector2f(bounds.m_Center.x, bounds.m_Center.y));
 }
 
 void BoxCollider2D::CheckConsistency()
@@ -155,6 +198,7 @@ template <class TransferFunction> void BoxCollider2D::Transfer(TransferFunction&
     using namespace PrimitiveColliders2DDetail;
     Super::Transfer(transfer);
     TransferOldCenter(transfer, m_Offset);
+    transfer.Transfer(m_SpriteTilingProperty, "m_SpriteTilingProperty", 0x800011);
     transfer.Transfer(m_AutoTiling, "m_AutoTiling", 0x800000);
     transfer.Align();
     transfer.Transfer(AsStored2D(m_Size), "m_Size");
@@ -175,6 +219,15 @@ void CircleCollider2D::Reset()
 {
     Super::Reset();
     m_Radius = 0.5f;
+}
+
+void CircleCollider2D::ResetFromContext()
+{
+    AABB bounds;
+    if (!PrimitiveColliders2DDetail::LocalRendererBounds(*this, bounds))
+        return;
+    SetRadius(std::max(bounds.m_Extent.x, bounds.m_Extent.y));
+    SetOffset(Vector2f(bounds.m_Center.x, bounds.m_Center.y));
 }
 
 void CircleCollider2D::CheckConsistency()
@@ -231,6 +284,15 @@ void CapsuleCollider2D::Reset()
     Super::Reset();
     m_Size = Vector2f(0.5f, 1.0f);
     m_Direction = kCapsuleVertical;
+}
+
+void CapsuleCollider2D::ResetFromContext()
+{
+    AABB bounds;
+    if (!PrimitiveColliders2DDetail::LocalRendererBounds(*this, bounds))
+        return;
+    SetSize(Vector2f(bounds.m_Extent.x * 2.0f, bounds.m_Extent.y * 2.0f));
+    SetOffset(Vector2f(bounds.m_Center.x, bounds.m_Center.y));
 }
 
 void CapsuleCollider2D::CheckConsistency()
@@ -329,6 +391,17 @@ void EdgeCollider2D::Reset()
     m_Points.clear();
     m_Points.push_back(Vector2f(-0.5f, 0.0f));
     m_Points.push_back(Vector2f(0.5f, 0.0f));
+}
+
+void EdgeCollider2D::ResetFromContext()
+{
+    AABB bounds;
+    if (!PrimitiveColliders2DDetail::LocalRendererBounds(*this, bounds))
+        return;
+    const float cx = bounds.m_Center.x, cy = bounds.m_Center.y, ex = bounds.m_Extent.x;
+    const Vector2f defaults[2] = {Vector2f(-0.5f, 0.0f), Vector2f(0.5f, 0.0f)};
+    const Vector2f fitted[2] = {Vector2f(cx - ex, cy), Vector2f(cx + ex, cy)};
+    SetPoints(ex < 5.0249997e-5f ? defaults : fitted, 2);
 }
 
 void EdgeCollider2D::CheckConsistency()

@@ -1,6 +1,23 @@
 #pragma once
 
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/math/Vector4f.h"
+
+// The last tiling state an auto-tiling collider saw from its sprite
+// renderer; stored with the collider.
+struct SpriteTilingProperty
+{
+    Vector4f border = Vector4f(0, 0, 0, 0);
+    Vector2f pivot = Vector2f(0, 0);
+    Vector2f oldSize = Vector2f(0, 0);
+    Vector2f newSize = Vector2f(0, 0);
+    int drawMode = 0;
+    bool adaptiveTiling = false;
+    float adaptiveTilingThreshold = 0;
+
+    static const char* GetTypeString() { return "SpriteTilingProperty"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
 
 // The four primitive 2D colliders: each keeps its few parameters valid and
 // turns them into solver shapes in body space.
@@ -18,6 +35,7 @@ public:
     ~BoxCollider2D() override;
 
     void Reset() override;
+    void ResetFromContext() override;
     void CheckConsistency() override;
     int GetShapeKind() const override { return 1; }
     bool BuildShapes(dynamic_array<b2Shape*>& shapes, const Matrix4x4f& matrix) override;
@@ -31,11 +49,13 @@ public:
     void SetEdgeRadius(float radius);
     bool GetAutoTiling() const { return m_AutoTiling; }
     void SetAutoTiling(bool value);
+    const SpriteTilingProperty& GetSpriteTilingProperty() const { return m_SpriteTilingProperty; }
 
 private:
     Vector2f m_Size;
     float m_EdgeRadius;
     bool m_AutoTiling;
+    SpriteTilingProperty m_SpriteTilingProperty;
 };
 
 class CircleCollider2D : public Collider2D
@@ -48,6 +68,7 @@ public:
     ~CircleCollider2D() override;
 
     void Reset() override;
+    void ResetFromContext() override;
     void CheckConsistency() override;
     int GetShapeKind() const override { return 0; }
     bool BuildShapes(dynamic_array<b2Shape*>& shapes, const Matrix4x4f& matrix) override;
@@ -76,6 +97,7 @@ public:
     ~CapsuleCollider2D() override;
 
     void Reset() override;
+    void ResetFromContext() override;
     void CheckConsistency() override;
     int GetShapeKind() const override { return 0; }
     bool BuildShapes(dynamic_array<b2Shape*>& shapes, const Matrix4x4f& matrix) override;
@@ -101,6 +123,7 @@ public:
     ~EdgeCollider2D() override;
 
     void Reset() override;
+    void ResetFromContext() override;
     void CheckConsistency() override;
     int GetShapeKind() const override { return 0; }
     bool BuildShapes(dynamic_array<b2Shape*>& shapes, const Matrix4x4f& matrix) override;

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
 #include "Runtime/physics2d/solver/b2Shape.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace primitive_colliders2d_tests
 {
@@ -208,3 +210,63 @@ TEST_F(PhysicsUpdateBehaviour2DTest, ItIsOnTheFixedUpdateListExactlyWhileEnabled
     EXPECT_EQ(0.0f, material->GetBounciness());
 }
 } // namespace physics_update_behaviour2d_tests
+
+namespace box_collider2d_file_tests
+{
+// A box of the first class version: the offset was "m_Center".
+struct StoredBoxV1
+{
+    static const char* GetTypeString() { return "BoxCollider2D"; }
+    Physics2DStoredVector2 m_Center;
+    Physics2DStoredVector2 m_Size;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        TRANSFER(m_Center);
+        TRANSFER(m_Size);
+    }
+};
+
+class BoxCollider2DFileTest : public Physics2DWorldTest
+{
+protected:
+    TempFolder folder;
+    std::string path = folder.path() + "/level0";
+};
+
+TEST_F(BoxCollider2DFileTest, OldBoxDataLoadsItsCentreAsTheOffset)
+{
+    StoredBoxV1 stored;
+    stored.m_Center.x = 1;
+    stored.m_Center.y = 2;
+    stored.m_Size.x = 3;
+    stored.m_Size.y = 4;
+    TypeTree tree(kMemTypeTree);
+    ASSERT_TRUE(physics2d_file::WriteObjectsFile(path, {}, {physics2d_file::StandIn(5, 61, stored, tree)}));
+    physics2d_file::FileReader file;
+    ASSERT_EQ(0, file.Open(path));
+    ScopedObject<BoxCollider2D> box;
+    file.Read(5, *box);
+    EXPECT_EQ(Vector2f(1, 2), box->GetOffset());
+    EXPECT_EQ(Vector2f(3, 4), box->GetSize());
+}
+
+TEST_F(BoxCollider2DFileTest, ABoxRoundTripsWithItsTilingStateAndFlags)
+{
+    ScopedObject<BoxCollider2D> box;
+    box->Reset();
+    box->SetSize(Vector2f(2, 3));
+    box->SetOffset(Vector2f(0.5f, -1));
+    box->SetIsTrigger(true);
+    box->SetAutoTiling(true);
+    ASSERT_TRUE(physics2d_file::WriteObjectsFile(path, {{6, box.object}}));
+    physics2d_file::FileReader file;
+    ASSERT_EQ(0, file.Open(path));
+    ScopedObject<BoxCollider2D> read;
+    file.Read(6, *read);
+    EXPECT_EQ(Vector2f(2, 3), read->GetSize());
+    EXPECT_EQ(Vector2f(0.5f, -1), read->GetOffset());
+    EXPECT_TRUE(read->GetIsTrigger());
+    EXPECT_TRUE(read->GetAutoTiling());
+}
+} // namespace box_collider2d_file_tests
