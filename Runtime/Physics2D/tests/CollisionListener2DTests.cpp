@@ -162,3 +162,77 @@ TEST_F(CollisionListener2DTest, ATriggerSendsTheOtherColliderOnly)
     EXPECT_EQ(crate, probe->seen[0].receiver);
 }
 } // namespace collision_listener2d_tests
+
+namespace collision_listener2d_tests
+{
+class ColliderLifecycle2DTest : public CollisionListener2DTest
+{
+protected:
+    // A crate resting on a floor after a few steps, both probed.
+    void Land()
+    {
+        floor = AddBox("floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1), false);
+        crate = AddBox("crate", Vector3f(0, 0.55f, 0), Vector2f(1, 1), true);
+        crateProbe = Probe(*crate);
+        for (int step = 0; step < 5; ++step)
+            Manager().Simulate();
+        ASSERT_EQ("enter", crateProbe->seen.front().what);
+        crateProbe->seen.clear();
+    }
+    BoxCollider2D* floor = nullptr;
+    BoxCollider2D* crate = nullptr;
+    CollisionProbe2D* crateProbe = nullptr;
+};
+
+TEST_F(ColliderLifecycle2DTest, DisablingATouchingColliderSendsItsExitAtOnce)
+{
+    Land();
+    floor->SetEnabled(false);
+    EXPECT_EQ("exit", crateProbe->Sequence());
+    EXPECT_TRUE(Listener().GetPairs().empty());
+    floor->SetEnabled(true);
+    Manager().Simulate();
+    EXPECT_EQ("exit,enter", crateProbe->Sequence());
+}
+
+TEST_F(ColliderLifecycle2DTest, WithoutCallbacksOnDisableTheExitWaitsForTheStep)
+{
+    settings->SetCallbacksOnDisable(false);
+    Land();
+    floor->SetEnabled(false);
+    EXPECT_EQ("", crateProbe->Sequence());
+    Manager().Simulate();
+    EXPECT_EQ("exit", crateProbe->Sequence());
+}
+
+TEST_F(ColliderLifecycle2DTest, ASilentRebuildKeepsThePairStaying)
+{
+    Land();
+    floor->SetOffset(Vector2f(0.001f, 0));
+    Manager().Simulate();
+    Manager().Simulate();
+    EXPECT_EQ("stay,stay", crateProbe->Sequence());
+}
+
+TEST_F(ColliderLifecycle2DTest, RigidbodyQueriesListTheTouchingCollidersOnce)
+{
+    Land();
+    Rigidbody2D* body = crate->GetAttachedRigidbody(false);
+    dynamic_array<Collider2D*> touching(kMemTempAlloc);
+    EXPECT_EQ(1, Manager().GetRigidbodyContactsCollidersOnly(body, UnfilteredContactFilter2D(), touching));
+    ASSERT_EQ(1u, touching.size());
+    EXPECT_EQ(floor, touching[0]);
+    ContactPoint2DRecord points[8];
+    EXPECT_EQ(2, Manager().GetRigidbodyContacts(body, UnfilteredContactFilter2D(), points, 8));
+    EXPECT_EQ(body->GetInstanceID(), points[0].rigidbody);
+    EXPECT_TRUE(Manager().IsTouchingLayers(crate, 1));
+    EXPECT_FALSE(Manager().IsTouchingLayers(crate, 2));
+    // The manager's service answers: slot 8 packs the colliders it finds.
+    const InstanceID ids[3] = {body->GetInstanceID(), 123456, floor->GetInstanceID()};
+    Collider2D* found[3] = {};
+    EXPECT_EQ(2, Manager().GetCollidersFromInstanceIDs(ids, found, 3));
+    EXPECT_EQ(crate, found[0]);
+    EXPECT_EQ(floor, found[1]);
+    EXPECT_EQ(&body->GetGameObject(), Manager().GetHitGameObject(crate));
+}
+} // namespace collision_listener2d_tests
