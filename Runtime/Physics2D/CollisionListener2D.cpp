@@ -412,8 +412,14 @@ void CollisionListener2D::Dispatch(std::vector<Collision2DRecord>& records)
                                         {SeparateBodyObject(record.bodyA, a), a, b},
                                         {b->GetGameObjectPtr(), b, a},
                                         {SeparateBodyObject(record.bodyB, b), b, a}};
+        // An entered or staying pair is still in the map; one that a
+        // receiver ended meanwhile (disabled or removed a collider) reads as
+        // cleared.
+        const bool live = record.state != kCollisionStateExit;
         for (const Delivery& delivery : deliveries)
         {
+            if (changeStops && live && FindPair(a, b) == nullptr)
+                record.state = kCollisionStateNone;
             if (changeStops && record.state == kCollisionStateNone)
                 break;
             if (delivery.go == nullptr)

@@ -26,7 +26,12 @@ public:
     };
     CollisionProbe2D(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
     UInt32 GetMessageMask() override { return ~0u; }
-    void OnEnter(Collision2DRecord* r) { Note("enter", *r); }
+    void OnEnter(Collision2DRecord* r)
+    {
+        Note("enter", *r);
+        if (disableOnEnter != nullptr)
+            disableOnEnter->SetEnabled(false);
+    }
     void OnStay(Collision2DRecord* r) { Note("stay", *r); }
     void OnExit(Collision2DRecord* r) { Note("exit", *r); }
     void OnTriggerEnter(Collider2D* other) { seen.push_back({"trigger enter", other, 0, Vector2f(0, 0)}); }
@@ -43,6 +48,7 @@ public:
         return text;
     }
     std::vector<Seen> seen;
+    Collider2D* disableOnEnter = nullptr;
 };
 IMPLEMENT_REGISTER_CLASS(CollisionProbe2D, 9920, 0);
 
@@ -234,5 +240,32 @@ TEST_F(ColliderLifecycle2DTest, RigidbodyQueriesListTheTouchingCollidersOnce)
     EXPECT_EQ(crate, found[0]);
     EXPECT_EQ(floor, found[1]);
     EXPECT_EQ(&body->GetGameObject(), Manager().GetHitGameObject(crate));
+}
+} // namespace collision_listener2d_tests
+
+namespace collision_listener2d_tests
+{
+TEST_F(CollisionListener2DTest, ChangeStopsCallbacksSkipsTheRestOfAnEndedPairsDeliveries)
+{
+    for (bool stops : {false, true})
+    {
+        settings->SetChangeStopsCallbacks(stops);
+        BoxCollider2D* floor = AddBox("floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1), false);
+        BoxCollider2D* crate = AddBox("crate", Vector3f(0, 0.55f, 0), Vector2f(1, 1), true);
+        // The pair's first collider (lower id) hears first and disables itself.
+        const bool floorFirst = floor->GetInstanceID() < crate->GetInstanceID();
+        BoxCollider2D* first = floorFirst ? floor : crate;
+        BoxCollider2D* second = floorFirst ? crate : floor;
+        CollisionProbe2D* firstProbe = Probe(*first);
+        firstProbe->disableOnEnter = first;
+        CollisionProbe2D* secondProbe = Probe(*second);
+        for (int step = 0; step < 10 && firstProbe->seen.empty(); ++step)
+            Manager().Simulate();
+        EXPECT_EQ("enter,exit", firstProbe->Sequence());
+        // The exit goes out at once; the pair's enter reaches the second
+        // collider only while changes do not stop callbacks.
+        EXPECT_EQ(stops ? "exit" : "exit,enter", secondProbe->Sequence()) << stops;
+        objects.DeleteAll();
+    }
 }
 } // namespace collision_listener2d_tests
