@@ -270,3 +270,22 @@ TEST_F(BoxCollider2DFileTest, ABoxRoundTripsWithItsTilingStateAndFlags)
     EXPECT_TRUE(read->GetAutoTiling());
 }
 } // namespace box_collider2d_file_tests
+
+namespace primitive_colliders2d_tests
+{
+TEST_F(PrimitiveColliders2DTest, MovingTheBodyKeepsTheFixturesAndMovingTheChildRebuildsThem)
+{
+    GameObject* parent = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*parent);
+    GameObject* child = MakeObject("child", Vector3f(0, 0, 0), parent->GetTransform());
+    child->GetTransform()->SetLocalPosition(Vector3f(1, 0, 0));
+    CircleCollider2D* circle = Add<CircleCollider2D>(*child);
+    b2Fixture* before = circle->GetFixtures()[0];
+    parent->GetTransform()->SetPosition(Vector3f(5, 5, 0));
+    EXPECT_EQ(before, circle->GetFixtures()[0]);
+    EXPECT_FLOAT_EQ(5.0f, body->GetBody()->GetPosition().x);
+    child->GetTransform()->SetLocalPosition(Vector3f(2, 0, 0));
+    ASSERT_EQ(1, circle->GetShapeCount());
+    EXPECT_NEAR(2.0f, static_cast<b2CircleShape*>(circle->GetFixtures()[0]->GetShape())->m_p.x, 1e-5f);
+}
+} // namespace primitive_colliders2d_tests
