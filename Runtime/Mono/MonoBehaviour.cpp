@@ -906,6 +906,13 @@ void MonoBehaviour::DispatchMessage(Object* receiver, int messageIndex, MessageD
         if (physics != nullptr && data.data != 0)
             argument = static_cast<ScriptingObjectPtr>(physics->CreateScriptingCollision(data.GetData<const void*>()));
     }
+    else if (data.type == GetPlainTypeRecord(kPlainTypeCollision2D))
+    {
+        IPhysics2D* physics2D = GetPhysics2DModule();
+        if (physics2D != nullptr && data.data != 0)
+            argument =
+                static_cast<ScriptingObjectPtr>(physics2D->ConvertCollisionToScripting(data.GetData<const void*>()));
+    }
     else if (data.type != nullptr && strcmp(data.type->className, "MonoObject") == 0)
     {
         argument = reinterpret_cast<ScriptingObjectPtr>(data.data);

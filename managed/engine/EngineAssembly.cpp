@@ -45,6 +45,7 @@
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/Physics2D.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/PlayerConnection.h"
 #include "managed/engine/PlayerPrefs.h"
@@ -161,6 +162,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,
                           RigidbodyInterpolation, PhysicMaterial, Rigidbody, ConstantForce, Collider, BoxCollider,
                           SphereCollider, CapsuleCollider, ContactPoint, Collision, ControllerColliderHit, Physics>();
+    ro2ded::DefineClasses<ContactPoint2D, Collision2D>();
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
                           Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();

@@ -1,7 +1,7 @@
 // The native side of "DazazEngine.Collider2D" and "DazazEngine.BoxCollider2D":
 // the offset and the box size.
 
-#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "tests/support/ObjectWorld.h"
 
 namespace collider2d_tests

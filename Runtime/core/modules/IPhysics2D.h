@@ -1,14 +1,54 @@
 #pragma once
 
+#include "Runtime/core/object/InstanceID.h"
+
+class Collider2D;
+class GameObject;
+class Rigidbody2D;
+
 // The service of the 2D physics module for code that must not depend on it (2D
 // physics, particles and scripting). The module installs its Physics2DManager
 // at start-up and clears the slot at shutdown; users ask the getter every time
 // and skip the call when it answers null (module absent). The operations are
-// added here by the module that implements them.
+// added here by the module that implements them; each default does nothing.
 class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() {}
+
+    // One fixed step of the 2D world, then the pose write-back and messages.
+    virtual void Simulate() {}
+    // Once per frame after the fixed steps: interpolated and extrapolated poses.
+    virtual void InterpolatePoses() {}
+    // A native collision record (the payload of "OnCollisionEnter2D" and its
+    // siblings) as a new managed Collision2D for its receiving collider.
+    virtual void* ConvertCollisionToScripting(const void* collision)
+    {
+        (void)collision;
+        return nullptr;
+    }
+    // The game object of a hit collider's attached rigid body, else its own.
+    virtual GameObject* GetHitGameObject(const Collider2D* collider)
+    {
+        (void)collider;
+        return nullptr;
+    }
+    // The first Collider2D of each id's game object, packed; answers the count.
+    virtual int GetCollidersFromInstanceIDs(const InstanceID* ids, Collider2D** out, int count)
+    {
+        (void)ids, (void)out, (void)count;
+        return 0;
+    }
+    virtual void GetRigidbodyVelocity(const Rigidbody2D& body, float velocity[2])
+    {
+        (void)body;
+        velocity[0] = velocity[1] = 0;
+    }
+    virtual bool IsRigidbodyKinematic(const Rigidbody2D& body)
+    {
+        (void)body;
+        return false;
+    }
 };
 
 // Null while the module is absent.

@@ -1,0 +1,205 @@
+// 2D collision messages as a script receives them: a managed Collision2D
+// whose contact array holds every point, seen from the receiving side.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DScriptingClasses.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/Physics2D.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace collision2d_script_tests
+{
+struct Seen
+{
+    std::string what;
+    int32_t other = 0;
+    int32_t own = 0;
+    int32_t otherBody = 0;
+    int32_t contacts = -1;
+    float normalY = 0;
+    int32_t pointOwn = 0;
+    int32_t enabled = 0;
+};
+std::vector<Seen>& Calls()
+{
+    static std::vector<Seen> calls;
+    return calls;
+}
+
+void Note(const char* what, DazazEngine::Collision2D* c)
+{
+    Seen seen;
+    seen.what = what;
+    if (c == nullptr)
+    {
+        seen.what += " (null)";
+        Calls().push_back(seen);
+        return;
+    }
+    seen.other = c->m_Collider;
+    seen.own = c->m_OtherCollider;
+    seen.otherBody = c->m_Rigidbody;
+    seen.enabled = c->m_Enabled;
+    if (c->m_Contacts != nullptr)
+    {
+        seen.contacts = c->m_Contacts->get_Length();
+        if (seen.contacts > 0)
+        {
+            seen.normalY = c->m_Contacts->Data()[0].m_Normal.y;
+            seen.pointOwn = c->m_Contacts->Data()[0].m_OtherCollider;
+        }
+    }
+    Calls().push_back(seen);
+}
+
+struct Collision2DScript : DazazEngine::MonoBehaviour
+{
+    void OnCollisionEnter2D(DazazEngine::Collision2D* c) { Note("enter", c); }
+    void OnCollisionStay2D(DazazEngine::Collision2D* c) { Note("stay", c); }
+    void OnCollisionExit2D(DazazEngine::Collision2D* c) { Note("exit", c); }
+    static void DefineClass(ro2ded::ClassBuilder<Collision2DScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "Collision2DScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnCollisionEnter2D", &Collision2DScript::OnCollisionEnter2D)
+            .Method("OnCollisionStay2D", &Collision2DScript::OnCollisionStay2D)
+            .Method("OnCollisionExit2D", &Collision2DScript::OnCollisionExit2D);
+    }
+};
+
+void DefineGameAssembly()
+{
+    ro2ded::DefineClasses<Collision2DScript>();
+}
+struct GameAssemblyRegistration
+{
+    GameAssemblyRegistration() { ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGameAssembly); }
+} g_GameAssemblyRegistration;
+
+class Collision2DScriptTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("physics2d_tests")); }
+    void SetUp() override
+    {
+        InitializePhysics2DModule();
+        world.Start();
+        settings = CreateObject<Physics2DSettings>();
+        SetManagerPtrInContext(kPhysics2DSettings, settings);
+        settings->Reset();
+        settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        Calls().clear();
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        SetManagerPtrInContext(kPhysics2DSettings, nullptr);
+        Object::Delete(settings);
+        world.Stop();
+        CleanupPhysics2DModule();
+    }
+    // A box on a new game object; the script first, as a scene lists it.
+    BoxCollider2D* AddBox(const char* name, const Vector3f& position, const Vector2f& size, bool body, bool script)
+    {
+        GameObject* go = objects.Make(name);
+        go->GetTransform()->SetPosition(position);
+        if (script)
+            EXPECT_NE(nullptr,
+                      AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<Collision2DScript>())));
+        if (body)
+        {
+            Rigidbody2D* rb = CreateObject<Rigidbody2D>();
+            rb->Reset();
+            go->AddComponentInternal(rb);
+        }
+        BoxCollider2D* box = CreateObject<BoxCollider2D>();
+        box->Reset();
+        go->AddComponentInternal(box);
+        box->SetSize(size);
+        return box;
+    }
+    std::string Sequence() const
+    {
+        std::string text;
+        std::string last;
+        for (const Seen& s : Calls())
+            if (s.what != last)
+            {
+                text += (text.empty() ? "" : ",") + s.what;
+                last = s.what;
+            }
+        return text;
+    }
+
+    ScriptWorld world;
+    Physics2DSettings* settings = nullptr;
+    GameObjectFactory objects;
+};
+
+TEST_F(Collision2DScriptTest, AFallingBoxsScriptGetsEnterStayAndExitWithItsContacts)
+{
+    LogCapture log;
+    BoxCollider2D* floor = AddBox("floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1), false, false);
+    BoxCollider2D* crate = AddBox("crate", Vector3f(0, 1.0f, 0), Vector2f(1, 1), true, true);
+    for (int step = 0; step < 40; ++step)
+        GetPhysics2DManager()->Simulate();
+    crate->GetAttachedRigidbody(false)->GetBody()->SetTransform(b2Vec2(0, 20), 0);
+    GetPhysics2DManager()->Simulate();
+    GetPhysics2DManager()->Simulate();
+
+    EXPECT_EQ("enter,stay,exit", Sequence());
+    ASSERT_FALSE(Calls().empty());
+    const Seen& landed = Calls().front();
+    EXPECT_EQ(floor->GetInstanceID(), landed.other);
+    EXPECT_EQ(crate->GetInstanceID(), landed.own);
+    EXPECT_EQ(0, landed.otherBody);
+    EXPECT_EQ(1, landed.enabled);
+    // One box-on-floor contact of two points, normal from the floor to the crate.
+    EXPECT_EQ(2, landed.contacts);
+    EXPECT_NEAR(1.0f, landed.normalY, 1e-4f);
+    EXPECT_EQ(crate->GetInstanceID(), landed.pointOwn);
+    EXPECT_EQ(0, Calls().back().contacts);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+}
+
+TEST_F(Collision2DScriptTest, TheFloorsScriptSeesTheMirroredContacts)
+{
+    BoxCollider2D* floor = AddBox("floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1), false, true);
+    BoxCollider2D* crate = AddBox("crate", Vector3f(0, 0.6f, 0), Vector2f(1, 1), true, false);
+    for (int step = 0; step < 20 && Calls().empty(); ++step)
+        GetPhysics2DManager()->Simulate();
+    ASSERT_FALSE(Calls().empty());
+    const Seen& landed = Calls().front();
+    EXPECT_EQ("enter", landed.what);
+    EXPECT_EQ(crate->GetInstanceID(), landed.other);
+    EXPECT_EQ(floor->GetInstanceID(), landed.own);
+    EXPECT_EQ(crate->GetAttachedRigidbody(false)->GetInstanceID(), landed.otherBody);
+    EXPECT_NEAR(-1.0f, landed.normalY, 1e-4f);
+}
+
+TEST_F(Collision2DScriptTest, TheClassCacheIsRebuiltAfterItsRelease)
+{
+    EXPECT_NE(nullptr, GetPhysics2DScriptingClasses().collision2D);
+    EXPECT_NE(nullptr, GetPhysics2DScriptingClasses().contactPoint2D);
+    EXPECT_NE(nullptr, GetPhysics2DScriptingClasses().raycastHit2D);
+    ReleasePhysics2DScriptingClasses();
+    EXPECT_NE(nullptr, GetPhysics2DScriptingClasses().collision2D);
+}
+} // namespace collision2d_script_tests
