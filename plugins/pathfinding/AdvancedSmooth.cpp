@@ -103,7 +103,7 @@ double TurnConstructor::Atan2XZ(Vector3 v)
 
 Vector3 TurnConstructor::AngleToVector(double a)
 {
-    return Vector3(static_cast<float>(std::cos(a)), 0.0f, static_cast<float>(std::sin(a)));
+    return Vector3{static_cast<float>(std::cos(a)), 0.0f, static_cast<float>(std::sin(a))};
 }
 
 void TurnConstructor::DrawArcDebug(Vector3 centre, double startAngle, double endAngle, double radius)
@@ -112,7 +112,7 @@ void TurnConstructor::DrawArcDebug(Vector3 centre, double startAngle, double end
         endAngle += kTwoPi;
     const double step = kTwoPi / 100.0;
     const float r = static_cast<float>(radius);
-    const DazazEngine::Color white(1, 1, 1, 1);
+    const DazazEngine::Color white{1, 1, 1, 1};
     Vector3 previous = centre + AngleToVector(startAngle) * r;
     for (double angle = startAngle + step; angle < endAngle; angle += step)
     {
