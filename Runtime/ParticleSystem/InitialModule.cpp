@@ -277,3 +277,35 @@ void InitialModule::ApplyGravity(const ParticleSystemSettings& settings, const P
                 particles.angularVelocity[0][i] = particles.angularVelocity[1][i] = 0.0f;
         }
 }
+
+namespace initial_module_detail
+{
+using Entry = ParticleModulePropertyBindings<InitialModule>::Entry;
+#define INITIAL_PROPERTY(name, kind, expr) PARTICLE_MODULE_PROPERTY(InitialModule, "InitialModule." name, kind, expr)
+const Entry kProperties[] = {
+    INITIAL_PROPERTY("startLifetime.scalar", kCurveScalar, m.startLifetime),
+    INITIAL_PROPERTY("startSpeed.scalar", kCurveScalar, m.startSpeed),
+    INITIAL_PROPERTY("startSize.scalar", kCurveScalar, m.startSize),
+    INITIAL_PROPERTY("startSizeY.scalar", kCurveScalar, m.startSizeY),
+    INITIAL_PROPERTY("startSizeZ.scalar", kCurveScalar, m.startSizeZ),
+    INITIAL_PROPERTY("startRotationX.scalar", kCurveScalar, m.startRotationX),
+    INITIAL_PROPERTY("startRotationY.scalar", kCurveScalar, m.startRotationY),
+    INITIAL_PROPERTY("startRotation.scalar", kCurveScalar, m.startRotation),
+    INITIAL_PROPERTY("startColor.minColor.r", kFloat, m.startColor.minColor.r),
+    INITIAL_PROPERTY("startColor.minColor.g", kFloat, m.startColor.minColor.g),
+    INITIAL_PROPERTY("startColor.minColor.b", kFloat, m.startColor.minColor.b),
+    INITIAL_PROPERTY("startColor.minColor.a", kFloat, m.startColor.minColor.a),
+    INITIAL_PROPERTY("startColor.maxColor.r", kFloat, m.startColor.maxColor.r),
+    INITIAL_PROPERTY("startColor.maxColor.g", kFloat, m.startColor.maxColor.g),
+    INITIAL_PROPERTY("startColor.maxColor.b", kFloat, m.startColor.maxColor.b),
+    INITIAL_PROPERTY("startColor.maxColor.a", kFloat, m.startColor.maxColor.a),
+    INITIAL_PROPERTY("randomizeRotationDirection", kFloat, m.randomizeRotationDirection),
+    INITIAL_PROPERTY("gravityModifier.scalar", kCurveScalar, m.gravityModifier),
+};
+#undef INITIAL_PROPERTY
+} // namespace initial_module_detail
+
+InitialModulePropertyBindings::InitialModulePropertyBindings()
+    : ParticleModulePropertyBindings<InitialModule>(initial_module_detail::kProperties)
+{
+}

@@ -3,6 +3,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/math/Matrix4x4f.h"
@@ -67,6 +68,14 @@ public:
     Vector3f inheritSize = Vector3f(1, 1, 1);
     Vector3f inheritRotation = Vector3f(0, 0, 0);
     Vector3f inheritAxisOfRotation = Vector3f(0, 0, 0);
+};
+
+// The module's own animated properties (the system-wide table puts the
+// system's "looping", "simulationSpeed" and "startDelay" before them).
+class InitialModulePropertyBindings : public ParticleModulePropertyBindings<InitialModule>
+{
+public:
+    InitialModulePropertyBindings();
 };
 
 // Whether the process has logged the missing-physics gravity warning (tests

@@ -109,6 +109,13 @@ struct ParticleSystemUpdateContext
     {
     }
 
+    // The sub-emitter target block of an update (birth, then collision,
+    // then death targets), each child readied for being driven.
+    void CollectSubEmitters(ParticleSystem& parent);
+    void PrepareSubEmitter(SubEmitterTarget& target, ParticleSystem& child, SInt32 properties);
+    // Frees the target block, the collision data and the wind-zone table.
+    void Release();
+
     ParticleSystem* system;
     ParticleSystemSettings* settings;
     ParticleSystemState* state;
