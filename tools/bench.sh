@@ -102,6 +102,7 @@ RATIOS=(
     "2D tree ray cast, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeRayCast|BM_LinearScanRayCast"
     "2D world step, 20-row pyramid of 210 boxes / 210 free-falling boxes|bench_physics2dsolver|BM_WorldStepPyramid|BM_WorldStepFreeFall"
     "2D world step, 10-box stack / 210 free-falling boxes|bench_physics2dsolver|BM_WorldStepStack|BM_WorldStepFreeFall"
+    "particle step, 100k particles / plain SoA loop|bench_particles|BM_ParticleSystemStep100k|BM_PlainSoAStep100k"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then

@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/InitialModule.h"
+#include "Runtime/ParticleSystem/ParticleStreamKernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -245,13 +246,21 @@ void InitialModule::ApplyGravity(const ParticleSystemSettings& settings, const P
     if (!perParticle && SqrMagnitude(g) > 1e-8f)
     {
         const float f = gravityModifier.Evaluate(tN, 1.0f);
-        for (size_t block = from; block < to; block += 4)
-            for (size_t k = 0; k < 4 && block + k < to; ++k)
-            {
-                const Vector3f dv = toSimulation(g * (f * deltaTime[k]));
-                for (int a = 0; a < 3; ++a)
-                    particles.velocity[a][block + k] += dv[a];
-            }
+        // One change per lane, added stream by stream.
+        Vector3f dv[4];
+        for (int k = 0; k < 4; ++k)
+            dv[k] = toSimulation(g * (f * deltaTime[k]));
+        const bool sameLanes = deltaTime[0] == deltaTime[1] && deltaTime[0] == deltaTime[2] &&
+                               deltaTime[0] == deltaTime[3] && (from & 3) == 0;
+        for (int a = 0; a < 3; ++a)
+        {
+            float* v = particles.velocity[a].data();
+            if (sameLanes)
+                particle_stream_kernels::Add(v, from, to, dv[0][a]);
+            else
+                for (size_t i = from; i < to; ++i)
+                    v[i] += dv[(i - from) & 3][a];
+        }
     }
     else if (perParticle)
     {
@@ -266,9 +275,9 @@ void InitialModule::ApplyGravity(const ParticleSystemSettings& settings, const P
                     particles.velocity[a][i] += lane[a] * f;
             }
     }
-    for (size_t i = from; i < to; ++i)
+    if (from < to)
         for (int a = 0; a < 3; ++a)
-            particles.animatedVelocity[a][i] = 0.0f;
+            std::fill(particles.animatedVelocity[a].begin() + from, particles.animatedVelocity[a].begin() + to, 0.0f);
     if (clearRotationalSpeed && particles.hasAngularVelocity)
         for (size_t i = from; i < to; ++i)
         {

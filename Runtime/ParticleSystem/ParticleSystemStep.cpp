@@ -8,6 +8,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/ParticleSystem/MinMaxCurveIntegration.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleStreamKernels.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 
@@ -424,23 +425,16 @@ void ParticleSystem::IntegrateAndAge(ParticleSystemUpdateContext& context, size_
     size_t n = p.GetCount();
     const float dt = dt4[0];
     const bool keepTrails = m_Modules->trail.GetEnabled() && !m_Modules->trail.dieWithParticles;
+    namespace kernels = particle_stream_kernels;
     float* age = p.agePercent.data();
-    const float* inv = p.invStartLifetime.data();
-    for (size_t i = first; i < n; ++i)
-        age[i] = std::min(age[i] + dt * 100.0f * inv[i], kDeadAge);
+    kernels::Age(age, p.invStartLifetime.data(), first, n, dt * 100.0f, kDeadAge);
     if (keepTrails)
         for (size_t i = first; i < n; ++i)
             if (age[i] > 100.0f)
                 for (int a = 0; a < 3; ++a)
                     p.velocity[a][i] = p.animatedVelocity[a][i] = 0.0f;
     for (int a = 0; a < 3; ++a)
-    {
-        float* pos = p.position[a].data();
-        const float* vel = p.velocity[a].data();
-        const float* anim = p.animatedVelocity[a].data();
-        for (size_t i = first; i < n; ++i)
-            pos[i] += (vel[i] + anim[i]) * dt;
-    }
+        kernels::Integrate(p.position[a].data(), p.velocity[a].data(), p.animatedVelocity[a].data(), first, n, dt);
     KillDeadParticles(n, keepTrails, context, first, killCounter);
     if (p.hasAngularVelocity)
     {
@@ -461,6 +455,11 @@ void ParticleSystem::KillDeadParticles(size_t& count, bool keepTrails, ParticleS
     size_t i = first;
     while (i < count)
     {
+        // Whole groups of living particles are passed over at once.
+        const size_t dead = particle_stream_kernels::FindAbove(p.agePercent.data(), i, count, 100.0f);
+        if (dead >= count)
+            break;
+        i = first + ((dead - first) & ~size_t(3));
         bool killed = false;
         for (size_t lane = 4; lane-- > 0;)
         {
@@ -526,13 +525,8 @@ void ParticleSystem::UpdateBounds()
         }
         for (int a = 0; a < 3; ++a)
         {
-            const float* pos = p.position[a].data();
             float mn = inf, mx = -inf;
-            for (size_t i = 0; i < n; ++i)
-            {
-                mn = std::min(mn, pos[i]);
-                mx = std::max(mx, pos[i]);
-            }
+            particle_stream_kernels::MinMax(p.position[a].data(), n, mn, mx);
             lo[a] = mn;
             hi[a] = mx;
         }
