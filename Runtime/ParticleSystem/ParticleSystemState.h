@@ -28,11 +28,17 @@ struct EmissionState
     }
 };
 
-// One record of procedural emission, kept while the system may be culled.
+// One record of procedural emission: when in the loop it was emitted, how
+// long ago, the carried fraction and spacing of its rate particles, and how
+// many particles it holds (the first rateCount spread over its step).
 struct ParticleEmissionBatch
 {
-    float time;
-    float count;
+    float emitTime = 0.0f;
+    float age = 0.0f;
+    float carryAtEmission = 0.0f;
+    float spacing = 0.0f;
+    UInt64 count = 0;
+    UInt64 rateCount = 0;
 };
 
 // The run-time state of a particle system; never serialized.
