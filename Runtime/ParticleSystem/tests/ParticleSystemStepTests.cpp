@@ -453,3 +453,57 @@ TEST_F(ManagerWorld, ThePropertyTableIsSortedBySignedHashAndDrivesTheSystem)
     table.SetFloatValue(curve, 3.0f);
 }
 } // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+TEST_F(ManagerWorld, APausedFrameSkipsOnlyThePostUpdateAndStillWaitsForTheRenderer)
+{
+    ParticleSystem* system = MakeSystem();
+    ParticleSystemManager& manager = *GetParticleSystemManager();
+    const struct
+    {
+        float timeScale;
+        UInt8 scaleChangedAfter;
+    } cases[] = {{0.0f, 1}, {1.0f, 0}};
+    for (const auto& c : cases)
+    {
+        time->time->SetTimeScale(c.timeScale);
+        time->Frame(0.1);
+        system->jobScheduled = 1;
+        system->GetState().scaleChanged = 1;
+        manager.geometryFence[0] = 7;
+        system->SyncJobs(true);
+        EXPECT_EQ(0, system->jobScheduled) << c.timeScale;
+        EXPECT_EQ(0u, manager.geometryFence[0]) << c.timeScale;
+        EXPECT_EQ(c.scaleChangedAfter, system->GetState().scaleChanged) << c.timeScale;
+    }
+}
+
+TEST_F(ManagerWorld, HighQualityWorldCollisionTakesPartOnEveryFifthFrame)
+{
+    ParticleSystem* system = MakeSystem();
+    CollisionModule& collision = system->GetModules().collision;
+    collision.SetEnabled(true);
+    collision.type = CollisionModule::kWorld;
+    collision.quality = 2;
+    system->Play();
+    // The skip countdown seen at the start of each frame: 4, 3, 2, 1, 0, 4.
+    std::vector<int> countdowns;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        time->Frame(0.1);
+        CallPlayerLoopHook(kParticleUpdateHookSlot);
+        CallPlayerLoopHook(kParticleFinishHookSlot);
+        countdowns.push_back(system->collisionSkipCountdown);
+    }
+    EXPECT_EQ((std::vector<int>{3, 2, 1, 0, 4, 3}), countdowns);
+    EXPECT_EQ(4, system->collisionSkipInterval);
+    // Low quality: every frame, the whole count (taken before the step).
+    collision.quality = 0;
+    time->Frame(0.1);
+    const SInt32 before = SInt32(system->GetParticleCount());
+    CallPlayerLoopHook(kParticleUpdateHookSlot);
+    EXPECT_EQ(before, system->raycastBudget);
+    CallPlayerLoopHook(kParticleFinishHookSlot);
+}
+} // namespace particle_system_step_tests
