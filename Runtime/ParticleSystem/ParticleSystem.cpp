@@ -569,3 +569,158 @@ void ParticleSystem::GetBoundsAABB(Vector3f& center, Vector3f& extents) const
     center = c;
     extents = e;
 }
+
+size_t ParticleSystem::GetParticles(ParticleRecord* records, size_t count)
+{
+    ParticleBuffer& p = *m_Particles;
+    if (!p.hasAxisOfRotation)
+        p.EnableAxisOfRotation();
+    if (p.emitAccumulatorCount < 2)
+        p.SetEmitAccumulatorCount(2);
+    count = std::min(count, p.GetCount());
+    p.CopyToRecords(records, count, 0);
+    return count;
+}
+
+void ParticleSystem::SetParticles(const ParticleRecord* records, size_t count)
+{
+    ParticleBuffer& p = *m_Particles;
+    ParticleSystemState& state = *m_State;
+    state.preventCulling = 1;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ParticleRecord& r = records[i];
+        state.maxParticleSize = std::max({state.maxParticleSize, r.startSize[0], r.startSize[1], r.startSize[2]});
+        if (r.rotation[0] != 0.0f || r.rotation[1] != 0.0f || r.angularVelocity[0] != 0.0f ||
+            r.angularVelocity[1] != 0.0f)
+            state.rotation3DByScript = 1;
+        if (r.startSize[0] != r.startSize[1] || r.startSize[0] != r.startSize[2])
+            state.size3DByScript = 1;
+    }
+    if (state.rotation3DByScript && !p.uses3DRotation)
+        p.Enable3DRotation();
+    if (state.size3DByScript && !p.uses3DSize)
+        p.Enable3DSize();
+    if (!p.hasAxisOfRotation)
+        p.EnableAxisOfRotation();
+    if (p.emitAccumulatorCount < 2)
+        p.SetEmitAccumulatorCount(2);
+    p.Reserve((count + 31) & ~size_t(31));
+    p.Resize(count);
+    p.CopyFromRecords(records, count, 0);
+    size_t n = p.GetCount();
+    ParticleSystemUpdateContext context(this, m_Settings, m_State);
+    for (size_t i = 0; i < n;)
+    {
+        if (p.agePercent[i] > 100.0f)
+            KillParticle(context, i, n);
+        else
+            ++i;
+    }
+    p.Resize(n);
+    UpdateEmitterTransforms();
+    m_State->simulationToWorld.InvertAffine(m_State->worldToSimulation);
+    UpdateBounds();
+}
+
+size_t ParticleSystem::GetCustomParticleData(int stream, float (*values)[4], size_t count)
+{
+    ParticleBuffer& p = *m_Particles;
+    if (stream < 0 || stream > 1)
+        return 0;
+    count = std::min(count, p.GetCount());
+    for (size_t i = 0; i < count; ++i)
+        for (int c = 0; c < 4; ++c)
+            values[i][c] = p.hasCustomData[stream] ? p.customData[stream][c][i] : 0.0f;
+    return count;
+}
+
+void ParticleSystem::SetCustomParticleData(int stream, const float (*values)[4], size_t count)
+{
+    ParticleBuffer& p = *m_Particles;
+    if (stream < 0 || stream > 1)
+        return;
+    if (!p.hasCustomData[stream])
+        p.EnableCustomData(stream);
+    count = std::min(count, p.GetCount());
+    for (size_t i = 0; i < count; ++i)
+        for (int c = 0; c < 4; ++c)
+            p.customData[stream][c][i] = values[i][c];
+}
+
+void ParticleSystem::BecameInvisible()
+{
+    ParticleSystemState& state = *m_State;
+    if (state.culled || !state.isProcedural || state.preventCulling || !IsWorldPlaying())
+        return;
+    MarkCulled(GetParticleSystemTimeNow());
+}
+
+void ParticleSystem::BecameVisible()
+{
+    ParticleSystemState& state = *m_State;
+    if (!state.culled)
+        return;
+    state.culled = 0;
+    if (state.playState != 1 || !IsWorldPlaying())
+        return;
+    const double now = GetParticleSystemTimeNow();
+    if (!IsAliveAt(now))
+    {
+        state.needsRestart = 1;
+        state.stopEmitting = 1;
+        state.stopTime = now;
+        ClearParticles();
+        return;
+    }
+    const UInt8 stopEmitting = state.stopEmitting;
+    const double stopTime = state.stopTime;
+    const float length = m_Settings->lengthInSec;
+    double elapsed = now - state.cullTime;
+    // Replays leave the system paused; it plays again without a restart.
+    const auto replay = [&](double seconds)
+    {
+        state.playState = 1;
+        UpdateImmediate(kStepFixed, float(seconds));
+        state.playState = 2;
+        state.needsRestart = 0;
+        if (ParticleSystemManager* manager = GetParticleSystemManager())
+            manager->Remove(*this);
+    };
+    if (state.cullTime < stopTime)
+    {
+        double stretch = stopTime - state.cullTime;
+        if (m_Settings->looping)
+            stretch = std::fmod(stretch, double(length));
+        state.stopEmitting = 0;
+        replay(stretch);
+        elapsed -= stopTime - state.cullTime;
+        state.stopEmitting = 1;
+    }
+    if (m_Settings->looping)
+        elapsed = std::fmod(elapsed, double(length));
+    if (elapsed > 0.0)
+        replay(elapsed);
+    state.needsRestart = 0;
+    Play(false);
+    state.stopEmitting = stopEmitting;
+    state.stopTime = stopTime;
+}
+
+void ParticleSystem::Simulate(float t, bool restart, bool fixedTimeStep)
+{
+    ParticleSystemState& state = *m_State;
+    if (restart)
+    {
+        // A fresh play from time 0, then t seconds at once.
+        Stop(kParticleSystemStopEmittingAndClear);
+        state.needsRestart = 1;
+        Play(false);
+    }
+    state.playState = 1;
+    UpdateImmediate(fixedTimeStep ? kStepFixed : 0, t);
+    state.playState = 2;
+    state.needsRestart = 0;
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->Remove(*this);
+}

@@ -72,6 +72,23 @@ public:
     // On the topmost system of the hierarchy and every system below it.
     void SetPlayOnAwake(bool value);
 
+    // Script access: records copied out (the buffer first gets the axis of
+    // rotation and two emit accumulators), or the buffer rewritten to
+    // exactly count records (dead ones killed).
+    size_t GetParticles(ParticleRecord* records, size_t count);
+    void SetParticles(const ParticleRecord* records, size_t count);
+    // Custom data stream 0 or 1 as four floats per particle.
+    size_t GetCustomParticleData(int stream, float (*values)[4], size_t count);
+    void SetCustomParticleData(int stream, const float (*values)[4], size_t count);
+
+    // Renderer visibility: an invisible procedural system is culled; when
+    // seen again the culled time is replayed in fixed steps.
+    void BecameInvisible();
+    void BecameVisible();
+    // t seconds at once (in fixed steps when asked), then paused; with
+    // restart from a fresh play.
+    void Simulate(float t, bool restart, bool fixedTimeStep);
+
     // The emitter matrices for the scaling mode and simulation space.
     void UpdateEmitterTransforms();
     // Before each update, on the main thread: previous emitter position,

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/QualitySettings.h"
+#include "Runtime/Misc/WindZone.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
@@ -13,6 +14,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/modules/ModuleCallbacks.h"
+#include "Runtime/core/object/InstanceIDMap.h"
 
 namespace particle_manager_detail
 {
@@ -361,6 +363,22 @@ void ParticleSystemManager::ScheduleTree(ParticleSystem& root, double now, dynam
     }
 }
 
+void ParticleSystemManager::GatherWindZones()
+{
+    windZones.clear();
+    bool wanted = false;
+    for (ParticleSystem* system : systems)
+        wanted |= system->GetModules().externalForces.GetEnabled();
+    InstanceIDMap* map = GetInstanceIDMap();
+    if (!wanted || map == nullptr)
+        return;
+    // Zones are few and only read while a system feels them; the table
+    // builder keeps the active, enabled ones.
+    for (InstanceIDMap::iterator it = map->begin(); it != map->end(); ++it)
+        if (it->value != nullptr && it->value->Is<WindZone>())
+            windZones.push_back(static_cast<WindZone*>(it->value));
+}
+
 void ParticleSystemManager::Update()
 {
     TimeManager* time = GetTimeManager();
@@ -380,6 +398,7 @@ void ParticleSystemManager::Update()
         if (!system->GetState().isSubEmitter)
             roots.push_back(system);
     }
+    GatherWindZones();
     PaceCollisions();
     WaitRendererFences();
     const double now = time->GetCurTime();

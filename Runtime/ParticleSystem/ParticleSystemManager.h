@@ -47,6 +47,9 @@ private:
     void ScheduleTree(ParticleSystem& root, double now, dynamic_array<JobFence*>& waitFences);
     void MarkSubEmitters(ParticleSystem& system, dynamic_array<ParticleSystem*>& path);
     void PaceCollisions();
+    // The wind zones of the world, when a listed system's external forces
+    // need them.
+    void GatherWindZones();
 };
 
 // Null before the class initialisation of ParticleSystem.

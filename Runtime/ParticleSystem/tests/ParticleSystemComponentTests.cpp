@@ -366,3 +366,85 @@ TEST(ParticleEmissionStoredForm, MoreThanEightStoredBurstsFillEightSlotsAndAreLo
     EXPECT_EQ(2u, log.messages.size());
 }
 } // namespace particle_system_component_tests
+
+namespace particle_system_component_tests
+{
+TEST_F(ComponentWorld, ScriptWrittenParticlesKeepTheirShapeAndTheDeadAreDropped)
+{
+    ParticleSystem* system = MakeSystem();
+    ParticleRecord records[3] = {};
+    for (ParticleRecord& r : records)
+    {
+        r.startLifetime = 2.0f;
+        r.remainingLifetime = 1.0f;
+        r.startSize[0] = r.startSize[1] = r.startSize[2] = 1.0f;
+        r.startColor[0] = r.startColor[1] = r.startColor[2] = r.startColor[3] = 255;
+    }
+    records[1].remainingLifetime = -1.0f;
+    records[2].startSize[1] = 4.0f;
+    records[2].rotation[0] = 0.5f;
+    records[2].position[0] = 7.0f;
+    system->SetParticles(records, 3);
+    const ParticleSystemState& state = system->GetState();
+    EXPECT_EQ(2u, system->GetParticleCount());
+    EXPECT_EQ(1, state.preventCulling);
+    EXPECT_EQ(1, state.size3DByScript);
+    EXPECT_EQ(1, state.rotation3DByScript);
+    EXPECT_EQ(4.0f, state.maxParticleSize);
+    EXPECT_TRUE(system->GetParticles().uses3DSize);
+    ParticleRecord out[4] = {};
+    ASSERT_EQ(2u, system->GetParticles(out, 4));
+    EXPECT_TRUE(out[0].position[0] == 7.0f || out[1].position[0] == 7.0f);
+    EXPECT_EQ(1.0f, out[0].remainingLifetime);
+    EXPECT_TRUE(system->GetParticles().hasAxisOfRotation);
+    EXPECT_EQ(2, system->GetParticles().emitAccumulatorCount);
+    // The size-3D flag keeps the channel through later steps.
+    system->EnsureParticleChannels();
+    EXPECT_TRUE(system->GetParticles().uses3DSize);
+    system->SetParticles(nullptr, 0);
+    EXPECT_EQ(0u, system->GetParticleCount());
+
+    const float data[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    system->SetParticles(records, 1);
+    system->SetCustomParticleData(1, data, 2);
+    float back[2][4] = {};
+    EXPECT_EQ(1u, system->GetCustomParticleData(1, back, 2));
+    EXPECT_EQ(4.0f, back[0][3]);
+    EXPECT_EQ(0u, system->GetCustomParticleData(2, back, 2));
+}
+
+TEST_F(ComponentWorld, SimulateAdvancesAndPauses)
+{
+    ParticleSystem* system = MakeSystem();
+    system->GetModules().shape.SetEnabled(false);
+    system->Simulate(1.0f, false, true);
+    EXPECT_TRUE(system->IsPaused());
+    EXPECT_EQ(-1, system->managerIndex);
+    EXPECT_NEAR(1.0f, system->GetTime(), 0.021f);
+    EXPECT_NEAR(10.0, double(system->GetParticleCount()), 1.0);
+    system->Simulate(0.5f, true, true);
+    EXPECT_TRUE(system->IsPaused());
+    EXPECT_NEAR(0.5f, system->GetTime(), 0.021f);
+    EXPECT_NEAR(5.0, double(system->GetParticleCount()), 1.0);
+}
+
+TEST_F(ComponentWorld, ACulledSystemReplaysItsInvisibleTimeWhenSeenAgain)
+{
+    ParticleSystem* system = MakeSystem();
+    system->GetModules().shape.SetEnabled(false);
+    system->Play();
+    system->GetState().preventCulling = 0;
+    system->GetState().isProcedural = 1;
+    system->BecameInvisible();
+    ASSERT_EQ(1, system->GetState().culled);
+    EXPECT_EQ(-1, system->managerIndex);
+    for (int i = 0; i < 20; ++i)
+        time->Frame(0.1);
+    system->BecameVisible();
+    EXPECT_EQ(0, system->GetState().culled);
+    EXPECT_TRUE(system->IsPlaying());
+    EXPECT_GE(system->managerIndex, 0);
+    EXPECT_NEAR(2.0f, system->GetTime(), 0.05f);
+    EXPECT_NEAR(20.0, double(system->GetParticleCount()), 1.5);
+}
+} // namespace particle_system_component_tests
