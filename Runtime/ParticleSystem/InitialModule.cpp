@@ -17,6 +17,40 @@ UInt8 MultiplyByte(UInt8 a, UInt8 b)
     return UInt8((v + (v >> 8)) >> 8);
 }
 
+// The start size and rotation of lane k into particle i, on the axes the
+// buffer keeps.
+void WriteSizeAndRotation(ParticleBuffer& particles, size_t i, const float sizes[3][4], const float rotations[3][4],
+                          size_t k)
+{
+    particles.size[0][i] = sizes[0][k];
+    if (particles.uses3DSize)
+    {
+        particles.size[1][i] = sizes[1][k];
+        particles.size[2][i] = sizes[2][k];
+    }
+    particles.rotation[2][i] = rotations[2][k];
+    if (particles.uses3DRotation)
+    {
+        particles.rotation[0][i] = rotations[0][k];
+        particles.rotation[1][i] = rotations[1][k];
+    }
+}
+
+// Accumulators, light and trigger bits and custom data of a new particle.
+void ClearBirthState(ParticleBuffer& particles, size_t i)
+{
+    for (int a = 0; a < particles.emitAccumulatorCount; ++a)
+        particles.emitAccumulator[a][i] = 0.0f;
+    if (particles.hasLightBits && i < particles.lightBits.size())
+        particles.lightBits.set(i, false);
+    if (particles.hasTriggerBits && i < particles.triggerBits.size())
+        particles.triggerBits.set(i, false);
+    for (int s = 0; s < 2; ++s)
+        if (particles.hasCustomData[s])
+            for (int c = 0; c < 4; ++c)
+                particles.customData[s][c][i] = 0.0f;
+}
+
 void ClampScalar(MinMaxCurve& curve, float lo, float hi)
 {
     curve.SetScalar(std::clamp(curve.GetScalar(), lo, hi));
@@ -182,18 +216,7 @@ void InitialModule::Start(const ParticleSystemSettings& settings, ParticleBuffer
                 particles.animatedVelocity[a][i] = 0.0f;
             particles.agePercent[i] = 0.0f;
             particles.invStartLifetime[i] = 1.0f / std::max(0.00001f, lifetime[k]);
-            particles.size[0][i] = sizes[0][k];
-            if (particles.uses3DSize)
-            {
-                particles.size[1][i] = sizes[1][k];
-                particles.size[2][i] = sizes[2][k];
-            }
-            particles.rotation[2][i] = rotations[2][k];
-            if (particles.uses3DRotation)
-            {
-                particles.rotation[0][i] = rotations[0][k];
-                particles.rotation[1][i] = rotations[1][k];
-            }
+            initial_module_detail::WriteSizeAndRotation(particles, i, sizes, rotations, k);
             if (particles.hasAngularVelocity)
             {
                 particles.angularVelocity[2][i] = 0.0f;
@@ -212,22 +235,13 @@ void InitialModule::Start(const ParticleSystemSettings& settings, ParticleBuffer
                 particles.axisOfRotation[1][i] = axis.y;
                 particles.axisOfRotation[2][i] = axis.z;
             }
-            for (int a = 0; a < particles.emitAccumulatorCount; ++a)
-                particles.emitAccumulator[a][i] = 0.0f;
-            if (particles.hasLightBits && i < particles.lightBits.size())
-                particles.lightBits.set(i, false);
-            if (particles.hasTriggerBits && i < particles.triggerBits.size())
-                particles.triggerBits.set(i, false);
+            initial_module_detail::ClearBirthState(particles, i);
             if (particles.hasTrails && i < particles.trails.headIndex.size())
             {
                 particles.trails.headIndex[i] = particles.trails.positionsPerParticle - 1;
                 particles.trails.startIndex[i] = 0;
                 particles.trails.positionCount[i] = 0;
             }
-            for (int s = 0; s < 2; ++s)
-                if (particles.hasCustomData[s])
-                    for (int c = 0; c < 4; ++c)
-                        particles.customData[s][c][i] = 0.0f;
         }
     }
 }
@@ -314,18 +328,7 @@ void InitialModule::StartProcedural(const ParticleSystemSettings& settings, Part
             }
             particles.agePercent[i] = (1.0f - left[k] * (1.0f / lifetime[k])) * 100.0f;
             particles.invStartLifetime[i] = 1.0f / lifetime[k];
-            particles.size[0][i] = sizes[0][k];
-            if (particles.uses3DSize)
-            {
-                particles.size[1][i] = sizes[1][k];
-                particles.size[2][i] = sizes[2][k];
-            }
-            particles.rotation[2][i] = rotations[2][k];
-            if (particles.uses3DRotation)
-            {
-                particles.rotation[0][i] = rotations[0][k];
-                particles.rotation[1][i] = rotations[1][k];
-            }
+            initial_module_detail::WriteSizeAndRotation(particles, i, sizes, rotations, k);
             if (particles.hasAngularVelocity)
                 for (int a = 0; a < 3; ++a)
                     particles.angularVelocity[a][i] = 0.0f;
@@ -338,16 +341,7 @@ void InitialModule::StartProcedural(const ParticleSystemSettings& settings, Part
                 particles.axisOfRotation[0][i] = particles.axisOfRotation[1][i] = 0.0f;
                 particles.axisOfRotation[2][i] = 1.0f;
             }
-            for (int a = 0; a < particles.emitAccumulatorCount; ++a)
-                particles.emitAccumulator[a][i] = 0.0f;
-            if (particles.hasLightBits && i < particles.lightBits.size())
-                particles.lightBits.set(i, false);
-            if (particles.hasTriggerBits && i < particles.triggerBits.size())
-                particles.triggerBits.set(i, false);
-            for (int s = 0; s < 2; ++s)
-                if (particles.hasCustomData[s])
-                    for (int c = 0; c < 4; ++c)
-                        particles.customData[s][c][i] = 0.0f;
+            initial_module_detail::ClearBirthState(particles, i);
         }
     }
 }
