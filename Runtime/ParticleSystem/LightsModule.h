@@ -50,8 +50,9 @@ public:
         transfer.Transfer(randomDistribution, "randomDistribution");
         transfer.Transfer(color, "color");
         transfer.Transfer(range, "range");
+        // The four flags end on a 4-byte boundary; the stored form has no
+        // alignment step here.
         transfer.Transfer(intensity, "intensity");
-        transfer.Align();
         transfer.Transfer(rangeCurve, "rangeCurve");
         transfer.Transfer(intensityCurve, "intensityCurve");
         transfer.Transfer(maxLights, "maxLights");

@@ -151,6 +151,10 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
         return;
     if (!IsActive() || mode == kDefaultAwakeFromLoad)
         return;
+    // The modules' generators restart from the seed when the system wakes.
+    m_Modules->initial.ResetSeed(*m_Settings);
+    m_Modules->shape.ResetSeed(*m_Settings);
+    m_Modules->force.ResetSeed(*m_Settings);
     m_Modules->noise.ResetScroll();
     UpdateEmitterTransforms();
     m_State->simulationToWorld.InvertAffine(m_State->worldToSimulation);

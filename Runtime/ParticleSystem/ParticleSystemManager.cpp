@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/WindZone.h"
@@ -210,9 +211,12 @@ void ParticleSystemManager::WaitRendererFences()
 {
     for (int i = 0; i < 2; ++i)
     {
-        // The device's CPU fence of an asynchronous geometry write is
-        // waited for by the renderer that set it; here only its id is cleared.
-        geometryFence[i] = 0;
+        if (geometryFence[i] != 0)
+        {
+            if (IsGfxDeviceActive())
+                GetGfxDevice().WaitOnCPUFence(geometryFence[i]);
+            geometryFence[i] = 0;
+        }
         SyncJobFence(geometryJobFence[i]);
     }
 }
@@ -455,8 +459,8 @@ void ModuleNoOp() {}
 void RegisterModule(void*)
 {
     ModuleCallbacks* callbacks = GetModuleCallbacks();
-    callbacks->initialize.Register(&ParticlesModuleCreate);
     callbacks->unused.Register(&ModuleNoOp);
+    callbacks->initialize.Register(&ParticlesModuleCreate);
     callbacks->cleanup.Register(&ParticlesModuleDestroy);
 }
 const InitCleanupRegistration kModuleRegistration(&RegisterModule, nullptr, 0);

@@ -448,3 +448,67 @@ TEST_F(ComponentWorld, ACulledSystemReplaysItsInvisibleTimeWhenSeenAgain)
     EXPECT_NEAR(20.0, double(system->GetParticleCount()), 1.5);
 }
 } // namespace particle_system_component_tests
+
+namespace particle_system_component_tests
+{
+TEST_F(ComponentWorld, TheTypeTreeNamesEveryModuleWithItsVersionAndAlignments)
+{
+    ParticleSystem* system = MakeSystem();
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*system), tree, 0);
+    const TypeTreeIterator root = tree.Root();
+    EXPECT_EQ(5, root.Node().m_Version);
+    static const char* const kStoredOrder[] = {"InitialModule",      "ShapeModule",          "EmissionModule",
+                                               "SizeModule",         "RotationModule",       "ColorModule",
+                                               "UVModule",           "VelocityModule",       "InheritVelocityModule",
+                                               "ForceModule",        "ExternalForcesModule", "ClampVelocityModule",
+                                               "NoiseModule",        "SizeBySpeedModule",    "RotationBySpeedModule",
+                                               "ColorBySpeedModule", "CollisionModule",      "TriggerModule",
+                                               "SubModule",          "LightsModule",         "TrailModule",
+                                               "CustomDataModule"};
+    // The modules follow the settings in stored order, after "randomSeed".
+    TypeTreeIterator node = settings_test::FindChild(root, "randomSeed");
+    ASSERT_FALSE(node.IsNull());
+    for (const char* name : kStoredOrder)
+    {
+        node = node.NextSibling();
+        ASSERT_FALSE(node.IsNull()) << name;
+        EXPECT_STREQ(name, node.Name());
+        EXPECT_STREQ(name, node.Type());
+        EXPECT_STREQ("enabled", node.FirstChild().Name()) << name;
+        EXPECT_NE(0u, node.FirstChild().Node().m_MetaFlag & kAlignBytesFlag) << name;
+    }
+    const struct
+    {
+        const char* module;
+        int version;
+        const char* alignedField;
+    } versions[] = {{"InitialModule", 3, "rotation3D"},
+                    {"ShapeModule", 4, "alignToDirection"},
+                    {"EmissionModule", 4, "m_BurstCount"},
+                    {"CollisionModule", 3, "interiorCollisions"},
+                    {"SubModule", 2, nullptr},
+                    {"TrailModule", 1, "inheritParticleColor"},
+                    {"UVModule", 1, "randomRow"},
+                    {"VelocityModule", 1, "inWorldSpace"}};
+    for (const auto& v : versions)
+    {
+        const TypeTreeIterator module = settings_test::FindChild(root, v.module);
+        ASSERT_FALSE(module.IsNull()) << v.module;
+        EXPECT_EQ(v.version, module.Node().m_Version) << v.module;
+        if (v.alignedField != nullptr)
+        {
+            const TypeTreeIterator field = settings_test::FindChild(module, v.alignedField);
+            ASSERT_FALSE(field.IsNull()) << v.alignedField;
+            EXPECT_NE(0u, field.Node().m_MetaFlag & kAlignBytesFlag) << v.alignedField;
+        }
+    }
+    const TypeTreeIterator layers =
+        settings_test::FindChild(settings_test::FindChild(root, "CollisionModule"), "collidesWith");
+    EXPECT_STREQ("BitField", layers.Type());
+    EXPECT_EQ(2, layers.Node().m_Version);
+    const TypeTreeIterator intensity =
+        settings_test::FindChild(settings_test::FindChild(root, "LightsModule"), "intensity");
+    EXPECT_EQ(0u, intensity.Node().m_MetaFlag & kAlignBytesFlag);
+}
+} // namespace particle_system_component_tests
