@@ -18,6 +18,25 @@ enum ParticleSystemStopBehavior
     kParticleSystemStopEmitting = 1,
 };
 
+// What a sub-emitter event asks of its target system: where and how many
+// particles appear, what they inherit, and the time around the emission.
+struct SubEmitterEmitRequest
+{
+    EmissionState* emission = nullptr;
+    Vector3f position = Vector3f(0, 0, 0);
+    Vector3f velocity = Vector3f(0, 0, 0);
+    UInt32 color = 0xFFFFFFFFu;
+    Vector3f size = Vector3f(1, 1, 1);
+    Vector3f rotation = Vector3f(0, 0, 0);
+    Vector3f axisOfRotation = Vector3f(0, 0, 0);
+    UInt64 count = 0;
+    SInt32 rateCount = 0;
+    SInt32 target = 0;
+    float dt = 0.0f;
+    float time = 0.0f;
+    float remainingTime = 0.0f;
+};
+
 // One particle effect: its settings, 22 modules, live particles and playback
 // state. The manager simulates every listed system once per frame on a job;
 // every main-thread access first completes that job (SyncJobs).
@@ -127,6 +146,13 @@ public:
                            UInt64* killCounter);
     void KillParticle(ParticleSystemUpdateContext& context, size_t index, size_t& count);
     void ApplyPostModules(ParticleSystemUpdateContext& context, size_t first, const float dt4[4]);
+
+    // Emission into this system (a sub-emitter target) for a parent's event;
+    // the new particles are simulated for the time left after the event.
+    void EmitFromParentEvent(const SubEmitterEmitRequest& request);
+    // Render-time colours into colors (count entries): the stored colour
+    // times the colour modules; the stored colour itself is not changed.
+    void EvaluateRenderColors(UInt32* colors, size_t count) const;
 
     // Particle bounds in simulation space (lanes past the count filled with
     // copies of the last particle first).

@@ -11,6 +11,7 @@
 #include "Runtime/ParticleSystem/ParticleStreamKernels.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/math/Matrix3x3f.h"
 
 namespace particle_step_detail
 {
@@ -554,6 +555,79 @@ void ParticleSystem::UpdateImmediate(int flags, float deltaTime)
     PrepareModules(context);
     Step(context, flags, 0, deltaTime);
     PostUpdate();
+}
+
+void ParticleSystem::EmitFromParentEvent(const SubEmitterEmitRequest& request)
+{
+    using namespace particle_step_detail;
+    ParticleSystemModules& modules = *m_Modules;
+    ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemState& state = *m_State;
+    if (request.count == 0 || request.remainingTime >= modules.initial.startLifetime.GetScalar() ||
+        request.emission == nullptr)
+        return;
+    ParticleSystemUpdateContext context(this, m_Settings, m_State);
+    // Oriented along the parent particle's velocity, then by the emitter.
+    const float speed = Magnitude(request.velocity);
+    const Vector3f d = speed > 0.00001f ? request.velocity / speed : Vector3f(0, 0, 0);
+    const float a = std::fabs(d.z);
+    const Vector3f up = Vector3f(0, 1, 0) * a + Vector3f(0, 0, 1) * (1.0f - a);
+    Matrix3x3f look;
+    if (!LookRotationToMatrix(d, up, &look))
+        look.SetIdentity();
+    Matrix4x4f matrix(look * state.emitterPose);
+    matrix.SetPosition(request.position);
+    Vector3f velocity = request.velocity;
+    if (settings.moveWithTransform != ParticleSystemSettings::kSimulationWorld)
+    {
+        Matrix4x4f local;
+        MultiplyMatrices4x4(state.worldToSimulation, matrix, local);
+        matrix = local;
+        velocity = state.worldToSimulation.MultiplyVector3(velocity);
+    }
+    matrix.Scale(state.emitterScale);
+    float h = FixedStep();
+    if (request.remainingTime > 10.0f)
+        h = h > 1.0f ? h : std::min(settings.lengthInSec, 1.0f);
+    else if (request.remainingTime > 5.0f)
+        h = h > 0.2f ? h : std::min(settings.lengthInSec, 0.2f);
+    float t = state.time;
+    if (settings.looping)
+        t = std::fmod(t, settings.lengthInSec);
+    modules.initial.SetInheritedProperties(request.color, request.size, request.rotation, request.axisOfRotation);
+    UInt64 count = request.count;
+    size_t destination = 0;
+    const size_t start = MakeRoom(count, destination);
+    InitializeNewParticles(context, *request.emission, true, velocity, matrix, start,
+                           UInt64(std::max(request.rateCount, 0)), request.dt, t, 0.0f, count);
+    modules.initial.SetInheritedProperties(0xFFFFFFFFu, Vector3f(1, 1, 1), Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    if (h > 0.0001f)
+    {
+        // Only the new block moves on; it ends at start + count.
+        float remaining = request.remainingTime;
+        while (remaining >= h && count > 0)
+        {
+            remaining -= h;
+            m_Particles->Resize(start + size_t(count));
+            SimulateParticles(context, start, &count, h);
+        }
+    }
+    m_Particles->CloseGap(start, destination, size_t(count));
+}
+
+void ParticleSystem::EvaluateRenderColors(UInt32* colors, size_t count) const
+{
+    const ParticleBuffer& p = *m_Particles;
+    count = std::min(count, p.GetCount());
+    std::copy(p.color.begin(), p.color.begin() + count, colors);
+    // The colour modules walk the whole buffer; the scratch holds it.
+    if (count == p.GetCount())
+    {
+        if (m_Modules->color.GetEnabled())
+            m_Modules->color.Update(p, colors);
+        if (m_Modules->colorBySpeed.GetEnabled())
+            m_Modules->colorBySpeed.Update(p, colors);
+    }
 }
 
 // ---------------------------------------------------------------- update context

@@ -507,3 +507,56 @@ TEST_F(ManagerWorld, HighQualityWorldCollisionTakesPartOnEveryFifthFrame)
     CallPlayerLoopHook(kParticleFinishHookSlot);
 }
 } // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+TEST_F(StepWorld, AParentEventEmitsIntoTheTargetAndRunsTheTimeLeft)
+{
+    ParticleSystem* target = MakeBareSystem();
+    target->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    target->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+    target->GetModules().initial.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+    FillParticles(*target, 3);
+    EmissionState emission;
+    SubEmitterEmitRequest request;
+    request.emission = &emission;
+    request.position = Vector3f(4, 5, 6);
+    request.velocity = Vector3f(0, 0, 2);
+    request.count = 5;
+    request.dt = 0.1f;
+    request.remainingTime = 0.05f;
+    request.color = 0x80FFFFFFu;
+    target->EmitFromParentEvent(request);
+    ParticleBuffer& p = target->GetParticles();
+    ASSERT_EQ(8u, target->GetParticleCount());
+    for (size_t i = 3; i < 8; ++i)
+    {
+        EXPECT_EQ(4.0f, p.position[0][i]);
+        EXPECT_EQ(6.0f, p.position[2][i]);
+        EXPECT_EQ(0x80FFFFFFu, p.color[i]);
+        // Two fixed steps of 0.02 of the 0.05 s left.
+        EXPECT_NEAR(4.0f, p.agePercent[i], 1e-3f);
+    }
+    // The inherited overrides are neutral again.
+    EXPECT_EQ(0xFFFFFFFFu, target->GetModules().initial.inheritColor);
+    // Too late to live: nothing.
+    request.remainingTime = 1.0f;
+    target->EmitFromParentEvent(request);
+    EXPECT_EQ(8u, target->GetParticleCount());
+}
+
+TEST_F(StepWorld, RenderColoursApplyTheColourModulesWithoutChangingTheStore)
+{
+    ParticleSystem* system = MakeBareSystem();
+    FillParticles(*system, 5, 1.0f, 50.0f);
+    ColorModule& color = system->GetModules().color;
+    color.SetEnabled(true);
+    color.gradient.Reset(kMinMaxGradientSingleColor);
+    color.gradient.maxColor = ColorRGBA(0, 0, 0, 1);
+    UInt32 colors[5] = {};
+    system->EvaluateRenderColors(colors, 5);
+    for (UInt32 c : colors)
+        EXPECT_EQ(0xFF000000u, c);
+    EXPECT_EQ(0xFFFFFFFFu, system->GetParticles().color[0]);
+}
+} // namespace particle_system_step_tests
