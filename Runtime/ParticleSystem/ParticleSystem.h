@@ -113,6 +113,9 @@ public:
     // Before each update, on the main thread: previous emitter position,
     // emitter transforms with their inverse, rigidbody velocity source.
     void PrepareStep();
+    // In world space, the velocity of a non-kinematic rigidbody moving the
+    // emitter (found on its game object or the nearest ancestor).
+    void UpdateEmitterVelocitySource();
     // Main thread, before the step: sub-emitter targets, wind zones,
     // collision, shape source, lights.
     void PrepareModules(ParticleSystemUpdateContext& context);

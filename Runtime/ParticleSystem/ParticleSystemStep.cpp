@@ -5,12 +5,15 @@
 #include <limits>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/ParticleSystem/MinMaxCurveIntegration.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleStreamKernels.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/core/modules/IPhysics.h"
+#include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/math/Matrix3x3f.h"
 
 namespace particle_step_detail
@@ -51,13 +54,43 @@ void ParticleSystem::PrepareStep()
     state.previousEmitterPosition = state.simulationToWorld.GetPosition();
     UpdateEmitterTransforms();
     state.simulationToWorld.InvertAffine(state.worldToSimulation);
-    // Rigidbody velocity sources come from the physics modules; without a
-    // body the emitter's own motion is measured.
-    if (m_Settings->moveWithTransform != ParticleSystemSettings::kSimulationWorld)
-        state.hasRigidbodyVelocity = 0;
+    UpdateEmitterVelocitySource();
     if (m_Modules->inheritVelocity.GetEnabled() &&
         m_Modules->inheritVelocity.m_Mode == InheritVelocityModule::kInitial && !m_Particles->hasInheritedVelocity)
         m_Particles->EnableInheritedVelocity();
+}
+
+void ParticleSystem::UpdateEmitterVelocitySource()
+{
+    ParticleSystemState& state = *m_State;
+    const bool wasSet = state.hasRigidbodyVelocity != 0;
+    state.hasRigidbodyVelocity = 0;
+    if (m_Settings->moveWithTransform != ParticleSystemSettings::kSimulationWorld || GetGameObjectPtr() == nullptr)
+        return;
+    IPhysics* physics = GetPhysicsModule();
+    TypeRegistry* registry = GetTypeRegistry();
+    const TypeRecord* bodyType = registry != nullptr ? registry->FindTypeByName("Rigidbody") : nullptr;
+    if (physics == nullptr || bodyType == nullptr)
+        return;
+    // The body on the emitter's game object or its nearest ancestor.
+    Dazaz::Component* body = nullptr;
+    for (Transform* t = GetGameObject().GetTransform(); t != nullptr && body == nullptr; t = t->GetParent())
+        if (t->GetGameObjectPtr() != nullptr)
+            body = t->GetGameObject().QueryComponentByType(bodyType);
+    if (body == nullptr)
+        return;
+    // The body class derives from the component alone, at the same address;
+    // the particles module names it only through the physics interface.
+    Rigidbody& rigidbody = *reinterpret_cast<Rigidbody*>(body);
+    if (physics->GetRigidbodyIsKinematic(rigidbody))
+        return;
+    float velocity[3];
+    physics->GetRigidbodyVelocity(rigidbody, velocity);
+    state.rigidbodyVelocity = Vector3f(velocity[0], velocity[1], velocity[2]);
+    const Vector3f p = body->GetGameObject().GetTransform()->GetLocalToWorldMatrix().GetPosition();
+    state.previousRigidbodyPosition = state.firstStepPending || !wasSet ? p : state.rigidbodyPosition;
+    state.rigidbodyPosition = p;
+    state.hasRigidbodyVelocity = 1;
 }
 
 void ParticleSystem::PrepareModules(ParticleSystemUpdateContext& context)

@@ -560,3 +560,29 @@ TEST_F(StepWorld, RenderColoursApplyTheColourModulesWithoutChangingTheStore)
     EXPECT_EQ(0xFFFFFFFFu, system->GetParticles().color[0]);
 }
 } // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+TEST_F(StepWorld, TheEmitterVelocityIsMeasuredInWorldSpaceOnly)
+{
+    ParticleSystem* system = MakeBareSystem();
+    Transform* transform = system->GetGameObject().GetTransform();
+    const struct
+    {
+        SInt32 space;
+        Vector3f expected;
+    } cases[] = {{ParticleSystemSettings::kSimulationWorld, Vector3f(10, 0, -5)},
+                 {ParticleSystemSettings::kSimulationLocal, Vector3f(0, 0, 0)}};
+    for (const auto& c : cases)
+    {
+        system->GetSettings().moveWithTransform = c.space;
+        transform->SetPosition(Vector3f(0, 0, 0));
+        system->UpdateImmediate(0, 0.1f);
+        transform->SetPosition(Vector3f(1, 0, -0.5f));
+        system->UpdateImmediate(0, 0.1f);
+        EXPECT_NEAR(c.expected.x, system->GetState().emitterVelocity.x, 1e-4f) << c.space;
+        EXPECT_NEAR(c.expected.z, system->GetState().emitterVelocity.z, 1e-4f) << c.space;
+        EXPECT_EQ(0, system->GetState().hasRigidbodyVelocity);
+    }
+}
+} // namespace particle_system_step_tests
