@@ -586,3 +586,30 @@ TEST_F(StepWorld, TheEmitterVelocityIsMeasuredInWorldSpaceOnly)
     }
 }
 } // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+TEST_F(ManagerWorld, TwoParentsOfOneSubEmitterAtOneDepthAreReported)
+{
+    ParticleSystem* first = MakeSystem("first");
+    ParticleSystem* second = MakeSystem("second");
+    ParticleSystem* child = MakeSystem("child");
+    child->Stop(kParticleSystemStopEmittingAndClear);
+    for (ParticleSystem* parent : {first, second})
+    {
+        parent->GetModules().sub.SetEnabled(true);
+        SubEmitterData entry;
+        entry.emitter = child;
+        parent->GetModules().sub.subEmitters.push_back(entry);
+    }
+    LogCapture log;
+    time->Frame(0.1);
+    CallPlayerLoopHook(kParticleUpdateHookSlot);
+    EXPECT_EQ(1, log.CountMessages("Sub-emitters must be children of the system that spawns them", kLogTypeError));
+    // The child was put into play by the first tree and runs again in the
+    // second.
+    EXPECT_EQ(1, child->GetState().playState);
+    EXPECT_EQ(1, child->jobScheduled);
+    CallPlayerLoopHook(kParticleFinishHookSlot);
+}
+} // namespace particle_system_step_tests
