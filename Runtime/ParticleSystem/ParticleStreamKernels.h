@@ -41,19 +41,30 @@ inline void Integrate(float* position, const float* velocity, const float* anima
         position[i] += (velocity[i] + animated[i]) * dt;
 }
 
-// age = min(age + scale * inverseLifetime, cap).
-inline void Age(float* age, const float* inverseLifetime, size_t from, size_t to, float scale, float cap)
+// age = min(age + scale * inverseLifetime, cap); answers whether any value
+// ends above limit.
+inline bool Age(float* age, const float* inverseLifetime, size_t from, size_t to, float scale, float cap, float limit)
 {
     size_t i = from;
+    bool above = false;
 #if defined(__SSE2__)
-    const __m128 s4 = _mm_set1_ps(scale), c4 = _mm_set1_ps(cap);
+    const __m128 s4 = _mm_set1_ps(scale), c4 = _mm_set1_ps(cap), l4 = _mm_set1_ps(limit);
+    __m128 any = _mm_setzero_ps();
     for (; i + 4 <= to; i += 4)
-        _mm_storeu_ps(
-            age + i,
-            _mm_min_ps(_mm_add_ps(_mm_loadu_ps(age + i), _mm_mul_ps(_mm_loadu_ps(inverseLifetime + i), s4)), c4));
+    {
+        const __m128 a =
+            _mm_min_ps(_mm_add_ps(_mm_loadu_ps(age + i), _mm_mul_ps(_mm_loadu_ps(inverseLifetime + i), s4)), c4);
+        _mm_storeu_ps(age + i, a);
+        any = _mm_or_ps(any, _mm_cmpgt_ps(a, l4));
+    }
+    above = _mm_movemask_ps(any) != 0;
 #endif
     for (; i < to; ++i)
+    {
         age[i] = std::min(age[i] + scale * inverseLifetime[i], cap);
+        above |= age[i] > limit;
+    }
+    return above;
 }
 
 // The first index from `from` whose value is above limit, or to.

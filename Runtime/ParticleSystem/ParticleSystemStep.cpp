@@ -461,7 +461,7 @@ void ParticleSystem::IntegrateAndAge(ParticleSystemUpdateContext& context, size_
     const bool keepTrails = m_Modules->trail.GetEnabled() && !m_Modules->trail.dieWithParticles;
     namespace kernels = particle_stream_kernels;
     float* age = p.agePercent.data();
-    kernels::Age(age, p.invStartLifetime.data(), first, n, dt * 100.0f, kDeadAge);
+    const bool anyDead = kernels::Age(age, p.invStartLifetime.data(), first, n, dt * 100.0f, kDeadAge, 100.0f);
     if (keepTrails)
         for (size_t i = first; i < n; ++i)
             if (age[i] > 100.0f)
@@ -469,7 +469,9 @@ void ParticleSystem::IntegrateAndAge(ParticleSystemUpdateContext& context, size_
                     p.velocity[a][i] = p.animatedVelocity[a][i] = 0.0f;
     for (int a = 0; a < 3; ++a)
         kernels::Integrate(p.position[a].data(), p.velocity[a].data(), p.animatedVelocity[a].data(), first, n, dt);
-    KillDeadParticles(n, keepTrails, context, first, killCounter);
+    // Nothing to scan for when no particle passed its lifetime.
+    if (anyDead)
+        KillDeadParticles(n, keepTrails, context, first, killCounter);
     if (p.hasAngularVelocity)
     {
         for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
