@@ -728,3 +728,32 @@ void ParticleSystem::Simulate(float t, bool restart, bool fixedTimeStep)
     if (ParticleSystemManager* manager = GetParticleSystemManager())
         manager->Remove(*this);
 }
+
+namespace particle_system_detail
+{
+float MaxLifetimeChain(ParticleSystem& system, float lifetime, dynamic_array<ParticleSystem*>& chain)
+{
+    chain.push_back(&system);
+    dynamic_array<ParticleSystem*> children[3] = {dynamic_array<ParticleSystem*>(kMemTempAlloc),
+                                                  dynamic_array<ParticleSystem*>(kMemTempAlloc),
+                                                  dynamic_array<ParticleSystem*>(kMemTempAlloc)};
+    system.CollectSubEmitterSystems(children, nullptr);
+    float longest = 0.0f;
+    for (auto& list : children)
+        for (ParticleSystem* target : list)
+        {
+            if (std::find(chain.begin(), chain.end(), target) != chain.end())
+                continue;
+            const float l = GetValueRange(target->GetModules().initial.startLifetime).hi + lifetime;
+            longest = std::max({longest, l, MaxLifetimeChain(*target, l, chain)});
+        }
+    chain.pop_back();
+    return longest;
+}
+} // namespace particle_system_detail
+
+float ParticleSystem::GetMaxLifetimeWithSubEmitters(float lifetime)
+{
+    dynamic_array<ParticleSystem*> chain(kMemTempAlloc);
+    return particle_system_detail::MaxLifetimeChain(*this, lifetime, chain);
+}

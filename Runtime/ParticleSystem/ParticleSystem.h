@@ -171,6 +171,9 @@ public:
     // The sub-emitter systems the sub module names (loadable, active, each
     // system and kind once), by kind.
     void CollectSubEmitterSystems(dynamic_array<ParticleSystem*>* byKind, dynamic_array<SInt32>* properties);
+    // The longest chain of start lifetimes through the sub-emitters,
+    // starting with lifetime; a system already on the chain is not followed.
+    float GetMaxLifetimeWithSubEmitters(float lifetime);
     // Restart of this system and its sub-emitters' modules for a new play;
     // path holds the systems being reset (a cycle is not followed).
     void ResetModulesForPlay(dynamic_array<ParticleSystem*>& path);

@@ -613,3 +613,31 @@ TEST_F(ManagerWorld, TwoParentsOfOneSubEmitterAtOneDepthAreReported)
     CallPlayerLoopHook(kParticleFinishHookSlot);
 }
 } // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+TEST_F(ManagerWorld, TheLongestLifetimeChainStopsAtASystemAlreadyOnIt)
+{
+    ParticleSystem* a = MakeSystem("a");
+    ParticleSystem* b = MakeSystem("b");
+    ParticleSystem* c = MakeSystem("c");
+    const struct
+    {
+        ParticleSystem* from;
+        ParticleSystem* to;
+    } links[] = {{a, b}, {b, c}, {c, a}, {b, a}};
+    for (const auto& link : links)
+    {
+        link.from->GetModules().sub.SetEnabled(true);
+        SubEmitterData entry;
+        entry.emitter = link.to;
+        link.from->GetModules().sub.subEmitters.push_back(entry);
+    }
+    a->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+    b->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+    c->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 3.0f);
+    // a -> b -> c: 0.5 + 2 + 3; the links back to a are not followed.
+    EXPECT_FLOAT_EQ(5.5f, a->GetMaxLifetimeWithSubEmitters(0.5f));
+    EXPECT_FLOAT_EQ(0.0f, MakeSystem("alone")->GetMaxLifetimeWithSubEmitters(0.5f));
+}
+} // namespace particle_system_step_tests
