@@ -1,5 +1,9 @@
 #include "Runtime/ParticleSystem/EmissionModule.h"
 
+#include <cstdio>
+
+#include "Runtime/core/log/LogMessage.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +45,15 @@ void EmissionModule::Reset()
 void EmissionModule::SetBurstCount(SInt32 count)
 {
     m_BurstCount = std::clamp(count, 0, kMaxBursts);
+}
+
+void EmissionModule::ReportSkippedBursts(size_t storedCount)
+{
+    char message[160];
+    std::snprintf(message, sizeof(message),
+                  "The emission module holds at most 8 bursts; %zu were stored, the ones after the eighth are skipped",
+                  storedCount);
+    WarningString(message);
 }
 
 void EmissionModule::CheckConsistency(float systemDuration)
@@ -151,3 +164,45 @@ UInt64 EmissionModule::EmitOverDistance(EmissionState& state, const Vector3f& em
     state.inverseCount = amount < 0.0001f ? 1.0f : 1.0f / amount;
     return count;
 }
+
+namespace emission_module_detail
+{
+using Entry = ParticleModulePropertyBindings<EmissionModule>::Entry;
+#define BURST_NAME(i, field) "EmissionModule.m_Bursts.Array.data[" #i "]." #field
+#define BURSTS(field, kind)                                                                                            \
+    PARTICLE_MODULE_PROPERTY(EmissionModule, BURST_NAME(0, field), kind, m.m_Bursts[0].field),                         \
+        PARTICLE_MODULE_PROPERTY(EmissionModule, BURST_NAME(1, field), kind, m.m_Bursts[1].field),                     \
+        PARTICLE_MODULE_PROPERTY(EmissionModule, BURST_NAME(2, field), kind, m.m_Bursts[2].field),                     \
+        PARTICLE_MODULE_PROPERTY(EmissionModule, BURST_NAME(3, field), kind, m.m_Bursts[3].field),                     \
+        PARTICLE_MODULE_PROPERTY(EmissionModule, BURST_NAME(4, field), kind, m.m_Bursts[4].field),                     \
+        PARTICLE_MODULE_PROPERTY(EmissionModule, BURST_NAME(5, field), kind, m.m_Bursts[5].field),                     \
+        PARTICLE_MODULE_PROPERTY(EmissionModule, BURST_NAME(6, field), kind, m.m_Bursts[6].field),                     \
+        PARTICLE_MODULE_PROPERTY(EmissionModule, BURST_NAME(7, field), kind, m.m_Bursts[7].field)
+} // namespace emission_module_detail
+
+// The table needs the private burst slots, so it is built inside the class's
+// friend.
+EmissionModulePropertyBindings::EmissionModulePropertyBindings()
+    : ParticleModulePropertyBindings<EmissionModule>(
+          []
+          {
+              using emission_module_detail::Entry;
+              static const Entry kProperties[] = {
+                  PARTICLE_MODULE_PROPERTY(EmissionModule, "EmissionModule.enabled", kBool, m.EnabledFlag()),
+                  PARTICLE_MODULE_PROPERTY(EmissionModule, "EmissionModule.rateOverTime.scalar", kCurveScalar,
+                                           m.rateOverTime),
+                  PARTICLE_MODULE_PROPERTY(EmissionModule, "EmissionModule.rateOverDistance.scalar", kCurveScalar,
+                                           m.rateOverDistance),
+                  BURSTS(minCount, kUInt),
+                  BURSTS(maxCount, kUInt),
+                  BURSTS(time, kFloat),
+                  BURSTS(cycleCount, kUInt),
+                  BURSTS(repeatInterval, kFloat),
+                  PARTICLE_MODULE_PROPERTY(EmissionModule, "EmissionModule.m_BurstCount", kInt, m.m_BurstCount),
+              };
+              return std::span<const Entry>(kProperties);
+          }())
+{
+}
+#undef BURSTS
+#undef BURST_NAME

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/core/containers/dynamic_array.h"
@@ -57,6 +58,8 @@ public:
     static SInt32 DrawBurstCount(XorshiftRandom& random, SInt32 minCount, SInt32 maxCount);
 
     SInt32 GetBurstCount() const { return m_BurstCount; }
+    // Logs that stored bursts beyond the eighth were skipped.
+    static void ReportSkippedBursts(size_t storedCount);
     // Clamped to the eight entries the module holds.
     void SetBurstCount(SInt32 count);
     ParticleSystemEmissionBurst& GetBurst(int index) { return m_Bursts[index]; }
@@ -65,8 +68,16 @@ public:
     MinMaxCurve rateOverDistance;
 
 private:
+    friend class EmissionModulePropertyBindings;
     SInt32 m_BurstCount = 0;
     ParticleSystemEmissionBurst m_Bursts[kMaxBursts];
+};
+
+// Rates, the eight bursts' fields by their array paths, and the burst count.
+class EmissionModulePropertyBindings : public ParticleModulePropertyBindings<EmissionModule>
+{
+public:
+    EmissionModulePropertyBindings();
 };
 
 template <class TransferFunction> void EmissionModule::Transfer(TransferFunction& transfer)
@@ -130,6 +141,8 @@ template <class TransferFunction> void EmissionModule::Transfer(TransferFunction
         if (bursts.size() <= size_t(std::max(storedCount, 0)))
             for (size_t i = 0; i < bursts.size() && i < size_t(kMaxBursts); ++i)
                 m_Bursts[i] = bursts[i];
+        if (storedCount > kMaxBursts || bursts.size() > size_t(kMaxBursts))
+            ReportSkippedBursts(std::max(size_t(std::max(storedCount, 0)), bursts.size()));
     }
 
     if constexpr (kVersioned)

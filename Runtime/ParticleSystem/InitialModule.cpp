@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/InitialModule.h"
+#include "Runtime/ParticleSystem/ParticleStreamKernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,40 @@ UInt8 MultiplyByte(UInt8 a, UInt8 b)
 {
     const UInt32 v = UInt32(a) * UInt32(b) + 128u;
     return UInt8((v + (v >> 8)) >> 8);
+}
+
+// The start size and rotation of lane k into particle i, on the axes the
+// buffer keeps.
+void WriteSizeAndRotation(ParticleBuffer& particles, size_t i, const float sizes[3][4], const float rotations[3][4],
+                          size_t k)
+{
+    particles.size[0][i] = sizes[0][k];
+    if (particles.uses3DSize)
+    {
+        particles.size[1][i] = sizes[1][k];
+        particles.size[2][i] = sizes[2][k];
+    }
+    particles.rotation[2][i] = rotations[2][k];
+    if (particles.uses3DRotation)
+    {
+        particles.rotation[0][i] = rotations[0][k];
+        particles.rotation[1][i] = rotations[1][k];
+    }
+}
+
+// Accumulators, light and trigger bits and custom data of a new particle.
+void ClearBirthState(ParticleBuffer& particles, size_t i)
+{
+    for (int a = 0; a < particles.emitAccumulatorCount; ++a)
+        particles.emitAccumulator[a][i] = 0.0f;
+    if (particles.hasLightBits && i < particles.lightBits.size())
+        particles.lightBits.set(i, false);
+    if (particles.hasTriggerBits && i < particles.triggerBits.size())
+        particles.triggerBits.set(i, false);
+    for (int s = 0; s < 2; ++s)
+        if (particles.hasCustomData[s])
+            for (int c = 0; c < 4; ++c)
+                particles.customData[s][c][i] = 0.0f;
 }
 
 void ClampScalar(MinMaxCurve& curve, float lo, float hi)
@@ -181,18 +216,7 @@ void InitialModule::Start(const ParticleSystemSettings& settings, ParticleBuffer
                 particles.animatedVelocity[a][i] = 0.0f;
             particles.agePercent[i] = 0.0f;
             particles.invStartLifetime[i] = 1.0f / std::max(0.00001f, lifetime[k]);
-            particles.size[0][i] = sizes[0][k];
-            if (particles.uses3DSize)
-            {
-                particles.size[1][i] = sizes[1][k];
-                particles.size[2][i] = sizes[2][k];
-            }
-            particles.rotation[2][i] = rotations[2][k];
-            if (particles.uses3DRotation)
-            {
-                particles.rotation[0][i] = rotations[0][k];
-                particles.rotation[1][i] = rotations[1][k];
-            }
+            initial_module_detail::WriteSizeAndRotation(particles, i, sizes, rotations, k);
             if (particles.hasAngularVelocity)
             {
                 particles.angularVelocity[2][i] = 0.0f;
@@ -211,24 +235,225 @@ void InitialModule::Start(const ParticleSystemSettings& settings, ParticleBuffer
                 particles.axisOfRotation[1][i] = axis.y;
                 particles.axisOfRotation[2][i] = axis.z;
             }
-            for (int a = 0; a < particles.emitAccumulatorCount; ++a)
-                particles.emitAccumulator[a][i] = 0.0f;
-            if (particles.hasLightBits && i < particles.lightBits.size())
-                particles.lightBits.set(i, false);
-            if (particles.hasTriggerBits && i < particles.triggerBits.size())
-                particles.triggerBits.set(i, false);
+            initial_module_detail::ClearBirthState(particles, i);
             if (particles.hasTrails && i < particles.trails.headIndex.size())
             {
                 particles.trails.headIndex[i] = particles.trails.positionsPerParticle - 1;
                 particles.trails.startIndex[i] = 0;
                 particles.trails.positionCount[i] = 0;
             }
-            for (int s = 0; s < 2; ++s)
-                if (particles.hasCustomData[s])
-                    for (int c = 0; c < 4; ++c)
-                        particles.customData[s][c][i] = 0.0f;
         }
     }
+}
+
+void InitialModule::StartProcedural(const ParticleSystemSettings& settings, ParticleBuffer& particles,
+                                    const Matrix4x4f& emitter, const Vector3f& emitterVelocity,
+                                    const ParticleEmissionBatch& batch, size_t& particleCount)
+{
+    const float tN = batch.emitTime / settings.lengthInSec;
+    const float times[4] = {tN, tN, tN, tN};
+    const Vector3f origin = emitter.GetPosition();
+    Vector3f direction(emitter.Get(0, 2), emitter.Get(1, 2), emitter.Get(2, 2));
+    const float lengthSquared = SqrMagnitude(direction);
+    direction = lengthSquared > 0.00001f ? direction / std::sqrt(lengthSquared) : Vector3f(0, 0, 0);
+    const size_t capacity = particles.GetCount();
+    SInt64 remaining = SInt64(batch.count);
+    for (UInt64 j = 0; j < batch.count; j += 4, remaining -= 4)
+    {
+        float draw[4], lifetime[4], left[4];
+        random.GetFloat4(draw);
+        startLifetime.Evaluate4(times, draw, lifetime);
+        bool anyAlive = false;
+        for (int k = 0; k < 4; ++k)
+        {
+            lifetime[k] = std::max(0.00001f, lifetime[k]);
+            const UInt64 i = j + UInt64(k);
+            const float age =
+                i < batch.rateCount ? batch.age + batch.spacing * (batch.carryAtEmission + float(i)) : batch.age;
+            left[k] = lifetime[k] - age;
+            anyAlive |= left[k] > 0.0f;
+        }
+        if (!anyAlive)
+            continue;
+        const size_t index = particleCount;
+        particleCount += size_t(std::min<SInt64>(remaining, 4));
+        UInt32 seeds[4];
+        random.Get4(seeds);
+        float unscaled[4], sizes[3][4] = {}, rotations[3][4] = {}, values[4], sign[4];
+        for (int k = 0; k < 4; ++k)
+            sign[k] = ParticleRandom01(seeds[k], kParticleStreamRotationDirection) > randomizeRotationDirection ? 1.0f
+                                                                                                                : -1.0f;
+        random.GetFloat4(draw);
+        startSize.Evaluate4(times, draw, unscaled);
+        for (int k = 0; k < 4; ++k)
+            sizes[0][k] = sizes[1][k] = sizes[2][k] = std::max(0.0f, unscaled[k]);
+        if (particles.uses3DSize && size3D)
+        {
+            random.GetFloat4(draw);
+            startSizeY.Evaluate4(times, draw, values);
+            for (int k = 0; k < 4; ++k)
+                sizes[1][k] = std::max(0.0f, values[k]);
+            random.GetFloat4(draw);
+            startSizeZ.Evaluate4(times, draw, values);
+            for (int k = 0; k < 4; ++k)
+                sizes[2][k] = std::max(0.0f, values[k]);
+        }
+        random.GetFloat4(draw);
+        startRotation.Evaluate4(times, draw, values);
+        for (int k = 0; k < 4; ++k)
+            rotations[2][k] = sign[k] * values[k];
+        if (particles.uses3DRotation && rotation3D)
+        {
+            random.GetFloat4(draw);
+            startRotationX.Evaluate4(times, draw, values);
+            for (int k = 0; k < 4; ++k)
+                rotations[0][k] = sign[k] * values[k];
+            random.GetFloat4(draw);
+            startRotationY.Evaluate4(times, draw, values);
+            for (int k = 0; k < 4; ++k)
+                rotations[1][k] = sign[k] * values[k];
+        }
+        GradientColor32 colors[4];
+        random.GetFloat4(draw);
+        startColor.Evaluate4(times, draw, colors);
+        for (size_t k = 0; k < 4 && index + k < capacity; ++k)
+        {
+            const size_t i = index + k;
+            particles.randomSeed[i] = seeds[k];
+            for (int a = 0; a < 3; ++a)
+            {
+                particles.position[a][i] = origin[a];
+                particles.velocity[a][i] = direction[a];
+                particles.animatedVelocity[a][i] = 0.0f;
+            }
+            particles.agePercent[i] = (1.0f - left[k] * (1.0f / lifetime[k])) * 100.0f;
+            particles.invStartLifetime[i] = 1.0f / lifetime[k];
+            initial_module_detail::WriteSizeAndRotation(particles, i, sizes, rotations, k);
+            if (particles.hasAngularVelocity)
+                for (int a = 0; a < 3; ++a)
+                    particles.angularVelocity[a][i] = 0.0f;
+            if (particles.hasInheritedVelocity)
+                for (int a = 0; a < 3; ++a)
+                    particles.inheritedVelocity[a][i] = emitterVelocity[a];
+            std::memcpy(&particles.color[i], &colors[k], 4);
+            if (particles.hasAxisOfRotation)
+            {
+                particles.axisOfRotation[0][i] = particles.axisOfRotation[1][i] = 0.0f;
+                particles.axisOfRotation[2][i] = 1.0f;
+            }
+            initial_module_detail::ClearBirthState(particles, i);
+        }
+    }
+}
+
+void InitialModule::FillEmitParams(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                                   const ParticleBuffer& particles, const Matrix4x4f& emitter,
+                                   const ParticleSystemEmitParams& params, ParticleRecord* records, size_t count)
+{
+    const float tN = state.time / settings.lengthInSec;
+    const float times[4] = {tN, tN, tN, tN};
+    const Vector3f origin = emitter.GetPosition();
+    const Vector3f forward(emitter.Get(0, 2), emitter.Get(1, 2), emitter.Get(2, 2));
+    // Each drawing pass finishes every block before the next starts.
+    const auto perBlock = [&](auto&& f)
+    {
+        for (size_t block = 0; block < count; block += 4)
+            f(block, std::min<size_t>(4, count - block));
+    };
+    const auto curve4 = [&](const MinMaxCurve& curve, float out[4])
+    {
+        float draw[4];
+        random.GetFloat4(draw);
+        curve.Evaluate4(times, draw, out);
+    };
+    if (!params.m_PositionSet)
+        for (size_t i = 0; i < count; ++i)
+            for (int a = 0; a < 3; ++a)
+                records[i].position[a] = origin[a];
+    if (!params.m_VelocitySet)
+        for (size_t i = 0; i < count; ++i)
+            for (int a = 0; a < 3; ++a)
+                records[i].velocity[a] = forward[a];
+    if (!params.m_AxisOfRotationSet && particles.hasAxisOfRotation)
+        for (size_t i = 0; i < count; ++i)
+        {
+            records[i].axisOfRotation[0] = records[i].axisOfRotation[1] = 0.0f;
+            records[i].axisOfRotation[2] = 1.0f;
+        }
+    if (!params.m_RotationSet)
+        perBlock(
+            [&](size_t block, size_t lanes)
+            {
+                float x[4] = {}, y[4] = {}, z[4];
+                if (particles.uses3DRotation)
+                {
+                    curve4(startRotationX, x);
+                    curve4(startRotationY, y);
+                }
+                curve4(startRotation, z);
+                for (size_t k = 0; k < lanes; ++k)
+                {
+                    records[block + k].rotation[0] = x[k];
+                    records[block + k].rotation[1] = y[k];
+                    records[block + k].rotation[2] = z[k];
+                }
+            });
+    if (!params.m_AngularVelocitySet)
+        for (size_t i = 0; i < count; ++i)
+            for (int a = 0; a < 3; ++a)
+                records[i].angularVelocity[a] = 0.0f;
+    if (!params.m_StartSizeSet)
+        perBlock(
+            [&](size_t block, size_t lanes)
+            {
+                float x[4], y[4], z[4];
+                curve4(startSize, x);
+                if (particles.uses3DSize)
+                {
+                    curve4(startSizeY, y);
+                    curve4(startSizeZ, z);
+                }
+                for (size_t k = 0; k < lanes; ++k)
+                {
+                    float* size = records[block + k].startSize;
+                    size[0] = std::max(0.0f, x[k]);
+                    size[1] = particles.uses3DSize ? std::max(0.0f, y[k]) : size[0];
+                    size[2] = particles.uses3DSize ? std::max(0.0f, z[k]) : size[0];
+                }
+            });
+    if (!params.m_StartColorSet)
+        perBlock(
+            [&](size_t block, size_t lanes)
+            {
+                float draw[4];
+                random.GetFloat4(draw);
+                GradientColor32 colors[4];
+                startColor.Evaluate4(times, draw, colors);
+                for (size_t k = 0; k < lanes; ++k)
+                    std::memcpy(records[block + k].startColor, &colors[k], 4);
+            });
+    if (!params.m_RandomSeedSet)
+        perBlock(
+            [&](size_t block, size_t lanes)
+            {
+                UInt32 seeds[4];
+                random.Get4(seeds);
+                for (size_t k = 0; k < lanes; ++k)
+                    records[block + k].randomSeed = seeds[k];
+            });
+    if (params.m_StartLifetimeSet)
+        for (size_t i = 0; i < count; ++i)
+            records[i].remainingLifetime = records[i].startLifetime;
+    else
+        perBlock(
+            [&](size_t block, size_t lanes)
+            {
+                float lifetime[4];
+                curve4(startLifetime, lifetime);
+                for (size_t k = 0; k < lanes; ++k)
+                    records[block + k].remainingLifetime = records[block + k].startLifetime =
+                        std::max(0.00001f, lifetime[k]);
+            });
 }
 
 void InitialModule::ApplyGravity(const ParticleSystemSettings& settings, const ParticleSystemState& state,
@@ -245,13 +470,21 @@ void InitialModule::ApplyGravity(const ParticleSystemSettings& settings, const P
     if (!perParticle && SqrMagnitude(g) > 1e-8f)
     {
         const float f = gravityModifier.Evaluate(tN, 1.0f);
-        for (size_t block = from; block < to; block += 4)
-            for (size_t k = 0; k < 4 && block + k < to; ++k)
-            {
-                const Vector3f dv = toSimulation(g * (f * deltaTime[k]));
-                for (int a = 0; a < 3; ++a)
-                    particles.velocity[a][block + k] += dv[a];
-            }
+        // One change per lane, added stream by stream.
+        Vector3f dv[4];
+        for (int k = 0; k < 4; ++k)
+            dv[k] = toSimulation(g * (f * deltaTime[k]));
+        const bool sameLanes = deltaTime[0] == deltaTime[1] && deltaTime[0] == deltaTime[2] &&
+                               deltaTime[0] == deltaTime[3] && (from & 3) == 0;
+        for (int a = 0; a < 3; ++a)
+        {
+            float* v = particles.velocity[a].data();
+            if (sameLanes)
+                particle_stream_kernels::Add(v, from, to, dv[0][a]);
+            else
+                for (size_t i = from; i < to; ++i)
+                    v[i] += dv[(i - from) & 3][a];
+        }
     }
     else if (perParticle)
     {
@@ -266,9 +499,9 @@ void InitialModule::ApplyGravity(const ParticleSystemSettings& settings, const P
                     particles.velocity[a][i] += lane[a] * f;
             }
     }
-    for (size_t i = from; i < to; ++i)
+    if (from < to)
         for (int a = 0; a < 3; ++a)
-            particles.animatedVelocity[a][i] = 0.0f;
+            std::fill(particles.animatedVelocity[a].begin() + from, particles.animatedVelocity[a].begin() + to, 0.0f);
     if (clearRotationalSpeed && particles.hasAngularVelocity)
         for (size_t i = from; i < to; ++i)
         {
@@ -276,4 +509,36 @@ void InitialModule::ApplyGravity(const ParticleSystemSettings& settings, const P
             if (particles.uses3DRotation)
                 particles.angularVelocity[0][i] = particles.angularVelocity[1][i] = 0.0f;
         }
+}
+
+namespace initial_module_detail
+{
+using Entry = ParticleModulePropertyBindings<InitialModule>::Entry;
+#define INITIAL_PROPERTY(name, kind, expr) PARTICLE_MODULE_PROPERTY(InitialModule, "InitialModule." name, kind, expr)
+const Entry kProperties[] = {
+    INITIAL_PROPERTY("startLifetime.scalar", kCurveScalar, m.startLifetime),
+    INITIAL_PROPERTY("startSpeed.scalar", kCurveScalar, m.startSpeed),
+    INITIAL_PROPERTY("startSize.scalar", kCurveScalar, m.startSize),
+    INITIAL_PROPERTY("startSizeY.scalar", kCurveScalar, m.startSizeY),
+    INITIAL_PROPERTY("startSizeZ.scalar", kCurveScalar, m.startSizeZ),
+    INITIAL_PROPERTY("startRotationX.scalar", kCurveScalar, m.startRotationX),
+    INITIAL_PROPERTY("startRotationY.scalar", kCurveScalar, m.startRotationY),
+    INITIAL_PROPERTY("startRotation.scalar", kCurveScalar, m.startRotation),
+    INITIAL_PROPERTY("startColor.minColor.r", kFloat, m.startColor.minColor.r),
+    INITIAL_PROPERTY("startColor.minColor.g", kFloat, m.startColor.minColor.g),
+    INITIAL_PROPERTY("startColor.minColor.b", kFloat, m.startColor.minColor.b),
+    INITIAL_PROPERTY("startColor.minColor.a", kFloat, m.startColor.minColor.a),
+    INITIAL_PROPERTY("startColor.maxColor.r", kFloat, m.startColor.maxColor.r),
+    INITIAL_PROPERTY("startColor.maxColor.g", kFloat, m.startColor.maxColor.g),
+    INITIAL_PROPERTY("startColor.maxColor.b", kFloat, m.startColor.maxColor.b),
+    INITIAL_PROPERTY("startColor.maxColor.a", kFloat, m.startColor.maxColor.a),
+    INITIAL_PROPERTY("randomizeRotationDirection", kFloat, m.randomizeRotationDirection),
+    INITIAL_PROPERTY("gravityModifier.scalar", kCurveScalar, m.gravityModifier),
+};
+#undef INITIAL_PROPERTY
+} // namespace initial_module_detail
+
+InitialModulePropertyBindings::InitialModulePropertyBindings()
+    : ParticleModulePropertyBindings<InitialModule>(initial_module_detail::kProperties)
+{
 }

@@ -3,6 +3,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/math/Matrix4x4f.h"
@@ -13,6 +14,24 @@
 constexpr UInt32 kParticleStreamRotationDirection = 0xFF2BB1A4u;
 constexpr UInt32 kParticleStreamGravityModifier = 0xE2B7C3C3u;
 constexpr UInt32 kParticleStreamStartSpeed = 0x96AA4DE3u;
+
+// What a script passes to emit particles: one particle record and a flag per
+// start value it supplies.
+struct ParticleSystemEmitParams
+{
+    ParticleRecord m_Particle;
+    bool m_PositionSet = false;
+    bool m_VelocitySet = false;
+    bool m_AxisOfRotationSet = false;
+    bool m_RotationSet = false;
+    bool m_AngularVelocitySet = false;
+    bool m_StartSizeSet = false;
+    bool m_StartColorSet = false;
+    bool m_RandomSeedSet = false;
+    bool m_StartLifetimeSet = false;
+    bool m_ApplyShapeToPosition = false;
+};
+static_assert(sizeof(ParticleSystemEmitParams) == 132, "the record and ten flag bytes, padded");
 
 // The main module: start values of new particles, the rotation-direction
 // chance, gravity and the particle cap. Always enabled.
@@ -39,6 +58,15 @@ public:
     // end of the buffer, born at time within the loop.
     void Start(const ParticleSystemSettings& settings, ParticleBuffer& particles, const Matrix4x4f& emitter,
                size_t firstIndex, float time);
+    // The particles of one procedural batch that are still alive, appended
+    // at particleCount (advanced by the particles written) with their age.
+    void StartProcedural(const ParticleSystemSettings& settings, ParticleBuffer& particles, const Matrix4x4f& emitter,
+                         const Vector3f& emitterVelocity, const ParticleEmissionBatch& batch, size_t& particleCount);
+    // The start values a script left unset in count records, at the
+    // system's playback time; with every flag set nothing is drawn.
+    void FillEmitParams(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                        const ParticleBuffer& particles, const Matrix4x4f& emitter,
+                        const ParticleSystemEmitParams& params, ParticleRecord* records, size_t count);
     // Gravity into velocity and the per-step accumulators cleared for the
     // particles [from, to).
     void ApplyGravity(const ParticleSystemSettings& settings, const ParticleSystemState& state,
@@ -67,6 +95,14 @@ public:
     Vector3f inheritSize = Vector3f(1, 1, 1);
     Vector3f inheritRotation = Vector3f(0, 0, 0);
     Vector3f inheritAxisOfRotation = Vector3f(0, 0, 0);
+};
+
+// The module's own animated properties (the system-wide table puts the
+// system's "looping", "simulationSpeed" and "startDelay" before them).
+class InitialModulePropertyBindings : public ParticleModulePropertyBindings<InitialModule>
+{
+public:
+    InitialModulePropertyBindings();
 };
 
 // Whether the process has logged the missing-physics gravity warning (tests

@@ -175,6 +175,18 @@ void ParticleBuffer::CompleteAdd(const AddBlock& block)
     Resize(block.oldCount + block.count);
 }
 
+void ParticleBuffer::CloseGap(size_t start, size_t destination, size_t count)
+{
+    if (start != destination)
+    {
+        const size_t k = std::min(start - destination, count);
+        const size_t end = std::min(start + count, GetCount());
+        for (size_t j = 0; j < k && start + count - k + j < end; ++j)
+            MoveParticle(destination + j, start + count - k + j);
+    }
+    Resize(destination + count);
+}
+
 void ParticleBuffer::SizeNew(dynamic_array<float>& array, float value)
 {
     array.reserve(Capacity());

@@ -89,6 +89,11 @@ struct ParticleBuffer
         size_t count;
     };
     AddBlock PrepareAdd(size_t requested, size_t maxNumParticles);
+    // After a block of count particles was written at start (a multiple of
+    // 4) for particles ending at destination: the last min(start -
+    // destination, count) of them move down in ascending order and the
+    // buffer ends after them (the new particles' order is not kept).
+    void CloseGap(size_t start, size_t destination, size_t count);
     void CompleteAdd(const AddBlock& block);
 
     void EnableAxisOfRotation();
@@ -142,6 +147,9 @@ struct ParticleBuffer
     UInt8 hasTriggerBits = 0;
     SInt32 emitAccumulatorCount = 0;
     std::atomic<SInt32> refCount{1};
+    // The owning system's module record, freed with the buffer by whoever
+    // drops the last reference.
+    void* ownedModules = nullptr;
 
 private:
     // Calls f on every present per-particle array of 32-bit values.

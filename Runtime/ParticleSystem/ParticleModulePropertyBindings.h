@@ -14,6 +14,8 @@ enum class ParticleModulePropertyKind : UInt8
     kBool,
     kFloat,
     kInt,
+    // An unsigned count: negative and NaN values write 0.
+    kUInt,
     // The curve's scalar; a write rebuilds its polynomial cache.
     kCurveScalar,
 };
@@ -59,6 +61,8 @@ public:
             return *static_cast<float*>(field);
         case ParticleModulePropertyKind::kInt:
             return float(*static_cast<SInt32*>(field));
+        case ParticleModulePropertyKind::kUInt:
+            return float(*static_cast<UInt32*>(field));
         case ParticleModulePropertyKind::kCurveScalar:
             return static_cast<MinMaxCurve*>(field)->GetScalar();
         }
@@ -82,6 +86,9 @@ public:
             break;
         case ParticleModulePropertyKind::kInt:
             *static_cast<SInt32*>(field) = ToInt(value);
+            break;
+        case ParticleModulePropertyKind::kUInt:
+            *static_cast<UInt32*>(field) = !(value > 0.0f) ? 0u : value >= 4294967295.0f ? 4294967295u : UInt32(value);
             break;
         case ParticleModulePropertyKind::kCurveScalar:
         {

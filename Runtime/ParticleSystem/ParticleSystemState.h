@@ -28,11 +28,17 @@ struct EmissionState
     }
 };
 
-// One record of procedural emission, kept while the system may be culled.
+// One record of procedural emission: when in the loop it was emitted, how
+// long ago, the carried fraction and spacing of its rate particles, and how
+// many particles it holds (the first rateCount spread over its step).
 struct ParticleEmissionBatch
 {
-    float time;
-    float count;
+    float emitTime = 0.0f;
+    float age = 0.0f;
+    float carryAtEmission = 0.0f;
+    float spacing = 0.0f;
+    UInt64 count = 0;
+    UInt64 rateCount = 0;
 };
 
 // The run-time state of a particle system; never serialized.
@@ -108,6 +114,13 @@ struct ParticleSystemUpdateContext
         : system(system), settings(settings), state(state)
     {
     }
+
+    // The sub-emitter target block of an update (birth, then collision,
+    // then death targets), each child readied for being driven.
+    void CollectSubEmitters(ParticleSystem& parent);
+    void PrepareSubEmitter(SubEmitterTarget& target, ParticleSystem& child, SInt32 properties);
+    // Frees the target block, the collision data and the wind-zone table.
+    void Release();
 
     ParticleSystem* system;
     ParticleSystemSettings* settings;

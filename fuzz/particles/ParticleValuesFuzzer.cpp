@@ -1,6 +1,7 @@
 // Reads random bytes as a particle system's stored values (its settings
 // inside a version-5 system, the main, emission, shape, kinematic, colour,
-// force, noise and custom data modules, a gradient)
+// force, noise and custom data modules, a gradient, then the records of the
+// size, texture sheet, velocity, collision, trigger, lights and trail modules)
 // through the plain, byte-swapped and type-tree-checked readers. The first
 // byte picks the reader; for the type-tree reader the stored tree is either
 // the record's own or one decoded from the input (its length in the second
@@ -12,18 +13,25 @@
 #include <cstdint>
 
 #include "Runtime/ParticleSystem/ClampVelocityModule.h"
+#include "Runtime/ParticleSystem/CollisionModule.h"
 #include "Runtime/ParticleSystem/ColorModule.h"
 #include "Runtime/ParticleSystem/CustomDataModule.h"
 #include "Runtime/ParticleSystem/EmissionModule.h"
 #include "Runtime/ParticleSystem/ForceModule.h"
 #include "Runtime/ParticleSystem/InheritVelocityModule.h"
 #include "Runtime/ParticleSystem/InitialModule.h"
+#include "Runtime/ParticleSystem/LightsModule.h"
 #include "Runtime/ParticleSystem/MinMaxCurveIntegration.h"
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
 #include "Runtime/ParticleSystem/NoiseModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/RotationModule.h"
 #include "Runtime/ParticleSystem/ShapeModule.h"
+#include "Runtime/ParticleSystem/SizeModule.h"
+#include "Runtime/ParticleSystem/TrailModule.h"
+#include "Runtime/ParticleSystem/TriggerModule.h"
+#include "Runtime/ParticleSystem/UVModule.h"
+#include "Runtime/ParticleSystem/VelocityModule.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
@@ -49,6 +57,14 @@ struct StoredParticleValues
     NoiseModule noise;
     CustomDataModule customData;
     MinMaxGradient gradient;
+    SizeModule size;
+    UVModule uv;
+    VelocityModule velocity;
+    SizeBySpeedModule sizeBySpeed;
+    CollisionModule collision;
+    TriggerModule trigger;
+    LightsModule lights;
+    TrailModule trail;
 
     static const char* GetTypeString() { return "ParticleSystem"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -69,6 +85,14 @@ struct StoredParticleValues
         transfer.Transfer(noise, "NoiseModule");
         transfer.Transfer(customData, "CustomDataModule");
         transfer.Transfer(gradient, "gradient");
+        transfer.Transfer(size, "SizeModule");
+        transfer.Transfer(uv, "UVModule");
+        transfer.Transfer(velocity, "VelocityModule");
+        transfer.Transfer(sizeBySpeed, "SizeBySpeedModule");
+        transfer.Transfer(collision, "CollisionModule");
+        transfer.Transfer(trigger, "TriggerModule");
+        transfer.Transfer(lights, "LightsModule");
+        transfer.Transfer(trail, "TrailModule");
     }
 };
 
@@ -84,6 +108,12 @@ void Use(StoredParticleValues& values)
     values.colorBySpeed.CheckConsistency();
     values.noise.CheckConsistency();
     values.customData.CheckConsistency();
+    values.uv.CheckConsistency();
+    values.sizeBySpeed.CheckConsistency();
+    values.collision.CheckConsistency();
+    values.trigger.CheckConsistency();
+    values.lights.CheckConsistency();
+    values.trail.CheckConsistency();
 
     ParticleBuffer particles;
     Matrix4x4f emitter;

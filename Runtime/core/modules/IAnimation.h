@@ -6,10 +6,15 @@
 // clears the slot at shutdown; users ask the getter every time and skip the
 // call when it answers null (module absent). The operations are added here by
 // the module that implements them.
+class IAnimationBinding;
+
 class IAnimation
 {
 public:
     virtual ~IAnimation() {}
+    // Installs (or, with null, removes) the custom binding of a class under
+    // its custom-binding type.
+    virtual void RegisterCustomBinding(int customType, IAnimationBinding* binding) { (void)customType, (void)binding; }
 };
 
 // Null while the module is absent.

@@ -9,6 +9,9 @@ class IParticleSystem
 {
 public:
     virtual ~IParticleSystem() {}
+    // Completes every playing system's update job (before cameras render and
+    // after a scene load).
+    virtual void SyncAllSystems() {}
 };
 
 // Null while the module is absent.

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/core/object/PPtr.h"
+
+// The layers a world collision tests against, stored as the engine's bit
+// field record.
+struct ParticleCollisionLayers
+{
+    UInt32 m_Bits = ~0u;
+
+    static const char* GetTypeString() { return "BitField"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Bits, "m_Bits");
+    }
+};
+
+// Collisions with up to six planes or with the world's colliders.
+class CollisionModule : public ParticleSystemModule
+{
+public:
+    enum Type : SInt32
+    {
+        kPlanes = 0,
+        kWorld = 1,
+    };
+    static constexpr int kMaxPlanes = 6;
+
+    CollisionModule() { Reset(); }
+
+    static const char* GetTypeString() { return "CollisionModule"; }
+
+    // Every setting but the planes.
+    void Reset()
+    {
+        enabled = false;
+        type = kPlanes;
+        collisionMode = 0;
+        dampen.Reset(kMinMaxCurveConstant, 0.0f);
+        bounce.Reset(kMinMaxCurveConstant, 1.0f);
+        energyLossOnCollision.Reset(kMinMaxCurveConstant, 0.0f);
+        minKillSpeed = 0.0f;
+        maxKillSpeed = 10000.0f;
+        radiusScale = 1.0f;
+        collidesWith.m_Bits = ~0u;
+        maxCollisionShapes = 256;
+        quality = 0;
+        voxelSize = 0.5f;
+        collisionMessages = false;
+        collidesWithDynamic = true;
+        interiorCollisions = true;
+    }
+    void CheckConsistency()
+    {
+        const auto clampScalar = [](MinMaxCurve& c, float lo, float hi)
+        {
+            c.SetScalar(std::clamp(c.GetScalar(), lo, hi));
+            c.UpdatePolynomialCache();
+        };
+        clampScalar(dampen, 0.0f, 1.0f);
+        clampScalar(bounce, 0.0f, 2.0f);
+        clampScalar(energyLossOnCollision, 0.0f, 1.0f);
+        maxKillSpeed = std::max(maxKillSpeed, 0.0f);
+        minKillSpeed = std::min(minKillSpeed, maxKillSpeed);
+        radiusScale = std::max(radiusScale, 0.01f);
+        maxCollisionShapes = std::max(maxCollisionShapes, SInt32(0));
+    }
+    // Version 3; the type-tree reader converts the plain floats of version 1
+    // and the radius of world collisions before version 3.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    bool IsWorldCollision() const { return enabled && type == kWorld; }
+
+    SInt32 type = kPlanes;
+    SInt32 collisionMode = 0;
+    PPtr<Transform> planes[kMaxPlanes];
+    MinMaxCurve dampen, bounce, energyLossOnCollision;
+    float minKillSpeed = 0.0f;
+    float maxKillSpeed = 10000.0f;
+    float radiusScale = 1.0f;
+    ParticleCollisionLayers collidesWith;
+    SInt32 maxCollisionShapes = 256;
+    SInt32 quality = 0;
+    float voxelSize = 0.5f;
+    bool collisionMessages = false;
+    bool collidesWithDynamic = true;
+    bool interiorCollisions = true;
+};
+
+template <class TransferFunction> void CollisionModule::Transfer(TransferFunction& transfer)
+{
+    constexpr bool kVersioned = TransferFunction::kIsReading && requires
+    {
+        transfer.DidReadLastProperty();
+    };
+    TransferHeader(transfer);
+    transfer.SetVersion(3);
+    transfer.Transfer(type, "type");
+    transfer.Transfer(collisionMode, "collisionMode");
+    static const char* const kPlaneNames[kMaxPlanes] = {"plane0", "plane1", "plane2", "plane3", "plane4", "plane5"};
+    for (int i = 0; i < kMaxPlanes; ++i)
+        transfer.Transfer(planes[i], kPlaneNames[i]);
+    bool plainFloats = false;
+    if constexpr (kVersioned)
+    {
+        plainFloats = transfer.IsStoredVersionAtMost(1);
+        if (plainFloats)
+        {
+            MinMaxCurve* curves[3] = {&dampen, &bounce, &energyLossOnCollision};
+            static const char* const kNames[3] = {"dampen", "bounce", "energyLossOnCollision"};
+            for (int i = 0; i < 3; ++i)
+            {
+                float value = curves[i]->GetScalar();
+                transfer.Transfer(value, kNames[i]);
+                if (transfer.DidReadLastProperty())
+                {
+                    curves[i]->SetScalar(value);
+                    curves[i]->UpdatePolynomialCache();
+                }
+            }
+        }
+    }
+    if (!plainFloats)
+    {
+        transfer.Transfer(dampen, "m_Dampen");
+        transfer.Transfer(bounce, "m_Bounce");
+        transfer.Transfer(energyLossOnCollision, "m_EnergyLossOnCollision");
+    }
+    transfer.Transfer(minKillSpeed, "minKillSpeed");
+    transfer.Transfer(maxKillSpeed, "maxKillSpeed");
+    transfer.Transfer(radiusScale, "radiusScale");
+    transfer.Transfer(collidesWith, "collidesWith");
+    transfer.Transfer(maxCollisionShapes, "maxCollisionShapes");
+    transfer.Transfer(quality, "quality");
+    transfer.Transfer(voxelSize, "voxelSize");
+    transfer.Transfer(collisionMessages, "collisionMessages");
+    transfer.Transfer(collidesWithDynamic, "collidesWithDynamic");
+    transfer.Transfer(interiorCollisions, "interiorCollisions");
+    transfer.Align();
+    if constexpr (kVersioned)
+    {
+        if (transfer.IsStoredVersionAtMost(2) && type == kWorld && collisionMode == 0)
+            radiusScale = 0.01f;
+    }
+}

@@ -1,0 +1,759 @@
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/ParticleSystem/MinMaxCurveIntegration.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/math/Quaternionf.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
+
+IMPLEMENT_REGISTER_CLASS(ParticleSystem, 198, kClassSealed);
+
+double GetParticleSystemTimeNow()
+{
+    TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
+namespace particle_system_detail
+{
+float FrameDeltaTime()
+{
+    TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetDeltaTime() : 0.0f;
+}
+
+// The last holder of the buffer frees it together with the module record.
+void ReleaseParticleBuffer(ParticleBuffer* particles)
+{
+    if (particles == nullptr || !particles->Release())
+        return;
+    DeleteWithLabel(static_cast<ParticleSystemModules*>(particles->ownedModules), kMemParticles);
+    DeleteWithLabel(particles, kMemParticles);
+}
+} // namespace particle_system_detail
+
+ParticleSystem::ParticleSystem(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode)
+{
+    m_State = NewWithLabel<ParticleSystemState>(kMemParticles);
+    m_Settings = NewWithLabel<ParticleSystemSettings>(kMemParticles);
+    m_Modules = NewWithLabel<ParticleSystemModules>(kMemParticles);
+    m_Particles = NewWithLabel<ParticleBuffer>(kMemParticles);
+    m_Particles->ownedModules = m_Modules;
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    SyncJobs(false);
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->Remove(*this);
+    DeleteWithLabel(m_State, kMemParticles);
+    DeleteWithLabel(m_Settings, kMemParticles);
+    // A renderer job still holding the buffer frees it and the modules.
+    particle_system_detail::ReleaseParticleBuffer(m_Particles);
+}
+
+void ParticleSystem::InitializeClass()
+{
+    RegisterRenamedField("ParticleSystem", "speed", "simulationSpeed");
+    CreateParticleSystemManager();
+    RegisterParticleSystemPropertyBinding();
+}
+
+void ParticleSystem::CleanupClass()
+{
+    UnregisterParticleSystemPropertyBinding();
+    DestroyParticleSystemManager();
+}
+
+template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    constexpr bool kVersioned = TransferFunction::kIsReading && requires
+    {
+        transfer.DidReadLastProperty();
+    };
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    bool version1 = false;
+    if constexpr (kVersioned)
+        version1 = transfer.IsStoredVersionAtMost(1);
+    const SInt32 scalingModeBefore = m_Settings->scalingMode;
+    m_Settings->Transfer(transfer);
+    m_Settings->CheckConsistency();
+    m_Modules->Transfer(transfer, m_Settings->lengthInSec);
+    if constexpr (kVersioned)
+    {
+        // The oldest data kept a plain inherited velocity in the main module.
+        InitialModule& initial = m_Modules->initial;
+        if (version1 && initial.inheritVelocity > 0.0f)
+        {
+            m_Modules->inheritVelocity.SetEnabled(true);
+            m_Modules->inheritVelocity.m_Curve.Reset(kMinMaxCurveConstant, initial.inheritVelocity);
+        }
+    }
+    if constexpr (TransferFunction::kIsReading)
+    {
+        m_State->isProcedural = CanSimulateProcedurally();
+        m_State->preventCulling = 1;
+        if (m_Settings->scalingMode != scalingModeBefore)
+            m_State->scaleChanged = 1;
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
+
+void ParticleSystem::CleanupBeforeDestroy()
+{
+    SyncJobs(true);
+    m_Modules->lights.ReleaseLights();
+}
+
+void ParticleSystem::ResetFromContext()
+{
+    Super::ResetFromContext();
+    if (GameObject* go = GetGameObjectPtr())
+    {
+        const TypeRecord* renderer = nullptr;
+        for (int i = 0; i < go->GetComponentCount() && renderer == nullptr; ++i)
+        {
+            const TypeRecord* type = go->GetComponentPtrAtIndex(i)->GetTypeRecord();
+            for (const TypeRecord* t = type; t != nullptr; t = t->base)
+                if (std::strcmp(t->className, "ParticleSystemRenderer") == 0)
+                    renderer = type;
+        }
+        if (renderer == nullptr)
+        {
+            core::string error;
+            if (AddComponentByName(*go, "ParticleSystemRenderer", &error) == nullptr)
+                LogMessage(error.c_str(), 0, "", 0, kLogModeError, GetInstanceID());
+        }
+    }
+    m_Settings->Reset();
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        m_Settings->randomSeed = SInt32(manager->random.Get());
+    m_Modules->Reset();
+}
+
+void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (int(mode) == 16)
+        return;
+    if (!IsActive() || mode == kDefaultAwakeFromLoad)
+        return;
+    // The modules' generators restart from the seed when the system wakes.
+    m_Modules->initial.ResetSeed(*m_Settings);
+    m_Modules->shape.ResetSeed(*m_Settings);
+    m_Modules->force.ResetSeed(*m_Settings);
+    m_Modules->noise.ResetScroll();
+    UpdateEmitterTransforms();
+    m_State->simulationToWorld.InvertAffine(m_State->worldToSimulation);
+    m_State->maxParticleSize = 0.0f;
+    m_State->preventCulling = 0;
+    m_State->rotation3DByScript = 0;
+    m_State->size3DByScript = 0;
+    if (IsWorldPlaying() && m_Settings->playOnAwake)
+        Play(true);
+    if (GetParticleCount() != 0 || m_State->playState == 1)
+        if (ParticleSystemManager* manager = GetParticleSystemManager())
+            manager->Add(*this);
+}
+
+void ParticleSystem::Deactivate(DeactivateOperation operation)
+{
+    Super::Deactivate(operation);
+    SyncJobs(true);
+    m_State->needsRestart = 1;
+    m_State->stopEmitting = 1;
+    m_State->stopTime = GetParticleSystemTimeNow();
+    ClearParticles();
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->Remove(*this);
+}
+
+void ParticleSystem::SyncJobs(bool waitRendererFences)
+{
+    if (jobScheduled)
+    {
+        jobScheduled = 0;
+        SyncJobFence(jobFence);
+        // A paused frame skips only the post-update; the renderer's work is
+        // still waited for below, since a script write may follow.
+        if (particle_system_detail::FrameDeltaTime() != 0.0f)
+            PostUpdate();
+    }
+    if (waitRendererFences)
+        if (ParticleSystemManager* manager = GetParticleSystemManager())
+            manager->WaitRendererFences();
+}
+
+void ParticleSystem::PostUpdate()
+{
+    // The events of the step (delivered by the collision and trigger
+    // modules' messages) are dropped once the step is collected.
+    for (dynamic_array<SInt32>& list : m_Particles->triggerLists)
+        list.clear();
+    if (m_State->scaleChanged)
+    {
+        m_State->scaleChanged = 0;
+        if (GameObject* go = GetGameObjectPtr())
+            if (Transform* transform = go->GetTransform())
+                transform->SendTransformChanged(kScaleChanged);
+    }
+}
+
+void ParticleSystem::ResetStateForPlay()
+{
+    ParticleSystemState& state = *m_State;
+    state.time = 0.0f;
+    state.loopCount = 0;
+    state.preventCulling = 0;
+    state.rotation3DByScript = 0;
+    state.size3DByScript = 0;
+    state.isProcedural = CanSimulateProcedurally();
+    state.pendingTime = 0.0f;
+    state.emissionState.Restart(UInt32(m_Settings->randomSeed));
+    dynamic_array<ParticleSystem*> path(kMemTempAlloc);
+    ResetModulesForPlay(path);
+}
+
+void ParticleSystem::ResetModulesForPlay(dynamic_array<ParticleSystem*>& path)
+{
+    if (std::find(path.begin(), path.end(), this) != path.end())
+        return;
+    path.push_back(this);
+    ParticleSystemModules& modules = *m_Modules;
+    modules.initial.ResetSeed(*m_Settings);
+    modules.shape.ResetSeed(*m_Settings);
+    modules.force.ResetSeed(*m_Settings);
+    modules.noise.ResetScroll();
+    modules.lights.ReleaseLights();
+    if (modules.sub.GetEnabled())
+    {
+        dynamic_array<ParticleSystem*> children[3] = {dynamic_array<ParticleSystem*>(kMemTempAlloc),
+                                                      dynamic_array<ParticleSystem*>(kMemTempAlloc),
+                                                      dynamic_array<ParticleSystem*>(kMemTempAlloc)};
+        CollectSubEmitterSystems(children, nullptr);
+        for (auto& list : children)
+            for (ParticleSystem* child : list)
+                child->ResetModulesForPlay(path);
+    }
+    path.pop_back();
+}
+
+void ParticleSystem::Play(bool withPrewarm)
+{
+    (void)withPrewarm;
+    if (!IsActive())
+        return;
+    ParticleSystemState& state = *m_State;
+    ParticleSystemManager* manager = GetParticleSystemManager();
+    const size_t estimate = EstimateMaximumParticles();
+    m_Particles->Reserve((estimate + 31) & ~size_t(31));
+    if (state.isSubEmitter)
+    {
+        if (state.playState != 1)
+        {
+            state.playState = 1;
+            state.needsRestart = 1;
+        }
+        if (manager != nullptr)
+        {
+            manager->Add(*this);
+            if (m_Settings->autoRandomSeed)
+                m_Settings->randomSeed = SInt32(manager->random.Get());
+        }
+        return;
+    }
+    if (state.needsRestart)
+    {
+        if (m_Settings->autoRandomSeed && manager != nullptr)
+            m_Settings->randomSeed = SInt32(manager->random.Get());
+        state.playState = 1;
+        // Prewarming runs through Simulate; without it the start delay is
+        // drawn now.
+        if (!m_Settings->prewarm)
+        {
+            XorshiftRandom random;
+            random.Seed(UInt32(m_Settings->randomSeed));
+            state.startDelayRemaining = m_Settings->startDelay.Evaluate(0.0f, random.GetFloat());
+        }
+        ResetStateForPlay();
+        state.needsRestart = 0;
+    }
+    state.playState = 1;
+    state.stopEmitting = 0;
+    state.firstStepPending = 1;
+    if (state.culled && state.isProcedural && !state.preventCulling)
+    {
+        UpdateEmitterTransforms();
+        state.simulationToWorld.InvertAffine(state.worldToSimulation);
+        UpdateBounds();
+        MarkCulled(GetParticleSystemTimeNow());
+        return;
+    }
+    if (manager != nullptr)
+        manager->Add(*this);
+}
+
+void ParticleSystem::MarkCulled(double now)
+{
+    m_State->culled = 1;
+    m_State->cullTime = now;
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->Remove(*this);
+}
+
+void ParticleSystem::Stop(int behavior)
+{
+    m_State->needsRestart = 1;
+    m_State->stopEmitting = 1;
+    m_State->stopTime = GetParticleSystemTimeNow();
+    if (behavior == kParticleSystemStopEmittingAndClear || GetParticleCount() == 0)
+        Clear();
+}
+
+void ParticleSystem::Pause()
+{
+    m_State->playState = 2;
+    m_State->needsRestart = 0;
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->Remove(*this);
+}
+
+void ParticleSystem::Clear()
+{
+    ClearParticles();
+    if (m_State->stopEmitting)
+    {
+        m_State->playState = 0;
+        m_Modules->lights.ReleaseLights();
+    }
+    UpdateBounds();
+}
+
+void ParticleSystem::ClearParticles()
+{
+    m_Particles->Resize(0);
+    for (dynamic_array<SInt32>& list : m_Particles->triggerLists)
+        list.clear();
+    if (m_Particles->hasTriggerBits)
+        m_Particles->triggerBits.resize(0);
+    m_State->emissionBatches.clear();
+    m_State->cullTime = 0.0;
+    m_State->stopTime = 0.0;
+}
+
+bool ParticleSystem::IsAliveAt(double now) const
+{
+    const float lifetime = m_Modules->initial.startLifetime.GetScalar();
+    const ParticleSystemState& state = *m_State;
+    if (!m_Settings->looping && now - state.cullTime + state.time > double(m_Settings->lengthInSec + lifetime))
+        return false;
+    if (state.stopEmitting && now - state.stopTime > double(lifetime))
+        return false;
+    return true;
+}
+
+bool ParticleSystem::IsPlaying() const
+{
+    if (m_State->culled)
+        return IsAliveAt(GetParticleSystemTimeNow()) && m_State->playState == 1;
+    return m_State->playState == 1;
+}
+
+bool ParticleSystem::IsStopped() const
+{
+    if (m_State->culled)
+        return !IsAliveAt(GetParticleSystemTimeNow()) || m_State->playState == 0;
+    return m_State->playState == 0;
+}
+
+bool ParticleSystem::IsAlive() const
+{
+    if (m_State->culled && !IsAliveAt(GetParticleSystemTimeNow()))
+        return false;
+    return m_State->playState != 0 || GetParticleCount() != 0;
+}
+
+void ParticleSystem::SetRandomSeed(UInt32 seed)
+{
+    m_Settings->randomSeed = SInt32(seed);
+    m_Settings->autoRandomSeed = false;
+}
+
+namespace particle_system_detail
+{
+ParticleSystem* SystemOf(Transform* transform)
+{
+    if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
+        return nullptr;
+    return transform->GetGameObject().QueryComponent<ParticleSystem>();
+}
+
+void SetPlayOnAwakeBelow(ParticleSystem& system, bool value)
+{
+    system.GetSettings().playOnAwake = value;
+    Transform* transform = system.GetGameObject().GetTransform();
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        if (ParticleSystem* child = SystemOf(&transform->GetChild(i)))
+            SetPlayOnAwakeBelow(*child, value);
+}
+} // namespace particle_system_detail
+
+void ParticleSystem::SetPlayOnAwake(bool value)
+{
+    using namespace particle_system_detail;
+    ParticleSystem* top = this;
+    if (GetGameObjectPtr() != nullptr)
+        for (Transform* t = GetGameObject().GetTransform(); t != nullptr && t->GetParent() != nullptr;)
+        {
+            ParticleSystem* parent = SystemOf(t->GetParent());
+            if (parent == nullptr)
+                break;
+            top = parent;
+            t = t->GetParent();
+        }
+    top->m_Settings->playOnAwake = value;
+    if (top->GetGameObjectPtr() != nullptr)
+        SetPlayOnAwakeBelow(*top, value);
+}
+
+void ParticleSystem::UpdateEmitterTransforms()
+{
+    ParticleSystemState& state = *m_State;
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform() : nullptr;
+    if (transform == nullptr)
+        return;
+    // The mesh-renderer shapes emit from their renderer's transform, which
+    // the mesh sources resolve; until then the system's own is used.
+    const Vector3f position = transform->GetPosition();
+    const Quaternionf rotation = transform->GetRotation();
+    Matrix4x4f emitter;
+    switch (m_Settings->scalingMode)
+    {
+    case 0:
+        emitter = transform->GetLocalToWorldMatrix();
+        state.shapeScale = Vector3f(1, 1, 1);
+        state.emitterScale = transform->GetWorldScaleLossy();
+        break;
+    case 2:
+        emitter.SetTR(position, rotation);
+        state.emitterScale = Vector3f(1, 1, 1);
+        state.shapeScale = transform->GetWorldScaleLossy();
+        break;
+    default:
+        emitter.SetTR(position, rotation);
+        emitter.Scale(transform->GetLocalScale());
+        state.emitterScale = transform->GetLocalScale();
+        state.shapeScale = Vector3f(1, 1, 1);
+        break;
+    }
+    state.emitterLocalToWorld = emitter;
+    state.simulationToWorld = emitter;
+    if (m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationCustom)
+    {
+        Transform* custom = m_Settings->moveWithCustomTransform.Get();
+        Matrix4x4f customToWorld;
+        customToWorld.SetIdentity();
+        if (custom != nullptr)
+            customToWorld = custom->GetLocalToWorldMatrix();
+        Matrix4x4f worldToCustom;
+        customToWorld.InvertAffine(worldToCustom);
+        MultiplyMatrices4x4(worldToCustom, emitter, state.emitterLocalToWorld);
+        state.simulationToWorld = customToWorld;
+    }
+    QuaternionToMatrix(rotation, state.emitterPose);
+}
+
+size_t ParticleSystem::EstimateMaximumParticles()
+{
+    ParticleSystemModules& modules = *m_Modules;
+    const float lifetime = std::max(GetValueRange(modules.initial.startLifetime).hi, 0.0f);
+    const float rate = std::max(GetValueRange(modules.emission.rateOverTime).hi, 0.0f) +
+                       std::max(GetValueRange(modules.emission.rateOverDistance).hi, 0.0f);
+    double estimate = std::ceil(double(lifetime) * double(rate));
+    UInt64 bestBursts = 0;
+    const SInt32 bursts = modules.emission.GetBurstCount();
+    for (SInt32 i = 0; i < bursts; ++i)
+    {
+        UInt64 sum = 0;
+        const float end = modules.emission.GetBurst(i).time + lifetime;
+        for (SInt32 j = i; j < bursts && modules.emission.GetBurst(j).time <= end; ++j)
+            sum += modules.emission.GetBurst(j).maxCount;
+        bestBursts = std::max(bestBursts, sum);
+    }
+    estimate += double(bestBursts);
+    const double cap = double(std::min<SInt32>(std::max(modules.initial.maxNumParticles, SInt32(0)), 50000));
+    return size_t(std::min(estimate, cap));
+}
+
+void ParticleSystem::CollectSubEmitterSystems(dynamic_array<ParticleSystem*>* byKind, dynamic_array<SInt32>* properties)
+{
+    for (const SubEmitterData& entry : m_Modules->sub.subEmitters)
+    {
+        if (entry.type < SubEmitterData::kBirth || entry.type > SubEmitterData::kDeath)
+            continue;
+        ParticleSystem* child = entry.emitter.Get();
+        if (child == nullptr || !child->IsActive())
+            continue;
+        dynamic_array<ParticleSystem*>& list = byKind[entry.type];
+        if (std::find(list.begin(), list.end(), child) != list.end())
+            continue;
+        list.push_back(child);
+        if (properties != nullptr)
+            properties[entry.type].push_back(entry.properties);
+    }
+}
+
+bool ParticleSystem::CanSimulateProcedurally()
+{
+    ParticleSystemModules& m = *m_Modules;
+    if (m_Settings->moveWithTransform != ParticleSystemSettings::kSimulationLocal)
+        return false;
+    if (m.emission.rateOverDistance.GetScalar() != 0.0f)
+        return false;
+    if (m.externalForces.GetEnabled() || m.clampVelocity.GetEnabled() || m.rotationBySpeed.GetEnabled() ||
+        m.collision.GetEnabled() || m.trigger.GetEnabled() || m.sub.GetEnabled() || m.noise.GetEnabled())
+        return false;
+    if (m.trail.GetEnabled())
+        return false;
+    if (m.initial.GetEnabled() && m.initial.gravityModifier.GetMode() != kMinMaxCurveConstant)
+        return false;
+    if (m.shape.GetEnabled() && (m.shape.radius.mode != 0 || m.shape.arc.mode != 0))
+        return false;
+    if (m.rotation.GetEnabled())
+    {
+        if (!CanUseSegmentedPolynomial(m.rotation.curve))
+            return false;
+        if (m.rotation.separateAxes &&
+            (!CanUseSegmentedPolynomial(m.rotation.x) || !CanUseSegmentedPolynomial(m.rotation.y)))
+            return false;
+    }
+    if (m.velocity.GetEnabled())
+        for (MinMaxCurve* c : {&m.velocity.x, &m.velocity.y, &m.velocity.z})
+            if (!CanUseSegmentedPolynomial(*c))
+                return false;
+    if (m.force.GetEnabled())
+    {
+        if (m.force.randomizePerFrame)
+            return false;
+        for (MinMaxCurve* c : {&m.force.x, &m.force.y, &m.force.z})
+            if (!CanUseSegmentedPolynomial(*c))
+                return false;
+    }
+    return true;
+}
+
+void ParticleSystem::GetBoundsAABB(Vector3f& center, Vector3f& extents) const
+{
+    const ParticleSystemState& state = *m_State;
+    center = (state.boundsMin + state.boundsMax) * 0.5f;
+    extents = (state.boundsMax - state.boundsMin) * 0.5f;
+    if (m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationWorld)
+        return;
+    const Matrix4x4f& m = state.simulationToWorld;
+    const Vector3f c = m.MultiplyPoint3(center);
+    Vector3f e;
+    for (int r = 0; r < 3; ++r)
+        e[r] = std::fabs(m.Get(r, 0)) * extents.x + std::fabs(m.Get(r, 1)) * extents.y +
+               std::fabs(m.Get(r, 2)) * extents.z;
+    center = c;
+    extents = e;
+}
+
+size_t ParticleSystem::GetParticles(ParticleRecord* records, size_t count)
+{
+    ParticleBuffer& p = *m_Particles;
+    if (!p.hasAxisOfRotation)
+        p.EnableAxisOfRotation();
+    if (p.emitAccumulatorCount < 2)
+        p.SetEmitAccumulatorCount(2);
+    count = std::min(count, p.GetCount());
+    p.CopyToRecords(records, count, 0);
+    return count;
+}
+
+void ParticleSystem::SetParticles(const ParticleRecord* records, size_t count)
+{
+    ParticleBuffer& p = *m_Particles;
+    ParticleSystemState& state = *m_State;
+    state.preventCulling = 1;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ParticleRecord& r = records[i];
+        state.maxParticleSize = std::max({state.maxParticleSize, r.startSize[0], r.startSize[1], r.startSize[2]});
+        if (r.rotation[0] != 0.0f || r.rotation[1] != 0.0f || r.angularVelocity[0] != 0.0f ||
+            r.angularVelocity[1] != 0.0f)
+            state.rotation3DByScript = 1;
+        if (r.startSize[0] != r.startSize[1] || r.startSize[0] != r.startSize[2])
+            state.size3DByScript = 1;
+    }
+    if (state.rotation3DByScript && !p.uses3DRotation)
+        p.Enable3DRotation();
+    if (state.size3DByScript && !p.uses3DSize)
+        p.Enable3DSize();
+    if (!p.hasAxisOfRotation)
+        p.EnableAxisOfRotation();
+    if (p.emitAccumulatorCount < 2)
+        p.SetEmitAccumulatorCount(2);
+    p.Reserve((count + 31) & ~size_t(31));
+    p.Resize(count);
+    p.CopyFromRecords(records, count, 0);
+    size_t n = p.GetCount();
+    ParticleSystemUpdateContext context(this, m_Settings, m_State);
+    for (size_t i = 0; i < n;)
+    {
+        if (p.agePercent[i] > 100.0f)
+            KillParticle(context, i, n);
+        else
+            ++i;
+    }
+    p.Resize(n);
+    UpdateEmitterTransforms();
+    m_State->simulationToWorld.InvertAffine(m_State->worldToSimulation);
+    UpdateBounds();
+}
+
+size_t ParticleSystem::GetCustomParticleData(int stream, float (*values)[4], size_t count)
+{
+    ParticleBuffer& p = *m_Particles;
+    if (stream < 0 || stream > 1)
+        return 0;
+    count = std::min(count, p.GetCount());
+    for (size_t i = 0; i < count; ++i)
+        for (int c = 0; c < 4; ++c)
+            values[i][c] = p.hasCustomData[stream] ? p.customData[stream][c][i] : 0.0f;
+    return count;
+}
+
+void ParticleSystem::SetCustomParticleData(int stream, const float (*values)[4], size_t count)
+{
+    ParticleBuffer& p = *m_Particles;
+    if (stream < 0 || stream > 1)
+        return;
+    if (!p.hasCustomData[stream])
+        p.EnableCustomData(stream);
+    count = std::min(count, p.GetCount());
+    for (size_t i = 0; i < count; ++i)
+        for (int c = 0; c < 4; ++c)
+            p.customData[stream][c][i] = values[i][c];
+}
+
+void ParticleSystem::BecameInvisible()
+{
+    ParticleSystemState& state = *m_State;
+    if (state.culled || !state.isProcedural || state.preventCulling || !IsWorldPlaying())
+        return;
+    MarkCulled(GetParticleSystemTimeNow());
+}
+
+void ParticleSystem::BecameVisible()
+{
+    ParticleSystemState& state = *m_State;
+    if (!state.culled)
+        return;
+    state.culled = 0;
+    if (state.playState != 1 || !IsWorldPlaying())
+        return;
+    const double now = GetParticleSystemTimeNow();
+    if (!IsAliveAt(now))
+    {
+        state.needsRestart = 1;
+        state.stopEmitting = 1;
+        state.stopTime = now;
+        ClearParticles();
+        return;
+    }
+    const UInt8 stopEmitting = state.stopEmitting;
+    const double stopTime = state.stopTime;
+    const float length = m_Settings->lengthInSec;
+    double elapsed = now - state.cullTime;
+    // Replays leave the system paused; it plays again without a restart.
+    const auto replay = [&](double seconds)
+    {
+        state.playState = 1;
+        UpdateImmediate(kStepFixed, float(seconds));
+        state.playState = 2;
+        state.needsRestart = 0;
+        if (ParticleSystemManager* manager = GetParticleSystemManager())
+            manager->Remove(*this);
+    };
+    if (state.cullTime < stopTime)
+    {
+        double stretch = stopTime - state.cullTime;
+        if (m_Settings->looping)
+            stretch = std::fmod(stretch, double(length));
+        state.stopEmitting = 0;
+        replay(stretch);
+        elapsed -= stopTime - state.cullTime;
+        state.stopEmitting = 1;
+    }
+    if (m_Settings->looping)
+        elapsed = std::fmod(elapsed, double(length));
+    if (elapsed > 0.0)
+        replay(elapsed);
+    state.needsRestart = 0;
+    Play(false);
+    state.stopEmitting = stopEmitting;
+    state.stopTime = stopTime;
+}
+
+void ParticleSystem::Simulate(float t, bool restart, bool fixedTimeStep)
+{
+    ParticleSystemState& state = *m_State;
+    if (restart)
+    {
+        // A fresh play from time 0, then t seconds at once.
+        Stop(kParticleSystemStopEmittingAndClear);
+        state.needsRestart = 1;
+        Play(false);
+    }
+    state.playState = 1;
+    UpdateImmediate(fixedTimeStep ? kStepFixed : 0, t);
+    state.playState = 2;
+    state.needsRestart = 0;
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->Remove(*this);
+}
+
+namespace particle_system_detail
+{
+float MaxLifetimeChain(ParticleSystem& system, float lifetime, dynamic_array<ParticleSystem*>& chain)
+{
+    chain.push_back(&system);
+    dynamic_array<ParticleSystem*> children[3] = {dynamic_array<ParticleSystem*>(kMemTempAlloc),
+                                                  dynamic_array<ParticleSystem*>(kMemTempAlloc),
+                                                  dynamic_array<ParticleSystem*>(kMemTempAlloc)};
+    system.CollectSubEmitterSystems(children, nullptr);
+    float longest = 0.0f;
+    for (auto& list : children)
+        for (ParticleSystem* target : list)
+        {
+            if (std::find(chain.begin(), chain.end(), target) != chain.end())
+                continue;
+            const float l = GetValueRange(target->GetModules().initial.startLifetime).hi + lifetime;
+            longest = std::max({longest, l, MaxLifetimeChain(*target, l, chain)});
+        }
+    chain.pop_back();
+    return longest;
+}
+} // namespace particle_system_detail
+
+float ParticleSystem::GetMaxLifetimeWithSubEmitters(float lifetime)
+{
+    dynamic_array<ParticleSystem*> chain(kMemTempAlloc);
+    return particle_system_detail::MaxLifetimeChain(*this, lifetime, chain);
+}

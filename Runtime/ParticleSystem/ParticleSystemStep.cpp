@@ -1,0 +1,733 @@
+// The simulation step of a particle system: sub-steps, emission and
+// spawning, the per-particle module pipeline, killing and bounds.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/ParticleSystem/MinMaxCurveIntegration.h"
+#include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleStreamKernels.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/core/modules/IPhysics.h"
+#include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/math/Matrix3x3f.h"
+
+namespace particle_step_detail
+{
+// The fixed step of restarts and sub-emitter catch-up.
+float FixedStep()
+{
+    TimeManager* time = GetTimeManager();
+    return IsWorldPlaying() && time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
+}
+
+float MaximumParticleStep()
+{
+    TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetMaximumParticleDeltaTime() : TimeManager::kDefaultMaximumParticleTimestep;
+}
+
+constexpr float kDeadAge = 100.00001f;
+} // namespace particle_step_detail
+
+void ParticleSystem::ConsumeStartDelay(float& delay, float& deltaTime)
+{
+    if (delay <= 0.0f)
+        return;
+    delay -= deltaTime;
+    if (delay > 0.0f)
+        deltaTime = 0.0f;
+    else
+    {
+        deltaTime = -delay;
+        delay = 0.0f;
+    }
+}
+
+void ParticleSystem::PrepareStep()
+{
+    ParticleSystemState& state = *m_State;
+    state.previousEmitterPosition = state.simulationToWorld.GetPosition();
+    UpdateEmitterTransforms();
+    state.simulationToWorld.InvertAffine(state.worldToSimulation);
+    UpdateEmitterVelocitySource();
+    if (m_Modules->inheritVelocity.GetEnabled() &&
+        m_Modules->inheritVelocity.m_Mode == InheritVelocityModule::kInitial && !m_Particles->hasInheritedVelocity)
+        m_Particles->EnableInheritedVelocity();
+}
+
+void ParticleSystem::UpdateEmitterVelocitySource()
+{
+    ParticleSystemState& state = *m_State;
+    const bool wasSet = state.hasRigidbodyVelocity != 0;
+    state.hasRigidbodyVelocity = 0;
+    if (m_Settings->moveWithTransform != ParticleSystemSettings::kSimulationWorld || GetGameObjectPtr() == nullptr)
+        return;
+    IPhysics* physics = GetPhysicsModule();
+    TypeRegistry* registry = GetTypeRegistry();
+    const TypeRecord* bodyType = registry != nullptr ? registry->FindTypeByName("Rigidbody") : nullptr;
+    if (physics == nullptr || bodyType == nullptr)
+        return;
+    // The body on the emitter's game object or its nearest ancestor.
+    Dazaz::Component* body = nullptr;
+    for (Transform* t = GetGameObject().GetTransform(); t != nullptr && body == nullptr; t = t->GetParent())
+        if (t->GetGameObjectPtr() != nullptr)
+            body = t->GetGameObject().QueryComponentByType(bodyType);
+    if (body == nullptr)
+        return;
+    // The body class derives from the component alone, at the same address;
+    // the particles module names it only through the physics interface.
+    Rigidbody& rigidbody = *reinterpret_cast<Rigidbody*>(body);
+    if (physics->GetRigidbodyIsKinematic(rigidbody))
+        return;
+    float velocity[3];
+    physics->GetRigidbodyVelocity(rigidbody, velocity);
+    state.rigidbodyVelocity = Vector3f(velocity[0], velocity[1], velocity[2]);
+    const Vector3f p = body->GetGameObject().GetTransform()->GetLocalToWorldMatrix().GetPosition();
+    state.previousRigidbodyPosition = state.firstStepPending || !wasSet ? p : state.rigidbodyPosition;
+    state.rigidbodyPosition = p;
+    state.hasRigidbodyVelocity = 1;
+}
+
+void ParticleSystem::PrepareModules(ParticleSystemUpdateContext& context)
+{
+    ParticleSystemModules& modules = *m_Modules;
+    if (modules.sub.GetEnabled())
+        context.CollectSubEmitters(*this);
+    if (modules.externalForces.GetEnabled())
+    {
+        ParticleSystemManager* manager = GetParticleSystemManager();
+        if (manager != nullptr)
+            ExternalForcesModule::BuildWindZoneTable(context, manager->windZones.data(), manager->windZones.size(),
+                                                     GetParticleSystemTimeNow());
+    }
+}
+
+void ParticleSystem::EnsureParticleChannels()
+{
+    ParticleBuffer& p = *m_Particles;
+    ParticleSystemModules& m = *m_Modules;
+    bool want3DRotation = false, want3DSize = false;
+    const auto rotation3D = [&]()
+    {
+        want3DRotation = true;
+        if (!p.uses3DRotation)
+            p.Enable3DRotation();
+    };
+    const auto size3D = [&]()
+    {
+        want3DSize = true;
+        if (!p.uses3DSize)
+            p.Enable3DSize();
+    };
+    if (m.initial.GetEnabled() && m.initial.rotation3D)
+        rotation3D();
+    if (m.initial.GetEnabled() && m.initial.size3D)
+        size3D();
+    if (m.shape.GetEnabled() && m.shape.alignToDirection)
+        rotation3D();
+    if (m.rotation.GetEnabled() || m.rotationBySpeed.GetEnabled())
+    {
+        if (m.rotation.GetEnabled() && m.rotation.separateAxes)
+            rotation3D();
+        // Examined whenever either rotation module is on.
+        if (m.rotationBySpeed.separateAxes)
+            rotation3D();
+        if (!p.hasAngularVelocity)
+            p.EnableAngularVelocity();
+    }
+    if (m.size.GetEnabled() && m.size.separateAxes)
+        size3D();
+    if (m.sizeBySpeed.GetEnabled() && m.sizeBySpeed.separateAxes)
+        size3D();
+    if (m.inheritVelocity.NeedsBirthVelocity() && !p.hasInheritedVelocity)
+        p.EnableInheritedVelocity();
+    if (m.trail.GetEnabled())
+    {
+        if (!p.hasTrails)
+            p.EnableTrails();
+    }
+    else
+        p.hasTrails = 0;
+    if (m.lights.GetEnabled() && !p.hasLightBits)
+        p.EnableLightBits();
+    if (m.customData.GetEnabled())
+        for (int stream = 0; stream < 2; ++stream)
+            if (m.customData.mode[stream] != 0 && !p.hasCustomData[stream])
+                p.EnableCustomData(stream);
+    if (!want3DSize && !m_State->size3DByScript)
+        p.uses3DSize = 0;
+    if (!want3DRotation && !m_State->rotation3DByScript)
+        p.uses3DRotation = 0;
+}
+
+void ParticleSystem::Step(ParticleSystemUpdateContext& context, int flags, SInt64 raycastBudget, float deltaTime)
+{
+    using namespace particle_step_detail;
+    ParticleSystemState& state = *m_State;
+    ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemModules& modules = *m_Modules;
+    ParticleBuffer& particles = *m_Particles;
+
+    if (modules.sub.GetEnabled() && context.birthTargetCount > 0)
+        particles.SetEmitAccumulatorCount(int(std::min<size_t>(context.birthTargetCount, 2)));
+    state.raycastBudgetThisStep = (raycastBudget + 3) / 4 * 4;
+    const Vector3f emitterPosition = state.simulationToWorld.GetPosition();
+    if (state.firstStepPending)
+    {
+        state.previousEmitterPosition = emitterPosition;
+        if (state.time == 0.0f && state.cullTime == 0.0)
+        {
+            XorshiftRandom random;
+            random.Seed(UInt32(settings.randomSeed));
+            state.startDelayRemaining = settings.startDelay.Evaluate(0.0f, random.GetFloat());
+        }
+        state.firstStepPending = 0;
+    }
+    if (deltaTime > 0.0001f && state.playState == 1)
+    {
+        if (settings.moveWithTransform == ParticleSystemSettings::kSimulationWorld)
+        {
+            Vector3f moved = emitterPosition - state.previousEmitterPosition;
+            if (state.hasRigidbodyVelocity)
+                state.emitterVelocity =
+                    (moved - (state.rigidbodyPosition - state.previousRigidbodyPosition)) / deltaTime +
+                    state.rigidbodyVelocity;
+            else
+                state.emitterVelocity = moved / deltaTime;
+        }
+        else
+            state.emitterVelocity = Vector3f(0, 0, 0);
+    }
+    particles.collisionEvents.clear();
+    EnsureParticleChannels();
+
+    const float dt = std::max(settings.simulationSpeed, 0.0f) * deltaTime;
+    float step;
+    if (flags & kStepFixed)
+        step = FixedStep();
+    else
+    {
+        const float maximum = MaximumParticleStep();
+        step = maximum >= dt ? dt : dt / std::ceil(dt / maximum);
+    }
+    if (step >= 0.00001f)
+    {
+        if (state.playState == 1)
+        {
+            state.pendingTime += dt;
+            if (!state.stopEmitting && modules.emission.GetEnabled() &&
+                modules.emission.rateOverDistance.GetScalar() > 0.0f)
+            {
+                float t = state.time + state.pendingTime;
+                t = settings.looping ? std::fmod(t, settings.lengthInSec) : std::min(settings.lengthInSec, t);
+                const UInt64 n = modules.emission.EmitOverDistance(state.emissionState, state.emitterVelocity, t, dt,
+                                                                   settings.lengthInSec);
+                SpawnParticles(context, n, n, t, dt, 0.0f);
+            }
+            RunSubSteps(context, flags, step);
+        }
+        UpdateBounds();
+    }
+    ExternalForcesModule::ReleaseWindZoneTable(context);
+    context.Release();
+}
+
+void ParticleSystem::RunSubSteps(ParticleSystemUpdateContext& context, int flags, float step)
+{
+    ParticleSystemState& state = *m_State;
+    ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemModules& modules = *m_Modules;
+    if (state.pendingTime < step)
+        return;
+    const bool timeWasZero = state.time == 0.0f;
+    float h = step;
+    while (state.pendingTime >= h)
+    {
+        const float pending = state.pendingTime;
+        // A stall is caught up in longer steps.
+        if (pending > 10.0f)
+            h = h > 1.0f ? h : std::min(settings.lengthInSec, 1.0f);
+        else if (pending > 5.0f)
+            h = h > 0.2f ? h : std::min(settings.lengthInSec, 0.2f);
+        else
+            h = step;
+        if (state.pendingTime < h)
+            break;
+        const float t0 = state.time;
+        if (state.startDelayRemaining == 0.0f)
+            state.AdvanceTime(settings, h);
+        const float t1 = state.time;
+        if (t1 >= settings.lengthInSec && !settings.looping)
+            Stop(kParticleSystemStopEmitting);
+        if (!(flags & kStepProcedural))
+            SimulateParticles(context, 0, nullptr, h);
+        if (!state.stopEmitting)
+        {
+            float e = h;
+            if (timeWasZero)
+                ConsumeStartDelay(state.startDelayRemaining, e);
+            if (e > 0.0f && modules.emission.GetEnabled())
+            {
+                UInt64 rateCount = 0;
+                const UInt64 total =
+                    modules.emission.EmitOverTime(state.emissionState, rateCount, t0, t1, settings.lengthInSec);
+                SpawnParticles(context, rateCount, total, t1, e, std::max(pending / h - 1.0f, 0.0f));
+            }
+        }
+        state.pendingTime -= h;
+        if (!(flags & kStepProcedural) && state.pendingTime >= h && modules.externalForces.GetEnabled())
+            UpdateBounds();
+    }
+}
+
+size_t ParticleSystem::MakeRoom(UInt64& count, size_t& destination)
+{
+    ParticleBuffer& particles = *m_Particles;
+    const size_t n = particles.GetCount();
+    const UInt64 maximum = UInt64(std::max(m_Modules->initial.maxNumParticles, SInt32(0)));
+    const UInt64 allowed = std::min<UInt64>(maximum, UInt64(n) + count);
+    destination = size_t(std::min<UInt64>(allowed, n));
+    count = allowed - destination;
+    const size_t size = ((((n + 3) & ~size_t(3)) + size_t(count)) + 3) & ~size_t(3);
+    particles.Reserve((size + 31) & ~size_t(31));
+    particles.Resize(size);
+    return (destination + 3) & ~size_t(3);
+}
+
+void ParticleSystem::SpawnParticles(ParticleSystemUpdateContext& context, UInt64 rateCount, UInt64 total, float t,
+                                    float dt, float backSteps)
+{
+    if (total == 0)
+        return;
+    size_t destination = 0;
+    const size_t start = MakeRoom(total, destination);
+    Matrix4x4f emitter;
+    if (m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationLocal)
+        emitter.SetIdentity();
+    else
+        emitter = m_State->emitterLocalToWorld;
+    InitializeNewParticles(
+        context, m_State->emissionState, m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationWorld,
+        m_State->emitterVelocity, emitter, start, std::min(rateCount, total), dt, t, backSteps, total);
+    m_Particles->CloseGap(start, destination, size_t(total));
+}
+
+void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context, EmissionState& emission,
+                                            bool isWorldSpace, const Vector3f& emitterVelocity,
+                                            const Matrix4x4f& emitterMatrix, size_t start, UInt64 rateCount, float dt,
+                                            float t, float backSteps, UInt64& count)
+{
+    ParticleBuffer& particles = *m_Particles;
+    ParticleSystemModules& modules = *m_Modules;
+    const size_t size = particles.GetCount();
+    modules.initial.Start(*m_Settings, particles, emitterMatrix, start, t);
+    if (modules.shape.GetEnabled())
+    {
+        // The shape draws from the emission's generator through its own
+        // lanes, seeded from it for reproducibility.
+        modules.shape.Emit(*m_State, particles, emission.inverseCount, emission.fraction, emitterMatrix, start, true,
+                           count);
+    }
+    ApplyStartSpeedAndInheritVelocity(start, emitterVelocity, t, isWorldSpace);
+    const float invalid = 0.0f;
+    (void)invalid;
+    for (size_t group = start; group < size; group += 4)
+    {
+        float f[4], dt4[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const UInt64 i = UInt64(group - start) + UInt64(k);
+            f[k] =
+                i < rateCount ? std::clamp(emission.inverseCount * (emission.fraction + float(i)), 0.0f, 1.0f) : 0.0f;
+            dt4[k] = dt * f[k];
+        }
+        const size_t end = std::min(group + 4, size);
+        ApplyModules(context, group, end, dt4, false);
+        for (size_t k = 0; group + k < end; ++k)
+        {
+            const size_t i = group + k;
+            const float back = (backSteps + f[k]) * dt;
+            for (int a = 0; a < 3; ++a)
+            {
+                particles.position[a][i] -= back * emitterVelocity[a];
+                particles.position[a][i] += (particles.velocity[a][i] + particles.animatedVelocity[a][i]) * dt4[k];
+            }
+            particles.agePercent[i] += dt4[k] * 100.0f * particles.invStartLifetime[i];
+            if (particles.hasAngularVelocity)
+            {
+                particles.rotation[2][i] += particles.angularVelocity[2][i] * dt4[k];
+                if (particles.uses3DRotation)
+                {
+                    particles.rotation[0][i] += particles.angularVelocity[0][i] * dt4[k];
+                    particles.rotation[1][i] += particles.angularVelocity[1][i] * dt4[k];
+                }
+            }
+        }
+    }
+    // Particles that died within their share of the step go at once.
+    for (size_t i = start; i < start + size_t(count);)
+    {
+        if (particles.agePercent[i] > 100.0f)
+        {
+            const size_t last = start + size_t(count) - 1;
+            if (last != i)
+                particles.MoveParticle(i, last);
+            --count;
+        }
+        else
+            ++i;
+    }
+}
+
+void ParticleSystem::ApplyStartSpeedAndInheritVelocity(size_t start, const Vector3f& emitterVelocity, float t,
+                                                       bool isWorldSpace)
+{
+    ParticleBuffer& particles = *m_Particles;
+    ParticleSystemModules& modules = *m_Modules;
+    const size_t size = particles.GetCount();
+    const float tn = t / m_Settings->lengthInSec;
+    const float t4[4] = {tn, tn, tn, tn};
+    for (size_t group = start; group < size; group += 4)
+    {
+        float r[4], s[4];
+        for (int k = 0; k < 4; ++k)
+            r[k] =
+                group + k < size ? ParticleRandom01(particles.randomSeed[group + k], kParticleStreamStartSpeed) : 0.0f;
+        modules.initial.startSpeed.Evaluate4(t4, r, s);
+        for (size_t k = 0; k < 4 && group + k < size; ++k)
+            for (int a = 0; a < 3; ++a)
+                particles.velocity[a][group + k] *= s[k];
+    }
+    (void)emitterVelocity;
+    if (isWorldSpace && modules.inheritVelocity.GetEnabled() &&
+        modules.inheritVelocity.m_Mode == InheritVelocityModule::kInitial)
+        modules.inheritVelocity.ApplyAtBirth(*m_Settings, *m_State, particles, start, size, t);
+}
+
+void ParticleSystem::SimulateParticles(ParticleSystemUpdateContext& context, size_t first, UInt64* killCounter,
+                                       float dt)
+{
+    const float dt4[4] = {dt, dt, dt, dt};
+    ApplyModules(context, first, m_Particles->GetCount(), dt4, true);
+    IntegrateAndAge(context, first, dt4, killCounter);
+    ApplyPostModules(context, first, dt4);
+}
+
+void ParticleSystem::ApplyModules(ParticleSystemUpdateContext& context, size_t first, size_t end, const float dt4[4],
+                                  bool fullStep)
+{
+    ParticleSystemModules& m = *m_Modules;
+    ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemState& state = *m_State;
+    ParticleBuffer& particles = *m_Particles;
+    if (fullStep && m.shape.GetEnabled())
+        m.shape.UpdatePhases(settings, state, dt4[0]);
+    if (first == end)
+        return;
+    const bool rotating = m.rotation.GetEnabled() || m.rotationBySpeed.GetEnabled();
+    m.initial.ApplyGravity(settings, state, particles, first, end, dt4, rotating && particles.hasAngularVelocity);
+    const float flip = m.initial.randomizeRotationDirection;
+    const float flip4[4] = {flip, flip, flip, flip};
+    if (m.rotation.GetEnabled())
+        m.rotation.Update(settings, state, particles, flip4, first, end);
+    if (m.noise.GetEnabled())
+        m.noise.Update(settings, particles, first, end, dt4, fullStep, state.time);
+    if (m.inheritVelocity.GetEnabled())
+        m.inheritVelocity.Update(settings, state, particles, first, end);
+    if (m.force.GetEnabled())
+        m.force.Update(settings, state, particles, first, end, dt4);
+    if (m.externalForces.GetEnabled())
+        m.externalForces.Update(context, particles, first, end, dt4);
+    if (m.clampVelocity.GetEnabled())
+        m.clampVelocity.Update(settings, state, particles, first, end, dt4);
+    if (m.rotationBySpeed.GetEnabled())
+        m.rotationBySpeed.Update(settings, state, particles, flip4, first, end);
+    if (m.customData.GetEnabled())
+        m.customData.Update(particles, first, end);
+}
+
+void ParticleSystem::IntegrateAndAge(ParticleSystemUpdateContext& context, size_t first, const float dt4[4],
+                                     UInt64* killCounter)
+{
+    using particle_step_detail::kDeadAge;
+    ParticleBuffer& p = *m_Particles;
+    size_t n = p.GetCount();
+    const float dt = dt4[0];
+    const bool keepTrails = m_Modules->trail.GetEnabled() && !m_Modules->trail.dieWithParticles;
+    namespace kernels = particle_stream_kernels;
+    float* age = p.agePercent.data();
+    const bool anyDead = kernels::Age(age, p.invStartLifetime.data(), first, n, dt * 100.0f, kDeadAge, 100.0f);
+    if (keepTrails)
+        for (size_t i = first; i < n; ++i)
+            if (age[i] > 100.0f)
+                for (int a = 0; a < 3; ++a)
+                    p.velocity[a][i] = p.animatedVelocity[a][i] = 0.0f;
+    for (int a = 0; a < 3; ++a)
+        kernels::Integrate(p.position[a].data(), p.velocity[a].data(), p.animatedVelocity[a].data(), first, n, dt);
+    // Nothing to scan for when no particle passed its lifetime.
+    if (anyDead)
+        KillDeadParticles(n, keepTrails, context, first, killCounter);
+    if (p.hasAngularVelocity)
+    {
+        for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
+        {
+            float* rot = p.rotation[a].data();
+            const float* w = p.angularVelocity[a].data();
+            for (size_t i = first; i < n; ++i)
+                rot[i] += w[i] * dt;
+        }
+    }
+}
+
+void ParticleSystem::KillDeadParticles(size_t& count, bool keepTrails, ParticleSystemUpdateContext& context,
+                                       size_t first, UInt64* killCounter)
+{
+    ParticleBuffer& p = *m_Particles;
+    size_t i = first;
+    while (i < count)
+    {
+        // Whole groups of living particles are passed over at once.
+        const size_t dead = particle_stream_kernels::FindAbove(p.agePercent.data(), i, count, 100.0f);
+        if (dead >= count)
+            break;
+        i = first + ((dead - first) & ~size_t(3));
+        bool killed = false;
+        for (size_t lane = 4; lane-- > 0;)
+        {
+            const size_t j = i + lane;
+            if (j >= count || !(p.agePercent[j] > 100.0f))
+                continue;
+            if (keepTrails && p.hasTrails && j < p.trails.positionCount.size() && p.trails.positionCount[j] != 0)
+                continue;
+            KillParticle(context, j, count);
+            if (killCounter != nullptr && *killCounter > 0)
+                --*killCounter;
+            killed = true;
+        }
+        if (!killed)
+            i += 4;
+    }
+    p.Resize(count);
+}
+
+void ParticleSystem::KillParticle(ParticleSystemUpdateContext& context, size_t index, size_t& count)
+{
+    // Death sub-emitters are fed by the sub-emitter module from the
+    // targets of the update.
+    (void)context;
+    if (index + 1 != count)
+        m_Particles->MoveParticle(index, count - 1);
+    --count;
+}
+
+void ParticleSystem::ApplyPostModules(ParticleSystemUpdateContext& context, size_t first, const float dt4[4])
+{
+    (void)context, (void)first, (void)dt4;
+    ParticleBuffer& p = *m_Particles;
+    if (!m_Modules->trail.GetEnabled() && p.trails.positionsPerParticle != 0 && !p.trails.headIndex.empty())
+    {
+        const size_t n = std::min(p.GetCount(), p.trails.headIndex.size());
+        for (size_t i = 0; i < n; ++i)
+        {
+            p.trails.headIndex[i] = p.trails.positionsPerParticle - 1;
+            p.trails.startIndex[i] = 0;
+            p.trails.positionCount[i] = 0;
+        }
+    }
+}
+
+void ParticleSystem::UpdateBounds()
+{
+    ParticleBuffer& p = *m_Particles;
+    ParticleSystemState& state = *m_State;
+    const size_t n = p.GetCount();
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
+    if (n != 0)
+    {
+        // Every group of four read later holds valid particles.
+        const size_t padded = (n + 3) & ~size_t(3);
+        if (padded != n && p.position[0].capacity() >= padded)
+        {
+            p.Resize(padded);
+            for (size_t i = n; i < padded; ++i)
+                p.MoveParticle(i, n - 1);
+            p.Resize(n);
+        }
+        for (int a = 0; a < 3; ++a)
+        {
+            float mn = inf, mx = -inf;
+            particle_stream_kernels::MinMax(p.position[a].data(), n, mn, mx);
+            lo[a] = mn;
+            hi[a] = mx;
+        }
+    }
+    else if (m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationWorld)
+        lo = hi = state.simulationToWorld.GetPosition();
+    else
+        lo = hi = Vector3f(0, 0, 0);
+    InitialModule& initial = m_Modules->initial;
+    float margin = GetValueRange(initial.startSize).hi;
+    if (p.uses3DSize)
+        margin = std::max({margin, GetValueRange(initial.startSizeY).hi, GetValueRange(initial.startSizeZ).hi});
+    margin = std::max(margin * 0.71f, state.maxParticleSize);
+    if (m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationWorld)
+        margin *= std::max({state.emitterScale.x, state.emitterScale.y, state.emitterScale.z});
+    const Vector3f grow(margin, margin, margin);
+    state.boundsMin = lo - grow;
+    state.boundsMax = hi + grow;
+}
+
+void ParticleSystem::UpdateImmediate(int flags, float deltaTime)
+{
+    ParticleSystemUpdateContext context(this, m_Settings, m_State);
+    PrepareStep();
+    PrepareModules(context);
+    Step(context, flags, 0, deltaTime);
+    PostUpdate();
+}
+
+void ParticleSystem::EmitFromParentEvent(const SubEmitterEmitRequest& request)
+{
+    using namespace particle_step_detail;
+    ParticleSystemModules& modules = *m_Modules;
+    ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemState& state = *m_State;
+    if (request.count == 0 || request.remainingTime >= modules.initial.startLifetime.GetScalar() ||
+        request.emission == nullptr)
+        return;
+    ParticleSystemUpdateContext context(this, m_Settings, m_State);
+    // Oriented along the parent particle's velocity, then by the emitter.
+    const float speed = Magnitude(request.velocity);
+    const Vector3f d = speed > 0.00001f ? request.velocity / speed : Vector3f(0, 0, 0);
+    const float a = std::fabs(d.z);
+    const Vector3f up = Vector3f(0, 1, 0) * a + Vector3f(0, 0, 1) * (1.0f - a);
+    Matrix3x3f look;
+    if (!LookRotationToMatrix(d, up, &look))
+        look.SetIdentity();
+    Matrix4x4f matrix(look * state.emitterPose);
+    matrix.SetPosition(request.position);
+    Vector3f velocity = request.velocity;
+    if (settings.moveWithTransform != ParticleSystemSettings::kSimulationWorld)
+    {
+        Matrix4x4f local;
+        MultiplyMatrices4x4(state.worldToSimulation, matrix, local);
+        matrix = local;
+        velocity = state.worldToSimulation.MultiplyVector3(velocity);
+    }
+    matrix.Scale(state.emitterScale);
+    float h = FixedStep();
+    if (request.remainingTime > 10.0f)
+        h = h > 1.0f ? h : std::min(settings.lengthInSec, 1.0f);
+    else if (request.remainingTime > 5.0f)
+        h = h > 0.2f ? h : std::min(settings.lengthInSec, 0.2f);
+    float t = state.time;
+    if (settings.looping)
+        t = std::fmod(t, settings.lengthInSec);
+    modules.initial.SetInheritedProperties(request.color, request.size, request.rotation, request.axisOfRotation);
+    UInt64 count = request.count;
+    size_t destination = 0;
+    const size_t start = MakeRoom(count, destination);
+    InitializeNewParticles(context, *request.emission, true, velocity, matrix, start,
+                           UInt64(std::max(request.rateCount, 0)), request.dt, t, 0.0f, count);
+    modules.initial.SetInheritedProperties(0xFFFFFFFFu, Vector3f(1, 1, 1), Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    if (h > 0.0001f)
+    {
+        // Only the new block moves on; it ends at start + count.
+        float remaining = request.remainingTime;
+        while (remaining >= h && count > 0)
+        {
+            remaining -= h;
+            m_Particles->Resize(start + size_t(count));
+            SimulateParticles(context, start, &count, h);
+        }
+    }
+    m_Particles->CloseGap(start, destination, size_t(count));
+}
+
+void ParticleSystem::EvaluateRenderColors(UInt32* colors, size_t count) const
+{
+    const ParticleBuffer& p = *m_Particles;
+    count = std::min(count, p.GetCount());
+    std::copy(p.color.begin(), p.color.begin() + count, colors);
+    // The colour modules walk the whole buffer; the scratch holds it.
+    if (count == p.GetCount())
+    {
+        if (m_Modules->color.GetEnabled())
+            m_Modules->color.Update(p, colors);
+        if (m_Modules->colorBySpeed.GetEnabled())
+            m_Modules->colorBySpeed.Update(p, colors);
+    }
+}
+
+// ---------------------------------------------------------------- update context
+
+void ParticleSystemUpdateContext::CollectSubEmitters(ParticleSystem& parent)
+{
+    dynamic_array<ParticleSystem*> children[3] = {dynamic_array<ParticleSystem*>(kMemTempAlloc),
+                                                  dynamic_array<ParticleSystem*>(kMemTempAlloc),
+                                                  dynamic_array<ParticleSystem*>(kMemTempAlloc)};
+    dynamic_array<SInt32> properties[3] = {dynamic_array<SInt32>(kMemTempAlloc), dynamic_array<SInt32>(kMemTempAlloc),
+                                           dynamic_array<SInt32>(kMemTempAlloc)};
+    parent.CollectSubEmitterSystems(children, properties);
+    const size_t total = children[0].size() + children[1].size() + children[2].size();
+    if (total == 0)
+        return;
+    void* block = AllocateWithLabel(sizeof(SubEmitterTarget) * total, 16, kMemTempJobAlloc);
+    if (block == nullptr)
+        return;
+    subEmitterTargets = static_cast<SubEmitterTarget*>(block);
+    for (size_t i = 0; i < total; ++i)
+        new (&subEmitterTargets[i]) SubEmitterTarget();
+    subEmitterTargetCount = total;
+    birthTargets = subEmitterTargets;
+    birthTargetCount = children[0].size();
+    collisionTargets = birthTargets + birthTargetCount;
+    collisionTargetCount = children[1].size();
+    deathTargets = collisionTargets + collisionTargetCount;
+    deathTargetCount = children[2].size();
+    SubEmitterTarget* lists[3] = {birthTargets, collisionTargets, deathTargets};
+    for (int kind = 0; kind < 3; ++kind)
+        for (size_t i = 0; i < children[kind].size(); ++i)
+        {
+            ParticleSystem& child = *children[kind][i];
+            SubEmitterTarget& target = lists[kind][i];
+            if (kind == 0)
+            {
+                const ParticleSystemSettings& settings = child.GetSettings();
+                target.childStartLifetime = child.GetModules().initial.startLifetime.GetScalar();
+                XorshiftRandom random;
+                random.Seed(UInt32(settings.randomSeed));
+                target.childStartDelay = settings.startDelay.Evaluate(0.0f, random.GetFloat());
+                target.childDuration = settings.looping ? std::numeric_limits<float>::max() : settings.lengthInSec;
+            }
+            PrepareSubEmitter(target, child, properties[kind][i]);
+        }
+}
+
+void ParticleSystemUpdateContext::PrepareSubEmitter(SubEmitterTarget& target, ParticleSystem& child, SInt32 properties)
+{
+    child.EnsureParticleChannels();
+    ParticleSystemState& state = child.GetState();
+    state.stopEmitting = 1;
+    state.preventCulling = 1;
+    state.isSubEmitter = 1;
+    target.properties = properties;
+    target.child = &child;
+}
+
+void ParticleSystemUpdateContext::Release()
+{
+    if (subEmitterTargets != nullptr)
+        FreeWithLabel(subEmitterTargets, kMemTempJobAlloc);
+    subEmitterTargets = birthTargets = collisionTargets = deathTargets = nullptr;
+    subEmitterTargetCount = birthTargetCount = collisionTargetCount = deathTargetCount = 0;
+    collisionData = nullptr;
+    collisionDataCount = 0;
+    ExternalForcesModule::ReleaseWindZoneTable(*this);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/core/object/PPtr.h"
+
+// Reactions of particles inside, outside, entering and leaving up to six
+// colliders.
+class TriggerModule : public ParticleSystemModule
+{
+public:
+    static constexpr int kMaxShapes = 6;
+
+    TriggerModule() { Reset(); }
+
+    static const char* GetTypeString() { return "TriggerModule"; }
+
+    // Every setting but the collider references.
+    void Reset()
+    {
+        enabled = false;
+        inside = 1;
+        outside = enter = exit = 0;
+        radiusScale = 1.0f;
+    }
+    void CheckConsistency() { radiusScale = std::max(radiusScale, 0.01f); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferHeader(transfer);
+        static const char* const kNames[kMaxShapes] = {"collisionShape0", "collisionShape1", "collisionShape2",
+                                                       "collisionShape3", "collisionShape4", "collisionShape5"};
+        for (int i = 0; i < kMaxShapes; ++i)
+            transfer.Transfer(collisionShapes[i], kNames[i]);
+        transfer.Transfer(inside, "inside");
+        transfer.Transfer(outside, "outside");
+        transfer.Transfer(enter, "enter");
+        transfer.Transfer(exit, "exit");
+        transfer.Transfer(radiusScale, "radiusScale");
+    }
+
+    PPtr<Dazaz::Component> collisionShapes[kMaxShapes];
+    SInt32 inside = 1, outside = 0, enter = 0, exit = 0;
+    float radiusScale = 1.0f;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+
+// Texture sheet animation: the frame of a tiled texture over the lifetime.
+class UVModule : public ParticleSystemModule
+{
+public:
+    UVModule() { Reset(); }
+
+    static const char* GetTypeString() { return "UVModule"; }
+
+    void Reset()
+    {
+        enabled = false;
+        frameOverTime.Reset(kMinMaxCurveCurve, 0.9999f);
+        startFrame.Reset(kMinMaxCurveConstant, 0.0f);
+        tilesX = tilesY = 1;
+        animationType = 0;
+        rowIndex = 0;
+        cycles = 1.0f;
+        uvChannelMask = -1;
+        flipU = flipV = 0.0f;
+        randomRow = true;
+    }
+    void CheckConsistency()
+    {
+        for (MinMaxCurve* c : {&frameOverTime, &startFrame})
+        {
+            c->SetScalar(std::clamp(c->GetScalar(), 0.0f, 0.9999f));
+            c->UpdatePolynomialCache();
+        }
+        tilesX = std::max(tilesX, SInt32(1));
+        tilesY = std::max(tilesY, SInt32(1));
+        animationType = std::clamp(animationType, SInt32(0), SInt32(1));
+        rowIndex = std::clamp(rowIndex, SInt32(0), tilesY - 1);
+        cycles = std::max(std::trunc(cycles), 1.0f);
+        if (!(cycles == cycles))
+            cycles = 1.0f;
+        flipU = std::clamp(flipU, 0.0f, 1.0f);
+        flipV = std::clamp(flipV, 0.0f, 1.0f);
+    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(frameOverTime, "frameOverTime");
+        transfer.Transfer(startFrame, "startFrame");
+        transfer.Transfer(tilesX, "tilesX");
+        transfer.Transfer(tilesY, "tilesY");
+        transfer.Transfer(animationType, "animationType");
+        transfer.Transfer(rowIndex, "rowIndex");
+        transfer.Transfer(cycles, "cycles");
+        transfer.Transfer(uvChannelMask, "uvChannelMask");
+        transfer.Transfer(flipU, "flipU");
+        transfer.Transfer(flipV, "flipV");
+        transfer.Transfer(randomRow, "randomRow");
+        transfer.Align();
+    }
+
+    MinMaxCurve frameOverTime, startFrame;
+    SInt32 tilesX = 1, tilesY = 1;
+    SInt32 animationType = 0;
+    SInt32 rowIndex = 0;
+    float cycles = 1.0f;
+    SInt32 uvChannelMask = -1;
+    float flipU = 0.0f, flipV = 0.0f;
+    bool randomRow = true;
+};

@@ -1,0 +1,643 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/core/hash/CRC32.h"
+
+namespace particle_system_step_tests
+{
+class StepWorld : public ParticleWorld
+{
+protected:
+    // A playing system with nothing but the main module: no emission, no
+    // shape; gravity as given.
+    ParticleSystem* MakeBareSystem(float gravityModifier = 0.0f)
+    {
+        ParticleSystem* system = MakeSystem();
+        ParticleSystemModules& m = system->GetModules();
+        m.emission.SetEnabled(false);
+        m.shape.SetEnabled(false);
+        m.initial.gravityModifier.Reset(kMinMaxCurveConstant, gravityModifier);
+        system->GetSettings().lengthInSec = 100.0f;
+        system->GetState().playState = 1;
+        system->GetState().needsRestart = 0;
+        system->GetState().firstStepPending = 0;
+        return system;
+    }
+    // Draws made from a generator seeded like the one given, up to its
+    // current state (at most limit).
+    static int CountDraws(UInt32 seed, XorshiftRandom current, int limit = 2000)
+    {
+        XorshiftRandom probe;
+        probe.Seed(seed);
+        for (int n = 0; n <= limit; ++n)
+        {
+            if (std::memcmp(&probe, &current, sizeof(probe)) == 0)
+                return n;
+            probe.Get();
+        }
+        return -1;
+    }
+};
+
+TEST_F(StepWorld, ATenthOfASecondWithAMaximumStepOf003RunsFourSubSteps)
+{
+    time->time->SetMaximumParticleDeltaTime(0.03f);
+    ParticleSystem* system = MakeBareSystem(1.0f);
+    FillParticles(*system, 1, 100.0f);
+    system->UpdateImmediate(0, 0.1f);
+    // Four sub-steps of 0.025 under gravity: x = g h^2 (1 + 2 + 3 + 4).
+    EXPECT_NEAR(-9.81f * 0.025f * 0.025f * 10.0f, system->GetParticles().position[1][0], 1e-5f);
+    EXPECT_NEAR(-9.81f * 0.1f, system->GetParticles().velocity[1][0], 1e-5f);
+    EXPECT_NEAR(0.1f, system->GetTime(), 1e-6f);
+    EXPECT_NEAR(0.0f, system->GetState().pendingTime, 1e-6f);
+}
+
+TEST_F(StepWorld, ALongStallIsCaughtUpInFifthsOfASecondUntilFiveSecondsRemain)
+{
+    ParticleSystem* system = MakeBareSystem();
+    system->GetModules().emission.SetEnabled(true);
+    system->GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    system->GetSettings().randomSeed = 5;
+    system->GetState().emissionState.Restart(5);
+    system->GetState().time = 1.0f;
+    system->GetState().pendingTime = 7.0f;
+    ParticleSystemUpdateContext context(system, &system->GetSettings(), &system->GetState());
+    system->RunSubSteps(context, 0, 0.02f);
+    // Every emitting sub-step draws once: eleven of 0.2 (7 s down to 4.8 s)
+    // and 240 of 0.02; 350 without the catch-up.
+    const int draws = CountDraws(5, system->GetState().emissionState.random);
+    EXPECT_GE(draws, 249);
+    EXPECT_LE(draws, 253);
+    EXPECT_LT(system->GetState().pendingTime, 0.02f);
+}
+
+TEST_F(StepWorld, RateParticlesSpreadOverTheStepFromTheCarriedFraction)
+{
+    ParticleSystem* system = MakeBareSystem();
+    ParticleSystemModules& m = system->GetModules();
+    m.emission.SetEnabled(true);
+    m.emission.rateOverTime.Reset(kMinMaxCurveConstant, 30.0f);
+    m.initial.startLifetime.Reset(kMinMaxCurveConstant, 5.0f);
+    ParticleSystemState& state = system->GetState();
+    state.time = 0.5f;
+    state.pendingTime = 0.1f;
+    state.emissionState.fraction = 0.4f;
+    ParticleSystemUpdateContext context(system, &system->GetSettings(), &state);
+    system->RunSubSteps(context, 0, 0.1f);
+    ASSERT_EQ(3u, system->GetParticleCount());
+    EXPECT_NEAR(0.4f, state.emissionState.fraction, 1e-5f);
+    EXPECT_NEAR(1.0f / 3.0f, state.emissionState.inverseCount, 1e-6f);
+    // Age percent = fraction x 0.1 s x 100 / 5 s.
+    std::vector<float> fractions;
+    for (size_t i = 0; i < 3; ++i)
+        fractions.push_back(system->GetParticles().agePercent[i] / 2.0f);
+    std::sort(fractions.begin(), fractions.end());
+    EXPECT_NEAR(0.4f / 3.0f, fractions[0], 1e-4f);
+    EXPECT_NEAR(1.4f / 3.0f, fractions[1], 1e-4f);
+    EXPECT_NEAR(0.8f, fractions[2], 1e-4f);
+}
+
+TEST_F(StepWorld, AStartDelayKeepsTheFirstSubStepsSilent)
+{
+    time->time->SetMaximumParticleDeltaTime(0.2f);
+    ParticleSystem* system = MakeBareSystem();
+    ParticleSystemModules& m = system->GetModules();
+    m.emission.SetEnabled(true);
+    m.emission.SetBurstCount(1);
+    m.emission.GetBurst(0) = ParticleSystemEmissionBurst();
+    system->GetSettings().startDelay.Reset(kMinMaxCurveConstant, 0.5f);
+    system->GetState().firstStepPending = 1;
+    system->UpdateImmediate(0, 0.8f);
+    // Three sub-steps consume the delay; the fourth runs 0 -> 0.2 with the
+    // burst at 0 (30) and two rate particles.
+    EXPECT_NEAR(0.2f, system->GetTime(), 1e-5f);
+    EXPECT_EQ(32u, system->GetParticleCount());
+    EXPECT_EQ(0.0f, system->GetState().startDelayRemaining);
+}
+
+TEST_F(StepWorld, ParticlesDieInTheSubStepThatTakesThemPastTheirLifetime)
+{
+    ParticleSystem* system = MakeBareSystem();
+    FillParticles(*system, 6, 1.0f);
+    ParticleBuffer& p = system->GetParticles();
+    // Lifetimes: three short ones die in one 0.1 s step, one lands on 100.
+    p.invStartLifetime[1] = 1.0f / 0.05f;
+    p.invStartLifetime[3] = 1.0f / 0.001f;
+    p.invStartLifetime[5] = 1.0f / 0.09f;
+    p.agePercent[4] = 90.0f;
+    p.position[0][4] = 4.0f;
+    p.invStartLifetime[4] = 1.0f;
+    system->UpdateImmediate(0, 0.1f);
+    ASSERT_EQ(3u, system->GetParticleCount());
+    bool foundEdge = false;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_LE(p.agePercent[i], 100.0f);
+        if (p.position[0][i] == 4.0f)
+        {
+            foundEdge = true;
+            EXPECT_NEAR(100.0f, p.agePercent[i], 1e-4f);
+        }
+    }
+    EXPECT_TRUE(foundEdge);
+}
+
+TEST_F(StepWorld, FourDeadParticlesAtTheEndAreKilledWithoutTouchingTheLiving)
+{
+    ParticleSystem* system = MakeBareSystem();
+    FillParticles(*system, 8, 5.0f);
+    ParticleBuffer& p = system->GetParticles();
+    for (size_t i = 0; i < 8; ++i)
+        p.position[0][i] = float(i);
+    for (size_t i = 4; i < 8; ++i)
+        p.agePercent[i] = 101.0f;
+    size_t count = 8;
+    ParticleSystemUpdateContext context(system, &system->GetSettings(), &system->GetState());
+    system->KillDeadParticles(count, false, context, 0, nullptr);
+    ASSERT_EQ(4u, count);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(float(i), p.position[0][i]);
+}
+
+TEST_F(StepWorld, NewParticlesAreWrittenOnAGroupBoundaryAndMovedBehindTheOldOnes)
+{
+    ParticleSystem* system = MakeBareSystem();
+    FillParticles(*system, 5);
+    UInt64 count = 2;
+    size_t destination = 0;
+    const size_t start = system->MakeRoom(count, destination);
+    EXPECT_EQ(8u, start);
+    EXPECT_EQ(5u, destination);
+    EXPECT_EQ(12u, system->GetParticleCount());
+    ParticleBuffer& p = system->GetParticles();
+    p.position[0][8] = 80.0f;
+    p.position[0][9] = 90.0f;
+    p.CloseGap(start, destination, size_t(count));
+    EXPECT_EQ(7u, system->GetParticleCount());
+    EXPECT_EQ(80.0f, p.position[0][5]);
+    EXPECT_EQ(90.0f, p.position[0][6]);
+
+    // The cap: 9 living with a cap of 10 take one more; lowered to 3 the
+    // particles past the third go and nothing is added.
+    const struct
+    {
+        size_t living;
+        SInt32 cap;
+        UInt64 requested, expectedAdded;
+        size_t expectedCount;
+    } cases[] = {{9, 10, 5, 1, 10}, {8, 3, 4, 0, 3}};
+    for (const auto& c : cases)
+    {
+        FillParticles(*system, c.living);
+        system->GetModules().initial.maxNumParticles = c.cap;
+        UInt64 n = c.requested;
+        size_t dest = 0;
+        const size_t s = system->MakeRoom(n, dest);
+        EXPECT_EQ(c.expectedAdded, n) << c.cap;
+        p.CloseGap(s, dest, size_t(n));
+        EXPECT_EQ(c.expectedCount, system->GetParticleCount()) << c.cap;
+    }
+}
+
+TEST_F(StepWorld, ANonLoopingSystemStopsEmittingAtItsDuration)
+{
+    time->time->SetMaximumParticleDeltaTime(1.0f);
+    ParticleSystem* system = MakeBareSystem();
+    system->GetSettings().looping = false;
+    system->GetSettings().lengthInSec = 1.0f;
+    system->GetModules().emission.SetEnabled(true);
+    system->UpdateImmediate(0, 0.6f);
+    EXPECT_FALSE(system->GetState().stopEmitting);
+    const size_t before = system->GetParticleCount();
+    system->UpdateImmediate(0, 0.6f);
+    EXPECT_EQ(1.0f, system->GetTime());
+    EXPECT_TRUE(system->GetState().stopEmitting);
+    EXPECT_TRUE(system->IsAlive());
+    EXPECT_GE(system->GetParticleCount(), before);
+    // Paused: neither ageing nor moving, but bounds are refreshed.
+    system->Pause();
+    const float age = system->GetParticles().agePercent[0];
+    system->UpdateImmediate(0, 0.5f);
+    EXPECT_EQ(age, system->GetParticles().agePercent[0]);
+    EXPECT_LE(system->GetState().boundsMin.x, system->GetState().boundsMax.x);
+}
+
+TEST_F(StepWorld, ANegativeSpeedOrAZeroDeltaDoesNotAdvance)
+{
+    ParticleSystem* system = MakeBareSystem();
+    system->GetSettings().simulationSpeed = -2.0f;
+    system->UpdateImmediate(0, 0.1f);
+    EXPECT_EQ(0.0f, system->GetTime());
+    system->GetSettings().simulationSpeed = 1.0f;
+    system->UpdateImmediate(0, 0.0f);
+    EXPECT_EQ(0.0f, system->GetTime());
+    EXPECT_EQ(0.0f, system->GetState().pendingTime);
+}
+
+// ---------------------------------------------------------------- scheduling
+
+using ManagerWorld = StepWorld;
+
+TEST(ParticleSystemManagerBudget, SharesTheRaycastBudgetInTwoPasses)
+{
+    const SInt64 wanted[] = {10, 50, 200};
+    SInt64 result[3] = {};
+    ParticleSystemManager::ShareRaycastBudget(100, wanted, result, 3);
+    EXPECT_EQ(10, result[0]);
+    EXPECT_EQ(50, result[1]);
+    EXPECT_EQ(40, result[2]);
+    // A share below one particle gives nothing in the first pass.
+    const SInt64 many[] = {5, 5, 5};
+    ParticleSystemManager::ShareRaycastBudget(2, many, result, 3);
+    EXPECT_EQ(2, result[0]);
+    EXPECT_EQ(0, result[1]);
+}
+
+TEST_F(ManagerWorld, RemovingFromTheMiddleMovesTheLastSystemIntoTheSlot)
+{
+    ParticleSystemManager& manager = *GetParticleSystemManager();
+    ParticleSystem* a = MakeSystem("a");
+    ParticleSystem* b = MakeSystem("b");
+    ParticleSystem* c = MakeSystem("c");
+    for (ParticleSystem* s : {a, b, c})
+        manager.Add(*s);
+    manager.Add(*b);
+    EXPECT_EQ(3u, manager.GetCount());
+    manager.Remove(*b);
+    EXPECT_EQ(-1, b->managerIndex);
+    EXPECT_EQ(1, c->managerIndex);
+    EXPECT_EQ(c, manager.GetSystem(1));
+    manager.Remove(*b);
+    EXPECT_EQ(2u, manager.GetCount());
+}
+
+TEST_F(ManagerWorld, TheHooksRunAJobPerSystemAndSubEmittersAfterTheirParents)
+{
+    ASSERT_EQ(kParticleUpdateHookSlot, 67);
+    ASSERT_NE(nullptr, GetPlayerLoopHooks().slots[kParticleUpdateHookSlot]);
+    ASSERT_NE(nullptr, GetPlayerLoopHooks().slots[kParticleFinishHookSlot]);
+    ParticleSystem* parent = MakeSystem("parent");
+    ParticleSystem* child = MakeSystem("child");
+    parent->GetModules().sub.SetEnabled(true);
+    SubEmitterData entry;
+    entry.emitter = child;
+    parent->GetModules().sub.subEmitters.push_back(entry);
+    child->GetSettings().looping = true;
+    parent->Play();
+    child->Play();
+    time->Frame(0.1);
+    CallPlayerLoopHook(kParticleUpdateHookSlot);
+    EXPECT_EQ(1, parent->jobScheduled);
+    EXPECT_EQ(1, child->jobScheduled);
+    EXPECT_EQ(1, child->GetState().isSubEmitter);
+    EXPECT_EQ(1, child->GetState().stopEmitting);
+    EXPECT_EQ(0, parent->GetState().isSubEmitter);
+    CallPlayerLoopHook(kParticleFinishHookSlot);
+    EXPECT_EQ(0, parent->jobScheduled);
+    EXPECT_EQ(0, child->jobScheduled);
+    EXPECT_GT(parent->GetParticleCount(), 0u);
+    // The child emits nothing itself and, empty with emission stopped, is
+    // dropped by the finish hook.
+    EXPECT_EQ(0u, child->GetParticleCount());
+    EXPECT_EQ(-1, child->managerIndex);
+    EXPECT_EQ(0, child->GetState().playState);
+    EXPECT_GE(parent->managerIndex, 0);
+}
+
+TEST_F(ManagerWorld, APausedFrameSchedulesNothing)
+{
+    ParticleSystem* system = MakeSystem();
+    system->Play();
+    time->time->SetTimeScale(0.0f);
+    time->Frame(0.1);
+    ASSERT_EQ(0.0f, time->time->GetDeltaTime());
+    CallPlayerLoopHook(kParticleUpdateHookSlot);
+    EXPECT_EQ(0, system->jobScheduled);
+    EXPECT_EQ(0.0f, system->GetTime());
+}
+
+TEST_F(ManagerWorld, ASystemThatIsItsOwnSubEmitterIsSkippedWithOneLogLine)
+{
+    ParticleSystem* a = MakeSystem("a");
+    ParticleSystem* b = MakeSystem("b");
+    for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}})
+    {
+        from->GetModules().sub.SetEnabled(true);
+        SubEmitterData entry;
+        entry.emitter = to;
+        from->GetModules().sub.subEmitters.push_back(entry);
+    }
+    ParticleSystem* self = MakeSystem("self");
+    self->GetModules().sub.SetEnabled(true);
+    SubEmitterData entry;
+    entry.emitter = self;
+    self->GetModules().sub.subEmitters.push_back(entry);
+    a->Play();
+    self->Play();
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        time->Frame(0.1);
+        CallPlayerLoopHook(kParticleUpdateHookSlot);
+        CallPlayerLoopHook(kParticleFinishHookSlot);
+    }
+    // Once for each system met on its own path (a, b and self), however
+    // many frames run; the update comes to an end.
+    EXPECT_EQ(3, log.CountMessages("its own sub-emitter", kLogTypeError));
+    EXPECT_EQ(0, a->jobScheduled);
+}
+
+TEST_F(ManagerWorld, ALoopingBirthChildRunsWithoutEnd)
+{
+    ParticleSystem* parent = MakeSystem("parent");
+    ParticleSystem* looping = MakeSystem("looping");
+    ParticleSystem* once = MakeSystem("once");
+    once->GetSettings().looping = false;
+    once->GetSettings().lengthInSec = 2.0f;
+    once->GetSettings().startDelay.Reset(kMinMaxCurveConstant, 0.75f);
+    looping->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 3.0f);
+    parent->GetModules().sub.SetEnabled(true);
+    const struct
+    {
+        ParticleSystem* system;
+        SInt32 type;
+    } entries[] = {{looping, SubEmitterData::kBirth}, {once, SubEmitterData::kBirth}, {once, SubEmitterData::kDeath}};
+    for (const auto& e : entries)
+    {
+        SubEmitterData data;
+        data.emitter = e.system;
+        data.type = e.type;
+        data.properties = 3;
+        parent->GetModules().sub.subEmitters.push_back(data);
+    }
+    ParticleSystemUpdateContext context(parent, &parent->GetSettings(), &parent->GetState());
+    context.CollectSubEmitters(*parent);
+    ASSERT_EQ(3u, context.subEmitterTargetCount);
+    ASSERT_EQ(2u, context.birthTargetCount);
+    EXPECT_EQ(0u, context.collisionTargetCount);
+    ASSERT_EQ(1u, context.deathTargetCount);
+    EXPECT_EQ(3.4028235e38f, context.birthTargets[0].childDuration);
+    EXPECT_EQ(3.0f, context.birthTargets[0].childStartLifetime);
+    EXPECT_EQ(2.0f, context.birthTargets[1].childDuration);
+    EXPECT_EQ(0.75f, context.birthTargets[1].childStartDelay);
+    EXPECT_EQ(once, context.deathTargets[0].child);
+    EXPECT_EQ(3, context.deathTargets[0].properties);
+    EXPECT_EQ(1, once->GetState().isSubEmitter);
+    EXPECT_EQ(1, once->GetState().stopEmitting);
+    context.Release();
+    EXPECT_EQ(nullptr, context.subEmitterTargets);
+    EXPECT_EQ(0u, context.birthTargetCount);
+    // Nothing enabled: nothing prepared, an empty release.
+    ParticleSystemUpdateContext empty(once, &once->GetSettings(), &once->GetState());
+    once->PrepareModules(empty);
+    EXPECT_EQ(0u, empty.subEmitterTargetCount);
+    empty.Release();
+}
+
+// ---------------------------------------------------------------- property table
+
+UInt32 Hash(const char* name)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
+}
+
+TEST_F(ManagerWorld, ThePropertyTableIsSortedBySignedHashAndDrivesTheSystem)
+{
+    ParticleSystemPropertyBinding table;
+    const auto& entries = table.GetEntries();
+    ASSERT_GT(entries.size(), 100u);
+    for (size_t i = 1; i < entries.size(); ++i)
+        EXPECT_LT(SInt32(entries[i - 1].key), SInt32(entries[i].key));
+    AnimationGenericBinding binding;
+    EXPECT_TRUE(table.GenerateBinding("InitialModule.startSize.scalar", false, binding));
+    EXPECT_FALSE(table.GenerateBinding("InitialModule.startSize", false, binding));
+    EXPECT_EQ(Hash("InitialModule.startSize"), binding.attribute);
+    EXPECT_TRUE(table.GenerateBinding("EmissionModule.m_Bursts.Array.data[7].repeatInterval", false, binding));
+    UInt32 index = 0;
+    EXPECT_EQ(&kAnimationFloatValue, table.ResolveBoundIndex(binding, index));
+    binding.isPPtrCurve = true;
+    EXPECT_EQ(nullptr, table.ResolveBoundIndex(binding, index));
+
+    ParticleSystem* system = MakeSystem();
+    system->jobScheduled = 1;
+    AnimationBoundCurve curve;
+    curve.targetObject = system;
+    const struct
+    {
+        const char* name;
+        float written, readBack;
+    } cases[] = {
+        {"looping", 0.0005f, 0.0f},
+        {"looping", -0.002f, 1.0f},
+        {"InitialModule.startLifetime.scalar", 0.01f, 0.01f},
+        {"simulationSpeed", 300.0f, 300.0f},
+        {"EmissionModule.m_Bursts.Array.data[2].minCount", -4.0f, 0.0f},
+        {"ShapeModule.enabled", 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        curve.attribute = Hash(c.name);
+        table.SetFloatValue(curve, c.written);
+        EXPECT_EQ(c.readBack, table.GetFloatValue(curve)) << c.name;
+    }
+    // Writes completed the pending update first.
+    EXPECT_EQ(0, system->jobScheduled);
+    EXPECT_EQ(0.01f, system->GetModules().initial.startLifetime.GetScalar());
+    curve.attribute = Hash("NoSuchModule.value");
+    EXPECT_EQ(0.0f, table.GetFloatValue(curve));
+    table.SetFloatValue(curve, 3.0f);
+}
+} // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+TEST_F(ManagerWorld, APausedFrameSkipsOnlyThePostUpdateAndStillWaitsForTheRenderer)
+{
+    ParticleSystem* system = MakeSystem();
+    ParticleSystemManager& manager = *GetParticleSystemManager();
+    const struct
+    {
+        float timeScale;
+        UInt8 scaleChangedAfter;
+    } cases[] = {{0.0f, 1}, {1.0f, 0}};
+    for (const auto& c : cases)
+    {
+        time->time->SetTimeScale(c.timeScale);
+        time->Frame(0.1);
+        system->jobScheduled = 1;
+        system->GetState().scaleChanged = 1;
+        manager.geometryFence[0] = 7;
+        system->SyncJobs(true);
+        EXPECT_EQ(0, system->jobScheduled) << c.timeScale;
+        EXPECT_EQ(0u, manager.geometryFence[0]) << c.timeScale;
+        EXPECT_EQ(c.scaleChangedAfter, system->GetState().scaleChanged) << c.timeScale;
+    }
+}
+
+TEST_F(ManagerWorld, HighQualityWorldCollisionTakesPartOnEveryFifthFrame)
+{
+    ParticleSystem* system = MakeSystem();
+    CollisionModule& collision = system->GetModules().collision;
+    collision.SetEnabled(true);
+    collision.type = CollisionModule::kWorld;
+    collision.quality = 2;
+    system->Play();
+    // The skip countdown seen at the start of each frame: 4, 3, 2, 1, 0, 4.
+    std::vector<int> countdowns;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        time->Frame(0.1);
+        CallPlayerLoopHook(kParticleUpdateHookSlot);
+        CallPlayerLoopHook(kParticleFinishHookSlot);
+        countdowns.push_back(system->collisionSkipCountdown);
+    }
+    EXPECT_EQ((std::vector<int>{3, 2, 1, 0, 4, 3}), countdowns);
+    EXPECT_EQ(4, system->collisionSkipInterval);
+    // Low quality: every frame, the whole count (taken before the step).
+    collision.quality = 0;
+    time->Frame(0.1);
+    const SInt32 before = SInt32(system->GetParticleCount());
+    CallPlayerLoopHook(kParticleUpdateHookSlot);
+    EXPECT_EQ(before, system->raycastBudget);
+    CallPlayerLoopHook(kParticleFinishHookSlot);
+}
+} // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+TEST_F(StepWorld, AParentEventEmitsIntoTheTargetAndRunsTheTimeLeft)
+{
+    ParticleSystem* target = MakeBareSystem();
+    target->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    target->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+    target->GetModules().initial.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+    FillParticles(*target, 3);
+    EmissionState emission;
+    SubEmitterEmitRequest request;
+    request.emission = &emission;
+    request.position = Vector3f(4, 5, 6);
+    request.velocity = Vector3f(0, 0, 2);
+    request.count = 5;
+    request.dt = 0.1f;
+    request.remainingTime = 0.05f;
+    request.color = 0x80FFFFFFu;
+    target->EmitFromParentEvent(request);
+    ParticleBuffer& p = target->GetParticles();
+    ASSERT_EQ(8u, target->GetParticleCount());
+    for (size_t i = 3; i < 8; ++i)
+    {
+        EXPECT_EQ(4.0f, p.position[0][i]);
+        EXPECT_EQ(6.0f, p.position[2][i]);
+        EXPECT_EQ(0x80FFFFFFu, p.color[i]);
+        // Two fixed steps of 0.02 of the 0.05 s left.
+        EXPECT_NEAR(4.0f, p.agePercent[i], 1e-3f);
+    }
+    // The inherited overrides are neutral again.
+    EXPECT_EQ(0xFFFFFFFFu, target->GetModules().initial.inheritColor);
+    // Too late to live: nothing.
+    request.remainingTime = 1.0f;
+    target->EmitFromParentEvent(request);
+    EXPECT_EQ(8u, target->GetParticleCount());
+}
+
+TEST_F(StepWorld, RenderColoursApplyTheColourModulesWithoutChangingTheStore)
+{
+    ParticleSystem* system = MakeBareSystem();
+    FillParticles(*system, 5, 1.0f, 50.0f);
+    ColorModule& color = system->GetModules().color;
+    color.SetEnabled(true);
+    color.gradient.Reset(kMinMaxGradientSingleColor);
+    color.gradient.maxColor = ColorRGBA(0, 0, 0, 1);
+    UInt32 colors[5] = {};
+    system->EvaluateRenderColors(colors, 5);
+    for (UInt32 c : colors)
+        EXPECT_EQ(0xFF000000u, c);
+    EXPECT_EQ(0xFFFFFFFFu, system->GetParticles().color[0]);
+}
+} // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+TEST_F(StepWorld, TheEmitterVelocityIsMeasuredInWorldSpaceOnly)
+{
+    ParticleSystem* system = MakeBareSystem();
+    Transform* transform = system->GetGameObject().GetTransform();
+    const struct
+    {
+        SInt32 space;
+        Vector3f expected;
+    } cases[] = {{ParticleSystemSettings::kSimulationWorld, Vector3f(10, 0, -5)},
+                 {ParticleSystemSettings::kSimulationLocal, Vector3f(0, 0, 0)}};
+    for (const auto& c : cases)
+    {
+        system->GetSettings().moveWithTransform = c.space;
+        transform->SetPosition(Vector3f(0, 0, 0));
+        system->UpdateImmediate(0, 0.1f);
+        transform->SetPosition(Vector3f(1, 0, -0.5f));
+        system->UpdateImmediate(0, 0.1f);
+        EXPECT_NEAR(c.expected.x, system->GetState().emitterVelocity.x, 1e-4f) << c.space;
+        EXPECT_NEAR(c.expected.z, system->GetState().emitterVelocity.z, 1e-4f) << c.space;
+        EXPECT_EQ(0, system->GetState().hasRigidbodyVelocity);
+    }
+}
+} // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+TEST_F(ManagerWorld, TwoParentsOfOneSubEmitterAtOneDepthAreReported)
+{
+    ParticleSystem* first = MakeSystem("first");
+    ParticleSystem* second = MakeSystem("second");
+    ParticleSystem* child = MakeSystem("child");
+    child->Stop(kParticleSystemStopEmittingAndClear);
+    for (ParticleSystem* parent : {first, second})
+    {
+        parent->GetModules().sub.SetEnabled(true);
+        SubEmitterData entry;
+        entry.emitter = child;
+        parent->GetModules().sub.subEmitters.push_back(entry);
+    }
+    LogCapture log;
+    time->Frame(0.1);
+    CallPlayerLoopHook(kParticleUpdateHookSlot);
+    EXPECT_EQ(1, log.CountMessages("Sub-emitters must be children of the system that spawns them", kLogTypeError));
+    // The child was put into play by the first tree and runs again in the
+    // second.
+    EXPECT_EQ(1, child->GetState().playState);
+    EXPECT_EQ(1, child->jobScheduled);
+    CallPlayerLoopHook(kParticleFinishHookSlot);
+}
+} // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+TEST_F(ManagerWorld, TheLongestLifetimeChainStopsAtASystemAlreadyOnIt)
+{
+    ParticleSystem* a = MakeSystem("a");
+    ParticleSystem* b = MakeSystem("b");
+    ParticleSystem* c = MakeSystem("c");
+    const struct
+    {
+        ParticleSystem* from;
+        ParticleSystem* to;
+    } links[] = {{a, b}, {b, c}, {c, a}, {b, a}};
+    for (const auto& link : links)
+    {
+        link.from->GetModules().sub.SetEnabled(true);
+        SubEmitterData entry;
+        entry.emitter = link.to;
+        link.from->GetModules().sub.subEmitters.push_back(entry);
+    }
+    a->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+    b->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+    c->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 3.0f);
+    // a -> b -> c: 0.5 + 2 + 3; the links back to a are not followed.
+    EXPECT_FLOAT_EQ(5.5f, a->GetMaxLifetimeWithSubEmitters(0.5f));
+    EXPECT_FLOAT_EQ(0.0f, MakeSystem("alone")->GetMaxLifetimeWithSubEmitters(0.5f));
+}
+} // namespace particle_system_step_tests

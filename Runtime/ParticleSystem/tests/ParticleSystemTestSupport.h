@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/SettableTimeManager.h"
+#include "tests/support/SynchronousJobs.h"
+
+// A started object world with a time manager, synchronous jobs and game
+// objects that carry particle systems.
+class ParticleWorld : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry&) {});
+        time = std::make_unique<SettableTimeManager>();
+        // Without a physics module gravity falls back once per process.
+        InitialModuleGravityWarningLogged() = true;
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        time.reset();
+        StopObjectWorld();
+    }
+
+    // A system on an active game object, with its defaults.
+    ParticleSystem* MakeSystem(const char* name = "system", GameObject* go = nullptr)
+    {
+        if (go == nullptr)
+            go = objects.Make(name);
+        ParticleSystem* system = CreateObject<ParticleSystem>();
+        go->AddComponentInternal(system);
+        return system;
+    }
+
+    // count particles at the origin at rest with the given lifetime and age.
+    static void FillParticles(ParticleSystem& system, size_t count, float lifetime = 5.0f, float agePercent = 0.0f)
+    {
+        ParticleBuffer& p = system.GetParticles();
+        p.Reserve((count + 35) & ~size_t(31));
+        p.Resize(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            for (int a = 0; a < 3; ++a)
+                p.position[a][i] = p.velocity[a][i] = p.animatedVelocity[a][i] = 0.0f;
+            p.agePercent[i] = agePercent;
+            p.invStartLifetime[i] = 1.0f / lifetime;
+            p.randomSeed[i] = UInt32(i + 1);
+            p.size[0][i] = 1.0f;
+            p.color[i] = 0xFFFFFFFFu;
+        }
+    }
+
+    SynchronousJobs jobs;
+    GameObjectFactory objects;
+    std::unique_ptr<SettableTimeManager> time;
+};
