@@ -8,21 +8,26 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Physics2D.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace collision2d_script_tests
 {
@@ -201,5 +206,126 @@ TEST_F(Collision2DScriptTest, TheClassCacheIsRebuiltAfterItsRelease)
     EXPECT_NE(nullptr, GetPhysics2DScriptingClasses().raycastHit2D);
     ReleasePhysics2DScriptingClasses();
     EXPECT_NE(nullptr, GetPhysics2DScriptingClasses().collision2D);
+}
+
+// The same messages from a scene the writer stored and the persistent
+// manager loaded: the script, body and colliders come up through their
+// transfers and the load-time wake-up, not through calls made in code.
+class Collision2DSceneTest : public Collision2DScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        Collision2DScriptTest::SetUp();
+        CreatePathNamePersistentManager();
+    }
+    void TearDown() override
+    {
+        // Loaded objects go before the manager that knows their file.
+        std::vector<InstanceID> ids;
+        for (Object* object : loaded)
+            if (object != nullptr)
+                ids.push_back(object->GetInstanceID());
+        for (InstanceID id : ids)
+            if (Object* object = GetInstanceIDMap()->FindObject(id); object != nullptr && object->Is<GameObject>())
+                DestroyGameObjectHierarchy(*static_cast<GameObject*>(object));
+        for (InstanceID id : ids)
+            if (Object* object = GetInstanceIDMap()->FindObject(id))
+                Object::Delete(object);
+        CleanupPersistentManager();
+        Collision2DScriptTest::TearDown();
+    }
+
+    // A static floor box and, above it, a crate with the recording script,
+    // a dynamic body and a box; stored active, written, and deleted again.
+    void WriteScene(const std::string& path)
+    {
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init("Collision2DScript", "", "Assembly-CSharp.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        GameObjectFactory written;
+        GameObject* floor = written.Make("floor", false);
+        floor->GetTransform()->SetPosition(Vector3f(0, -0.5f, 0));
+        BoxCollider2D* floorBox = CreateObject<BoxCollider2D>();
+        floorBox->Reset();
+        floor->AddComponentNoAwake(floorBox);
+        floorBox->SetSize(Vector2f(20, 1));
+        GameObject* crate = written.Make("crate", false);
+        crate->GetTransform()->SetPosition(Vector3f(0, 1.0f, 0));
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        crate->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        Rigidbody2D* body = CreateObject<Rigidbody2D>();
+        body->Reset();
+        crate->AddComponentNoAwake(body);
+        BoxCollider2D* crateBox = CreateObject<BoxCollider2D>();
+        crateBox->Reset();
+        crate->AddComponentNoAwake(crateBox);
+        crateBox->SetSize(Vector2f(1, 1));
+        floor->SetActive(true);
+        crate->SetActive(true);
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{1, script},
+                                                                    {10, floor},
+                                                                    {11, floor->GetTransform()},
+                                                                    {12, floorBox},
+                                                                    {20, crate},
+                                                                    {21, crate->GetTransform()},
+                                                                    {22, behaviour},
+                                                                    {23, body},
+                                                                    {24, crateBox}}));
+        written.DeleteAll();
+        Object::Delete(script);
+    }
+
+    std::vector<Object*> loaded;
+};
+
+TEST_F(Collision2DSceneTest, ALoadedFallingBoxsScriptGetsEnterStayThenExitWhenItIsMovedAway)
+{
+    LogCapture log;
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    WriteScene(path);
+    ASSERT_TRUE(Calls().empty());
+    const SInt64 locals[] = {1, 10, 11, 12, 20, 21, 22, 23, 24};
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 9);
+    ASSERT_EQ(9u, loaded.size());
+    for (Object* object : loaded)
+        ASSERT_NE(nullptr, object);
+    ASSERT_TRUE(loaded[3]->Is<BoxCollider2D>());
+    ASSERT_TRUE(loaded[6]->Is<MonoBehaviour>());
+    ASSERT_TRUE(loaded[7]->Is<Rigidbody2D>());
+    ASSERT_TRUE(loaded[8]->Is<BoxCollider2D>());
+    ASSERT_NE(nullptr, static_cast<MonoBehaviour*>(loaded[6])->GetInstance());
+    BoxCollider2D* floor = static_cast<BoxCollider2D*>(loaded[3]);
+    BoxCollider2D* crate = static_cast<BoxCollider2D*>(loaded[8]);
+    Transform* crateTransform = static_cast<Transform*>(loaded[5]);
+
+    // Falling half a metre onto the floor, then resting on it.
+    for (int step = 0; step < 40; ++step)
+        GetPhysics2DManager()->Simulate();
+    EXPECT_NEAR(0.5f, crateTransform->GetPosition().y, 0.02f);
+    // The second phase: the crate is carried off, as a script would move it.
+    crateTransform->SetPosition(Vector3f(0, 20, 0));
+    for (int step = 0; step < 3; ++step)
+        GetPhysics2DManager()->Simulate();
+
+    ASSERT_GE(Calls().size(), 3u);
+    EXPECT_EQ("enter", Calls().front().what);
+    EXPECT_EQ("exit", Calls().back().what);
+    for (size_t i = 1; i + 1 < Calls().size(); ++i)
+        EXPECT_EQ("stay", Calls()[i].what) << i;
+    const Seen& landed = Calls().front();
+    EXPECT_EQ(floor->GetInstanceID(), landed.other);
+    EXPECT_EQ(crate->GetInstanceID(), landed.own);
+    EXPECT_EQ(0, landed.otherBody);
+    // One box-on-floor contact of two points, normal from the floor to the
+    // crate; the parting message carries none.
+    EXPECT_EQ(2, landed.contacts);
+    EXPECT_NEAR(1.0f, landed.normalY, 1e-4f);
+    EXPECT_EQ(2, Calls()[1].contacts);
+    EXPECT_EQ(0, Calls().back().contacts);
+    EXPECT_EQ(crate->GetInstanceID(), Calls().back().own);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
 }
 } // namespace collision2d_script_tests
