@@ -114,7 +114,7 @@ void GridGraph::DrawGizmosGrid(bool drawNodes)
 {
     using DazazEngine::Gizmos;
     Gizmos::set_matrix(boundsMatrix);
-    Gizmos::set_color(DazazEngine::Color(1, 1, 1, 1));
+    Gizmos::set_color(DazazEngine::Color{1, 1, 1, 1});
     Gizmos::DrawWireCube(Vector3{0, 0, 0}, Vector3{size.x, 0, size.y});
     Gizmos::set_matrix(DazazEngine::Matrix4x4::Matrix4x4Identity());
     if (!drawNodes || !NodeArrayMatches())

@@ -361,7 +361,7 @@ void LandmarkHeuristic::ApplyGridEndpointCase()
     const int32_t count = landmarkCount;
     if (count <= 0)
         return;
-    const DazazEngine::Color blue(0, 0, 1, 1);
+    const DazazEngine::Color blue{0, 0, 1, 1};
     ForEachGraph(
         [&](NavigationGraph* graph, int32_t)
         {
@@ -417,12 +417,12 @@ void LandmarkHeuristic::DrawGizmos()
 {
     if (landmarks == nullptr)
         return;
-    DazazEngine::Gizmos::set_color(DazazEngine::Color(159 / 255.0f, 94 / 255.0f, 194 / 255.0f, 0.8f));
+    DazazEngine::Gizmos::set_color(DazazEngine::Color{159 / 255.0f, 94 / 255.0f, 194 / 255.0f, 0.8f});
     for (int32_t i = 0; i < landmarks->get_Length(); ++i)
     {
         GraphNode* node = landmarks->At(i);
         if (node != nullptr && !node->IsDisposed())
-            DazazEngine::Gizmos::DrawCube(Int3::ToVector3(node->position), DazazEngine::Vector3(1, 1, 1));
+            DazazEngine::Gizmos::DrawCube(Int3::ToVector3(node->position), DazazEngine::Vector3{1, 1, 1});
     }
 }
 
