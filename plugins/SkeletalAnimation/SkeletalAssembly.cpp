@@ -13,6 +13,7 @@
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
+#include "plugins/SkeletalAnimation/SkeletonJson.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
 
@@ -34,6 +35,8 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<SkeletonPoseUtility, AnimationPair, AnimationPairComparer, AnimationMixTable,
                           TrackEntryListener, TrackEntryEventListener, TrackEntry, TrackNotification, EventQueueEntry,
                           EventQueue, SkeletonAnimationState>();
+    ro2ded::DefineClasses<SkeletonJsonToken, SkeletonJsonLexer, SkeletonJsonParser, SkeletonJson, JsonObject,
+                          JsonArray>();
     // The closed lists and tables of the runtime.
     ro2ded::DefineClasses<
         ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>, ItemArrayList<SlotData*>,

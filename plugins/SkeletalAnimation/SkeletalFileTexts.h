@@ -1,0 +1,168 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Every text the skeleton and atlas files carry, in one place: the exporter
+// and the game's files must agree with these.
+namespace SkeletalAnimation::texts
+{
+// The JSON reader's messages; the line number follows.
+inline constexpr const char* kJsonUnexpectedToken = "Unexpected token";
+inline constexpr const char* kJsonUnexpectedEnd = "Unexpected end of text";
+inline constexpr const char* kJsonColonExpected = "Colon expected";
+inline constexpr const char* kJsonLexerFailed = "Unreadable string";
+inline constexpr const char* kJsonTooDeep = "Nesting deeper than 100 levels";
+inline constexpr const char* kJsonBadHexDigits = "Invalid hexadecimal digits in a \\u escape.";
+inline std::string JsonErrorAtLine(const char* message, int32_t line)
+{
+    return std::string(message) + " at line " + std::to_string(line);
+}
+
+// Atlas text.
+inline constexpr const char* kAtlasNoColon = "Invalid line: ";
+inline constexpr const char* kAtlasEndInHeader = "The atlas text ends inside a page or region header.";
+// The repeat words: u only, v only, both.
+inline constexpr const char* kAtlasRepeatU = "x";
+inline constexpr const char* kAtlasRepeatV = "y";
+inline constexpr const char* kAtlasRepeatBoth = "xy";
+// Member names of the page format and the filters are the enumerations' own
+// (AtlasPageFormat, AtlasTextureFilter).
+
+// The atlas attachment loader.
+inline constexpr const char* kRegionNotFoundLead = "Region not found in atlas: ";
+inline constexpr const char* kRegionNotFoundMiddle = " (region attachment: ";
+inline constexpr const char* kMeshNotFoundMiddle = " (mesh attachment: ";
+inline constexpr const char* kNotFoundClose = ")";
+
+// The default skin.
+inline constexpr const char* kDefaultSkinName = "default";
+// A skeleton file asset whose lower-cased name holds this is the binary form.
+inline constexpr const char* kBinaryAssetMarker = ".skel";
+
+// JSON keys, setup sections.
+inline constexpr const char* keySkeleton = "skeleton";
+inline constexpr const char* keyBones = "bones";
+inline constexpr const char* keySlots = "slots";
+inline constexpr const char* keyIk = "ik";
+inline constexpr const char* keyTransform = "transform";
+inline constexpr const char* keyPath = "path";
+inline constexpr const char* keySkins = "skins";
+inline constexpr const char* keyAnimations = "animations";
+inline constexpr const char* keyEvents = "events";
+inline constexpr const char* keyName = "name";
+inline constexpr const char* keyParent = "parent";
+inline constexpr const char* keyLength = "length";
+inline constexpr const char* keyX = "x";
+inline constexpr const char* keyY = "y";
+inline constexpr const char* keyRotation = "rotation";
+inline constexpr const char* keyScaleX = "scaleX";
+inline constexpr const char* keyScaleY = "scaleY";
+inline constexpr const char* keyShearX = "shearX";
+inline constexpr const char* keyShearY = "shearY";
+inline constexpr const char* keyWidth = "width";
+inline constexpr const char* keyHeight = "height";
+inline constexpr const char* keyColor = "color";
+inline constexpr const char* keyAttachment = "attachment";
+inline constexpr const char* keyBone = "bone";
+inline constexpr const char* keyBlend = "blend";
+inline constexpr const char* keyOrder = "order";
+inline constexpr const char* keyTarget = "target";
+inline constexpr const char* keyBendPositive = "bendPositive";
+inline constexpr const char* keyMix = "mix";
+inline constexpr const char* keyRotateMix = "rotateMix";
+inline constexpr const char* keyTranslateMix = "translateMix";
+inline constexpr const char* keyScaleMix = "scaleMix";
+inline constexpr const char* keyShearMix = "shearMix";
+inline constexpr const char* keyPositionMode = "positionMode";
+inline constexpr const char* keySpacingMode = "spacingMode";
+inline constexpr const char* keyRotateMode = "rotateMode";
+inline constexpr const char* keyPosition = "position";
+inline constexpr const char* keySpacing = "spacing";
+inline constexpr const char* keyInt = "int";
+inline constexpr const char* keyFloat = "float";
+inline constexpr const char* keyString = "string";
+inline constexpr const char* keyType = "type";
+inline constexpr const char* keyVertexCount = "vertexCount";
+inline constexpr const char* keyVertices = "vertices";
+inline constexpr const char* keyUvs = "uvs";
+inline constexpr const char* keyTriangles = "triangles";
+inline constexpr const char* keyHull = "hull";
+inline constexpr const char* keyEdges = "edges";
+inline constexpr const char* keyClosed = "closed";
+inline constexpr const char* keyConstantSpeed = "constantSpeed";
+inline constexpr const char* keyLengths = "lengths";
+inline constexpr const char* keySkin = "skin";
+inline constexpr const char* keyDeform = "deform";
+inline constexpr const char* keyHeaderTag = "hash";
+inline constexpr const char* keyVersion = "version";
+inline constexpr const char* keyAuxNumber = "fps";
+inline constexpr const char* keyAuxText = "images";
+
+// JSON keys, animation sections.
+inline constexpr const char* keyTime = "time";
+inline constexpr const char* keyAngle = "angle";
+inline constexpr const char* keyRotate = "rotate";
+inline constexpr const char* keyTranslate = "translate";
+inline constexpr const char* keyScale = "scale";
+inline constexpr const char* keyShear = "shear";
+inline constexpr const char* keyPaths = "paths";
+inline constexpr const char* keyDrawOrder = "drawOrder";
+inline constexpr const char* keyDrawOrderAlt = "draworder";
+inline constexpr const char* keyOffsets = "offsets";
+inline constexpr const char* keySlot = "slot";
+inline constexpr const char* keyOffset = "offset";
+inline constexpr const char* keyCurve = "curve";
+inline constexpr const char* kSteppedCurve = "stepped";
+
+// The file texts of the enumerations, in member-code order. Transform modes
+// and the path modes match ignoring case; blend modes match exactly.
+inline constexpr const char* kTransformModeTexts[] = {"normal", "noRotationOrReflection", "noScale",
+                                                      "noScaleOrReflection", "onlyTranslation"};
+inline constexpr int32_t kTransformModeCodes[] = {0, 1, 2, 6, 7};
+inline constexpr const char* kBlendModeTexts[] = {"normal", "additive"};
+inline constexpr const char* kPositionModeTexts[] = {"fixed", "percent"};
+inline constexpr const char* kSpacingModeTexts[] = {"length", "fixed", "percent"};
+inline constexpr const char* kRotateModeTexts[] = {"tangent", "chain", "chainScale"};
+inline constexpr const char* kDefaultPositionMode = "percent";
+inline constexpr const char* kDefaultRotateMode = "tangent";
+// Attachment kinds: region, bounding box, mesh, linked mesh, path.
+inline constexpr const char* kAttachmentKindTexts[] = {"region", "boundingbox", "mesh", "linkedmesh", "path"};
+// Older exporters' kind texts and the kinds they stand for.
+inline constexpr const char* kAttachmentKindAliases[][2] = {
+    {"skinnedmesh", "mesh"}, {"weightedmesh", "mesh"}, {"weightedlinkedmesh", "linkedmesh"}};
+
+// The binary form: transform modes by their stored code.
+inline constexpr int32_t kBinaryTransformModeOrder[] = {0, 7, 1, 2, 6};
+
+// Reader messages.
+inline constexpr const char* kInvalidDocument = "Invalid skeleton file: the root is not an object.";
+inline constexpr const char* kParentBoneNotFound = "Parent bone not found: ";
+inline constexpr const char* kSlotBoneNotFound = "Slot bone not found: ";
+inline constexpr const char* kIkBoneNotFound = "IK bone not found: ";
+inline constexpr const char* kTargetBoneNotFound = "Target bone not found: ";
+inline constexpr const char* kTransformBoneNotFound = "Transform constraint bone not found: ";
+inline constexpr const char* kPathBoneNotFound = "Path bone not found: ";
+inline constexpr const char* kPathTargetNotFound = "Path target slot not found: ";
+inline constexpr const char* kNotFound = "Slot or skin not found: ";
+inline constexpr const char* kParentMeshNotFound = "Parent mesh not found: ";
+inline constexpr const char* kAttachmentErrorLead = "Error reading attachment: ";
+inline constexpr const char* kAttachmentErrorSkin = ", skin: ";
+inline constexpr const char* kAnimationErrorLead = "Error reading animation: ";
+inline constexpr const char* kBadColor = "Color hexadecimal length must be 8, received: ";
+inline constexpr const char* kUnknownEnumText = "No such mode: ";
+inline constexpr const char* kSlotTimelineLead = "Invalid timeline type for a slot: ";
+inline constexpr const char* kBoneTimelineLead = "Invalid timeline type for a bone: ";
+inline constexpr const char* kTimelineSeparator = " (";
+inline constexpr const char* kTimelineClose = ")";
+inline constexpr const char* kBoneNotFound = "Bone not found: ";
+inline constexpr const char* kIkNotFound = "IK constraint not found: ";
+inline constexpr const char* kTransformNotFound = "Transform constraint not found: ";
+inline constexpr const char* kPathNotFound = "Path constraint not found: ";
+inline constexpr const char* kDeformAttachmentNotFound = "Deform attachment not found: ";
+inline constexpr const char* kEventNotFound = "Event not found: ";
+inline constexpr const char* kCurveOnLastFrame = "A curve on the last frame has no next frame: ";
+inline constexpr const char* kEndOfStream = "Unable to read beyond the end of the stream.";
+inline constexpr const char* kCountTooLarge = "A count in the skeleton file exceeds the data left: ";
+inline constexpr const char* kIndexOutOfRange = "An index in the skeleton file is out of range: ";
+} // namespace SkeletalAnimation::texts
