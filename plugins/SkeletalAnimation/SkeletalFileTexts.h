@@ -26,8 +26,13 @@ inline constexpr const char* kAtlasEndInHeader = "The atlas text ends inside a p
 inline constexpr const char* kAtlasRepeatU = "x";
 inline constexpr const char* kAtlasRepeatV = "y";
 inline constexpr const char* kAtlasRepeatBoth = "xy";
-// Member names of the page format and the filters are the enumerations' own
-// (AtlasPageFormat, AtlasTextureFilter).
+// Member names of the page format and the filters, in member-code order;
+// matched exactly.
+inline constexpr const char* kAtlasFormatNames[] = {"Alpha",    "Intensity", "LuminanceAlpha", "RGB565",
+                                                    "RGBA4444", "RGB888",    "RGBA8888"};
+inline constexpr const char* kAtlasFilterNames[] = {
+    "Nearest",           "Linear", "MipMap", "MipMapNearestNearest", "MipMapLinearNearest", "MipMapNearestLinear",
+    "MipMapLinearLinear"};
 
 // The atlas attachment loader.
 inline constexpr const char* kRegionNotFoundLead = "Region not found in atlas: ";
@@ -165,4 +170,39 @@ inline constexpr const char* kCurveOnLastFrame = "A curve on the last frame has 
 inline constexpr const char* kEndOfStream = "Unable to read beyond the end of the stream.";
 inline constexpr const char* kCountTooLarge = "A count in the skeleton file exceeds the data left: ";
 inline constexpr const char* kIndexOutOfRange = "An index in the skeleton file is out of range: ";
+} // namespace SkeletalAnimation::texts
+
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace SkeletalAnimation::texts
+{
+// The code of the member whose file text is `text` (codes[i] for texts[i]),
+// ignoring case when asked; ArgumentException naming the text otherwise.
+template <size_t N>
+int32_t MatchFileText(const char* const (&names)[N], System::String* text, bool ignoreCase,
+                      const int32_t* codes = nullptr)
+{
+    if (text == nullptr)
+        ro2ded::RaiseArgumentNullException("value");
+    const std::string wanted = ro2ded::ToUtf8(text);
+    for (size_t i = 0; i < N; ++i)
+    {
+        const std::string name = names[i];
+        bool equal = name.size() == wanted.size();
+        for (size_t k = 0; equal && k < name.size(); ++k)
+        {
+            char a = name[k], b = wanted[k];
+            if (ignoreCase)
+            {
+                a = static_cast<char>(a >= 'A' && a <= 'Z' ? a + 32 : a);
+                b = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+            }
+            equal = a == b;
+        }
+        if (equal)
+            return codes != nullptr ? codes[i] : static_cast<int32_t>(i);
+    }
+    ro2ded::RaiseArgumentException((kUnknownEnumText + wanted).c_str());
+}
 } // namespace SkeletalAnimation::texts
