@@ -15,6 +15,7 @@
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
 #include "plugins/SkeletalAnimation/SkeletonJson.h"
+#include "plugins/SkeletalAnimation/SkeletonJsonReader.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
 
