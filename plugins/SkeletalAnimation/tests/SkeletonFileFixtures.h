@@ -66,7 +66,7 @@ inline const char* const kFullSkeletonJson = R"({
       "quad": {"type": "mesh", "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "vertices": [0, 0, 10, 0, 10, 10, 0, 10],
                "triangles": [0, 1, 2, 2, 3, 0], "hull": 4, "edges": [0, 2, 2, 4], "width": 10, "height": 10},
       "weighted": {"type": "mesh", "uvs": [0, 0, 1, 1], "vertices": [1, 1, 2, 3, 1, 2, 0, 4, 5, 0.5, 1, 6, 7, 0.5],
-                   "triangles": [0, 1, 0]}
+                   "triangles": [0, 1, 0], "edges": []}
     },
     "rail": {"rail": {"type": "path", "closed": true, "vertexCount": 3, "vertices": [0, 0, 1, 1, 2, 2],
                       "lengths": [7]}}
@@ -89,7 +89,7 @@ inline const char* const kFullSkeletonJson = R"({
     "paths": {"ride": {"position": [{"time": 0, "position": 2}], "spacing": [{"time": 0, "spacing": 3}],
                        "mix": [{"time": 0, "translateMix": 0.5}], "other": [{"time": 9}]}},
     "deform": {"default": {"body": {"quad": [{"time": 0}, {"time": 1, "offset": 2, "vertices": [1, 1]}]}}},
-    "drawOrder": [{"time": 0, "offsets": [{"slot": "rail", "offset": -2}]}, {"time": 1}],
+    "drawOrder": [{"time": 0, "offsets": [{"slot": "rail", "offset": -2}]}, {"time": 1, "offsets": []}],
     "events": [{"time": 2.5, "name": "step"}, {"time": 3, "name": "quiet", "int": 7, "string": "s"}]
   },
   "idle": {}

@@ -155,7 +155,7 @@ TEST(SkeletonJsonReader, ReadsEveryTimelineKind)
     auto* drawOrder = TimelineOf<DrawOrderTimeline>(walk);
     auto* order = drawOrder->drawOrders->Data()[0];
     EXPECT_EQ((std::vector<int32_t>{2, 0, 1}), std::vector<int32_t>(order->Data(), order->Data() + 3));
-    EXPECT_EQ(nullptr, drawOrder->drawOrders->Data()[1]);
+    EXPECT_EQ(3, drawOrder->drawOrders->Data()[1]->get_Length());
 
     auto* events = TimelineOf<EventTimeline>(walk);
     SkeletonEvent* step = events->events->Data()[0];
@@ -203,13 +203,21 @@ TEST(SkeletonJsonReader, DeformAndDrawOrderFramesFollowTheirRules)
          std::initializer_list<OrderCase>{{R"([{"slot": "s2", "offset": -2}])", {2, 0, 1}},
                                           {R"([{"slot": "s0", "offset": 2}])", {1, 2, 0}},
                                           {R"([{"slot": "s0", "offset": 1}, {"slot": "s1", "offset": -1}])", {1, 0, 2}},
-                                          {R"([])", {0, 1, 2}}})
+                                          {R"([])", {0, 1, 2}},
+                                          {nullptr, {}}})
     {
-        SkeletonData* ordered = ReadJson(Skeleton(
-            kBones, kSlots,
-            std::string(R"(, "animations": {"a": {"drawOrder": [{"time": 0, "offsets": )") + c.offsets + "}]}}"));
+        const std::string frame = c.offsets == nullptr ? std::string("{\"time\": 0}")
+                                                       : std::string("{\"time\": 0, \"offsets\": ") + c.offsets + "}";
+        SkeletonData* ordered =
+            ReadJson(Skeleton(kBones, kSlots, R"(, "animations": {"a": {"drawOrder": [)" + frame + "]}}"));
         auto* timeline = TimelineOf<DrawOrderTimeline>(ordered->FindAnimation(S("a")));
         auto* order = timeline->drawOrders->Data()[0];
+        if (c.offsets == nullptr)
+        {
+            // Without offsets the frame returns to the setup order.
+            EXPECT_EQ(nullptr, order);
+            continue;
+        }
         EXPECT_EQ(c.order, std::vector<int32_t>(order->Data(), order->Data() + 3)) << c.offsets;
     }
 }
