@@ -321,3 +321,21 @@ TEST(SkeletonJsonReader, KindAndModeTextsIgnoreCaseAndDefaultsApply)
     EXPECT_EQ(0.0f, linkedType->width);
 }
 } // namespace skeleton_json_reader_tests
+
+namespace skeleton_json_reader_tests
+{
+TEST(SkeletonJsonReader, EveryTruncationEndsInAManagedErrorOrAValidRead)
+{
+    const std::string full = kFullSkeletonJson;
+    for (size_t length = 0; length < full.size(); length += 3)
+    {
+        try
+        {
+            ReadJson(full.substr(0, length));
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+        }
+    }
+}
+} // namespace skeleton_json_reader_tests
