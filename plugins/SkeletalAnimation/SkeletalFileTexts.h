@@ -206,3 +206,24 @@ int32_t MatchFileText(const char* const (&names)[N], System::String* text, bool 
     ro2ded::RaiseArgumentException((kUnknownEnumText + wanted).c_str());
 }
 } // namespace SkeletalAnimation::texts
+
+namespace SkeletalAnimation::texts
+{
+// The engine assets' log texts.
+inline constexpr const char* kAtlasNoFile = "Atlas file not set for atlas asset: ";
+inline constexpr const char* kAtlasNoMaterials = "Materials not set for atlas asset: ";
+inline constexpr const char* kAtlasReadFailed = "Error reading atlas file for atlas asset: ";
+inline constexpr const char* kLogSeparator = "\n";
+inline constexpr const char* kMaterialNoTexture = "Material is missing its main texture: ";
+inline constexpr const char* kMaterialNotFoundLead = "Material with texture name \"";
+inline constexpr const char* kMaterialNotFoundMiddle = "\" not found for atlas asset: ";
+inline constexpr const char* kNoPageTexture = "No texture of the atlas's page name was given.";
+// The shader of atlas pages made from textures when none is given.
+inline constexpr const char* kDefaultAtlasShader = "Skeletal/Skeleton";
+// Removed from the atlas text before page names are looked for, and from
+// each page name.
+inline constexpr const char* kPageTextDrop = "\r";
+inline constexpr const char* kPageNameDrop = ".png";
+inline constexpr const char* kSkeletonNoFile = "Skeleton file not set for skeleton data asset: ";
+inline constexpr const char* kSkeletonReadFailed = "Error reading skeleton file for skeleton data asset: ";
+} // namespace SkeletalAnimation::texts
