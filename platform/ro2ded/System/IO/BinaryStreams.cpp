@@ -95,6 +95,7 @@ void BinaryReader::DefineClass(ro2ded::ClassBuilder<BinaryReader>& c)
         .Method("ReadInt32", &BinaryReader::ReadInt32)
         .Method("ReadUInt32", &BinaryReader::ReadUInt32)
         .Method("ReadInt64", &BinaryReader::ReadInt64)
+        .Method("ReadSingle", &BinaryReader::ReadSingle)
         .Method("ReadString", &BinaryReader::ReadString)
         .Method("get_BaseStream", &BinaryReader::get_BaseStream);
 }
@@ -153,6 +154,7 @@ void BinaryWriter::DefineClass(ro2ded::ClassBuilder<BinaryWriter>& c)
         .Constructor<Stream*>()
         .Method("Write", static_cast<void (BinaryWriter::*)(int32_t)>(&BinaryWriter::Write))
         .Method("Write", static_cast<void (BinaryWriter::*)(String*)>(&BinaryWriter::Write))
+        .Method("Write", static_cast<void (BinaryWriter::*)(float)>(&BinaryWriter::Write))
         .Method("get_BaseStream", &BinaryWriter::get_BaseStream);
 }
 } // namespace System::IO

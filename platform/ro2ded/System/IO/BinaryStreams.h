@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Object.h"
@@ -27,6 +28,14 @@ struct BinaryReader : Object
     int32_t ReadInt32() { return static_cast<int32_t>(ReadLittle(4)); }
     uint32_t ReadUInt32() { return static_cast<uint32_t>(ReadLittle(4)); }
     int64_t ReadInt64() { return static_cast<int64_t>(ReadLittle(8)); }
+    // IEEE single precision, little-endian like the integers.
+    float ReadSingle()
+    {
+        const uint32_t bits = static_cast<uint32_t>(ReadLittle(4));
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
     // Strict UTF-8 (DecoderFallbackException on invalid bytes).
     String* ReadString();
     int32_t Read7BitEncodedInt();
@@ -51,6 +60,12 @@ struct BinaryWriter : Object
     void Write(int32_t value) { WriteLittle(static_cast<uint32_t>(value), 4); }
     void Write(uint32_t value) { WriteLittle(value, 4); }
     void Write(int64_t value) { WriteLittle(static_cast<uint64_t>(value), 8); }
+    void Write(float value)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        WriteLittle(bits, 4);
+    }
     // Null raises ArgumentNullException.
     void Write(String* value);
     void Write7BitEncodedInt(int32_t value);
