@@ -25,6 +25,18 @@ AtlasRegion* RequireRegion(AtlasAttachmentLoader* loader, System::String* name, 
     }
     return region;
 }
+
+// What region and mesh attachments both take from their region.
+template <typename T> void CopyPlacement(T* attachment, AtlasRegion* region)
+{
+    attachment->renderObject = region;
+    attachment->packedOffsetX = region->offsetX;
+    attachment->packedOffsetY = region->offsetY;
+    attachment->packedWidth = static_cast<float>(region->width);
+    attachment->packedHeight = static_cast<float>(region->height);
+    attachment->untrimmedWidth = static_cast<float>(region->originalWidth);
+    attachment->untrimmedHeight = static_cast<float>(region->originalHeight);
+}
 } // namespace atlas_attachment_loader
 
 void AttachmentLoader::DefineClass(ro2ded::ClassBuilder<AttachmentLoader>& c)
@@ -48,14 +60,8 @@ RegionAttachment* AtlasAttachmentLoader::NewRegionAttachmentImpl(Skin*, System::
 {
     AtlasRegion* region = atlas_attachment_loader::RequireRegion(this, name, path, texts::kRegionNotFoundMiddle);
     RegionAttachment* attachment = ro2ded::New<RegionAttachment>(name);
-    attachment->renderObject = region;
     attachment->SetUvs(region->uStart, region->vStart, region->uEnd, region->vEnd, region->rotate);
-    attachment->packedOffsetX = region->offsetX;
-    attachment->packedOffsetY = region->offsetY;
-    attachment->packedWidth = static_cast<float>(region->width);
-    attachment->packedHeight = static_cast<float>(region->height);
-    attachment->untrimmedWidth = static_cast<float>(region->originalWidth);
-    attachment->untrimmedHeight = static_cast<float>(region->originalHeight);
+    atlas_attachment_loader::CopyPlacement(attachment, region);
     return attachment;
 }
 
@@ -63,18 +69,12 @@ MeshAttachment* AtlasAttachmentLoader::NewMeshAttachmentImpl(Skin*, System::Stri
 {
     AtlasRegion* region = atlas_attachment_loader::RequireRegion(this, name, path, texts::kMeshNotFoundMiddle);
     MeshAttachment* attachment = ro2ded::New<MeshAttachment>(name);
-    attachment->renderObject = region;
     attachment->regionU = region->uStart;
     attachment->regionV = region->vStart;
     attachment->regionU2 = region->uEnd;
     attachment->regionV2 = region->vEnd;
     attachment->regionRotate = region->rotate;
-    attachment->packedOffsetX = region->offsetX;
-    attachment->packedOffsetY = region->offsetY;
-    attachment->packedWidth = static_cast<float>(region->width);
-    attachment->packedHeight = static_cast<float>(region->height);
-    attachment->untrimmedWidth = static_cast<float>(region->originalWidth);
-    attachment->untrimmedHeight = static_cast<float>(region->originalHeight);
+    atlas_attachment_loader::CopyPlacement(attachment, region);
     return attachment;
 }
 
