@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
@@ -19,10 +20,13 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "plugins/SkeletalAnimation/AtlasAsset.h"
+#include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace atlas_asset_material_tests
 {
@@ -181,5 +185,70 @@ TEST_F(AtlasAssetMaterialTest, TexturesMakeMaterialsMatchedIgnoringCase)
                 Text(kAtlas), System::ArrayOf<DazazEngine::Texture2D*>::New(0),
                 static_cast<DazazEngine::Shader*>(GetScriptingWrapper(m_Shader)), false);
         });
+}
+
+// The skeleton and atlas texts come from a stored file through the persistent
+// manager; the assets built over them give setup data with its clips and mix
+// table, and the attachments' texture coordinates are the atlas regions'.
+TEST_F(AtlasAssetMaterialTest, StoredTextsLoadIntoSkeletonDataWithClipsMixesAndRegions)
+{
+    CreatePathNamePersistentManager();
+    TempFolder folder("skeletal-assets");
+    const std::string path = folder.path() + "/level0";
+    const char* skeleton = R"({"skeleton": {"hash": "x", "version": "1"},
+        "bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "head"}],
+        "skins": {"default": {"s": {"head": {"width": 10, "height": 20}, "arm": {"path": "arm"}}}},
+        "animations": {"walk": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 2, "angle": 9}]}}},
+                       "idle": {"slots": {"s": {"attachment": [{"time": 0.5, "name": "arm"}]}}}}})";
+    {
+        ::TextAsset* json = CreateObject<::TextAsset>();
+        json->SetName("hero");
+        json->SetScriptTextDefault(core::string(skeleton));
+        ::TextAsset* atlasText = CreateObject<::TextAsset>();
+        atlasText->SetName("hero.atlas");
+        atlasText->SetScriptTextDefault(core::string(kAtlas));
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{1, json}, {2, atlasText}}));
+        ::Object::Delete(json);
+        ::Object::Delete(atlasText);
+    }
+    const SInt64 locals[] = {1, 2};
+    std::vector<::Object*> loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 2);
+    ASSERT_EQ(2u, loaded.size());
+    ASSERT_NE(nullptr, loaded[0]);
+    ASSERT_NE(nullptr, loaded[1]);
+    auto* json = static_cast<DazazEngine::TextAsset*>(GetScriptingWrapper(loaded[0]));
+    auto* atlasText = static_cast<DazazEngine::TextAsset*>(GetScriptingWrapper(loaded[1]));
+
+    auto* materials = System::ArrayOf<DazazEngine::Material*>::New(2);
+    materials->Data()[0] = MaterialWithTexture("Hero", 100);
+    materials->Data()[1] = MaterialWithTexture("other", 64);
+    AtlasAsset* atlasAsset = Keep(AtlasAsset::CreateRuntimeInstance(atlasText, materials, true));
+    ASSERT_TRUE(atlasAsset->get_IsLoaded());
+    SkeletonDataAsset* asset = Keep(SkeletonDataAsset::CreateRuntimeInstance(json, atlasAsset, false, 0.5f));
+    asset->fromAnimation = System::ArrayOf<System::String*>::New(1);
+    asset->fromAnimation->Data()[0] = S("walk");
+    asset->toAnimation = System::ArrayOf<System::String*>::New(1);
+    asset->toAnimation->Data()[0] = S("idle");
+    asset->duration = System::ArrayOf<float>::New(1);
+    asset->duration->Data()[0] = 0.3f;
+
+    SkeletonData* data = asset->GetSkeletonData(false);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(2.0f, data->FindAnimation(S("walk"))->duration);
+    EXPECT_EQ(0.5f, data->FindAnimation(S("idle"))->duration);
+    EXPECT_EQ(0.3f,
+              asset->GetAnimationStateData()->GetMix(data->FindAnimation(S("walk")), data->FindAnimation(S("idle"))));
+    auto* head = ro2ded::As<RegionAttachment>(data->defaultSkin->GetAttachment(0, S("head")));
+    ASSERT_NE(nullptr, head);
+    AtlasRegion* region = atlasAsset->GetAtlas()->FindRegion(S("head"));
+    EXPECT_EQ(region, head->renderObject);
+    EXPECT_EQ(5.0f, head->width);
+    // A rotated region lays its corners out turned: the first pair is the
+    // region's end corner.
+    EXPECT_FLOAT_EQ(region->uEnd, head->uvs->Data()[0]);
+    EXPECT_FLOAT_EQ(region->vEnd, head->uvs->Data()[1]);
+    auto* arm = ro2ded::As<RegionAttachment>(data->defaultSkin->GetAttachment(0, S("arm")));
+    EXPECT_EQ(atlasAsset->GetAtlas()->FindRegion(S("arm")), arm->renderObject);
+    CleanupPersistentManager();
 }
 } // namespace atlas_asset_material_tests
