@@ -150,6 +150,7 @@ inline constexpr const char* kTransformBoneNotFound = "Transform constraint bone
 inline constexpr const char* kPathBoneNotFound = "Path bone not found: ";
 inline constexpr const char* kPathTargetNotFound = "Path target slot not found: ";
 inline constexpr const char* kNotFound = "Slot or skin not found: ";
+inline constexpr const char* kBinarySkinNotFound = "Skin not found: ";
 inline constexpr const char* kParentMeshNotFound = "Parent mesh not found: ";
 inline constexpr const char* kAttachmentErrorLead = "Error reading attachment: ";
 inline constexpr const char* kAttachmentErrorSkin = ", skin: ";

@@ -365,7 +365,7 @@ SkeletonData* SkeletonBinaryReader::ReadSkeletonData(System::IO::Stream* stream)
         if (skin != nullptr)
             data->skins->Add(skin);
     }
-    skeleton_reading::ResolveLinkedMeshes(data, pendingLinkedMeshes, texts::kNotFound);
+    skeleton_reading::ResolveLinkedMeshes(data, pendingLinkedMeshes, texts::kBinarySkinNotFound);
 
     count = ReadCount(1);
     for (int32_t i = 0; i < count; ++i)

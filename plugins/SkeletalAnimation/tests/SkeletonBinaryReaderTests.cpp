@@ -181,3 +181,44 @@ TEST(SkeletonBinaryReader, VersionTextAloneAndNullArguments)
         [] { ro2ded::New<SkeletonBinaryReader>(static_cast<AttachmentLoader*>(nullptr)); });
 }
 } // namespace skeleton_binary_reader_tests
+
+namespace skeleton_binary_reader_tests
+{
+// Damaged bytes anywhere: every read ends in a managed error or in data; a
+// crash, a C++ exception or a hang is a fault. Fixed seed, so a failure
+// repeats.
+TEST(SkeletonBinaryReader, DamagedBytesEndInAManagedErrorOrData)
+{
+    const std::vector<uint8_t> full = FullSkeletonBinary();
+    uint32_t state = 12345;
+    auto next = [&]
+    {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 1500; ++round)
+    {
+        std::vector<uint8_t> bytes = full;
+        const int changes = 1 + static_cast<int>(next() % 4);
+        for (int k = 0; k < changes; ++k)
+            bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
+        try
+        {
+            ReadBinary(bytes);
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+        }
+    }
+    // A linked mesh whose skin is not there names it.
+    SkeletonBinaryEncoder e;
+    PlainHeader(e);
+    e.Floats({1, 2}).Bool(false).Varint(1).String("root").Floats({0, 0, 0, 1, 1, 0, 0, 0}).Varint(0);
+    e.Varint(1).String("s").Varint(0).Int(0xFFFFFFFFu).String(nullptr).Varint(0);
+    e.Varint(0).Varint(0).Varint(0);
+    e.Varint(1).Varint(0).Varint(1).String("l").String(nullptr).Byte(3).String(nullptr).Int(0xFFFFFFFFu);
+    e.String("ghost").String("parent").Bool(true);
+    e.Varint(0).Varint(0).Varint(0);
+    EXPECT_EQ("Skin not found: ghost", ManagedRaiseOf([&] { ReadBinary(e.bytes); }).message);
+}
+} // namespace skeleton_binary_reader_tests

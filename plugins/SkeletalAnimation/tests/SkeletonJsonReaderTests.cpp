@@ -339,3 +339,32 @@ TEST(SkeletonJsonReader, EveryTruncationEndsInAManagedErrorOrAValidRead)
     }
 }
 } // namespace skeleton_json_reader_tests
+
+namespace skeleton_json_reader_tests
+{
+TEST(SkeletonJsonReader, DamagedTextEndsInAManagedErrorOrData)
+{
+    const std::string full = kFullSkeletonJson;
+    const char alphabet[] = "{}[]:,\"-0123456789.enulltrufas \\";
+    uint32_t state = 777;
+    auto next = [&]
+    {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 600; ++round)
+    {
+        std::string text = full;
+        const int changes = 1 + static_cast<int>(next() % 3);
+        for (int k = 0; k < changes; ++k)
+            text[next() % text.size()] = alphabet[next() % (sizeof alphabet - 1)];
+        try
+        {
+            ReadJson(text);
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+        }
+    }
+}
+} // namespace skeleton_json_reader_tests
