@@ -2,6 +2,7 @@
 // the JSON form, and damaged streams that must fail cleanly.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "plugins/SkeletalAnimation/tests/SkeletonDataDescription.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonFileFixtures.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/TempFolder.h"
 
 namespace skeleton_binary_reader_tests
 {
@@ -220,5 +222,33 @@ TEST(SkeletonBinaryReader, DamagedBytesEndInAManagedErrorOrData)
     e.String("ghost").String("parent").Bool(true);
     e.Varint(0).Varint(0).Varint(0);
     EXPECT_EQ("Skin not found: ghost", ManagedRaiseOf([&] { ReadBinary(e.bytes); }).message);
+}
+} // namespace skeleton_binary_reader_tests
+
+namespace skeleton_binary_reader_tests
+{
+TEST(SkeletonBinaryReader, FilesOnDiskNameTheirData)
+{
+    TempFolder folder("skeletal-files");
+    const std::vector<uint8_t> binary = FullSkeletonBinary();
+    const std::string skel = folder.path() + "/hero.skel";
+    const std::string json = folder.path() + "/villain.json";
+    std::ofstream(skel, std::ios::binary)
+        .write(reinterpret_cast<const char*>(binary.data()), static_cast<std::streamsize>(binary.size()));
+    std::ofstream(json) << kFullSkeletonJson;
+    auto* loader = Keep(ro2ded::New<PlainAttachmentLoader>());
+    SkeletonData* fromBinary =
+        Keep(ro2ded::New<SkeletonBinaryReader>(loader)->ReadSkeletonDataFromPath(S(skel.c_str())));
+    SkeletonData* fromJson = Keep(ro2ded::New<SkeletonJsonReader>(loader)->ReadSkeletonDataFromPath(S(json.c_str())));
+    EXPECT_EQ("hero", ro2ded::ToUtf8(fromBinary->name));
+    EXPECT_EQ("villain", ro2ded::ToUtf8(fromJson->name));
+    EXPECT_EQ(2, fromJson->animations->Count);
+    EXPECT_EQ("System.IO.FileNotFoundException",
+              ManagedRaiseOf(
+                  [&] {
+                      ro2ded::New<SkeletonJsonReader>(loader)->ReadSkeletonDataFromPath(
+                          S((folder.path() + "/none.json").c_str()));
+                  })
+                  .className);
 }
 } // namespace skeleton_binary_reader_tests
