@@ -1,5 +1,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Platform/AppUtil.h"
+#include "game/Platform/BinaryStreamExtensions.h"
+#include "game/Platform/BytePayload.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "game/Platform/GameConfig.h"
@@ -11,6 +13,7 @@ void DefineGamePlatformClasses()
 {
     ro2ded::DefineClasses<AppUtil, DeviceServices, FileCompression, ZipArchiveWriter, ZipArchiveUpdater,
                           GameConfigAsset, LaunchInfo, GameConfig>();
+    ro2ded::DefineClasses<BytePayload, BinaryStreamExtensions, EightPointSet, WordArrayMessage>();
 }
 
 void RegisterGamePlatformClasses(void*)

@@ -4,6 +4,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/SkeletalAnimation/AnimationMixTable.h"
+#include "plugins/SkeletalAnimation/AtlasAttachmentLoader.h"
 #include "plugins/SkeletalAnimation/BoneTimelines.h"
 #include "plugins/SkeletalAnimation/ConstraintTimelines.h"
 #include "plugins/SkeletalAnimation/EventTimeline.h"
@@ -12,7 +13,11 @@
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
+#include "plugins/SkeletalAnimation/SkeletonBinaryReader.h"
+#include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
+#include "plugins/SkeletalAnimation/SkeletonJson.h"
+#include "plugins/SkeletalAnimation/SkeletonJsonReader.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
 
@@ -34,6 +39,8 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<SkeletonPoseUtility, AnimationPair, AnimationPairComparer, AnimationMixTable,
                           TrackEntryListener, TrackEntryEventListener, TrackEntry, TrackNotification, EventQueueEntry,
                           EventQueue, SkeletonAnimationState>();
+    ro2ded::DefineClasses<SkeletonJsonToken, SkeletonJsonLexer, SkeletonJsonParser, SkeletonJson, JsonObject,
+                          JsonArray>();
     // The closed lists and tables of the runtime.
     ro2ded::DefineClasses<
         ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>, ItemArrayList<SlotData*>,

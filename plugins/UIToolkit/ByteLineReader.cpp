@@ -2,6 +2,7 @@
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/IO/File.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 
 namespace byte_line_reader
@@ -16,6 +17,43 @@ System::String* Unquoted(System::String* text)
     return text->Replace(System::String::New("\"\""), System::String::New("\""));
 }
 } // namespace byte_line_reader
+
+ByteLineReader* ByteLineReader::Open(System::String* path)
+{
+    auto* file = ro2ded::New<System::IO::FileStream>(path, System::IO::FileMode::Open, System::IO::FileAccess::Read);
+    System::ArrayOf<uint8_t>* data = nullptr;
+    try
+    {
+        const int64_t length = file->get_Length();
+        if (length > INT32_MAX)
+            ro2ded::RaiseArgumentOutOfRangeException("path", "The file is too large to read into memory.");
+        data = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(length));
+        file->set_Position(0);
+        int32_t read = 0;
+        while (read < data->get_Length())
+        {
+            const int32_t got = file->Read(data, read, data->get_Length() - read);
+            if (got <= 0)
+                System::IO::RaiseEndOfStreamException();
+            read += got;
+        }
+    }
+    catch (...)
+    {
+        file->Close();
+        throw;
+    }
+    file->Close();
+    return ro2ded::New<ByteLineReader>(data);
+}
+
+System::String* ByteLineReader::DecodeUtf8(System::ArrayOf<uint8_t>* data, int32_t start, int32_t count)
+{
+    const int32_t length = ro2ded::NullCheck(data)->get_Length();
+    if (start < 0 || count < 0 || start > length - count)
+        ro2ded::RaiseArgumentOutOfRangeException("count");
+    return System::String::New(reinterpret_cast<const char*>(data->Data() + start), static_cast<size_t>(count));
+}
 
 System::String* ByteLineReader::ReadLine(bool skipControlBytes)
 {
@@ -145,8 +183,12 @@ void ByteLineReader::DefineClass(ro2ded::ClassBuilder<ByteLineReader>& c)
         .Field("offset", &ByteLineReader::offset, ro2ded::kFieldPrivate)
         .StaticField("csvFields", &ByteLineReader::csvFields, ro2ded::kFieldPrivate)
         .Constructor<System::ArrayOf<uint8_t>*>()
+        .Constructor<DazazEngine::TextAsset*>()
+        .Method("Open", &ByteLineReader::Open)
+        .Method("DecodeUtf8", &ByteLineReader::DecodeUtf8)
         .Method("CanRead", &ByteLineReader::CanRead)
-        .Method("ReadLine", &ByteLineReader::ReadLine)
+        .Method("ReadLine", static_cast<System::String* (ByteLineReader::*)(bool)>(&ByteLineReader::ReadLine))
+        .Method("ReadLine", static_cast<System::String* (ByteLineReader::*)()>(&ByteLineReader::ReadLine))
         .Method("ReadDictionary", &ByteLineReader::ReadDictionary)
         .Method("ReadCsvRecord", &ByteLineReader::ReadCsvRecord);
 }

@@ -4,6 +4,7 @@
 // overrides, merged tables and single-language files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/TempFolder.h"
 
 namespace localization_tests
 {
@@ -102,7 +105,7 @@ TEST_F(LineReaderTest, CsvRecords)
         for (const auto& expected : c.records)
             EXPECT_EQ(Fields(reader->ReadCsvRecord()), expected) << c.text;
     }
-    ByteLineReader* empty = ro2ded::New<ByteLineReader>(nullptr);
+    ByteLineReader* empty = ro2ded::New<ByteLineReader>(static_cast<System::ArrayOf<uint8_t>*>(nullptr));
     EXPECT_EQ(empty->ReadCsvRecord(), nullptr);
 }
 
@@ -347,5 +350,30 @@ TEST_F(LocalizationTest, FormatFillsNumberedPlaceholders)
     args->Data()[1] = Text("5");
     EXPECT_EQ(Str(Localization::Format(Text("Score"), args)), "3 of 5");
     EXPECT_THROW(Localization::Format(nullptr, args), ro2ded::ManagedException);
+}
+} // namespace localization_tests
+
+namespace localization_tests
+{
+TEST_F(LineReaderTest, OpenReadsTheWholeFileAndRangesDecode)
+{
+    TempFolder folder("uitoolkit-lines");
+    const std::string path = folder.path() + "/table.txt";
+    std::string content;
+    for (int i = 0; i < 5000; ++i)
+        content += "k" + std::to_string(i) + " = v\n";
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(content.data(), 1, content.size(), file);
+        std::fclose(file);
+    }
+    ByteLineReader* reader = ByteLineReader::Open(Text(path.c_str()));
+    EXPECT_EQ(static_cast<int32_t>(content.size()), reader->get_bytes()->get_Length());
+    EXPECT_EQ(5000, reader->ReadDictionary()->get_Count());
+    EXPECT_EQ("k0", Str(ByteLineReader::DecodeUtf8(reader->get_bytes(), 0, 2)));
+    ExpectManagedRaise<System::ArgumentOutOfRangeException>(
+        [&] { ByteLineReader::DecodeUtf8(reader->get_bytes(), 1, reader->get_bytes()->get_Length()); });
+    EXPECT_EQ("System.IO.FileNotFoundException",
+              ManagedRaiseOf([&] { ByteLineReader::Open(Text((folder.path() + "/none").c_str())); }).className);
 }
 } // namespace localization_tests

@@ -1,0 +1,254 @@
+// The atlas asset with real materials: each page takes the material whose
+// main texture bears the page image's name, sizeless pages take the
+// texture's size, regions are flipped for the engine's texture origin, and
+// one region becomes a quad mesh.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Misc/TextAsset.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "plugins/SkeletalAnimation/AtlasAsset.h"
+#include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
+#include "plugins/SkeletalAnimation/tests/SkeletonTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace atlas_asset_material_tests
+{
+using namespace skeletal_test_support;
+
+class AtlasAssetMaterialTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("skeletalanimation_tests")); }
+    void SetUp() override
+    {
+        m_World.Start();
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        shader_form_test::SetTestCaps();
+        m_Device = NewWithLabel<shader_form_test::RecordingShaderDevice>(kMemGfxDevice);
+        SetRealGfxDevice(m_Device);
+        SetGfxDevice(m_Device);
+        ShaderForm::InitializeGlobals();
+        ShaderForm::SerializedShader form;
+        form.m_Name = "Tests/Atlas Page";
+        ShaderForm::SerializedProperty mainTexture;
+        mainTexture.m_Name = "_MainTex";
+        mainTexture.m_Type = 4;
+        form.m_PropInfo.m_Props = {mainTexture};
+        form.m_SubShaders = {shader_form_test::SubShaderOf({shader_form_test::NormalPass("A")})};
+        m_Shader = shader_form_test::NewParsedShader(form);
+    }
+    void TearDown() override
+    {
+        for (DazazEngine::Object* object : m_Made)
+            DazazEngine::Object::DestroyImmediate(object, false);
+        for (::TextAsset* text : m_Texts)
+            ::Object::Delete(text);
+        m_World.Stop();
+        Shader::CleanupDefaults();
+        ::Object::Delete(m_Shader);
+        ShaderPassContext::DestroyGlobal();
+        DestroyGfxDevice();
+        ResetGraphicsCaps();
+        DestroyShaderKeywordRegistry();
+        DestroyShaderTagRegistry();
+    }
+
+    DazazEngine::Material* MaterialWithTexture(const char* textureName, int32_t size)
+    {
+        auto* texture = ro2ded::New<DazazEngine::Texture2D>(size, size);
+        texture->set_name(S(textureName));
+        auto* material =
+            ro2ded::New<DazazEngine::Material>(static_cast<DazazEngine::Shader*>(GetScriptingWrapper(m_Shader)));
+        material->MaterialSetMainTexture(texture);
+        m_Made.push_back(texture);
+        m_Made.push_back(material);
+        return material;
+    }
+
+    DazazEngine::TextAsset* Text(const char* text)
+    {
+        ::TextAsset* asset = CreateObject<::TextAsset>();
+        asset->SetName("atlas");
+        asset->SetScriptTextDefault(core::string(text));
+        m_Texts.push_back(asset);
+        return static_cast<DazazEngine::TextAsset*>(GetScriptingWrapper(asset));
+    }
+
+    ScriptWorld m_World;
+    shader_form_test::RecordingShaderDevice* m_Device = nullptr;
+    Shader* m_Shader = nullptr;
+    std::vector<DazazEngine::Object*> m_Made;
+    std::vector<::TextAsset*> m_Texts;
+};
+
+const char* const kAtlas = "\nHero.png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                           "head\n rotate: true\n xy: 0, 0\n size: 10, 20\n orig: 10, 20\n offset: 0, 0\n index: -1\n"
+                           "\nother.png\nsize: 50,50\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                           "arm\n rotate: false\n xy: 5, 5\n size: 10, 10\n orig: 10, 10\n offset: 0, 0\n index: -1\n";
+
+TEST_F(AtlasAssetMaterialTest, PagesFindTheirMaterialsAndRegionsBecomeQuads)
+{
+    auto* materials = System::ArrayOf<DazazEngine::Material*>::New(3);
+    materials->Data()[0] = MaterialWithTexture("hero", 100);
+    materials->Data()[1] = MaterialWithTexture("Hero", 100);
+    materials->Data()[2] = MaterialWithTexture("other", 64);
+    AtlasAsset* asset = Keep(AtlasAsset::CreateRuntimeInstance(Text(kAtlas), materials, false));
+    EXPECT_FALSE(asset->get_IsLoaded());
+    Atlas* atlas = asset->GetAtlas();
+    ASSERT_NE(nullptr, atlas);
+    EXPECT_EQ(atlas, asset->GetAtlas());
+
+    // Names compare exactly: Hero.png takes the texture named Hero, and its
+    // missing size comes from that texture; a given size stays.
+    AtlasPage* hero = atlas->pages->get_Item(0);
+    EXPECT_EQ(materials->Data()[1], hero->renderObject);
+    EXPECT_EQ(100, hero->width);
+    AtlasPage* other = atlas->pages->get_Item(1);
+    EXPECT_EQ(materials->Data()[2], other->renderObject);
+    EXPECT_EQ(50, other->width);
+    // The regions are flipped for the bottom-left texture origin.
+    AtlasRegion* head = atlas->FindRegion(S("head"));
+    EXPECT_FLOAT_EQ(1.0f, head->vStart);
+    EXPECT_FLOAT_EQ(0.9f, head->vEnd);
+    EXPECT_FLOAT_EQ(0.2f, head->uEnd);
+
+    DazazEngine::Material* material = nullptr;
+    DazazEngine::Mesh* mesh = asset->GenerateMesh(S("head"), nullptr, material, 0.5f);
+    ASSERT_NE(nullptr, mesh);
+    m_Made.push_back(mesh);
+    EXPECT_EQ(materials->Data()[1], material);
+    System::ArrayOf<DazazEngine::Vector2>* uvs = mesh->MeshGetUVs();
+    ASSERT_EQ(4, uvs->get_Length());
+    // Rotated: (uEnd, vEnd) on vertex 0, (uStart, vStart) on vertex 2.
+    EXPECT_FLOAT_EQ(head->uEnd, uvs->Data()[0].x);
+    EXPECT_FLOAT_EQ(head->vEnd, uvs->Data()[0].y);
+    EXPECT_FLOAT_EQ(head->uStart, uvs->Data()[2].x);
+    EXPECT_FLOAT_EQ(head->vStart, uvs->Data()[2].y);
+    EXPECT_FLOAT_EQ(-2.5f, mesh->MeshGetVertices()->Data()[0].x);
+    EXPECT_EQ(6, mesh->MeshGetTriangles()->get_Length());
+    EXPECT_EQ(nullptr, asset->GenerateMesh(S("none"), nullptr, material, 1.0f));
+
+    asset->Clear();
+    EXPECT_NE(atlas, asset->GetAtlas());
+}
+
+TEST_F(AtlasAssetMaterialTest, AMissingMaterialIsLoggedAndThePageKeepsNone)
+{
+    auto* materials = System::ArrayOf<DazazEngine::Material*>::New(1);
+    materials->Data()[0] = MaterialWithTexture("hero", 100);
+    AtlasAsset* asset = Keep(AtlasAsset::CreateRuntimeInstance(Text(kAtlas), materials, false));
+    LogCapture log;
+    Atlas* atlas = asset->GetAtlas();
+    ASSERT_NE(nullptr, atlas);
+    EXPECT_EQ(nullptr, atlas->pages->get_Item(0)->renderObject);
+    EXPECT_EQ(1, log.CountMessages("Material with texture name \"Hero\" not found", kLogTypeError));
+}
+
+TEST_F(AtlasAssetMaterialTest, TexturesMakeMaterialsMatchedIgnoringCase)
+{
+    auto* textures = System::ArrayOf<DazazEngine::Texture2D*>::New(2);
+    textures->Data()[0] = ro2ded::New<DazazEngine::Texture2D>(100, 100);
+    textures->Data()[0]->set_name(S("HERO"));
+    textures->Data()[1] = ro2ded::New<DazazEngine::Texture2D>(50, 50);
+    textures->Data()[1]->set_name(S("Other"));
+    m_Made.push_back(textures->Data()[0]);
+    m_Made.push_back(textures->Data()[1]);
+    AtlasAsset* asset = Keep(AtlasAsset::CreateRuntimeInstanceFromTextures(
+        Text(kAtlas), textures, static_cast<DazazEngine::Shader*>(GetScriptingWrapper(m_Shader)), false));
+    ASSERT_EQ(2, asset->materials->get_Length());
+    for (DazazEngine::Material* material : *asset->materials)
+        m_Made.push_back(material);
+    EXPECT_EQ(textures->Data()[1], asset->materials->Data()[1]->MaterialGetMainTexture());
+    ExpectManagedRaise<System::ArgumentException>(
+        [&]
+        {
+            AtlasAsset::CreateRuntimeInstanceFromTextures(
+                Text(kAtlas), System::ArrayOf<DazazEngine::Texture2D*>::New(0),
+                static_cast<DazazEngine::Shader*>(GetScriptingWrapper(m_Shader)), false);
+        });
+}
+
+// The skeleton and atlas texts come from a stored file through the persistent
+// manager; the assets built over them give setup data with its clips and mix
+// table, and the attachments' texture coordinates are the atlas regions'.
+TEST_F(AtlasAssetMaterialTest, StoredTextsLoadIntoSkeletonDataWithClipsMixesAndRegions)
+{
+    CreatePathNamePersistentManager();
+    TempFolder folder("skeletal-assets");
+    const std::string path = folder.path() + "/level0";
+    const char* skeleton = R"({"skeleton": {"hash": "x", "version": "1"},
+        "bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "head"}],
+        "skins": {"default": {"s": {"head": {"width": 10, "height": 20}, "arm": {"path": "arm"}}}},
+        "animations": {"walk": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 2, "angle": 9}]}}},
+                       "idle": {"slots": {"s": {"attachment": [{"time": 0.5, "name": "arm"}]}}}}})";
+    {
+        ::TextAsset* json = CreateObject<::TextAsset>();
+        json->SetName("hero");
+        json->SetScriptTextDefault(core::string(skeleton));
+        ::TextAsset* atlasText = CreateObject<::TextAsset>();
+        atlasText->SetName("hero.atlas");
+        atlasText->SetScriptTextDefault(core::string(kAtlas));
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{1, json}, {2, atlasText}}));
+        ::Object::Delete(json);
+        ::Object::Delete(atlasText);
+    }
+    const SInt64 locals[] = {1, 2};
+    std::vector<::Object*> loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 2);
+    ASSERT_EQ(2u, loaded.size());
+    ASSERT_NE(nullptr, loaded[0]);
+    ASSERT_NE(nullptr, loaded[1]);
+    auto* json = static_cast<DazazEngine::TextAsset*>(GetScriptingWrapper(loaded[0]));
+    auto* atlasText = static_cast<DazazEngine::TextAsset*>(GetScriptingWrapper(loaded[1]));
+
+    auto* materials = System::ArrayOf<DazazEngine::Material*>::New(2);
+    materials->Data()[0] = MaterialWithTexture("Hero", 100);
+    materials->Data()[1] = MaterialWithTexture("other", 64);
+    AtlasAsset* atlasAsset = Keep(AtlasAsset::CreateRuntimeInstance(atlasText, materials, true));
+    ASSERT_TRUE(atlasAsset->get_IsLoaded());
+    SkeletonDataAsset* asset = Keep(SkeletonDataAsset::CreateRuntimeInstance(json, atlasAsset, false, 0.5f));
+    asset->fromAnimation = System::ArrayOf<System::String*>::New(1);
+    asset->fromAnimation->Data()[0] = S("walk");
+    asset->toAnimation = System::ArrayOf<System::String*>::New(1);
+    asset->toAnimation->Data()[0] = S("idle");
+    asset->duration = System::ArrayOf<float>::New(1);
+    asset->duration->Data()[0] = 0.3f;
+
+    SkeletonData* data = asset->GetSkeletonData(false);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(2.0f, data->FindAnimation(S("walk"))->duration);
+    EXPECT_EQ(0.5f, data->FindAnimation(S("idle"))->duration);
+    EXPECT_EQ(0.3f,
+              asset->GetAnimationStateData()->GetMix(data->FindAnimation(S("walk")), data->FindAnimation(S("idle"))));
+    auto* head = ro2ded::As<RegionAttachment>(data->defaultSkin->GetAttachment(0, S("head")));
+    ASSERT_NE(nullptr, head);
+    AtlasRegion* region = atlasAsset->GetAtlas()->FindRegion(S("head"));
+    EXPECT_EQ(region, head->renderObject);
+    EXPECT_EQ(5.0f, head->width);
+    // A rotated region lays its corners out turned: the first pair is the
+    // region's end corner.
+    EXPECT_FLOAT_EQ(region->uEnd, head->uvs->Data()[0]);
+    EXPECT_FLOAT_EQ(region->vEnd, head->uvs->Data()[1]);
+    auto* arm = ro2ded::As<RegionAttachment>(data->defaultSkin->GetAttachment(0, S("arm")));
+    EXPECT_EQ(atlasAsset->GetAtlas()->FindRegion(S("arm")), arm->renderObject);
+    CleanupPersistentManager();
+}
+} // namespace atlas_asset_material_tests
