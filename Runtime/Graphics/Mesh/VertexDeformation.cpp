@@ -60,8 +60,7 @@ void TransformLane(const float m[16], const UInt8* src, UInt8* dst, bool point)
     std::memcpy(dst, out, 16);
 }
 
-template <int kBones, int kChannels>
-void SkinOne(const SkinningRecord& r, int vertex, const UInt8* src, UInt8* dst)
+template <int kBones, int kChannels> void SkinOne(const SkinningRecord& r, int vertex, const UInt8* src, UInt8* dst)
 {
     float m[16];
     BlendMatrix<kBones>(r, vertex, m);
@@ -228,7 +227,8 @@ void ApplyBlendShapes(const SkinningRecord& record, void* destination)
         const float w = record.blendWeights[i];
         if (w <= kBlendShapeWeightEpsilon)
             continue;
-        ForEachChannelFrame(data, data.channels[size_t(i)], w, [&](int frame, float weight)
+        ForEachChannelFrame(data, data.channels[size_t(i)], w,
+                            [&](int frame, float weight)
                             { ApplyBlendShapeFrame(data.shapes[size_t(frame)], data, record, destination, weight); });
     }
 }
@@ -270,8 +270,8 @@ void ApplyBlendShapesToFour(const SkinningRecord& record, const UInt32 indices[4
             continue;
         ForEachChannelFrame(data, data.channels[size_t(i)], w,
                             [&](int frame, float weight) {
-                                ApplyBlendShapeFrameToFour(data.shapes[size_t(frame)], data, record, indices,
-                                                           positions, normals, weight);
+                                ApplyBlendShapeFrameToFour(data.shapes[size_t(frame)], data, record, indices, positions,
+                                                           normals, weight);
                             });
     }
 }
@@ -358,6 +358,11 @@ void DeformSkinnedMesh(SkinningRecord& record)
     const void* original = record.sourceVertices;
     if (blended != nullptr)
         record.sourceVertices = blended;
+    // Channels the kernels do not write (a first stream holding more than
+    // position, normal and tangent) come over as they are.
+    const int skinnedBytes = !record.hasNormals ? 12 : (!record.hasTangents ? 24 : 40);
+    if (record.sourceStride > skinnedBytes && record.outputVertices != record.sourceVertices)
+        std::memcpy(record.outputVertices, record.sourceVertices, bytes);
     if (!SkinVerticesOptimized(record))
         SkinVerticesGeneric(record);
     record.sourceVertices = original;

@@ -96,9 +96,8 @@ TEST_P(DeformationBones, BlendsPositionsNormalsAndKeepsTangentW)
         if (c.floats >= 10)
             p[6] = 1, p[7] = 0, p[8] = 0, p[9] = -1;
     }
-    BoneInfluence4 four[3] = {{{0.25f, 0.75f, 0, 0}, {0, 1, 0, 0}},
-                              {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}},
-                              {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+    BoneInfluence4 four[3] = {
+        {{0.25f, 0.75f, 0, 0}, {0, 1, 0, 0}}, {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
     BoneInfluence2 two[3] = {{{0.25f, 0.75f}, {0, 1}}, {{0.5f, 0.5f}, {0, 1}}, {{1, 0}, {1, 0}}};
     UInt32 one[3] = {1, 0, 1};
     f.record->boneInfluences = c.bonesPerVertex == 4 ? static_cast<const void*>(four)
@@ -121,14 +120,12 @@ TEST_P(DeformationBones, BlendsPositionsNormalsAndKeepsTangentW)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, DeformationBones,
-                         ::testing::Values(BoneCase{"4 bones position", 3, 4, false},
-                                           BoneCase{"4 bones normal tangent", 10, 4, false},
-                                           BoneCase{"2 bones normal", 6, 2, false},
-                                           BoneCase{"2 bones tangent generic", 10, 2, true},
-                                           BoneCase{"4 bones normal generic", 6, 4, true},
-                                           BoneCase{"1 bone position generic", 3, 1, true},
-                                           BoneCase{"1 bone tangent", 10, 1, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Kernels, DeformationBones,
+    ::testing::Values(BoneCase{"4 bones position", 3, 4, false}, BoneCase{"4 bones normal tangent", 10, 4, false},
+                      BoneCase{"2 bones normal", 6, 2, false}, BoneCase{"2 bones tangent generic", 10, 2, true},
+                      BoneCase{"4 bones normal generic", 6, 4, true}, BoneCase{"1 bone position generic", 3, 1, true},
+                      BoneCase{"1 bone tangent", 10, 1, false}));
 
 TEST(VertexDeformation, ASingleVertexIsSkinnedThroughTheScratchVertexWithoutTouchingPastIt)
 {
@@ -216,9 +213,9 @@ TEST_P(DeformationShapes, WeightsPickAndBlendFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, DeformationShapes,
-                         ::testing::Values(ShapeCase{{100}, 50, {0.5f, 0, 0}}, ShapeCase{{50, 100}, 75, {0.5f, 0.5f, 0}},
-                                           ShapeCase{{50, 100}, 25, {0.5f, 0, 0}},
-                                           ShapeCase{{50, 100}, 150, {0, 1, 0}},
+                         ::testing::Values(ShapeCase{{100}, 50, {0.5f, 0, 0}},
+                                           ShapeCase{{50, 100}, 75, {0.5f, 0.5f, 0}},
+                                           ShapeCase{{50, 100}, 25, {0.5f, 0, 0}}, ShapeCase{{50, 100}, 150, {0, 1, 0}},
                                            ShapeCase{{50, 100}, 0.00005f, {0, 0, 0}},
                                            ShapeCase{{10, 20, 40}, 30, {0, 0.5f, 0.5f}}));
 
