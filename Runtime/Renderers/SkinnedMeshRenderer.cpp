@@ -437,6 +437,8 @@ SkinningRecord* SkinnedMeshRenderer::PrepareSkinning(UInt32 flags)
 {
     using namespace SkinnedMeshRenderer_cpp;
     m_SkinAtDraw = false;
+    if (SkinnedRendererRegistry* registry = Registry())
+        m_LastSkinnedFrame = registry->GetFrameIndex();
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr || mesh->GetSubMeshCount() == 0 || mesh->GetVertexData().GetDataPtr() == nullptr)
         return nullptr;
@@ -908,7 +910,11 @@ int SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRe
         return -1;
     if (HasPendingChanges(m_CachedMesh))
         m_CachedMesh->UploadToGpu();
-    if (m_SkinAtDraw || m_SkinnedBuffer == nullptr || m_SkinnedBuffer->buffer == nullptr)
+    // Culling reports no visibility changes in this build, so a drawn
+    // renderer that the frame's pass left out is skinned here as well.
+    SkinnedRendererRegistry* registry = Registry();
+    const bool skinnedThisFrame = registry == nullptr || m_LastSkinnedFrame == registry->GetFrameIndex();
+    if (m_SkinAtDraw || !skinnedThisFrame || m_SkinnedBuffer == nullptr || m_SkinnedBuffer->buffer == nullptr)
         if (!SkinImmediately())
             return -1;
     WaitForSkinWrite();

@@ -133,6 +133,8 @@ private:
     GPUSkinPoseBuffer* m_GpuSkinPoseBuffer = nullptr;
     SInt32 m_RegistryIndex = -1;
     SInt32 m_LastUpdateFrame = -1;
+    // The registry frame in which the renderer was last skinned (-1: never).
+    SInt32 m_LastSkinnedFrame = -1;
     // The mesh whose bad skinning data was last reported: one error per
     // mesh, not one per frame.
     InstanceID m_ReportedBadMesh = kInstanceIDNone;
