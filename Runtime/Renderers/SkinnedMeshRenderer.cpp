@@ -433,6 +433,16 @@ bool SkinnedMeshRenderer::HasBoneSkinning(Mesh& mesh, bool& failed) const
     return !m_Bones.empty();
 }
 
+bool SkinnedMeshRenderer::FillBoneSkinning(SkinningRecord& record, const Matrix4x4f& base)
+{
+    SharedMeshData& shared = m_CachedMesh->GetSharedData();
+    record.bonesPerVertex = GetBonesPerVertex();
+    record.boneInfluences = shared.GetSkin(record.bonesPerVertex);
+    return record.boneInfluences != nullptr &&
+           ComputeSkinMatrices(SkinnedMeshRenderer_cpp::Registry(), *this, base, shared.m_BindPoses.data(),
+                               record.skinMatrices, record.boneCount);
+}
+
 SkinningRecord* SkinnedMeshRenderer::PrepareSkinning(UInt32 flags)
 {
     using namespace SkinnedMeshRenderer_cpp;
@@ -471,12 +481,8 @@ SkinningRecord* SkinnedMeshRenderer::PrepareSkinning(UInt32 flags)
     record->gpuSkinning = gpu;
     if (bones)
     {
-        record->bonesPerVertex = GetBonesPerVertex();
-        record->boneInfluences = shared.GetSkin(record->bonesPerVertex);
         Transform* root = GetRootTransform();
-        const Matrix4x4f base = root != nullptr ? root->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
-        if (record->boneInfluences == nullptr ||
-            !ComputeSkinMatrices(Registry(), *this, base, shared.m_BindPoses.data(), record->skinMatrices, boneCount))
+        if (!FillBoneSkinning(*record, root != nullptr ? root->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity))
         {
             ReleaseSkinningRecord(record);
             return nullptr;
@@ -539,11 +545,7 @@ SkinningRecord* SkinnedMeshRenderer::PrepareSkinningForSampling(const Matrix4x4f
     record->vertexCount = SInt32(shared.m_VertexData.GetVertexCount());
     if (bones)
     {
-        record->bonesPerVertex = GetBonesPerVertex();
-        record->boneInfluences = shared.GetSkin(record->bonesPerVertex);
-        if (record->boneInfluences == nullptr ||
-            !ComputeSkinMatrices(SkinnedMeshRenderer_cpp::Registry(), *this, base, shared.m_BindPoses.data(),
-                                 record->skinMatrices, boneCount))
+        if (!FillBoneSkinning(*record, base))
         {
             ReleaseSkinningRecord(record);
             return nullptr;
@@ -635,17 +637,11 @@ bool AccumulateBoneBounds(SkinnedMeshRenderer& renderer, const Matrix4x4f* matri
     if (int(boxes.size()) < count)
         return false;
     out = MinMaxBounds();
-    const float inf = std::numeric_limits<float>::infinity();
     for (int i = 0; i < count; ++i)
-    {
-        const MinMaxBounds& box = boxes[size_t(i)];
-        if ((box.min.x == inf && box.min.y == inf && box.min.z == inf) ||
-            (box.max.x == -inf && box.max.y == -inf && box.max.z == -inf))
-            continue;
-        const AABB moved = TransformBox(AABB((box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f), matrices[i]);
-        out.Encapsulate(moved.m_Center - moved.m_Extent);
-        out.Encapsulate(moved.m_Center + moved.m_Extent);
-    }
+        if (IsValidBoneBox(boxes[size_t(i)]))
+            GrowByMovedBox(AABB((boxes[size_t(i)].min + boxes[size_t(i)].max) * 0.5f,
+                                (boxes[size_t(i)].max - boxes[size_t(i)].min) * 0.5f),
+                           matrices[i], out);
     return true;
 }
 

@@ -111,6 +111,9 @@ public:
 private:
     void ReleaseSkinnedBuffers();
     bool HasBoneSkinning(Mesh& mesh, bool& failed) const;
+    // Bones per vertex, influences and skin matrices of a record whose bone
+    // count is set; false when either is missing.
+    bool FillBoneSkinning(SkinningRecord& record, const Matrix4x4f& base);
 
     JobFence m_AnimatorPoseFence;
     SInt32 m_AsyncSkinWriteId = 0;

@@ -43,13 +43,6 @@ SkinnedMeshRenderer* RendererOf(const TransformAccess& access)
     return go != nullptr ? go->QueryComponent<SkinnedMeshRenderer>() : nullptr;
 }
 
-bool IsValidBox(const MinMaxBounds& box)
-{
-    const float inf = std::numeric_limits<float>::infinity();
-    return !(box.min.x == inf && box.min.y == inf && box.min.z == inf) &&
-           !(box.max.x == -inf && box.max.y == -inf && box.max.z == -inf);
-}
-
 struct RemainingJob
 {
     SkinnedMeshRenderer** renderers;
@@ -464,7 +457,7 @@ BoneHierarchyCache* SkinnedRendererRegistry::BuildBoneRecord(SkinnedMeshRenderer
         for (size_t i = 0; i < bones.size(); ++i)
         {
             const MinMaxBounds& box = (*boneBoxes)[i];
-            if (bones[i] == nullptr || !IsValidBox(box))
+            if (bones[i] == nullptr || !IsValidBoneBox(box))
                 continue;
             record->boxNodes.push_back(record->boneNodes[i]);
             record->boxes.push_back(AABB((box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f));

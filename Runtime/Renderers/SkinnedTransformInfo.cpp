@@ -1,6 +1,7 @@
 #include "Runtime/Renderers/SkinnedTransformInfo.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
 #include "Runtime/BaseClasses/transform/TransformType.h"
@@ -24,14 +25,24 @@ AABB TransformBox(const AABB& box, const Matrix4x4f& m)
     return out;
 }
 
+bool IsValidBoneBox(const MinMaxBounds& box)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    return !(box.min.x == inf && box.min.y == inf && box.min.z == inf) &&
+           !(box.max.x == -inf && box.max.y == -inf && box.max.z == -inf);
+}
+
+void GrowByMovedBox(const AABB& box, const Matrix4x4f& m, MinMaxBounds& out)
+{
+    const AABB moved = TransformBox(box, m);
+    out.Encapsulate(moved.m_Center - moved.m_Extent);
+    out.Encapsulate(moved.m_Center + moved.m_Extent);
+}
+
 void AccumulateBoxes(const Matrix4x4f* nodes, const SInt32* boxNodes, const AABB* boxes, int count, MinMaxBounds& out)
 {
     for (int i = 0; i < count; ++i)
-    {
-        const AABB moved = TransformBox(boxes[i], nodes[boxNodes[i]]);
-        out.Encapsulate(moved.m_Center - moved.m_Extent);
-        out.Encapsulate(moved.m_Center + moved.m_Extent);
-    }
+        GrowByMovedBox(boxes[i], nodes[boxNodes[i]], out);
 }
 
 void WriteSkinnedTransformInfo(SkinnedMeshRenderer& renderer, const SkinnedRootPose& pose, bool skinned,

@@ -23,6 +23,11 @@ void ReadSkinnedRootPose(TransformAccess root, SkinnedRootPose& out);
 // The box of a centre/extent box under a matrix (centre M c, extent |M| e).
 AABB TransformBox(const AABB& box, const Matrix4x4f& m);
 
+// Whether a min-max box holds anything (min not all +inf, max not all -inf).
+bool IsValidBoneBox(const MinMaxBounds& box);
+// Grows out by box moved by the matrix.
+void GrowByMovedBox(const AABB& box, const Matrix4x4f& m, MinMaxBounds& out);
+
 // Grows out by each listed box moved by its node's matrix.
 void AccumulateBoxes(const Matrix4x4f* nodes, const SInt32* boxNodes, const AABB* boxes, int count, MinMaxBounds& out);
 

@@ -129,6 +129,21 @@ void ForEachChannelFrame(const BlendShapeData& data, const MeshBlendShapeChannel
     apply(first + k, 1.0f - t);
     apply(first + k + 1, t);
 }
+
+// Every contributing (shape, weight) of the record's active channels.
+template <class Apply> void ForEachActiveFrame(const SkinningRecord& record, Apply apply)
+{
+    const BlendShapeData& data = *record.blendShapes;
+    const int channels = std::min<int>(record.blendShapeCount, int(data.channels.size()));
+    for (int i = 0; i < channels; ++i)
+    {
+        const float w = record.blendWeights[i];
+        if (w <= kBlendShapeWeightEpsilon)
+            continue;
+        ForEachChannelFrame(data, data.channels[size_t(i)], w,
+                            [&](int frame, float weight) { apply(data.shapes[size_t(frame)], weight); });
+    }
+}
 } // namespace VertexDeformation_cpp
 
 SkinningRecord* AllocateSkinningRecord(int boneCount, int blendShapeCount)
@@ -220,17 +235,8 @@ void ApplyBlendShapes(const SkinningRecord& record, void* destination)
 {
     using namespace VertexDeformation_cpp;
     std::memcpy(destination, record.sourceVertices, size_t(record.vertexCount) * size_t(record.sourceStride));
-    const BlendShapeData& data = *record.blendShapes;
-    const int channels = std::min<int>(record.blendShapeCount, int(data.channels.size()));
-    for (int i = 0; i < channels; ++i)
-    {
-        const float w = record.blendWeights[i];
-        if (w <= kBlendShapeWeightEpsilon)
-            continue;
-        ForEachChannelFrame(data, data.channels[size_t(i)], w,
-                            [&](int frame, float weight)
-                            { ApplyBlendShapeFrame(data.shapes[size_t(frame)], data, record, destination, weight); });
-    }
+    ForEachActiveFrame(record, [&](const MeshBlendShape& shape, float weight)
+                       { ApplyBlendShapeFrame(shape, *record.blendShapes, record, destination, weight); });
 }
 
 void ApplyBlendShapeFrameToFour(const MeshBlendShape& shape, const BlendShapeData& data, const SkinningRecord& record,
@@ -261,19 +267,9 @@ void ApplyBlendShapesToFour(const SkinningRecord& record, const UInt32 indices[4
     using namespace VertexDeformation_cpp;
     if (record.blendShapes == nullptr)
         return;
-    const BlendShapeData& data = *record.blendShapes;
-    const int channels = std::min<int>(record.blendShapeCount, int(data.channels.size()));
-    for (int i = 0; i < channels; ++i)
-    {
-        const float w = record.blendWeights[i];
-        if (w <= kBlendShapeWeightEpsilon)
-            continue;
-        ForEachChannelFrame(data, data.channels[size_t(i)], w,
-                            [&](int frame, float weight) {
-                                ApplyBlendShapeFrameToFour(data.shapes[size_t(frame)], data, record, indices, positions,
-                                                           normals, weight);
-                            });
-    }
+    ForEachActiveFrame(
+        record, [&](const MeshBlendShape& shape, float weight)
+        { ApplyBlendShapeFrameToFour(shape, *record.blendShapes, record, indices, positions, normals, weight); });
 }
 
 void SkinVerticesGeneric(const SkinningRecord& record)
