@@ -127,11 +127,11 @@ SkinnedRendererRegistry* SkinnedRendererRegistry::Create()
 void SkinnedRendererRegistry::Destroy()
 {
     using namespace SkinnedRendererRegistry_cpp;
+    // The update functions stay registered (the updater goes with the
+    // Renderer class); without a registry they find no records and write
+    // nothing.
     if (RendererTransformUpdater* updater = GetRendererTransformUpdaterPtr())
-    {
         updater->SetPreUpdateCallback(kRendererTypeSkinnedMesh, nullptr);
-        updater->RegisterType(kRendererTypeSkinnedMesh, nullptr, nullptr, nullptr, nullptr);
-    }
     DeleteWithLabel(gRegistry, kMemDefault);
     gRegistry = nullptr;
 }
