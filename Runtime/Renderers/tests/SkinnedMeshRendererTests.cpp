@@ -533,4 +533,34 @@ TEST_F(SkinnedMeshRendererTest, TheBlendShapeBindingReadsAndWritesItsChannel)
     renderer->SetMesh(MakeStrip());
     EXPECT_FLOAT_EQ(0.0f, binding.GetFloatValue(curve));
 }
+TEST_F(SkinnedMeshRendererTest, TheFrameUpdateRecomputesStillRenderersThatNeedIt)
+{
+    std::vector<Transform*> bones;
+    SkinnedMeshRenderer* renderer = MakeSkinned(MakeStrip(), 2, &bones);
+    renderer->SetUpdateWhenOffscreen(true);
+    renderer->GetGameObject().GetTransform()->SetPosition(Vector3f(5, 0, 0));
+    // A stored box that needs no recomputing lets the record be built.
+    renderer->SetLocalBounds(AABB(Vector3f(1, 0.5f, 0), Vector3f(1, 0.5f, 0)));
+    UpdateRendererTransforms(Scene());
+    EXPECT_EQ(renderer->m_PreviousWorldMatrix.GetPosition(), renderer->m_WorldMatrix.GetPosition())
+        << "the first update sets the previous matrix to the current one";
+    UpdateRendererTransforms(Scene());
+    ASSERT_NE(nullptr, Registry().GetRecord(*renderer));
+    EXPECT_NEAR(7.0f, renderer->m_WorldAABB.m_Center.x + renderer->m_WorldAABB.m_Extent.x, 1e-4f);
+
+    // Only a bone moves: the renderer's own Transform does not, yet its box
+    // follows the bones through its record in the next frame.
+    bones[1]->SetLocalPosition(Vector3f(0, 4, 0));
+    UpdateRendererTransforms(Scene());
+    EXPECT_NE(nullptr, Registry().GetRecord(*renderer));
+    EXPECT_NEAR(5.0f, renderer->m_WorldAABB.m_Center.y + renderer->m_WorldAABB.m_Extent.y, 1e-4f);
+    EXPECT_NEAR(5.0f, renderer->m_WorldMatrix.GetPosition().x, 1e-5f);
+    const SceneNode* entry = renderer->GetSceneNode();
+    ASSERT_NE(nullptr, entry);
+    EXPECT_NEAR(5.0f,
+                Scene().GetBounds()[renderer->GetSceneHandle()].m_Center.y +
+                    Scene().GetBounds()[renderer->GetSceneHandle()].m_Extent.y,
+                1e-4f)
+        << "the scene's bounds entry follows";
+}
 } // namespace skinned_mesh_renderer_tests
