@@ -14,6 +14,7 @@
 #include "Runtime/Renderers/SkinnedRendererRegistry.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/core/hash/CRC32.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "tests/support/LogCapture.h"
 
 namespace skinned_mesh_renderer_tests
@@ -562,5 +563,39 @@ TEST_F(SkinnedMeshRendererTest, TheFrameUpdateRecomputesStillRenderersThatNeedIt
                     Scene().GetBounds()[renderer->GetSceneHandle()].m_Extent.y,
                 1e-4f)
         << "the scene's bounds entry follows";
+}
+TEST_F(SkinnedMeshRendererTest, TheStoredFormFollowsTheRendererFieldsInItsOrder)
+{
+    SkinnedMeshRenderer* renderer = MakeSkinned(MakeStrip(), 2);
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*renderer), tree, 0);
+    EXPECT_EQ(2, tree.Root().Node().m_Version);
+    std::vector<std::string> names;
+    TypeTreeIterator child = tree.Root().FirstChild();
+    for (; !child.IsNull() && std::string(child.Name()) != "m_Quality"; child = child.NextSibling())
+        ;
+    std::vector<UInt32> flags;
+    TypeTreeIterator aabb;
+    for (; !child.IsNull(); child = child.NextSibling())
+    {
+        names.push_back(child.Name());
+        flags.push_back(child.Node().m_MetaFlag & 0x1u);
+        if (names.back() == "m_AABB")
+            aabb = child;
+    }
+    const std::vector<std::string> expected = {"m_Quality",
+                                               "m_UpdateWhenOffscreen",
+                                               "m_SkinnedMotionVectors",
+                                               "m_Mesh",
+                                               "m_Bones",
+                                               "m_BlendShapeWeights",
+                                               "m_RootBone",
+                                               "m_AABB",
+                                               "m_DirtyAABB"};
+    EXPECT_EQ(expected, names);
+    EXPECT_EQ((std::vector<UInt32>{0, 0, 0, 0, 1, 0, 0, 0, 1}), flags) << "bones and the dirty flag carry meta flag 1";
+    ASSERT_FALSE(aabb.IsNull());
+    EXPECT_STREQ("m_Center", aabb.FirstChild().Name());
+    EXPECT_EQ(0x200000u, aabb.FirstChild().Node().m_MetaFlag & 0x200000u);
 }
 } // namespace skinned_mesh_renderer_tests
