@@ -97,6 +97,7 @@ RATIOS=(
     "skeleton 100k global pose, affine / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalAffine|BM_FlatMatrixMultiplyParentOrder"
     "10k float tweens ticked / plain ease+lerp loop|bench_tweening|TweenUpdates|PlainEaseLoop"
     "line strips 1000 x 32 points / plain two-offset loop|bench_renderers|BM_BuildLineStrips|BM_PlainStripLoop"
+    "skinning 50 renderers x 2000 vertices, 4 bones / plain four-bone loop|bench_renderers|BM_SkinRenderersBatch|BM_PlainFourBoneLoop"
     "GUI pass, 100 buttons + 100 labels / 200 quads drawn directly|bench_imgui|BM_GUILayoutAndRepaint|BM_DirectQuads"
     "1000 managed Graphics.DrawMesh + camera render / engine draw requests|bench_immediate|BM_ScriptDrawMeshFrame|BM_EngineDrawMeshFrame"
     "2D tree box query, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeQuery|BM_LinearScanQuery"

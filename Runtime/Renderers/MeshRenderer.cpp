@@ -80,6 +80,12 @@ static_assert(offsetof(MeshRenderingData, meshData) == offsetof(MeshNodeData, me
 
 // --- Mesh render data -----------------------------------------------------------
 
+MeshRenderingBuffer::~MeshRenderingBuffer()
+{
+    if (buffer != nullptr && IsGfxDeviceActive())
+        GetGfxDevice().DeleteBuffer(buffer);
+}
+
 void MeshRenderingData::Init(Mesh* mesh, Mesh* streamsMesh, InstanceID instanceID, MeshRenderingBuffer* replacement,
                              MeshRenderingBuffer* extra)
 {

@@ -15,6 +15,8 @@ class SharedMeshRenderingData;
 // A device buffer shared with draws in flight (skinned vertices).
 struct MeshRenderingBuffer : public ThreadSharedObject
 {
+    // The last reference deletes the device buffer.
+    ~MeshRenderingBuffer() override;
     GfxBuffer* buffer = nullptr;
     UInt32 stride = 0;
     // The layout of an extra stream.

@@ -214,6 +214,9 @@ public:
     void SetBindposes(const Matrix4x4f* matrices, UInt32 count);
     bool SetBoneWeights(const BoneInfluence* influences, UInt32 count);
     const dynamic_array<MinMaxBounds>& GetBoneBounds();
+    // The highest bone index of the influences (-1 without any, -2 when one
+    // is negative); cached until the weights change.
+    SInt32 GetMaxBoneIndex();
 
     // Derived data.
     void RecalculateNormals();

@@ -479,17 +479,13 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, UInt32 count)
     return true;
 }
 
-const dynamic_array<MinMaxBounds>& Mesh::GetBoneBounds()
+SInt32 Mesh::GetMaxBoneIndex()
 {
-    const dynamic_array<Matrix4x4f>& bindPoses = m_SharedData->m_BindPoses;
-    if (m_BoneBounds.size() == bindPoses.size() && !m_BoneBounds.empty())
-        return m_BoneBounds;
-    const dynamic_array<BoneInfluence>& skin = m_SharedData->m_Skin;
     if (m_MaxBoneIndex == -1)
     {
         SInt32 highest = -1;
         bool invalid = false;
-        for (const BoneInfluence& influence : skin)
+        for (const BoneInfluence& influence : m_SharedData->m_Skin)
             for (SInt32 bone : influence.boneIndex)
             {
                 invalid |= bone < 0;
@@ -497,6 +493,16 @@ const dynamic_array<MinMaxBounds>& Mesh::GetBoneBounds()
             }
         m_MaxBoneIndex = invalid ? -2 : highest;
     }
+    return m_MaxBoneIndex;
+}
+
+const dynamic_array<MinMaxBounds>& Mesh::GetBoneBounds()
+{
+    const dynamic_array<Matrix4x4f>& bindPoses = m_SharedData->m_BindPoses;
+    if (m_BoneBounds.size() == bindPoses.size() && !m_BoneBounds.empty())
+        return m_BoneBounds;
+    const dynamic_array<BoneInfluence>& skin = m_SharedData->m_Skin;
+    GetMaxBoneIndex();
     m_BoneBounds.clear();
     if (m_MaxBoneIndex == -2 || m_MaxBoneIndex >= static_cast<SInt32>(bindPoses.size()))
     {

@@ -73,8 +73,8 @@ const void* SharedMeshData::GetSkin(int bonesPerVertex)
                     out.weight[0] = 1.0f;
                     out.weight[1] = 0.0f;
                 }
-                out.boneIndex[0] = in.boneIndex[0];
-                out.boneIndex[1] = in.boneIndex[1];
+                out.boneIndex[0] = UInt32(in.boneIndex[0]);
+                out.boneIndex[1] = UInt32(in.boneIndex[1]);
             }
         }
         return m_Skin2.data();

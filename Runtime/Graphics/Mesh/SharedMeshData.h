@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/GfxDevice/SkinningKernels.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/threads/ThreadSharedObject.h"
@@ -39,11 +40,7 @@ struct BoneInfluence
 };
 static_assert(sizeof(BoneInfluence) == 32, "skin entries are 32 bytes");
 
-struct BoneInfluence2
-{
-    float weight[2];
-    SInt32 boneIndex[2];
-};
+// The two-bone form is the skinning kernels' own record.
 static_assert(sizeof(BoneInfluence2) == 16, "two-bone records are 16 bytes");
 
 // The bulk data of a mesh, shared between the mesh and readers that need a

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/object/InstanceID.h"
+#include "Runtime/core/strings/CoreString.h"
+
+class Object;
+class SkinnedMeshRenderer;
+
+// The animation binding id of blend-shape weight curves.
+constexpr int kBlendshapePropertyBindingID = 20;
+
+// One animation curve bound to a renderer's blend-shape weight.
+struct BlendshapeBoundCurve
+{
+    SkinnedMeshRenderer* renderer;
+    UInt32 boundIndex;
+};
+
+// Animates blend-shape weights: curves whose attribute is "blendShape."
+// followed by a channel name are bound to that channel of the renderer's mesh.
+class BlendshapePropertyBinding
+{
+public:
+    float GetFloatValue(const BlendshapeBoundCurve& curve) const;
+    void SetFloatValue(const BlendshapeBoundCurve& curve, float value) const;
+    void SetPPtrValue(const BlendshapeBoundCurve&, InstanceID) const {}
+    InstanceID GetPPtrValue(const BlendshapeBoundCurve&) const { return kInstanceIDNone; }
+    // The attribute: the CRC-32 of the channel name.
+    bool GenerateBinding(const char* path, bool isPPtrCurve, UInt32& attribute) const;
+    // The first channel whose name hash is the attribute; false (unbound)
+    // without mesh, channels or match. The bound value is a float.
+    bool ResolveBoundIndex(const Object* target, UInt32 attribute, UInt32& index) const;
+    core::string RemapPropertyPath(const Object* target, const char* path) const;
+    core::string GetExtraPropertyPath(UInt32 value) const;
+};
+
+// Made at the class initialisation of SkinnedMeshRenderer when an animation
+// module is present (it registers bindings), freed at its clean-up.
+void CreateBlendshapePropertyBinding();
+void DestroyBlendshapePropertyBinding();
+const BlendshapePropertyBinding* GetBlendshapePropertyBinding();

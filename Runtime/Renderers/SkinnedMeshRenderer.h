@@ -1,0 +1,159 @@
+#pragma once
+
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/core/containers/ListNode.h"
+#include "Runtime/core/jobs/JobFence.h"
+
+class Mesh;
+class GfxDevice;
+struct GfxAsyncWriteRequest;
+struct GPUSkinPoseBuffer;
+struct SkinningRecord;
+class SkinnedRendererRegistry;
+class Transform;
+
+// The shared holder of a device vertex buffer that receives deformed
+// vertices: the renderer holds one reference, every render node another.
+typedef MeshRenderingBuffer SharedGfxBuffer;
+
+// Preparation flags of a skinning record.
+enum SkinningPrepareFlags
+{
+    kSkinNoGpuBuffer = 1,     // neither create nor reuse the device output buffer
+    kSkinIntoCpuVertices = 2, // output into the renderer's CPU vertex array
+    kSkinAllowGpu = 8,        // GPU skinning may be chosen
+};
+
+// Draws a mesh deformed by bone Transforms and blend shapes. Skinning runs
+// once per frame for visible (or always-updating) renderers, on the CPU in
+// jobs that write straight into the renderer's device buffer.
+class SkinnedMeshRenderer : public Renderer
+{
+    REGISTER_CLASS(SkinnedMeshRenderer, Renderer);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode mode);
+    ~SkinnedMeshRenderer() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+    void Deactivate(DeactivateOperation operation) override;
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+    void RegisterExtraUpdates() override;
+    void UnregisterExtraUpdates() override;
+    int AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request) override;
+    void CopyTransformInfo() override;
+
+    // Script-facing operations.
+    void GetBones(dynamic_array<Transform*>& out) const;
+    void SetBones(const dynamic_array<PPtr<Transform>>& bones);
+    const dynamic_array<PPtr<Transform>>& GetBoneReferences() const { return m_Bones; }
+    Transform* GetRootBone() const { return m_RootBone.Get(); }
+    void SetRootBone(Transform* bone);
+    int GetQuality() const { return m_Quality; }
+    void SetQuality(int quality) { m_Quality = quality; }
+    Mesh* GetMesh() const { return m_CachedMesh; }
+    void SetMesh(Mesh* mesh);
+    bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
+    void SetUpdateWhenOffscreen(bool value);
+    bool GetSkinnedMotionVectors() const { return m_SkinnedMotionVectors; }
+    void SetSkinnedMotionVectors(bool value);
+    AABB GetLocalBounds();
+    void SetLocalBounds(const AABB& bounds);
+    const AABB& GetStoredBounds() const { return m_AABB; }
+    bool IsAABBDirty() const { return m_DirtyAABB; }
+    void BakeMesh(Mesh* target);
+    float GetBlendShapeWeight(UInt32 index) const;
+    void SetBlendShapeWeight(UInt32 index, float value);
+    UInt32 GetBlendShapeChannelCount() const { return m_BlendShapeChannelCount; }
+    int GetActiveBlendShapeCount() const;
+
+    // Used by the skinning code and the registry.
+    Transform* GetRootTransform() const;
+    void RefreshMesh();
+    int GetBonesPerVertex() const;
+    bool IsGpuSkinningAllowed() const;
+    SkinningRecord* PrepareSkinning(UInt32 flags);
+    SkinningRecord* PrepareSkinningWithBuffers(UInt32 flags);
+    SkinningRecord* PrepareSkinningForSampling(const Matrix4x4f& base);
+    bool ComputeBoneBoundsInRootSpace(MinMaxBounds& out);
+    SharedGfxBuffer* GetSkinnedVertexBuffer(bool gpu);
+    SharedGfxBuffer* GetCurrentSkinnedBuffer() const { return m_SkinnedBuffer; }
+    SharedGfxBuffer* GetPreviousSkinnedBuffer() const { return m_PreviousSkinnedBuffer; }
+    void SubmitSkinning(SkinningRecord* record, bool lastGpuRecord, GfxDevice& device, GfxAsyncWriteRequest* writes,
+                        int& count);
+    void WaitForSkinWrite();
+    bool SkinImmediately();
+    bool NeedsSkinAtDraw() const { return m_SkinAtDraw; }
+    const dynamic_array<UInt8>& GetCpuVertices() const { return m_CpuVertices; }
+    SInt32 GetRegistryIndex() const { return m_RegistryIndex; }
+    void SetRegistryIndex(SInt32 index) { m_RegistryIndex = index; }
+    void SwapSkinnedBuffers();
+
+    // Bounds and transform info (the registry's main-thread path).
+    void UpdateSkinnedTransformInfo();
+    void StorePreviousFrame(SInt32 frameIndex, const Matrix4x4f& before);
+
+    // Mesh messages.
+    void OnMeshChanged();
+    void OnMeshDeleted();
+
+    ListNode<Object> m_MeshNode;
+
+private:
+    void ReleaseSkinnedBuffers();
+    bool HasBoneSkinning(Mesh& mesh, bool& failed) const;
+    // Bones per vertex, influences and skin matrices of a record whose bone
+    // count is set; false when either is missing.
+    bool FillBoneSkinning(SkinningRecord& record, const Matrix4x4f& base);
+
+    JobFence m_AnimatorPoseFence;
+    SInt32 m_AsyncSkinWriteId = 0;
+    PPtr<Mesh> m_Mesh;
+    Mesh* m_CachedMesh = nullptr;
+    dynamic_array<PPtr<Transform>> m_Bones;
+    PPtr<Transform> m_RootBone;
+    UInt32 m_BlendShapeChannelCount = 0;
+    dynamic_array<float> m_BlendShapeWeights;
+    AABB m_AABB;
+    SInt32 m_Quality = 0;
+    bool m_UpdateWhenOffscreen = false;
+    bool m_SkinnedMotionVectors = true;
+    bool m_DirtyAABB = true;
+    bool m_SkinAtDraw = false;
+    SharedGfxBuffer* m_SkinnedBuffer = nullptr;
+    SharedGfxBuffer* m_PreviousSkinnedBuffer = nullptr;
+    dynamic_array<UInt8> m_CpuVertices;
+    UInt32 m_SkinnedChannelMask = 0;
+    GPUSkinPoseBuffer* m_GpuSkinPoseBuffer = nullptr;
+    SInt32 m_RegistryIndex = -1;
+    SInt32 m_LastUpdateFrame = -1;
+    // The registry frame in which the renderer was last skinned (-1: never).
+    SInt32 m_LastSkinnedFrame = -1;
+    // The mesh whose bad skinning data was last reported: one error per
+    // mesh, not one per frame.
+    InstanceID m_ReportedBadMesh = kInstanceIDNone;
+};
+
+// The player-loop slot of the per-frame skinning pass (after LateUpdate and
+// the renderer transform update, before rendering).
+constexpr int kSkinningPlayerLoopSlot = 83;
+void SkinningPlayerLoopHook();
+// Skins the listed renderers in one batch.
+void SkinRenderersBatch(bool cloth, SkinnedMeshRenderer* const* renderers, int count);
+
+// The renderer matrices: skin[i] = base x boneWorld[i] x bindPose[i].
+bool ComputeSkinMatrices(SkinnedRendererRegistry* registry, SkinnedMeshRenderer& renderer, const Matrix4x4f& base,
+                         const Matrix4x4f* bindPoses, Matrix4x4f* out, int count);
+bool ComputeBoneWorldMatrices(SkinnedRendererRegistry* registry, SkinnedMeshRenderer& renderer, Matrix4x4f* out,
+                              int count);
+bool ComputeBoneMatricesRelative(SkinnedMeshRenderer& renderer, const Matrix4x4f& base, Matrix4x4f* out, int count);
+bool AccumulateBoneBounds(SkinnedMeshRenderer& renderer, const Matrix4x4f* matrices, int count, MinMaxBounds& out);

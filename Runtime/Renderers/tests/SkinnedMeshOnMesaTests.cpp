@@ -1,0 +1,186 @@
+// A skinned strip of two bones, written to a level file by the serialized
+// file writer and loaded back, drawn on the real OpenGL ES device through
+// the frame's steps in player-loop order: the renderer transform update, the
+// skinning hook (slot 83), then the camera's cull and render. Rotating the
+// second bone bends the strip's far half up.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
+#include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "tests/support/LoadedScene.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace skinned_mesh_on_mesa_tests
+{
+const int kSize = 64;
+// The orthographic camera sees x and y in [-2, 2].
+const float kHalfView = 2.0f;
+
+class SkinnedMeshOnMesa : public renderer_test::RendererWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererWorldTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(mesa_frame_test::StartFrameDevice<kSize>(&gles));
+    }
+    void TearDown() override
+    {
+        scene_test::DeleteAllObjects();
+        mesa_frame_test::StopFrameDevice(false);
+        SetGfxDevice(&device);
+        RendererWorldTest::TearDown();
+    }
+
+    // Two quads of 1 x 0.5 side by side from x = 0 to 2 (own vertices each):
+    // the first follows bone 0, the second bone 1, whose bind pose has it at
+    // x = 1.
+    static Mesh* MakeStrip()
+    {
+        Mesh* mesh = CreateObject<Mesh>();
+        const Vector3f positions[8] = {{0, 0, 0}, {1, 0, 0}, {1, 0.5f, 0}, {0, 0.5f, 0},
+                                       {1, 0, 0}, {2, 0, 0}, {2, 0.5f, 0}, {1, 0.5f, 0}};
+        mesh->SetVertices(positions, 8);
+        BoneInfluence skin[8];
+        for (int v = 0; v < 8; ++v)
+        {
+            skin[v].weight[0] = 1.0f;
+            skin[v].boneIndex[0] = v < 4 ? 0 : 1;
+        }
+        EXPECT_TRUE(mesh->SetBoneWeights(skin, 8));
+        Matrix4x4f poses[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+        poses[1].SetPosition(Vector3f(-1, 0, 0));
+        mesh->SetBindposes(poses, 2);
+        const UInt32 indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+        EXPECT_TRUE(mesh->SetIndices(indices, 12, 0, kPrimitiveTriangles));
+        return mesh;
+    }
+
+    // Pixel column or row of a world coordinate.
+    static int Pixel(float world) { return int((world + kHalfView) / (2 * kHalfView) * kSize); }
+
+    void RenderFrame(Camera& camera, std::vector<UInt8>& read)
+    {
+        gles->BeginFrame();
+        PrepareCamerasForRendering();
+        CallPlayerLoopHook(kSkinningPlayerLoopSlot);
+        CullResults results;
+        camera.Cull(results, 0);
+        ASSERT_TRUE(results.isValid);
+        camera.RenderWithDefaultFunction(results, Camera::kRenderFlagSetViewport);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+        gles->EndFrame();
+    }
+
+    static bool Lit(const std::vector<UInt8>& read, float x, float y)
+    {
+        return mesa_rendering::PixelAt(read, kSize, Pixel(x), Pixel(y))[0] > 200;
+    }
+
+    GfxDeviceGLES* gles = nullptr;
+    mesa_rendering::TempFilePath file{"dazaz-skinned-mesh"};
+};
+
+TEST_F(SkinnedMeshOnMesa, RotatingTheSecondBoneBendsTheLoadedStrip)
+{
+    struct PersistentScope
+    {
+        PersistentScope() { CreatePathNamePersistentManager(); }
+        ~PersistentScope()
+        {
+            scene_test::DeleteAllObjects();
+            CleanupPersistentManager();
+        }
+    } persistent;
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        mesa_frame_test::LoadFlatColourMaterial(file.path(), ColorRGBA(1, 0, 0, 1), &shader, &material));
+
+    {
+        // The strip's object sits at (-1, -0.5, 5); its bones are children
+        // at its origin and at x = 1.
+        GameObject* go = scene_test::MakeGameObject("Strip");
+        go->GetTransform()->SetPosition(Vector3f(-1, -0.5f, 5));
+        GameObject* bone0 = scene_test::MakeGameObject("Bone0");
+        GameObject* bone1 = scene_test::MakeGameObject("Bone1");
+        bone0->GetTransform()->SetParent(go->GetTransform(), false);
+        bone1->GetTransform()->SetParent(bone0->GetTransform(), false);
+        bone1->GetTransform()->SetLocalPosition(Vector3f(1, 0, 0));
+        SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
+        renderer->Reset();
+        go->AddComponentInternal(renderer);
+        renderer->SetMaterialCount(1);
+        Mesh* mesh = MakeStrip();
+        renderer->SetMesh(mesh);
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        bones.push_back(PPtr<Transform>(bone0->GetTransform()));
+        bones.push_back(PPtr<Transform>(bone1->GetTransform()));
+        renderer->SetBones(bones);
+        renderer->SetLocalBounds(AABB(Vector3f(1, 0.5f, 0), Vector3f(2, 2, 1)));
+        const std::vector<std::pair<SInt64, Object*>> stored = {
+            {1, go},    {2, go->GetTransform()},    {3, renderer}, {4, mesh},
+            {5, bone0}, {6, bone0->GetTransform()}, {7, bone1},    {8, bone1->GetTransform()}};
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
+        DestroyGameObjectHierarchy(*go);
+        Object::Delete(mesh);
+    }
+
+    const SInt64 locals[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 8);
+    ASSERT_EQ(8u, loaded.size());
+    ASSERT_TRUE(loaded[2] != nullptr && loaded[2]->Is<SkinnedMeshRenderer>());
+    SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(loaded[2]);
+    ASSERT_TRUE(renderer->IsInScene());
+    ASSERT_NE(nullptr, renderer->GetMesh());
+    EXPECT_EQ(2u, renderer->GetMesh()->GetSharedData().m_BindPoses.size());
+    EXPECT_EQ(8u, renderer->GetMesh()->GetSharedData().m_Skin.size());
+    ASSERT_EQ(2u, renderer->GetBoneReferences().size());
+    Transform* secondBone = renderer->GetBoneReferences()[1].Get();
+    ASSERT_NE(nullptr, secondBone);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(kHalfView);
+
+    LogCapture log;
+    std::vector<UInt8> straight, bent;
+    ASSERT_NO_FATAL_FAILURE(RenderFrame(*camera, straight));
+    // Straight: the strip covers x in [-1, 1], y in [-0.5, 0].
+    EXPECT_TRUE(Lit(straight, -0.75f, -0.25f));
+    EXPECT_TRUE(Lit(straight, 0.75f, -0.25f));
+    EXPECT_FALSE(Lit(straight, -0.25f, 0.25f));
+
+    // A quarter turn of the second bone about z, at its pivot x = 0 in
+    // world: the far quad now covers x in [-0.5, 0], y in [-0.5, 0.5].
+    secondBone->SetLocalEulerAngles(Vector3f(0, 0, 90));
+    ASSERT_NO_FATAL_FAILURE(RenderFrame(*camera, bent));
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    EXPECT_TRUE(Lit(bent, -0.75f, -0.25f)) << "the near half stays";
+    EXPECT_TRUE(Lit(bent, -0.25f, 0.25f)) << "the bent half appears above the strip";
+    EXPECT_FALSE(Lit(bent, 0.5f, -0.25f)) << "where the straight far half was";
+    EXPECT_FALSE(Lit(bent, 0.9f, -0.1f));
+    Object::Delete(material);
+    Object::Delete(shader);
+}
+} // namespace skinned_mesh_on_mesa_tests

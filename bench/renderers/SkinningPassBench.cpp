@@ -1,0 +1,144 @@
+// The per-frame skinning pass over 50 skinned renderers of 2,000 vertices
+// with four bones each (positions and normals): skin matrices, records and
+// the deformation jobs writing into the renderers' buffers, against a plain
+// loop doing the same four matrix-vector products per vertex in the same
+// run, so results read as ratios.
+//   ./build/bench/bench_renderers --benchmark_filter=Skin
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "tests/support/ObjectWorld.h"
+
+namespace skinning_pass_bench
+{
+constexpr int kRendererCount = 50;
+constexpr int kVertexCount = 2000;
+constexpr int kBoneCount = 4;
+
+GameObject* MakeObject(Transform* parent, const Vector3f& position)
+{
+    GameObject* go = CreateObject<GameObject>();
+    Transform* transform = CreateObject<Transform>();
+    go->AddComponentInternal(transform);
+    if (parent != nullptr)
+        transform->SetParent(parent, false);
+    transform->SetLocalPosition(position);
+    go->Activate();
+    return go;
+}
+
+struct Fixture
+{
+    Fixture()
+    {
+        StartObjectWorld([](TypeRegistry&) {});
+        SetGfxDevice(&device);
+        CreateJobQueue("Bench Jobs", "Worker Thread", 3);
+        mesh = CreateObject<Mesh>();
+        std::vector<Vector3f> positions(kVertexCount), normals(kVertexCount, Vector3f(0, 1, 0));
+        std::vector<BoneInfluence> skin(kVertexCount);
+        for (int v = 0; v < kVertexCount; ++v)
+        {
+            positions[size_t(v)] = Vector3f(float(v % 50), float(v / 50), 0);
+            for (int k = 0; k < 4; ++k)
+            {
+                skin[size_t(v)].weight[k] = 0.25f;
+                skin[size_t(v)].boneIndex[k] = (v + k) % kBoneCount;
+            }
+        }
+        mesh->SetVertices(positions.data(), kVertexCount);
+        mesh->SetNormals(normals.data(), kVertexCount);
+        mesh->SetBoneWeights(skin.data(), kVertexCount);
+        std::vector<Matrix4x4f> poses(kBoneCount, Matrix4x4f::identity);
+        mesh->SetBindposes(poses.data(), kBoneCount);
+        std::vector<UInt32> indices(kVertexCount);
+        for (int v = 0; v < kVertexCount; ++v)
+            indices[size_t(v)] = UInt32(v);
+        mesh->SetIndices(indices.data(), kVertexCount - kVertexCount % 3, 0, kPrimitiveTriangles);
+        for (int r = 0; r < kRendererCount; ++r)
+        {
+            GameObject* go = MakeObject(nullptr, Vector3f(float(r), 0, 0));
+            SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
+            go->AddComponentInternal(renderer);
+            dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+            for (int b = 0; b < kBoneCount; ++b)
+                bones.push_back(
+                    PPtr<Transform>(MakeObject(go->GetTransform(), Vector3f(0, float(b), 0))->GetTransform()));
+            renderer->SetBones(bones);
+            renderer->SetMesh(mesh);
+            renderer->SetQuality(4);
+            renderer->SetSkinnedMotionVectors(false);
+            renderers.push_back(renderer);
+        }
+        matrices.assign(kBoneCount, Matrix4x4f::identity);
+        for (int b = 0; b < kBoneCount; ++b)
+            matrices[size_t(b)].SetPosition(Vector3f(0, float(b), 0));
+        output.resize(size_t(kVertexCount) * 6);
+    }
+
+    FakeGfxDevice device;
+    Mesh* mesh = nullptr;
+    std::vector<SkinnedMeshRenderer*> renderers;
+    std::vector<Matrix4x4f> matrices;
+    std::vector<float> output;
+};
+
+Fixture& GetFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_SkinRenderersBatch(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    for (auto _ : state)
+    {
+        SkinRenderersBatch(false, fixture.renderers.data(), int(fixture.renderers.size()));
+        for (SkinnedMeshRenderer* renderer : fixture.renderers)
+            renderer->WaitForSkinWrite();
+    }
+    state.SetItemsProcessed(state.iterations() * kRendererCount * kVertexCount);
+}
+BENCHMARK(BM_SkinRenderersBatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Four weighted matrix-vector products per vertex for position and normal,
+// over the same vertex count.
+void BM_PlainFourBoneLoop(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    const SharedMeshData& shared = fixture.mesh->GetSharedData();
+    const float* source = reinterpret_cast<const float*>(shared.m_VertexData.GetDataPtr());
+    for (auto _ : state)
+    {
+        for (int r = 0; r < kRendererCount; ++r)
+            for (int v = 0; v < kVertexCount; ++v)
+            {
+                const BoneInfluence& b = shared.m_Skin[size_t(v)];
+                const Vector3f p(source[v * 6], source[v * 6 + 1], source[v * 6 + 2]);
+                const Vector3f n(source[v * 6 + 3], source[v * 6 + 4], source[v * 6 + 5]);
+                Vector3f outP(0, 0, 0), outN(0, 0, 0);
+                for (int k = 0; k < 4; ++k)
+                {
+                    const Matrix4x4f& m = fixture.matrices[size_t(b.boneIndex[k])];
+                    outP = outP + m.MultiplyPoint3(p) * b.weight[k];
+                    outN = outN + m.MultiplyVector3(n) * b.weight[k];
+                }
+                float* out = &fixture.output[size_t(v) * 6];
+                out[0] = outP.x, out[1] = outP.y, out[2] = outP.z;
+                out[3] = outN.x, out[4] = outN.y, out[5] = outN.z;
+            }
+        benchmark::DoNotOptimize(fixture.output.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRendererCount * kVertexCount);
+}
+BENCHMARK(BM_PlainFourBoneLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
+} // namespace skinning_pass_bench
