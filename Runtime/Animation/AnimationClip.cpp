@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/ossira/BlobCopy.h"
@@ -830,6 +831,54 @@ void AnimationClip::EnsureQuaternionContinuity()
         curve.curve.EnsureQuaternionContinuity();
     if (AnimationClipChangedHook != nullptr)
         AnimationClipChangedHook(this, m_StateUsers);
+}
+
+namespace animation_clip_detail
+{
+// One curve cut for CopyCurvesRange; false when the cut is empty.
+template <typename T>
+bool CutCurve(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& cut, float first, float last, bool addLoopFrame,
+              float frame)
+{
+    if (!source.CopyTimeRange(cut, first, last))
+        return false;
+    cut.SetRotationOrder(source.GetRotationOrder());
+    cut.SetPreInfinity(1);
+    cut.SetPostInfinity(1);
+    if (addLoopFrame)
+    {
+        cut.AddLoopKey(last - first + frame);
+        if constexpr (std::is_same_v<T, Quaternionf>)
+            cut.CloseQuaternionLoop();
+    }
+    return true;
+}
+
+template <typename Record>
+void CopyCurvesInRange(const dynamic_array<Record>& source, dynamic_array<Record>& destination, float first, float last,
+                       bool addLoopFrame, float frame)
+{
+    for (const Record& record : source)
+    {
+        Record copy = record;
+        if (CutCurve(record.curve, copy.curve, first, last, addLoopFrame, frame))
+            destination.push_back(copy);
+    }
+}
+} // namespace animation_clip_detail
+
+void AnimationClip::CopyCurvesRange(AnimationClip& destination, bool addLoopFrame, float firstTime,
+                                    float lastTime) const
+{
+    using namespace animation_clip_detail;
+    const float first = std::min(firstTime, lastTime);
+    const float last = std::max(firstTime, lastTime);
+    const float frame = 1.0f / m_SampleRate;
+    CopyCurvesInRange(m_RotationCurves, destination.m_RotationCurves, first, last, addLoopFrame, frame);
+    CopyCurvesInRange(m_EulerCurves, destination.m_EulerCurves, first, last, addLoopFrame, frame);
+    CopyCurvesInRange(m_PositionCurves, destination.m_PositionCurves, first, last, addLoopFrame, frame);
+    CopyCurvesInRange(m_ScaleCurves, destination.m_ScaleCurves, first, last, addLoopFrame, frame);
+    CopyCurvesInRange(m_FloatCurves, destination.m_FloatCurves, first, last, addLoopFrame, frame);
 }
 
 void AnimationClip::NotifyEventsChanged(float previousStop)
