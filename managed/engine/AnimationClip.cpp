@@ -9,6 +9,9 @@ namespace DazazEngine
 namespace AnimationClipCalls
 {
 #define CLIP_CALL(member) "DazazEngine.AnimationClip::" member
+ro2ded::InternalCall<void(AnimationClip*)> create(CLIP_CALL("Internal_CreateAnimationClip(DazazEngine.AnimationClip)"));
+ro2ded::InternalCall<void(AnimationClip*, System::String*, System::Type*, System::String*, AnimationCurve*)>
+    setCurve(CLIP_CALL("SetCurve(System.String,System.Type,System.String,DazazEngine.AnimationCurve)"));
 ro2ded::InternalCall<float(AnimationClip*)> getFrameRate(CLIP_CALL("get_frameRate()"));
 ro2ded::InternalCall<void(AnimationClip*, float)> setFrameRate(CLIP_CALL("set_frameRate(System.Single)"));
 ro2ded::InternalCall<float(AnimationClip*)> getLength(CLIP_CALL("get_length()"));
@@ -26,6 +29,15 @@ ro2ded::InternalCall<void(AnimationClip*)> ensureQuaternionContinuity(CLIP_CALL(
 #undef CLIP_CALL
 } // namespace AnimationClipCalls
 
+void AnimationClip::AnimationClipConstruct()
+{
+    AnimationClipCalls::create(this);
+}
+void AnimationClip::SetCurve(System::String* relativePath, System::Type* type, System::String* propertyName,
+                             AnimationCurve* curve)
+{
+    AnimationClipCalls::setCurve(this, relativePath, type, propertyName, curve);
+}
 float AnimationClip::get_frameRate()
 {
     return AnimationClipCalls::getFrameRate(this);
@@ -81,6 +93,8 @@ void AnimationClip::DefineClass(ro2ded::ClassBuilder<AnimationClip>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "AnimationClip")
         .Parent<Motion>()
+        .Constructor<>()
+        .Method("SetCurve", &AnimationClip::SetCurve)
         .Method("get_frameRate", &AnimationClip::get_frameRate)
         .Method("set_frameRate", &AnimationClip::set_frameRate)
         .Method("get_length", &AnimationClip::get_length)

@@ -1,10 +1,20 @@
 // The native side of "DazazEngine.Motion" (what every motion answers) and
 // "DazazEngine.AnimationClip": frame rate, length, wrap mode, bounds and flags
-// of a clip, and the curve operations that change it.
+// of a clip, its creation for a managed constructor, and the curve operations
+// that change it.
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingObjectQueries.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingExceptions.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/AnimationCurve.h"
 
 namespace AnimationClipBindingsDetail
 {
@@ -98,6 +108,49 @@ bool GetHumanMotion(ScriptingObjectPtr self)
 {
     return Clip(self).IsHumanMotion();
 }
+void CreateAnimationClip(ScriptingObjectPtr self)
+{
+    AnimationClip* clip = static_cast<AnimationClip*>(
+        Object::CreateByType(AnimationClip::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    clip->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    ConnectScriptingWrapper(self, clip);
+}
+
+// The native curve a managed curve owns; null for a null curve.
+const ::AnimationCurve* NativeCurve(ScriptingObjectPtr curve)
+{
+    if (curve == nullptr)
+        return nullptr;
+    const ::AnimationCurve* native =
+        reinterpret_cast<const ::AnimationCurve*>(static_cast<DazazEngine::AnimationCurve*>(curve)->m_Ptr.m_value);
+    if (native == nullptr)
+        RaiseNullException("GetRef");
+    return native;
+}
+
+void SetCurve(ScriptingObjectPtr self, ScriptingStringPtr relativePath, ScriptingObjectPtr type,
+              ScriptingStringPtr propertyName, ScriptingObjectPtr curve)
+{
+    AnimationClip& clip = Clip(self);
+    ScriptingNullCheck(type);
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
+    const TypeRecord* engineType = NativeTypeForScriptingClass(klass);
+    InstanceID scriptID = kInstanceIDNone;
+    if (engineType == MonoBehaviour::GetClassTypeRecord())
+    {
+        MonoScript* script = FindMonoScriptByClass(klass);
+        if (script == nullptr)
+        {
+            ErrorString("The script class couldn't be found");
+            return;
+        }
+        scriptID = script->GetInstanceID();
+    }
+    const ::AnimationCurve* native = NativeCurve(curve);
+    clip.SetCurve(ScriptingStringToCoreString(relativePath), engineType, scriptID,
+                  ScriptingStringToCoreString(propertyName), native);
+}
+
 void ClearCurves(ScriptingObjectPtr self)
 {
     Clip(self).ClearCurves();
@@ -108,6 +161,8 @@ void EnsureQuaternionContinuity(ScriptingObjectPtr self)
 }
 
 const ScriptingInternalCall kAnimationClipCalls[] = {
+    {"DazazEngine.AnimationClip::Internal_CreateAnimationClip", &CreateAnimationClip},
+    {"DazazEngine.AnimationClip::SetCurve", &SetCurve},
     {"DazazEngine.AnimationClip::get_frameRate", &GetFrameRate},
     {"DazazEngine.AnimationClip::set_frameRate", &SetFrameRate},
     {"DazazEngine.AnimationClip::get_length", &GetLength},

@@ -6,7 +6,9 @@
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/AnimationClip.h"
+#include "managed/engine/Component.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -63,5 +65,40 @@ TEST_F(AnimationClipBindingsTest, PropertiesReachTheNativeClip)
 
     Object::Delete(clip);
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { managed->get_frameRate(); }).className);
+}
+TEST_F(AnimationClipBindingsTest, AManagedClipOwnsANewNativeClipAndSetsItsCurves)
+{
+    ManagedClip* managed = ro2ded::New<ManagedClip>();
+    ::AnimationClip* clip = dynamic_cast<::AnimationClip*>(GetCachedNativePtr(managed));
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(managed, GetScriptingWrapper(clip));
+    EXPECT_TRUE(clip->IsPersistent() == false);
+    managed->set_legacy(true);
+
+    DazazEngine::AnimationCurve* curve = ro2ded::New<DazazEngine::AnimationCurve>();
+    curve->AddKey(0.0f, 1.0f);
+    curve->AddKey(2.0f, 5.0f);
+    System::Type* transform = System::Type::Of<DazazEngine::Transform>();
+    managed->SetCurve(System::String::New("Arm"), transform, System::String::New("localPosition.y"), curve);
+    ASSERT_EQ(1u, clip->GetPositionCurves().size());
+    EXPECT_EQ("Arm", clip->GetPositionCurves()[0].path);
+    EXPECT_EQ(5.0f, clip->GetPositionCurves()[0].curve.GetKey(1).value.y);
+    EXPECT_EQ(2.0f, managed->get_length());
+    // A null curve removes the whole property.
+    managed->SetCurve(System::String::New("Arm"), transform, System::String::New("localPosition"), nullptr);
+    EXPECT_TRUE(clip->GetPositionCurves().empty());
+
+    const ManagedRaise noType = ManagedRaiseOf(
+        [&] { managed->SetCurve(System::String::New("Arm"), nullptr, System::String::New("alpha"), curve); });
+    EXPECT_EQ("System.NullReferenceException", noType.className);
+    EXPECT_EQ("(null)", noType.message);
+
+    // A script type needs its script asset; without one nothing changes.
+    LogCapture log;
+    managed->SetCurve(System::String::New(""), System::Type::Of<DazazEngine::MonoBehaviour>(),
+                      System::String::New("speed"), curve);
+    EXPECT_EQ(1, log.CountMessages("The script class couldn't be found", kLogTypeError));
+    EXPECT_TRUE(clip->GetFloatCurves().empty());
+    Object::Delete(clip);
 }
 } // namespace AnimationClipBindingsTests
