@@ -184,3 +184,27 @@ bool FireAnimationEvent(AnimationEvent& event, Dazaz::Component& target, Animati
     }
     return true;
 }
+
+void FireAnimatorClipEvents(AnimationClip& clip, float previousTime, float time, float direction, bool loopStart,
+                            const AnimatorStateInfo* stateInfo, const AnimatorClipInfo* clipInfo,
+                            Dazaz::Component& target)
+{
+    dynamic_array<const AnimationEvent*> passed(kMemTempAlloc);
+    CollectAnimatorClipEvents(clip.GetEvents(), clip.GetLength(), clip.IsLooping(), previousTime, time, direction,
+                              loopStart, passed);
+    if (passed.empty())
+        return;
+    // An event method may change the clip's events: fire copies.
+    dynamic_array<AnimationEvent> fired(kMemTempAlloc);
+    fired.reserve(passed.size());
+    for (const AnimationEvent* event : passed)
+        fired.push_back(*event);
+    const InstanceID targetID = target.GetInstanceID();
+    for (AnimationEvent& event : fired)
+    {
+        Dazaz::Component* still = PPtr<Dazaz::Component>::FromInstanceID(targetID).Get();
+        if (still == nullptr)
+            return;
+        FireAnimationEvent(event, *still, nullptr, stateInfo, clipInfo);
+    }
+}

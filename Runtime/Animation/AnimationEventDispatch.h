@@ -28,3 +28,10 @@ void AnimationEventFromManaged(const DazazEngine::AnimationEvent& managed, Anima
 // called) when the game object is inactive.
 bool FireAnimationEvent(AnimationEvent& event, Dazaz::Component& target, AnimationState* stateSender,
                         const AnimatorStateInfo* stateInfo, const AnimatorClipInfo* clipInfo);
+
+// Fires, through FireAnimationEvent on target (the animator), the clip's
+// events that one animator step from previousTime to time passes (see
+// CollectAnimatorClipEvents), with the step's state and clip info.
+void FireAnimatorClipEvents(AnimationClip& clip, float previousTime, float time, float direction, bool loopStart,
+                            const AnimatorStateInfo* stateInfo, const AnimatorClipInfo* clipInfo,
+                            Dazaz::Component& target);

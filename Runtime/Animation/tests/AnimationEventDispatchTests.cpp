@@ -51,6 +51,14 @@ struct EventScript : DazazEngine::MonoBehaviour
              std::to_string(e->m_IntParameter) + " " + std::to_string(e->m_FiredBy));
     }
     void Pair(float, int32_t) { Note("Pair"); }
+    // Replaces the clip's events while they are being fired.
+    void Rewrite()
+    {
+        Note("Rewrite");
+        if (rewrittenClip != nullptr)
+            rewrittenClip->SetEvents(nullptr, 0);
+    }
+    static ::AnimationClip* rewrittenClip;
     static void DefineClass(ro2ded::ClassBuilder<EventScript>& c)
     {
         c.Name("Assembly-CSharp.dll", "", "EventScript")
@@ -62,9 +70,11 @@ struct EventScript : DazazEngine::MonoBehaviour
             .Method("Level", &EventScript::Level)
             .Method("Look", &EventScript::Look)
             .Method("Whole", &EventScript::Whole)
-            .Method("Pair", &EventScript::Pair);
+            .Method("Pair", &EventScript::Pair)
+            .Method("Rewrite", &EventScript::Rewrite);
     }
 };
+::AnimationClip* EventScript::rewrittenClip = nullptr;
 
 // Another script with only some of the names.
 struct OtherScript : DazazEngine::MonoBehaviour
@@ -204,5 +214,28 @@ TEST_F(AnimationEventDispatchTest, ManagedEventsCarryEveryFieldBothWays)
     EXPECT_EQ("", back.functionName);
     EXPECT_EQ("", back.data);
     EXPECT_EQ(0, back.objectReferenceParameter.GetInstanceID());
+}
+TEST_F(AnimationEventDispatchTest, AnAnimatorStepFiresThePassedEventsWithItsInfo)
+{
+    ::AnimationClip* clip = CreateObject<::AnimationClip>();
+    AnimationEvent e;
+    for (std::pair<float, const char*> at :
+         {std::pair<float, const char*>{0.5f, "Whole"}, {0.55f, "Rewrite"}, {0.6f, "Count"}, {0.9f, "Step"}})
+    {
+        e.time = at.first;
+        e.functionName = at.second;
+        e.intParameter = 7;
+        clip->AddEvent(e);
+    }
+    EventScript::rewrittenClip = clip;
+    int clipInfo = 0;
+    // The events between the two times fire in order, after one of them
+    // emptied the clip's list.
+    FireAnimatorClipEvents(*clip, 0.4f, 0.7f, 1.0f, false, nullptr,
+                           reinterpret_cast<const AnimatorClipInfo*>(&clipInfo), *go->GetTransform());
+    EventScript::rewrittenClip = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"Whole Whole 7 2", "Rewrite", "Count 7"}), Calls());
+    EXPECT_TRUE(clip->GetEvents().empty());
+    Object::Delete(clip);
 }
 } // namespace animation_event_dispatch_tests
