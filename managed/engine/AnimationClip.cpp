@@ -3,6 +3,7 @@
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace DazazEngine
 {
@@ -26,6 +27,10 @@ ro2ded::InternalCall<void(AnimationClip*, bool)> setLegacy(CLIP_CALL("set_legacy
 ro2ded::InternalCall<bool(AnimationClip*)> getHumanMotion(CLIP_CALL("get_humanMotion()"));
 ro2ded::InternalCall<void(AnimationClip*)> clearCurves(CLIP_CALL("ClearCurves()"));
 ro2ded::InternalCall<void(AnimationClip*)> ensureQuaternionContinuity(CLIP_CALL("EnsureQuaternionContinuity()"));
+ro2ded::InternalCall<void(AnimationClip*, System::Object*)> addEvent(CLIP_CALL("AddEventInternal(System.Object)"));
+ro2ded::InternalCall<System::ArrayOf<AnimationEvent*>*(AnimationClip*)> getEvents(CLIP_CALL("GetEventsInternal()"));
+ro2ded::InternalCall<void(AnimationClip*, System::ArrayOf<AnimationEvent*>*)>
+    setEvents(CLIP_CALL("SetEventsInternal(System.Array)"));
 #undef CLIP_CALL
 } // namespace AnimationClipCalls
 
@@ -88,6 +93,20 @@ void AnimationClip::EnsureQuaternionContinuity()
 {
     AnimationClipCalls::ensureQuaternionContinuity(this);
 }
+void AnimationClip::AddEvent(AnimationEvent* evt)
+{
+    if (evt == nullptr)
+        ro2ded::RaiseArgumentNullException("evt");
+    AnimationClipCalls::addEvent(this, evt);
+}
+System::ArrayOf<AnimationEvent*>* AnimationClip::get_events()
+{
+    return AnimationClipCalls::getEvents(this);
+}
+void AnimationClip::set_events(System::ArrayOf<AnimationEvent*>* value)
+{
+    AnimationClipCalls::setEvents(this, value);
+}
 
 void AnimationClip::DefineClass(ro2ded::ClassBuilder<AnimationClip>& c)
 {
@@ -106,6 +125,9 @@ void AnimationClip::DefineClass(ro2ded::ClassBuilder<AnimationClip>& c)
         .Method("set_legacy", &AnimationClip::set_legacy)
         .Method("get_humanMotion", &AnimationClip::get_humanMotion)
         .Method("ClearCurves", &AnimationClip::ClearCurves)
-        .Method("EnsureQuaternionContinuity", &AnimationClip::EnsureQuaternionContinuity);
+        .Method("EnsureQuaternionContinuity", &AnimationClip::EnsureQuaternionContinuity)
+        .Method("AddEvent", &AnimationClip::AddEvent)
+        .Method("get_events", &AnimationClip::get_events)
+        .Method("set_events", &AnimationClip::set_events);
 }
 } // namespace DazazEngine

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/AnimationEvent.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Object.h"
 
@@ -30,6 +31,11 @@ struct AnimationClip : Motion
     void SetCurve(System::String* relativePath, System::Type* type, System::String* propertyName,
                   AnimationCurve* curve);
     void EnsureQuaternionContinuity();
+    // Events: a copy of evt goes before the events at its time or later; the
+    // getter returns new copies in time order.
+    void AddEvent(AnimationEvent* evt);
+    System::ArrayOf<AnimationEvent*>* get_events();
+    void set_events(System::ArrayOf<AnimationEvent*>* value);
 
     static void DefineClass(ro2ded::ClassBuilder<AnimationClip>& c);
 };

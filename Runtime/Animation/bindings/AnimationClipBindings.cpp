@@ -4,6 +4,7 @@
 // that change it.
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -15,6 +16,8 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/AnimationEvent.h"
+#include "platform/ro2ded/ClassOf.h"
 
 namespace AnimationClipBindingsDetail
 {
@@ -160,7 +163,47 @@ void EnsureQuaternionContinuity(ScriptingObjectPtr self)
     Clip(self).EnsureQuaternionContinuity();
 }
 
+void AddEventInternal(ScriptingObjectPtr self, ScriptingObjectPtr managedEvent)
+{
+    AnimationClip& clip = Clip(self);
+    ScriptingNullCheck(managedEvent);
+    AnimationEvent event;
+    AnimationEventFromManaged(*static_cast<DazazEngine::AnimationEvent*>(managedEvent), event);
+    clip.AddEvent(event);
+}
+
+// A null array clears the events; a null element raises before anything
+// changes.
+void SetEventsInternal(ScriptingObjectPtr self, ScriptingArrayPtr managedEvents)
+{
+    AnimationClip& clip = Clip(self);
+    const int32_t count = managedEvents != nullptr ? GetScriptingArrayLength(managedEvents) : 0;
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    events.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptingObjectPtr element = GetScriptingArrayObjectElement(managedEvents, i);
+        if (element == nullptr)
+            RaiseNullException("Element %d is null", i);
+        AnimationEventFromManaged(*static_cast<DazazEngine::AnimationEvent*>(element), events[i]);
+    }
+    clip.SetEvents(events.data(), events.size());
+}
+
+ScriptingArrayPtr GetEventsInternal(ScriptingObjectPtr self)
+{
+    const AnimationClip::Events& events = Clip(self).GetEvents();
+    ScriptingArrayPtr result = NewScriptingArray(ro2ded::ClassOf<DazazEngine::AnimationEvent>(),
+                                                 sizeof(ScriptingObjectPtr), static_cast<int32_t>(events.size()));
+    for (size_t i = 0; i < events.size(); ++i)
+        SetScriptingArrayElement(result, static_cast<int32_t>(i), NewManagedAnimationEvent(events[i]));
+    return result;
+}
+
 const ScriptingInternalCall kAnimationClipCalls[] = {
+    {"DazazEngine.AnimationClip::AddEventInternal", &AddEventInternal},
+    {"DazazEngine.AnimationClip::SetEventsInternal", &SetEventsInternal},
+    {"DazazEngine.AnimationClip::GetEventsInternal", &GetEventsInternal},
     {"DazazEngine.AnimationClip::Internal_CreateAnimationClip", &CreateAnimationClip},
     {"DazazEngine.AnimationClip::SetCurve", &SetCurve},
     {"DazazEngine.AnimationClip::get_frameRate", &GetFrameRate},

@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/Component.h"
@@ -99,6 +100,50 @@ TEST_F(AnimationClipBindingsTest, AManagedClipOwnsANewNativeClipAndSetsItsCurves
                       System::String::New("speed"), curve);
     EXPECT_EQ(1, log.CountMessages("The script class couldn't be found", kLogTypeError));
     EXPECT_TRUE(clip->GetFloatCurves().empty());
+    Object::Delete(clip);
+}
+DazazEngine::AnimationEvent* ManagedEvent(float time, const char* function)
+{
+    auto* e = ro2ded::New<DazazEngine::AnimationEvent>();
+    e->m_EventTime = time;
+    e->m_FunctionName = System::String::New(function);
+    return e;
+}
+
+TEST_F(AnimationClipBindingsTest, EventsCrossAsNewManagedCopies)
+{
+    ManagedClip* managed = ro2ded::New<ManagedClip>();
+    ::AnimationClip* clip = static_cast<::AnimationClip*>(GetCachedNativePtr(managed));
+    ASSERT_NE(nullptr, managed->get_events());
+    EXPECT_EQ(0, managed->get_events()->get_Length());
+
+    managed->AddEvent(ManagedEvent(1.0f, "Late"));
+    managed->AddEvent(ManagedEvent(0.5f, "Early"));
+    managed->AddEvent(ManagedEvent(1.0f, "Tie"));
+    System::ArrayOf<DazazEngine::AnimationEvent*>* events = managed->get_events();
+    ASSERT_EQ(3, events->get_Length());
+    const char* order[] = {"Early", "Tie", "Late"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(order[i], ScriptingStringToCoreString(events->Data()[i]->m_FunctionName)) << i;
+    EXPECT_NE(events->Data()[0], managed->get_events()->Data()[0]);
+    EXPECT_EQ("System.ArgumentNullException", ManagedRaiseOf([&] { managed->AddEvent(nullptr); }).className);
+
+    // A null element refuses the whole list.
+    auto* withHole = System::ArrayOf<DazazEngine::AnimationEvent*>::New(3);
+    withHole->Data()[0] = ManagedEvent(2.0f, "B");
+    withHole->Data()[1] = ManagedEvent(0.0f, "A");
+    const ManagedRaise hole = ManagedRaiseOf([&] { managed->set_events(withHole); });
+    EXPECT_EQ("System.NullReferenceException", hole.className);
+    EXPECT_EQ("Element 2 is null", hole.message);
+    EXPECT_EQ(3u, clip->GetEvents().size());
+
+    withHole->Data()[2] = ManagedEvent(1.0f, "C");
+    managed->set_events(withHole);
+    ASSERT_EQ(3u, clip->GetEvents().size());
+    EXPECT_EQ("A", clip->GetEvents()[0].functionName);
+    EXPECT_EQ("B", clip->GetEvents()[2].functionName);
+    managed->set_events(nullptr);
+    EXPECT_TRUE(clip->GetEvents().empty());
     Object::Delete(clip);
 }
 } // namespace AnimationClipBindingsTests
