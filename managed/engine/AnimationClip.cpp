@@ -25,8 +25,10 @@ ro2ded::InternalCall<void(AnimationClip*, Bounds*)>
 ro2ded::InternalCall<bool(AnimationClip*)> getLegacy(CLIP_CALL("get_legacy()"));
 ro2ded::InternalCall<void(AnimationClip*, bool)> setLegacy(CLIP_CALL("set_legacy(System.Boolean)"));
 ro2ded::InternalCall<bool(AnimationClip*)> getHumanMotion(CLIP_CALL("get_humanMotion()"));
-ro2ded::InternalCall<void(AnimationClip*)> clearCurves(CLIP_CALL("ClearCurves()"));
-ro2ded::InternalCall<void(AnimationClip*)> ensureQuaternionContinuity(CLIP_CALL("EnsureQuaternionContinuity()"));
+ro2ded::InternalCall<void(AnimationClip*)>
+    clearCurves(CLIP_CALL("INTERNAL_CALL_ClearCurves(DazazEngine.AnimationClip)"));
+ro2ded::InternalCall<void(AnimationClip*)>
+    ensureQuaternionContinuity(CLIP_CALL("INTERNAL_CALL_EnsureQuaternionContinuity(DazazEngine.AnimationClip)"));
 ro2ded::InternalCall<void(AnimationClip*, System::Object*)> addEvent(CLIP_CALL("AddEventInternal(System.Object)"));
 ro2ded::InternalCall<System::ArrayOf<AnimationEvent*>*(AnimationClip*)> getEvents(CLIP_CALL("GetEventsInternal()"));
 ro2ded::InternalCall<void(AnimationClip*, System::ArrayOf<AnimationEvent*>*)>

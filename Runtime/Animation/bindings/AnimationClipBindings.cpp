@@ -216,8 +216,8 @@ const ScriptingInternalCall kAnimationClipCalls[] = {
     {"DazazEngine.AnimationClip::get_legacy", &GetLegacy},
     {"DazazEngine.AnimationClip::set_legacy", &SetLegacy},
     {"DazazEngine.AnimationClip::get_humanMotion", &GetHumanMotion},
-    {"DazazEngine.AnimationClip::ClearCurves", &ClearCurves},
-    {"DazazEngine.AnimationClip::EnsureQuaternionContinuity", &EnsureQuaternionContinuity},
+    {"DazazEngine.AnimationClip::INTERNAL_CALL_ClearCurves", &ClearCurves},
+    {"DazazEngine.AnimationClip::INTERNAL_CALL_EnsureQuaternionContinuity", &EnsureQuaternionContinuity},
 };
 const InternalCallGroup kAnimationClipGroup("DazazEngine.AnimationClip", kAnimationClipCalls);
 } // namespace AnimationClipBindingsDetail
