@@ -25,6 +25,13 @@ AnimationClipChangedFunction AnimationClipChangedHook = nullptr;
 
 namespace animation_clip_detail
 {
+// Event order: by time, with times that are not a number after all others,
+// so that events from scripts and files can always be sorted.
+bool EventTimeBefore(float a, float b)
+{
+    return a < b || (!std::isnan(a) && std::isnan(b));
+}
+
 const float kInfinity = std::numeric_limits<float>::infinity();
 const UInt32 kVectorValueMetaFlag = 0x200000;
 const UInt32 kCompressedFlagMetaFlags = 0x10;
@@ -462,7 +469,8 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
             m_MuscleClipSize = 0;
         // Kept sorted for event lookups, whatever order was stored.
         std::stable_sort(m_Events.begin(), m_Events.end(),
-                         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+                         [](const AnimationEvent& a, const AnimationEvent& b)
+                         { return animation_clip_detail::EventTimeBefore(a.time, b.time); });
     }
 }
 
@@ -898,7 +906,8 @@ void AnimationClip::AddEvent(const AnimationEvent& event)
     const float previousStop = GetRange().second;
     // Ahead of events of the same time.
     auto position = std::lower_bound(m_Events.begin(), m_Events.end(), event.time,
-                                     [](const AnimationEvent& e, float time) { return e.time < time; });
+                                     [](const AnimationEvent& e, float time)
+                                     { return animation_clip_detail::EventTimeBefore(e.time, time); });
     m_Events.insert(position, event);
     NotifyEventsChanged(previousStop);
 }
@@ -909,7 +918,8 @@ void AnimationClip::SetEvents(const AnimationEvent* events, size_t count)
     if (events != m_Events.data())
         m_Events.assign(events, events + count);
     std::sort(m_Events.begin(), m_Events.end(),
-              [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+              [](const AnimationEvent& a, const AnimationEvent& b)
+              { return animation_clip_detail::EventTimeBefore(a.time, b.time); });
     NotifyEventsChanged(previousStop);
 }
 

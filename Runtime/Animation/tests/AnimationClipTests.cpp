@@ -828,6 +828,25 @@ TEST_F(AnimationClipTest, EventsStaySortedWithNewEqualTimesFirst)
     // A non-legacy clip whose range stays put is not re-announced.
     clip->SetEvents(unsorted, 2);
     EXPECT_EQ(1, user->modified);
+
+    // Times that are not a number (a script can give any) sort after the
+    // others instead of breaking the sort, and new ones join them there.
+    AnimationEvent withNaN[5];
+    const float times[] = {3.0f, NAN, 1.0f, NAN, 2.0f};
+    for (int i = 0; i < 5; ++i)
+        withNaN[i].time = times[i];
+    clip->SetEvents(withNaN, 5);
+    event.time = NAN;
+    clip->AddEvent(event);
+    event.time = 2.5f;
+    clip->AddEvent(event);
+    ASSERT_EQ(7u, clip->GetEvents().size());
+    const float sorted[] = {1.0f, 2.0f, 2.5f, 3.0f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sorted[i], clip->GetEvents()[i].time) << i;
+    for (int i = 4; i < 7; ++i)
+        EXPECT_TRUE(std::isnan(clip->GetEvents()[i].time)) << i;
+    EXPECT_EQ(1.0f, clip->GetRange().first);
 }
 
 TEST(AnimatorClipEvents, LoopPassesFireEachPassedEventOnce)
