@@ -3,8 +3,8 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/AnimationClip.h"
-#include "managed/engine/AnimationEvent.h"
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/AnimationEvent.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/AsyncOperation.h"
