@@ -17,6 +17,7 @@
 #include "managed/engine/Debug.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
@@ -33,6 +34,28 @@ void Note(const std::string& call)
 {
     Calls().push_back(call);
 }
+
+// An enumerator that runs one step and notes it.
+struct OneStep : System::Object
+{
+    bool MoveNextImpl()
+    {
+        Note("OneStep " + std::to_string(++steps));
+        return false;
+    }
+    System::Object* get_CurrentImpl() { return nullptr; }
+    void ResetImpl() {}
+    int32_t steps = 0;
+    static void DefineClass(ro2ded::ClassBuilder<OneStep>& c)
+    {
+        using System::Collections::IEnumerator;
+        c.Name("Assembly-CSharp.dll", "", "OneStep")
+            .Implements<IEnumerator>()
+            .Override(IEnumerator::MoveNextSlot, &OneStep::MoveNextImpl)
+            .Override(IEnumerator::get_CurrentSlot, &OneStep::get_CurrentImpl)
+            .Override(IEnumerator::ResetSlot, &OneStep::ResetImpl);
+    }
+};
 
 struct EventScript : DazazEngine::MonoBehaviour
 {
@@ -51,6 +74,12 @@ struct EventScript : DazazEngine::MonoBehaviour
              std::to_string(e->m_IntParameter) + " " + std::to_string(e->m_FiredBy));
     }
     void Pair(float, int32_t) { Note("Pair"); }
+    // An enumerator result runs as a coroutine of the behaviour.
+    System::Collections::IEnumerator* Begin()
+    {
+        Note("Begin");
+        return reinterpret_cast<System::Collections::IEnumerator*>(ro2ded::New<OneStep>());
+    }
     // Replaces the clip's events while they are being fired.
     void Rewrite()
     {
@@ -71,7 +100,8 @@ struct EventScript : DazazEngine::MonoBehaviour
             .Method("Look", &EventScript::Look)
             .Method("Whole", &EventScript::Whole)
             .Method("Pair", &EventScript::Pair)
-            .Method("Rewrite", &EventScript::Rewrite);
+            .Method("Rewrite", &EventScript::Rewrite)
+            .Method("Begin", &EventScript::Begin);
     }
 };
 ::AnimationClip* EventScript::rewrittenClip = nullptr;
@@ -92,7 +122,7 @@ struct OtherScript : DazazEngine::MonoBehaviour
 
 void DefineGameAssembly()
 {
-    ro2ded::DefineClasses<EventScript, OtherScript>();
+    ro2ded::DefineClasses<OneStep, EventScript, OtherScript>();
 }
 struct GameAssemblyRegistration
 {
@@ -142,10 +172,15 @@ TEST_F(AnimationEventDispatchTest, EachParameterKindGetsItsField)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"Step", {"Step", "Other Step"}}, {"Speed", {"Speed 25"}}, {"Count", {"Count 3"}},
-        {"Say", {"Say hello"}},           {"Level", {"Level 3"}}, // an enum takes intParameter
-        {"Look", {"Look null"}},                                  // an empty reference gives null
-        {"Whole", {"Whole Whole 3 0"}},   {"Missing", {}},
+        {"Step", {"Step", "Other Step"}},
+        {"Speed", {"Speed 25"}},
+        {"Count", {"Count 3"}},
+        {"Say", {"Say hello"}},
+        {"Level", {"Level 3"}},  // an enum takes intParameter
+        {"Look", {"Look null"}}, // an empty reference gives null
+        {"Whole", {"Whole Whole 3 0"}},
+        {"Begin", {"Begin", "OneStep 1"}},
+        {"Missing", {}},
     };
     LogCapture log;
     for (const Case& c : cases)
