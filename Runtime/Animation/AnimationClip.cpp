@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/ossira/BlobCopy.h"
@@ -24,6 +25,13 @@ AnimationClipChangedFunction AnimationClipChangedHook = nullptr;
 
 namespace animation_clip_detail
 {
+// Event order: by time, with times that are not a number after all others,
+// so that events from scripts and files can always be sorted.
+bool EventTimeBefore(float a, float b)
+{
+    return a < b || (!std::isnan(a) && std::isnan(b));
+}
+
 const float kInfinity = std::numeric_limits<float>::infinity();
 const UInt32 kVectorValueMetaFlag = 0x200000;
 const UInt32 kCompressedFlagMetaFlags = 0x10;
@@ -461,7 +469,8 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
             m_MuscleClipSize = 0;
         // Kept sorted for event lookups, whatever order was stored.
         std::stable_sort(m_Events.begin(), m_Events.end(),
-                         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+                         [](const AnimationEvent& a, const AnimationEvent& b)
+                         { return animation_clip_detail::EventTimeBefore(a.time, b.time); });
     }
 }
 
@@ -832,6 +841,54 @@ void AnimationClip::EnsureQuaternionContinuity()
         AnimationClipChangedHook(this, m_StateUsers);
 }
 
+namespace animation_clip_detail
+{
+// One curve cut for CopyCurvesRange; false when the cut is empty.
+template <typename T>
+bool CutCurve(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& cut, float first, float last, bool addLoopFrame,
+              float frame)
+{
+    if (!source.CopyTimeRange(cut, first, last))
+        return false;
+    cut.SetRotationOrder(source.GetRotationOrder());
+    cut.SetPreInfinity(1);
+    cut.SetPostInfinity(1);
+    if (addLoopFrame)
+    {
+        cut.AddLoopKey(last - first + frame);
+        if constexpr (std::is_same_v<T, Quaternionf>)
+            cut.CloseQuaternionLoop();
+    }
+    return true;
+}
+
+template <typename Record>
+void CopyCurvesInRange(const dynamic_array<Record>& source, dynamic_array<Record>& destination, float first, float last,
+                       bool addLoopFrame, float frame)
+{
+    for (const Record& record : source)
+    {
+        Record copy = record;
+        if (CutCurve(record.curve, copy.curve, first, last, addLoopFrame, frame))
+            destination.push_back(copy);
+    }
+}
+} // namespace animation_clip_detail
+
+void AnimationClip::CopyCurvesRange(AnimationClip& destination, bool addLoopFrame, float firstTime,
+                                    float lastTime) const
+{
+    using namespace animation_clip_detail;
+    const float first = std::min(firstTime, lastTime);
+    const float last = std::max(firstTime, lastTime);
+    const float frame = 1.0f / m_SampleRate;
+    CopyCurvesInRange(m_RotationCurves, destination.m_RotationCurves, first, last, addLoopFrame, frame);
+    CopyCurvesInRange(m_EulerCurves, destination.m_EulerCurves, first, last, addLoopFrame, frame);
+    CopyCurvesInRange(m_PositionCurves, destination.m_PositionCurves, first, last, addLoopFrame, frame);
+    CopyCurvesInRange(m_ScaleCurves, destination.m_ScaleCurves, first, last, addLoopFrame, frame);
+    CopyCurvesInRange(m_FloatCurves, destination.m_FloatCurves, first, last, addLoopFrame, frame);
+}
+
 void AnimationClip::NotifyEventsChanged(float previousStop)
 {
     m_CachedRangeStart = animation_clip_detail::kInfinity;
@@ -849,7 +906,8 @@ void AnimationClip::AddEvent(const AnimationEvent& event)
     const float previousStop = GetRange().second;
     // Ahead of events of the same time.
     auto position = std::lower_bound(m_Events.begin(), m_Events.end(), event.time,
-                                     [](const AnimationEvent& e, float time) { return e.time < time; });
+                                     [](const AnimationEvent& e, float time)
+                                     { return animation_clip_detail::EventTimeBefore(e.time, time); });
     m_Events.insert(position, event);
     NotifyEventsChanged(previousStop);
 }
@@ -860,7 +918,8 @@ void AnimationClip::SetEvents(const AnimationEvent* events, size_t count)
     if (events != m_Events.data())
         m_Events.assign(events, events + count);
     std::sort(m_Events.begin(), m_Events.end(),
-              [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+              [](const AnimationEvent& a, const AnimationEvent& b)
+              { return animation_clip_detail::EventTimeBefore(a.time, b.time); });
     NotifyEventsChanged(previousStop);
 }
 

@@ -148,6 +148,11 @@ public:
     std::pair<float, float> GetRange();
     float GetClipLength() { return GetRange().second; }
     void EnsureQuaternionContinuity();
+    // Appends this clip's transform and float curves, cut to [firstTime,
+    // lastTime] (either order) and shifted to start at 0, to destination's
+    // lists; with addLoopFrame each cut closes with a copy of its first key
+    // one frame after its end. Object-reference curves and events stay.
+    void CopyCurvesRange(AnimationClip& destination, bool addLoopFrame, float firstTime, float lastTime) const;
 
     SInt32 GetWrapMode() const { return m_WrapMode; }
     void SetWrapMode(SInt32 mode) { m_WrapMode = mode; }

@@ -3,12 +3,16 @@
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace DazazEngine
 {
 namespace AnimationClipCalls
 {
 #define CLIP_CALL(member) "DazazEngine.AnimationClip::" member
+ro2ded::InternalCall<void(AnimationClip*)> create(CLIP_CALL("Internal_CreateAnimationClip(DazazEngine.AnimationClip)"));
+ro2ded::InternalCall<void(AnimationClip*, System::String*, System::Type*, System::String*, AnimationCurve*)>
+    setCurve(CLIP_CALL("SetCurve(System.String,System.Type,System.String,DazazEngine.AnimationCurve)"));
 ro2ded::InternalCall<float(AnimationClip*)> getFrameRate(CLIP_CALL("get_frameRate()"));
 ro2ded::InternalCall<void(AnimationClip*, float)> setFrameRate(CLIP_CALL("set_frameRate(System.Single)"));
 ro2ded::InternalCall<float(AnimationClip*)> getLength(CLIP_CALL("get_length()"));
@@ -21,11 +25,26 @@ ro2ded::InternalCall<void(AnimationClip*, Bounds*)>
 ro2ded::InternalCall<bool(AnimationClip*)> getLegacy(CLIP_CALL("get_legacy()"));
 ro2ded::InternalCall<void(AnimationClip*, bool)> setLegacy(CLIP_CALL("set_legacy(System.Boolean)"));
 ro2ded::InternalCall<bool(AnimationClip*)> getHumanMotion(CLIP_CALL("get_humanMotion()"));
-ro2ded::InternalCall<void(AnimationClip*)> clearCurves(CLIP_CALL("ClearCurves()"));
-ro2ded::InternalCall<void(AnimationClip*)> ensureQuaternionContinuity(CLIP_CALL("EnsureQuaternionContinuity()"));
+ro2ded::InternalCall<void(AnimationClip*)>
+    clearCurves(CLIP_CALL("INTERNAL_CALL_ClearCurves(DazazEngine.AnimationClip)"));
+ro2ded::InternalCall<void(AnimationClip*)>
+    ensureQuaternionContinuity(CLIP_CALL("INTERNAL_CALL_EnsureQuaternionContinuity(DazazEngine.AnimationClip)"));
+ro2ded::InternalCall<void(AnimationClip*, System::Object*)> addEvent(CLIP_CALL("AddEventInternal(System.Object)"));
+ro2ded::InternalCall<System::ArrayOf<AnimationEvent*>*(AnimationClip*)> getEvents(CLIP_CALL("GetEventsInternal()"));
+ro2ded::InternalCall<void(AnimationClip*, System::ArrayOf<AnimationEvent*>*)>
+    setEvents(CLIP_CALL("SetEventsInternal(System.Array)"));
 #undef CLIP_CALL
 } // namespace AnimationClipCalls
 
+void AnimationClip::AnimationClipConstruct()
+{
+    AnimationClipCalls::create(this);
+}
+void AnimationClip::SetCurve(System::String* relativePath, System::Type* type, System::String* propertyName,
+                             AnimationCurve* curve)
+{
+    AnimationClipCalls::setCurve(this, relativePath, type, propertyName, curve);
+}
 float AnimationClip::get_frameRate()
 {
     return AnimationClipCalls::getFrameRate(this);
@@ -76,11 +95,27 @@ void AnimationClip::EnsureQuaternionContinuity()
 {
     AnimationClipCalls::ensureQuaternionContinuity(this);
 }
+void AnimationClip::AddEvent(AnimationEvent* evt)
+{
+    if (evt == nullptr)
+        ro2ded::RaiseArgumentNullException("evt");
+    AnimationClipCalls::addEvent(this, evt);
+}
+System::ArrayOf<AnimationEvent*>* AnimationClip::get_events()
+{
+    return AnimationClipCalls::getEvents(this);
+}
+void AnimationClip::set_events(System::ArrayOf<AnimationEvent*>* value)
+{
+    AnimationClipCalls::setEvents(this, value);
+}
 
 void AnimationClip::DefineClass(ro2ded::ClassBuilder<AnimationClip>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "AnimationClip")
         .Parent<Motion>()
+        .Constructor<>()
+        .Method("SetCurve", &AnimationClip::SetCurve)
         .Method("get_frameRate", &AnimationClip::get_frameRate)
         .Method("set_frameRate", &AnimationClip::set_frameRate)
         .Method("get_length", &AnimationClip::get_length)
@@ -92,6 +127,9 @@ void AnimationClip::DefineClass(ro2ded::ClassBuilder<AnimationClip>& c)
         .Method("set_legacy", &AnimationClip::set_legacy)
         .Method("get_humanMotion", &AnimationClip::get_humanMotion)
         .Method("ClearCurves", &AnimationClip::ClearCurves)
-        .Method("EnsureQuaternionContinuity", &AnimationClip::EnsureQuaternionContinuity);
+        .Method("EnsureQuaternionContinuity", &AnimationClip::EnsureQuaternionContinuity)
+        .Method("AddEvent", &AnimationClip::AddEvent)
+        .Method("get_events", &AnimationClip::get_events)
+        .Method("set_events", &AnimationClip::set_events);
 }
 } // namespace DazazEngine

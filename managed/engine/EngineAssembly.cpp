@@ -4,6 +4,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/AnimationEvent.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/AsyncOperation.h"
@@ -119,7 +120,7 @@ void DefineEngineAssembly()
                           Networking::DownloadHandlerBuffer, Networking::UploadHandler, Networking::DazazWebRequest,
                           Networking::DazazWebRequest::DazazWebRequestMethod, DazazEngineInternal::WebRequestUtils>();
     ro2ded::DefineClasses<AudioClip, AudioClip::PCMReaderCallback, AudioClip::PCMSetPositionCallback>();
-    ro2ded::DefineClasses<AnimationClip>();
+    ro2ded::DefineClasses<AnimationClip, AnimationEvent>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();

@@ -4,9 +4,12 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/AnimationClip.h"
+#include "managed/engine/Component.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -63,5 +66,84 @@ TEST_F(AnimationClipBindingsTest, PropertiesReachTheNativeClip)
 
     Object::Delete(clip);
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { managed->get_frameRate(); }).className);
+}
+TEST_F(AnimationClipBindingsTest, AManagedClipOwnsANewNativeClipAndSetsItsCurves)
+{
+    ManagedClip* managed = ro2ded::New<ManagedClip>();
+    ::AnimationClip* clip = dynamic_cast<::AnimationClip*>(GetCachedNativePtr(managed));
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(managed, GetScriptingWrapper(clip));
+    EXPECT_TRUE(clip->IsPersistent() == false);
+    managed->set_legacy(true);
+
+    DazazEngine::AnimationCurve* curve = ro2ded::New<DazazEngine::AnimationCurve>();
+    curve->AddKey(0.0f, 1.0f);
+    curve->AddKey(2.0f, 5.0f);
+    System::Type* transform = System::Type::Of<DazazEngine::Transform>();
+    managed->SetCurve(System::String::New("Arm"), transform, System::String::New("localPosition.y"), curve);
+    ASSERT_EQ(1u, clip->GetPositionCurves().size());
+    EXPECT_EQ("Arm", clip->GetPositionCurves()[0].path);
+    EXPECT_EQ(5.0f, clip->GetPositionCurves()[0].curve.GetKey(1).value.y);
+    EXPECT_EQ(2.0f, managed->get_length());
+    // A null curve removes the whole property.
+    managed->SetCurve(System::String::New("Arm"), transform, System::String::New("localPosition"), nullptr);
+    EXPECT_TRUE(clip->GetPositionCurves().empty());
+
+    const ManagedRaise noType = ManagedRaiseOf(
+        [&] { managed->SetCurve(System::String::New("Arm"), nullptr, System::String::New("alpha"), curve); });
+    EXPECT_EQ("System.NullReferenceException", noType.className);
+    EXPECT_EQ("(null)", noType.message);
+
+    // A script type needs its script asset; without one nothing changes.
+    LogCapture log;
+    managed->SetCurve(System::String::New(""), System::Type::Of<DazazEngine::MonoBehaviour>(),
+                      System::String::New("speed"), curve);
+    EXPECT_EQ(1, log.CountMessages("The script class couldn't be found", kLogTypeError));
+    EXPECT_TRUE(clip->GetFloatCurves().empty());
+    Object::Delete(clip);
+}
+DazazEngine::AnimationEvent* ManagedEvent(float time, const char* function)
+{
+    auto* e = ro2ded::New<DazazEngine::AnimationEvent>();
+    e->m_EventTime = time;
+    e->m_FunctionName = System::String::New(function);
+    return e;
+}
+
+TEST_F(AnimationClipBindingsTest, EventsCrossAsNewManagedCopies)
+{
+    ManagedClip* managed = ro2ded::New<ManagedClip>();
+    ::AnimationClip* clip = static_cast<::AnimationClip*>(GetCachedNativePtr(managed));
+    ASSERT_NE(nullptr, managed->get_events());
+    EXPECT_EQ(0, managed->get_events()->get_Length());
+
+    managed->AddEvent(ManagedEvent(1.0f, "Late"));
+    managed->AddEvent(ManagedEvent(0.5f, "Early"));
+    managed->AddEvent(ManagedEvent(1.0f, "Tie"));
+    System::ArrayOf<DazazEngine::AnimationEvent*>* events = managed->get_events();
+    ASSERT_EQ(3, events->get_Length());
+    const char* order[] = {"Early", "Tie", "Late"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(order[i], ScriptingStringToCoreString(events->Data()[i]->m_FunctionName)) << i;
+    EXPECT_NE(events->Data()[0], managed->get_events()->Data()[0]);
+    EXPECT_EQ("System.ArgumentNullException", ManagedRaiseOf([&] { managed->AddEvent(nullptr); }).className);
+
+    // A null element refuses the whole list.
+    auto* withHole = System::ArrayOf<DazazEngine::AnimationEvent*>::New(3);
+    withHole->Data()[0] = ManagedEvent(2.0f, "B");
+    withHole->Data()[1] = ManagedEvent(0.0f, "A");
+    const ManagedRaise hole = ManagedRaiseOf([&] { managed->set_events(withHole); });
+    EXPECT_EQ("System.NullReferenceException", hole.className);
+    EXPECT_EQ("Element 2 is null", hole.message);
+    EXPECT_EQ(3u, clip->GetEvents().size());
+
+    withHole->Data()[2] = ManagedEvent(1.0f, "C");
+    managed->set_events(withHole);
+    ASSERT_EQ(3u, clip->GetEvents().size());
+    EXPECT_EQ("A", clip->GetEvents()[0].functionName);
+    EXPECT_EQ("B", clip->GetEvents()[2].functionName);
+    managed->set_events(nullptr);
+    EXPECT_TRUE(clip->GetEvents().empty());
+    Object::Delete(clip);
 }
 } // namespace AnimationClipBindingsTests

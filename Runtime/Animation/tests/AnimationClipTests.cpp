@@ -751,6 +751,55 @@ TEST_F(AnimationClipTest, SetCurvePicksTheListByTypeAndProperty)
     EXPECT_EQ(8, user->modified);
 }
 
+TEST_F(AnimationClipTest, CopyCurvesRangeCutsShiftsAndClosesLoops)
+{
+    const AnimationCurve ramp = FloatCurveOf({{0.0f, 0.0f}, {1.0f, 10.0f}, {2.0f, 20.0f}});
+    const AnimationCurve blip = FloatCurveOf({{0.0f, 0.0f}, {0.0005f, 1.0f}});
+    const TypeRecord* transform = ENGINE_CLASS_RECORD(Transform);
+    const TypeRecord* derived = DerivedTransform::GetClassTypeRecord();
+
+    ScopedObject<AnimationClip> source;
+    source->SetLegacy(true);
+    source->SetSampleRate(10.0f);
+    source->SetCurve("Arm", transform, 0, "localPosition.x", &ramp);
+    source->SetCurve("Arm", derived, 7, "alpha", &ramp);
+    source->SetCurve("Tip", derived, 0, "alpha", &blip); // shorter than the cut floor: skipped
+    PPtrCurve objects;
+    objects.curve.push_back(PPtrKeyframe{});
+    source->GetPPtrCurves().push_back(objects);
+    AnimationEvent event;
+    source->AddEvent(event);
+
+    // Reversed bounds are put in order; the cut starts at time 0.
+    ScopedObject<AnimationClip> plain;
+    source->CopyCurvesRange(*plain, false, 1.5f, 0.5f);
+    ASSERT_EQ(1u, plain->GetPositionCurves().size());
+    const AnimationCurveVec3& position = plain->GetPositionCurves()[0].curve;
+    ASSERT_EQ(3, position.GetKeyCount());
+    EXPECT_FLOAT_EQ(0.0f, position.GetKey(0).time);
+    EXPECT_FLOAT_EQ(5.0f, position.GetKey(0).value.x);
+    EXPECT_FLOAT_EQ(0.5f, position.GetKey(1).time);
+    EXPECT_FLOAT_EQ(1.0f, position.GetKey(2).time);
+    EXPECT_FLOAT_EQ(15.0f, position.GetKey(2).value.x);
+    EXPECT_EQ(AnimationCurveVec3::InternalWrapModeFromScripting(1), position.GetPreInfinityInternal());
+    EXPECT_EQ(AnimationCurveVec3::InternalWrapModeFromScripting(1), position.GetPostInfinityInternal());
+    ASSERT_EQ(1u, plain->GetFloatCurves().size());
+    EXPECT_EQ("alpha", plain->GetFloatCurves()[0].attribute);
+    EXPECT_EQ(derived, plain->GetFloatCurves()[0].classID);
+    EXPECT_EQ(7, plain->GetFloatCurves()[0].script);
+    EXPECT_TRUE(plain->GetPPtrCurves().empty());
+    EXPECT_TRUE(plain->GetEvents().empty());
+
+    // The loop frame repeats the first value one source frame after the end.
+    ScopedObject<AnimationClip> looped;
+    source->CopyCurvesRange(*looped, true, 0.5f, 1.5f);
+    ASSERT_EQ(1u, looped->GetFloatCurves().size());
+    const AnimationCurve& alpha = looped->GetFloatCurves()[0].curve;
+    ASSERT_EQ(4, alpha.GetKeyCount());
+    EXPECT_FLOAT_EQ(1.1f, alpha.GetKey(3).time);
+    EXPECT_FLOAT_EQ(5.0f, alpha.GetKey(3).value);
+}
+
 TEST_F(AnimationClipTest, EventsStaySortedWithNewEqualTimesFirst)
 {
     ScopedObject<AnimationClip> clip;
@@ -779,6 +828,25 @@ TEST_F(AnimationClipTest, EventsStaySortedWithNewEqualTimesFirst)
     // A non-legacy clip whose range stays put is not re-announced.
     clip->SetEvents(unsorted, 2);
     EXPECT_EQ(1, user->modified);
+
+    // Times that are not a number (a script can give any) sort after the
+    // others instead of breaking the sort, and new ones join them there.
+    AnimationEvent withNaN[5];
+    const float times[] = {3.0f, NAN, 1.0f, NAN, 2.0f};
+    for (int i = 0; i < 5; ++i)
+        withNaN[i].time = times[i];
+    clip->SetEvents(withNaN, 5);
+    event.time = NAN;
+    clip->AddEvent(event);
+    event.time = 2.5f;
+    clip->AddEvent(event);
+    ASSERT_EQ(7u, clip->GetEvents().size());
+    const float sorted[] = {1.0f, 2.0f, 2.5f, 3.0f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sorted[i], clip->GetEvents()[i].time) << i;
+    for (int i = 4; i < 7; ++i)
+        EXPECT_TRUE(std::isnan(clip->GetEvents()[i].time)) << i;
+    EXPECT_EQ(1.0f, clip->GetRange().first);
 }
 
 TEST(AnimatorClipEvents, LoopPassesFireEachPassedEventOnce)
