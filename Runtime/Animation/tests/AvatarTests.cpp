@@ -73,7 +73,9 @@ TEST_F(AvatarTest, SetAssetCopiesTheConstantAndAnswersBoneQueries)
     rig.human->m_RightHand = CreateHand(rig.arena);
     rig.human->m_RightHand->m_HandBoneIndex[2] = 7;
     ScopedObject<Avatar> avatar;
+    LogCapture log;
     avatar->SetAsset(rig.avatar, Paths());
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
     ASSERT_TRUE(avatar->IsValid());
     EXPECT_NE(avatar->GetAsset(), rig.avatar);
     EXPECT_GT(avatar->GetAvatarSize(), 0u);
