@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/NameTableTransfer.h"
 #include "Runtime/Animation/ossira/AvatarConstantTransfer.h"
 #include "Runtime/Animation/ossira/human/HumanSetup.h"
 #include "Runtime/core/object/MessageData.h"
-#include "Runtime/serialize/StoredPairs.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 
 IMPLEMENT_REGISTER_CLASS(Avatar, 90, kClassFlagNone);
@@ -122,27 +122,7 @@ template <class TransferFunction> void Avatar::Transfer(TransferFunction& transf
 {
     Super::Transfer(transfer);
     ossira::TransferBlobRoot(transfer, m_Allocator, m_Avatar, "m_Avatar", m_AvatarSize, "m_AvatarSize");
-    if constexpr (!std::is_same_v<TransferFunction, PPtrRemapTransfer>)
-    {
-        StoredPairs<UInt32, core::string> paths;
-        if constexpr (!TransferFunction::kIsReading)
-            for (const auto& entry : m_TOS)
-                paths.push_back({entry.first, entry.second});
-        transfer.Transfer(paths, "m_TOS");
-        if constexpr (TransferFunction::kIsReading)
-        {
-            bool present = true;
-            if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
-                present = transfer.DidReadLastProperty();
-            if (present)
-            {
-                // The first path of an id wins.
-                m_TOS.clear();
-                for (const auto& entry : paths)
-                    m_TOS.emplace(entry.first, entry.second);
-            }
-        }
-    }
+    TransferNameTable(transfer, m_TOS, "m_TOS");
     if constexpr (TransferFunction::kIsReading)
     {
         // The runtime indexes arrays with the stored indices: a constant

@@ -26,6 +26,20 @@ SInt32 NodeInRange(const Skeleton* skeleton, SInt32 node)
     return skeleton != nullptr && node >= 0 && static_cast<UInt32>(node) < skeleton->m_Count ? node : -1;
 }
 
+// Calls f(node, finger, phalanx, bend muscle of the phalanx within its
+// finger) for every phalanx whose node is present.
+template <class F> void ForEachPhalanx(const Hand* hand, const Skeleton* skeleton, F f)
+{
+    static const UInt32 kPhalanxMuscle[kLastPhalanx] = {0, 2, 3};
+    for (UInt32 finger = 0; finger < kLastFinger; ++finger)
+        for (UInt32 phalanx = 0; phalanx < kLastPhalanx; ++phalanx)
+        {
+            const SInt32 node = NodeInRange(skeleton, hand->m_HandBoneIndex[finger * kLastPhalanx + phalanx]);
+            if (node >= 0)
+                f(node, finger, phalanx, kPhalanxMuscle[phalanx]);
+        }
+}
+
 SInt32 ParentNode(const Skeleton* skeleton, SInt32 node)
 {
     return skeleton->m_Node[node].m_ParentId;
@@ -230,37 +244,28 @@ void SkeletonPoseToHumanBoneDoF(const Human* human, const SkeletonPose* localPos
 void HandPoseToSkeletonPose(const Hand* hand, const Skeleton* skeleton, const HandPose& handPose,
                             SkeletonPose* localPose)
 {
-    static const UInt32 kPhalanxMuscle[kLastPhalanx] = {0, 2, 3};
-    for (UInt32 finger = 0; finger < kLastFinger; ++finger)
-        for (UInt32 phalanx = 0; phalanx < kLastPhalanx; ++phalanx)
-        {
-            const SInt32 node =
-                human_retarget_detail::NodeInRange(skeleton, hand->m_HandBoneIndex[finger * kLastPhalanx + phalanx]);
-            if (node < 0)
-                continue;
-            const float* dof = handPose.m_DoFArray + finger * kLastFingerDoF;
-            const float4 values(0.0f, phalanx == 0 ? dof[1] : 0.0f, dof[kPhalanxMuscle[phalanx]], 0.0f);
-            SkeletonSetDoF(skeleton, localPose, values, node);
-        }
+    human_retarget_detail::ForEachPhalanx(hand, skeleton,
+                                          [&](SInt32 node, UInt32 finger, UInt32 phalanx, UInt32 muscle)
+                                          {
+                                              const float* dof = handPose.m_DoFArray + finger * kLastFingerDoF;
+                                              const float4 values(0.0f, phalanx == 0 ? dof[1] : 0.0f, dof[muscle],
+                                                                  0.0f);
+                                              SkeletonSetDoF(skeleton, localPose, values, node);
+                                          });
 }
 
 void SkeletonPoseToHandPose(const Hand* hand, const Skeleton* skeleton, const SkeletonPose* localPose,
                             HandPose& handPose)
 {
-    static const UInt32 kPhalanxMuscle[kLastPhalanx] = {0, 2, 3};
-    for (UInt32 finger = 0; finger < kLastFinger; ++finger)
-        for (UInt32 phalanx = 0; phalanx < kLastPhalanx; ++phalanx)
-        {
-            const SInt32 node =
-                human_retarget_detail::NodeInRange(skeleton, hand->m_HandBoneIndex[finger * kLastPhalanx + phalanx]);
-            if (node < 0)
-                continue;
-            const float4 values = SkeletonGetDoF(skeleton, localPose, node);
-            float* dof = handPose.m_DoFArray + finger * kLastFingerDoF;
-            dof[kPhalanxMuscle[phalanx]] = values.z;
-            if (phalanx == 0)
-                dof[1] = values.y;
-        }
+    human_retarget_detail::ForEachPhalanx(hand, skeleton,
+                                          [&](SInt32 node, UInt32 finger, UInt32 phalanx, UInt32 muscle)
+                                          {
+                                              const float4 values = SkeletonGetDoF(skeleton, localPose, node);
+                                              float* dof = handPose.m_DoFArray + finger * kLastFingerDoF;
+                                              dof[muscle] = values.z;
+                                              if (phalanx == 0)
+                                                  dof[1] = values.y;
+                                          });
 }
 
 void HumanPoseToSkeletonPose(const Human* human, const HumanPose& humanPose, SkeletonPose* localPose)

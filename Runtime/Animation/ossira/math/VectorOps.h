@@ -46,7 +46,7 @@ inline float4 safeDivide3(const float4& a, const float4& s)
 inline float4 quatArc(const float4& from, const float4& to)
 {
     const float4 c = cross3(from, to);
-    return quatNormalize(float4(c.x, c.y, c.z, dot3(from, to) + std::sqrt(dot3(from, from) * dot3(to, to))));
+    return quatNormalize(float4(c.x, c.y, c.z, dot3(from, to) + length3(from) * length3(to)));
 }
 } // namespace math
 } // namespace ossira
