@@ -173,6 +173,36 @@ TEST(HumanRetarget, ANullMusclePoseEqualsOneEqualToThePose)
     EXPECT_EQ(a.m_GoalArray[2].m_X.t.x, b.m_GoalArray[2].m_X.t.x);
 }
 
+TEST(HumanRetarget, TranslationDoFReadAndApplyTheBoneOffsets)
+{
+    Rig rig;
+    rig.human->m_HasTDoF = true;
+    Poses s(rig);
+    SkeletonPose* d = ossira::CreateSkeletonPose(rig.human->m_Skeleton.Get(), rig.arena);
+    SkeletonPose* moved = ossira::CreateSkeletonPose(rig.human->m_Skeleton.Get(), rig.arena);
+    ossira::SkeletonPoseCopy(rig.human->m_SkeletonPose.Get(), moved);
+    const SInt32 spine = rig.node[kSpine];
+    moved->m_X[spine].t.z += 0.05f;
+    HumanPose pose;
+    HumanPoseInit(pose);
+    RetargetFrom(rig.human, moved, pose, s.p[0], s.p[1], s.p[2], d, nullptr);
+    EXPECT_EQ(pose.m_TDoFArray[0].z, 0.0f);
+    const int request = 1;
+    RetargetFrom(rig.human, moved, pose, s.p[0], s.p[1], s.p[2], d, &request);
+    EXPECT_GT(ossira::math::length3(pose.m_TDoFArray[0]), 0.01f);
+
+    // Applied back, the spine sits where the moved pose had it.
+    HumanPose world;
+    RetargetTo(rig.human, pose, nullptr, xform(), world, s.p[0], s.p[1]);
+    ossira::SkeletonPoseComputeGlobal(rig.human->m_Skeleton.Get(), s.p[0], s.p[1]);
+    ossira::SkeletonPoseComputeGlobal(rig.human->m_Skeleton.Get(), moved, s.p[2]);
+    const SInt32 hips = rig.node[kHips];
+    const float4 expected = s.p[2]->m_X[spine].t - s.p[2]->m_X[hips].t;
+    const float4 got = s.p[1]->m_X[spine].t - s.p[1]->m_X[hips].t;
+    EXPECT_NEAR(got.z, expected.z, 5e-3f);
+    EXPECT_NEAR(got.y, expected.y, 5e-3f);
+}
+
 // IK and twist start from a retargeted pose in world space.
 struct Solved
 {

@@ -182,9 +182,22 @@ void RetargetLimbEnd(const Human* human, const SkeletonPose* A, SkeletonPose* B,
     SkeletonPoseComputeGlobalNode(skeleton, C, B, end, root);
 }
 
-void HumanComputeTDoF(const Human* human, const SkeletonPose* A, HumanPose& humanPose, SkeletonPose* C, SkeletonPose* B)
+// The offset of bone b from bone c in c's axes frame, per unit of c's scale.
+float4 OffsetInParentFrame(const Skeleton* skeleton, const SkeletonPose* global, SInt32 b, SInt32 c)
+{
+    const xform& parent = global->m_X[c];
+    const float4 frame = math::quatNormalize(math::quatMul(parent.q, PostQ(skeleton, c)));
+    return math::safeDivide3(quatMulVec(math::quatConj(frame), Position(global, b) - Position(global, c)), parent.s);
+}
+
+// The translation DoF are what the bones moved from their default place
+// (applying them adds them to the default pose), so the default offset is
+// taken off; D receives the default global pose.
+void HumanComputeTDoF(const Human* human, const SkeletonPose* A, HumanPose& humanPose, SkeletonPose* C, SkeletonPose* B,
+                      SkeletonPose* D)
 {
     const Skeleton* skeleton = human->m_Skeleton.Get();
+    SkeletonPoseComputeGlobal(skeleton, human->m_SkeletonPose.Get(), D);
     for (UInt32 i = 0; i < kLastTDoF; ++i)
     {
         humanPose.m_TDoFArray[i] = float4(0.0f, 0.0f, 0.0f, 0.0f);
@@ -195,10 +208,7 @@ void HumanComputeTDoF(const Human* human, const SkeletonPose* A, HumanPose& huma
         SkeletonPoseComputeGlobalNode(skeleton, C, B, b, 0);
         B->m_X[b] = A->m_X[b];
         SkeletonPoseComputeLocalChain(skeleton, B, C, b, 0);
-        const xform& parent = B->m_X[c];
-        const float4 frame = math::quatNormalize(math::quatMul(parent.q, PostQ(skeleton, c)));
-        const float4 v =
-            math::safeDivide3(quatMulVec(math::quatConj(frame), Position(B, b) - Position(B, c)), parent.s);
+        const float4 v = OffsetInParentFrame(skeleton, B, b, c) - OffsetInParentFrame(skeleton, D, b, c);
         humanPose.m_TDoFArray[i] = v * (1.0f / human->m_Scale);
         humanPose.m_TDoFArray[i].w = 0.0f;
     }
@@ -355,7 +365,7 @@ void RetargetFrom(const Human* human, const SkeletonPose* localPose, HumanPose& 
         C->m_X[0] = xform();
         if (hips >= 0)
             C->m_X[hips] = A->m_X[hips];
-        HumanComputeTDoF(human, A, humanPose, C, B);
+        HumanComputeTDoF(human, A, humanPose, C, B, D);
     }
 
     // 4: every bone turned into what its muscles express, aimed as in A.
