@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/ossira/BlobCopy.h"
 #include "Runtime/Animation/ossira/MuscleCurveNameTable.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscleTransfer.h"
@@ -321,6 +322,7 @@ void AnimationClip::InitializeClass()
     RegisterRenamedField("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
     // Human motion is told by curve names.
     ossira::MuscleCurveNamesBuild();
+    HumanTrait::InitializeNames();
 }
 
 template <class TransferFunction> void AnimationClip::TransferRotationCurves(TransferFunction& transfer)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/serialize/StoredPairs.h"
+#include "Runtime/Animation/NameTableTransfer.h"
 #include "Runtime/Animation/ossira/animation/ControllerTransfer.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -103,27 +103,7 @@ template <class TransferFunction> void AnimatorController::Transfer(TransferFunc
         m_Allocator.Reset();
     }
     ossira::TransferBlobRoot(transfer, m_Allocator, m_Controller, "m_Controller", m_ControllerSize, "m_ControllerSize");
-    if constexpr (!std::is_same_v<TransferFunction, PPtrRemapTransfer>)
-    {
-        StoredPairs<UInt32, core::string> names;
-        if constexpr (!TransferFunction::kIsReading)
-            for (const auto& entry : m_TOS)
-                names.push_back({entry.first, entry.second});
-        transfer.Transfer(names, "m_TOS");
-        if constexpr (TransferFunction::kIsReading)
-        {
-            bool present = true;
-            if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
-                present = transfer.DidReadLastProperty();
-            if (present)
-            {
-                // The first pair of an id wins.
-                m_TOS.clear();
-                for (const auto& entry : names)
-                    m_TOS.emplace(entry.first, entry.second);
-            }
-        }
-    }
+    TransferNameTable(transfer, m_TOS, "m_TOS");
     TRANSFER(m_AnimationClips);
     TRANSFER(m_StateMachineBehaviourVectorDescription);
     TRANSFER(m_StateMachineBehaviours);

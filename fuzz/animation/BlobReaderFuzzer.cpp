@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/ossira/AvatarConstantTransfer.h"
 #include "Runtime/Animation/ossira/ValueArrayTransfer.h"
+#include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -70,10 +71,46 @@ struct FuzzOwner
     UInt32 m_Tail = 0;
 };
 
+// Two frames of every avatar step on a constant that passed the check: the
+// steps index poses with the stored bone and node indices.
+void RunAvatarSteps(const ossira::AvatarConstant* avatar)
+{
+    using namespace ossira;
+    memory::OssiraAllocator heap(kMemAnimation);
+    AvatarEvalInput* input = AvatarEvalInputCreate(heap);
+    AvatarMemory* memory = AvatarMemoryCreate(heap);
+    AvatarWorkspace* workspace = AvatarWorkspaceCreate(avatar, heap);
+    AvatarOutput* output = AvatarOutputCreate(avatar, false, heap);
+    AvatarOutputBindValues(output, true, nullptr, heap);
+    input->m_AdjustFeetGoals = true;
+    input->m_StabilizeFeet = true;
+    for (int frame = 0; frame < 2 && input != nullptr && memory != nullptr && workspace != nullptr &&
+                        output != nullptr && output->m_MotionOutput != nullptr;
+         ++frame)
+    {
+        input->m_DeltaTime = 0.02f * static_cast<float>(frame);
+        output->m_MotionOutput->deltaTime = input->m_DeltaTime;
+        if (output->m_HumanPose != nullptr)
+            for (human::HumanGoal& goal : output->m_HumanPose->m_GoalArray)
+                goal.m_WeightT = goal.m_WeightR = goal.m_HintWeightT = 1.0f;
+        AvatarComputeBodyAndPivot(avatar, *input, *memory, *workspace, *output);
+        AvatarIntegrateMotion(avatar, *input, *output, *memory);
+        AvatarRetargetAndIK(avatar, *input, *output, *memory, *workspace, frame == 0);
+        AvatarSolveIK(avatar, *input, *output, *memory, *workspace, true);
+        AvatarWriteSkeletonPose(avatar, *input, *output, workspace->m_BodyX, *workspace);
+        AvatarFirstEvalUpdate(*memory, *input);
+    }
+    AvatarOutputDestroy(output, heap);
+    AvatarWorkspaceDestroy(workspace, heap);
+    AvatarMemoryDestroy(memory, heap);
+    AvatarEvalInputDestroy(input, heap);
+}
+
 void CheckAvatar(const FuzzOwner& owner)
 {
-    if (owner.root != nullptr && !owner.root->m_Avatar.IsNull())
-        ossira::AvatarConstantIsValid(owner.root->m_Avatar.Get());
+    if (owner.root != nullptr && !owner.root->m_Avatar.IsNull() &&
+        ossira::AvatarConstantIsValid(owner.root->m_Avatar.Get()))
+        RunAvatarSteps(owner.root->m_Avatar.Get());
 }
 
 template <class TReader> void ReadBinary(const dynamic_array<UInt8>& bytes)

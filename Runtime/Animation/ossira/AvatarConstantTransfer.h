@@ -32,15 +32,22 @@ template <class TransferFunction> void Axes::Transfer(TransferFunction& transfer
 template <class TransferFunction> void Skeleton::Transfer(TransferFunction& transfer)
 {
     // Node and id arrays share one count: each is stored with it.
-    UInt32 nodeCount = m_Count;
-    TransferBlobArray(transfer, m_Node, nodeCount, "m_Node");
-    m_Count = nodeCount;
-    TransferBlobArray(transfer, m_ID, m_Count, "m_ID");
     if constexpr (TransferFunction::kIsReading)
     {
+        UInt32 nodeCount = m_Count;
+        TransferBlobArray(transfer, m_Node, nodeCount, "m_Node");
+        m_Count = nodeCount;
+        TransferBlobArray(transfer, m_ID, m_Count, "m_ID");
         // Sizes that disagree leave no node array, which validation refuses.
         if (nodeCount != m_Count)
             m_Node = nullptr;
+    }
+    else
+    {
+        // Writers see the record's own count, so an image writer places it
+        // inside the record.
+        TransferBlobArray(transfer, m_Node, m_Count, "m_Node");
+        TransferBlobArray(transfer, m_ID, m_Count, "m_ID");
     }
     TransferBlobArray(transfer, m_AxesArray, m_AxesCount, "m_AxesArray");
 }

@@ -3,24 +3,16 @@
 #include <cmath>
 
 #include "Runtime/Animation/ossira/human/HumanSetup.h"
+#include "Runtime/Animation/tests/HumanRig.h"
 
 namespace HumanSetupTests
 {
 using namespace ossira::human;
 using ossira::math::float4;
 
-// A T-pose standing on the ground, facing +Z, one node per body bone (node =
-// bone index), every node with its own axes.
-const float4 kTPose[kLastBone] = {
-    float4(0, 1.0f, 0, 0),         float4(-0.1f, 0.95f, 0, 0),      float4(0.1f, 0.95f, 0, 0),
-    float4(-0.1f, 0.5f, 0, 0),     float4(0.1f, 0.5f, 0, 0),        float4(-0.1f, 0.1f, 0, 0),
-    float4(0.1f, 0.1f, 0, 0),      float4(0, 1.1f, 0, 0),           float4(0, 1.25f, 0, 0),
-    float4(0, 1.35f, 0, 0),        float4(0, 1.5f, 0, 0),           float4(0, 1.6f, 0, 0),
-    float4(-0.05f, 1.45f, 0, 0),   float4(0.05f, 1.45f, 0, 0),      float4(-0.2f, 1.45f, 0, 0),
-    float4(0.2f, 1.45f, 0, 0),     float4(-0.45f, 1.45f, 0, 0),     float4(0.45f, 1.45f, 0, 0),
-    float4(-0.7f, 1.45f, 0, 0),    float4(0.7f, 1.45f, 0, 0),       float4(-0.1f, 0.02f, 0.12f, 0),
-    float4(0.1f, 0.02f, 0.12f, 0), float4(-0.03f, 1.65f, 0.08f, 0), float4(0.03f, 1.65f, 0.08f, 0),
-    float4(0, 1.57f, 0.05f, 0)};
+// The shared T-pose: one node per body bone (node = bone index), every node
+// with its own axes.
+using HumanRig::kTPose;
 
 class HumanSetupTest : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/ossira/math/VectorOps.h"
 #include "Runtime/Animation/ossira/skeleton/SkeletonAxes.h"
 
 namespace ossira
@@ -9,20 +10,9 @@ using math::float4;
 
 namespace limb_solvers_detail
 {
-inline float4 Cross3(const float4& a, const float4& b)
-{
-    return float4(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f);
-}
-
-inline float Dot3(const float4& a, const float4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-inline float Length3(const float4& a)
-{
-    return std::sqrt(Dot3(a, a));
-}
+using math::cross3;
+using math::dot3;
+using math::length3;
 
 inline float4 Position(const SkeletonPose* pose, SInt32 index)
 {
@@ -33,8 +23,7 @@ inline float4 Position(const SkeletonPose* pose, SInt32 index)
 // The rotation taking direction from onto direction to.
 inline float4 ShortestArc(const float4& from, const float4& to)
 {
-    const float4 c = Cross3(from, to);
-    return math::quatNormalize(float4(c.x, c.y, c.z, Dot3(from, to) + Length3(from) * Length3(to)));
+    return math::quatArc(from, to);
 }
 
 // Interior angle at the middle joint for sides a, b and the far side squared.
@@ -56,10 +45,10 @@ void LimbStretch(const Skeleton*, SInt32 top, SInt32 middle, SInt32 end, const f
     const float4 a = Position(globalPose, top);
     const float4 b = Position(globalPose, middle);
     const float4 c = Position(globalPose, end);
-    const float limbLength = Length3(b - a) + Length3(c - b);
+    const float limbLength = length3(b - a) + length3(c - b);
     if (!(limbLength > 0.0f) || !(stretch > 0.0f))
         return;
-    const float ratio = Length3(float4(target.x, target.y, target.z, 0.0f) - a) / limbLength;
+    const float ratio = length3(float4(target.x, target.y, target.z, 0.0f) - a) / limbLength;
     if (!(ratio > 1.0f - stretch))
         return;
     const float k = std::clamp((ratio - (1.0f - stretch)) / (2.0f * stretch), 0.0f, 1.0f);
@@ -87,14 +76,14 @@ void LimbIK(const Skeleton* skeleton, SInt32 top, SInt32 middle, SInt32 end, con
     float4 a = Position(globalPose, top);
     float4 b = Position(globalPose, middle);
     float4 c = Position(globalPose, end);
-    const float upper = Length3(b - a);
-    const float lower = Length3(c - b);
-    const float4 bendAxis = Cross3(b - a, c - b);
-    const float bendLength = Length3(bendAxis);
+    const float upper = length3(b - a);
+    const float lower = length3(c - b);
+    const float4 bendAxis = cross3(b - a, c - b);
+    const float bendLength = length3(bendAxis);
     if (upper > 0.0f && lower > 0.0f && bendLength > 0.0f)
     {
-        const float current = JointAngle(upper, lower, Dot3(c - a, c - a));
-        const float wanted = JointAngle(upper, lower, Dot3(goal - a, goal - a));
+        const float current = JointAngle(upper, lower, dot3(c - a, c - a));
+        const float wanted = JointAngle(upper, lower, dot3(goal - a, goal - a));
         float s, co;
         AxesFastSinCos((current - wanted) * 0.5f, s, co);
         const float4 n = bendAxis * (1.0f / bendLength);
@@ -121,24 +110,24 @@ void LimbHint(const Skeleton* skeleton, SInt32 top, SInt32 middle, SInt32 end, c
     const float4 a = Position(globalPose, top);
     const float4 b = Position(globalPose, middle);
     const float4 c = Position(globalPose, end);
-    const float reach = Length3(c - a);
+    const float reach = length3(c - a);
     if (!(reach > 0.0f))
         return;
     const float4 n = (c - a) * (1.0f / reach);
     const float4 toMiddle = b - a;
     const float4 toHint = float4(hint.x, hint.y, hint.z, 0.0f) - a;
-    const float4 m = toMiddle - n * Dot3(n, toMiddle);
-    const float4 h = toHint - n * Dot3(n, toHint);
-    const float mLength = Length3(m);
-    const float hLength = Length3(h);
+    const float4 m = toMiddle - n * dot3(n, toMiddle);
+    const float4 h = toHint - n * dot3(n, toHint);
+    const float mLength = length3(m);
+    const float hLength = length3(h);
     if (!(mLength > 0.0f) || !(hLength > 0.0f))
         return;
-    const float limit = threshold * (Length3(b - a) + Length3(c - b));
+    const float limit = threshold * (length3(b - a) + length3(c - b));
     if (!(mLength > limit))
         return;
     const float effect = mLength > 2.0f * limit ? weight : weight * (mLength - limit) / limit;
-    const float4 axis = Cross3(m, h) * effect;
-    const float4 turn = math::quatNormalize(float4(axis.x, axis.y, axis.z, Dot3(m, h) + mLength * hLength));
+    const float4 axis = cross3(m, h) * effect;
+    const float4 turn = math::quatNormalize(float4(axis.x, axis.y, axis.z, dot3(m, h) + mLength * hLength));
     globalPose->m_X[top].q = math::quatNormalize(math::quatMul(turn, globalPose->m_X[top].q));
     SkeletonPoseComputeLocalQChain(skeleton, globalPose, localPose, top, top);
 }
