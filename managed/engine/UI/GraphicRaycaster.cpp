@@ -5,7 +5,9 @@
 
 #include "managed/engine/Camera.h"
 #include "managed/engine/Display.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Screen.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 
 namespace DazazEngine::UI
@@ -194,8 +196,14 @@ void GraphicRaycaster::DefineClass(ro2ded::ClassBuilder<GraphicRaycaster>& c)
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "GraphicRaycaster")
         .Parent<EventSystems::BaseRaycaster>()
         .Field("m_IgnoreReversedGraphics", &GraphicRaycaster::m_IgnoreReversedGraphics, ro2ded::kFieldFamily)
+        .MemberAttribute<SerializeField>()
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(
+            &Serialization::FormerName<"ignoreReversedGraphics">)
         .Field("m_BlockingObjects", &GraphicRaycaster::m_BlockingObjects, ro2ded::kFieldFamily)
+        .MemberAttribute<SerializeField>()
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"blockingObjects">)
         .Field("m_BlockingMask", &GraphicRaycaster::m_BlockingMask, ro2ded::kFieldFamily)
+        .MemberAttribute<SerializeField>()
         .Field("m_Canvas", &GraphicRaycaster::m_Canvas, ro2ded::kFieldPrivate)
         .Field("m_RaycastResults", &GraphicRaycaster::m_RaycastResults, ro2ded::kFieldPrivate)
         .StaticField("s_SortedGraphics", &GraphicRaycaster::s_SortedGraphics, ro2ded::kFieldPrivate)
