@@ -27,6 +27,7 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TouchFeed.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace ui_events_end_to_end_tests
@@ -271,16 +272,7 @@ protected:
     // platform.
     void Frame(bool touching = false, float x = 0.0f, int32_t phase = 0)
     {
-        if (touching)
-        {
-            iPhoneTouchValue touch;
-            touch.fingerId = 3;
-            touch.positionX = x;
-            touch.positionY = 40.0f;
-            touch.phase = phase;
-            ASSERT_TRUE(iPhoneInput::AddTouch(touch));
-        }
-        iPhoneInput::PublishTouches();
+        ASSERT_TRUE(touch_feed::PublishFrameTouches(touching, x, 40.0f, phase));
         m_Scripts.Frame();
     }
 
