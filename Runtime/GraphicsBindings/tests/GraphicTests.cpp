@@ -32,6 +32,7 @@
 #include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Invoke.h"
 
 namespace graphic_tests
 {
@@ -212,6 +213,22 @@ TEST_F(GraphicTest, ACrossFadeOfNoDurationAppliesAtOnce)
     graphic->CrossFadeAlpha(0.25f, 0.0f, true);
     EXPECT_FLOAT_EQ(0.25f, renderer->GetColor().a);
     EXPECT_FLOAT_EQ(1.0f, renderer->GetColor().g);
+    // Managed callers reach the short forms by name.
+    const ro2ded::MethodInfo* fadeAlpha = ro2ded::FindMethod(ro2ded::ClassOf<PlainGraphic>(), "CrossFadeAlpha", 3);
+    ASSERT_NE(nullptr, fadeAlpha);
+    Ro2DedObject* alphaArgs[] = {ro2ded::Box(0.5f), ro2ded::Box(0.0f), ro2ded::Box(true)};
+    Ro2DedObject* exception = nullptr;
+    ro2ded::RuntimeInvoke(fadeAlpha, graphic, alphaArgs, &exception);
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_FLOAT_EQ(0.5f, renderer->GetColor().a);
+    const ro2ded::MethodInfo* fadeColor = ro2ded::FindMethod(ro2ded::ClassOf<PlainGraphic>(), "CrossFadeColor", 4);
+    ASSERT_NE(nullptr, fadeColor);
+    Ro2DedObject* colorArgs[] = {ro2ded::Box(Color{0, 0, 1, 1}), ro2ded::Box(0.0f), ro2ded::Box(true),
+                                 ro2ded::Box(false)};
+    ro2ded::RuntimeInvoke(fadeColor, graphic, colorArgs, &exception);
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_FLOAT_EQ(1.0f, renderer->GetColor().b);
+    EXPECT_FLOAT_EQ(0.5f, renderer->GetColor().a);
 }
 
 TEST_F(GraphicTest, TheRaycasterFindsGraphicsFrontFirstOnAnOverlayCanvas)
