@@ -269,6 +269,12 @@ TEST_F(GraphicTest, TheRaycasterFindsGraphicsFrontFirstOnAnOverlayCanvas)
     // A graphic that is no raycast target is never hit.
     back->set_raycastTarget(false);
     EXPECT_EQ((Names{}), hits(512 + 150, 384));
+
+    // The raycaster brings the canvas it needs.
+    GameObject* bare = ui_test_world::MakeRect(m_Objects, canvasObject, "bare", 0, 0, 10, 10);
+    ASSERT_EQ(nullptr, bare->QueryComponent<UI::Canvas>());
+    ASSERT_NE(nullptr, AddManaged<GraphicRaycaster>(bare));
+    EXPECT_NE(nullptr, bare->QueryComponent<UI::Canvas>());
     ReleaseScreenManagerIPhone(screen, kMemDefault);
 }
 

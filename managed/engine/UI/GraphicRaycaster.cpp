@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <climits>
 
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Display.h"
 #include "managed/engine/EngineAttributes.h"
@@ -10,6 +11,8 @@
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/EventSystems/PhysicsRaycastCache.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Type.h"
 
 namespace DazazEngine::UI
 {
@@ -225,6 +228,11 @@ void GraphicRaycaster::DefineClass(ro2ded::ClassBuilder<GraphicRaycaster>& c)
 {
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "GraphicRaycaster")
         .Parent<EventSystems::BaseRaycaster>()
+        .Attribute<ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<ComponentMenuAttribute>(System::String::New("Event/Graphic Raycaster")); })
+        .Attribute<ComponentRequirementAttribute>(
+            []() -> Ro2DedObject* { return ro2ded::New<ComponentRequirementAttribute>(System::Type::Of<Canvas>()); })
         .Field("m_IgnoreReversedGraphics", &GraphicRaycaster::m_IgnoreReversedGraphics, ro2ded::kFieldFamily)
         .MemberAttribute<SerializeField>()
         .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(
