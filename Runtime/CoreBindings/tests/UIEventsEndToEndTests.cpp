@@ -25,7 +25,7 @@
 #include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
-#include "tests/support/ScriptWorld.h"
+#include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TouchFeed.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -151,25 +151,8 @@ protected:
     void SetUp() override
     {
         EngineWorldTest::SetUp();
-        Thread::SetCurrentThreadAsMain();
-        m_Scripts.StartScripting();
-        dynamic_array<core::string> names(kMemScriptManager);
-        for (const char* name : {"DazazEngine.dll", "DazazEngine.UI.dll", kTestAssembly})
-            names.push_back(core::string(name));
-        m_Scripts.m_Manager->SetAssemblyNames(names);
-        {
-            LogCapture quiet;
-            m_Scripts.m_Manager->AwakeAfterLoad();
-        }
-        m_Scripts.m_Manager->RebuildNativeTypeTables();
+        m_World.Start(kTestAssembly);
         CreatePathNamePersistentManager();
-        m_Input = CreateObject<InputManager>();
-        m_Input->Reset();
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        SetManagerPtrInContext(kInputManager, m_Input);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-        iPhoneInput::Reset();
         EventSystem::set_current(nullptr);
         Journal().clear();
     }
@@ -187,13 +170,8 @@ protected:
         m_Loaded.clear();
         EventSystem::set_current(nullptr);
         RaycasterManager::GetRaycasters()->Clear();
-        iPhoneInput::Reset();
-        SetManagerPtrInContext(kInputManager, nullptr);
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        Object::Delete(m_Input);
-        Object::Delete(m_Time);
         CleanupPersistentManager();
-        m_Scripts.StopScripting();
+        m_World.Stop();
         EngineWorldTest::TearDown();
     }
 
@@ -276,10 +254,9 @@ protected:
         m_Scripts.Frame();
     }
 
-    ScriptWorld m_Scripts;
+    ScriptFramesWorld m_World;
+    ScriptWorld& m_Scripts = m_World.scripts;
     TempFolder m_Folder{"ui-events"};
-    InputManager* m_Input = nullptr;
-    TimeManager* m_Time = nullptr;
     std::vector<Object*> m_Loaded;
 };
 
@@ -308,7 +285,7 @@ TEST_F(UIEventsEndToEndTest, TouchesFromThePlatformFeedTapAndDragSceneObjects)
     EXPECT_EQ(Lines({"Panel.drop", "Panel.endDrag"}), Journal());
 
     // The module's input forwards to the engine's, composition text included.
-    m_Input->SetCompositionString("ka");
+    m_World.input->SetCompositionString("ka");
     BaseInput* input = events->get_currentInputModule()->get_input();
     EXPECT_EQ("ka", input->get_compositionString()->ToUtf8());
 

@@ -23,8 +23,6 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -36,7 +34,6 @@
 #include "Runtime/Text/tests/TextTestFonts.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasDefaultMaterials.h"
-#include "Runtime/core/threads/Thread.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingLookup.h"
@@ -56,7 +53,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
-#include "tests/support/ScriptWorld.h"
+#include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/TouchFeed.h"
 #include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
@@ -382,24 +379,7 @@ protected:
         s_Width = 200;
         s_Height = 120;
         UIOnMesa::SetUp();
-        Thread::SetCurrentThreadAsMain();
-        m_Scripts.StartScripting();
-        dynamic_array<core::string> names(kMemScriptManager);
-        for (const char* name : {"DazazEngine.dll", "DazazEngine.UI.dll", kTestAssembly})
-            names.push_back(core::string(name));
-        m_Scripts.m_Manager->SetAssemblyNames(names);
-        {
-            LogCapture quiet;
-            m_Scripts.m_Manager->AwakeAfterLoad();
-        }
-        m_Scripts.m_Manager->RebuildNativeTypeTables();
-        m_Input = CreateObject<InputManager>();
-        m_Input->Reset();
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        SetManagerPtrInContext(kInputManager, m_Input);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-        iPhoneInput::Reset();
+        m_World.Start(kTestAssembly);
         DazazEngine::EventSystems::EventSystem::set_current(nullptr);
     }
     void TearDown() override
@@ -411,12 +391,7 @@ protected:
             canvasObject->Deactivate(kNormalDeactivate);
         DazazEngine::EventSystems::EventSystem::set_current(nullptr);
         DazazEngine::EventSystems::RaycasterManager::GetRaycasters()->Clear();
-        iPhoneInput::Reset();
-        SetManagerPtrInContext(kInputManager, nullptr);
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        Object::Delete(m_Input);
-        Object::Delete(m_Time);
-        m_Scripts.StopScripting();
+        m_World.Stop();
         UIOnMesa::TearDown();
     }
     // One frame: this frame's touches, the clock, the scripts, then the draw.
@@ -424,15 +399,13 @@ protected:
     {
         EXPECT_TRUE(touch_feed::PublishFrameTouches(touching, x, y, phase));
         ScriptedClock::now += 0.05;
-        m_Time->Update();
-        m_Scripts.Frame(0.05);
+        m_World.time->Update();
+        m_World.scripts.Frame(0.05);
         return DrawFrame();
     }
 
     ScriptedClock m_Clock;
-    ScriptWorld m_Scripts;
-    InputManager* m_Input = nullptr;
-    TimeManager* m_Time = nullptr;
+    ScriptFramesWorld m_World;
     GameObject* eventObject = nullptr;
 };
 
