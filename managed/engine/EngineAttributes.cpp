@@ -131,6 +131,11 @@ void ParameterDefaultAttribute::DefineClass(ro2ded::ClassBuilder<ParameterDefaul
         .Override(System::Object::EqualsSlot, &ParameterDefaultAttribute::ParameterDefaultAttributeEquals)
         .Override(System::Object::GetHashCodeSlot, &ParameterDefaultAttribute::ParameterDefaultAttributeGetHashCode);
 }
+Ro2DedObject* Serialization::NewFormerlySerializedAs(const char* oldName)
+{
+    return ro2ded::New<FormerlySerializedAsAttribute>(System::String::New(oldName));
+}
+
 void Serialization::FormerlySerializedAsAttribute::DefineClass(ro2ded::ClassBuilder<FormerlySerializedAsAttribute>& c)
 {
     c.Name(kEngineAssembly, "DazazEngine.Serialization", "FormerlySerializedAsAttribute")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/ro2ded/ClassOf.h"
@@ -132,9 +133,29 @@ namespace Serialization
 struct FormerlySerializedAsAttribute : System::Attribute
 {
     System::String* m_oldName = nullptr;
+    FormerlySerializedAsAttribute() = default;
     explicit FormerlySerializedAsAttribute(System::String* oldName) : m_oldName(oldName) {}
     System::String* get_oldName() { return m_oldName; }
     static void DefineClass(ro2ded::ClassBuilder<FormerlySerializedAsAttribute>& c);
 };
+
+Ro2DedObject* NewFormerlySerializedAs(const char* oldName);
+
+// A former stored name as a template argument, so that one line gives a field
+// its name in older data:
+//   .MemberAttribute<FormerlySerializedAsAttribute>(&FormerName<"m_Mat">)
+template <size_t N> struct StoredName
+{
+    char text[N];
+    constexpr StoredName(const char (&name)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            text[i] = name[i];
+    }
+};
+template <StoredName Name> Ro2DedObject* FormerName()
+{
+    return NewFormerlySerializedAs(Name.text);
+}
 } // namespace Serialization
 } // namespace DazazEngine

@@ -25,8 +25,9 @@
 #include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
-#include "tests/support/ScriptWorld.h"
+#include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TouchFeed.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace ui_events_end_to_end_tests
@@ -150,25 +151,8 @@ protected:
     void SetUp() override
     {
         EngineWorldTest::SetUp();
-        Thread::SetCurrentThreadAsMain();
-        m_Scripts.StartScripting();
-        dynamic_array<core::string> names(kMemScriptManager);
-        for (const char* name : {"DazazEngine.dll", "DazazEngine.UI.dll", kTestAssembly})
-            names.push_back(core::string(name));
-        m_Scripts.m_Manager->SetAssemblyNames(names);
-        {
-            LogCapture quiet;
-            m_Scripts.m_Manager->AwakeAfterLoad();
-        }
-        m_Scripts.m_Manager->RebuildNativeTypeTables();
+        m_World.Start(kTestAssembly);
         CreatePathNamePersistentManager();
-        m_Input = CreateObject<InputManager>();
-        m_Input->Reset();
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        SetManagerPtrInContext(kInputManager, m_Input);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-        iPhoneInput::Reset();
         EventSystem::set_current(nullptr);
         Journal().clear();
     }
@@ -186,13 +170,8 @@ protected:
         m_Loaded.clear();
         EventSystem::set_current(nullptr);
         RaycasterManager::GetRaycasters()->Clear();
-        iPhoneInput::Reset();
-        SetManagerPtrInContext(kInputManager, nullptr);
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        Object::Delete(m_Input);
-        Object::Delete(m_Time);
         CleanupPersistentManager();
-        m_Scripts.StopScripting();
+        m_World.Stop();
         EngineWorldTest::TearDown();
     }
 
@@ -271,23 +250,13 @@ protected:
     // platform.
     void Frame(bool touching = false, float x = 0.0f, int32_t phase = 0)
     {
-        if (touching)
-        {
-            iPhoneTouchValue touch;
-            touch.fingerId = 3;
-            touch.positionX = x;
-            touch.positionY = 40.0f;
-            touch.phase = phase;
-            ASSERT_TRUE(iPhoneInput::AddTouch(touch));
-        }
-        iPhoneInput::PublishTouches();
+        ASSERT_TRUE(touch_feed::PublishFrameTouches(touching, x, 40.0f, phase));
         m_Scripts.Frame();
     }
 
-    ScriptWorld m_Scripts;
+    ScriptFramesWorld m_World;
+    ScriptWorld& m_Scripts = m_World.scripts;
     TempFolder m_Folder{"ui-events"};
-    InputManager* m_Input = nullptr;
-    TimeManager* m_Time = nullptr;
     std::vector<Object*> m_Loaded;
 };
 
@@ -316,7 +285,7 @@ TEST_F(UIEventsEndToEndTest, TouchesFromThePlatformFeedTapAndDragSceneObjects)
     EXPECT_EQ(Lines({"Panel.drop", "Panel.endDrag"}), Journal());
 
     // The module's input forwards to the engine's, composition text included.
-    m_Input->SetCompositionString("ka");
+    m_World.input->SetCompositionString("ka");
     BaseInput* input = events->get_currentInputModule()->get_input();
     EXPECT_EQ("ka", input->get_compositionString()->ToUtf8());
 

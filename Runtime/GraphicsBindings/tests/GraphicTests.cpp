@@ -11,11 +11,14 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingLookup.h"
@@ -24,10 +27,12 @@
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/Screen.h"
 #include "managed/engine/UI/EventSystems/EventData.h"
+#include "managed/engine/UI/EventSystems/PhysicsRaycastCache.h"
 #include "managed/engine/UI/Graphic.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Invoke.h"
 
 namespace graphic_tests
 {
@@ -208,6 +213,22 @@ TEST_F(GraphicTest, ACrossFadeOfNoDurationAppliesAtOnce)
     graphic->CrossFadeAlpha(0.25f, 0.0f, true);
     EXPECT_FLOAT_EQ(0.25f, renderer->GetColor().a);
     EXPECT_FLOAT_EQ(1.0f, renderer->GetColor().g);
+    // Managed callers reach the short forms by name.
+    const ro2ded::MethodInfo* fadeAlpha = ro2ded::FindMethod(ro2ded::ClassOf<PlainGraphic>(), "CrossFadeAlpha", 3);
+    ASSERT_NE(nullptr, fadeAlpha);
+    Ro2DedObject* alphaArgs[] = {ro2ded::Box(0.5f), ro2ded::Box(0.0f), ro2ded::Box(true)};
+    Ro2DedObject* exception = nullptr;
+    ro2ded::RuntimeInvoke(fadeAlpha, graphic, alphaArgs, &exception);
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_FLOAT_EQ(0.5f, renderer->GetColor().a);
+    const ro2ded::MethodInfo* fadeColor = ro2ded::FindMethod(ro2ded::ClassOf<PlainGraphic>(), "CrossFadeColor", 4);
+    ASSERT_NE(nullptr, fadeColor);
+    Ro2DedObject* colorArgs[] = {ro2ded::Box(Color{0, 0, 1, 1}), ro2ded::Box(0.0f), ro2ded::Box(true),
+                                 ro2ded::Box(false)};
+    ro2ded::RuntimeInvoke(fadeColor, graphic, colorArgs, &exception);
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_FLOAT_EQ(1.0f, renderer->GetColor().b);
+    EXPECT_FLOAT_EQ(0.5f, renderer->GetColor().a);
 }
 
 TEST_F(GraphicTest, TheRaycasterFindsGraphicsFrontFirstOnAnOverlayCanvas)
@@ -248,6 +269,123 @@ TEST_F(GraphicTest, TheRaycasterFindsGraphicsFrontFirstOnAnOverlayCanvas)
     // A graphic that is no raycast target is never hit.
     back->set_raycastTarget(false);
     EXPECT_EQ((Names{}), hits(512 + 150, 384));
+
+    // The raycaster brings the canvas it needs.
+    GameObject* bare = ui_test_world::MakeRect(m_Objects, canvasObject, "bare", 0, 0, 10, 10);
+    ASSERT_EQ(nullptr, bare->QueryComponent<UI::Canvas>());
+    ASSERT_NE(nullptr, AddManaged<GraphicRaycaster>(bare));
+    EXPECT_NE(nullptr, bare->QueryComponent<UI::Canvas>());
+    ReleaseScreenManagerIPhone(screen, kMemDefault);
+}
+
+// A 3D physics engine in which one object lies the given distance along
+// every ray.
+struct BlockingWorld
+{
+    float distance = 0;
+    int calls = 0;
+    float castDistance = 0;
+    int32_t castMask = 0;
+};
+BlockingWorld& Blocker()
+{
+    static BlockingWorld world;
+    return world;
+}
+bool BlockingRaycast(DazazEngine::Vector3*, DazazEngine::Vector3*, DazazEngine::RaycastHit* hit, float distance,
+                     int32_t mask, int32_t)
+{
+    BlockingWorld& world = Blocker();
+    ++world.calls;
+    world.castDistance = distance;
+    world.castMask = mask;
+    if (world.distance > distance)
+        return false;
+    hit->m_Distance = world.distance;
+    return true;
+}
+
+TEST_F(GraphicTest, PhysicsObjectsNearerThanTheCanvasBlockItsGraphics)
+{
+    using DazazEngine::UI::PhysicsRaycastCache;
+    static bool registered = false;
+    if (!registered)
+    {
+        registered = true;
+        RegisterScriptingInternalCall("DazazEngine.Physics::INTERNAL_CALL_Internal_Raycast", &BlockingRaycast);
+    }
+    // The casts bind on a fresh cache, and the next test starts fresh again.
+    PhysicsRaycastCache::s_PhysicsRaycastCache = nullptr;
+    ASSERT_NE(nullptr, PhysicsRaycastCache::get_instance()->raycast3D);
+    // No 2D physics engine here: its cast stays null and blocks nothing.
+    EXPECT_EQ(nullptr, PhysicsRaycastCache::get_instance()->raycast2D);
+
+    ScreenManagerIPhone* screen = CreateScreenManagerIPhone(kMemDefault);
+    SetCurrentScreenSize(200, 100);
+    GetCameraHostServices().screenWidth = [] { return 200; };
+    GetCameraHostServices().screenHeight = [] { return 100; };
+    GameObject* cameraObject = m_Objects.Make("camera");
+    cameraObject->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    cameraObject->AddComponentInternal(camera);
+    canvas->SetRenderMode(UI::kRenderModeScreenSpaceCamera);
+    canvas->SetCamera(camera);
+    canvas->UpdateCanvasRectTransform(true);
+    MakeGraphic("panel", 0, 0, 200, 100);
+    auto* raycaster = AddManaged<GraphicRaycaster>(canvasObject);
+    ASSERT_NE(nullptr, raycaster);
+    raycaster->m_BlockingMask = 0x30;
+    UI::GetCanvasManagerPtr()->RefitRoots();
+    ManagedCanvas::SendWillRenderCanvases();
+    UI::GetCanvasManagerPtr()->UpdateAllBatches();
+
+    auto* results = ro2ded::New<DazazEngine::EventSystems::BaseRaycaster::ResultList>();
+    auto* pointer = ro2ded::New<DazazEngine::EventSystems::PointerEventData>(nullptr);
+    pointer->position = DazazEngine::Vector2{100, 50};
+    auto hits = [&](GraphicRaycaster::BlockingObjects blocking, float blockAt)
+    {
+        raycaster->set_blockingObjects(blocking);
+        Blocker().distance = blockAt;
+        results->Clear();
+        raycaster->Raycast(pointer, results);
+        return results->get_Count();
+    };
+    // The canvas plane lies 100 in front of the camera.
+    ASSERT_EQ(1, hits(GraphicRaycaster::BlockingObjects::None, 50));
+    const float planeDistance = results->get_Item(0).distance;
+    EXPECT_NEAR(100.0f, planeDistance, 1.0f);
+    EXPECT_EQ(0, Blocker().calls);
+
+    struct Case
+    {
+        GraphicRaycaster::BlockingObjects blocking;
+        float blockAt;
+        int32_t hits;
+    };
+    const Case cases[] = {
+        {GraphicRaycaster::BlockingObjects::ThreeD, 50, 0},
+        {GraphicRaycaster::BlockingObjects::All, 50, 0},
+        {GraphicRaycaster::BlockingObjects::ThreeD, 500, 1},
+        // At exactly the blocking distance the graphic is hidden.
+        {GraphicRaycaster::BlockingObjects::ThreeD, planeDistance, 0},
+        {GraphicRaycaster::BlockingObjects::TwoD, 50, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.hits, hits(c.blocking, c.blockAt)) << int(c.blocking) << " at " << c.blockAt;
+    // The cast reaches from the near to the far clip plane through the mask.
+    EXPECT_FLOAT_EQ(camera->GetFar() - camera->GetNear(), Blocker().castDistance);
+    EXPECT_EQ(0x30, Blocker().castMask);
+
+    // An overlay canvas is never blocked.
+    canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
+    UI::GetCanvasManagerPtr()->RefitRoots();
+    Blocker().calls = 0;
+    EXPECT_EQ(1, hits(GraphicRaycaster::BlockingObjects::All, 1));
+    EXPECT_EQ(0, Blocker().calls);
+
+    PhysicsRaycastCache::s_PhysicsRaycastCache = nullptr;
+    GetCameraHostServices() = CameraHostServices();
     ReleaseScreenManagerIPhone(screen, kMemDefault);
 }
 } // namespace graphic_tests

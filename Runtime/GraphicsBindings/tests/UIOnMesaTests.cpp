@@ -1,8 +1,9 @@
-// End to end on the real device: a sliced image inside a stencil mask and a
-// shadowed text under a rect mask, rebuilt by the UI library and drawn by the
-// canvas back end with the sample project's default UI shader; the read-back
-// pixels show the image's red border and white centre only inside the mask,
-// and the glyphs and their shifted shadow only inside the clip rectangle.
+// End to end on the real device: UI elements rebuilt by the UI library and
+// drawn by the canvas back end with the sample project's default UI shader,
+// read back from the target. A sliced image inside a stencil mask and a
+// shadowed text under a rect mask show only inside their masks; two images
+// in front of each other draw in order, fade their colour over the frames of
+// the running scripts and take taps fed through the platform's touch layer.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -40,6 +41,10 @@
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/Sprite.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/UI/EventSystems/EventInterfaces.h"
+#include "managed/engine/UI/EventSystems/EventSystem.h"
+#include "managed/engine/UI/EventSystems/StandaloneInputModule.h"
+#include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/Mask.h"
 #include "managed/engine/UI/MeshEffects.h"
@@ -48,6 +53,9 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
+#include "tests/support/ScriptFramesWorld.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/support/TouchFeed.h"
 #include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
 
 namespace ui_on_mesa_tests
@@ -88,9 +96,9 @@ protected:
         InitializeBuiltinTextures();
         ui_test_world::FillCoroutineClasses();
         screen = CreateScreenManagerIPhone(kMemDefault);
-        SetCurrentScreenSize(kSize, kSize);
-        GetCameraHostServices().screenWidth = [] { return kSize; };
-        GetCameraHostServices().screenHeight = [] { return kSize; };
+        SetCurrentScreenSize(s_Width, s_Height);
+        GetCameraHostServices().screenWidth = [] { return s_Width; };
+        GetCameraHostServices().screenHeight = [] { return s_Height; };
         mapper = CreateObject<ScriptMapper>();
         SetManagerPtrInContext(kScriptMapper, mapper);
         Shader* uiShader = LoadSampleShader("UI-Default.shader");
@@ -134,6 +142,7 @@ protected:
         ResetGraphicsCaps();
         DestroyShaderKeywordRegistry();
         DestroyShaderTagRegistry();
+        s_Width = s_Height = kSize;
     }
 
     // A shader of the sample project compiled as the data builder does and
@@ -185,8 +194,8 @@ protected:
     {
         RenderTexture* target = CreateObject<RenderTexture>();
         target->Reset();
-        target->SetWidth(kSize);
-        target->SetHeight(kSize);
+        target->SetWidth(s_Width);
+        target->SetHeight(s_Height);
         target->SetDepthFormat(2);
         target->AwakeAfterLoad(kInstantiateAwakeFromLoad);
         objects.push_back(target);
@@ -198,12 +207,14 @@ protected:
         device->Clear(7, black, 1.0f, 0);
         RunHook(112);
         RunHook(115, 0);
-        std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
+        std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, s_Width, s_Height);
         device->EndFrame();
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
         return read;
     }
 
+    // The screen and the drawn target; a fixture may set them before SetUp.
+    static int s_Width, s_Height;
     GfxDeviceGLES* device = nullptr;
     ScreenManagerIPhone* screen = nullptr;
     ScriptMapper* mapper = nullptr;
@@ -214,17 +225,21 @@ protected:
     std::unique_ptr<TestFont> font;
 };
 
+int UIOnMesa::s_Width = kSize;
+int UIOnMesa::s_Height = kSize;
+
 struct Probe
 {
     int x, y;
     int r, g, b;
 };
 
-void ExpectPixels(const std::vector<UInt8>& read, std::initializer_list<Probe> probes, const char* what)
+void ExpectPixels(const std::vector<UInt8>& read, std::initializer_list<Probe> probes, const char* what,
+                  int width = kSize)
 {
     for (const Probe& p : probes)
     {
-        const UInt8* pixel = mesa_rendering::PixelAt(read, kSize, p.x, p.y);
+        const UInt8* pixel = mesa_rendering::PixelAt(read, width, p.x, p.y);
         EXPECT_NEAR(p.r, pixel[0], 3) << what << " at " << p.x << "," << p.y;
         EXPECT_NEAR(p.g, pixel[1], 3) << what << " at " << p.x << "," << p.y;
         EXPECT_NEAR(p.b, pixel[2], 3) << what << " at " << p.x << "," << p.y;
@@ -319,5 +334,145 @@ TEST_F(UIOnMesa, AMaskedSlicedImageAndAClippedShadowedTextDrawThroughTheCanvas)
                   {c + int((ix0 + ix1) / 2), c + int((iy0 + iy1) / 2), 0, 0, 0},
                   {c + int(hx1 + 1), shadowY, 0, 0, 0}},
                  "clipped text");
+}
+
+const char* const kTestAssembly = "UIOnMesaTests.dll";
+
+// Counts the clicks that reach its object.
+struct ClickCounter : DazazEngine::MonoBehaviour
+{
+    int32_t clicks = 0;
+    void OnPointerClick(DazazEngine::EventSystems::PointerEventData*) { ++clicks; }
+    static void DefineClass(ro2ded::ClassBuilder<ClickCounter>& c)
+    {
+        using DazazEngine::EventSystems::IPointerClickHandler;
+        c.Name(kTestAssembly, "", "ClickCounter")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Implements<IPointerClickHandler>()
+            .Override(IPointerClickHandler::OnPointerClickSlot, &ClickCounter::OnPointerClick);
+    }
+};
+
+void DefineTestAssembly()
+{
+    ro2ded::DefineClasses<ClickCounter>();
+}
+
+// The canvas world with scripts running frames: updates, coroutines, the
+// engine clock on a scripted wall clock at 20 frames a second and the
+// platform's touches.
+class UIOnMesaFrames : public UIOnMesa
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        UIOnMesa::SetUpTestSuite();
+        static bool registered = false;
+        if (!registered)
+        {
+            registered = true;
+            ro2ded::RegisterAssembly(kTestAssembly, &DefineTestAssembly);
+        }
+    }
+    void SetUp() override
+    {
+        s_Width = 200;
+        s_Height = 120;
+        UIOnMesa::SetUp();
+        m_World.Start(kTestAssembly);
+        DazazEngine::EventSystems::EventSystem::set_current(nullptr);
+    }
+    void TearDown() override
+    {
+        // The components' disable steps run while the scripts still do.
+        if (eventObject != nullptr)
+            eventObject->Deactivate(kNormalDeactivate);
+        if (canvasObject != nullptr)
+            canvasObject->Deactivate(kNormalDeactivate);
+        DazazEngine::EventSystems::EventSystem::set_current(nullptr);
+        DazazEngine::EventSystems::RaycasterManager::GetRaycasters()->Clear();
+        m_World.Stop();
+        UIOnMesa::TearDown();
+    }
+    // One frame: this frame's touches, the clock, the scripts, then the draw.
+    std::vector<UInt8> Frame(bool touching = false, float x = 0.0f, float y = 0.0f, int32_t phase = 0)
+    {
+        EXPECT_TRUE(touch_feed::PublishFrameTouches(touching, x, y, phase));
+        ScriptedClock::now += 0.05;
+        m_World.time->Update();
+        m_World.scripts.Frame(0.05);
+        return DrawFrame();
+    }
+
+    ScriptedClock m_Clock;
+    ScriptFramesWorld m_World;
+    GameObject* eventObject = nullptr;
+};
+
+TEST_F(UIOnMesaFrames, TwoImagesDrawInOrderFadeTheirColourAndTakeTapsFromThePlatformFeed)
+{
+    // Canvas space is the screen's around its centre (100, 60): the blue
+    // image covers screen x 20..180, y 20..100; the red one in front of it
+    // x 30..130, y 35..85.
+    GameObject* blueObject = MakeRect("blue", 0, 0, 160, 80);
+    Image* blue = AddManaged<Image>(blueObject);
+    ASSERT_NE(nullptr, blue);
+    blue->set_color(Color{0, 0, 1, 1});
+    // The front image is white, tinted red through its renderer's colour as
+    // colour transitions tint it.
+    GameObject* redObject = MakeRect("red", -20, 0, 100, 50);
+    Image* red = AddManaged<Image>(redObject);
+    ASSERT_NE(nullptr, red);
+    red->CrossFadeColor(Color{1, 0, 0, 1}, 0.0f, true, true);
+    ClickCounter* redClicks = AddManaged<ClickCounter>(redObject);
+    ClickCounter* blueClicks = AddManaged<ClickCounter>(blueObject);
+    ASSERT_NE(nullptr, redClicks);
+    ASSERT_NE(nullptr, blueClicks);
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::UI::GraphicRaycaster>(canvasObject));
+    eventObject = m_Objects.Make("events", false, false);
+    eventObject->AddComponentInternal(CreateObject<Transform>());
+    eventObject->Activate();
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::EventSystem>(eventObject));
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::StandaloneInputModule>(eventObject));
+
+    LogCapture log;
+    std::vector<UInt8> read = Frame();
+    const Probe redAndBlue[] = {{80, 60, 255, 0, 0},
+                                {31, 36, 255, 0, 0},
+                                {129, 84, 255, 0, 0},
+                                // Only the blue one.
+                                {160, 60, 0, 0, 255},
+                                {80, 25, 0, 0, 255},
+                                {21, 99, 0, 0, 255},
+                                // Neither: the clear colour.
+                                {5, 5, 0, 0, 0},
+                                {190, 110, 0, 0, 0},
+                                {100, 105, 0, 0, 0}};
+    for (const Probe& p : redAndBlue)
+        ExpectPixels(read, {p}, "red over blue", s_Width);
+
+    // A tap on the red rect reaches the red image's handler only; a tap
+    // outside both reaches none.
+    Frame(true, 80, 60, 0);
+    Frame(true, 80, 60, 3);
+    EXPECT_EQ(1, redClicks->clicks);
+    EXPECT_EQ(0, blueClicks->clicks);
+    Frame(true, 190, 110, 0);
+    Frame(true, 190, 110, 3);
+    EXPECT_EQ(1, redClicks->clicks);
+    EXPECT_EQ(0, blueClicks->clicks);
+
+    // Half a second at 20 frames a second: partway after two frames, green
+    // once the fade has run its ten.
+    red->CrossFadeColor(Color{0, 1, 0, 1}, 0.5f, true, true);
+    Frame();
+    read = Frame();
+    const UInt8* partway = mesa_rendering::PixelAt(read, s_Width, 80, 60);
+    EXPECT_GT(partway[0], 20);
+    EXPECT_LT(partway[1], 235);
+    for (int i = 0; i < 10; ++i)
+        read = Frame();
+    ExpectPixels(read, {{80, 60, 0, 255, 0}, {160, 60, 0, 0, 255}, {5, 5, 0, 0, 0}}, "faded to green", s_Width);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 } // namespace ui_on_mesa_tests

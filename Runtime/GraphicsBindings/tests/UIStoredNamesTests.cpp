@@ -1,7 +1,12 @@
-// Scene data of older versions names the image's sprite "m_Frame" and the
-// raw image's texture "m_Tex": data written under those names (with their
-// type tree) loads into the current fields.
+// Scene data of older versions stores some UI settings under earlier names
+// (the image's sprite as "m_Frame", the raw image's texture as "m_Tex", a
+// graphic's material as "m_Mat", the event system's first selection as
+// "m_Selected", ...): data written under those names (with their type tree)
+// loads into the current fields.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
@@ -10,11 +15,23 @@
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/EngineAttributes.h"
+#include "managed/engine/UI/EventSystems/EventSystem.h"
+#include "managed/engine/UI/EventSystems/EventTrigger.h"
+#include "managed/engine/UI/EventSystems/StandaloneInputModule.h"
+#include "managed/engine/UI/EventSystems/TouchInputModule.h"
+#include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/RawImage.h"
 
 namespace ui_stored_names_tests
 {
+using DazazEngine::EventSystems::EventSystem;
+using DazazEngine::EventSystems::EventTrigger;
+using DazazEngine::EventSystems::StandaloneInputModule;
+using DazazEngine::EventSystems::TouchInputModule;
+using DazazEngine::UI::GraphicRaycaster;
 using DazazEngine::UI::Image;
 using DazazEngine::UI::RawImage;
 
@@ -39,6 +56,63 @@ struct OldRawImage : DazazEngine::MonoBehaviour
         c.Name("UIStoredNamesTests.dll", "Tests", "OldRawImage")
             .Parent<DazazEngine::MonoBehaviour>()
             .Field("m_Tex", &OldRawImage::m_Tex);
+    }
+};
+
+// Older layouts of a graphic (as an image), the raycaster and the event
+// system's components.
+struct OldGraphic : DazazEngine::MonoBehaviour
+{
+    DazazEngine::Material* m_Mat = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<OldGraphic>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "OldGraphic")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_Mat", &OldGraphic::m_Mat);
+    }
+};
+struct OldGraphicRaycaster : DazazEngine::MonoBehaviour
+{
+    bool ignoreReversedGraphics = true;
+    GraphicRaycaster::BlockingObjects blockingObjects = GraphicRaycaster::BlockingObjects::None;
+    static void DefineClass(ro2ded::ClassBuilder<OldGraphicRaycaster>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "OldGraphicRaycaster")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("ignoreReversedGraphics", &OldGraphicRaycaster::ignoreReversedGraphics)
+            .Field("blockingObjects", &OldGraphicRaycaster::blockingObjects);
+    }
+};
+struct OldEventSystem : DazazEngine::MonoBehaviour
+{
+    DazazEngine::GameObject* m_Selected = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<OldEventSystem>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "OldEventSystem")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_Selected", &OldEventSystem::m_Selected);
+    }
+};
+// The standalone module stored its flag as the mobile one, the touch module
+// as the standalone one.
+struct OldStandaloneInputModule : DazazEngine::MonoBehaviour
+{
+    bool m_AllowActivationOnMobileDevice = false;
+    static void DefineClass(ro2ded::ClassBuilder<OldStandaloneInputModule>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "OldStandaloneInputModule")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_AllowActivationOnMobileDevice", &OldStandaloneInputModule::m_AllowActivationOnMobileDevice);
+    }
+};
+struct OldTouchInputModule : DazazEngine::MonoBehaviour
+{
+    bool m_AllowActivationOnStandalone = false;
+    static void DefineClass(ro2ded::ClassBuilder<OldTouchInputModule>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "OldTouchInputModule")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_AllowActivationOnStandalone", &OldTouchInputModule::m_AllowActivationOnStandalone);
     }
 };
 
@@ -119,5 +193,67 @@ TEST_F(UIStoredNamesTest, TheImageSpriteAndRawImageTextureLoadFromTheirFormerNam
     RawImage* raw = AddManaged<RawImage>(MakeRect("raw", 0, 0, 10, 10));
     WriteOldReadNew(ScriptRoot{oldRaw, ro2ded::ClassOf<OldRawImage>()}, ScriptRoot{raw, ro2ded::ClassOf<RawImage>()});
     EXPECT_EQ(texture, raw->get_texture());
+}
+
+TEST_F(UIStoredNamesTest, TheGraphicMaterialAndTheRaycasterSettingsLoadFromTheirFormerNames)
+{
+    DazazEngine::Material* material = MakeMaterial(false);
+    auto* old = ro2ded::New<OldGraphic>();
+    old->m_Mat = material;
+    Image* image = AddManaged<Image>(MakeRect("image", 0, 0, 10, 10));
+    WriteOldReadNew(ScriptRoot{old, ro2ded::ClassOf<OldGraphic>()}, ScriptRoot{image, ro2ded::ClassOf<Image>()});
+    EXPECT_EQ(material, image->m_Material);
+    EXPECT_EQ(material, image->get_material());
+
+    auto* oldRaycaster = ro2ded::New<OldGraphicRaycaster>();
+    oldRaycaster->ignoreReversedGraphics = false;
+    oldRaycaster->blockingObjects = GraphicRaycaster::BlockingObjects::All;
+    GraphicRaycaster* raycaster = AddManaged<GraphicRaycaster>(canvasObject);
+    ASSERT_NE(nullptr, raycaster);
+    ASSERT_TRUE(raycaster->get_ignoreReversedGraphics());
+    WriteOldReadNew(ScriptRoot{oldRaycaster, ro2ded::ClassOf<OldGraphicRaycaster>()},
+                    ScriptRoot{raycaster, ro2ded::ClassOf<GraphicRaycaster>()});
+    EXPECT_FALSE(raycaster->get_ignoreReversedGraphics());
+    EXPECT_EQ(GraphicRaycaster::BlockingObjects::All, raycaster->get_blockingObjects());
+}
+
+TEST_F(UIStoredNamesTest, TheEventSystemComponentsLoadFromTheirFormerNames)
+{
+    auto* selected = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(MakeRect("selected", 0, 0, 4, 4)));
+    auto* oldSystem = ro2ded::New<OldEventSystem>();
+    oldSystem->m_Selected = selected;
+    auto* system = ro2ded::New<EventSystem>();
+    WriteOldReadNew(ScriptRoot{oldSystem, ro2ded::ClassOf<OldEventSystem>()},
+                    ScriptRoot{system, ro2ded::ClassOf<EventSystem>()});
+    EXPECT_EQ(selected, system->get_firstSelectedGameObject());
+
+    // The trigger's entries are a list of a serializable class of the UI
+    // assembly, which only a started scripting manager reads: here the field
+    // is shown to carry its former name.
+    const ro2ded::FieldInfo* delegates = ro2ded::FindField(ro2ded::ClassOf<EventTrigger>(), "m_Delegates");
+    ASSERT_NE(nullptr, delegates);
+    std::vector<std::string> formerNames;
+    for (const ro2ded::CustomAttribute& attribute : delegates->customAttributes)
+        if (attribute.klass != nullptr &&
+            attribute.klass() == ro2ded::ClassOf<DazazEngine::Serialization::FormerlySerializedAsAttribute>())
+            formerNames.push_back(
+                static_cast<DazazEngine::Serialization::FormerlySerializedAsAttribute*>(attribute.create())
+                    ->get_oldName()
+                    ->ToUtf8());
+    EXPECT_EQ(std::vector<std::string>{"delegates"}, formerNames);
+
+    auto* oldStandalone = ro2ded::New<OldStandaloneInputModule>();
+    oldStandalone->m_AllowActivationOnMobileDevice = true;
+    auto* standalone = ro2ded::New<StandaloneInputModule>();
+    WriteOldReadNew(ScriptRoot{oldStandalone, ro2ded::ClassOf<OldStandaloneInputModule>()},
+                    ScriptRoot{standalone, ro2ded::ClassOf<StandaloneInputModule>()});
+    EXPECT_TRUE(standalone->m_ForceModuleActive);
+
+    auto* oldTouch = ro2ded::New<OldTouchInputModule>();
+    oldTouch->m_AllowActivationOnStandalone = true;
+    auto* touch = ro2ded::New<TouchInputModule>();
+    WriteOldReadNew(ScriptRoot{oldTouch, ro2ded::ClassOf<OldTouchInputModule>()},
+                    ScriptRoot{touch, ro2ded::ClassOf<TouchInputModule>()});
+    EXPECT_TRUE(touch->m_ForceModuleActive);
 }
 } // namespace ui_stored_names_tests

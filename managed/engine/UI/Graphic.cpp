@@ -475,10 +475,6 @@ Ro2DedObject* NewRectRequirement()
 {
     return ro2ded::New<ComponentRequirementAttribute>(System::Type::Of<RectTransform>());
 }
-Ro2DedObject* NewFormerName()
-{
-    return ro2ded::New<Serialization::FormerlySerializedAsAttribute>(System::String::New("m_Mat"));
-}
 } // namespace graphic_detail
 
 void Graphic::DefineClass(ro2ded::ClassBuilder<Graphic>& c)
@@ -490,11 +486,10 @@ void Graphic::DefineClass(ro2ded::ClassBuilder<Graphic>& c)
         .Attribute<ComponentRequirementAttribute>(&graphic_detail::NewRequirement)
         .Attribute<ComponentRequirementAttribute>(&graphic_detail::NewRectRequirement)
         .Field("m_Material", &Graphic::m_Material, ro2ded::kFieldFamily)
-        .MemberAttribute<SerializeField>();
-    // Scene data of older versions stores the material as "m_Mat".
-    c.AddAttribute(&ro2ded::ClassOf<Serialization::FormerlySerializedAsAttribute>, &graphic_detail::NewFormerName,
-                   true);
-    c.Field("m_Color", &Graphic::m_Color, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
+        // Scene data of older versions stores the material as "m_Mat".
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"m_Mat">)
+        .Field("m_Color", &Graphic::m_Color, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
         .Field("m_RaycastTarget", &Graphic::m_RaycastTarget, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
@@ -546,7 +541,9 @@ void Graphic::DefineClass(ro2ded::ClassBuilder<Graphic>& c)
         .Virtual("Raycast", RaycastSlot, &Graphic::RaycastImpl)
         .Method("GetPixelAdjustedRect", &Graphic::GetPixelAdjustedRect)
         .Method("PixelAdjustPoint", &Graphic::PixelAdjustPoint)
+        .Virtual("CrossFadeColor", CrossFadeColorRGBSlot, &Graphic::CrossFadeColorRGBImpl)
         .Virtual("CrossFadeColor", CrossFadeColorSlot, &Graphic::CrossFadeColorImpl)
+        .Virtual("CrossFadeAlpha", CrossFadeAlphaSlot, &Graphic::CrossFadeAlphaImpl)
         .Method("RegisterDirtyLayoutCallback", &Graphic::RegisterDirtyLayoutCallback)
         .Method("UnregisterDirtyLayoutCallback", &Graphic::UnregisterDirtyLayoutCallback)
         .Method("RegisterDirtyVerticesCallback", &Graphic::RegisterDirtyVerticesCallback)

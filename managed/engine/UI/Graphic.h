@@ -82,7 +82,9 @@ struct Graphic : EventSystems::UIBehaviour
     static inline ro2ded::VirtualSlot<void(VertexHelper*)> OnPopulateMeshHelperSlot;
     static inline ro2ded::VirtualSlot<void()> SetNativeSizeSlot;
     static inline ro2ded::VirtualSlot<bool(Vector2, Camera*)> RaycastSlot;
+    static inline ro2ded::VirtualSlot<void(Color, float, bool, bool)> CrossFadeColorRGBSlot;
     static inline ro2ded::VirtualSlot<void(Color, float, bool, bool, bool)> CrossFadeColorSlot;
+    static inline ro2ded::VirtualSlot<void(float, float, bool)> CrossFadeAlphaSlot;
 
     Color get_color() { return get_colorSlot(this); }
     void set_color(Color value) { set_colorSlot(this, value); }
@@ -107,11 +109,11 @@ struct Graphic : EventSystems::UIBehaviour
     }
     void CrossFadeColor(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha)
     {
-        CrossFadeColor(targetColor, duration, ignoreTimeScale, useAlpha, true);
+        CrossFadeColorRGBSlot(this, targetColor, duration, ignoreTimeScale, useAlpha);
     }
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale)
     {
-        CrossFadeColor(Color{0, 0, 0, alpha}, duration, ignoreTimeScale, true, false);
+        CrossFadeAlphaSlot(this, alpha, duration, ignoreTimeScale);
     }
 
     bool get_raycastTarget() { return m_RaycastTarget; }
@@ -156,6 +158,14 @@ struct Graphic : EventSystems::UIBehaviour
     void SetNativeSizeImpl() {}
     bool RaycastImpl(Vector2 sp, Camera* eventCamera);
     void CrossFadeColorImpl(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB);
+    void CrossFadeColorRGBImpl(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha)
+    {
+        CrossFadeColor(targetColor, duration, ignoreTimeScale, useAlpha, true);
+    }
+    void CrossFadeAlphaImpl(float alpha, float duration, bool ignoreTimeScale)
+    {
+        CrossFadeColor(Color{0, 0, 0, alpha}, duration, ignoreTimeScale, true, false);
+    }
     void OnEnableImpl();
     void OnDisableImpl();
     void OnRectTransformDimensionsChangeImpl();

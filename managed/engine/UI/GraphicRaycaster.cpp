@@ -3,10 +3,16 @@
 #include <cfloat>
 #include <climits>
 
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Display.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Screen.h"
+#include "managed/engine/SerializationAttributes.h"
+#include "managed/engine/UI/EventSystems/PhysicsRaycastCache.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Type.h"
 
 namespace DazazEngine::UI
 {
@@ -107,8 +113,8 @@ void GraphicRaycaster::RaycastImpl(EventSystems::PointerEventData* eventData, Re
     Ray ray{};
     if (haveCamera)
         ray = camera->CameraScreenPointToRay(eventPosition);
-    // Blocking by physics objects needs the physics ray hooks, which no
-    // module provides yet: without them nothing blocks.
+    if (!overlay && m_BlockingObjects != BlockingObjects::None)
+        hitDistance = BlockingDistance(camera, ray);
 
     m_RaycastResults->Clear();
     RaycastGraphics(c, camera, Vector2{eventPosition.x, eventPosition.y}, m_RaycastResults);
@@ -155,6 +161,35 @@ void GraphicRaycaster::RaycastImpl(EventSystems::PointerEventData* eventData, Re
     }
 }
 
+float GraphicRaycaster::BlockingDistance(Camera* camera, Ray ray)
+{
+    float hitDistance = FLT_MAX;
+    float distance = 100.0f;
+    if (DazazEngine::Object::ObjectToBool(camera))
+        distance = camera->get_farClipPlane() - camera->get_nearClipPlane();
+    // A cast whose physics engine is absent stays null in the cache: it
+    // blocks nothing.
+    PhysicsRaycastCache* casts = PhysicsRaycastCache::get_instance();
+    if ((m_BlockingObjects == BlockingObjects::ThreeD || m_BlockingObjects == BlockingObjects::All) &&
+        casts->raycast3D != nullptr)
+    {
+        RaycastHit hit{};
+        if (casts->raycast3D->Invoke(ray, hit, distance, m_BlockingMask))
+            hitDistance = hit.m_Distance;
+    }
+    // A 2D hit replaces the 3D one even when it is farther.
+    if ((m_BlockingObjects == BlockingObjects::TwoD || m_BlockingObjects == BlockingObjects::All) &&
+        casts->raycast2D != nullptr)
+    {
+        RaycastHit2D hit =
+            casts->raycast2D->Invoke(Vector2{ray.m_Origin.x, ray.m_Origin.y},
+                                     Vector2{ray.m_Direction.x, ray.m_Direction.y}, distance, m_BlockingMask);
+        if (DazazEngine::Object::ObjectToBool(hit.m_Collider))
+            hitDistance = distance * hit.m_Fraction;
+    }
+    return hitDistance;
+}
+
 void GraphicRaycaster::RaycastGraphics(Canvas* canvas, Camera* eventCamera, Vector2 pointerPosition,
                                        GraphicList* results)
 {
@@ -193,9 +228,20 @@ void GraphicRaycaster::DefineClass(ro2ded::ClassBuilder<GraphicRaycaster>& c)
 {
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "GraphicRaycaster")
         .Parent<EventSystems::BaseRaycaster>()
+        .Attribute<ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<ComponentMenuAttribute>(System::String::New("Event/Graphic Raycaster")); })
+        .Attribute<ComponentRequirementAttribute>(
+            []() -> Ro2DedObject* { return ro2ded::New<ComponentRequirementAttribute>(System::Type::Of<Canvas>()); })
         .Field("m_IgnoreReversedGraphics", &GraphicRaycaster::m_IgnoreReversedGraphics, ro2ded::kFieldFamily)
+        .MemberAttribute<SerializeField>()
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(
+            &Serialization::FormerName<"ignoreReversedGraphics">)
         .Field("m_BlockingObjects", &GraphicRaycaster::m_BlockingObjects, ro2ded::kFieldFamily)
+        .MemberAttribute<SerializeField>()
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"blockingObjects">)
         .Field("m_BlockingMask", &GraphicRaycaster::m_BlockingMask, ro2ded::kFieldFamily)
+        .MemberAttribute<SerializeField>()
         .Field("m_Canvas", &GraphicRaycaster::m_Canvas, ro2ded::kFieldPrivate)
         .Field("m_RaycastResults", &GraphicRaycaster::m_RaycastResults, ro2ded::kFieldPrivate)
         .StaticField("s_SortedGraphics", &GraphicRaycaster::s_SortedGraphics, ro2ded::kFieldPrivate)

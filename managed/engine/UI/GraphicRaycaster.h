@@ -40,6 +40,9 @@ struct GraphicRaycaster : EventSystems::BaseRaycaster
     Camera* get_eventCameraImpl();
     void RaycastImpl(EventSystems::PointerEventData* eventData, ResultList* resultAppendList);
     static void RaycastGraphics(Canvas* canvas, Camera* eventCamera, Vector2 pointerPosition, GraphicList* results);
+    // How far along the ray the physics objects of the blocking mask hide
+    // the canvas (the largest float when nothing does).
+    float BlockingDistance(Camera* camera, Ray ray);
 
     static void DefineClass(ro2ded::ClassBuilder<GraphicRaycaster>& c);
 };

@@ -80,10 +80,6 @@ void LogTooManyTiles(Image* image)
     Debug::DebugLogErrorWithContext(System::String::New(message.c_str()), image);
 }
 
-Ro2DedObject* NewFormerSprite()
-{
-    return ro2ded::New<Serialization::FormerlySerializedAsAttribute>(System::String::New("m_Frame"));
-}
 Ro2DedObject* NewMenu()
 {
     return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Image"));
@@ -938,11 +934,10 @@ void Image::DefineClass(ro2ded::ClassBuilder<Image>& c)
         .Implements<ICanvasRaycastFilter>()
         .Attribute<ComponentMenuAttribute>(&image_detail::NewMenu)
         .Field("m_Sprite", &Image::m_Sprite, ro2ded::kFieldPrivate)
-        .MemberAttribute<SerializeField>();
-    // Older scene data stores the sprite as "m_Frame".
-    c.AddAttribute(&ro2ded::ClassOf<Serialization::FormerlySerializedAsAttribute>, &image_detail::NewFormerSprite,
-                   true);
-    c.Field("m_OverrideSprite", &Image::m_OverrideSprite, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
+        // Older scene data stores the sprite as "m_Frame".
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"m_Frame">)
+        .Field("m_OverrideSprite", &Image::m_OverrideSprite, ro2ded::kFieldPrivate)
         .Field("m_Type", &Image::m_Type, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
         .Field("m_PreserveAspect", &Image::m_PreserveAspect, ro2ded::kFieldPrivate)

@@ -24,10 +24,6 @@ bool Alive(DazazEngine::Object* o)
 constexpr int32_t kKeep = 0, kZero = 1, kReplace = 2;
 constexpr int32_t kEqual = 3, kAlways = 8;
 
-Ro2DedObject* NewFormerShowGraphic()
-{
-    return ro2ded::New<Serialization::FormerlySerializedAsAttribute>(System::String::New("m_ShowGraphic"));
-}
 Ro2DedObject* NewRectRequirement()
 {
     return ro2ded::New<ComponentRequirementAttribute>(System::Type::Of<RectTransform>());
@@ -151,11 +147,10 @@ void Mask::DefineClass(ro2ded::ClassBuilder<Mask>& c)
         .Attribute<ComponentRequirementAttribute>(&mask_detail::NewRectRequirement)
         .Field("m_RectTransform", &Mask::m_RectTransform, ro2ded::kFieldPrivate)
         .Field("m_ShowMaskGraphic", &Mask::m_ShowMaskGraphic, ro2ded::kFieldPrivate)
-        .MemberAttribute<SerializeField>();
-    // Older scene data stores the flag as "m_ShowGraphic".
-    c.AddAttribute(&ro2ded::ClassOf<Serialization::FormerlySerializedAsAttribute>, &mask_detail::NewFormerShowGraphic,
-                   true);
-    c.Field("m_Graphic", &Mask::m_Graphic, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
+        // Older scene data stores the flag as "m_ShowGraphic".
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"m_ShowGraphic">)
+        .Field("m_Graphic", &Mask::m_Graphic, ro2ded::kFieldPrivate)
         .Field("m_MaskMaterial", &Mask::m_MaskMaterial, ro2ded::kFieldPrivate)
         .Field("m_UnmaskMaterial", &Mask::m_UnmaskMaterial, ro2ded::kFieldPrivate)
         .Method("get_rectTransform", &Mask::get_rectTransform)

@@ -19,10 +19,6 @@ bool Alive(DazazEngine::Object* o)
     return DazazEngine::Object::ObjectToBool(o);
 }
 
-Ro2DedObject* NewFormerTexture()
-{
-    return ro2ded::New<Serialization::FormerlySerializedAsAttribute>(System::String::New("m_Tex"));
-}
 Ro2DedObject* NewMenu()
 {
     return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Raw Image"), 12);
@@ -102,11 +98,10 @@ void RawImage::DefineClass(ro2ded::ClassBuilder<RawImage>& c)
         .Parent<MaskableGraphic>()
         .Attribute<ComponentMenuAttribute>(&raw_image_detail::NewMenu)
         .Field("m_Texture", &RawImage::m_Texture, ro2ded::kFieldPrivate)
-        .MemberAttribute<SerializeField>();
-    // Older scene data stores the texture as "m_Tex".
-    c.AddAttribute(&ro2ded::ClassOf<Serialization::FormerlySerializedAsAttribute>, &raw_image_detail::NewFormerTexture,
-                   true);
-    c.Field("m_UVRect", &RawImage::m_UVRect, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
+        // Older scene data stores the texture as "m_Tex".
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"m_Tex">)
+        .Field("m_UVRect", &RawImage::m_UVRect, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
         .Method("get_texture", &RawImage::get_texture)
         .Method("set_texture", &RawImage::set_texture)

@@ -6,6 +6,7 @@
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/SortingLayer.h"
 #include "managed/engine/UI/EventSystems/ExecuteEvents.h"
@@ -221,6 +222,7 @@ void EventSystem::DefineClass(ro2ded::ClassBuilder<EventSystem>& c)
         .Field("m_CurrentInputModule", &EventSystem::m_CurrentInputModule, ro2ded::kFieldPrivate)
         .Field("m_FirstSelected", &EventSystem::m_FirstSelected, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"m_Selected">)
         .Field("m_SendNavigationEvents", &EventSystem::m_SendNavigationEvents, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
         .Field("m_DragThreshold", &EventSystem::m_DragThreshold, ro2ded::kFieldPrivate)

@@ -1,6 +1,7 @@
 #include "managed/engine/UI/EventSystems/EventTrigger.h"
 
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
@@ -147,6 +148,7 @@ void EventTrigger::DefineClass(ro2ded::ClassBuilder<EventTrigger>& c)
 #undef DAZAZ_IMPLEMENT_TRIGGER_HANDLER
     c.Field("m_Delegates", &EventTrigger::m_Delegates, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"delegates">)
         .Method("get_triggers", &EventTrigger::get_triggers)
         .Method("set_triggers", &EventTrigger::set_triggers)
         .Method("Execute", &EventTrigger::Execute);

@@ -1,6 +1,7 @@
 #include "managed/engine/UI/EventSystems/StandaloneInputModule.h"
 
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/SystemInfo.h"
@@ -315,6 +316,8 @@ void StandaloneInputModule::DefineClass(ro2ded::ClassBuilder<StandaloneInputModu
         .MemberAttribute<SerializeField>()
         .Field("m_ForceModuleActive", &StandaloneInputModule::m_ForceModuleActive, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(
+            &Serialization::FormerName<"m_AllowActivationOnMobileDevice">)
         .Override(BaseInputModule::UpdateModuleSlot, &StandaloneInputModule::UpdateModuleImpl)
         .Override(BaseInputModule::IsModuleSupportedSlot, &StandaloneInputModule::IsModuleSupportedImpl)
         .Override(BaseInputModule::ShouldActivateModuleSlot, &StandaloneInputModule::ShouldActivateModuleImpl)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
@@ -84,6 +85,8 @@ void TouchInputModule::DefineClass(ro2ded::ClassBuilder<TouchInputModule>& c)
         .Field("m_MousePosition", &TouchInputModule::m_MousePosition, ro2ded::kFieldPrivate)
         .Field("m_ForceModuleActive", &TouchInputModule::m_ForceModuleActive, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(
+            &Serialization::FormerName<"m_AllowActivationOnStandalone">)
         .Override(BaseInputModule::UpdateModuleSlot, &TouchInputModule::UpdateModuleImpl)
         .Override(BaseInputModule::IsModuleSupportedSlot, &TouchInputModule::IsModuleSupportedImpl)
         .Override(BaseInputModule::ShouldActivateModuleSlot, &TouchInputModule::ShouldActivateModuleImpl)
