@@ -4,17 +4,21 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "fuzz/FuzzConsole.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Array.h"
 
 // Targets over managed readers: the managed runtime started once with the
-// console silent, and the input as a managed byte array.
+// console silent and every linked internal call registered (managed value
+// types such as Quaternion reach their natives through them), and the input
+// as a managed byte array.
 namespace fuzz_managed_runtime
 {
 inline void Start()
 {
     fuzz_console::Silence();
+    RegisterAllInternalCalls();
     ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727");
 }
 
