@@ -520,10 +520,9 @@ bool SpriteRenderer::PrepareRenderData(bool queryOnly)
     else
     {
         SyncJobFence(m_GenerationFence);
-        // Geometry is drawn through the frame's dynamic buffer, so there is
-        // nothing to upload.
+        // The generator writes the texture coordinates with the positions.
         m_OwnRenderData->uvsNeedRegenerating = false;
-        m_OwnRenderData->meshNeedsUpload = false;
+        m_OwnRenderData->UploadToGPU();
     }
     return true;
 }
