@@ -5,6 +5,7 @@
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRendererAnimationBinding.h"
+#include "Runtime/2D/SpriteTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -459,10 +460,16 @@ void SpriteRenderer::UpdateRenderData(bool drawModeChanged)
         const SpriteRenderData& source = m_CachedSprite->GetRenderData();
         m_OwnRenderData->texture = source.texture;
         m_OwnRenderData->alphaTexture = source.alphaTexture;
-        // The sliced and tiled geometry generator writes this private mesh;
-        // until it runs the renderer draws nothing in these modes.
-        m_OwnRenderData->GetMeshForWrite();
-        m_OwnRenderData->meshNeedsUpload = true;
+        m_OwnRenderData->uvTransform = source.uvTransform;
+        m_OwnRenderData->textureRect = source.textureRect;
+        m_OwnRenderData->textureRectOffset = source.textureRectOffset;
+        m_OwnRenderData->settingsRaw = source.settingsRaw;
+        // The generator writes positions and texture coordinates into a
+        // private mesh it holds until its job ends.
+        m_OwnRenderData->ReleaseGPUData();
+        GenerateSlicedMesh(m_GenerationFence, m_OwnRenderData->AcquireWriteableData(), m_Size, m_DrawMode,
+                           m_SpriteTileMode == kSpriteTileModeAdaptive, *m_CachedSprite, m_AdaptiveModeThreshold);
+        m_OwnRenderData->uvsNeedRegenerating = false;
     }
     UpdateLocalBounds(m_DrawMode);
     SendTilingPropertyChange();

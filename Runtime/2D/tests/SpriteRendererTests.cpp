@@ -89,8 +89,9 @@ TEST_F(SpriteRendererTest, SlicedBoundsMirrorAboutThePivotWithAFixedDepth)
     ExpectBox(renderer->m_LocalAABB, Vector3f(-3, -1, -0.1f), Vector3f(1, 1, 0.1f));
     renderer->SetDrawMode(kSpriteDrawModeTiled);
     EXPECT_FLOAT_EQ(0.1f, renderer->m_LocalAABB.m_Extent.z);
-    // Until the sliced geometry is generated nothing is drawn in these modes.
-    EXPECT_EQ(0u, renderer->GetOwnRenderData().GetVertexCount());
+    // A one-unit sprite without borders tiled over 4 x 2 units: 8 quads.
+    renderer->PrepareRenderData(false);
+    EXPECT_EQ(32u, renderer->GetOwnRenderData().GetVertexCount());
 }
 
 TEST_F(SpriteRendererTest, SwitchingDrawModeKeepsTheWorldSizeAndWarnsForTightSprites)
