@@ -615,11 +615,11 @@ template <bool kJob> void SpriteRenderer::PrepareRun(PrepareRenderNodesContext& 
 {
     for (; context.position < context.end; ++context.position)
     {
-        const SceneNode& entry = context.GetSceneNode();
-        BaseRenderer* base = entry.renderer;
-        if (base == nullptr || base->GetRendererType() != kRendererTypeSprite)
+        bool stop = false;
+        BaseRenderer* base = GetPrepareRenderer(context, kRendererTypeSprite, stop);
+        if (stop)
             break;
-        if ((entry.flags & SceneNode::kPendingRemoval) != 0 || (entry.cullingWord & SceneNode::kPassOver) != 0)
+        if (base == nullptr)
             continue;
         SpriteRenderer& renderer = static_cast<SpriteRenderer&>(static_cast<Renderer&>(*base));
         if (renderer.m_CachedSprite == nullptr)
@@ -640,18 +640,8 @@ template <bool kJob> void SpriteRenderer::PrepareRun(PrepareRenderNodesContext& 
             renderer.PrepareRenderData(false);
         }
         RenderNode& node = context.nodes[context.nodeIndex];
-        renderer.FlattenTransformData(node, GetContextLODFade(context));
-        if ((context.flags & kPrepareFlattenLighting) != 0)
-            renderer.FlattenLightingData(node);
-        const bool flattened = kJob ? renderer.FlattenMaterialsNoLoad(*context.scratch, node)
-                                    : renderer.FlattenMaterials(*context.scratch, node);
-        if (!flattened)
-        {
-            ThreadSharedObject::Release(const_cast<ShaderPropertySheet*>(node.customProperties));
-            node.customProperties = nullptr;
-            context.AddSkippedIndex();
+        if (!FlattenPreparedNode(context, renderer, node, kJob))
             continue;
-        }
         node.drawCallbackVariant = nullptr;
         if (!renderer.FillSpriteNode(node, *context.scratch))
         {
