@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -81,9 +82,56 @@ struct SpriteStoredVector4f : Vector4f
         transfer.Transfer(w, "w");
     }
 };
+struct SpriteStoredVector3f : Vector3f
+{
+    static const char* GetTypeString() { return "Vector3f"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
+};
+// The vertex of older stored render data (its version 1 also has "uv").
+struct SpriteVertex
+{
+    SpriteStoredVector3f pos;
+    SpriteStoredVector2f uv;
+    static const char* GetTypeString() { return "SpriteVertex"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(pos, "pos");
+        if constexpr (TransferFunction::kIsReading)
+            transfer.Transfer(uv, "uv");
+    }
+};
 static_assert(sizeof(SpriteStoredRectf) == sizeof(Rectf) && sizeof(SpriteStoredVector2f) == sizeof(Vector2f) &&
                   sizeof(SpriteStoredVector4f) == sizeof(Vector4f),
               "views of the same bytes");
+
+// Older data keeps a vertex list and 16-bit indices instead of the mesh.
+template <class TransferFunction> void ReadSpriteVertexList(TransferFunction& transfer, SharedMeshData& mesh)
+{
+    dynamic_array<SpriteVertex> vertices(kMemTempAlloc);
+    dynamic_array<UInt16> indices(kMemTempAlloc);
+    transfer.Transfer(vertices, "vertices");
+    transfer.Transfer(indices, "indices");
+    if (vertices.empty() || indices.empty())
+        return;
+    const UInt32 count = static_cast<UInt32>(vertices.size());
+    ResizeSpriteMeshVertices(mesh, count);
+    StrideIterator position = mesh.m_VertexData.GetChannelPointer(kShaderChannelVertex);
+    StrideIterator uv = mesh.m_VertexData.GetChannelPointer(kShaderChannelTexCoord0);
+    for (UInt32 i = 0; i < count; ++i)
+    {
+        std::memcpy(position.pointer + i * position.stride, &vertices[i].pos, sizeof(Vector3f));
+        std::memcpy(uv.pointer + i * uv.stride, &vertices[i].uv, sizeof(Vector2f));
+    }
+    ResizeSpriteMeshIndices(mesh, static_cast<UInt32>(indices.size()));
+    std::memcpy(mesh.m_IndexBuffer.data(), indices.data(), indices.size() * 2);
+    SetSpriteSingleSubMesh(mesh, static_cast<UInt32>(indices.size()), count);
+}
 
 template <class TransferFunction> void SpriteRenderData::Transfer(TransferFunction& transfer)
 {
@@ -95,6 +143,8 @@ template <class TransferFunction> void SpriteRenderData::Transfer(TransferFuncti
     else
     {
         SharedMeshData& mesh = GetMeshForWrite();
+        if constexpr (TransferFunction::kIsReading)
+            mesh.m_SubMeshes.clear();
         transfer.Transfer(mesh.m_SubMeshes, "m_SubMeshes");
         transfer.Transfer(mesh.m_IndexBuffer, "m_IndexBuffer");
         transfer.Align();
@@ -105,6 +155,9 @@ template <class TransferFunction> void SpriteRenderData::Transfer(TransferFuncti
         transfer.Transfer(static_cast<SpriteStoredVector2f&>(atlasRectOffset), "atlasRectOffset");
         transfer.Transfer(settingsRaw, "settingsRaw");
         transfer.Transfer(static_cast<SpriteStoredVector4f&>(uvTransform), "uvTransform");
+        if constexpr (TransferFunction::kIsReading)
+            if (transfer.IsStoredVersionAtMost(1) && mesh.m_SubMeshes.empty())
+                ReadSpriteVertexList(transfer, mesh);
     }
 }
 
@@ -177,10 +230,8 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& p
         if (outlines != nullptr)
             given = *outlines;
         Rectf tightRect;
-        GenerateSpriteMeshFromTexture(texture, rect, m_Offset, 0, true, extrude, !isPolygon, isPolygon, m_PixelsToUnits,
-                                      detail, outlines != nullptr ? &given : nullptr, &m_RD, &tightRect,
-                                      &m_RD.uvTransform);
-        if (m_RD.GetMesh().GetIndexCount() != 0)
+        if (m_RD.GenerateMesh(rect, m_Offset, !isPolygon, isPolygon, extrude, m_PixelsToUnits, detail,
+                              outlines != nullptr ? &given : nullptr, &tightRect))
         {
             m_RD.textureRect = Rectf(tightRect.x + rect.x, tightRect.y + rect.y, tightRect.width, tightRect.height);
             m_RD.settingsRaw |= SpriteRenderData::kSettingTightMesh;
@@ -189,16 +240,7 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& p
     }
     if (!madeTight)
     {
-        // A quad over the rectangle, wound like the tight meshes.
-        const float ppu = m_PixelsToUnits;
-        const float px = rect.width * 0.5f + m_Offset.x, py = rect.height * 0.5f + m_Offset.y;
-        const Vector3f quad[4] = {Vector3f(-px / ppu, (rect.height - py) / ppu, 0.0f),
-                                  Vector3f((rect.width - px) / ppu, (rect.height - py) / ppu, 0.0f),
-                                  Vector3f(-px / ppu, -py / ppu, 0.0f),
-                                  Vector3f((rect.width - px) / ppu, -py / ppu, 0.0f)};
-        const UInt16 indices[6] = {0, 1, 2, 2, 1, 3};
-        m_RD.SetMesh(quad, 4, indices, 6);
-        m_RD.uvTransform = Vector4f(ppu, px + rect.x, ppu, py + rect.y);
+        m_RD.GenerateQuadMesh(rect, m_Offset, m_PixelsToUnits);
         m_RD.textureRect = rect;
         m_RD.settingsRaw = (m_RD.settingsRaw & ~UInt32(SpriteRenderData::kSettingTightMesh)) |
                            ((meshType & 1) ? SpriteRenderData::kSettingTightMesh : 0);
@@ -474,10 +516,8 @@ Vector4f Sprite::GetPadding() const
 
 void Sprite::PrepareRenderData()
 {
-    if (m_RD.uvsNeedRegenerating)
-        m_RD.RegenerateUVs(m_Pivot, m_Rect);
-    // Device buffers are made by the sprite drawing code from the CPU mesh.
-    m_RD.meshNeedsUpload = false;
+    m_RD.UpdateUVs(false, m_Pivot, m_Rect);
+    m_RD.UploadToGPU();
 }
 
 void MarkAllSpritesDirty()

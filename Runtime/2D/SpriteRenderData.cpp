@@ -2,14 +2,173 @@
 
 #include <cstring>
 
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+
 SpriteRenderData::SpriteRenderData(MemoryLabel label)
-    : m_Label(label), m_Mesh(NewWithLabel<SharedMeshData>(label, label))
+    : m_Label(label), m_Mesh(NewWithLabel<SharedMeshData>(label, label)),
+      m_RenderingData(NewWithLabel<SharedMeshRenderingData>(label, label))
 {
 }
 
 SpriteRenderData::~SpriteRenderData()
 {
+    // Without a device its buffers went with it.
+    if (IsGfxDeviceActive())
+        m_RenderingData->ReleaseBuffers();
+    ThreadSharedObject::Release(m_RenderingData, m_RenderingData->m_Label);
     ThreadSharedObject::Release(m_Mesh, m_Label);
+}
+
+void SpriteRenderData::UnshareRenderingData()
+{
+    if (m_RenderingData->GetRefCount() == 1)
+        return;
+    SharedMeshRenderingData* fresh = NewWithLabel<SharedMeshRenderingData>(m_Label, m_Label);
+    ThreadSharedObject::Release(m_RenderingData, m_RenderingData->m_Label);
+    m_RenderingData = fresh;
+}
+
+SharedMeshData* SpriteRenderData::AcquireReadOnlyData() const
+{
+    m_Mesh->Retain();
+    return m_Mesh;
+}
+
+SharedMeshData* SpriteRenderData::AcquireWriteableData()
+{
+    UnshareData();
+    return AcquireReadOnlyData();
+}
+
+void SetSpriteSingleSubMesh(SharedMeshData& mesh, UInt32 indexCount, UInt32 vertexCount)
+{
+    mesh.m_SubMeshes.clear();
+    SubMesh subMesh;
+    subMesh.indexCount = indexCount;
+    subMesh.triangleListIndexCount = indexCount;
+    subMesh.vertexCount = vertexCount;
+    subMesh.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    mesh.m_SubMeshes.push_back(subMesh);
+}
+
+void SpriteRenderData::GenerateQuadMesh(const Rectf& rect, const Vector2f& pivotOffset, float pixelsPerUnit)
+{
+    const float w = rect.width, h = rect.height, px = pivotOffset.x, py = pivotOffset.y, u = pixelsPerUnit;
+    uvTransform = Vector4f(u, rect.x + w / 2 + px, u, rect.y + h / 2 + py);
+    const Vector3f quad[4] = {
+        Vector3f((-w / 2 - px) / u, (h / 2 - py) / u, 0.0f), Vector3f((w / 2 - px) / u, (h / 2 - py) / u, 0.0f),
+        Vector3f((-w / 2 - px) / u, (-h / 2 - py) / u, 0.0f), Vector3f((w / 2 - px) / u, (-h / 2 - py) / u, 0.0f)};
+    const UInt16 indices[6] = {0, 1, 2, 2, 1, 3};
+    // SetMesh leaves exactly one sub-mesh, so repeated generation never
+    // piles up sub-meshes the renderer would refuse.
+    SetMesh(quad, 4, indices, 6);
+}
+
+bool SpriteRenderData::GenerateMesh(const Rectf& rect, const Vector2f& pivotOffset, bool tight, bool isPolygon,
+                                    UInt32 extrude, float pixelsPerUnit, float detail, SpriteOutlineListPtr outlines,
+                                    Rectf* tightRect)
+{
+    UnshareData();
+    GenerateSpriteMeshFromTexture(texture, rect, pivotOffset, 0, true, extrude, tight, isPolygon, pixelsPerUnit, detail,
+                                  outlines, this, tightRect, &uvTransform);
+    uvsNeedRegenerating = true;
+    meshNeedsUpload = true;
+    if (m_Mesh->m_IndexBuffer.size() >= 2)
+        return true;
+    m_Mesh->m_SubMeshes.clear();
+    GenerateQuadMesh(rect, pivotOffset, pixelsPerUnit);
+    return false;
+}
+
+void SpriteRenderData::SetVertices(const Vector2f* points, size_t count, const Rectf& spriteRect, const Vector2f& pivot,
+                                   float pixelsPerUnit)
+{
+    SharedMeshData& mesh = GetMeshForWrite();
+    ResizeSpriteMeshVertices(mesh, static_cast<UInt32>(count));
+    StrideIterator position = mesh.m_VertexData.GetChannelPointer(kShaderChannelVertex);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vector3f p((points[i].x - spriteRect.width * pivot.x) / pixelsPerUnit,
+                         (points[i].y - spriteRect.height * pivot.y) / pixelsPerUnit, 0.0f);
+        std::memcpy(position.pointer + i * position.stride, &p, sizeof(p));
+    }
+    if (!mesh.m_SubMeshes.empty())
+        mesh.m_SubMeshes[0].vertexCount = static_cast<UInt32>(count);
+    uvsNeedRegenerating = true;
+    meshNeedsUpload = true;
+}
+
+void SpriteRenderData::SetIndices(const UInt16* indices, size_t count)
+{
+    SharedMeshData& mesh = GetMeshForWrite();
+    ResizeSpriteMeshIndices(mesh, static_cast<UInt32>(count));
+    if (count != 0)
+        std::memcpy(mesh.m_IndexBuffer.data(), indices, count * 2);
+    if (!mesh.m_SubMeshes.empty())
+    {
+        mesh.m_SubMeshes[0].indexCount = static_cast<UInt32>(count);
+        mesh.m_SubMeshes[0].triangleListIndexCount = static_cast<UInt32>(count);
+    }
+    meshNeedsUpload = true;
+}
+
+void SpriteRenderData::UpdateUVs(bool force, const Vector2f& pivot, const Rectf& rect)
+{
+    if (!uvsNeedRegenerating && !force)
+        return;
+    if (static_cast<Texture2D*>(texture) == nullptr)
+        return;
+    RegenerateUVs(pivot, rect);
+}
+
+void SpriteRenderData::UploadToGPU()
+{
+    if (!meshNeedsUpload)
+        return;
+    UnshareRenderingData();
+    m_RenderingData->ReleaseBuffers();
+    SharedMeshData* mesh = AcquireReadOnlyData();
+    const VertexData& vertices = mesh->m_VertexData;
+    GfxDevice& device = GetGfxDevice();
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const StreamInfo& stream = vertices.GetStream(s);
+        const UInt32 bytes = vertices.GetVertexCount() * stream.stride;
+        if (bytes == 0 || stream.channelMask == 0 || vertices.GetDataPtr() == nullptr)
+        {
+            m_RenderingData->ReleaseVertexBuffer(s);
+            continue;
+        }
+        GfxBufferDesc desc;
+        desc.size = bytes;
+        desc.target = 1;
+        m_RenderingData->SetVertexBuffer(s, desc, vertices.GetDataPtr() + stream.offset, 0, stream.stride);
+        device.SetBufferName(m_RenderingData->m_VertexStreams[s].buffer, "Sprite-Mesh-VB");
+    }
+    m_RenderingData->m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(vertices.GetChannels());
+    if (mesh->m_IndexBuffer.size() < 2)
+        m_RenderingData->ReleaseIndexBuffer();
+    else
+    {
+        GfxBufferDesc desc;
+        desc.size = static_cast<UInt32>(mesh->m_IndexBuffer.size() & ~size_t(1));
+        desc.target = 2;
+        m_RenderingData->SetIndexBuffer(desc, mesh->m_IndexBuffer.data(), 0);
+        device.SetBufferName(m_RenderingData->m_IndexBuffer, "Sprite-Mesh-IB");
+    }
+    ThreadSharedObject::Release(mesh, mesh->m_Label);
+    meshNeedsUpload = false;
+}
+
+void SpriteRenderData::ReleaseGPUData()
+{
+    UnshareRenderingData();
+    m_RenderingData->ReleaseBuffers();
+    uvsNeedRegenerating = true;
+    meshNeedsUpload = true;
 }
 
 SharedMeshData& SpriteRenderData::GetMeshForWrite()
@@ -49,13 +208,7 @@ void SpriteRenderData::SetMesh(const Vector3f* positions, size_t vertexCount, co
     ResizeSpriteMeshIndices(mesh, static_cast<UInt32>(indexCount));
     if (indexCount != 0)
         std::memcpy(mesh.m_IndexBuffer.data(), indices, indexCount * 2);
-    mesh.m_SubMeshes.clear();
-    SubMesh subMesh;
-    subMesh.indexCount = static_cast<UInt32>(indexCount);
-    subMesh.triangleListIndexCount = subMesh.indexCount;
-    subMesh.vertexCount = static_cast<UInt32>(vertexCount);
-    subMesh.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-    mesh.m_SubMeshes.push_back(subMesh);
+    SetSpriteSingleSubMesh(mesh, static_cast<UInt32>(indexCount), static_cast<UInt32>(vertexCount));
     uvsNeedRegenerating = true;
     meshNeedsUpload = true;
 }

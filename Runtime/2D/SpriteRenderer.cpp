@@ -1,10 +1,12 @@
 #include "Runtime/2D/SpriteRenderer.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRendererAnimationBinding.h"
+#include "Runtime/2D/SpriteTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -192,6 +194,8 @@ SpriteRenderer::~SpriteRenderer()
 
 void SpriteRenderer::InitializeClass()
 {
+    RegisterPrepareRenderNodesCallbacks(kRendererTypeSprite, &SpriteRenderer::PrepareRenderNodes,
+                                        &SpriteRenderer::PrepareRenderNodesJob, nullptr, nullptr);
     GetRendererTransformUpdater().RegisterType(kRendererTypeSprite, &SpriteRenderer::UpdateTransformInfos,
                                                &CreateRendererUpdateJobData, &CreateRendererUpdateJobDataForOne,
                                                &DestroyRendererUpdateJobData);
@@ -207,6 +211,7 @@ const SpriteRendererAnimationBinding* GetSpriteRendererAnimationBinding()
 
 void SpriteRenderer::CleanupClass()
 {
+    UnregisterPrepareRenderNodesCallbacks(kRendererTypeSprite);
     GetGlobalCallbacks().scenesUnloaded.Unregister(&SpriteRenderer_cpp::OnScenesLoaded);
     DeleteWithLabel(SpriteRenderer_cpp::gAnimationBinding, kMemAnimation);
     SpriteRenderer_cpp::gAnimationBinding = nullptr;
@@ -459,10 +464,16 @@ void SpriteRenderer::UpdateRenderData(bool drawModeChanged)
         const SpriteRenderData& source = m_CachedSprite->GetRenderData();
         m_OwnRenderData->texture = source.texture;
         m_OwnRenderData->alphaTexture = source.alphaTexture;
-        // The sliced and tiled geometry generator writes this private mesh;
-        // until it runs the renderer draws nothing in these modes.
-        m_OwnRenderData->GetMeshForWrite();
-        m_OwnRenderData->meshNeedsUpload = true;
+        m_OwnRenderData->uvTransform = source.uvTransform;
+        m_OwnRenderData->textureRect = source.textureRect;
+        m_OwnRenderData->textureRectOffset = source.textureRectOffset;
+        m_OwnRenderData->settingsRaw = source.settingsRaw;
+        // The generator writes positions and texture coordinates into a
+        // private mesh it holds until its job ends.
+        m_OwnRenderData->ReleaseGPUData();
+        GenerateSlicedMesh(m_GenerationFence, m_OwnRenderData->AcquireWriteableData(), m_Size, m_DrawMode,
+                           m_SpriteTileMode == kSpriteTileModeAdaptive, *m_CachedSprite, m_AdaptiveModeThreshold);
+        m_OwnRenderData->uvsNeedRegenerating = false;
     }
     UpdateLocalBounds(m_DrawMode);
     SendTilingPropertyChange();
@@ -520,44 +531,35 @@ bool SpriteRenderer::PrepareRenderData(bool queryOnly)
     else
     {
         SyncJobFence(m_GenerationFence);
-        // Geometry is drawn through the frame's dynamic buffer, so there is
-        // nothing to upload.
+        // The generator writes the texture coordinates with the positions.
         m_OwnRenderData->uvsNeedRegenerating = false;
-        m_OwnRenderData->meshNeedsUpload = false;
+        m_OwnRenderData->UploadToGPU();
     }
     return true;
 }
 
-int SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request)
+bool SpriteRenderer::FillSpriteNode(RenderNode& node, RenderNodeScratch& scratch)
 {
-    if (GetMaterialCount() >= 2)
-    {
-        WarningString(FormatString("%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector "
-                                   "to reset the SpriteRenderer's material list.",
-                                   GetGameObjectPtr() != nullptr ? GetGameObject().GetName() : "")
-                          .c_str(),
-                      GetInstanceID());
-        return -1;
-    }
-    PrepareRenderData(false);
     SpriteRenderData* rd = GetRenderData();
     if (rd == nullptr)
-        return -1;
-    const int index = FlattenCommonData(queue, request);
-    if (index < 0)
-        return index;
-    RenderNode& node = queue.nodes[index];
-    SpriteNodeData* data = static_cast<SpriteNodeData*>(request.scratch->Allocate(sizeof(SpriteNodeData)));
-    if (data == nullptr)
-        return index;
-    const SharedMeshData& mesh = rd->GetMesh();
-    data->mesh = nullptr;
-    // Only a mesh with at least one vertex and one index is drawn.
-    if (mesh.m_VertexData.GetVertexCount() > 0 && mesh.m_IndexBuffer.size() >= 2)
+        return false;
+    SharedMeshData* mesh = rd->AcquireReadOnlyData();
+    if (mesh->m_SubMeshes.size() != 1)
     {
-        data->mesh = const_cast<SharedMeshData*>(&mesh);
-        data->mesh->Retain();
+        ThreadSharedObject::Release(mesh, mesh->m_Label);
+        WarningString("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.", GetInstanceID());
+        return false;
     }
+    SpriteNodeData* data = static_cast<SpriteNodeData*>(scratch.Allocate(sizeof(SpriteNodeData)));
+    if (data == nullptr)
+    {
+        ThreadSharedObject::Release(mesh, mesh->m_Label);
+        return false;
+    }
+    data->mesh = mesh;
+    data->renderingData = &rd->GetRenderingData();
+    data->renderingData->Retain();
+    data->uvTransform = rd->uvTransform;
     Texture2D* texture = rd->texture;
     Texture2D* alpha = rd->alphaTexture;
     data->drawParams[0] = texture != nullptr ? texture->GetTextureID().m_ID : 0;
@@ -569,74 +571,269 @@ int SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest
     data->flipY = m_FlipY ? 1 : 0;
     node.customData = data;
     node.drawCallback = &DrawSpriteRenderNode;
-    node.drawBatchCallback = nullptr;
+    node.drawBatchCallback = &DrawSpriteRenderNodeBatch;
     node.cleanupCallback = &ReleaseSpriteRenderNode;
+    node.batchFlags[0] = 1;
     std::memcpy(node.spriteColor, data->color, sizeof(node.spriteColor));
     node.flipX = data->flipX;
     node.flipY = data->flipY;
+    return true;
+}
+
+bool SpriteRenderer::WarnIfTooManyMaterials() const
+{
+    if (GetMaterialCount() < 2)
+        return false;
+    WarningString(FormatString("%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector "
+                               "to reset the SpriteRenderer's material list.",
+                               GetGameObjectPtr() != nullptr ? GetGameObject().GetName() : "")
+                      .c_str(),
+                  GetInstanceID());
+    return true;
+}
+
+int SpriteRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request)
+{
+    if (WarnIfTooManyMaterials())
+        return -1;
+    PrepareRenderData(false);
+    if (GetRenderData() == nullptr)
+        return -1;
+    const int index = FlattenCommonData(queue, request);
+    if (index < 0)
+        return index;
+    if (!FillSpriteNode(queue.nodes[index], *request.scratch))
+    {
+        ThreadSharedObject::Release(const_cast<ShaderPropertySheet*>(queue.nodes[index].customProperties));
+        queue.nodes[index].customProperties = nullptr;
+        return -1;
+    }
     return index;
 }
 
-void DrawSpriteRenderNode(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const void* passData)
+template <bool kJob> void SpriteRenderer::PrepareRun(PrepareRenderNodesContext& context)
 {
-    using namespace SpriteRenderer_cpp;
-    (void)subMesh;
-    const RenderNode& node = queue.nodes[nodeIndex];
+    for (; context.position < context.end; ++context.position)
+    {
+        bool stop = false;
+        BaseRenderer* base = GetPrepareRenderer(context, kRendererTypeSprite, stop);
+        if (stop)
+            break;
+        if (base == nullptr)
+            continue;
+        SpriteRenderer& renderer = static_cast<SpriteRenderer&>(static_cast<Renderer&>(*base));
+        if (renderer.m_CachedSprite == nullptr)
+            continue;
+        if constexpr (kJob)
+        {
+            // Jobs only read data that is ready; the rest goes to the main thread.
+            if (!renderer.PrepareRenderData(true) || renderer.GetMaterialCount() >= 2)
+            {
+                context.AddSkippedIndex();
+                continue;
+            }
+        }
+        else
+        {
+            if (renderer.WarnIfTooManyMaterials())
+                continue;
+            renderer.PrepareRenderData(false);
+        }
+        RenderNode& node = context.nodes[context.nodeIndex];
+        if (!FlattenPreparedNode(context, renderer, node, kJob))
+            continue;
+        node.drawCallbackVariant = nullptr;
+        if (!renderer.FillSpriteNode(node, *context.scratch))
+        {
+            ThreadSharedObject::Release(const_cast<ShaderPropertySheet*>(node.customProperties));
+            node.customProperties = nullptr;
+            continue;
+        }
+        ++context.nodeIndex;
+    }
+}
+
+void SpriteRenderer::PrepareRenderNodes(PrepareRenderNodesContext& context)
+{
+    PrepareRun<false>(context);
+}
+
+void SpriteRenderer::PrepareRenderNodesJob(PrepareRenderNodesContext& context)
+{
+    PrepareRun<true>(context);
+}
+
+namespace SpriteRenderer_cpp
+{
+const SpriteNodeData* DrawableData(const RenderNode& node)
+{
     const SpriteNodeData* data = static_cast<const SpriteNodeData*>(node.customData);
-    if (data == nullptr || data->mesh == nullptr || !IsGfxDeviceActive())
-        return;
-    const SharedMeshData& mesh = *data->mesh;
-    const VertexData& vertices = mesh.m_VertexData;
+    if (data == nullptr || data->mesh == nullptr)
+        return nullptr;
+    const VertexData& vertices = data->mesh->m_VertexData;
     const ChannelInfo* channels = vertices.GetChannels();
-    const UInt32 vertexCount = vertices.GetVertexCount();
-    const UInt32 indexCount = UInt32(mesh.m_IndexBuffer.size() / 2);
     const StreamInfo& stream = vertices.GetStream(channels[kShaderChannelVertex].stream);
     // The sprite layout: position then first uv, 20 bytes, one stream.
-    if (stream.stride != 20 || channels[kShaderChannelTexCoord0].offset != 12 || vertices.GetDataPtr() == nullptr)
+    if (stream.stride != 20 || channels[kShaderChannelTexCoord0].offset != 12 || vertices.GetDataPtr() == nullptr ||
+        vertices.GetVertexCount() == 0 || data->mesh->m_IndexBuffer.size() < 2)
+        return nullptr;
+    return data;
+}
+
+// Writes the nodes' meshes into one chunk of the dynamic buffer, each moved
+// by its world matrix, tinted and mirrored, and draws it in one call.
+void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries, const int* nodeIndices, int count,
+                     const void* passData)
+{
+    UInt32 totalVertices = 0, totalIndices = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        const int nodeIndex = entries != nullptr ? entries[k].nodeIndex : nodeIndices[k];
+        if (const SpriteNodeData* data = DrawableData(queue.nodes[nodeIndex]))
+        {
+            totalVertices += data->mesh->m_VertexData.GetVertexCount();
+            totalIndices += data->mesh->GetIndexCount();
+        }
+    }
+    if (totalVertices == 0 || totalIndices == 0)
         return;
     GfxDevice& device = GetGfxDevice();
     DynamicVBO* vbo = device.TryGetDynamicVBO();
     if (vbo == nullptr)
         return;
     DynamicVBOHandle chunk;
-    if (!vbo->AcquireChunk(kSpriteVertexStride, vertexCount, indexCount, kPrimitiveTriangles, chunk) ||
+    if (!vbo->AcquireChunk(kSpriteVertexStride, totalVertices, totalIndices, kPrimitiveTriangles, chunk) ||
         chunk.vertexData == nullptr || chunk.indexData == nullptr)
         return;
-    const UInt8 rgba[4] = {ColorByte(data->color[0]), ColorByte(data->color[1]), ColorByte(data->color[2]),
-                           ColorByte(data->color[3])};
-    UInt32 color;
-    std::memcpy(&color, rgba, 4);
-    const UInt8* source = vertices.GetDataPtr() + stream.offset;
-    const UInt64 flags = kBatchVertexColor | kBatchVertexNegativeGenerated | (data->flipX ? kBatchVertexMirrorX : 0) |
-                         (data->flipY ? kBatchVertexMirrorY : 0) | (UInt64(color) << 32);
-    TransformBatchVertices(chunk.vertexData, node.worldMatrix, int(vertexCount), source, -1, -1, 20, source + 12,
-                           (UInt64(8) << 32) | 20, flags);
-    // Indices past the vertices would read outside the chunk.
-    const UInt16* indices = reinterpret_cast<const UInt16*>(mesh.m_IndexBuffer.data());
-    for (UInt32 i = 0; i < indexCount; ++i)
-        chunk.indexData[i] = indices[i] < vertexCount ? indices[i] : 0;
-    vbo->FinishChunk(chunk, vertexCount, indexCount);
-    if (node.customProperties != nullptr)
-        device.SetShaderPropertiesCopied(node.customProperties);
+    UInt32 base = 0, written = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        const RenderNode& node = queue.nodes[entries != nullptr ? entries[k].nodeIndex : nodeIndices[k]];
+        const SpriteNodeData* data = DrawableData(node);
+        if (data == nullptr)
+            continue;
+        const VertexData& vertices = data->mesh->m_VertexData;
+        const UInt32 vertexCount = vertices.GetVertexCount();
+        const UInt32 indexCount = data->mesh->GetIndexCount();
+        const UInt8 rgba[4] = {ColorByte(data->color[0]), ColorByte(data->color[1]), ColorByte(data->color[2]),
+                               ColorByte(data->color[3])};
+        UInt32 color;
+        std::memcpy(&color, rgba, 4);
+        const StreamInfo& stream = vertices.GetStream(vertices.GetChannels()[kShaderChannelVertex].stream);
+        const UInt8* source = vertices.GetDataPtr() + stream.offset;
+        const UInt64 flags = kBatchVertexColor | kBatchVertexNegativeGenerated |
+                             (data->flipX ? kBatchVertexMirrorX : 0) | (data->flipY ? kBatchVertexMirrorY : 0) |
+                             (UInt64(color) << 32);
+        TransformBatchVertices(static_cast<UInt8*>(chunk.vertexData) + size_t(base) * kSpriteVertexStride,
+                               node.worldMatrix, int(vertexCount), source, -1, -1, 20, source + 12,
+                               (UInt64(8) << 32) | 20, flags);
+        // Indices past the vertices would read outside the chunk.
+        const UInt16* indices = data->mesh->GetIndices();
+        for (UInt32 i = 0; i < indexCount; ++i)
+            chunk.indexData[written + i] = UInt16(base + (indices[i] < vertexCount ? indices[i] : 0));
+        base += vertexCount;
+        written += indexCount;
+    }
+    vbo->FinishChunk(chunk, base, written);
     Matrix4x4f identity;
     identity.SetIdentity();
     device.SetWorldMatrixAndType(identity, 0);
     const UInt32 required =
         passData != nullptr ? static_cast<const RenderNodePass*>(passData)->channels : kSpriteVertexChannels;
-    const DynamicDrawRange range = {kSpriteVertexStride, 0, vertexCount, 0, indexCount};
+    const DynamicDrawRange range = {kSpriteVertexStride, 0, base, 0, written};
     vbo->DrawChunk(chunk, required, kSpriteVertexChannels, device.GetVertexDeclaration(SpriteVertexLayout()), &range,
                    1);
+}
+
+struct BatchNames
+{
+    FastPropertyName rendererColor{"_RendererColor"};
+    FastPropertyName flip{"_Flip"};
+};
+} // namespace SpriteRenderer_cpp
+
+void DrawSpriteRenderNode(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const void* passData)
+{
+    (void)subMesh;
+    if (!IsGfxDeviceActive())
+        return;
+    const RenderNode& node = queue.nodes[nodeIndex];
+    if (node.customProperties != nullptr)
+        GetGfxDevice().SetShaderPropertiesCopied(node.customProperties);
+    SpriteRenderer_cpp::DrawSpriteGroup(queue, nullptr, &nodeIndex, 1, passData);
+}
+
+void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData)
+{
+    using namespace SpriteRenderer_cpp;
+    if (batch.count <= 0 || !IsGfxDeviceActive())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const RenderNode& first = queue.nodes[batch.entries[0].nodeIndex];
+    if (first.customProperties != nullptr)
+        device.SetShaderPropertiesCopied(first.customProperties);
+    // Colour and flips are in the vertices: the shader's own stay neutral.
+    static const BatchNames names;
+    ShaderPropertySheet neutral(kMemTempAlloc);
+    neutral.SetVector(names.rendererColor, Vector4f(1, 1, 1, 1));
+    neutral.SetVector(names.flip, Vector4f(1, 1, 0, 0));
+    device.SetShaderPropertiesCopied(&neutral);
+
+    const UInt32 requested =
+        passData != nullptr ? static_cast<const RenderNodePass*>(passData)->channels : kSpriteVertexChannels;
+    const UInt32 filled = FillChannelMaskGaps(requested);
+    const UInt32 channelCount = UInt32(std::popcount(filled));
+    int p = 0;
+    while (p < batch.count)
+    {
+        const SpriteNodeData* data = DrawableData(queue.nodes[batch.entries[p].nodeIndex]);
+        int end = p + 1;
+        if (data != nullptr && batch.dynamicBatching)
+        {
+            const SharedMeshData& mesh = *data->mesh;
+            const UInt32 vertices = mesh.m_VertexData.GetVertexCount();
+            if (vertices < 301 && channelCount * vertices <= 900 && mesh.m_IndexBuffer.size() < 64000)
+            {
+                VertexChannelFormat formats[kShaderChannelCount];
+                mesh.m_VertexData.GetChannelFormats(formats);
+                const UInt32 channels = mesh.m_VertexData.GetChannelMask() & filled;
+                UInt32 totalVertices = vertices, totalIndices = mesh.GetIndexCount();
+                for (; end < batch.count; ++end)
+                {
+                    const SpriteNodeData* next = DrawableData(queue.nodes[batch.entries[end].nodeIndex]);
+                    if (next == nullptr)
+                        break;
+                    const SharedMeshData& other = *next->mesh;
+                    const UInt32 v = other.m_VertexData.GetVertexCount(), i = other.GetIndexCount();
+                    if (totalVertices + v > 65535 || totalIndices + i > 32000 ||
+                        (other.m_VertexData.GetChannelMask() & filled) != channels ||
+                        !ChannelFormatsMatch(other, channels, formats))
+                        break;
+                    totalVertices += v;
+                    totalIndices += i;
+                }
+                DrawSpriteGroup(queue, batch.entries + p, nullptr, end - p, passData);
+                p = end;
+                continue;
+            }
+        }
+        DrawSpriteGroup(queue, batch.entries + p, nullptr, 1, passData);
+        p = end;
+    }
 }
 
 void ReleaseSpriteRenderNode(RenderNodeQueue& queue, int nodeIndex)
 {
     RenderNode& node = queue.nodes[nodeIndex];
     SpriteNodeData* data = static_cast<SpriteNodeData*>(node.customData);
-    if (data != nullptr && data->mesh != nullptr)
-    {
+    if (data == nullptr)
+        return;
+    if (data->mesh != nullptr)
         ThreadSharedObject::Release(data->mesh, data->mesh->m_Label);
-        data->mesh = nullptr;
-    }
+    if (data->renderingData != nullptr)
+        ThreadSharedObject::Release(data->renderingData, data->renderingData->m_Label);
+    data->mesh = nullptr;
+    data->renderingData = nullptr;
 }
 
 void SpriteRenderer::UpdateTransformInfos(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,

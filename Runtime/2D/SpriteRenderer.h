@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/2D/SpriteRenderData.h"
+#include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/RendererTransformUpdater.h"
 #include "Runtime/core/containers/ListNode.h"
@@ -39,7 +40,9 @@ extern MessageIdentifier kSpriteTilingPropertyChange; // "OnSpriteTilingProperty
 // samples, the tint and the flips.
 struct SpriteNodeData
 {
-    SharedMeshData* mesh;
+    SharedMeshData* mesh;                   // held
+    SharedMeshRenderingData* renderingData; // held
+    Vector4f uvTransform;
     UInt32 drawParams[4]; // texture id, alpha texture id, settings, 0
     float color[4];
     UInt8 flipX, flipY;
@@ -101,12 +104,20 @@ public:
     // m_Sprite resolves again.
     void OnSpriteDestroyed();
 
+    static void PrepareRenderNodes(PrepareRenderNodesContext& context);
+    static void PrepareRenderNodesJob(PrepareRenderNodesContext& context);
     static void UpdateTransformInfos(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,
                                      unsigned count);
 
     ListNode<SpriteRenderer> m_SpriteUser;
 
 private:
+    template <bool kJob> static void PrepareRun(PrepareRenderNodesContext& context);
+    // The node's sprite data from the render data to draw; false (with the
+    // incomplete-mesh warning for meshes of other than one sub-mesh) when
+    // there is nothing to draw.
+    bool FillSpriteNode(RenderNode& node, RenderNodeScratch& scratch);
+    bool WarnIfTooManyMaterials() const;
     void UpdateLocalBounds(int drawMode);
     void RescaleForDrawModeChange();
     void SendTilingPropertyChange();
@@ -134,4 +145,6 @@ const dynamic_array<SpriteRenderData*>& GetSlicedRenderDataList();
 // matrix (mirrored by the flips) into the frame's dynamic buffer, with the
 // tint in every vertex.
 void DrawSpriteRenderNode(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const void* passData);
+// Runs of small compatible sprites are written into one dynamic draw.
+void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData);
 void ReleaseSpriteRenderNode(RenderNodeQueue& queue, int nodeIndex);

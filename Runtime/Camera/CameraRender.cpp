@@ -356,12 +356,31 @@ void Camera::ExecuteCameraEvent(int event, ShaderPassContext& context)
     m_RenderEvents.ExecuteEvent(event, -1, context, queue);
 }
 
+namespace CameraRender_cpp
+{
+SortingGroupRecordsCopier gSortingGroupRecordsCopier = nullptr;
+}
+
+void SetSortingGroupRecordsCopier(SortingGroupRecordsCopier copier)
+{
+    CameraRender_cpp::gSortingGroupRecordsCopier = copier;
+}
+
+void CopySortingGroupRecordsInto(dynamic_array<SortingGroupEntry>& destination)
+{
+    if (CameraRender_cpp::gSortingGroupRecordsCopier != nullptr)
+        CameraRender_cpp::gSortingGroupRecordsCopier(destination);
+    else
+        destination.clear();
+}
+
 void Camera::PrepareSharedScene(CullResults& results)
 {
     ReleaseSharedScene();
     // Plain new: whoever drops the last reference (a render-loop context may)
     // deletes it.
     m_SharedScene = new SharedRendererScene();
+    CopySortingGroupRecordsInto(m_SharedScene->sortingGroups);
     // The scene cull must be done before its visible lists are read.
     SyncJobFence(results.sceneCullingFence);
     PrepareRenderNodes(MakeVisibleLists(results.sceneInput, results.visible), kPrepareFlattenLighting,

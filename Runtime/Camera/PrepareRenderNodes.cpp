@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -178,6 +179,31 @@ void CombineJobs(void* userData)
 void PrepareRenderNodesContext::AddSkippedIndex()
 {
     skipped->push_back(std::make_pair(listIndex, position));
+}
+
+BaseRenderer* GetPrepareRenderer(const PrepareRenderNodesContext& context, int rendererType, bool& stop)
+{
+    const SceneNode& entry = context.GetSceneNode();
+    BaseRenderer* base = entry.renderer;
+    stop = base == nullptr || base->GetRendererType() != rendererType;
+    if (stop || (entry.flags & SceneNode::kPendingRemoval) != 0 || (entry.cullingWord & SceneNode::kPassOver) != 0)
+        return nullptr;
+    return base;
+}
+
+bool FlattenPreparedNode(PrepareRenderNodesContext& context, BaseRenderer& renderer, RenderNode& node, bool job)
+{
+    renderer.FlattenTransformData(node, GetContextLODFade(context));
+    if ((context.flags & kPrepareFlattenLighting) != 0)
+        renderer.FlattenLightingData(node);
+    const bool flattened = job ? renderer.FlattenMaterialsNoLoad(*context.scratch, node)
+                               : renderer.FlattenMaterials(*context.scratch, node);
+    if (flattened)
+        return true;
+    ThreadSharedObject::Release(const_cast<ShaderPropertySheet*>(node.customProperties));
+    node.customProperties = nullptr;
+    context.AddSkippedIndex();
+    return false;
 }
 
 float GetContextLODFade(const PrepareRenderNodesContext& context)

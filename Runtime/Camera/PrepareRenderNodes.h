@@ -76,6 +76,17 @@ struct PrepareRenderNodesContext
 // selection (0 outside any group).
 float GetContextLODFade(const PrepareRenderNodesContext& context);
 
+// The renderer at the context's position for a type's flatten routine:
+// null with stop set when the run of that type ends there, null alone when
+// the entry is to be passed over (pending removal or culled away).
+BaseRenderer* GetPrepareRenderer(const PrepareRenderNodesContext& context, int rendererType, bool& stop);
+
+// Transform, lighting (when the context asks) and materials of the renderer
+// into node; a job never loads or builds a material. False when a material
+// is not ready: no properties are held then and the renderer has been
+// handed to the main thread.
+bool FlattenPreparedNode(PrepareRenderNodesContext& context, BaseRenderer& renderer, RenderNode& node, bool job);
+
 typedef void (*PrepareRenderNodesFlatten)(PrepareRenderNodesContext& context);
 typedef void* (*PrepareRenderNodesPrepare)();
 typedef void (*PrepareRenderNodesCleanup)(void* perTypeData);

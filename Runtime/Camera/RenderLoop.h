@@ -27,6 +27,12 @@ struct SortingGroupEntry
     SInt32 sortingKey = 0;
 };
 
+// Fills a scene's sorting-group table; the module that keeps the groups
+// installs it (null: the table stays empty).
+typedef void (*SortingGroupRecordsCopier)(dynamic_array<SortingGroupEntry>& destination);
+void SetSortingGroupRecordsCopier(SortingGroupRecordsCopier copier);
+void CopySortingGroupRecordsInto(dynamic_array<SortingGroupEntry>& destination);
+
 // What one camera render hands the render loops, shared with their jobs: the
 // camera's render nodes (renderer nodes, then the callback nodes in queue
 // order), the node queue the camera-event command buffers draw with, and the

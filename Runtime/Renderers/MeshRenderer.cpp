@@ -380,11 +380,11 @@ template <bool kJob> void MeshRenderer::PrepareRun(PrepareRenderNodesContext& co
     using namespace MeshRenderer_cpp;
     for (; context.position < context.end; ++context.position)
     {
-        const SceneNode& entry = context.GetSceneNode();
-        BaseRenderer* base = entry.renderer;
-        if (base == nullptr || base->GetRendererType() != kRendererTypeMesh)
+        bool stop = false;
+        BaseRenderer* base = GetPrepareRenderer(context, kRendererTypeMesh, stop);
+        if (stop)
             break;
-        if ((entry.flags & SceneNode::kPendingRemoval) != 0 || (entry.cullingWord & SceneNode::kPassOver) != 0)
+        if (base == nullptr)
             continue;
         MeshRenderer& renderer = static_cast<MeshRenderer&>(static_cast<Renderer&>(*base));
         if (renderer.m_CachedMesh == nullptr)
@@ -405,20 +405,9 @@ template <bool kJob> void MeshRenderer::PrepareRun(PrepareRenderNodesContext& co
                 renderer.m_CachedStreamsMesh->UploadToGpu();
         }
         RenderNode& node = context.nodes[context.nodeIndex];
-        renderer.FlattenTransformData(node, GetContextLODFade(context));
-        if ((context.flags & kPrepareFlattenLighting) != 0)
-            renderer.FlattenLightingData(node);
-        // A job never loads or builds a material: one that is not ready sends
-        // the renderer to the main thread.
-        const bool flattened = kJob ? renderer.FlattenMaterialsNoLoad(*context.scratch, node)
-                                    : renderer.FlattenMaterials(*context.scratch, node);
-        if (!flattened)
-        {
-            ThreadSharedObject::Release(const_cast<ShaderPropertySheet*>(node.customProperties));
-            node.customProperties = nullptr;
-            context.AddSkippedIndex();
+        // A material that is not ready sends the renderer to the main thread.
+        if (!FlattenPreparedNode(context, renderer, node, kJob))
             continue;
-        }
         renderer.FillNodeMeshData(node, *context.scratch);
         node.batchFlags[0] = (UInt32(renderer.m_NodeBatchOptOut) ^ kBatchableFlag) |
                              (renderer.m_StaticBatchSubMeshCount == 0 ? kNotStaticBatchedFlag : 0);

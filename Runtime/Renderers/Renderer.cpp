@@ -513,11 +513,22 @@ void Renderer::UpdateSortingKey()
         ResolveSortingGroup();
 }
 
+namespace Renderer_cpp
+{
+Renderer::SortGroupRefreshFunction gSortGroupRefresher = nullptr;
+}
+
+void Renderer::SetSortGroupRefresher(SortGroupRefreshFunction refresh)
+{
+    Renderer_cpp::gSortGroupRefresher = refresh;
+}
+
 void Renderer::ResolveSortingGroup()
 {
-    // No sorting-group component exists in this engine: a renderer never
-    // finds an enclosing group.
-    m_SortingGroupKey |= 0xFFFFF000u;
+    if (Renderer_cpp::gSortGroupRefresher != nullptr)
+        Renderer_cpp::gSortGroupRefresher(*this);
+    else
+        m_SortingGroupKey |= 0xFFFFF000u;
 }
 
 // --- Custom property block -------------------------------------------------

@@ -121,6 +121,13 @@ public:
     void UpdateSortingKey();
     // Looks for the sorting group that holds this renderer again.
     void ResolveSortingGroup();
+    // Sorting groups live in the 2D module, which installs the look-up;
+    // without it renderers stay ungrouped.
+    typedef void (*SortGroupRefreshFunction)(Renderer& renderer);
+    static void SetSortGroupRefresher(SortGroupRefreshFunction refresh);
+    UInt32 GetSortingGroupKey() const { return m_SortingGroupKey; }
+    // The group index (bits 12-31); 0xFFFFF for none.
+    void SetSortingGroupIndex(UInt32 index) { m_SortingGroupKey = (m_SortingGroupKey & 0xFFFu) | (index << 12); }
 
     // Custom property block.
     void SetPropertyBlock(const ShaderPropertySheet& sheet);

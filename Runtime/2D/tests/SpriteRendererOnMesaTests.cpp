@@ -11,9 +11,11 @@
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Renderers/BillboardAsset.h"
 #include "Runtime/Renderers/BillboardRenderer.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
@@ -219,5 +221,104 @@ TEST_F(SpriteRendererOnMesa, ScriptMadeSpriteIsDrawnTintedAndMirroredBesideABill
     Object::Delete(billboard);
     Object::Delete(second);
     Object::Delete(asset);
+}
+TEST_F(SpriteRendererOnMesa, AtlasSpritesBatchAndNineSliceCornersKeepTheirSize)
+{
+    // A 64 x 32 atlas made here: red on its left half, green on its right.
+    auto* atlas = ro2ded::New<DazazEngine::Texture2D>(64, 32);
+    atlas->set_filterMode(0);
+    auto* atlasPixels = System::ArrayOf<DazazEngine::Color32>::New(64 * 32);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            atlasPixels->At(y * 64 + x) =
+                x < 32 ? DazazEngine::Color32{255, 0, 0, 255} : DazazEngine::Color32{0, 255, 0, 255};
+    atlas->SetPixels32(atlasPixels);
+    atlas->Apply();
+    DazazEngine::Sprite* red = DazazEngine::Sprite::Create(atlas, DazazEngine::Rect{0, 0, 32, 32},
+                                                           DazazEngine::Vector2{0.5f, 0.5f}, 32.0f, 0, 0);
+    DazazEngine::Sprite* green = DazazEngine::Sprite::Create(atlas, DazazEngine::Rect{32, 0, 32, 32},
+                                                             DazazEngine::Vector2{0.5f, 0.5f}, 32.0f, 0, 0);
+    // A 32 x 32 nine-slice picture: 8-pixel yellow corners, magenta elsewhere.
+    auto* framed = ro2ded::New<DazazEngine::Texture2D>(32, 32);
+    framed->set_filterMode(0);
+    auto* framedPixels = System::ArrayOf<DazazEngine::Color32>::New(32 * 32);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x)
+        {
+            const bool corner = (x < 8 || x >= 24) && (y < 8 || y >= 24);
+            framedPixels->At(y * 32 + x) =
+                corner ? DazazEngine::Color32{255, 255, 0, 255} : DazazEngine::Color32{255, 0, 255, 255};
+        }
+    framed->SetPixels32(framedPixels);
+    framed->Apply();
+    DazazEngine::Sprite* frame =
+        DazazEngine::Sprite::Create(framed, DazazEngine::Rect{0, 0, 32, 32}, DazazEngine::Vector2{0.5f, 0.5f}, 32.0f, 0,
+                                    0, DazazEngine::Vector4{8, 8, 8, 8});
+    ASSERT_TRUE(red != nullptr && green != nullptr && frame != nullptr);
+
+    auto place = [&](const char* name, DazazEngine::Sprite* sprite, const Vector3f& at)
+    {
+        Transform* holder = Make(name, nullptr, at);
+        SpriteRenderer* native = CreateObject<SpriteRenderer>();
+        native->Reset();
+        holder->GetGameObject().AddComponentInternal(native);
+        native->SetMaterialCount(1);
+        native->SetMaterial(material->GetInstanceID(), 0);
+        static_cast<DazazEngine::SpriteRenderer*>(GetScriptingWrapper(native))->SpriteRendererSetSprite(sprite);
+        return native;
+    };
+    place("Red", red, Vector3f(-0.6f, 0.5f, 2));
+    place("Green", green, Vector3f(0.6f, 0.5f, 2));
+
+    Transform* eye = Make("Main Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+
+    // The player's build settings allow dynamic batching.
+    BuildSettings* settings = CreateObject<BuildSettings>();
+    SetManagerPtrInContext(kBuildSettings, settings);
+    LogCapture log;
+    gles->ResetFrameStats();
+    std::vector<UInt8> read = RenderFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    // The two atlas sprites are one draw.
+    EXPECT_EQ(1u, gles->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls));
+    auto pixel = [&](float x, float y)
+    {
+        const Vector3f screen = camera->WorldToScreenPoint(Vector3f(x, y, 2));
+        return mesa_rendering::PixelAt(read, kSize, int(screen.x), int(screen.y));
+    };
+    auto expectColor = [&](float x, float y, int r, int g, int b)
+    {
+        const UInt8* p = pixel(x, y);
+        EXPECT_NEAR(r, p[0], 3) << x << "," << y;
+        EXPECT_NEAR(g, p[1], 3) << x << "," << y;
+        EXPECT_NEAR(b, p[2], 3) << x << "," << y;
+    };
+    expectColor(-0.6f, 0.5f, 255, 0, 0);
+    expectColor(-0.9f, 0.2f, 255, 0, 0);
+    expectColor(0.6f, 0.5f, 0, 255, 0);
+    expectColor(0.9f, 0.8f, 0, 255, 0);
+    expectColor(0.0f, 0.5f, 0, 0, 255);
+
+    // The nine-slice sprite stretched to 2 x 0.9 units: its 0.25-unit
+    // corners stay 0.25 units, the edges between them stretch.
+    SpriteRenderer* sliced = place("Frame", frame, Vector3f(0, -0.6f, 2));
+    sliced->SetDrawMode(kSpriteDrawModeSliced);
+    sliced->SetSize(Vector2f(2.0f, 0.9f));
+    read = RenderFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    // Mesh from (-1, -1.05) to (1, -0.15).
+    expectColor(-0.88f, -0.93f, 255, 255, 0); // lower-left corner
+    expectColor(0.88f, -0.27f, 255, 255, 0);  // upper-right corner
+    expectColor(-0.6f, -0.93f, 255, 0, 255);  // bottom edge, where a plain stretch would show the corner
+    expectColor(0.0f, -0.6f, 255, 0, 255);    // centre
+    expectColor(-0.6f, 0.5f, 255, 0, 0);
+    expectColor(0.6f, 0.5f, 0, 255, 0);
+    SetManagerPtrInContext(kBuildSettings, nullptr);
+    Object::Delete(settings);
 }
 } // namespace sprite_renderer_on_mesa_tests

@@ -89,8 +89,9 @@ TEST_F(SpriteRendererTest, SlicedBoundsMirrorAboutThePivotWithAFixedDepth)
     ExpectBox(renderer->m_LocalAABB, Vector3f(-3, -1, -0.1f), Vector3f(1, 1, 0.1f));
     renderer->SetDrawMode(kSpriteDrawModeTiled);
     EXPECT_FLOAT_EQ(0.1f, renderer->m_LocalAABB.m_Extent.z);
-    // Until the sliced geometry is generated nothing is drawn in these modes.
-    EXPECT_EQ(0u, renderer->GetOwnRenderData().GetVertexCount());
+    // A one-unit sprite without borders tiled over 4 x 2 units: 8 quads.
+    renderer->PrepareRenderData(false);
+    EXPECT_EQ(32u, renderer->GetOwnRenderData().GetVertexCount());
 }
 
 TEST_F(SpriteRendererTest, SwitchingDrawModeKeepsTheWorldSizeAndWarnsForTightSprites)
@@ -332,5 +333,123 @@ TEST_F(SpriteRendererTest, MirroredTransformNeverReversesTheSpriteFace)
     EXPECT_EQ(0u, renderer->m_TransformType & RenderNode::kOddNegativeScale);
     EXPECT_FLOAT_EQ(-2.0f, renderer->GetWorldMatrix().m_Data[0]);
     EXPECT_NEAR(0.64f, renderer->GetWorldAABB().m_Extent.x, 1e-5f);
+}
+} // namespace sprite_renderer_tests
+
+namespace sprite_renderer_tests
+{
+// Sprite nodes drawn through the recording device's dynamic buffer.
+class SpriteDrawingTest : public SpriteRendererTest
+{
+protected:
+    SpriteRenderer* RendererOf(Sprite* sprite, const char* name = "Sprite")
+    {
+        SpriteRenderer* renderer = MakeRenderer(name);
+        renderer->SetSprite(sprite->GetInstanceID());
+        renderer->SetMaterialCount(1);
+        return renderer;
+    }
+    int Add(RenderNodeQueue& queue, RenderNodeScratch& scratch, SpriteRenderer* renderer, int index)
+    {
+        return renderer->AddAsRenderNode(queue, BaseRenderer::FlattenRequest{renderer, 0.0f, index, &scratch});
+    }
+    void DrawBatch(const RenderNodeQueue& queue, const std::vector<RenderNodeItem>& entries, bool batching)
+    {
+        RenderNodeBatch batch;
+        batch.entries = entries.data();
+        batch.count = int(entries.size());
+        batch.dynamicBatching = batching;
+        const RenderNodePass pass = {(1u << kShaderChannelVertex) | (1u << kShaderChannelColor) |
+                                     (1u << kShaderChannelTexCoord0)};
+        DrawSpriteRenderNodeBatch(queue, batch, &pass);
+    }
+    static float X(const RecordingDynamicVBO::Committed& c, int vertex)
+    {
+        float x;
+        std::memcpy(&x, c.bytes.data() + size_t(vertex) * 24, 4);
+        return x;
+    }
+};
+
+TEST_F(SpriteDrawingTest, SmallCompatibleSpritesShareOneDrawAndLargeOnesGoAlone)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* small = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    Sprite* large = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    std::vector<Vector2f> points;
+    for (int i = 0; i < 400; ++i)
+        points.push_back(Vector2f(float(i % 20) * 3, float(i / 20) * 3));
+    const UInt16 triangle[] = {0, 1, 20};
+    ASSERT_TRUE(large->OverrideGeometry(points.data(), points.size(), triangle, 3));
+
+    RenderNodeQueue queue;
+    queue.Reset(3);
+    RenderNodeScratch scratch(queue);
+    ASSERT_EQ(0, Add(queue, scratch, RendererOf(small, "A"), 0));
+    ASSERT_EQ(1, Add(queue, scratch, RendererOf(small, "B"), 1));
+    ASSERT_EQ(2, Add(queue, scratch, RendererOf(large, "C"), 2));
+    EXPECT_EQ(&DrawSpriteRenderNodeBatch, queue.nodes[0].drawBatchCallback);
+    EXPECT_EQ(1u, queue.nodes[0].batchFlags[0] & 1);
+
+    // Only a small sprite starts a batch: the large one goes alone, the two
+    // quads after it share one draw.
+    DrawBatch(queue, {{2, 0}, {0, 0}, {1, 0}}, true);
+    const std::vector<RecordingDynamicVBO::Committed>& drawn = device.VBO().committed;
+    ASSERT_EQ(2u, drawn.size());
+    EXPECT_EQ(400u, drawn[0].vertexCount);
+    EXPECT_EQ(8u, drawn[1].vertexCount);
+    // The second quad's indices follow the first's vertices.
+    const std::vector<UInt16> expected = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+    EXPECT_EQ(expected, drawn[1].indices);
+    for (const RecordingDynamicVBO::Committed& c : drawn)
+        EXPECT_TRUE(c.drawn);
+
+    // Batching off: each sprite alone.
+    device.VBO().committed.clear();
+    DrawBatch(queue, {{0, 0}, {1, 0}}, false);
+    EXPECT_EQ(2u, device.VBO().committed.size());
+    queue.Reset(1);
+}
+
+TEST_F(SpriteDrawingTest, MeshesOfTwoSubMeshesAreSkippedWithAWarning)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    SharedMeshData& mesh = sprite->GetRenderData().GetMeshForWrite();
+    mesh.m_SubMeshes.push_back(mesh.m_SubMeshes[0]);
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    LogCapture log;
+    EXPECT_EQ(-1, Add(queue, scratch, RendererOf(sprite), 0));
+    EXPECT_EQ(1, log.CountMessages("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.",
+                                   kLogTypeWarning));
+    EXPECT_EQ(1, sprite->GetRenderData().GetMesh().GetRefCount());
+}
+
+TEST_F(SpriteDrawingTest, FlipXMirrorsAboutTheLocalOrigin)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    // Pivot a quarter in: the quad spans x -0.16 .. 0.48 about it.
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.25f, 0.5f));
+    SpriteRenderer* plain = RendererOf(sprite, "Plain");
+    SpriteRenderer* flipped = RendererOf(sprite, "Flipped");
+    flipped->SetFlipX(true);
+    RenderNodeQueue queue;
+    queue.Reset(2);
+    RenderNodeScratch scratch(queue);
+    ASSERT_EQ(0, Add(queue, scratch, plain, 0));
+    ASSERT_EQ(1, Add(queue, scratch, flipped, 1));
+    queue.nodes[0].worldMatrix.SetIdentity();
+    queue.nodes[1].worldMatrix.SetIdentity();
+    DrawSpriteRenderNode(queue, 0, 0, nullptr);
+    DrawSpriteRenderNode(queue, 1, 0, nullptr);
+    const std::vector<RecordingDynamicVBO::Committed>& drawn = device.VBO().committed;
+    ASSERT_EQ(2u, drawn.size());
+    EXPECT_NEAR(-0.16f, X(drawn[0], 0), 1e-5f);
+    EXPECT_NEAR(0.48f, X(drawn[0], 1), 1e-5f);
+    EXPECT_NEAR(0.16f, X(drawn[1], 0), 1e-5f);
+    EXPECT_NEAR(-0.48f, X(drawn[1], 1), 1e-5f);
+    queue.Reset(1);
 }
 } // namespace sprite_renderer_tests

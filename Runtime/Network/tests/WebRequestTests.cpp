@@ -358,6 +358,40 @@ TEST(Transport, StalledServerTimesOutAndRedirectBodiesReachNoHandler)
     server.Stop();
 }
 
+TEST(Transport, NewRecordIsEmptyAndTheOutcomeOutlivesTheConnection)
+{
+    {
+        TransportiPhone fresh;
+        EXPECT_EQ(fresh.GetErrorCode(), 0);
+        EXPECT_EQ(fresh.GetStatusCode(), -1);
+        EXPECT_TRUE(fresh.GetErrorText().empty());
+        EXPECT_TRUE(fresh.IsConnectionFinished()) << "no connection held";
+        fresh.ReleaseConnection();
+        fresh.ReleaseConnection();
+    }
+    // A server that has gone: the connection fails with the platform's text.
+    std::string url;
+    {
+        LoopbackHttpServer server;
+        server.Route("/gone", "body");
+        url = server.Url("/gone");
+        server.Stop();
+    }
+    TransportiPhone transport;
+    StatusHelper status;
+    transport.Request(url, TransportiPhone::kNoTimeout, kWebRequestGet, "", nullptr, nullptr, nullptr, &status, false);
+    const int error = transport.WaitAndGetError();
+    EXPECT_NE(error, 0);
+    const std::string text = transport.GetErrorText();
+    EXPECT_FALSE(text.empty());
+    transport.ReleaseConnection();
+    // Released once: the second call finds nothing to release.
+    transport.ReleaseConnection();
+    EXPECT_TRUE(transport.IsConnectionFinished());
+    EXPECT_EQ(transport.GetErrorCode(), error);
+    EXPECT_EQ(transport.GetErrorText(), text);
+}
+
 TEST(Transport, FailingUploadReadAbortsWithoutAConnection)
 {
     LoopbackHttpServer server;

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Cloud/BaseConnectSettings.h"
+#include "Runtime/Cloud/BaseDazazConnectClient.h"
+
+namespace base_connect_client_tests
+{
+// The smallest client: no service handler of its own.
+class TestClient : public BaseDazazConnectClient
+{
+public:
+    TestClient() : BaseDazazConnectClient(nullptr) {}
+    bool CreateServiceHandler() override { return false; }
+    void SendRunningEvent() override {}
+};
+
+std::vector<SInt32> Values(const CloudIntervalList& list)
+{
+    return std::vector<SInt32>(list.begin(), list.end());
+}
+
+TEST(BaseDazazConnectClient, NewClientHoldsTheDefaults)
+{
+    TestClient client;
+    EXPECT_EQ(0, client.GetState());
+    EXPECT_EQ(1, client.m_ProtocolVersion);
+    EXPECT_EQ(0, client.m_HeaderProtocolVersion);
+    EXPECT_EQ(3600, client.m_RunningInterval);
+    EXPECT_TRUE(client.m_ConfigEnabled);
+    EXPECT_FALSE(client.m_RunningReportsOn || client.m_NewSession || client.m_ValuesInServiceFolder ||
+                 client.m_ConfigApplied || client.m_ConfigReceived || client.m_TransitionBusy);
+    EXPECT_EQ(nullptr, client.m_ServiceName);
+    EXPECT_EQ(0u, client.GetPendingCount());
+    ASSERT_NE(nullptr, client.m_ConfigCallbacks);
+    EXPECT_TRUE(client.m_ConfigCallbacks->sections.empty());
+    EXPECT_EQ(1, client.m_ConfigCallbacks->GetRefCount());
+
+    const DispatcherConfig& d = client.m_DispatcherConfig;
+    EXPECT_EQ("header", std::string(d.headerName.c_str()));
+    EXPECT_EQ("common", std::string(d.commonName.c_str()));
+    EXPECT_EQ("events", std::string(d.eventsName.c_str()));
+    EXPECT_EQ(1, d.headerFormat);
+    EXPECT_EQ(std::vector<SInt32>({1, 2592000, 20, 60}),
+              std::vector<SInt32>({d.maxNumInGroup, d.archivedSessionExpiryTimeInSec, d.maxContinuousRequest,
+                                   d.maxContinuousRequestTimeoutInSec}));
+    EXPECT_TRUE(d.dispatchRetryInSec.empty());
+
+    const ConnectConfig& c = client.m_ConnectConfig;
+    EXPECT_FALSE(c.connectRegistered);
+    EXPECT_TRUE(c.value.enabled);
+    EXPECT_EQ(-1, c.value.protocolVersion);
+    EXPECT_EQ(std::vector<SInt32>({60, 120, 120, 300, 600, 900}), Values(c.value.appRunningTimeoutInSec));
+    EXPECT_EQ(1800, c.value.session.resumeTimeoutInSec);
+    EXPECT_EQ(std::vector<SInt32>({1, 2, 30, 60, 120, 300}), Values(c.value.session.dispatchRetryInSec));
+    const GroupingConfig& g = c.value.session.grouping;
+    EXPECT_EQ(std::vector<SInt32>({300, 30, 1, 300, 2592000, 20, 60}),
+              std::vector<SInt32>({g.maxNumInQueue, g.maxNumInGroup, g.minWaitNumInGroup, g.maxTimeoutInSec,
+                                   g.archivedSessionExpiryTimeInSec, g.maxContinuousRequest,
+                                   g.maxContinuousRequestTimeoutInSec}));
+}
+
+TEST(BaseDazazConnectClient, DestructionDropsPendingRecordsAndItsMapReference)
+{
+    CloudEventRecord* first = new CloudEventRecord();
+    CloudEventRecord* second = new CloudEventRecord();
+    first->Retain();
+    second->Retain();
+    ConfigCallbackMap* shared = nullptr;
+    {
+        TestClient client;
+        // Without a service handler records wait, also when sent now.
+        client.QueueEvent(first, true);
+        client.QueueEvent(second, false);
+        EXPECT_EQ(2u, client.GetPendingCount());
+        shared = client.m_ConfigCallbacks;
+        shared->Retain();
+        client.Start();
+        EXPECT_EQ(BaseDazazConnectClient::kStateStarting, client.GetState());
+    }
+    EXPECT_EQ(1, first->GetRefCount());
+    EXPECT_EQ(1, second->GetRefCount());
+    // Another holder keeps the map alive; its release frees it.
+    EXPECT_EQ(1, shared->GetRefCount());
+    shared->Release();
+    ThreadSharedObject::Release(first);
+    ThreadSharedObject::Release(second);
+}
+
+TEST(BaseConnectSettings, NewRecordIsOffWithoutOwner)
+{
+    struct Record : BaseConnectSettings
+    {
+    } record;
+    EXPECT_FALSE(record.m_Enabled);
+    EXPECT_EQ(nullptr, record.GetOwner());
+    DazazConnectSettings* owner = reinterpret_cast<DazazConnectSettings*>(&record);
+    record.SetOwner(owner);
+    EXPECT_EQ(owner, record.GetOwner());
+    record.m_Enabled = true;
+    record.Reset();
+    EXPECT_TRUE(record.m_Enabled);
+}
+} // namespace base_connect_client_tests
