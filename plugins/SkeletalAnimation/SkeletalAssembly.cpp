@@ -10,6 +10,7 @@
 #include "plugins/SkeletalAnimation/EventTimeline.h"
 #include "plugins/SkeletalAnimation/MathUtils.h"
 #include "plugins/SkeletalAnimation/MeshAttachment.h"
+#include "plugins/SkeletalAnimation/MeshGeneratorBase.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
@@ -20,6 +21,7 @@
 #include "plugins/SkeletalAnimation/SkeletonJsonReader.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
+#include "plugins/SkeletalAnimation/SubmeshInstruction.h"
 
 namespace SkeletalAnimation
 {
@@ -50,6 +52,11 @@ void DefineSkeletalClasses()
         ItemArrayList<HitPolygon*>, ItemArrayList<BoundingBoxAttachment*>, ItemArrayList<PathConstraint*>,
         ItemArrayList<PathConstraintData*>, ItemArrayList<Timeline*>, ItemArrayList<SkeletonEvent*>,
         ItemArrayList<SkeletonEventData*>, ItemArrayList<SkeletonClip*>>();
+    // Drawing: the fill, the submesh records and their closed lists and pairs.
+    ro2ded::DefineClasses<SubmeshTriangleStore, MeshGeneratorBase, SubmeshInstruction, MeshAndMaterials,
+                          MeshInstructionSet, SkeletonMeshFactory, GeneratorMesh, RangeGeneratorMesh,
+                          AlternatingMeshPair, ItemArrayList<SubmeshInstruction>, ItemArrayList<SubmeshTriangleStore*>,
+                          GeneratorMeshPair, RangeGeneratorMeshPair>();
 }
 } // namespace SkeletalAnimation
 
