@@ -15,12 +15,6 @@ namespace
 // Not saved in the editor, not saved in builds.
 constexpr int32_t kSkeletonMeshHideFlags = 20;
 
-// Materials match by engine instance id; two missing ones are the same.
-int32_t MaterialId(DazazEngine::Material* material)
-{
-    return material == nullptr ? 0 : DazazEngine::Object::ObjectGetInstanceID(material);
-}
-
 template <typename T> int32_t CheckedCount(ItemArrayList<T>* list)
 {
     ro2ded::NullCheck(list);
@@ -97,6 +91,11 @@ void SkeletonMeshFactory::DefineClass(ro2ded::ClassBuilder<SkeletonMeshFactory>&
 
 namespace submesh_records
 {
+int32_t MaterialId(DazazEngine::Material* material)
+{
+    return material == nullptr ? 0 : DazazEngine::Object::ObjectGetInstanceID(material);
+}
+
 bool StructureDiffers(ItemArrayList<Attachment*>* attachmentsUsed, ItemArrayList<SubmeshInstruction>* instructionsUsed,
                       ItemArrayList<Attachment*>* attachments, ItemArrayList<SubmeshInstruction>* instructions)
 {

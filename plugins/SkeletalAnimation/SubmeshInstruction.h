@@ -89,6 +89,8 @@ template <typename T> void CopyItems(ItemArrayList<T>* target, ItemArrayList<T>*
     target->Count = n;
 }
 
+// Materials match by engine instance id; two missing ones are the same.
+int32_t MaterialId(DazazEngine::Material* material);
 bool StructureDiffers(ItemArrayList<Attachment*>* attachmentsUsed, ItemArrayList<SubmeshInstruction>* instructionsUsed,
                       ItemArrayList<Attachment*>* attachments, ItemArrayList<SubmeshInstruction>* instructions);
 void UploadVertices(DazazEngine::Mesh* mesh, System::ArrayOf<DazazEngine::Vector3>* vertices,
