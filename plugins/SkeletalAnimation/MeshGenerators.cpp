@@ -3,11 +3,11 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
-#include "plugins/SkeletalAnimation/Atlas.h"
 #include "plugins/SkeletalAnimation/MeshAttachment.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
+#include "plugins/SkeletalAnimation/SkeletonExtensions.h"
 #include "plugins/SkeletalAnimation/Slot.h"
 
 namespace SkeletalAnimation
@@ -19,20 +19,6 @@ using DazazEngine::Vector3;
 // The "empty" bounds: the first vertex written replaces both corners.
 constexpr float kEmptyMin = 2147483648.0f;
 constexpr float kEmptyMax = -2147483648.0f;
-
-// The page material of a drawn attachment: its render object must be an
-// atlas region, and that region's page object a material or nothing.
-DazazEngine::Material* PageMaterial(Attachment* attachment)
-{
-    System::Object* renderObject = nullptr;
-    if (RegionAttachment* region = ro2ded::As<RegionAttachment>(attachment))
-        renderObject = region->renderObject;
-    else if (MeshAttachment* mesh = ro2ded::As<MeshAttachment>(attachment))
-        renderObject = mesh->renderObject;
-    AtlasRegion* atlasRegion = ro2ded::Cast<AtlasRegion>(ro2ded::NullCheck(renderObject));
-    AtlasPage* page = ro2ded::NullCheck(atlasRegion->page);
-    return ro2ded::Cast<DazazEngine::Material>(page->renderObject);
-}
 
 Slot* DrawOrderSlot(Skeleton* skeleton, int32_t index)
 {
@@ -225,7 +211,7 @@ MeshInstructionSet* SubmeshedMeshGenerator::GenerateInstruction(Skeleton* skelet
         int32_t attachmentVertices = 0, attachmentTriangles = 0;
         if (!mesh_generators::DrawnCounts(attachment, attachmentVertices, attachmentTriangles))
             continue;
-        DazazEngine::Material* material = PageMaterial(attachment);
+        DazazEngine::Material* material = SkeletonExtensions::GetMaterial(attachment);
         const bool separator = haveSeparators && separators->Contains(slot);
         const bool close = totalVertices > 0 ? separator || submesh_records::MaterialId(material) !=
                                                                 submesh_records::MaterialId(lastMaterial)

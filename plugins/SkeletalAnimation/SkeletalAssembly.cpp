@@ -17,6 +17,7 @@
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
 #include "plugins/SkeletalAnimation/SkeletonBinaryReader.h"
 #include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
+#include "plugins/SkeletalAnimation/SkeletonExtensions.h"
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
 #include "plugins/SkeletalAnimation/SkeletonJson.h"
 #include "plugins/SkeletalAnimation/SkeletonJsonReader.h"
