@@ -247,4 +247,14 @@ TEST_F(MeshGeneratorTest, SingleGeneratorScalesXAndYOnly)
     EXPECT_EQ(6, mesh->MeshGetTriangles()->get_Length());
     EXPECT_EQ(generator->meshPair->second, generator->GenerateMesh(skeleton));
 }
+TEST_F(MeshGeneratorTest, DisposeDestroysBothMeshes)
+{
+    SubmeshedMeshGenerator* generator = Generator<SubmeshedMeshGenerator>();
+    DazazEngine::Mesh* first = generator->generatorMeshes->first->mesh;
+    DazazEngine::Mesh* second = generator->generatorMeshes->second->mesh;
+    generator->Dispose();
+    m_World.Frame();
+    EXPECT_FALSE(DazazEngine::Object::ObjectToBool(first));
+    EXPECT_FALSE(DazazEngine::Object::ObjectToBool(second));
+}
 } // namespace mesh_generator_tests
