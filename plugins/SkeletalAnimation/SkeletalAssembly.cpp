@@ -10,16 +10,20 @@
 #include "plugins/SkeletalAnimation/EventTimeline.h"
 #include "plugins/SkeletalAnimation/MathUtils.h"
 #include "plugins/SkeletalAnimation/MeshAttachment.h"
+#include "plugins/SkeletalAnimation/MeshGeneratorBase.h"
+#include "plugins/SkeletalAnimation/MeshGenerators.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
 #include "plugins/SkeletalAnimation/SkeletonBinaryReader.h"
 #include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
+#include "plugins/SkeletalAnimation/SkeletonExtensions.h"
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
 #include "plugins/SkeletalAnimation/SkeletonJson.h"
 #include "plugins/SkeletalAnimation/SkeletonJsonReader.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
+#include "plugins/SkeletalAnimation/SubmeshInstruction.h"
 
 namespace SkeletalAnimation
 {
@@ -50,6 +54,11 @@ void DefineSkeletalClasses()
         ItemArrayList<HitPolygon*>, ItemArrayList<BoundingBoxAttachment*>, ItemArrayList<PathConstraint*>,
         ItemArrayList<PathConstraintData*>, ItemArrayList<Timeline*>, ItemArrayList<SkeletonEvent*>,
         ItemArrayList<SkeletonEventData*>, ItemArrayList<SkeletonClip*>>();
+    // Drawing: the fill, the submesh records and their closed lists and pairs.
+    ro2ded::DefineClasses<SubmeshTriangleStore, MeshGeneratorBase, SubmeshInstruction, MeshAndMaterials,
+                          MeshInstructionSet, SkeletonMeshFactory, GeneratorMesh, RangeGeneratorMesh,
+                          AlternatingMeshPair, ItemArrayList<SubmeshInstruction>, ItemArrayList<SubmeshTriangleStore*>,
+                          GeneratorMeshPair, RangeGeneratorMeshPair>();
 }
 } // namespace SkeletalAnimation
 

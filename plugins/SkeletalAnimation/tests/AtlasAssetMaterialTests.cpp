@@ -21,6 +21,7 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "plugins/SkeletalAnimation/AtlasAsset.h"
 #include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
+#include "plugins/SkeletalAnimation/tests/SkeletalMaterialTest.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -32,56 +33,14 @@ namespace atlas_asset_material_tests
 {
 using namespace skeletal_test_support;
 
-class AtlasAssetMaterialTest : public ::testing::Test
+class AtlasAssetMaterialTest : public SkeletalMaterialTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("skeletalanimation_tests")); }
-    void SetUp() override
-    {
-        m_World.Start();
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        shader_form_test::SetTestCaps();
-        m_Device = NewWithLabel<shader_form_test::RecordingShaderDevice>(kMemGfxDevice);
-        SetRealGfxDevice(m_Device);
-        SetGfxDevice(m_Device);
-        ShaderForm::InitializeGlobals();
-        ShaderForm::SerializedShader form;
-        form.m_Name = "Tests/Atlas Page";
-        ShaderForm::SerializedProperty mainTexture;
-        mainTexture.m_Name = "_MainTex";
-        mainTexture.m_Type = 4;
-        form.m_PropInfo.m_Props = {mainTexture};
-        form.m_SubShaders = {shader_form_test::SubShaderOf({shader_form_test::NormalPass("A")})};
-        m_Shader = shader_form_test::NewParsedShader(form);
-    }
     void TearDown() override
     {
-        for (DazazEngine::Object* object : m_Made)
-            DazazEngine::Object::DestroyImmediate(object, false);
         for (::TextAsset* text : m_Texts)
             ::Object::Delete(text);
-        m_World.Stop();
-        Shader::CleanupDefaults();
-        ::Object::Delete(m_Shader);
-        ShaderPassContext::DestroyGlobal();
-        DestroyGfxDevice();
-        ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
-    }
-
-    DazazEngine::Material* MaterialWithTexture(const char* textureName, int32_t size)
-    {
-        auto* texture = ro2ded::New<DazazEngine::Texture2D>(size, size);
-        texture->set_name(S(textureName));
-        auto* material =
-            ro2ded::New<DazazEngine::Material>(static_cast<DazazEngine::Shader*>(GetScriptingWrapper(m_Shader)));
-        material->MaterialSetMainTexture(texture);
-        m_Made.push_back(texture);
-        m_Made.push_back(material);
-        return material;
+        SkeletalMaterialTest::TearDown();
     }
 
     DazazEngine::TextAsset* Text(const char* text)
@@ -93,10 +52,6 @@ protected:
         return static_cast<DazazEngine::TextAsset*>(GetScriptingWrapper(asset));
     }
 
-    ScriptWorld m_World;
-    shader_form_test::RecordingShaderDevice* m_Device = nullptr;
-    Shader* m_Shader = nullptr;
-    std::vector<DazazEngine::Object*> m_Made;
     std::vector<::TextAsset*> m_Texts;
 };
 
