@@ -1,0 +1,21 @@
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Utilities/AndroidRequestStub.h"
+#include "game/Utilities/Md5Util.h"
+#include "game/Utilities/WavData.h"
+#include "game/Utilities/WavEncoder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+
+namespace game_utilities
+{
+void DefineGameUtilityClasses()
+{
+    ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
+}
+
+void RegisterGameUtilityClasses(void*)
+{
+    ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGameUtilityClasses);
+}
+
+const InitCleanupRegistration kRegistration(&RegisterGameUtilityClasses, nullptr, 0);
+} // namespace game_utilities
