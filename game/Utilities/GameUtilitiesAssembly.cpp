@@ -1,5 +1,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Utilities/AndroidRequestStub.h"
+#include "game/Utilities/DelayedCallback.h"
+#include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
@@ -10,6 +12,7 @@ namespace game_utilities
 void DefineGameUtilityClasses()
 {
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
+    ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
 }
 
 void RegisterGameUtilityClasses(void*)
