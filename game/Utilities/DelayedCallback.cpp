@@ -13,8 +13,8 @@ namespace delayed_callback
 void LogLine(DelayedCallback* self, const char* suffix)
 {
     System::String* name = self->get_name();
-    GameLog::LogError(System::String::Concat(System::String::New(DelayedCallback::kLogPrefix), name,
-                                             System::String::New(suffix)));
+    GameLog::LogError(
+        System::String::Concat(System::String::New(DelayedCallback::kLogPrefix), name, System::String::New(suffix)));
 }
 } // namespace delayed_callback
 

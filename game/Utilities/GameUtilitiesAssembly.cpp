@@ -3,6 +3,8 @@
 #include "game/Utilities/DelayedCallback.h"
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/Md5Util.h"
+#include "game/Utilities/QueueNode.h"
+#include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -13,6 +15,7 @@ void DefineGameUtilityClasses()
 {
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
+    ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
 }
 
 void RegisterGameUtilityClasses(void*)
