@@ -3,6 +3,7 @@
 #include "game/Utilities/DelayedCallback.h"
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/Md5Util.h"
+#include "game/Utilities/MemberLink.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/WavData.h"
@@ -16,6 +17,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
+    ro2ded::DefineClasses<MemberAccessor, MemberLink>();
 }
 
 void RegisterGameUtilityClasses(void*)
