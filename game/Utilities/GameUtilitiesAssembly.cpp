@@ -4,6 +4,7 @@
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
+#include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/WavData.h"
@@ -18,6 +19,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink>();
+    ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge>();
 }
 
 void RegisterGameUtilityClasses(void*)
