@@ -1,6 +1,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Utilities/AndroidRequestStub.h"
 #include "game/Utilities/DelayedCallback.h"
+#include "game/Utilities/DownloadRequest.h"
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
@@ -19,7 +20,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink>();
-    ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge>();
+    ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
 }
 
 void RegisterGameUtilityClasses(void*)
