@@ -8,6 +8,7 @@
 #include "game/TimerManager/TimerManager.h"
 #include "game/Utilities/DelayedCallback.h"
 #include "game/Utilities/FailureLockout.h"
+#include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Resources.h"
@@ -29,13 +30,12 @@ System::String* S(const char* text)
     return System::String::New(text);
 }
 
-class WorldTest : public ::testing::Test
+class WorldTest : public UtilityWorldTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("gameutilities_tests")); }
     void SetUp() override
     {
-        m_World.Start();
+        UtilityWorldTest::SetUp();
         PlayerPrefs::DeleteKey(S(FailureLockout::kCountKey));
         PlayerPrefs::DeleteKey(S(FailureLockout::kTimeKey));
         FailureLockout::instance = nullptr;
@@ -44,11 +44,7 @@ protected:
     {
         NSUserDefaults::standardUserDefaults().setRefusesWrites(false);
         FailureLockout::instance = nullptr;
-        if (auto* all = DazazEngine::Resources::FindObjectsOfTypeAll(System::Type::Of<DazazEngine::GameObject>()))
-            for (DazazEngine::Object* go : *all)
-                if (DazazEngine::Object::ObjectToBool(go))
-                    DazazEngine::Object::DestroyImmediate(go, false);
-        m_World.Stop();
+        UtilityWorldTest::TearDown();
     }
 
     static bool HasKey(const char* key) { return PlayerPrefs::HasKey(S(key)); }
@@ -58,8 +54,6 @@ protected:
         for (float t = 0; t < seconds - 1e-4f; t += 0.1f)
             TimerManager::get_Instance()->UpdateWith(0.1f, 0.1f);
     }
-
-    ScriptWorld m_World;
 };
 
 using FailureLockoutTest = WorldTest;
@@ -146,8 +140,7 @@ struct Calls
 
 DelayedCallback* MakeDelayed()
 {
-    auto* go = ro2ded::New<DazazEngine::GameObject>(S("Waiter"));
-    return ro2ded::As<DelayedCallback>(go->GameObjectAddComponent(System::Type::Of<DelayedCallback>()));
+    return UtilityWorldTest::AddTo<DelayedCallback>("Waiter");
 }
 
 TEST_F(DelayedCallbackTest, TimeoutFiresUnlessMarkedDone)

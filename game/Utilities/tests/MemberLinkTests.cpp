@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/Utilities/MemberLink.h"
+#include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Resources.h"
@@ -54,29 +55,16 @@ void DefineTestClasses()
     ro2ded::DefineClasses<LinkProbe>();
 }
 
-class MemberLinkTest : public ::testing::Test
+class MemberLinkTest : public UtilityWorldTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(ScriptWorld::StartRuntime("gameutilities_tests"));
+        UtilityWorldTest::SetUpTestSuite();
         ro2ded::RegisterAssembly("GameUtilitiesTests.dll", &DefineTestClasses);
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("GameUtilitiesTests.dll"));
     }
-    void SetUp() override { m_World.Start(); }
-    void TearDown() override
-    {
-        if (auto* all = DazazEngine::Resources::FindObjectsOfTypeAll(System::Type::Of<DazazEngine::GameObject>()))
-            for (DazazEngine::Object* go : *all)
-                if (DazazEngine::Object::ObjectToBool(go))
-                    DazazEngine::Object::DestroyImmediate(go, false);
-        m_World.Stop();
-    }
-    template <typename T> static T* Add(const char* name)
-    {
-        auto* go = ro2ded::New<DazazEngine::GameObject>(S(name));
-        return ro2ded::As<T>(go->GameObjectAddComponent(System::Type::Of<T>()));
-    }
+    template <typename T> static T* Add(const char* name) { return AddTo<T>(name); }
     MemberLink* Link(LinkProbe* from, const char* fromMember, LinkProbe* to, const char* toMember)
     {
         MemberLink* link = Add<MemberLink>("link");
@@ -84,8 +72,6 @@ protected:
         link->Target = ro2ded::New<MemberAccessor>(to, S(toMember));
         return link;
     }
-
-    ScriptWorld m_World;
 };
 
 TEST_F(MemberLinkTest, CopiesConvertTextAndNumbersIntoTheTargetMember)

@@ -7,6 +7,7 @@
 
 #include "game/Utilities/AndroidRequestStub.h"
 #include "game/Utilities/PlatformRequestBridge.h"
+#include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Resources.h"
 #include "platform/ro2ded/Objects.h"
@@ -23,20 +24,14 @@ System::String* S(const char* text)
     return System::String::New(text);
 }
 
-class PlatformRequestBridgeTest : public ::testing::Test
+class PlatformRequestBridgeTest : public UtilityWorldTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("gameutilities_tests")); }
-    void SetUp() override { m_World.Start(); }
     void TearDown() override
     {
         PlatformRequestBridge::platformOverride = -1;
-        if (auto* all = DazazEngine::Resources::FindObjectsOfTypeAll(System::Type::Of<DazazEngine::GameObject>()))
-            for (DazazEngine::Object* go : *all)
-                if (DazazEngine::Object::ObjectToBool(go))
-                    DazazEngine::Object::DestroyImmediate(go, false);
+        UtilityWorldTest::TearDown();
         PlatformRequestBridge::instance = nullptr;
-        m_World.Stop();
     }
     RequestResultCallback* Recorder()
     {
@@ -44,7 +39,6 @@ protected:
     }
 
     std::vector<int> results;
-    ScriptWorld m_World;
 };
 
 TEST_F(PlatformRequestBridgeTest, RequestsFinishAtOnceOrStayPendingByPlatform)
