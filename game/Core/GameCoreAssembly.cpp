@@ -1,6 +1,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Core/ByteBuffer.h"
+#include "game/Core/NetMessageHeader.h"
 #include "game/Core/XxteaCipher.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
@@ -9,7 +10,7 @@ namespace game_core
 void DefineGameCoreClasses()
 {
     ro2ded::DefineClasses<ByteArrayHolder, BigEndianReader, BigEndianWriter, ByteBuffer, ByteBufferConverter,
-                          XxteaCipher>();
+                          NetMessageHeader, XxteaCipher>();
 }
 
 void RegisterGameCoreClasses(void*)

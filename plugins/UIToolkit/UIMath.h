@@ -102,5 +102,32 @@ struct UIMath : System::Object
     static DazazEngine::Vector2 ConstrainRect(DazazEngine::Vector2 minRect, DazazEngine::Vector2 maxRect,
                                               DazazEngine::Vector2 minArea, DazazEngine::Vector2 maxArea);
 
+    // Index, angle and hexadecimal helpers.
+    static float Lerp(float from, float to, float factor);
+    static int32_t ClampIndex(int32_t value, int32_t count);
+    static int32_t RepeatIndex(int32_t value, int32_t count);
+    // Into [-180, 180]; a non-finite angle gives NaN.
+    static float WrapAngle(float degrees);
+    static float Wrap01(float x);
+    static int32_t HexToDecimal(char16_t ch);
+    static char16_t DecimalToHexChar(int32_t n);
+    static System::String* DecimalToHex8(int32_t n);
+    static System::String* DecimalToHex24(int32_t n);
+    static System::String* DecimalToHex32(int32_t n);
+
+    // Colours packed as RGBA bytes, R in the top byte.
+    static int32_t ColorToInt(DazazEngine::Color c);
+    static DazazEngine::Color IntToColor(int32_t value);
+    static DazazEngine::Color HexToColor(int32_t value) { return IntToColor(value); }
+    // Separates the bytes of the binary text.
+    static constexpr const char* kBinarySeparator = " ";
+    static System::String* IntToBinary(int32_t value, int32_t bits);
+
+    // Pixel and texture-coordinate rectangles (texture coordinates have y up).
+    static DazazEngine::Rect ConvertToTexCoords(DazazEngine::Rect pixels, int32_t width, int32_t height);
+    static DazazEngine::Rect ConvertToPixels(DazazEngine::Rect uv, int32_t width, int32_t height, bool round);
+    static DazazEngine::Rect MakePixelPerfect(DazazEngine::Rect r);
+    static DazazEngine::Rect MakePixelPerfectTexCoords(DazazEngine::Rect uv, int32_t width, int32_t height);
+
     static void DefineClass(ro2ded::ClassBuilder<UIMath>& c);
 };

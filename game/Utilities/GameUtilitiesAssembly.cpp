@@ -1,0 +1,32 @@
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Utilities/AndroidRequestStub.h"
+#include "game/Utilities/DelayedCallback.h"
+#include "game/Utilities/DownloadRequest.h"
+#include "game/Utilities/FailureLockout.h"
+#include "game/Utilities/Md5Util.h"
+#include "game/Utilities/MemberLink.h"
+#include "game/Utilities/PlatformRequestBridge.h"
+#include "game/Utilities/QueueNode.h"
+#include "game/Utilities/SmallRecords.h"
+#include "game/Utilities/WavData.h"
+#include "game/Utilities/WavEncoder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+
+namespace game_utilities
+{
+void DefineGameUtilityClasses()
+{
+    ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
+    ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
+    ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
+    ro2ded::DefineClasses<MemberAccessor, MemberLink>();
+    ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
+}
+
+void RegisterGameUtilityClasses(void*)
+{
+    ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGameUtilityClasses);
+}
+
+const InitCleanupRegistration kRegistration(&RegisterGameUtilityClasses, nullptr, 0);
+} // namespace game_utilities
