@@ -1,0 +1,244 @@
+#include <vector>
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
+
+namespace particle_system_renderer_tests
+{
+using RendererWorld = ParticleWorld;
+
+std::vector<int> Stored(const ParticleSystemRenderer& renderer)
+{
+    std::vector<int> ids;
+    const UInt8* list = renderer.GetStoredVertexStreams();
+    for (int i = 0; i < kParticleVertexStreamCapacity && list[i] != kParticleVertexStreamEnd; ++i)
+        ids.push_back(list[i]);
+    return ids;
+}
+
+TEST_F(RendererWorld, ANewSystemGetsARendererWithItsDefaultsAndTwoMaterialSlots)
+{
+    GameObject* go = objects.Make("system");
+    LogCapture log;
+    ParticleSystem* system = MakeSystem("system", go);
+    system->ResetFromContext();
+    EXPECT_TRUE(log.messages.empty());
+    ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(nullptr, renderer);
+    renderer->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(kParticleRenderBillboard, renderer->GetRenderMode());
+    EXPECT_EQ(0, renderer->GetSortMode());
+    EXPECT_EQ(0.0f, renderer->GetMinParticleSize());
+    EXPECT_EQ(0.5f, renderer->GetMaxParticleSize());
+    EXPECT_EQ(2.0f, renderer->GetLengthScale());
+    EXPECT_EQ(1.0f, renderer->GetNormalDirection());
+    EXPECT_EQ((std::vector<int>{0, 1, 3, 4}), Stored(*renderer));
+    EXPECT_FALSE(renderer->GetUseCustomVertexStreams());
+    EXPECT_TRUE(renderer->GetLayoutBuiltForCustomStreams());
+    EXPECT_EQ(2, renderer->GetMaterialCount());
+    EXPECT_EQ(0, renderer->GetShadowCastingMode());
+    EXPECT_FALSE(renderer->GetReceiveShadows());
+    EXPECT_EQ(0, renderer->GetReflectionProbeUsage());
+    // A second reset finds the renderer and adds none.
+    system->ResetFromContext();
+    int renderers = 0;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        renderers += go->GetComponentPtrAtIndex(i)->GetTypeRecord() == ParticleSystemRenderer::GetClassTypeRecord();
+    EXPECT_EQ(1, renderers);
+}
+
+TEST_F(RendererWorld, CheckConsistencyClampsSizesAndNormalDirection)
+{
+    const struct
+    {
+        float min, max, normal;
+        float expectMin, expectMax, expectNormal;
+    } cases[] = {
+        {-1.0f, -2.0f, 3.0f, 0.0f, 0.0f, 1.0f},
+        {0.3f, 0.1f, 0.5f, 0.3f, 0.3f, 0.5f},
+        {NAN, 0.2f, -1.0f, 0.0f, 0.2f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        ScopedObject<ParticleSystemRenderer> renderer;
+        renderer->SetMinParticleSize(c.min);
+        renderer->SetMaxParticleSize(c.max);
+        renderer->SetNormalDirection(c.normal);
+        renderer->CheckConsistency();
+        EXPECT_EQ(c.expectMin, renderer->GetMinParticleSize());
+        EXPECT_EQ(c.expectMax, renderer->GetMaxParticleSize());
+        EXPECT_EQ(c.expectNormal, renderer->GetNormalDirection());
+    }
+}
+
+TEST_F(RendererWorld, ActiveVertexStreamsAreCutToTheInlineListAndAlwaysCarryThePosition)
+{
+    ScopedObject<ParticleSystemRenderer> renderer;
+    renderer->SetActiveVertexStreams(nullptr, 0);
+    EXPECT_EQ((std::vector<int>{0}), Stored(*renderer));
+    EXPECT_TRUE(renderer->GetUseCustomVertexStreams());
+
+    std::vector<int> many(50);
+    for (int i = 0; i < 50; ++i)
+        many[size_t(i)] = 256 + i % 30;
+    renderer->SetActiveVertexStreams(many.data(), 50);
+    const std::vector<int> stored = Stored(*renderer);
+    ASSERT_EQ(39u, stored.size());
+    EXPECT_EQ(0, stored[0]);
+    EXPECT_EQ(29, stored[29]);
+    EXPECT_EQ(39, renderer->GetActiveVertexStreamsCount());
+
+    const int pair[2] = {1, 3};
+    renderer->SetActiveVertexStreams(pair, 2);
+    EXPECT_EQ(3, renderer->GetActiveVertexStreamsCount());
+    int out[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(3, renderer->GetActiveVertexStreams(out, 4));
+    EXPECT_EQ(1, out[0]);
+    EXPECT_EQ(3, out[1]);
+    EXPECT_EQ(0, out[2]);
+    EXPECT_EQ(-1, out[3]);
+    EXPECT_EQ(2, renderer->GetActiveVertexStreams(out, 2));
+}
+
+// A stored stream list longer than the inline list.
+struct LongStreamList
+{
+    std::vector<UInt8> ids = std::vector<UInt8>(45, UInt8(3));
+    static const char* GetTypeString() { return "ParticleSystemRenderer"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        dynamic_array<UInt8> list(kMemTempAlloc);
+        list.assign(ids.begin(), ids.end());
+        transfer.Transfer(list, "m_VertexStreams");
+    }
+};
+
+TEST_F(RendererWorld, StoredFormRoundTripsAndALongStreamListIsCutWithALogLine)
+{
+    ScopedObject<ParticleSystemRenderer> source;
+    source->SetRenderMode(kParticleRenderStretch);
+    source->SetSortMode(2);
+    source->SetLengthScale(4.0f);
+    source->SetPivot(Vector3f(1, 2, 3));
+    const int ids[3] = {0, 10, 12};
+    source->SetActiveVertexStreams(ids, 3);
+    const std::vector<UInt8> bytes = settings_test::WriteObject(*source);
+
+    ScopedObject<ParticleSystemRenderer> copy;
+    ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*copy, bytes));
+    EXPECT_EQ(kParticleRenderStretch, copy->GetRenderMode());
+    EXPECT_EQ(2, copy->GetSortMode());
+    EXPECT_EQ(4.0f, copy->GetLengthScale());
+    EXPECT_EQ(Vector3f(1, 2, 3), copy->GetPivot());
+    EXPECT_EQ((std::vector<int>{0, 10, 12}), Stored(*copy));
+    EXPECT_TRUE(copy->GetUseCustomVertexStreams());
+    // The render mode changed through the read: the layout is rebuilt.
+    EXPECT_FALSE(copy->GetLayoutBuiltForCustomStreams());
+
+    // The type tree marks the pivot and the custom-streams flag.
+    TypeTree tree;
+    GenerateTypeTree(*source, tree, 0);
+    EXPECT_NE(0u, settings_test::FindChild(tree.Root(), "m_Pivot").Node().m_MetaFlag & 0x200000u);
+    EXPECT_NE(0u, settings_test::FindChild(tree.Root(), "m_UseCustomVertexStreams").Node().m_MetaFlag & 0x800000u);
+    EXPECT_NE(0u, settings_test::FindChild(tree.Root(), "m_VertexStreams").Node().m_MetaFlag & kAlignBytesFlag);
+
+    // A stream list of 45 ids in the stored form: the first 39 are kept.
+    LongStreamList longList;
+    ScopedObject<ParticleSystemRenderer> cut;
+    LogCapture log;
+    settings_test::ReadThroughTypeTree(longList, *cut);
+    EXPECT_EQ(std::vector<int>(39, 3), Stored(*cut));
+    ASSERT_EQ(1u, log.messages.size());
+}
+
+// Older data kept a bit mask of streams instead of the list.
+template <int kVersion> struct OldRenderer
+{
+    bool writeMask = true;
+    SInt32 mask = 0;
+    bool useCustom = false;
+    static const char* GetTypeString() { return "ParticleSystemRenderer"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(kVersion);
+        if (kVersion >= 2)
+            transfer.Transfer(useCustom, "m_UseCustomVertexStreams");
+        transfer.Align();
+        if (writeMask)
+            transfer.Transfer(mask, "m_VertexStreamMask");
+    }
+};
+
+TEST_F(RendererWorld, OlderStreamMasksBecomeStreamLists)
+{
+    {
+        OldRenderer<1> v1;
+        v1.mask = 0x11;
+        ScopedObject<ParticleSystemRenderer> renderer;
+        settings_test::ReadThroughTypeTree(v1, *renderer);
+        EXPECT_EQ((std::vector<int>{0, 4, 5}), Stored(*renderer));
+        EXPECT_TRUE(renderer->GetUseCustomVertexStreams());
+    }
+    {
+        OldRenderer<1> absent;
+        absent.writeMask = false;
+        ScopedObject<ParticleSystemRenderer> renderer;
+        settings_test::ReadThroughTypeTree(absent, *renderer);
+        EXPECT_EQ((std::vector<int>{0, 1, 3, 4, 5}), Stored(*renderer));
+        EXPECT_FALSE(renderer->GetUseCustomVertexStreams());
+    }
+    {
+        // Every bit: the ids in bit order, version 2 keeping its own flag.
+        OldRenderer<2> v2;
+        v2.mask = 0x3FFF;
+        ScopedObject<ParticleSystemRenderer> renderer;
+        settings_test::ReadThroughTypeTree(v2, *renderer);
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 5, 8, 9, 10, 11, 14, 12, 16, 15, 19, 31, 21, 22, 34, 38, 25, 27}),
+                  Stored(*renderer));
+        EXPECT_FALSE(renderer->GetUseCustomVertexStreams());
+    }
+}
+
+TEST_F(RendererWorld, MeshesWithOneSubMeshAreActiveAndStripsBecomeTriangleLists)
+{
+    auto makeMesh = [](int subMeshes, int topology)
+    {
+        Mesh* mesh = CreateObject<Mesh>();
+        const Vector3f corners[4] = {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(2, 2, 0), Vector3f(0, 2, 0)};
+        mesh->SetVertices(corners, 4);
+        mesh->SetSubMeshCount(UInt32(subMeshes));
+        const UInt32 strip[4] = {0, 1, 3, 2};
+        for (int s = 0; s < subMeshes; ++s)
+            EXPECT_TRUE(mesh->SetIndices(strip, topology == kPrimitiveTriangleStrip ? 4 : 3, UInt32(s), topology));
+        return mesh;
+    };
+    Mesh* a = makeMesh(1, kPrimitiveTriangles);
+    Mesh* b = makeMesh(2, kPrimitiveTriangles);
+    Mesh* c = makeMesh(1, kPrimitiveTriangleStrip);
+    ScopedObject<ParticleSystemRenderer> renderer;
+    renderer->SetMeshReference(1, PPtr<Mesh>(a));
+    renderer->SetMeshReference(2, PPtr<Mesh>(b));
+    renderer->SetMeshReference(3, PPtr<Mesh>(c));
+    renderer->RefreshMeshes();
+    EXPECT_EQ(a, renderer->GetActiveMesh(0));
+    EXPECT_EQ(c, renderer->GetActiveMesh(1));
+    EXPECT_EQ(nullptr, renderer->GetActiveMesh(2));
+    EXPECT_EQ(3, renderer->GetMeshCount());
+    EXPECT_EQ(nullptr, renderer->GetConvertedTriangles(0));
+    ASSERT_NE(nullptr, renderer->GetConvertedTriangles(1));
+    EXPECT_EQ((std::vector<UInt16>{0, 1, 3, 3, 1, 2}), std::vector<UInt16>(renderer->GetConvertedTriangles(1)->begin(),
+                                                                           renderer->GetConvertedTriangles(1)->end()));
+    EXPECT_FLOAT_EQ(std::sqrt(2.0f), renderer->GetMaxMeshExtent());
+
+    // A deleted mesh leaves the active list at once and no longer counts.
+    DestroyObjectByInstanceID(c->GetInstanceID());
+    EXPECT_EQ(a, renderer->GetActiveMesh(0));
+    EXPECT_EQ(nullptr, renderer->GetActiveMesh(1));
+    EXPECT_EQ(2, renderer->GetMeshCount());
+    DestroyObjectByInstanceID(a->GetInstanceID());
+    DestroyObjectByInstanceID(b->GetInstanceID());
+}
+} // namespace particle_system_renderer_tests
