@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Geometry/TriangleStripConversion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Misc/SettingsValueTransfers.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/core/hash/xxHash32.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -254,6 +257,70 @@ int ParticleSystemRenderer::GetActiveVertexStreams(int* out, int capacity) const
     for (int i = 0; i < total; ++i)
         out[i] = i < stored ? int(m_VertexStreams[i]) : 0;
     return total;
+}
+
+void ParticleSystemRenderer::UpdateVertexLayout()
+{
+    const bool custom = m_UseCustomVertexStreams;
+    const bool mesh = m_RenderMode == kParticleRenderMesh;
+    bool rebuild = m_LayoutBuiltForCustomStreams != custom;
+    if (custom)
+        rebuild |= std::memcmp(m_VertexStreams, m_LayoutSourceStreams, sizeof(m_VertexStreams)) != 0;
+    else
+        rebuild |= mesh;
+    if (!rebuild)
+        return;
+    std::memcpy(m_ActiveVertexStreams, m_VertexStreams, sizeof(m_VertexStreams));
+    std::memcpy(m_LayoutSourceStreams, m_VertexStreams, sizeof(m_VertexStreams));
+    m_LayoutBuiltForCustomStreams = custom;
+    Mesh* firstMesh = mesh ? m_ActiveMeshes[0] : nullptr;
+    if (!custom)
+    {
+        if (!mesh)
+            SetStreams(m_ActiveVertexStreams, kDefaultStreams, 4);
+        else if (firstMesh != nullptr)
+        {
+            const ShaderChannelMask channels = firstMesh->GetAvailableChannels();
+            UInt8 ids[4];
+            int n = 0;
+            ids[n++] = kParticleVertexStreamPosition;
+            if (channels & (1u << kShaderChannelNormal))
+                ids[n++] = kParticleVertexStreamNormal;
+            ids[n++] = kParticleVertexStreamColor;
+            if (channels & (1u << kShaderChannelTangent))
+                ids[n++] = kParticleVertexStreamTangent;
+            SetStreams(m_ActiveVertexStreams, ids, n);
+        }
+    }
+    ParticleVertexLayout layout = BuildParticleVertexLayout(m_ActiveVertexStreams);
+    // What did not fit is dropped from the active list too, so the stream
+    // writer fills exactly the bytes the layout describes.
+    if (layout.usedEntries < kParticleVertexStreamCapacity)
+        m_ActiveVertexStreams[layout.usedEntries] = kParticleVertexStreamEnd;
+    if (!custom && firstMesh != nullptr)
+    {
+        const ShaderChannelMask channels = firstMesh->GetAvailableChannels();
+        int sets = 0;
+        for (int k = 0; k < 4; ++k)
+            if (channels & (1u << (kShaderChannelTexCoord0 + k)))
+                sets = k + 1;
+        layout.uvStreamCount = UInt16(sets);
+        layout.stride = UInt16(layout.stride + 8 * sets + (sets > 1 ? 8 : 0));
+        for (int k = 0; k < sets; ++k)
+        {
+            layout.channels[kShaderChannelTexCoord0 + k].format = kVertexFormatFloat;
+            layout.channels[kShaderChannelTexCoord0 + k].dimension = k == 1 ? 4 : 2;
+        }
+    }
+    m_VertexStride = layout.stride;
+    m_PackedStreamBytes = layout.packedBytes;
+    m_UVStreamCount = layout.uvStreamCount;
+    std::memcpy(m_VertexChannels, layout.channels, sizeof(m_VertexChannels));
+    ChannelInfo table[kShaderChannelCount];
+    BuildPackedChannels(layout.GetChannelMask(), layout.channels, table);
+    m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(table);
+    m_VertexStreamsHash =
+        custom ? ComputeXXHash32(m_ActiveVertexStreams, sizeof(m_ActiveVertexStreams), kEngineXXHash32Seed) : 0;
 }
 
 template <class TransferFunction> void ParticleSystemRenderer::Transfer(TransferFunction& transfer)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/math/Vector3f.h"
 
 class Mesh;
+class MeshVertexFormat;
 
 // How the particles are drawn (the stored values).
 enum ParticleSystemRenderMode
@@ -75,6 +77,17 @@ public:
     void SetUseCustomVertexStreams(bool use) { m_UseCustomVertexStreams = use; }
     bool GetLayoutBuiltForCustomStreams() const { return m_LayoutBuiltForCustomStreams; }
 
+    // Brings the vertex layout up to date with the stream settings (the
+    // list, the custom-streams flag, in mesh mode the first mesh).
+    void UpdateVertexLayout();
+    const UInt8* GetActiveVertexStreamList() const { return m_ActiveVertexStreams; }
+    UInt32 GetVertexStreamsHash() const { return m_VertexStreamsHash; }
+    UInt16 GetVertexStride() const { return m_VertexStride; }
+    UInt16 GetPackedStreamBytes() const { return m_PackedStreamBytes; }
+    UInt16 GetUVStreamCount() const { return m_UVStreamCount; }
+    const VertexChannelFormat* GetVertexChannels() const { return m_VertexChannels; }
+    MeshVertexFormat* GetVertexFormat() const { return m_VertexFormat; }
+
     // Settings.
     int GetRenderMode() const { return m_RenderMode; }
     void SetRenderMode(int mode) { m_RenderMode = UInt16(mode); }
@@ -124,10 +137,14 @@ private:
 
     bool m_LayoutBuiltForCustomStreams = true;
     UInt8 m_ActiveVertexStreams[kParticleVertexStreamCapacity + 1] = {};
+    // The stored list the layout was built from (the active list may be cut).
+    UInt8 m_LayoutSourceStreams[kParticleVertexStreamCapacity + 1] = {};
     UInt32 m_VertexStreamsHash = 0;
     UInt16 m_VertexStride = 0;
     UInt16 m_PackedStreamBytes = 0;
     UInt16 m_UVStreamCount = 0;
+    VertexChannelFormat m_VertexChannels[kShaderChannelCount];
+    MeshVertexFormat* m_VertexFormat = nullptr;
 
     Mesh* m_ActiveMeshes[kParticleMeshSlots] = {};
     ListNode<Object> m_MeshUserNodes[kParticleMeshSlots];

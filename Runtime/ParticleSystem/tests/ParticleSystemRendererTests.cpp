@@ -1,9 +1,14 @@
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
+#include "Runtime/core/hash/xxHash32.h"
 
 namespace particle_system_renderer_tests
 {
@@ -242,3 +247,136 @@ TEST_F(RendererWorld, MeshesWithOneSubMeshAreActiveAndStripsBecomeTriangleLists)
     DestroyObjectByInstanceID(b->GetInstanceID());
 }
 } // namespace particle_system_renderer_tests
+
+namespace particle_vertex_layout_tests
+{
+using LayoutWorld = ParticleWorld;
+
+struct ChannelExpectation
+{
+    int channel, format, dimension;
+};
+
+TEST_F(LayoutWorld, StreamListsGiveTheirInterleavedLayouts)
+{
+    const struct
+    {
+        std::vector<int> ids;
+        int stride, packed, uvSets;
+        std::vector<ChannelExpectation> channels;
+    } cases[] = {
+        // Position, Color, Uv0, Center, SizeX: Center straddles TexCoord0/1.
+        {{0, 3, 4, 10, 12},
+         40,
+         24,
+         1,
+         {{0, 0, 3}, {kShaderChannelColor, 2, 4}, {kShaderChannelTexCoord0, 0, 4}, {kShaderChannelTexCoord1, 0, 2}}},
+        // Only fixed streams: no packed area, and the position comes anyway.
+        {{1, 2, 3}, 44, 0, 0, {{0, 0, 3}, {1, 0, 3}, {2, 2, 4}, {7, 0, 4}}},
+        // Unknown id 45 takes no space.
+        {{0, 45, 4}, 20, 8, 1, {{0, 0, 3}, {kShaderChannelTexCoord0, 0, 2}}},
+        // More than 16 packed floats: the list is cut before what does not fit.
+        {{0, 34, 38, 26, 30, 12},
+         76,
+         64,
+         0,
+         {{0, 0, 3},
+          {kShaderChannelTexCoord0, 0, 4},
+          {kShaderChannelTexCoord1, 0, 4},
+          {kShaderChannelTexCoord2, 0, 4},
+          {kShaderChannelTexCoord3, 0, 4}}},
+    };
+    for (const auto& c : cases)
+    {
+        ScopedObject<ParticleSystemRenderer> renderer;
+        renderer->SetActiveVertexStreams(c.ids.data(), int(c.ids.size()));
+        LogCapture log;
+        renderer->UpdateVertexLayout();
+        EXPECT_EQ(c.stride, renderer->GetVertexStride());
+        EXPECT_EQ(c.packed, renderer->GetPackedStreamBytes());
+        EXPECT_EQ(c.uvSets, renderer->GetUVStreamCount());
+        int present = 0;
+        for (int ch = 0; ch < kShaderChannelCount; ++ch)
+            present += renderer->GetVertexChannels()[ch].dimension != 0;
+        EXPECT_EQ(int(c.channels.size()), present);
+        for (const ChannelExpectation& e : c.channels)
+        {
+            EXPECT_EQ(e.format, renderer->GetVertexChannels()[e.channel].format) << e.channel;
+            EXPECT_EQ(e.dimension, renderer->GetVertexChannels()[e.channel].dimension) << e.channel;
+        }
+        ASSERT_NE(nullptr, renderer->GetVertexFormat());
+        // The shared format agrees with the stride.
+        const ChannelInfo* table = renderer->GetVertexFormat()->GetChannels();
+        int end = 0;
+        for (int ch = 0; ch < kShaderChannelCount; ++ch)
+            if (table[ch].dimension != 0)
+                end = std::max(end, table[ch].offset + table[ch].dimension * (table[ch].format == 2 ? 1 : 4));
+        EXPECT_EQ(c.stride, end);
+        const bool unknown = std::find(c.ids.begin(), c.ids.end(), 45) != c.ids.end();
+        const bool cut = c.packed == 64;
+        ASSERT_EQ(size_t(unknown || cut), log.messages.size());
+        if (unknown)
+            EXPECT_NE(std::string::npos, log.messages[0].text.find("Unexpected Particle System vertex stream (45)"));
+        if (cut)
+            EXPECT_EQ(5,
+                      int(std::find(renderer->GetActiveVertexStreamList(), renderer->GetActiveVertexStreamList() + 40,
+                                    UInt8(kParticleVertexStreamListEnd)) -
+                          renderer->GetActiveVertexStreamList()));
+    }
+}
+
+TEST_F(LayoutWorld, DefaultStreamsHashZeroAndTheLayoutIsRebuiltOnlyOnChange)
+{
+    ScopedObject<ParticleSystemRenderer> renderer;
+    renderer->UpdateVertexLayout();
+    EXPECT_EQ(36, renderer->GetVertexStride());
+    EXPECT_EQ(0u, renderer->GetVertexStreamsHash());
+    EXPECT_EQ(2, renderer->GetVertexChannels()[kShaderChannelTexCoord0].dimension);
+    EXPECT_EQ(3, renderer->GetVertexChannels()[kShaderChannelNormal].dimension);
+    MeshVertexFormat* format = renderer->GetVertexFormat();
+    renderer->UpdateVertexLayout();
+    EXPECT_EQ(format, renderer->GetVertexFormat());
+
+    const int ids[5] = {0, 3, 4, 10, 12};
+    renderer->SetActiveVertexStreams(ids, 5);
+    renderer->UpdateVertexLayout();
+    EXPECT_EQ(40, renderer->GetVertexStride());
+    UInt8 list[40];
+    std::memset(list, 0, sizeof(list));
+    for (int i = 0; i < 5; ++i)
+        list[i] = UInt8(ids[i]);
+    list[5] = kParticleVertexStreamListEnd;
+    EXPECT_EQ(ComputeXXHash32(list, 40, 0x8F37154Bu), renderer->GetVertexStreamsHash());
+    // Turning custom streams off goes back to the default list.
+    renderer->SetUseCustomVertexStreams(false);
+    renderer->UpdateVertexLayout();
+    EXPECT_EQ(36, renderer->GetVertexStride());
+    EXPECT_EQ(0u, renderer->GetVertexStreamsHash());
+}
+
+TEST_F(LayoutWorld, MeshModeDefaultsFollowTheFirstMesh)
+{
+    Mesh* mesh = CreateObject<Mesh>();
+    const Vector3f corners[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    mesh->SetVertices(corners, 3);
+    mesh->AddChannel(kShaderChannelNormal);
+    mesh->AddChannel(kShaderChannelTexCoord0);
+    mesh->AddChannel(kShaderChannelTexCoord2);
+    mesh->SetSubMeshCount(1);
+    const UInt32 tri[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(tri, 3, 0, kPrimitiveTriangles));
+    ScopedObject<ParticleSystemRenderer> renderer;
+    renderer->SetRenderMode(kParticleRenderMesh);
+    renderer->SetMeshReference(0, PPtr<Mesh>(mesh));
+    renderer->RefreshMeshes();
+    renderer->UpdateVertexLayout();
+    // Position, normal, colour: 28, then three UV sets of 2 with the second
+    // widened to 4: 24 + 8.
+    EXPECT_EQ(3, renderer->GetUVStreamCount());
+    EXPECT_EQ(28 + 32, renderer->GetVertexStride());
+    EXPECT_EQ(4, renderer->GetVertexChannels()[kShaderChannelTexCoord1].dimension);
+    EXPECT_EQ(2, renderer->GetVertexChannels()[kShaderChannelTexCoord2].dimension);
+    EXPECT_EQ(0, renderer->GetVertexChannels()[kShaderChannelTangent].dimension);
+    DestroyObjectByInstanceID(mesh->GetInstanceID());
+}
+} // namespace particle_vertex_layout_tests
