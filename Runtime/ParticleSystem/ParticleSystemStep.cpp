@@ -665,6 +665,22 @@ void ParticleSystem::EvaluateRenderColors(UInt32* colors, size_t count) const
     }
 }
 
+void ParticleSystem::EvaluateRenderSizes(float* sizes[3], size_t count) const
+{
+    const ParticleBuffer& p = *m_Particles;
+    count = std::min(count, p.GetCount());
+    const int axes = p.uses3DSize ? 3 : 1;
+    for (int axis = 0; axis < axes; ++axis)
+        std::copy(p.size[axis].begin(), p.size[axis].begin() + count, sizes[axis]);
+    if (count == p.GetCount())
+    {
+        if (m_Modules->size.GetEnabled())
+            m_Modules->size.UpdateSizes(p, sizes);
+        if (m_Modules->sizeBySpeed.GetEnabled())
+            m_Modules->sizeBySpeed.UpdateSizes(p, sizes);
+    }
+}
+
 // ---------------------------------------------------------------- update context
 
 void ParticleSystemUpdateContext::CollectSubEmitters(ParticleSystem& parent)
