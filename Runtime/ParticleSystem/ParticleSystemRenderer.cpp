@@ -6,6 +6,10 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/transform/TransformQueries.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/TriangleStripConversion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -81,6 +85,35 @@ ParticleSystemRenderer::~ParticleSystemRenderer() = default;
 void ParticleSystemRenderer::InitializeClass()
 {
     RegisterMessageHandler<&ParticleSystemRenderer::OnMeshDeleted>(kDidDeleteMesh, Mesh::GetClassTypeRecord());
+    GetRendererTransformUpdater().RegisterType(kRendererTypeParticleSystem, &ParticleSystemRenderer::UpdateBoundsJob,
+                                               &CreateRendererUpdateJobData, &CreateRendererUpdateJobDataForOne,
+                                               &DestroyRendererUpdateJobData);
+}
+
+void ParticleSystemRenderer::UpdateBoundsJob(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,
+                                             unsigned count)
+{
+    for (unsigned k = first; k < first + count; ++k)
+    {
+        Transform* transform = items[k].hierarchy->transforms[items[k].index];
+        GameObject* go = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        ParticleSystemRenderer* renderer = go != nullptr ? go->QueryComponent<ParticleSystemRenderer>() : nullptr;
+        if (renderer == nullptr)
+            continue;
+        Matrix4x4f world = Matrix4x4f::identity;
+        ::GetLocalToWorldMatrix(items[k], world);
+        const UInt32 type = ::GetWorldTransformType(items[k]);
+        Matrix4x4f toLocal;
+        renderer->m_LocalAABB = Matrix4x4f::Invert(world, toLocal)
+                                    ? TransformAABBAffine(renderer->m_ParticleBounds, toLocal)
+                                    : renderer->m_ParticleBounds;
+        RendererTransformUpdater::WriteTransformInfo(*renderer, world, type, *data);
+        // The particles' box is already in world space.
+        renderer->m_WorldAABB = renderer->m_ParticleBounds;
+        const SInt32 handle = renderer->GetSceneHandle();
+        if (data->sceneBounds != nullptr && handle >= 0 && handle < data->sceneBoundsCount)
+            data->sceneBounds[handle] = renderer->m_ParticleBounds;
+    }
 }
 
 void ParticleSystemRenderer::CleanupBeforeDestroy()

@@ -3,6 +3,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererTransformUpdater.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/math/Vector3f.h"
@@ -67,6 +68,11 @@ public:
     }
     float GetMaxMeshExtent() const { return m_MaxMeshExtent; }
     void OnMeshDeleted(Mesh* mesh);
+
+    // The transform updater's pass for particle renderers: world boxes from
+    // the particle bounds, local boxes through the inverse world matrix.
+    static void UpdateBoundsJob(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,
+                                unsigned count);
 
     // Vertex streams.
     void SetActiveVertexStreams(const int* ids, int count);

@@ -380,3 +380,118 @@ TEST_F(LayoutWorld, MeshModeDefaultsFollowTheFirstMesh)
     DestroyObjectByInstanceID(mesh->GetInstanceID());
 }
 } // namespace particle_vertex_layout_tests
+
+namespace particle_bounds_tests
+{
+class BoundsWorld : public ParticleWorld
+{
+protected:
+    // A local-space system with start size 1, no gravity, and its renderer.
+    ParticleSystem* MakeBoundedSystem()
+    {
+        ParticleSystem* system = MakeSystem();
+        system->ResetFromContext();
+        renderer = system->GetGameObject().QueryComponent<ParticleSystemRenderer>();
+        ParticleSystemModules& m = system->GetModules();
+        m.initial.startSize.Reset(kMinMaxCurveConstant, 1.0f);
+        m.initial.gravityModifier.Reset(kMinMaxCurveConstant, 0.0f);
+        m.shape.SetEnabled(false);
+        system->GetState().isProcedural = 0;
+        return system;
+    }
+    ParticleSystemRenderer* renderer = nullptr;
+};
+
+TEST_F(BoundsWorld, MeasuredBoxesGrowBySizeAndPivotMarginsAndStretchTails)
+{
+    const struct
+    {
+        const char* name;
+        size_t particles;
+        bool sizeCurve;
+        float pivotX;
+        bool stretch;
+        Vector3f lo, hi;
+    } cases[] = {
+        // No particles in local space: the origin grown by 0.71.
+        {"empty", 0, false, 0.0f, false, Vector3f(-0.71f, -0.71f, -0.71f), Vector3f(0.71f, 0.71f, 0.71f)},
+        // A size curve whose largest value is 2: margin 1.42; pivot adds 0.5.
+        {"size curve and pivot", 0, true, -0.5f, false, Vector3f(-1.92f, -1.92f, -1.92f),
+         Vector3f(1.92f, 1.92f, 1.92f)},
+        // One particle at (1, 0, 0) moving at (2, 0, 0): the tail reaches back
+        // by v x (0.5 + 1 x 2 / 2) = 3.
+        {"stretch", 1, false, 0.0f, true, Vector3f(-2.71f, -0.71f, -0.71f), Vector3f(1.71f, 0.71f, 0.71f)},
+    };
+    for (const auto& c : cases)
+    {
+        ParticleSystem* system = MakeBoundedSystem();
+        if (c.sizeCurve)
+        {
+            SizeModule& size = system->GetModules().size;
+            size.SetEnabled(true);
+            size.curve.Reset(kMinMaxCurveCurve, 2.0f);
+        }
+        renderer->SetPivot(Vector3f(c.pivotX, 0, 0));
+        if (c.stretch)
+        {
+            renderer->SetRenderMode(kParticleRenderStretch);
+            renderer->SetVelocityScale(0.5f);
+            renderer->SetLengthScale(2.0f);
+        }
+        FillParticles(*system, c.particles);
+        if (c.particles != 0)
+        {
+            system->GetParticles().position[0][0] = 1.0f;
+            system->GetParticles().velocity[0][0] = 2.0f;
+        }
+        system->UpdateBounds();
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(c.lo[a], system->GetState().boundsMin[a], 1e-5f) << c.name << a;
+            EXPECT_NEAR(c.hi[a], system->GetState().boundsMax[a], 1e-5f) << c.name << a;
+        }
+    }
+}
+
+TEST_F(BoundsWorld, ProceduralSystemsEstimateTheirBoxFromStartSpeedAndLifetime)
+{
+    ParticleSystem* system = MakeBoundedSystem();
+    ParticleSystemModules& m = system->GetModules();
+    m.initial.startSpeed.Reset(kMinMaxCurveTwoConstants, 5.0f);
+    m.initial.startSpeed.SetMinScalar(2.0f);
+    m.initial.startLifetime.Reset(kMinMaxCurveConstant, 3.0f);
+    system->GetState().isProcedural = 1;
+    system->GetState().preventCulling = 0;
+    FillParticles(*system, 2);
+    system->UpdateBounds();
+    EXPECT_NEAR(-0.71f, system->GetState().boundsMin.z, 1e-5f);
+    EXPECT_NEAR(15.71f, system->GetState().boundsMax.z, 1e-4f);
+    EXPECT_NEAR(-0.71f, system->GetState().boundsMin.x, 1e-5f);
+    // Prevented culling measures the particles instead.
+    system->GetState().preventCulling = 1;
+    system->UpdateBounds();
+    EXPECT_NEAR(0.71f, system->GetState().boundsMax.z, 1e-5f);
+}
+
+TEST_F(BoundsWorld, LanesPastTheCountHoldTheLastParticleAndThePostUpdateHandsTheBoxToTheRenderer)
+{
+    ParticleSystem* system = MakeBoundedSystem();
+    FillParticles(*system, 5);
+    ParticleBuffer& p = system->GetParticles();
+    p.position[1][4] = 7.0f;
+    p.size[0][4] = 3.0f;
+    system->UpdateBounds();
+    for (size_t lane = 5; lane < 8; ++lane)
+    {
+        EXPECT_EQ(7.0f, p.position[1][lane]);
+        EXPECT_EQ(3.0f, p.size[0][lane]);
+    }
+    system->GetGameObject().GetTransform()->SetPosition(Vector3f(10, 0, 0));
+    system->GetState().simulationToWorld.SetTranslate(Vector3f(10, 0, 0));
+    system->PostUpdate();
+    const AABB& box = renderer->GetParticleBounds();
+    EXPECT_NEAR(10.0f, box.m_Center.x, 1e-5f);
+    EXPECT_NEAR(3.5f, box.m_Center.y, 1e-5f);
+    EXPECT_NEAR(3.5f + 0.71f, box.m_Extent.y, 1e-5f);
+}
+} // namespace particle_bounds_tests
