@@ -53,7 +53,7 @@ struct ParticleRenderJob
 };
 
 // An entry of a sort order: the particle drawn at this place.
-struct ParticleSortEntry
+struct ParticleSortRecord
 {
     UInt32 index;
     float key;
@@ -66,7 +66,7 @@ struct ParticleKernelContext
     const UInt32* colors = nullptr;
     const float* sizes[3] = {nullptr, nullptr, nullptr};
     const float* sheetFrames = nullptr;
-    const ParticleSortEntry* order = nullptr;
+    const ParticleSortRecord* order = nullptr;
 };
 
 // The built-in vertex: position, normal, colour, one texture coordinate.

@@ -164,7 +164,7 @@ TEST(BillboardKernel, SortedParticlesAreWrittenInTheOrderGiven)
         particles.position[0][i] = float(i * 10);
     UInt32 colors[4] = {1, 2, 3, 3};
     float sizes[4] = {1, 1, 1, 1};
-    const ParticleSortEntry order[4] = {{2, 0}, {0, 0}, {1, 0}, {1, 0}};
+    const ParticleSortRecord order[4] = {{2, 0}, {0, 0}, {1, 0}, {1, 0}};
     ParticleKernelContext context;
     context.colors = colors;
     context.sizes[0] = sizes;
