@@ -106,6 +106,7 @@ RATIOS=(
     "grid A* 1024x1024, 30% blocked, 100 pairs / plain binary-heap A*|bench_pathfinding|BM_GridGraphAStar|BM_PlainGridAStar"
     "UI rebuild, 200 text labels of 20 chars / generator populate alone|bench_textbindings|BM_UITextRebuild200|BM_TextGeneratorPopulate200"
     "particle step, 100k particles / plain SoA loop|bench_particles|BM_ParticleSystemStep100k|BM_PlainSoAStep100k"
+    "particle billboards, 100k view-aligned / plain corner loop|bench_particles|BM_BillboardKernel100k|BM_PlainBillboardLoop100k"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then

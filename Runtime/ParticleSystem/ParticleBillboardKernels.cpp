@@ -74,16 +74,25 @@ void BillboardKernel(ParticleVertex* destination, const ParticleRenderJob& job, 
     const Vector3f& front = job.normalFront;
     // The arrays hold the padded count; lanes past the count repeat the last.
     const size_t last = count - 1;
+    // Raw views of the arrays, read once per particle.
+    const float* px0 = particles.position[0].data();
+    const float* px1 = particles.position[1].data();
+    const float* px2 = particles.position[2].data();
+    const float* rotations = particles.rotation[2].empty() ? nullptr : particles.rotation[2].data();
+    const float* ages = particles.agePercent.data();
+    const float* sizesX = context.sizes[0];
+    const float* sizesY = context.sizes[1] != nullptr ? context.sizes[1] : context.sizes[0];
+    const bool cornerNormals = w != 0.0f;
     for (size_t v = 0; v < padded; ++v)
     {
         size_t i = context.order != nullptr ? context.order[v].index : std::min(v, last);
         i = std::min(i, last);
-        const Vector3f p(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
+        const Vector3f p(px0[i], px1[i], px2[i]);
         const Vector3f W = job.systemToWorld.MultiplyPoint3(p);
         const float depth =
             job.viewDepthRow.x * p.x + job.viewDepthRow.y * p.y + job.viewDepthRow.z * p.z + job.viewDepthRow.w;
-        const float sizeX = context.sizes[0][i];
-        const float sizeY = context.sizes[1] != nullptr ? context.sizes[1][i] : sizeX;
+        const float sizeX = sizesX[i];
+        const float sizeY = sizesY[i];
         const float s = std::max({sizeX, sizeY, 1e-6f});
         const float minS = job.minSizePerDepth * depth + job.minSizeOrtho;
         const float maxS = job.maxSizePerDepth * depth + job.maxSizeOrtho;
@@ -92,7 +101,7 @@ void BillboardKernel(ParticleVertex* destination, const ParticleRenderJob& job, 
             half = std::min(half, maxS * 0.5f);
         const float k = half / s;
         float hx = sizeX * k, hy = sizeY * k;
-        if (!(particles.agePercent[i] < 100.0f))
+        if (!(ages[i] < 100.0f))
             hx = hy = 0.0f;
         float px = 0.0f, py = 0.0f, pz = 0.0f;
         if constexpr (kPivot)
@@ -101,15 +110,22 @@ void BillboardKernel(ParticleVertex* destination, const ParticleRenderJob& job, 
             py = job.pivot.y * sizeY;
             pz = job.pivot.z * sizeX;
         }
-        const float rot = particles.rotation[2].empty() ? 0.0f : particles.rotation[2][i];
+        const float rot = rotations != nullptr ? rotations[i] : 0.0f;
         const float c = fm::Cos(rot), sn = fm::Sin(rot);
         const Vector3f X = r0 * c - r1 * sn;
         const Vector3f Y = r0 * sn + r1 * c;
         const Vector3f corners[4] = {
             W + X * (px - hx) + Y * (py + hy) + r2 * pz, W + X * (px + hx) + Y * (py + hy) + r2 * pz,
             W + X * (px + hx) + Y * (py - hy) + r2 * pz, W + X * (px - hx) + Y * (py - hy) + r2 * pz};
-        const Vector3f o0 = UnitOrZero(corners[0] - W), o1 = UnitOrZero(corners[1] - W);
-        const Vector3f normals[4] = {front + o0 * w, front + o1 * w, front - o0 * w, front - o1 * w};
+        Vector3f normals[4] = {front, front, front, front};
+        if (cornerNormals)
+        {
+            const Vector3f o0 = UnitOrZero(corners[0] - W) * w, o1 = UnitOrZero(corners[1] - W) * w;
+            normals[0] = front + o0;
+            normals[1] = front + o1;
+            normals[2] = front - o0;
+            normals[3] = front - o1;
+        }
 
         float uv[4][2];
         for (int corner = 0; corner < 4; ++corner)
