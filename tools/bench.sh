@@ -115,6 +115,7 @@ RATIOS=(
     "UI rebuild, 200 text labels of 20 chars / generator populate alone|bench_textbindings|BM_UITextRebuild200|BM_TextGeneratorPopulate200"
     "particle step, 100k particles / plain SoA loop|bench_particles|BM_ParticleSystemStep100k|BM_PlainSoAStep100k"
     "canvas update rebuilding 1k dirty graphics / 1k quads into one VertexHelper + FillMesh|bench_uitoolkit|CanvasUpdateOf1000DirtyGraphics|VertexHelperFillOf1000Quads"
+    "particle billboards, 100k view-aligned / plain corner loop|bench_particles|BM_BillboardKernel100k|BM_PlainBillboardLoop100k"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then

@@ -114,24 +114,6 @@ void MultiplySingle(const MinMaxGradient& gradient, float t, float r, UInt32& co
     std::memcpy(&color, c, 4);
 }
 
-// The speed range as scale and offset; a range that is empty or reversed
-// (set by a script or an animation before the next check) is narrowed as
-// the check does, so the scale stays finite.
-void SpeedScaleOffset(const Vector2f& range, float& scale, float& offset)
-{
-    const float lo = std::min(range.x, range.y - 0.001f);
-    scale = 1.0f / (range.y - lo);
-    offset = -lo * scale;
-}
-
-float SpeedOf(const float velocity[3], const float animated[3])
-{
-    float sq = 0.0f;
-    for (int a = 0; a < 3; ++a)
-        sq += (velocity[a] + animated[a]) * (velocity[a] + animated[a]);
-    return sq > 0.0f ? std::sqrt(sq) : 0.0f;
-}
-
 using ColorEntry = ParticleModulePropertyBindings<ColorModule>::Entry;
 const ColorEntry kColorProperties[] = {
     PARTICLE_MODULE_PROPERTY(ColorModule, "ColorModule.enabled", kBool, m.EnabledFlag()),
@@ -238,7 +220,7 @@ void ColorBySpeedModule::CheckConsistency()
 void ColorBySpeedModule::Update(const ParticleBuffer& particles, UInt32* colors) const
 {
     float scale, offset;
-    color_module_detail::SpeedScaleOffset(range, scale, offset);
+    ParticleSpeedScaleOffset(range, scale, offset);
     color_module_detail::MultiplyColors(
         gradient, kParticleStreamColorBySpeed, particles, colors,
         [&](size_t i) { return std::clamp(ParticleSpeed(particles, i) * scale + offset, 0.0f, 1.0f); });
@@ -247,8 +229,8 @@ void ColorBySpeedModule::Update(const ParticleBuffer& particles, UInt32* colors)
 void ColorBySpeedModule::EvaluateSingle(const ParticleRecord& particle, UInt32& color) const
 {
     float scale, offset;
-    color_module_detail::SpeedScaleOffset(range, scale, offset);
-    const float speed = color_module_detail::SpeedOf(particle.velocity, particle.animatedVelocity);
+    ParticleSpeedScaleOffset(range, scale, offset);
+    const float speed = ParticleRecordSpeed(particle.velocity, particle.animatedVelocity);
     const float t = std::clamp(speed * scale + offset, 0.0f, 1.0f);
     color_module_detail::MultiplySingle(gradient, t, ParticleRandom01(particle.randomSeed, kParticleStreamColorBySpeed),
                                         color);

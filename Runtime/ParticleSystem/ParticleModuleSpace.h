@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/math/Matrix4x4f.h"
+#include "Runtime/math/Vector2f.h"
 
 // The matrix (its 3x3 part) that takes a module's vectors into simulation
 // space, or null when the module's space is the simulation's: the local to
@@ -30,4 +32,23 @@ inline float ParticleSpeed(const ParticleBuffer& particles, size_t i)
         sq += v * v;
     }
     return sq > 0.0f ? std::sqrt(sq) : 0.0f;
+}
+
+// The same for one script record.
+inline float ParticleRecordSpeed(const float velocity[3], const float animated[3])
+{
+    float sq = 0.0f;
+    for (int a = 0; a < 3; ++a)
+        sq += (velocity[a] + animated[a]) * (velocity[a] + animated[a]);
+    return sq > 0.0f ? std::sqrt(sq) : 0.0f;
+}
+
+// The speed range of the by-speed modules as scale and offset; a range that
+// is empty or reversed (set by a script or an animation before the next
+// check) is narrowed as the check does, so the scale stays finite.
+inline void ParticleSpeedScaleOffset(const Vector2f& range, float& scale, float& offset)
+{
+    const float lo = std::min(range.x, range.y - 0.001f);
+    scale = 1.0f / (range.y - lo);
+    offset = -lo * scale;
 }

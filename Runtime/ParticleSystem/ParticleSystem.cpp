@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurveIntegration.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/math/Quaternionf.h"
@@ -123,15 +124,7 @@ void ParticleSystem::ResetFromContext()
     Super::ResetFromContext();
     if (GameObject* go = GetGameObjectPtr())
     {
-        const TypeRecord* renderer = nullptr;
-        for (int i = 0; i < go->GetComponentCount() && renderer == nullptr; ++i)
-        {
-            const TypeRecord* type = go->GetComponentPtrAtIndex(i)->GetTypeRecord();
-            for (const TypeRecord* t = type; t != nullptr; t = t->base)
-                if (std::strcmp(t->className, "ParticleSystemRenderer") == 0)
-                    renderer = type;
-        }
-        if (renderer == nullptr)
+        if (go->QueryComponent<ParticleSystemRenderer>() == nullptr)
         {
             core::string error;
             if (AddComponentByName(*go, "ParticleSystemRenderer", &error) == nullptr)
@@ -203,6 +196,14 @@ void ParticleSystem::PostUpdate()
     // modules' messages) are dropped once the step is collected.
     for (dynamic_array<SInt32>& list : m_Particles->triggerLists)
         list.clear();
+    if (GameObject* go = GetGameObjectPtr())
+        if (ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
+        {
+            Vector3f center, extents;
+            GetBoundsAABB(center, extents);
+            renderer->SetParticleBounds(AABB(center, extents));
+            renderer->BoundsChanged();
+        }
     if (m_State->scaleChanged)
     {
         m_State->scaleChanged = 0;
@@ -347,6 +348,14 @@ void ParticleSystem::ClearParticles()
     m_Particles->Resize(0);
     for (dynamic_array<SInt32>& list : m_Particles->triggerLists)
         list.clear();
+    if (GameObject* go = GetGameObjectPtr())
+        if (ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
+        {
+            Vector3f center, extents;
+            GetBoundsAABB(center, extents);
+            renderer->SetParticleBounds(AABB(center, extents));
+            renderer->BoundsChanged();
+        }
     if (m_Particles->hasTriggerBits)
         m_Particles->triggerBits.resize(0);
     m_State->emissionBatches.clear();

@@ -156,6 +156,9 @@ public:
     // Render-time colours into colors (count entries): the stored colour
     // times the colour modules; the stored colour itself is not changed.
     void EvaluateRenderColors(UInt32* colors, size_t count) const;
+    // Render-time sizes: the stored sizes (x only without 3D sizes) times the
+    // size modules.
+    void EvaluateRenderSizes(float* sizes[3], size_t count) const;
 
     // Particle bounds in simulation space (lanes past the count filled with
     // copies of the last particle first).

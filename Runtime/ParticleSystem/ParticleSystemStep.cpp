@@ -7,11 +7,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/ParticleSystem/MinMaxCurveIntegration.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleStreamKernels.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/math/Matrix3x3f.h"
@@ -541,10 +543,47 @@ void ParticleSystem::ApplyPostModules(ParticleSystemUpdateContext& context, size
     }
 }
 
+namespace particle_bounds_detail
+{
+void Include(Vector3f& lo, Vector3f& hi, const Vector3f& point)
+{
+    lo = Min(lo, point);
+    hi = Max(hi, point);
+}
+
+// The largest upper value of a size module's curves (x only without 3D
+// sizes).
+// The reach of the lights module's light: its range (the area range for an
+// area light), 1 without a light.
+float LightRange(const LightsModule& lights)
+{
+    Object* object = FindObjectFromInstanceID(lights.light.GetInstanceID());
+    if (object == nullptr || !object->Is<Light>())
+        return 1.0f;
+    const SharedLightData& data = static_cast<Light*>(object)->GetLightData();
+    return data.m_Type == kLightArea ? data.m_AreaRange : data.m_Range;
+}
+
+template <class Module> float UpperSizeFactor(Module& module, bool uses3D)
+{
+    float factor = GetValueRange(module.curve).hi;
+    if (uses3D && module.separateAxes)
+        factor = std::max({factor, GetValueRange(module.y).hi, GetValueRange(module.z).hi});
+    return factor;
+}
+} // namespace particle_bounds_detail
+
 void ParticleSystem::UpdateBounds()
 {
+    using namespace particle_bounds_detail;
     ParticleBuffer& p = *m_Particles;
     ParticleSystemState& state = *m_State;
+    ParticleSystemModules& modules = *m_Modules;
+    InitialModule& initial = modules.initial;
+    const bool world = m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationWorld;
+    GameObject* go = GetGameObjectPtr();
+    const ParticleSystemRenderer* renderer = go != nullptr ? go->QueryComponent<ParticleSystemRenderer>() : nullptr;
+    const bool stretch = renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretch;
     const size_t n = p.GetCount();
     const float inf = std::numeric_limits<float>::infinity();
     Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
@@ -559,25 +598,137 @@ void ParticleSystem::UpdateBounds()
                 p.MoveParticle(i, n - 1);
             p.Resize(n);
         }
+    }
+    if (!state.isProcedural || state.preventCulling)
+    {
+        if (n != 0)
+        {
+            for (int a = 0; a < 3; ++a)
+            {
+                float mn = inf, mx = -inf;
+                particle_stream_kernels::MinMax(p.position[a].data(), n, mn, mx);
+                lo[a] = mn;
+                hi[a] = mx;
+            }
+            if (stretch)
+            {
+                // Stretched billboards reach back along the velocity.
+                const float velocityScale = renderer->GetVelocityScale();
+                const float lengthScale = renderer->GetLengthScale();
+                for (size_t i = 0; i < n; ++i)
+                {
+                    Vector3f v, position;
+                    for (int a = 0; a < 3; ++a)
+                    {
+                        v[a] = p.velocity[a][i] + p.animatedVelocity[a][i];
+                        position[a] = p.position[a][i];
+                    }
+                    const float sq = Dot(v, v);
+                    const float length = sq > 0.00001f ? p.size[0][i] * lengthScale / std::sqrt(sq) : 0.0f;
+                    Include(lo, hi, position - v * (velocityScale + length));
+                }
+            }
+            if (modules.trail.GetEnabled() && p.hasTrails)
+            {
+                const ParticleTrails& trails = p.trails;
+                const size_t limit = std::min<size_t>(
+                    {n, size_t(trails.particleCapacity), trails.headIndex.size(), trails.positionCount.size()});
+                const UInt64 ring = trails.positionsPerParticle;
+                for (size_t i = 0; i < limit; ++i)
+                {
+                    if (trails.positionCount[i] == 0 || ring == 0)
+                        continue;
+                    const size_t slot = size_t(UInt64(i) * ring + trails.headIndex[i] % ring);
+                    if (slot >= trails.positions.size())
+                        continue;
+                    const ParticleTrails::Entry& head = trails.positions[slot];
+                    Include(lo, hi, Vector3f(head.x, head.y, head.z));
+                }
+            }
+        }
+        else if (world)
+            lo = hi = state.simulationToWorld.GetPosition();
+        else
+            lo = hi = Vector3f(0, 0, 0);
+    }
+    else
+    {
+        // The estimate in the emitter's space: emission along +z.
+        const float lifetime = GetValueRange(initial.startLifetime).hi;
+        const FloatRange speed = GetValueRange(initial.startSpeed);
+        lo = hi = Vector3f(0, 0, 0);
+        Include(lo, hi, Vector3f(0, 0, speed.lo * lifetime));
+        Include(lo, hi, Vector3f(0, 0, speed.hi * lifetime));
+        if (modules.shape.GetEnabled())
+        {
+            float box[6] = {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
+            float distances[2] = {speed.lo * lifetime, speed.hi * lifetime};
+            modules.shape.CalculateBounds(box, state.emitterScale, distances);
+            lo = Vector3f(box[0], box[1], box[2]);
+            hi = Vector3f(box[3], box[4], box[5]);
+        }
+        Vector3f fall = initial.GetGravity() * (0.5f * lifetime * lifetime * initial.gravityModifier.GetScalar());
+        if (!world)
+            fall = state.worldToSimulation.MultiplyVector3(fall);
         for (int a = 0; a < 3; ++a)
         {
-            float mn = inf, mx = -inf;
-            particle_stream_kernels::MinMax(p.position[a].data(), n, mn, mx);
-            lo[a] = mn;
-            hi[a] = mx;
+            hi[a] += std::max(fall[a], 0.0f);
+            lo[a] += std::min(fall[a], 0.0f);
+        }
+        if (modules.velocity.GetEnabled())
+        {
+            MinMaxCurve* axes[3] = {&modules.velocity.x, &modules.velocity.y, &modules.velocity.z};
+            for (int a = 0; a < 3; ++a)
+            {
+                const FloatRange range = GetIntegralRange(*axes[a]);
+                lo[a] += std::min(range.lo * lifetime, 0.0f);
+                hi[a] += std::max(range.hi * lifetime, 0.0f);
+            }
+        }
+        if (modules.force.GetEnabled())
+        {
+            Vector3f forceLo, forceHi;
+            modules.force.GetBoundsExpansion(forceLo, forceHi, state.worldToSimulation, lifetime);
+            for (int a = 0; a < 3; ++a)
+            {
+                lo[a] += std::min(forceLo[a], 0.0f);
+                hi[a] += std::max(forceHi[a], 0.0f);
+            }
+        }
+        if (stretch)
+        {
+            float k = renderer->GetVelocityScale();
+            if (speed.hi > 0.00001f)
+            {
+                const float size =
+                    initial.size3D ? GetValueRange(initial.startSizeY).hi : GetValueRange(initial.startSize).hi;
+                k += std::fabs(renderer->GetLengthScale()) * size / speed.hi;
+            }
+            const float grow = speed.hi * k;
+            lo -= Vector3f(grow, grow, grow);
+            hi += Vector3f(grow, grow, grow);
         }
     }
-    else if (m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationWorld)
-        lo = hi = state.simulationToWorld.GetPosition();
-    else
-        lo = hi = Vector3f(0, 0, 0);
-    InitialModule& initial = m_Modules->initial;
     float margin = GetValueRange(initial.startSize).hi;
     if (p.uses3DSize)
         margin = std::max({margin, GetValueRange(initial.startSizeY).hi, GetValueRange(initial.startSizeZ).hi});
-    margin = std::max(margin * 0.71f, state.maxParticleSize);
-    if (m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationWorld)
+    margin *= 0.71f;
+    if (modules.size.GetEnabled())
+        margin *= UpperSizeFactor(modules.size, p.uses3DSize);
+    if (modules.sizeBySpeed.GetEnabled())
+        margin *= UpperSizeFactor(modules.sizeBySpeed, p.uses3DSize);
+    margin = std::max(margin, state.maxParticleSize);
+    if (modules.lights.GetEnabled())
+        margin *= std::max(LightRange(modules.lights) * modules.lights.rangeCurve.GetScalar(), 1.0f);
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderMesh && renderer->GetMaxMeshExtent() != 0.0f)
+        margin *= renderer->GetMaxMeshExtent();
+    if (world)
         margin *= std::max({state.emitterScale.x, state.emitterScale.y, state.emitterScale.z});
+    if (renderer != nullptr)
+    {
+        const Vector3f& pivot = renderer->GetPivot();
+        margin += std::max({std::fabs(pivot.x), std::fabs(pivot.y), std::fabs(pivot.z)});
+    }
     const Vector3f grow(margin, margin, margin);
     state.boundsMin = lo - grow;
     state.boundsMax = hi + grow;
@@ -662,6 +813,22 @@ void ParticleSystem::EvaluateRenderColors(UInt32* colors, size_t count) const
             m_Modules->color.Update(p, colors);
         if (m_Modules->colorBySpeed.GetEnabled())
             m_Modules->colorBySpeed.Update(p, colors);
+    }
+}
+
+void ParticleSystem::EvaluateRenderSizes(float* sizes[3], size_t count) const
+{
+    const ParticleBuffer& p = *m_Particles;
+    count = std::min(count, p.GetCount());
+    const int axes = p.uses3DSize ? 3 : 1;
+    for (int axis = 0; axis < axes; ++axis)
+        std::copy(p.size[axis].begin(), p.size[axis].begin() + count, sizes[axis]);
+    if (count == p.GetCount())
+    {
+        if (m_Modules->size.GetEnabled())
+            m_Modules->size.UpdateSizes(p, sizes);
+        if (m_Modules->sizeBySpeed.GetEnabled())
+            m_Modules->sizeBySpeed.UpdateSizes(p, sizes);
     }
 }
 

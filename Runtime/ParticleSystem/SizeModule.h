@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/math/Vector2f.h"
+
+// Per-particle random streams of the two size modules.
+constexpr UInt32 kParticleStreamSize = 0x8D2C8431u;
+constexpr UInt32 kParticleStreamSizeBySpeed = 0xF3857F6Fu;
 
 // Size over lifetime: render-time factors on the start size.
 class SizeModule : public ParticleSystemModule
@@ -31,6 +36,13 @@ public:
         transfer.Transfer(separateAxes, "separateAxes");
         transfer.Align();
     }
+
+    // Multiplies the render-time sizes (copies of the buffer's size arrays;
+    // y and z only with 3D sizes) of every particle; a negative factor gives
+    // size 0.
+    void UpdateSizes(const ParticleBuffer& particles, float* sizes[3]) const;
+    // The same for one record whose size the caller filled.
+    void GetParticleSize(const ParticleRecord& particle, bool uses3D, float size[3]) const;
 
     MinMaxCurve curve, y, z;
     bool separateAxes = false;
@@ -65,6 +77,9 @@ public:
         transfer.Transfer(separateAxes, "separateAxes");
         transfer.Align();
     }
+
+    void UpdateSizes(const ParticleBuffer& particles, float* sizes[3]) const;
+    void GetParticleSize(const ParticleRecord& particle, bool uses3D, float size[3]) const;
 
     MinMaxCurve curve, y, z;
     Vector2f range = Vector2f(0, 1);

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleModuleTestSupport.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 
@@ -36,8 +37,9 @@ TEST_F(ComponentWorld, ResetFromContextSeedsFromTheManagerAndKeepsReferencesAndL
     XorshiftRandom expected = GetParticleSystemManager()->random;
     LogCapture log;
     system->ResetFromContext();
-    // No renderer class here: the failed add is logged and the reset goes on.
-    EXPECT_EQ(1u, log.messages.size());
+    // The renderer is added next to the system without a message.
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_NE(nullptr, system->GetGameObject().QueryComponent<ParticleSystemRenderer>());
     EXPECT_EQ(5.0f, system->GetSettings().lengthInSec);
     EXPECT_EQ(expected.Get(), system->GetRandomSeed());
     EXPECT_EQ(5.0f, modules.clampVelocity.magnitude.GetScalar());

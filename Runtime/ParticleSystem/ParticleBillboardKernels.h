@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/core/Types.h"
+#include "Runtime/math/Matrix3x3f.h"
+#include "Runtime/math/Matrix4x4f.h"
+#include "Runtime/math/Vector3f.h"
+#include "Runtime/math/Vector4f.h"
+
+// Bits of ParticleRenderJob::renderFlags.
+enum
+{
+    kParticleRenderTilesXMask = 0xFFF,
+    kParticleRenderTilesYShift = 12,
+    kParticleRenderUVMaskShift = 24,
+    kParticleRenderSheetFrames = 1u << 29,
+    kParticleRenderRandomFlip = 1u << 30
+};
+
+// Billboard alignment ("m_RenderAlignment").
+enum ParticleSystemRenderSpace
+{
+    kParticleAlignView = 0,
+    kParticleAlignWorld = 1,
+    kParticleAlignLocal = 2,
+    kParticleAlignFacing = 3
+};
+
+// What one renderer's geometry is built from in a frame: the camera, the
+// system's matrices, the size limits and the renderer's settings copy.
+struct ParticleRenderJob
+{
+    Matrix4x4f worldToView = Matrix4x4f::identity;
+    Matrix4x4f viewToWorld = Matrix4x4f::identity;
+    Matrix4x4f systemToWorld = Matrix4x4f::identity;
+    Matrix4x4f systemToView = Matrix4x4f::identity;
+    Matrix3x3f systemRotation = Matrix3x3f::identity;
+    Vector3f cameraVelocity = Vector3f(0, 0, 0);
+    UInt32 renderFlags = 0;
+    Vector4f viewDepthRow = Vector4f(0, 0, 0, 0);
+    // A maximum of -1 means no maximum applies.
+    float minSizePerDepth = 0.0f, maxSizePerDepth = 0.0f, minSizeOrtho = 0.0f, maxSizeOrtho = -1.0f;
+    float sheetFrameCount = 1.0f, invTilesX = 1.0f, invTilesY = 1.0f;
+    Vector3f rightAxis = Vector3f(1, 0, 0), upAxis = Vector3f(0, 1, 0);
+    float normalCornerScale = 0.0f;
+    Vector3f normalFront = Vector3f(0, 0, 0);
+    Vector3f systemScale = Vector3f(1, 1, 1);
+    // The renderer's settings.
+    int renderMode = 0;
+    int renderAlignment = kParticleAlignView;
+    Vector3f pivot = Vector3f(0, 0, 0);
+    float flipU = 0.0f, flipV = 0.0f;
+};
+
+// An entry of a sort order: the particle drawn at this place.
+struct ParticleSortRecord
+{
+    UInt32 index;
+    float key;
+};
+
+// Per-particle values evaluated for the frame; arrays hold the count raised
+// to a multiple of 4.
+struct ParticleKernelContext
+{
+    const UInt32* colors = nullptr;
+    const float* sizes[3] = {nullptr, nullptr, nullptr};
+    const float* sheetFrames = nullptr;
+    const ParticleSortRecord* order = nullptr;
+};
+
+// The built-in vertex: position, normal, colour, one texture coordinate.
+struct ParticleVertex
+{
+    float position[3];
+    float normal[3];
+    UInt32 color;
+    float uv[2];
+};
+static_assert(sizeof(ParticleVertex) == 36, "the default particle layout");
+
+// Camera-facing quads with 2D rotation in view, world or local alignment:
+// four vertices per particle for the count raised to a multiple of 4.
+template <bool kPivot>
+void BillboardKernel(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
+                     const ParticleKernelContext& context);
+
+// Picks the kernel variant for the job: the pivot terms run when the pivot's
+// squared length is above 1e-5 or the particles have 3D sizes.
+void WriteBillboardGeometry(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
+                            const ParticleKernelContext& context);

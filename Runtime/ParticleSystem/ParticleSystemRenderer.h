@@ -1,0 +1,161 @@
+#pragma once
+
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/ParticleSystem/ParticleVertexStreams.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererTransformUpdater.h"
+#include "Runtime/core/containers/ListNode.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/math/Vector3f.h"
+
+class Mesh;
+class MeshVertexFormat;
+
+// How the particles are drawn (the stored values).
+enum ParticleSystemRenderMode
+{
+    kParticleRenderBillboard = 0,
+    kParticleRenderStretch = 1,
+    kParticleRenderHorizontalBillboard = 2,
+    kParticleRenderVerticalBillboard = 3,
+    kParticleRenderMesh = 4,
+    kParticleRenderNone = 5
+};
+
+// The inline vertex stream list: up to 39 ids followed by the end marker 39,
+// the first id that is not a stream.
+enum
+{
+    kParticleVertexStreamCapacity = 39,
+    kParticleVertexStreamEnd = 39,
+    kParticleMeshSlots = 4
+};
+
+// Draws the particles of the ParticleSystem on the same game object. Material
+// 0 draws the particles, material 1 their trails.
+class ParticleSystemRenderer : public Renderer
+{
+    REGISTER_CLASS(ParticleSystemRenderer, Renderer);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    ParticleSystemRenderer(MemoryLabel label, ObjectCreationMode mode);
+    ~ParticleSystemRenderer() override;
+
+    static void InitializeClass();
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void ResetFromContext() override;
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+
+    virtual float GetSortingFudge() const { return m_SortingFudge; }
+
+    // Resolves the four mesh references into the compacted active list;
+    // strip meshes get a converted triangle list.
+    void RefreshMeshes();
+    // References that resolve to a live mesh, wherever they stand.
+    int GetMeshCount() const;
+    Mesh* GetActiveMesh(int index) const { return m_ActiveMeshes[index]; }
+    // The triangle list converted from a strip mesh, or null when the mesh's
+    // own indices are used.
+    const dynamic_array<UInt16>* GetConvertedTriangles(int index) const
+    {
+        return m_MeshTrianglesConverted[index] ? &m_MeshTriangleIndices[index] : nullptr;
+    }
+    float GetMaxMeshExtent() const { return m_MaxMeshExtent; }
+    void OnMeshDeleted(Mesh* mesh);
+
+    // The transform updater's pass for particle renderers: world boxes from
+    // the particle bounds, local boxes through the inverse world matrix.
+    static void UpdateBoundsJob(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,
+                                unsigned count);
+
+    // Vertex streams.
+    void SetActiveVertexStreams(const int* ids, int count);
+    int GetActiveVertexStreamsCount() const;
+    int GetActiveVertexStreams(int* out, int capacity) const;
+    const UInt8* GetStoredVertexStreams() const { return m_VertexStreams; }
+    bool GetUseCustomVertexStreams() const { return m_UseCustomVertexStreams; }
+    void SetUseCustomVertexStreams(bool use) { m_UseCustomVertexStreams = use; }
+    bool GetLayoutBuiltForCustomStreams() const { return m_LayoutBuiltForCustomStreams; }
+
+    // Brings the vertex layout up to date with the stream settings (the
+    // list, the custom-streams flag, in mesh mode the first mesh).
+    void UpdateVertexLayout();
+    const UInt8* GetActiveVertexStreamList() const { return m_ActiveVertexStreams; }
+    UInt32 GetVertexStreamsHash() const { return m_VertexStreamsHash; }
+    UInt16 GetVertexStride() const { return m_VertexStride; }
+    UInt16 GetPackedStreamBytes() const { return m_PackedStreamBytes; }
+    UInt16 GetUVStreamCount() const { return m_UVStreamCount; }
+    const VertexChannelFormat* GetVertexChannels() const { return m_VertexChannels; }
+    MeshVertexFormat* GetVertexFormat() const { return m_VertexFormat; }
+
+    // Settings.
+    int GetRenderMode() const { return m_RenderMode; }
+    void SetRenderMode(int mode) { m_RenderMode = UInt16(mode); }
+    int GetSortMode() const { return m_SortMode; }
+    void SetSortMode(int mode) { m_SortMode = UInt16(mode); }
+    float GetMinParticleSize() const { return m_MinParticleSize; }
+    void SetMinParticleSize(float v) { m_MinParticleSize = v; }
+    float GetMaxParticleSize() const { return m_MaxParticleSize; }
+    void SetMaxParticleSize(float v) { m_MaxParticleSize = v; }
+    float GetCameraVelocityScale() const { return m_CameraVelocityScale; }
+    void SetCameraVelocityScale(float v) { m_CameraVelocityScale = v; }
+    float GetVelocityScale() const { return m_VelocityScale; }
+    void SetVelocityScale(float v) { m_VelocityScale = v; }
+    float GetLengthScale() const { return m_LengthScale; }
+    void SetLengthScale(float v) { m_LengthScale = v; }
+    void SetSortingFudge(float v) { m_SortingFudge = v; }
+    float GetNormalDirection() const { return m_NormalDirection; }
+    void SetNormalDirection(float v) { m_NormalDirection = v; }
+    int GetRenderAlignment() const { return m_RenderAlignment; }
+    void SetRenderAlignment(int v) { m_RenderAlignment = v; }
+    const Vector3f& GetPivot() const { return m_Pivot; }
+    void SetPivot(const Vector3f& v) { m_Pivot = v; }
+    PPtr<Mesh> GetMeshReference(int index) const { return m_Meshes[index]; }
+    void SetMeshReference(int index, PPtr<Mesh> mesh) { m_Meshes[index] = mesh; }
+
+    // The particles' world box, written by the particle system.
+    const AABB& GetParticleBounds() const { return m_ParticleBounds; }
+    void SetParticleBounds(const AABB& bounds) { m_ParticleBounds = bounds; }
+
+private:
+    void ResetOwnFields();
+
+    UInt16 m_RenderMode = kParticleRenderBillboard;
+    UInt16 m_SortMode = 0;
+    float m_MinParticleSize = 0.0f;
+    float m_MaxParticleSize = 0.5f;
+    float m_CameraVelocityScale = 0.0f;
+    float m_VelocityScale = 0.0f;
+    float m_LengthScale = 2.0f;
+    float m_SortingFudge = 0.0f;
+    float m_NormalDirection = 1.0f;
+    SInt32 m_RenderAlignment = 0;
+    Vector3f m_Pivot = Vector3f(0, 0, 0);
+    bool m_UseCustomVertexStreams = false;
+    UInt8 m_VertexStreams[kParticleVertexStreamCapacity + 1] = {};
+    PPtr<Mesh> m_Meshes[kParticleMeshSlots];
+
+    bool m_LayoutBuiltForCustomStreams = true;
+    UInt8 m_ActiveVertexStreams[kParticleVertexStreamCapacity + 1] = {};
+    // The stored list the layout was built from (the active list may be cut).
+    UInt8 m_LayoutSourceStreams[kParticleVertexStreamCapacity + 1] = {};
+    UInt32 m_VertexStreamsHash = 0;
+    UInt16 m_VertexStride = 0;
+    UInt16 m_PackedStreamBytes = 0;
+    UInt16 m_UVStreamCount = 0;
+    VertexChannelFormat m_VertexChannels[kShaderChannelCount];
+    MeshVertexFormat* m_VertexFormat = nullptr;
+
+    Mesh* m_ActiveMeshes[kParticleMeshSlots] = {};
+    ListNode<Object> m_MeshUserNodes[kParticleMeshSlots];
+    dynamic_array<UInt16> m_MeshTriangleIndices[kParticleMeshSlots];
+    bool m_MeshTrianglesConverted[kParticleMeshSlots] = {};
+    float m_MaxMeshExtent = 0.0f;
+    AABB m_ParticleBounds;
+};

@@ -1,0 +1,76 @@
+#include "Runtime/ParticleSystem/SizeModule.h"
+
+#include <algorithm>
+
+#include "Runtime/ParticleSystem/ParticleModuleSpace.h"
+#include "Runtime/ParticleSystem/ParticleRandom.h"
+
+namespace size_module_detail
+{
+const MinMaxCurve& AxisCurve(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, bool separate, int axis)
+{
+    if (!separate || axis == 0)
+        return x;
+    return axis == 1 ? y : z;
+}
+
+// Every particle's size on each axis times max(0, curve(t, r)); the curve
+// and its mode are chosen once per axis.
+template <class TimeOf>
+void ScaleSizes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, bool separate, UInt32 salt,
+                const ParticleBuffer& particles, float* sizes[3], TimeOf timeOf)
+{
+    const size_t count = particles.GetCount();
+    const int axes = particles.uses3DSize ? 3 : 1;
+    for (int axis = 0; axis < axes; ++axis)
+    {
+        const MinMaxCurve& curve = AxisCurve(x, y, z, separate, axis);
+        float* size = sizes[axis];
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float r = ParticleRandom01(particles.randomSeed[i], salt);
+            size[i] *= std::max(0.0f, curve.Evaluate(timeOf(i), r));
+        }
+    }
+}
+
+void ScaleSingle(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, bool separate, UInt32 salt,
+                 const ParticleRecord& particle, bool uses3D, float t, float size[3])
+{
+    const float r = ParticleRandom01(particle.randomSeed, salt);
+    for (int axis = 0; axis < (uses3D ? 3 : 1); ++axis)
+        size[axis] *= std::max(0.0f, AxisCurve(x, y, z, separate, axis).Evaluate(t, r));
+}
+} // namespace size_module_detail
+
+void SizeModule::UpdateSizes(const ParticleBuffer& particles, float* sizes[3]) const
+{
+    size_module_detail::ScaleSizes(curve, y, z, separateAxes, kParticleStreamSize, particles, sizes,
+                                   [&](size_t i) { return particles.agePercent[i] * 0.01f; });
+}
+
+void SizeModule::GetParticleSize(const ParticleRecord& particle, bool uses3D, float size[3]) const
+{
+    const float t = particle.startLifetime != 0.0f
+                        ? (particle.startLifetime - particle.remainingLifetime) / particle.startLifetime
+                        : 0.0f;
+    size_module_detail::ScaleSingle(curve, y, z, separateAxes, kParticleStreamSize, particle, uses3D, t, size);
+}
+
+void SizeBySpeedModule::UpdateSizes(const ParticleBuffer& particles, float* sizes[3]) const
+{
+    float scale, offset;
+    ParticleSpeedScaleOffset(range, scale, offset);
+    size_module_detail::ScaleSizes(curve, y, z, separateAxes, kParticleStreamSizeBySpeed, particles, sizes,
+                                   [&](size_t i)
+                                   { return std::clamp(ParticleSpeed(particles, i) * scale + offset, 0.0f, 1.0f); });
+}
+
+void SizeBySpeedModule::GetParticleSize(const ParticleRecord& particle, bool uses3D, float size[3]) const
+{
+    float scale, offset;
+    ParticleSpeedScaleOffset(range, scale, offset);
+    const float t =
+        std::clamp(ParticleRecordSpeed(particle.velocity, particle.animatedVelocity) * scale + offset, 0.0f, 1.0f);
+    size_module_detail::ScaleSingle(curve, y, z, separateAxes, kParticleStreamSizeBySpeed, particle, uses3D, t, size);
+}

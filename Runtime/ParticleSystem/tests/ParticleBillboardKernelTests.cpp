@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/ParticleSystem/ParticleBillboardKernels.h"
+#include "Runtime/ParticleSystem/tests/ParticleModuleTestSupport.h"
+
+namespace particle_billboard_kernel_tests
+{
+using particle_module_test::MakeParticles;
+
+// One particle of size 1 at W = (1, 2, 3), white, with its frame values.
+struct OneParticle
+{
+    OneParticle()
+    {
+        MakeParticles(particles, 1);
+        // 3D sizes would select the pivot variant whatever the pivot.
+        particles.uses3DSize = 0;
+        particles.position[0][0] = 1.0f;
+        particles.position[1][0] = 2.0f;
+        particles.position[2][0] = 3.0f;
+        context.colors = colors;
+        context.sizes[0] = sizeX;
+        context.sizes[1] = sizeY;
+        context.sheetFrames = frames;
+    }
+    std::vector<ParticleVertex> Run(const ParticleRenderJob& job)
+    {
+        std::vector<ParticleVertex> out(16);
+        WriteBillboardGeometry(out.data(), job, particles, context);
+        return out;
+    }
+    ParticleBuffer particles;
+    ParticleKernelContext context;
+    UInt32 colors[4] = {0xFF00FF00u, 0, 0, 0};
+    float sizeX[4] = {1, 1, 1, 1}, sizeY[4] = {1, 1, 1, 1}, frames[4] = {0, 0, 0, 0};
+};
+
+void ExpectCorner(const ParticleVertex& v, const Vector3f& position, float u, float uvV, const char* what)
+{
+    EXPECT_NEAR(position.x, v.position[0], 1e-5f) << what;
+    EXPECT_NEAR(position.y, v.position[1], 1e-5f) << what;
+    EXPECT_NEAR(position.z, v.position[2], 1e-5f) << what;
+    EXPECT_NEAR(u, v.uv[0], 1e-6f) << what;
+    EXPECT_NEAR(uvV, v.uv[1], 1e-6f) << what;
+}
+
+TEST(BillboardKernel, CornersFollowAlignmentScaleAndPivot)
+{
+    // A camera turned 90 degrees about y: right = (0, 0, -1), up = (0, 1, 0).
+    Matrix4x4f camera = Matrix4x4f::identity;
+    camera.Get(0, 0) = 0;
+    camera.Get(2, 0) = -1;
+    camera.Get(0, 2) = 1;
+    camera.Get(2, 2) = 0;
+    const Vector3f W(1, 2, 3);
+    const struct
+    {
+        const char* name;
+        int alignment;
+        Vector3f scale;
+        Vector3f pivot;
+        Vector3f right, up; // the quad's half axes in world space
+        Vector3f offset;    // the pivot's world offset
+    } cases[] = {
+        {"view", kParticleAlignView, Vector3f(1, 1, 1), Vector3f(0, 0, 0), Vector3f(0, 0, -0.5f), Vector3f(0, 0.5f, 0),
+         Vector3f(0, 0, 0)},
+        {"world", kParticleAlignWorld, Vector3f(1, 1, 1), Vector3f(0, 0, 0), Vector3f(0.5f, 0, 0), Vector3f(0, 0.5f, 0),
+         Vector3f(0, 0, 0)},
+        // World y scales by the scale's z, world z by its y.
+        {"scaled", kParticleAlignWorld, Vector3f(1, 2, 3), Vector3f(0, 0, 0), Vector3f(0.5f, 0, 0),
+         Vector3f(0, 1.5f, 0), Vector3f(0, 0, 0)},
+        // A pivot of half a size along x and up.
+        {"pivot", kParticleAlignWorld, Vector3f(1, 1, 1), Vector3f(0.5f, 1, 0), Vector3f(0.5f, 0, 0),
+         Vector3f(0, 0.5f, 0), Vector3f(0.5f, 1, 0)},
+        // A pivot this short takes the variant without pivot.
+        {"tiny pivot", kParticleAlignWorld, Vector3f(1, 1, 1), Vector3f(0.001f, 0, 0), Vector3f(0.5f, 0, 0),
+         Vector3f(0, 0.5f, 0), Vector3f(0, 0, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        OneParticle one;
+        ParticleRenderJob job;
+        job.viewToWorld = camera;
+        job.renderAlignment = c.alignment;
+        job.systemScale = c.scale;
+        job.pivot = c.pivot;
+        const std::vector<ParticleVertex> out = one.Run(job);
+        const Vector3f base = W + c.offset;
+        ExpectCorner(out[0], base - c.right + c.up, 0, 1, c.name);
+        ExpectCorner(out[1], base + c.right + c.up, 1, 1, c.name);
+        ExpectCorner(out[2], base + c.right - c.up, 1, 0, c.name);
+        ExpectCorner(out[3], base - c.right - c.up, 0, 0, c.name);
+        EXPECT_EQ(0xFF00FF00u, out[2].color);
+        // Lanes past the count repeat the particle.
+        ExpectCorner(out[12], base - c.right + c.up, 0, 1, c.name);
+    }
+}
+
+TEST(BillboardKernel, SheetFramesFlipsSizeLimitsAndDeadParticles)
+{
+    {
+        // Tiles 4 x 2, frame 0.6: frame 4, row 1, column 0.
+        OneParticle one;
+        ParticleRenderJob job;
+        job.renderAlignment = kParticleAlignWorld;
+        job.renderFlags =
+            4 | (2 << kParticleRenderTilesYShift) | (1u << kParticleRenderUVMaskShift) | kParticleRenderSheetFrames;
+        job.sheetFrameCount = 8;
+        job.invTilesX = 0.25f;
+        job.invTilesY = 0.5f;
+        one.frames[0] = 0.6f;
+        const std::vector<ParticleVertex> out = one.Run(job);
+        EXPECT_NEAR(0.0f, out[0].uv[0], 1e-6f);
+        EXPECT_NEAR(0.5f, out[0].uv[1], 1e-6f);
+        EXPECT_NEAR(0.25f, out[2].uv[0], 1e-6f);
+        EXPECT_NEAR(0.0f, out[2].uv[1], 1e-6f);
+    }
+    {
+        // Flip u with share 1: the corners swap left and right.
+        OneParticle one;
+        ParticleRenderJob job;
+        job.renderFlags = kParticleRenderRandomFlip;
+        job.flipU = 1.0f;
+        const std::vector<ParticleVertex> out = one.Run(job);
+        const float expected[4][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            EXPECT_EQ(expected[corner][0], out[size_t(corner)].uv[0]);
+            EXPECT_EQ(expected[corner][1], out[size_t(corner)].uv[1]);
+        }
+    }
+    {
+        // A maximum of 0.1 per depth unit at depth 3: the larger half extent
+        // becomes 0.15 and the smaller shrinks by the same factor.
+        OneParticle one;
+        one.sizeY[0] = 0.5f;
+        ParticleRenderJob job;
+        job.renderAlignment = kParticleAlignWorld;
+        job.viewDepthRow = Vector4f(0, 0, 1, 0);
+        job.maxSizePerDepth = 0.1f;
+        job.maxSizeOrtho = 0.0f;
+        const std::vector<ParticleVertex> out = one.Run(job);
+        EXPECT_NEAR(1.0f + 0.15f, out[1].position[0], 1e-5f);
+        EXPECT_NEAR(2.0f + 0.075f, out[1].position[1], 1e-5f);
+    }
+    {
+        // A dead particle collapses to four equal vertices.
+        OneParticle one;
+        one.particles.agePercent[0] = 100.0f;
+        const std::vector<ParticleVertex> out = one.Run(ParticleRenderJob());
+        for (int corner = 1; corner < 4; ++corner)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_EQ(out[0].position[a], out[size_t(corner)].position[a]);
+    }
+}
+
+TEST(BillboardKernel, SortedParticlesAreWrittenInTheOrderGiven)
+{
+    ParticleBuffer particles;
+    MakeParticles(particles, 3);
+    for (size_t i = 0; i < 3; ++i)
+        particles.position[0][i] = float(i * 10);
+    UInt32 colors[4] = {1, 2, 3, 3};
+    float sizes[4] = {1, 1, 1, 1};
+    const ParticleSortRecord order[4] = {{2, 0}, {0, 0}, {1, 0}, {1, 0}};
+    ParticleKernelContext context;
+    context.colors = colors;
+    context.sizes[0] = sizes;
+    context.sizes[1] = sizes;
+    context.order = order;
+    std::vector<ParticleVertex> out(16);
+    ParticleRenderJob job;
+    job.renderAlignment = kParticleAlignWorld;
+    WriteBillboardGeometry(out.data(), job, particles, context);
+    const UInt32 expected[4] = {3, 1, 2, 2};
+    for (size_t q = 0; q < 4; ++q)
+    {
+        EXPECT_EQ(expected[q], out[q * 4].color);
+        EXPECT_NEAR(float((expected[q] - 1) * 10) - 0.5f, out[q * 4].position[0], 1e-5f);
+    }
+}
+} // namespace particle_billboard_kernel_tests
