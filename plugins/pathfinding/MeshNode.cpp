@@ -98,6 +98,8 @@ void MeshNode::DefineClass(ro2ded::ClassBuilder<MeshNode>& c)
         .Override(ReadReferencesSlot, &MeshNode::ReadReferencesMesh)
         .AbstractMethod("GetVertex", GetVertexSlot)
         .AbstractMethod("GetVertexCount", GetVertexCountSlot)
+        .AbstractMethod("ClosestPointOnNode", ClosestPointOnNodeSlot)
+        .AbstractMethod("ClosestPointOnNodeXZ", ClosestPointOnNodeXZSlot)
         .Method("ContainsPoint", &MeshNode::ContainsPoint);
 }
 } // namespace Pathfinding

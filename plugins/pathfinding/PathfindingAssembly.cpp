@@ -7,6 +7,7 @@
 #include "plugins/pathfinding/AlternativePath.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/BBTree.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
 #include "plugins/pathfinding/CollisionTester.h"
@@ -74,7 +75,7 @@ void DefinePathfindingClasses()
         Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
         Pathfinding::CostBoundedPath, Pathfinding::ISeekerModifier, Pathfinding::Seeker, Pathfinding::SeekerModifier,
         Pathfinding::UniqueId, Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode,
-        Pathfinding::GraphUtilities>();
+        Pathfinding::BBTreeBox, Pathfinding::BBTree, Pathfinding::GraphUtilities>();
     ro2ded::DefineClasses<Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
                           Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate, Pathfinding::OnScanDelegate,
                           Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
