@@ -54,7 +54,7 @@ void MeshNode::ReadReferencesMesh(GraphBinaryContext* ctx)
     NodeConnections::Read(connections, connectionCosts, ctx);
 }
 
-bool MeshNode::ContainsPoint(Int3 p)
+bool MeshNode::ContainsPointPolygon(Int3 p)
 {
     const int32_t n = GetVertexCount();
     bool inside = false;
@@ -100,6 +100,6 @@ void MeshNode::DefineClass(ro2ded::ClassBuilder<MeshNode>& c)
         .AbstractMethod("GetVertexCount", GetVertexCountSlot)
         .AbstractMethod("ClosestPointOnNode", ClosestPointOnNodeSlot)
         .AbstractMethod("ClosestPointOnNodeXZ", ClosestPointOnNodeXZSlot)
-        .Method("ContainsPoint", &MeshNode::ContainsPoint);
+        .Virtual("ContainsPoint", ContainsPointSlot, &MeshNode::ContainsPointPolygon);
 }
 } // namespace Pathfinding

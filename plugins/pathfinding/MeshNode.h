@@ -30,8 +30,11 @@ struct MeshNode : GraphNode
     DazazEngine::Vector3 ClosestPointOnNode(DazazEngine::Vector3 p) { return ClosestPointOnNodeSlot(this, p); }
     DazazEngine::Vector3 ClosestPointOnNodeXZ(DazazEngine::Vector3 p) { return ClosestPointOnNodeXZSlot(this, p); }
 
-    // Even-odd crossing test in XZ with 32-bit integer arithmetic.
-    bool ContainsPoint(Int3 p);
+    // Whether p lies in the polygon in XZ. The default is an even-odd
+    // crossing test with 32-bit integer arithmetic.
+    static inline ro2ded::VirtualSlot<bool(Int3)> ContainsPointSlot;
+    bool ContainsPoint(Int3 p) { return ContainsPointSlot(this, p); }
+    bool ContainsPointPolygon(Int3 p);
 
     void RecomputeGSubtreeMesh(Path* path, PathNode& record, SearchContext* context);
     void FillAreaMesh(System::Collections::Generic::Stack<GraphNode*>* stack, uint32_t area);

@@ -53,6 +53,7 @@
 #include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/TagMaskPair.h"
 #include "plugins/pathfinding/TextureNodeData.h"
+#include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/UniqueId.h"
 #include "plugins/pathfinding/VectorMath.h"
 #include "plugins/pathfinding/VoxelHelpers.h"
@@ -75,7 +76,8 @@ void DefinePathfindingClasses()
         Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
         Pathfinding::CostBoundedPath, Pathfinding::ISeekerModifier, Pathfinding::Seeker, Pathfinding::SeekerModifier,
         Pathfinding::UniqueId, Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode,
-        Pathfinding::BBTreeBox, Pathfinding::BBTree, Pathfinding::GraphUtilities>();
+        Pathfinding::BBTreeBox, Pathfinding::BBTree, Pathfinding::NavmeshVertexSource, Pathfinding::TriangleMeshNode,
+        Pathfinding::GraphUtilities>();
     ro2ded::DefineClasses<Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
                           Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate, Pathfinding::OnScanDelegate,
                           Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
