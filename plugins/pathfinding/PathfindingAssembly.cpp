@@ -36,6 +36,7 @@
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
 #include "plugins/pathfinding/NavigationGraph.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/OpenListHeap.h"
 #include "plugins/pathfinding/PathMath.h"
@@ -78,15 +79,15 @@ void DefinePathfindingClasses()
         Pathfinding::UniqueId, Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode,
         Pathfinding::BBTreeBox, Pathfinding::BBTree, Pathfinding::NavmeshVertexSource, Pathfinding::TriangleMeshNode,
         Pathfinding::GraphUtilities>();
-    ro2ded::DefineClasses<Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
-                          Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate, Pathfinding::OnScanDelegate,
-                          Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
-                          Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions,
-                          Pathfinding::PersistentObjectId, Pathfinding::BlockingPathQueue,
-                          Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape,
-                          Pathfinding::GraphUpdateObject, Pathfinding::WorkItemUpdate, Pathfinding::WorkItem,
-                          Pathfinding::GUOSingle, Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
-                          System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
+    ro2ded::DefineClasses<
+        Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
+        Pathfinding::NavmeshGraph, Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate,
+        Pathfinding::OnScanDelegate, Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
+        Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions, Pathfinding::PersistentObjectId,
+        Pathfinding::BlockingPathQueue, Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape,
+        Pathfinding::GraphUpdateObject, Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GUOSingle,
+        Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
+        System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::ConditionPath, Pathfinding::FloodSearchPath,
                           Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint, Pathfinding::RandomEndPath,
