@@ -8,6 +8,8 @@
 
 #include "game/GameLog/GameLog.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Object.h"
 #include "managed/engine/Random.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -16,6 +18,7 @@
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BBTree.h"
+#include "plugins/pathfinding/MeshFileImporter.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PolygonMath.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
@@ -170,6 +173,30 @@ void NavmeshGraph::GenerateNodes(System::ArrayOf<Vector3>* positions, System::Ar
         }
     }
     RebuildBBTree(this);
+}
+
+void NavmeshGraph::ScanInternalOwn(ScanStatusCallback*)
+{
+    // A destroyed engine mesh counts as none.
+    if (!DazazEngine::Object::ObjectToBool(sourceMesh))
+        return;
+    GenerateMatrix();
+    System::ArrayOf<Vector3>* positions = sourceMesh->MeshGetVertices();
+    System::ArrayOf<int32_t>* list = sourceMesh->MeshGetTriangles();
+    TriangleMeshNode::SetNavmeshHolder(static_cast<int32_t>(graphIndex), this);
+    GenerateNodes(positions, list);
+}
+
+void NavmeshGraph::ScanFromFile(System::String* path)
+{
+    DazazEngine::Mesh* mesh = MeshFileImporter::ImportFile(path);
+    if (mesh == nullptr)
+    {
+        GameLog::LogError(System::String::New("Could not load a navmesh from " + ro2ded::NullCheck(path)->ToUtf8()));
+        return;
+    }
+    sourceMesh = mesh;
+    ScanInternalOwn(nullptr);
 }
 
 void NavmeshGraph::RebuildBBTree(NavmeshGraph* graph)
@@ -482,6 +509,7 @@ void NavmeshGraph::DefineClass(ro2ded::ClassBuilder<NavmeshGraph>& c)
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "NavmeshGraph")
         .Parent<NavigationGraph>()
         .Implements<NavmeshVertexSource>()
+        .Field("sourceMesh", &NavmeshGraph::sourceMesh)
         .Field("offset", &NavmeshGraph::offset)
         .Field("rotation", &NavmeshGraph::rotation)
         .Field("scale", &NavmeshGraph::scale)
@@ -496,6 +524,8 @@ void NavmeshGraph::DefineClass(ro2ded::ClassBuilder<NavmeshGraph>& c)
         .Method("GenerateNodes", &NavmeshGraph::GenerateNodes)
         .Method("RebuildBBTree", &NavmeshGraph::RebuildBBTree)
         .Method("RandomVertexPosition", &NavmeshGraph::RandomVertexPosition)
+        .Method("ScanFromFile", &NavmeshGraph::ScanFromFile)
+        .Override(ScanInternalSlot, &NavmeshGraph::ScanInternalOwn)
         .Override(NavmeshVertexSource::GetVertexSlot, &NavmeshGraph::GetVertexOwn)
         .Override(NavmeshVertexSource::GetVertexArrayIndexSlot, &NavmeshGraph::GetVertexArrayIndexOwn)
         .Override(NavmeshVertexSource::GetTileCoordinatesSlot, &NavmeshGraph::GetTileCoordinatesOwn)

@@ -6,6 +6,11 @@
 #include "platform/ro2ded/System/Array.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 
+namespace DazazEngine
+{
+struct Mesh;
+}
+
 namespace Pathfinding
 {
 struct BBTree;
@@ -15,6 +20,7 @@ struct TriangleMeshNode;
 // triangle, linked where two triangles share an edge, indexed by a box tree.
 struct NavmeshGraph : NavigationGraph
 {
+    DazazEngine::Mesh* sourceMesh = nullptr;
     DazazEngine::Vector3 offset{};
     DazazEngine::Vector3 rotation{};
     float scale = 1;
@@ -36,6 +42,8 @@ struct NavmeshGraph : NavigationGraph
     // index is checked against the positions first.
     void GenerateNodes(System::ArrayOf<DazazEngine::Vector3>* positions, System::ArrayOf<int32_t>* triangleList);
     static void RebuildBBTree(NavmeshGraph* graph);
+    void ScanInternalOwn(ScanStatusCallback* status);
+    void ScanFromFile(System::String* path);
     DazazEngine::Vector3 RandomVertexPosition();
 
     // Vertex holder of its nodes.

@@ -11,8 +11,10 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "platform/ro2ded/System/IO/Stream.h"
+#include "platform/ro2ded/System/String.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BBTree.h"
+#include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "tests/support/ManagedRaise.h"
@@ -115,6 +117,32 @@ TEST_F(NavmeshGraphTest, RandomVertexPositionCanDrawEveryVertex)
         seen.insert(v.x * 10 + v.z);
     }
     EXPECT_EQ(3u, seen.size());
+}
+
+TEST_F(NavmeshGraphTest, ScansWithoutAMeshOrFromAMissingFileKeepTheGraph)
+{
+    Generate({Vector3{0, 0, 0}, Vector3{0, 0, 1}, Vector3{1, 0, 0}}, {0, 1, 2});
+    System::ArrayOf<TriangleMeshNode*>* before = graph->nodes;
+    graph->ScanInternal(nullptr);
+    EXPECT_EQ(before, graph->nodes);
+    graph->ScanFromFile(System::String::New("/nonexistent/dir/floor.obj"));
+    EXPECT_EQ(before, graph->nodes);
+    EXPECT_EQ(nullptr, graph->sourceMesh);
+}
+
+TEST_F(NavmeshGraphTest, TheManagersRandomVertexComesFromItsFirstNavmeshGraph)
+{
+    astar->data = ro2ded::New<GraphData>();
+    astar->data->FindGraphTypes();
+    EXPECT_EQ((Vector3{}), astar->GetRandomNavmeshVertex());
+    auto* added = static_cast<NavmeshGraph*>(astar->data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(added, astar->data->navmeshGraph);
+    // No vertices yet: no index is valid, the zero vector.
+    EXPECT_EQ((Vector3{}), astar->GetRandomNavmeshVertex());
+    added->vertices = System::ArrayOf<Int3>::New(1);
+    added->vertices->Data()[0] = Int3{2000, 0, 3000};
+    EXPECT_EQ((Vector3{2, 0, 3}), astar->GetRandomNavmeshVertex());
 }
 
 TEST_F(NavmeshGraphTest, NearestNodesFromTheTreeAndFromTheFullScan)
