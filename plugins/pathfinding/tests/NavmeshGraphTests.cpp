@@ -15,6 +15,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BBTree.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "tests/support/ManagedRaise.h"
@@ -143,6 +144,38 @@ TEST_F(NavmeshGraphTest, TheManagersRandomVertexComesFromItsFirstNavmeshGraph)
     added->vertices = System::ArrayOf<Int3>::New(1);
     added->vertices->Data()[0] = Int3{2000, 0, 3000};
     EXPECT_EQ((Vector3{2, 0, 3}), astar->GetRandomNavmeshVertex());
+}
+
+TEST_F(NavmeshGraphTest, AGraphArchiveKeepsSettingsVerticesNodesAndLinks)
+{
+    astar->data = ro2ded::New<GraphData>();
+    astar->data->FindGraphTypes();
+    auto* saved = static_cast<NavmeshGraph*>(astar->data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
+    saved->scale = 2;
+    saved->accurateNearestNode = false;
+    saved->GenerateMatrix();
+    graph = saved;
+    Generate({Vector3{0, 0, 0}, Vector3{0, 0, 1}, Vector3{1, 0, 0}, Vector3{1, 0, 1}}, {0, 1, 2, 2, 1, 3});
+    System::ArrayOf<uint8_t>* bytes = astar->data->SerializeGraphsWith(GraphSerializerOptions::All());
+
+    auto* loadedData = ro2ded::New<GraphData>();
+    astar->data = loadedData;
+    loadedData->FindGraphTypes();
+    loadedData->DeserializeGraphs(bytes);
+    NavmeshGraph* loaded = loadedData->navmeshGraph;
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(2.0f, loaded->scale);
+    EXPECT_FALSE(loaded->accurateNearestNode);
+    ASSERT_EQ(2, loaded->nodes->get_Length());
+    EXPECT_TRUE(Int3::Equal(Int3(2000, 0, 2000), loaded->vertices->Data()[3]));
+    TriangleMeshNode* a = loaded->nodes->Data()[0];
+    TriangleMeshNode* b = loaded->nodes->Data()[1];
+    ASSERT_NE(nullptr, a->connections);
+    ASSERT_EQ(1, a->connections->get_Length());
+    EXPECT_EQ(b, a->connections->Data()[0]);
+    EXPECT_EQ(saved->nodes->Data()[0]->connectionCosts->Data()[0], a->connectionCosts->Data()[0]);
+    EXPECT_EQ(a, loaded->bbTree->QueryInside(Vector3{0.2f, 0, 0.2f}, nullptr));
+    graph = loaded;
 }
 
 TEST_F(NavmeshGraphTest, NearestNodesFromTheTreeAndFromTheFullScan)
