@@ -1,8 +1,8 @@
 // Writes the seed corpus of the graph data fuzzer: archives saved by the
 // collection itself (settings only and with node data, an empty slot
 // between two graphs, linked nodes, a node array with an empty slot, grid
-// graphs scanned without physics, with and without their node blocks, and
-// a layered grid beside them).
+// graphs scanned without physics, with and without their node blocks, a
+// layered grid beside them and a navmesh of two triangles).
 //   fuzz_pathfinding_seeds <root>  ->  <root>/graph_data/*
 #include <sys/stat.h>
 
@@ -17,6 +17,7 @@
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/LayeredGridGraph.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SearchContext.h"
 
@@ -89,6 +90,22 @@ int main(int argc, char** argv)
     pretty->prettyPrint = true;
     Save(folder + "/empty-node-slot", data->SerializeGraphsWith(pretty));
 
+    // A navmesh of two triangles sharing an edge, with its vertices and links.
+    auto* meshes = ro2ded::New<GraphData>();
+    astar->data = meshes;
+    meshes->FindGraphTypes();
+    auto* navmesh = static_cast<NavmeshGraph*>(meshes->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
+    auto* corners = System::ArrayOf<DazazEngine::Vector3>::New(4);
+    corners->Data()[1] = DazazEngine::Vector3{0, 0, 1};
+    corners->Data()[2] = DazazEngine::Vector3{1, 0, 0};
+    corners->Data()[3] = DazazEngine::Vector3{1, 0, 1};
+    auto* triangles = System::ArrayOf<int32_t>::New(6);
+    const int32_t list[6] = {0, 1, 2, 2, 1, 3};
+    for (int32_t i = 0; i < 6; i++)
+        triangles->Data()[i] = list[i];
+    navmesh->GenerateNodes(corners, triangles);
+    Save(folder + "/navmesh", meshes->SerializeGraphsWith(GraphSerializerOptions::All()));
+
     // A small grid on the plane: no physics, links from walkability alone.
     GraphData* grids = ro2ded::New<GraphData>();
     astar->data = grids;
@@ -113,6 +130,7 @@ int main(int argc, char** argv)
     layered->collision->collisionEnabled = false;
     layered->ScanInternal(nullptr);
     Save(folder + "/grid-layered", grids->SerializeGraphsWith(GraphSerializerOptions::All()));
-    printf("graph_data: 9 seeds\n");
+
+    printf("graph_data: 10 seeds\n");
     return 0;
 }

@@ -13,8 +13,10 @@
 #include "managed/engine/SystemInfo.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphUpdateObject.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/SearchContext.h"
@@ -52,6 +54,15 @@ SearchContext* AstarPath::get_debugPathData()
 bool AstarPath::get_IsUsingMultithreading()
 {
     return pathThreads != nullptr && pathThreads->get_Length() > 0;
+}
+
+DazazEngine::Vector3 AstarPath::GetRandomNavmeshVertex()
+{
+    NavmeshGraph* graph = data != nullptr ? data->navmeshGraph : nullptr;
+    // Without vertices no index is valid: the zero vector, as for no graph.
+    if (graph == nullptr || graph->vertices == nullptr || graph->vertices->get_Length() == 0)
+        return DazazEngine::Vector3{};
+    return graph->RandomVertexPosition();
 }
 
 System::ArrayOf<System::String*>* AstarPath::GetTagNames()
@@ -366,6 +377,7 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Method("RegisterSafeUpdate", &AstarPath::RegisterSafeUpdate)
         .Method("RegisterSafeUpdate", &AstarPath::RegisterSafeUpdateThreadSafe)
         .Method("GetTagNames", &AstarPath::GetTagNames)
+        .Method("GetRandomNavmeshVertex", &AstarPath::GetRandomNavmeshVertex)
         .Method("FindTagNames", &AstarPath::FindTagNames)
         .Field("tagNames", &AstarPath::tagNames, ro2ded::kFieldPrivate)
         .Method("UpdateGraphs", &AstarPath::UpdateGraphsDelayed)

@@ -300,6 +300,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // The 32 tag names (built on first request); the class-wide form asks
     // the active manager, or the one in the scene.
     System::ArrayOf<System::String*>* GetTagNames();
+    // A random vertex of the first navmesh graph; zero when there is none.
+    DazazEngine::Vector3 GetRandomNavmeshVertex();
     static System::ArrayOf<System::String*>* FindTagNames();
     void DestroyNode(GraphNode* node);
 

@@ -16,6 +16,7 @@
 #include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/NavigationGraph.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PointGraph.h"
 
@@ -121,10 +122,11 @@ System::ArrayOf<System::Type*>* GraphData::DefaultGraphTypes()
     // The graph kinds built so far, in their fixed order.
     static System::ArrayOf<System::Type*>* const types = []
     {
-        auto* array = System::ArrayOf<System::Type*>::New(3);
+        auto* array = System::ArrayOf<System::Type*>::New(4);
         array->Data()[0] = System::Type::Of<PointGraph>();
         array->Data()[1] = System::Type::Of<GridGraph>();
         array->Data()[2] = System::Type::Of<LayeredGridGraph>();
+        array->Data()[3] = System::Type::Of<NavmeshGraph>();
         ro2ded::GCHandleNew(array, false);
         return array;
     }();
@@ -138,6 +140,7 @@ GraphData* GraphData::GetActive()
 
 void GraphData::UpdateShortcuts()
 {
+    navmeshGraph = static_cast<NavmeshGraph*>(FindGraphOfType(System::Type::Of<NavmeshGraph>()));
     pointGraph = static_cast<PointGraph*>(FindGraphOfType(System::Type::Of<PointGraph>()));
 }
 
@@ -350,6 +353,7 @@ void GraphData::DefineClass(ro2ded::ClassBuilder<GraphData>& c)
     // archive text; the live graphs and their shortcuts are rebuilt on load.
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "GraphData")
         .Serializable()
+        .Field("navmeshGraph", &GraphData::navmeshGraph, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Field("pointGraph", &GraphData::pointGraph, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Field("graphTypes", &GraphData::graphTypes, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Field("graphs", &GraphData::graphs, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)

@@ -19,6 +19,7 @@ namespace Pathfinding
 struct GraphNode;
 struct GraphSerializerOptions;
 struct NavigationGraph;
+struct NavmeshGraph;
 struct PointGraph;
 
 // The manager's graphs. A graph's slot is its graph index (stored in the top
@@ -29,6 +30,7 @@ struct GraphData : System::Object
     // A node keeps its graph index in 8 bits.
     static constexpr int32_t MaxGraphCount = 255;
 
+    NavmeshGraph* navmeshGraph = nullptr;
     PointGraph* pointGraph = nullptr;
     System::ArrayOf<System::Type*>* graphTypes = nullptr;
     System::ArrayOf<NavigationGraph*>* graphs = nullptr;

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "managed/engine/Mesh.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -13,6 +14,7 @@
 #include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/NavigationGraph.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SceneObjectJsonConverter.h"
 
@@ -363,6 +365,18 @@ const std::vector<GraphSettingsField>& GraphSettingsLayeredFields()
     return fields;
 }
 
+const std::vector<GraphSettingsField>& GraphSettingsNavmeshFields()
+{
+    static const std::vector<GraphSettingsField> fields = {
+        GraphSettingsObject<NavmeshGraph>("sourceMesh", &NavmeshGraph::sourceMesh),
+        GraphSettingsVector<NavmeshGraph>("offset", &NavmeshGraph::offset),
+        GraphSettingsVector<NavmeshGraph>("rotation", &NavmeshGraph::rotation),
+        GraphSettingsFloat<NavmeshGraph>("scale", &NavmeshGraph::scale),
+        GraphSettingsBool<NavmeshGraph>("accurateNearestNode", &NavmeshGraph::accurateNearestNode),
+    };
+    return fields;
+}
+
 // The tables of a graph's kind and of the kinds it derives from, base first.
 std::vector<const std::vector<GraphSettingsField>*> GraphSettingsTablesOf(NavigationGraph* graph)
 {
@@ -373,6 +387,8 @@ std::vector<const std::vector<GraphSettingsField>*> GraphSettingsTablesOf(Naviga
         tables.push_back(&GraphSettingsGridFields());
     if (ro2ded::IsInstance(graph, ro2ded::ClassOf<LayeredGridGraph>()))
         tables.push_back(&GraphSettingsLayeredFields());
+    if (ro2ded::IsInstance(graph, ro2ded::ClassOf<NavmeshGraph>()))
+        tables.push_back(&GraphSettingsNavmeshFields());
     return tables;
 }
 

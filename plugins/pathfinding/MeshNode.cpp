@@ -54,7 +54,7 @@ void MeshNode::ReadReferencesMesh(GraphBinaryContext* ctx)
     NodeConnections::Read(connections, connectionCosts, ctx);
 }
 
-bool MeshNode::ContainsPoint(Int3 p)
+bool MeshNode::ContainsPointPolygon(Int3 p)
 {
     const int32_t n = GetVertexCount();
     bool inside = false;
@@ -98,6 +98,8 @@ void MeshNode::DefineClass(ro2ded::ClassBuilder<MeshNode>& c)
         .Override(ReadReferencesSlot, &MeshNode::ReadReferencesMesh)
         .AbstractMethod("GetVertex", GetVertexSlot)
         .AbstractMethod("GetVertexCount", GetVertexCountSlot)
-        .Method("ContainsPoint", &MeshNode::ContainsPoint);
+        .AbstractMethod("ClosestPointOnNode", ClosestPointOnNodeSlot)
+        .AbstractMethod("ClosestPointOnNodeXZ", ClosestPointOnNodeXZSlot)
+        .Virtual("ContainsPoint", ContainsPointSlot, &MeshNode::ContainsPointPolygon);
 }
 } // namespace Pathfinding

@@ -23,8 +23,18 @@ struct MeshNode : GraphNode
     Int3 GetVertex(int32_t i) { return GetVertexSlot(this, i); }
     int32_t GetVertexCount() { return GetVertexCountSlot(this); }
 
-    // Even-odd crossing test in XZ with 32-bit integer arithmetic.
-    bool ContainsPoint(Int3 p);
+    // Closest point on the polygon to p (world units), in 3D and measured in
+    // XZ only.
+    static inline ro2ded::VirtualSlot<DazazEngine::Vector3(DazazEngine::Vector3)> ClosestPointOnNodeSlot;
+    static inline ro2ded::VirtualSlot<DazazEngine::Vector3(DazazEngine::Vector3)> ClosestPointOnNodeXZSlot;
+    DazazEngine::Vector3 ClosestPointOnNode(DazazEngine::Vector3 p) { return ClosestPointOnNodeSlot(this, p); }
+    DazazEngine::Vector3 ClosestPointOnNodeXZ(DazazEngine::Vector3 p) { return ClosestPointOnNodeXZSlot(this, p); }
+
+    // Whether p lies in the polygon in XZ. The default is an even-odd
+    // crossing test with 32-bit integer arithmetic.
+    static inline ro2ded::VirtualSlot<bool(Int3)> ContainsPointSlot;
+    bool ContainsPoint(Int3 p) { return ContainsPointSlot(this, p); }
+    bool ContainsPointPolygon(Int3 p);
 
     void RecomputeGSubtreeMesh(Path* path, PathNode& record, SearchContext* context);
     void FillAreaMesh(System::Collections::Generic::Stack<GraphNode*>* stack, uint32_t area);

@@ -7,6 +7,7 @@
 #include "plugins/pathfinding/AlternativePath.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/BBTree.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
 #include "plugins/pathfinding/CollisionTester.h"
@@ -35,6 +36,7 @@
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
 #include "plugins/pathfinding/NavigationGraph.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/OpenListHeap.h"
 #include "plugins/pathfinding/PathMath.h"
@@ -52,6 +54,7 @@
 #include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/TagMaskPair.h"
 #include "plugins/pathfinding/TextureNodeData.h"
+#include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/UniqueId.h"
 #include "plugins/pathfinding/VectorMath.h"
 #include "plugins/pathfinding/VoxelHelpers.h"
@@ -74,16 +77,17 @@ void DefinePathfindingClasses()
         Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
         Pathfinding::CostBoundedPath, Pathfinding::ISeekerModifier, Pathfinding::Seeker, Pathfinding::SeekerModifier,
         Pathfinding::UniqueId, Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode,
+        Pathfinding::BBTreeBox, Pathfinding::BBTree, Pathfinding::NavmeshVertexSource, Pathfinding::TriangleMeshNode,
         Pathfinding::GraphUtilities>();
-    ro2ded::DefineClasses<Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
-                          Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate, Pathfinding::OnScanDelegate,
-                          Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
-                          Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions,
-                          Pathfinding::PersistentObjectId, Pathfinding::BlockingPathQueue,
-                          Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape,
-                          Pathfinding::GraphUpdateObject, Pathfinding::WorkItemUpdate, Pathfinding::WorkItem,
-                          Pathfinding::GUOSingle, Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
-                          System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
+    ro2ded::DefineClasses<
+        Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
+        Pathfinding::NavmeshGraph, Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate,
+        Pathfinding::OnScanDelegate, Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
+        Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions, Pathfinding::PersistentObjectId,
+        Pathfinding::BlockingPathQueue, Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape,
+        Pathfinding::GraphUpdateObject, Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GUOSingle,
+        Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
+        System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::ConditionPath, Pathfinding::FloodSearchPath,
                           Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint, Pathfinding::RandomEndPath,

@@ -1,0 +1,243 @@
+#include "plugins/pathfinding/TriangleMeshNode.h"
+
+#include <algorithm>
+
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/IO/BinaryStreams.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/NodeExpansion.h"
+#include "plugins/pathfinding/Path.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/PolygonMath.h"
+#include "plugins/pathfinding/SearchContext.h"
+#include "plugins/pathfinding/VectorMath.h"
+
+namespace Pathfinding
+{
+using DazazEngine::Vector3;
+using System::Collections::Generic::List;
+
+namespace
+{
+// Which side of the directed edge a -> c the point lies on (positive:
+// outside for clockwise corners), in 64 bits so the products cannot wrap.
+int64_t Side(Int3 a, Int3 c, Int3 p)
+{
+    return static_cast<int64_t>(c.x - a.x) * (p.z - a.z) - static_cast<int64_t>(c.z - a.z) * (p.x - a.x);
+}
+} // namespace
+
+void NavmeshVertexSource::DefineClass(ro2ded::ClassBuilder<NavmeshVertexSource>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "NavmeshVertexSource")
+        .Interface()
+        .AbstractMethod("GetVertex", GetVertexSlot)
+        .AbstractMethod("GetVertexArrayIndex", GetVertexArrayIndexSlot)
+        .AbstractMethod("GetTileCoordinates", GetTileCoordinatesSlot);
+}
+
+NavmeshVertexSource* TriangleMeshNode::GetNavmeshHolder(int32_t graphIndex)
+{
+    if (holders == nullptr || graphIndex < 0 || graphIndex >= holders->get_Length())
+        ro2ded::RaiseIndexOutOfRangeException("No navmesh holder slot for this graph index");
+    return NavmeshVertexSource::Of(holders->Data()[graphIndex]);
+}
+
+void TriangleMeshNode::SetNavmeshHolder(int32_t graphIndex, System::Object* holder)
+{
+    if (graphIndex < 0)
+        ro2ded::RaiseArgumentException("A graph index is never negative", "graphIndex");
+    const int32_t length = holders == nullptr ? 0 : holders->get_Length();
+    if (graphIndex >= length)
+    {
+        auto* grown = System::ArrayOf<System::Object*>::New(graphIndex + 1);
+        if (holders != nullptr)
+            std::copy(holders->Data(), holders->Data() + length, grown->Data());
+        holders = grown;
+    }
+    holders->Data()[graphIndex] = holder;
+}
+
+namespace
+{
+NavmeshVertexSource* HolderOf(const GraphNode* node)
+{
+    NavmeshVertexSource* holder = TriangleMeshNode::GetNavmeshHolder(static_cast<int32_t>(node->GetGraphIndex()));
+    if (holder == nullptr)
+        ro2ded::RaiseNullReferenceException("The node's graph has no navmesh holder");
+    return holder;
+}
+} // namespace
+
+Int3 TriangleMeshNode::GetVertexOwn(int32_t i)
+{
+    return HolderOf(this)->GetVertex(GetVertexIndex(i));
+}
+
+int32_t TriangleMeshNode::GetVertexArrayIndex(int32_t i)
+{
+    return HolderOf(this)->GetVertexArrayIndex(GetVertexIndex(i));
+}
+
+void TriangleMeshNode::UpdatePositionFromVertices()
+{
+    NavmeshVertexSource* holder = HolderOf(this);
+    const Int3 a = holder->GetVertex(vertex0);
+    const Int3 b = holder->GetVertex(vertex1);
+    const Int3 c = holder->GetVertex(vertex2);
+    // Summed in 64 bits: three far corners would wrap in 32.
+    position = Int3{static_cast<int32_t>((static_cast<int64_t>(a.x) + b.x + c.x) / 3),
+                    static_cast<int32_t>((static_cast<int64_t>(a.y) + b.y + c.y) / 3),
+                    static_cast<int32_t>((static_cast<int64_t>(a.z) + b.z + c.z) / 3)};
+}
+
+Vector3 TriangleMeshNode::ClosestPointOnNodeOwn(Vector3 p)
+{
+    NavmeshVertexSource* holder = HolderOf(this);
+    return PolygonMath::ClosestPointOnTriangle(Int3::ToVector3(holder->GetVertex(vertex0)),
+                                               Int3::ToVector3(holder->GetVertex(vertex1)),
+                                               Int3::ToVector3(holder->GetVertex(vertex2)), p);
+}
+
+Vector3 TriangleMeshNode::ClosestPointOnNodeXZOwn(Vector3 p)
+{
+    NavmeshVertexSource* holder = HolderOf(this);
+    const Int3 corners[3] = {holder->GetVertex(vertex0), holder->GetVertex(vertex1), holder->GetVertex(vertex2)};
+    const Int3 q = Int3::FromVector3(p);
+    for (int32_t k = 0; k < 3; k++)
+    {
+        const Int3 s = corners[k];
+        const Int3 e = corners[(k + 1) % 3];
+        if (Side(s, e, q) <= 0)
+            continue;
+        // Only the first edge the point lies outside is used.
+        const float f = std::clamp(
+            VectorMath::ClosestPointOnLineFactor(Int3{s.x, 0, s.z}, Int3{e.x, 0, e.z}, Int3{q.x, 0, q.z}), 0.0f, 1.0f);
+        const float x = static_cast<float>(s.x) + f * static_cast<float>(e.x - s.x);
+        const float z = static_cast<float>(s.z) + f * static_cast<float>(e.z - s.z);
+        return Vector3{x, static_cast<float>(q.y), z} * 0.001f;
+    }
+    return p;
+}
+
+bool TriangleMeshNode::ContainsPointOwn(Int3 p)
+{
+    NavmeshVertexSource* holder = HolderOf(this);
+    const Int3 a = holder->GetVertex(vertex0);
+    const Int3 b = holder->GetVertex(vertex1);
+    const Int3 c = holder->GetVertex(vertex2);
+    if (Side(a, b, p) > 0)
+        return false;
+    if (Side(b, c, p) > 0)
+        return false;
+    return Side(c, a, p) <= 0;
+}
+
+void TriangleMeshNode::ExpandOwn(Path* path, PathNode& record, SearchContext* context)
+{
+    if (connections == nullptr)
+        return;
+    for (int32_t i = connections->get_Length() - 1; i >= 0; --i)
+    {
+        GraphNode* other = connections->Data()[i];
+        if (!path->CanTraverse(other))
+            continue;
+        if (record.parent == &context->GetPathNode(other))
+            continue;
+        ExpandTowards(this, other, connectionCosts->Data()[i], path, record, context,
+                      [&] { return other->HasConnectionTo(this); });
+    }
+}
+
+bool TriangleMeshNode::TryGetPortalOwn(GraphNode* other, List<Vector3>* left, List<Vector3>* right, bool backwards)
+{
+    int32_t edgeA = -1;
+    int32_t edgeB = -1;
+    return TryGetPortal(other, left, right, backwards, edgeA, edgeB);
+}
+
+bool TriangleMeshNode::TryGetPortal(GraphNode* other, List<Vector3>* left, List<Vector3>* right, bool backwards,
+                                    int32_t& edgeA, int32_t& edgeB)
+{
+    edgeA = -1;
+    edgeB = -1;
+    ro2ded::NullCheck(other);
+    if (other->GetGraphIndex() != GetGraphIndex())
+        return false;
+    auto* node = ro2ded::As<TriangleMeshNode>(other);
+    if (node == nullptr)
+        ro2ded::RaiseNullReferenceException("A portal joins two triangle nodes");
+    if (backwards)
+        return true;
+    // The shared edge runs the other way round on the neighbour.
+    for (int32_t a = 0; a < 3 && edgeA < 0; a++)
+        for (int32_t b = 1; b <= 3; b++)
+            if (GetVertexIndex(a) == node->GetVertexIndex(b % 3) &&
+                GetVertexIndex((a + 1) % 3) == node->GetVertexIndex(b - 1))
+            {
+                edgeA = a;
+                edgeB = b - 1;
+                break;
+            }
+    if (edgeA < 0)
+        return false;
+    if (left == nullptr)
+        return true;
+    left->Add(Int3::ToVector3(GetVertex(edgeA)));
+    ro2ded::NullCheck(right);
+    right->Add(Int3::ToVector3(GetVertex((edgeA + 1) % 3)));
+    return true;
+}
+
+int32_t TriangleMeshNode::SharedEdge(GraphNode* other)
+{
+    int32_t edgeA = -1;
+    int32_t edgeB = -1;
+    TryGetPortal(other, nullptr, nullptr, false, edgeA, edgeB);
+    return edgeA;
+}
+
+void TriangleMeshNode::WriteNodeOwn(GraphBinaryContext* ctx)
+{
+    WriteNodeImpl(ctx);
+    ctx->writer->Write(vertex0);
+    ctx->writer->Write(vertex1);
+    ctx->writer->Write(vertex2);
+}
+
+void TriangleMeshNode::ReadNodeOwn(GraphBinaryContext* ctx)
+{
+    ReadNodeImpl(ctx);
+    vertex0 = ctx->reader->ReadInt32();
+    vertex1 = ctx->reader->ReadInt32();
+    vertex2 = ctx->reader->ReadInt32();
+}
+
+void TriangleMeshNode::DefineClass(ro2ded::ClassBuilder<TriangleMeshNode>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "TriangleMeshNode")
+        .Parent<MeshNode>()
+        .Field("vertex0", &TriangleMeshNode::vertex0)
+        .Field("vertex1", &TriangleMeshNode::vertex1)
+        .Field("vertex2", &TriangleMeshNode::vertex2)
+        .StaticField("navmeshHolders", &TriangleMeshNode::holders)
+        .Constructor<AstarPath*>()
+        .Method("GetNavmeshHolder", &TriangleMeshNode::GetNavmeshHolder)
+        .Method("SetNavmeshHolder", &TriangleMeshNode::SetNavmeshHolder)
+        .Method("GetVertexIndex", &TriangleMeshNode::GetVertexIndex)
+        .Method("GetVertexArrayIndex", &TriangleMeshNode::GetVertexArrayIndex)
+        .Method("UpdatePositionFromVertices", &TriangleMeshNode::UpdatePositionFromVertices)
+        .Method("SharedEdge", &TriangleMeshNode::SharedEdge)
+        .Override(GetVertexSlot, &TriangleMeshNode::GetVertexOwn)
+        .Override(GetVertexCountSlot, &TriangleMeshNode::GetVertexCountOwn)
+        .Override(ClosestPointOnNodeSlot, &TriangleMeshNode::ClosestPointOnNodeOwn)
+        .Override(ClosestPointOnNodeXZSlot, &TriangleMeshNode::ClosestPointOnNodeXZOwn)
+        .Override(ContainsPointSlot, &TriangleMeshNode::ContainsPointOwn)
+        .Override(ExpandSlot, &TriangleMeshNode::ExpandOwn)
+        .Override(TryGetPortalSlot, &TriangleMeshNode::TryGetPortalOwn)
+        .Override(WriteNodeSlot, &TriangleMeshNode::WriteNodeOwn)
+        .Override(ReadNodeSlot, &TriangleMeshNode::ReadNodeOwn);
+}
+} // namespace Pathfinding

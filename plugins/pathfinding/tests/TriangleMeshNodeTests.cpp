@@ -1,0 +1,161 @@
+// Triangle nodes: corners from their graph's vertex holder, containment and
+// closest points in XZ, portals over shared edges, search through a strip.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/TriangleMeshNode.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace triangle_mesh_node_tests
+{
+using namespace Pathfinding;
+using DazazEngine::Vector3;
+using System::Collections::Generic::List;
+
+// A vertex holder over a plain corner array.
+struct CornerStore : System::Object
+{
+    System::ArrayOf<Int3>* corners = nullptr;
+
+    Int3 GetVertexOwn(int32_t i) { return corners->Data()[i]; }
+    int32_t GetVertexArrayIndexOwn(int32_t i) { return i + 100; }
+    Int2 GetTileCoordinatesOwn(int32_t) { return Int2(0, 0); }
+
+    static void DefineClass(ro2ded::ClassBuilder<CornerStore>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "CornerStore")
+            .Constructor<>()
+            .Implements<NavmeshVertexSource>()
+            .Override(NavmeshVertexSource::GetVertexSlot, &CornerStore::GetVertexOwn)
+            .Override(NavmeshVertexSource::GetVertexArrayIndexSlot, &CornerStore::GetVertexArrayIndexOwn)
+            .Override(NavmeshVertexSource::GetTileCoordinatesSlot, &CornerStore::GetTileCoordinatesOwn);
+    }
+};
+
+class TriangleMeshNodeTest : public ::testing::Test
+{
+protected:
+    AstarPath* astar = nullptr;
+    CornerStore* store = nullptr;
+
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
+    void SetUp() override
+    {
+        ro2ded::DisableCollection();
+        ro2ded::DefineClasses<CornerStore>();
+        astar = ro2ded::New<AstarPath>();
+        store = ro2ded::New<CornerStore>();
+        // Clockwise seen from above: 0 (0,0), 1 (0,1000), 2 (1000,0), 3 (1000,1000).
+        const std::vector<Int3> corners = {Int3{0, 0, 0}, Int3{0, 0, 1000}, Int3{1000, 0, 0}, Int3{1000, 0, 1000}};
+        store->corners = System::ArrayOf<Int3>::New(static_cast<int32_t>(corners.size()));
+        for (size_t i = 0; i < corners.size(); i++)
+            store->corners->Data()[i] = corners[i];
+        TriangleMeshNode::SetNavmeshHolder(3, store);
+    }
+    void TearDown() override
+    {
+        TriangleMeshNode::SetNavmeshHolder(3, nullptr);
+        AstarPath::threadInfos = nullptr;
+        ro2ded::EnableCollection();
+    }
+
+    TriangleMeshNode* Node(int32_t a, int32_t b, int32_t c, uint32_t graph = 3)
+    {
+        auto* node = ro2ded::New<TriangleMeshNode>(astar);
+        node->SetGraphIndex(graph);
+        node->vertex0 = a;
+        node->vertex1 = b;
+        node->vertex2 = c;
+        if (graph == 3)
+            node->UpdatePositionFromVertices();
+        return node;
+    }
+};
+
+TEST_F(TriangleMeshNodeTest, CornersComeFromTheGraphsHolder)
+{
+    TriangleMeshNode* t = Node(0, 1, 2);
+    EXPECT_EQ(3, t->GetVertexCount());
+    EXPECT_EQ(2, t->GetVertexIndex(7));
+    EXPECT_TRUE(Int3::Equal(Int3(0, 0, 1000), t->GetVertex(1)));
+    EXPECT_EQ(102, t->GetVertexArrayIndex(2));
+    EXPECT_TRUE(Int3::Equal(Int3(333, 0, 333), t->position));
+
+    // A graph slot never registered and one past the table both fail loudly.
+    TriangleMeshNode* stray = Node(0, 1, 2, 1);
+    ExpectManagedRaise<System::NullReferenceException>([&] { stray->GetVertex(0); });
+    TriangleMeshNode* beyond = Node(0, 1, 2, 200);
+    ExpectManagedRaise<System::IndexOutOfRangeException>([&] { beyond->GetVertex(0); });
+}
+
+TEST_F(TriangleMeshNodeTest, ContainsPointCountsEdgesAndCorners)
+{
+    TriangleMeshNode* t = Node(0, 1, 2);
+    struct Case
+    {
+        Int3 p;
+        bool inside;
+    };
+    const Case cases[] = {
+        {Int3{0, 5, 0}, true},     {Int3{1000, 0, 0}, true},   {Int3{500, 0, 500}, true}, {Int3{0, 0, 400}, true},
+        {Int3{200, 9, 200}, true}, {Int3{501, 0, 500}, false}, {Int3{-1, 0, 400}, false}, {Int3{300, 0, -1}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.inside, t->ContainsPoint(c.p)) << c.p.x << "," << c.p.z;
+}
+
+TEST_F(TriangleMeshNodeTest, ClosestPointInXZUsesTheFirstOutsideEdge)
+{
+    TriangleMeshNode* t = Node(0, 1, 2);
+    // Inside: the query comes back untouched.
+    const Vector3 inside{0.2f, 7.25f, 0.3f};
+    EXPECT_EQ(inside, t->ClosestPointOnNodeXZ(inside));
+    // Outside edge 0 (x = 0) only: projected onto it, height rounded.
+    Vector3 q = t->ClosestPointOnNodeXZ(Vector3{-1, 2.0004f, 0.5f});
+    EXPECT_FLOAT_EQ(0.0f, q.x);
+    EXPECT_FLOAT_EQ(0.5f, q.z);
+    EXPECT_FLOAT_EQ(2.0f, q.y);
+    // Outside edge 0 and edge 1: edge 0 wins, clamped to its end, although
+    // the long edge is nearer.
+    q = t->ClosestPointOnNodeXZ(Vector3{-0.1f, 0, 3});
+    EXPECT_FLOAT_EQ(0.0f, q.x);
+    EXPECT_FLOAT_EQ(1.0f, q.z);
+    // The 3D form reaches the solid triangle.
+    q = t->ClosestPointOnNode(Vector3{0.2f, 4, 0.2f});
+    EXPECT_FLOAT_EQ(0.0f, q.y);
+}
+
+TEST_F(TriangleMeshNodeTest, PortalsAreTheSharedEdgeInThisNodesDirection)
+{
+    TriangleMeshNode* a = Node(0, 1, 2);
+    TriangleMeshNode* b = Node(2, 1, 3);
+    auto* left = ro2ded::New<List<Vector3>>();
+    auto* right = ro2ded::New<List<Vector3>>();
+    int32_t edgeA = -2, edgeB = -2;
+    ASSERT_TRUE(a->TryGetPortal(b, left, right, false, edgeA, edgeB));
+    EXPECT_EQ(1, edgeA);
+    EXPECT_EQ(0, edgeB);
+    ASSERT_EQ(1, left->get_Count());
+    EXPECT_EQ((Vector3{0, 0, 1}), left->get_Item(0));
+    EXPECT_EQ((Vector3{1, 0, 0}), right->get_Item(0));
+    EXPECT_EQ(0, b->SharedEdge(a));
+
+    // Backwards asks for no points; a node with no shared edge has no portal;
+    // a node of another graph never has one.
+    EXPECT_TRUE(a->TryGetPortal(b, left, right, true, edgeA, edgeB));
+    EXPECT_EQ(-1, edgeA);
+    TriangleMeshNode* apart = Node(3, 3, 3);
+    EXPECT_FALSE(a->TryGetPortal(apart, left, right, false, edgeA, edgeB));
+    EXPECT_EQ(-1, edgeB);
+    EXPECT_FALSE(a->TryGetPortal(Node(2, 1, 3, 1), left, right, false, edgeA, edgeB));
+    EXPECT_EQ(1, left->get_Count());
+}
+} // namespace triangle_mesh_node_tests
