@@ -15,6 +15,7 @@
 #include "Runtime/Batching/MeshBatchDrawing.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "bench/support/ReusedVBODevice.h"
 
 namespace dynamic_batching_bench
 {
@@ -23,46 +24,8 @@ const int kVertices = 20;
 const int kIndices = 30;
 const UInt32 kChannels = 0x1 | 0x2 | 0x8;
 
-// A dynamic VBO whose chunk memory is reused from call to call.
-class ReusedVBO : public DynamicVBO
-{
-public:
-    ReusedVBO() : DynamicVBO(kCounterSetMain) {}
-    bool AcquireChunk(UInt32 stride, UInt32 vertexCount, UInt32 indexCount, GfxPrimitiveType,
-                      DynamicVBOHandle& out) override
-    {
-        if (vertices.size() < size_t(stride) * vertexCount)
-            vertices.resize(size_t(stride) * vertexCount);
-        if (indices.size() < indexCount)
-            indices.resize(indexCount);
-        out.vertexData = vertices.data();
-        out.indexData = indices.data();
-        out.chunkId = 0;
-        return true;
-    }
-    void FinishChunk(DynamicVBOHandle&, UInt32, UInt32) override {}
-    void DrawChunk(const DynamicVBOHandle&, UInt32, UInt32, VertexDeclaration*, const DynamicDrawRange*, int) override
-    {
-        ++draws;
-    }
-    void* AllocateVertexMemory(UInt32, DynamicVBOHandle&) override { return nullptr; }
-    UInt16* AllocateIndexMemory(UInt32, DynamicVBOHandle&) override { return nullptr; }
-    void DrawChunkRanges(const DynamicVBOHandle&, UInt32, UInt32, VertexDeclaration*, const GfxDrawRange*, int,
-                         UInt32) override
-    {
-    }
-    void CommitChunk(DynamicVBOHandle&, UInt32, UInt32) override {}
-
-    std::vector<UInt8> vertices;
-    std::vector<UInt16> indices;
-    int draws = 0;
-};
-
-class BenchDevice : public FakeGfxDevice
-{
-public:
-    DynamicVBO* CreateDynamicVBO() override { return NewWithLabel<ReusedVBO>(kMemGfxDevice); }
-};
+using bench_support::BenchDevice;
+using bench_support::ReusedVBO;
 
 struct Scene
 {
