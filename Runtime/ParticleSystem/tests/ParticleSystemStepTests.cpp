@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/hash/CRC32.h"
+#include "Runtime/core/modules/IAnimation.h"
 
 namespace particle_system_step_tests
 {
@@ -639,5 +640,51 @@ TEST_F(ManagerWorld, TheLongestLifetimeChainStopsAtASystemAlreadyOnIt)
     // a -> b -> c: 0.5 + 2 + 3; the links back to a are not followed.
     EXPECT_FLOAT_EQ(5.5f, a->GetMaxLifetimeWithSubEmitters(0.5f));
     EXPECT_FLOAT_EQ(0.0f, MakeSystem("alone")->GetMaxLifetimeWithSubEmitters(0.5f));
+}
+} // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+// Records what the particle module hands the animation module.
+class RecordingAnimationModule : public IAnimation
+{
+public:
+    void RegisterCustomBinding(int customType, IAnimationBinding* binding) override
+    {
+        calls.push_back({customType, binding});
+    }
+    struct Call
+    {
+        int type;
+        IAnimationBinding* binding;
+    };
+    std::vector<Call> calls;
+};
+
+TEST(ParticlePropertyBindingRegistration, TheTableIsRegisteredOnlyWithAnAnimationModule)
+{
+    IAnimation* before = GetAnimationModule();
+    UnregisterParticleSystemPropertyBinding();
+
+    SetAnimationModule(nullptr);
+    RegisterParticleSystemPropertyBinding();
+    EXPECT_EQ(nullptr, GetParticleSystemPropertyBinding());
+
+    RecordingAnimationModule animation;
+    SetAnimationModule(&animation);
+    RegisterParticleSystemPropertyBinding();
+    RegisterParticleSystemPropertyBinding();
+    ASSERT_NE(nullptr, GetParticleSystemPropertyBinding());
+    ASSERT_EQ(1u, animation.calls.size());
+    EXPECT_EQ(ParticleSystemPropertyBinding::kCustomBindingType, animation.calls[0].type);
+    EXPECT_EQ(static_cast<IAnimationBinding*>(GetParticleSystemPropertyBinding()), animation.calls[0].binding);
+
+    UnregisterParticleSystemPropertyBinding();
+    ASSERT_EQ(2u, animation.calls.size());
+    EXPECT_EQ(nullptr, animation.calls[1].binding);
+    EXPECT_EQ(nullptr, GetParticleSystemPropertyBinding());
+
+    SetAnimationModule(before);
+    RegisterParticleSystemPropertyBinding();
 }
 } // namespace particle_system_step_tests
