@@ -202,6 +202,13 @@ bool MeshFileImporter::CountRecords(std::string_view text, MeshFileRecords& reco
                                     }
                                     return true;
                                 });
+    // The mesh is built from managed arrays, whose lengths are 32-bit.
+    const size_t limit = static_cast<size_t>(INT32_MAX);
+    if (ok && (positions > limit || uvs > limit || normals > limit || corners > limit || entries > limit))
+    {
+        error = "more records than one mesh can hold";
+        return false;
+    }
     record.vertices.assign(positions, Vector3{});
     record.uv.assign(uvs, Vector2{});
     record.normals.assign(normals, Vector3{});
