@@ -57,7 +57,9 @@ public:
     SInt32 CountBursts(EmissionState& state, float from, float to, bool withRepeats);
     static SInt32 DrawBurstCount(XorshiftRandom& random, SInt32 minCount, SInt32 maxCount);
 
-    SInt32 GetBurstCount() const { return m_BurstCount; }
+    // The property table stores the count as given: readers see it clamped
+    // to the entries the module holds.
+    SInt32 GetBurstCount() const { return std::clamp(m_BurstCount, SInt32(0), SInt32(kMaxBursts)); }
     // Logs that stored bursts beyond the eighth were skipped.
     static void ReportSkippedBursts(size_t storedCount);
     // Clamped to the eight entries the module holds.
@@ -134,7 +136,7 @@ template <class TransferFunction> void EmissionModule::Transfer(TransferFunction
     // the stored count leaves the module's entries as they were.
     dynamic_array<ParticleSystemEmissionBurst> bursts(kMemDynamicArray);
     if constexpr (!TransferFunction::kIsReading)
-        bursts.assign(m_Bursts, m_Bursts + m_BurstCount);
+        bursts.assign(m_Bursts, m_Bursts + GetBurstCount());
     transfer.Transfer(bursts, "m_Bursts");
     if constexpr (TransferFunction::kIsReading)
     {

@@ -229,3 +229,24 @@ TEST(EmissionModuleTransfer, OlderStreamsConvertTheRateAndBurstCounts)
     EXPECT_EQ(30u, b.GetBurst(0).maxCount);
 }
 } // namespace emission_module_tests
+
+// A burst count written through the property table is stored as given; the
+// module's readers and its writer see at most the eight entries it holds.
+TEST(EmissionModule, APropertyTableBurstCountBeyondEightReadsOnlyTheHeldEntries)
+{
+    EmissionModule module;
+    for (int i = 0; i < 8; ++i)
+        module.GetBurst(i).time = float(i);
+    EmissionModulePropertyBindings bindings;
+    bindings.SetFloatValue(module, bindings.FindIndex("EmissionModule.m_BurstCount"), 100.0f);
+    EXPECT_EQ(8, module.GetBurstCount());
+    bindings.SetFloatValue(module, bindings.FindIndex("EmissionModule.m_BurstCount"), -5.0f);
+    EXPECT_EQ(0, module.GetBurstCount());
+
+    bindings.SetFloatValue(module, bindings.FindIndex("EmissionModule.m_BurstCount"), 100.0f);
+    const std::vector<UInt8> written = settings_test::WriteStructure(module);
+    EmissionModule read;
+    settings_test::ReadStructure<BinaryReadTransfer>(read, written);
+    EXPECT_EQ(8, read.GetBurstCount());
+    EXPECT_EQ(7.0f, read.GetBurst(7).time);
+}
