@@ -112,6 +112,12 @@ struct TreeBuilder
 
     void Append(ParticleSystem& system, JobFence* parentFence, int depth)
     {
+        // A system already placed at this depth or deeper had its children
+        // placed below it then; walking them again adds only entries that are
+        // dropped, and shared children (diamonds) would multiply the walk.
+        for (const TreeEntry& entry : entries)
+            if (entry.system == &system && entry.depth >= depth)
+                return;
         for (TreeEntry& entry : entries)
             if (entry.system == &system && entry.depth < depth)
                 entry.system = nullptr;
