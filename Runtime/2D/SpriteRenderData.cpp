@@ -78,7 +78,6 @@ bool SpriteRenderData::GenerateMesh(const Rectf& rect, const Vector2f& pivotOffs
     meshNeedsUpload = true;
     if (m_Mesh->m_IndexBuffer.size() >= 2)
         return true;
-    m_Mesh->m_SubMeshes.clear();
     GenerateQuadMesh(rect, pivotOffset, pixelsPerUnit);
     return false;
 }
