@@ -525,42 +525,6 @@ SkinningRecord* SkinnedMeshRenderer::PrepareSkinningWithBuffers(UInt32 flags)
     return record;
 }
 
-SkinningRecord* SkinnedMeshRenderer::PrepareSkinningForSampling(const Matrix4x4f& base)
-{
-    Mesh* mesh = m_CachedMesh;
-    if (mesh == nullptr)
-        return nullptr;
-    SharedMeshData& shared = mesh->GetSharedData();
-    const int active = GetActiveBlendShapeCount();
-    bool failed = false;
-    const bool bones = HasBoneSkinning(*mesh, failed);
-    if (failed)
-        return nullptr;
-    const bool shapes = (bones ? active > 0 : !mesh->m_Shapes.channels.empty()) && active > 0 &&
-                        AreBlendShapesConsistent(mesh->m_Shapes, shared.m_VertexData.GetVertexCount());
-    const int boneCount = bones ? int(shared.m_BindPoses.size()) : 0;
-    SkinningRecord* record = AllocateSkinningRecord(boneCount, active);
-    record->boneCount = boneCount;
-    record->blendShapeCount = shapes ? active : 0;
-    record->vertexCount = SInt32(shared.m_VertexData.GetVertexCount());
-    if (bones)
-    {
-        if (!FillBoneSkinning(*record, base))
-        {
-            ReleaseSkinningRecord(record);
-            return nullptr;
-        }
-    }
-    else
-        record->skinMatrices = nullptr;
-    if (shapes)
-    {
-        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + active, record->blendWeights);
-        record->blendShapes = &mesh->m_Shapes;
-    }
-    return record;
-}
-
 bool ComputeBoneWorldMatrices(SkinnedRendererRegistry* registry, SkinnedMeshRenderer& renderer, Matrix4x4f* out,
                               int count)
 {

@@ -83,7 +83,6 @@ public:
     bool IsGpuSkinningAllowed() const;
     SkinningRecord* PrepareSkinning(UInt32 flags);
     SkinningRecord* PrepareSkinningWithBuffers(UInt32 flags);
-    SkinningRecord* PrepareSkinningForSampling(const Matrix4x4f& base);
     bool ComputeBoneBoundsInRootSpace(MinMaxBounds& out);
     SharedGfxBuffer* GetSkinnedVertexBuffer(bool gpu);
     SharedGfxBuffer* GetCurrentSkinnedBuffer() const { return m_SkinnedBuffer; }
