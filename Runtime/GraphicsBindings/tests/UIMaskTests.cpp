@@ -173,6 +173,21 @@ TEST_F(UIMaskTest, EightMasksAboveLogAnErrorAndTheNinthDrawsUnmasked)
     EXPECT_EQ(1, log.CountMessages("nested 8 or more deep", kLogTypeError)) << log.ConsoleText();
 }
 
+TEST_F(UIMaskTest, ContentUnderThirtyTwoMasksGetsAWrappedStencilValue)
+{
+    ManagedMaterial* base = MakeMaterial();
+    GameObject* parent = nullptr;
+    for (int i = 0; i < 32; ++i)
+    {
+        Image* mask = MakeImage(("mask" + std::to_string(i)).c_str(), parent, true, base);
+        parent = &static_cast<Dazaz::Component*>(GetCachedNativePtr(mask))->GetGameObject();
+    }
+    Image* content = MakeImage("content", parent, false, base);
+    LogCapture log;
+    // 32 levels wrap to no stencil bits: the base material is drawn.
+    EXPECT_EQ(base, content->get_materialForRendering());
+}
+
 TEST_F(UIMaskTest, NestedRectMasksClipToTheIntersectionAndDisjointOnesAreInvalid)
 {
     GameObject* outerObject = MakeRect("outer", 0, 0, 100, 100);

@@ -95,7 +95,9 @@ Material* MaskableGraphic::GetModifiedMaterialImpl(Material* baseMaterial)
     }
     if (m_StencilValue > 0 && !maskable_graphic_detail::HasActiveMask(this, true))
     {
-        const int32_t bits = (1 << m_StencilValue) - 1;
+        // The depth comes from the hierarchy and may pass 31: the shift
+        // count wraps and the subtraction is done unsigned, as scripts do.
+        const int32_t bits = static_cast<int32_t>((1u << (static_cast<uint32_t>(m_StencilValue) & 31u)) - 1u);
         Material* maskMaterial = StencilMaterialCache::Add(baseMaterial, bits, 0, 3, 15, bits, 0);
         StencilMaterialCache::Remove(m_MaskMaterial);
         m_MaskMaterial = maskMaterial;
