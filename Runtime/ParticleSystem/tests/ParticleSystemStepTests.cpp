@@ -688,3 +688,32 @@ TEST(ParticlePropertyBindingRegistration, TheTableIsRegisteredOnlyWithAnAnimatio
     RegisterParticleSystemPropertyBinding();
 }
 } // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+// Each system of a chain lists every later one as a sub-emitter: a walk that
+// followed every route would visit the last system 2^23 times.
+TEST_F(ManagerWorld, SubEmittersSharedByManyParentsArePlacedOnce)
+{
+    std::vector<ParticleSystem*> chain;
+    for (int i = 0; i < 24; ++i)
+        chain.push_back(MakeSystem("link"));
+    for (size_t i = 0; i < chain.size(); ++i)
+    {
+        if (i > 0)
+            chain[i]->Stop(kParticleSystemStopEmittingAndClear);
+        chain[i]->GetModules().sub.SetEnabled(true);
+        for (size_t j = i + 1; j < chain.size(); ++j)
+        {
+            SubEmitterData entry;
+            entry.emitter = chain[j];
+            chain[i]->GetModules().sub.subEmitters.push_back(entry);
+        }
+    }
+    time->Frame(0.1);
+    CallPlayerLoopHook(kParticleUpdateHookSlot);
+    EXPECT_EQ(1, chain.back()->GetState().playState);
+    EXPECT_EQ(1, chain.back()->jobScheduled);
+    CallPlayerLoopHook(kParticleFinishHookSlot);
+}
+} // namespace particle_system_step_tests
