@@ -166,18 +166,14 @@ void Atlas::Load(System::String* text, System::String* imagesDirectory)
         region->y = y;
         region->uStart = static_cast<float>(x) / pageWidth;
         region->vStart = static_cast<float>(y) / pageHeight;
-        if (region->rotate)
-        {
-            region->uEnd = static_cast<float>(x + h) / pageWidth;
-            region->vEnd = static_cast<float>(y + w) / pageHeight;
-        }
-        else
-        {
-            region->uEnd = static_cast<float>(x + w) / pageWidth;
-            region->vEnd = static_cast<float>(y + h) / pageHeight;
-        }
-        region->width = w < 0 ? -w : w;
-        region->height = h < 0 ? -h : h;
+        // Sums in 64 bits: placements near the integer limits do not overflow.
+        const int64_t right = static_cast<int64_t>(x) + (region->rotate ? h : w);
+        const int64_t bottom = static_cast<int64_t>(y) + (region->rotate ? w : h);
+        region->uEnd = static_cast<float>(right) / pageWidth;
+        region->vEnd = static_cast<float>(bottom) / pageHeight;
+        // Negated in unsigned arithmetic, so the smallest integer stays itself.
+        region->width = w < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(w)) : w;
+        region->height = h < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(h)) : h;
         if (lines.ReadTuple(tuple) == 4)
         {
             region->splits = atlas_reader::Ints(tuple);

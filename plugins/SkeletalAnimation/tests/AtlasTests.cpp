@@ -178,6 +178,18 @@ TEST(Atlas, DamagedTextRaisesAndKeepsWhatWasRead)
         [] { ro2ded::New<Atlas>(S("p.png"), S(""), static_cast<AtlasTextureLoader*>(nullptr)); });
 }
 
+TEST(Atlas, PlacementsAtTheIntegerLimitsDoNotOverflow)
+{
+    Atlas* atlas = ReadAtlas("p.png\nsize: 10,10\nf: RGB888\nf: Nearest,Nearest\nr: none\n"
+                             "r\n rotate: false\n xy: 2147483647,2147483647\n size: 2147483647,-2147483648\n"
+                             " orig: 1,1\n offset: 0,0\n index: 0\n");
+    AtlasRegion* region = atlas->regions->get_Item(0);
+    EXPECT_FLOAT_EQ(4294967294.0f / 10.0f, region->uEnd);
+    EXPECT_FLOAT_EQ(-0.1f, region->vEnd);
+    EXPECT_EQ(2147483647, region->width);
+    EXPECT_EQ(INT32_MIN, region->height);
+}
+
 TEST(AtlasAttachmentLoader, CopiesRegionPlacementAndSearchesAtlasesInOrder)
 {
     Atlas* first = ReadAtlas(kTwoPages);
