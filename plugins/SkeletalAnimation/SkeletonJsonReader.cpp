@@ -67,6 +67,13 @@ int32_t Int(JsonObject* map, const char* key, int32_t defaultValue)
     return map->TryGetValue(Key(key), value) ? ToInt(value) : defaultValue;
 }
 
+// Twice a stored count (vertices to coordinates, hull points to values),
+// wrapping as unchecked arithmetic does rather than overflowing.
+int32_t Doubled(int32_t count)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(count) * 2u);
+}
+
 bool Bool(JsonObject* map, const char* key, bool defaultValue)
 {
     System::Object* value = nullptr;
@@ -482,7 +489,7 @@ Attachment* SkeletonJsonReader::ReadAttachment(JsonObject* map, Skin* skin, int3
         BoundingBoxAttachment* box = attachmentLoader->NewBoundingBoxAttachment(skin, name);
         if (box == nullptr)
             return nullptr;
-        skeleton_reading::SetVertices(box, Floats(map, keyVertices), Int(map, keyVertexCount, 0) * 2, scale, boneCount);
+        skeleton_reading::SetVertices(box, Floats(map, keyVertices), Doubled(Int(map, keyVertexCount, 0)), scale, boneCount);
         return box;
     }
     case 2:
@@ -510,7 +517,7 @@ Attachment* SkeletonJsonReader::ReadAttachment(JsonObject* map, Skin* skin, int3
         mesh->regionUvs = uvs;
         mesh->UpdateUvs();
         if (Has(map, keyHull))
-            mesh->hullLength = Int(map, keyHull, 0) * 2;
+            mesh->hullLength = Doubled(Int(map, keyHull, 0));
         if (Has(map, keyEdges))
             mesh->edges = IntArray<uint16_t>(map, keyEdges);
         return mesh;
@@ -522,7 +529,7 @@ Attachment* SkeletonJsonReader::ReadAttachment(JsonObject* map, Skin* skin, int3
             return nullptr;
         pathAttachment->closed = Bool(map, keyClosed, false);
         pathAttachment->constantSpeed = Bool(map, keyConstantSpeed, true);
-        skeleton_reading::SetVertices(pathAttachment, Floats(map, keyVertices), Int(map, keyVertexCount, 0) * 2, scale,
+        skeleton_reading::SetVertices(pathAttachment, Floats(map, keyVertices), Doubled(Int(map, keyVertexCount, 0)), scale,
                                       boneCount);
         pathAttachment->lengths = FloatArray(map, keyLengths, scale);
         return pathAttachment;

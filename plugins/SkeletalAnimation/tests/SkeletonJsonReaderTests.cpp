@@ -283,6 +283,20 @@ TEST(SkeletonJsonReader, DamagedDocumentsFailWithClearErrors)
     }
 }
 
+TEST(SkeletonJsonReader, HugeVertexAndHullCountsWrapInsteadOfOverflowing)
+{
+    SkeletonData* data = ReadJson(Skeleton(kBones, kSlots, R"(, "skins": {"default": {"s0": {
+        "box": {"type": "boundingbox", "vertexCount": 2000000000, "vertices": []},
+        "m": {"type": "mesh", "uvs": [0, 0], "vertices": [1, 2], "triangles": [], "hull": 1500000000}}}})"));
+    Skin* skin = data->skins->Items->Data()[0];
+    auto* box = ro2ded::As<BoundingBoxAttachment>(skin->GetAttachment(0, S("box")));
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(static_cast<int32_t>(4000000000u), box->worldVerticesLength);
+    auto* mesh = ro2ded::As<MeshAttachment>(skin->GetAttachment(0, S("m")));
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(static_cast<int32_t>(3000000000u), mesh->hullLength);
+}
+
 TEST(SkeletonJsonReader, WrappedErrorsKeepTheirCause)
 {
     const std::string text = Skeleton(kBones, kSlots, R"(, "animations": {"a": {"bones": {"b": {"rotate": [
