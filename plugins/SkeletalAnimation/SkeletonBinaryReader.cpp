@@ -492,7 +492,7 @@ Attachment* SkeletonBinaryReader::ReadAttachment(Skin* skin, int32_t slotIndex, 
         made->triangles = triangles;
         made->regionUvs = uvs;
         made->UpdateUvs();
-        made->hullLength = hull * 2;
+        made->hullLength = skeleton_reading::Doubled(hull);
         made->edges = edges;
         made->width = width * scale;
         made->height = height * scale;

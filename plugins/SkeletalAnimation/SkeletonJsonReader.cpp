@@ -21,6 +21,7 @@ namespace SkeletalAnimation
 namespace skeleton_json_reader
 {
 using namespace texts;
+using skeleton_reading::Doubled;
 using skeleton_reading::Fail;
 using skeleton_reading::FailNaming;
 
@@ -65,13 +66,6 @@ int32_t Int(JsonObject* map, const char* key, int32_t defaultValue)
 {
     System::Object* value = nullptr;
     return map->TryGetValue(Key(key), value) ? ToInt(value) : defaultValue;
-}
-
-// Twice a stored count (vertices to coordinates, hull points to values),
-// wrapping as unchecked arithmetic does rather than overflowing.
-int32_t Doubled(int32_t count)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(count) * 2u);
 }
 
 bool Bool(JsonObject* map, const char* key, bool defaultValue)

@@ -44,6 +44,11 @@ int32_t CheckIndex(int32_t index, int32_t count, const char* what)
     return index;
 }
 
+int32_t Doubled(int32_t count)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(count) * 2u);
+}
+
 void ResolveLinkedMeshes(SkeletonData* data, PendingLinkedMeshList* pending, const char* skinNotFound)
 {
     const int32_t count = pending->Count;

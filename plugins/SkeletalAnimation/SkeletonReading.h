@@ -33,6 +33,9 @@ namespace skeleton_reading
 [[noreturn]] void FailNaming(const char* lead, System::String* name);
 // Refuses an index read from a file that lies outside its list.
 int32_t CheckIndex(int32_t index, int32_t count, const char* what);
+// Twice a stored count (vertices to coordinates, hull points to values),
+// wrapping as unchecked arithmetic does rather than overflowing.
+int32_t Doubled(int32_t count);
 
 // Gives every pending mesh its parent, then empties the list.
 void ResolveLinkedMeshes(SkeletonData* data, PendingLinkedMeshList* pending, const char* skinNotFound);

@@ -122,6 +122,20 @@ TEST(SkeletonBinaryReader, DecodesItsPrimitives)
     EXPECT_EQ(50.0f, ro2ded::As<RegionAttachment>(data->defaultSkin->GetAttachment(0, S("r")))->width);
 }
 
+TEST(SkeletonBinaryReader, AHugeHullCountWrapsInsteadOfOverflowing)
+{
+    SkeletonData* data = ReadBinary(Minimal(PlainHeader, {0}, {0},
+                                            [](SkeletonBinaryEncoder& e)
+                                            {
+                                                e.Varint(1).Varint(0).Varint(1).String("m").String(nullptr).Byte(2);
+                                                e.String(nullptr).Int(0xFFFFFFFFu).Varint(1).Floats({0, 0});
+                                                e.Shorts({}).Bool(false).Floats({0, 0}).Varint(1500000000);
+                                            }));
+    auto* mesh = ro2ded::As<MeshAttachment>(data->defaultSkin->GetAttachment(0, S("m")));
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(static_cast<int32_t>(3000000000u), mesh->hullLength);
+}
+
 TEST(SkeletonBinaryReader, EveryTruncationFailsWithAManagedError)
 {
     const std::vector<uint8_t> full = FullSkeletonBinary();
