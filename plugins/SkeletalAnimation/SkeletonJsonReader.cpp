@@ -46,14 +46,9 @@ float ToFloat(System::Object* value)
     return ro2ded::Unbox<float>(ro2ded::NullCheck(value));
 }
 
-// Truncation toward zero; values outside int32 give its minimum, as the
-// unchecked conversion does.
 int32_t ToInt(System::Object* value)
 {
-    const float f = ToFloat(value);
-    if (!(f > -2147483904.0f && f < 2147483648.0f))
-        return INT32_MIN;
-    return static_cast<int32_t>(f);
+    return skeleton_reading::TruncatedInt(ToFloat(value));
 }
 
 float Float(JsonObject* map, const char* key, float defaultValue)

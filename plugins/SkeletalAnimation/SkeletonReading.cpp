@@ -49,6 +49,13 @@ int32_t Doubled(int32_t count)
     return static_cast<int32_t>(static_cast<uint32_t>(count) * 2u);
 }
 
+int32_t TruncatedInt(float value)
+{
+    if (!(value > -2147483904.0f && value < 2147483648.0f))
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 void ResolveLinkedMeshes(SkeletonData* data, PendingLinkedMeshList* pending, const char* skinNotFound)
 {
     const int32_t count = pending->Count;
@@ -156,13 +163,13 @@ void SetVertices(VertexAttachment* attachment, const std::vector<float>& values,
     {
         if (i >= values.size())
             Fail(texts::kCountTooLarge + std::string("vertices"));
-        const int32_t groups = static_cast<int32_t>(values[i++]);
+        const int32_t groups = TruncatedInt(values[i++]);
         if (groups < 0 || static_cast<size_t>(groups) > (values.size() - i) / 4)
             Fail(texts::kCountTooLarge + std::string("vertex bones"));
         bones.push_back(groups);
         for (int32_t k = 0; k < groups; ++k, i += 4)
         {
-            bones.push_back(CheckIndex(static_cast<int32_t>(values[i]), boneCount, "vertex bone"));
+            bones.push_back(CheckIndex(TruncatedInt(values[i]), boneCount, "vertex bone"));
             weights.push_back(values[i + 1] * scale);
             weights.push_back(values[i + 2] * scale);
             weights.push_back(values[i + 3]);

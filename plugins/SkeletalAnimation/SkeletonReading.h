@@ -36,6 +36,9 @@ int32_t CheckIndex(int32_t index, int32_t count, const char* what);
 // Twice a stored count (vertices to coordinates, hull points to values),
 // wrapping as unchecked arithmetic does rather than overflowing.
 int32_t Doubled(int32_t count);
+// Truncation toward zero; values outside int32 give its minimum, as the
+// unchecked conversion does.
+int32_t TruncatedInt(float value);
 
 // Gives every pending mesh its parent, then empties the list.
 void ResolveLinkedMeshes(SkeletonData* data, PendingLinkedMeshList* pending, const char* skinNotFound);

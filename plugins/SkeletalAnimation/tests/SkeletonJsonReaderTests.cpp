@@ -297,6 +297,17 @@ TEST(SkeletonJsonReader, HugeVertexAndHullCountsWrapInsteadOfOverflowing)
     EXPECT_EQ(static_cast<int32_t>(3000000000u), mesh->hullLength);
 }
 
+TEST(SkeletonJsonReader, OutOfRangeWeightedVertexNumbersFail)
+{
+    for (const char* vertices : {"[1e20, 0, 0, 0, 1]", "[-1e20, 0, 0, 0, 1]", "[1, 1e20, 0, 0, 1]"})
+    {
+        const std::string text = Skeleton(kBones, kSlots,
+                                          std::string(R"(, "skins": {"default": {"s0": {"box": {"type": "boundingbox",
+            "vertexCount": 1, "vertices": )") + vertices + "}}}}");
+        EXPECT_EQ("System.Exception", ManagedRaiseOf([&] { ReadJson(text); }).className) << vertices;
+    }
+}
+
 TEST(SkeletonJsonReader, WrappedErrorsKeepTheirCause)
 {
     const std::string text = Skeleton(kBones, kSlots, R"(, "animations": {"a": {"bones": {"b": {"rotate": [
