@@ -34,54 +34,55 @@ struct SequenceItem : System::Object
 
 struct TweenBase : SequenceItem
 {
+    // The state every tick reads and writes comes first, so a tick touches
+    // as few cache lines of each tween as it can; the rest follows.
     float speedFactor = 0.0f;
-    bool playsBackward = false;
-    System::Object* tag = nullptr;
-    System::Object* targetObject = nullptr;
+    float loopDuration = 0.0f;
+    float loopPosition = 0.0f;
+    int32_t loopsDone = 0;
+    int32_t loopCount = 0;
+    float delayElapsed = 0.0f;
     UpdateChannel updateChannel = UpdateChannel::Frame;
+    LoopMode loopMode = LoopMode::FromStart;
+    EaseKind ease = EaseKind::Unspecified;
+    float easeStrength = 0.0f;
+    float easeWavePeriod = 0.0f;
+    bool alive = false;
+    bool playing = false;
+    bool playsBackward = false;
     bool ignoresTimeScale = false;
-    TweenHandler* playHandler = nullptr;
-    TweenHandler* pauseHandler = nullptr;
-    TweenHandler* rewindHandler = nullptr;
+    bool delayDone = true;
+    bool initialized = false;
+    bool settingsLocked = false;
+    bool completed = false;
+    bool hasPlayed = false;
+    bool killOnComplete = false;
+    bool relative = false;
     TweenHandler* updateHandler = nullptr;
+    TweenHandler* rewindHandler = nullptr;
     TweenHandler* loopCompleteHandler = nullptr;
     TweenHandler* completeHandler = nullptr;
+    TweenHandler* pauseHandler = nullptr;
+    CustomEaseFunction* easeFunction = nullptr;
+    System::Object* tag = nullptr;
+    System::Object* targetObject = nullptr;
+    TweenHandler* playHandler = nullptr;
     TweenHandler* killHandler = nullptr;
     TweenIndexHandler* waypointHandler = nullptr;
     bool fromMode = false;
     bool blendable = false;
     bool poolable = false;
     bool durationIsSpeed = false;
-    bool killOnComplete = false;
-    float loopDuration = 0.0f;
-    int32_t loopCount = 0;
-    LoopMode loopMode = LoopMode::FromStart;
+    bool inSequence = false;
     float startDelay = 0.0f;
-    bool relative = false;
-    EaseKind ease = EaseKind::Unspecified;
-    CustomEaseFunction* easeFunction = nullptr;
-    float easeStrength = 0.0f;
-    float easeWavePeriod = 0.0f;
+    float totalDuration = 0.0f;
     TypeIdentity valueTypeId = nullptr;
     TypeIdentity storeTypeId = nullptr;
     TypeIdentity optionsTypeId = nullptr;
-    bool alive = false;
-    bool inSequence = false;
     TweenSequence* parentSequence = nullptr;
     int32_t activeSlot = -1;
     StartupSpecial startupSpecial = StartupSpecial::None;
-    bool settingsLocked = false;
-    bool initialized = false;
-    bool hasPlayed = false;
-    float loopPosition = 0.0f;
-    float totalDuration = 0.0f;
-    int32_t loopsDone = 0;
-    bool playing = false;
-    bool completed = false;
-    float delayElapsed = 0.0f;
-    bool delayDone = true;
     int32_t waypointIndex = -1;
-
     // Virtual operations, in slot order.
     static inline ro2ded::VirtualSlot<void()> ResetStateSlot;
     static inline ro2ded::VirtualSlot<bool()> CheckTargetSlot;

@@ -51,6 +51,7 @@ bool CrossManyLoopsBackward(float duration, float& position, int32_t& loops)
 
 void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelta)
 {
+    constexpr int32_t kPrefetchDistance = 8;
     EnsureTables();
     if (needsCompaction)
         Compact();
@@ -84,6 +85,10 @@ void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelt
         if (i >= activeSlots->get_Length())
             break;
         TweenBase* t = activeSlots->Data()[i];
+        // Tweens lie apart in the managed heap: ask for the state of one a
+        // few slots on while this one is worked through.
+        if (i + kPrefetchDistance < count && i + kPrefetchDistance < activeSlots->get_Length())
+            __builtin_prefetch(activeSlots->Data()[i + kPrefetchDistance]);
         if (t == nullptr || t->updateChannel != channel)
             continue;
         if (!t->alive)
