@@ -35,6 +35,7 @@
 #include "managed/engine/Resources.h"
 #include "managed/engine/Texture.h"
 #include "platform/gles/EAGLContext.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
