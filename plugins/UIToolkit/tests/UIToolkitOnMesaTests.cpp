@@ -593,4 +593,61 @@ TEST_F(LabelsOnMesa, AFontTextureRebuildRefillsTheSharedDrawCallOfItsLabels)
     UILabel::OnFontTextureRebuilt(other);
     EXPECT_EQ(dc->mMesh->get_vertexCount(), 0);
 }
+
+TEST_F(LabelsOnMesa, SymbolsMatchAgainstTheAtlasAndDynamicTextShowsThemInAChildWidget)
+{
+    DazazEngine::GameObject* root = MakeObject("root");
+    root->AddComponent<UIRoot>()->minHeight = 16;
+    UIAtlas* atlas = MakeObject("atlas")->AddComponent<UIAtlas>();
+    atlas->set_spriteMaterial(DefaultMaterial());
+    auto* smile = ro2ded::New<UISpriteData>();
+    smile->name = System::String::New("smile");
+    smile->width = 2;
+    smile->height = 1;
+    atlas->get_spriteRecords()->Add(smile);
+    UIFont* symbols = BlockFont(MakeObject("symbols"));
+    symbols->set_atlas(atlas);
+    symbols->AddSymbol(System::String::New("#abc"), System::String::New("smile"));
+    symbols->AddSymbol(System::String::New("#a"), System::String::New("smile"));
+    symbols->AddSymbol(System::String::New("#zz"), System::String::New("missing"));
+    // "#abc" is longer than the rest of the text and is passed over.
+    FontSymbol* s = symbols->MatchSymbol(System::String::New("x#ab"), 1, 4);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ro2ded::ToUtf8(s->sequence), "#a");
+    EXPECT_EQ(s->Width(), 2);
+    EXPECT_FLOAT_EQ(s->UvRect().m_Width, 1.0f);
+    EXPECT_FLOAT_EQ(s->UvRect().m_Height, 0.5f);
+    EXPECT_EQ(symbols->MatchSymbol(System::String::New("#zz"), 0, 3), nullptr);
+    EXPECT_EQ(symbols->MatchSymbol(System::String::New("a#a"), 0, 3), nullptr);
+
+    // A dynamic UI font with a symbol font: the label's symbols go to a
+    // child widget while its text holds a symbol prefix.
+    UIFont* dynamicUi = MakeObject("dynamic")->AddComponent<UIFont>();
+    dynamicUi->set_dynamicFont(DynamicFont(16));
+    dynamicUi->set_symbolFont(symbols);
+    UILabel* label = AddLabel(root, "label", 0.0f, 0.0f);
+    label->set_bitmapFont(dynamicUi);
+    label->set_text(System::String::New("hi #a"));
+    label->UpdateSymbolWidget();
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(label->mSymbolWidget));
+    UIWidget* child = label->mSymbolWidget;
+    EXPECT_TRUE(child->get_enabled());
+    EXPECT_EQ(child->get_depth(), 200);
+    EXPECT_FALSE(child->fillGeometry);
+    EXPECT_EQ(child->get_material(), atlas->get_spriteMaterial());
+
+    // Printing puts the symbol's quad into the child's geometry only.
+    auto* v = ro2ded::New<GrowableList<DazazEngine::Vector3>>();
+    auto* u = ro2ded::New<GrowableList<DazazEngine::Vector2>>();
+    auto* c = ro2ded::New<GrowableList<DazazEngine::Color>>();
+    label->OnFill(v, u, c);
+    EXPECT_EQ(child->geometry->positions->size, 4);
+    EXPECT_EQ(child->geometry->uvs->size, 4);
+    EXPECT_EQ(v->size % 4, 0);
+
+    label->set_text(System::String::New("plain"));
+    label->UpdateSymbolWidget();
+    EXPECT_EQ(label->mSymbolWidget, child);
+    EXPECT_FALSE(child->get_enabled());
+}
 } // namespace ui_toolkit_on_mesa_tests
