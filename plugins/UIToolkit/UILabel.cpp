@@ -648,7 +648,6 @@ void UILabel::LabelMigrateSettings()
     }
     mLegacyWidth = mLegacyHeight = 0;
     mLegacyShrink = false;
-    ResizeCollider();
 }
 
 void UISymbolWidget::SymbolSetMaterial(DazazEngine::Material* value)

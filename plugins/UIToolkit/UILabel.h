@@ -135,6 +135,14 @@ struct UILabel : UIWidget
     static inline GrowableList<int32_t>* sScratchIndices = nullptr;
     static inline DazazEngine::Font::TextureRebuiltHandler* sFontRebuiltHandler = nullptr;
 
+    // Obsolete notices of the deprecated members.
+    static constexpr const char* kFontAssetObsolete = "Use UILabel.bitmapFont instead";
+    static constexpr const char* kTextWidthObsolete = "Use 'width' instead";
+    static constexpr const char* kTextHeightObsolete = "Use 'height' instead";
+    static constexpr const char* kShrinksContentObsolete =
+        "Use 'overflowMethod == UILabel.Overflow.ShrinkContent' instead";
+    static constexpr const char* kFindCharacterIndexObsolete = "Use UILabel.GetCharacterAtPosition instead";
+
     static GrowableList<UILabel*>* ActiveLabels();
     static void ForgetStatics();
 

@@ -225,6 +225,46 @@ TEST_F(LabelTest, WrapAndCountWithoutAFontGiveTheNeutralAnswer)
     EXPECT_EQ(ro2ded::ToUtf8(out), "ab\nc");
 }
 
+TEST_F(LabelTest, OldDataMigratesToAnOverflowAndSingleLineOnce)
+{
+    struct Case
+    {
+        int32_t legacyWidth, maxLines;
+        UILabelOverflow overflow;
+        int32_t width;
+    };
+    const Case cases[] = {{300, 0, UILabelOverflow::ShrinkContent, 300},
+                          {300, 2, UILabelOverflow::GrowHeight, 300},
+                          {0, 0, UILabelOverflow::GrowToFit, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.legacyWidth * 10 + c.maxLines);
+        UILabel* label = MakeLabel("ab");
+        label->mLegacyWidth = c.legacyWidth;
+        label->mMaxLines = c.maxLines;
+        label->MigrateSettings();
+        EXPECT_EQ(label->get_overflowMethod(), c.overflow);
+        if (c.width > 0)
+            EXPECT_EQ(label->get_width(), c.width);
+        EXPECT_EQ(label->mLegacyWidth, 0);
+        EXPECT_EQ(label->get_fontSize(), 16);
+    }
+    UILabel* old = MakeLabel("ab");
+    old->mLinesUpgraded = false;
+    old->mMaxLines = 3;
+    old->OnStart();
+    EXPECT_EQ(old->get_maxLines(), 1);
+    EXPECT_TRUE(old->mLinesUpgraded);
+
+    // Null and empty texts: nothing to change, the empty string is stored.
+    UILabel* t = MakeLabel("x");
+    t->set_text(nullptr);
+    EXPECT_EQ(ro2ded::ToUtf8(t->get_text()), "");
+    EXPECT_NE(t->get_text(), nullptr);
+    t->set_text(nullptr);
+    EXPECT_NE(t->get_text(), nullptr);
+}
+
 using FontTest = ui_text_test_support::TextEngineTest;
 
 TEST_F(FontTest, ReplacementsNeverFormTwoFontCyclesAndLongerLoopsEnd)
