@@ -23,6 +23,14 @@ bool PremultipliedFont(UIFont* f)
     return Object::ObjectToBool(f) && f->get_premultipliedAlphaShader();
 }
 
+void EnsureScratchLists()
+{
+    if (UILabel::sScratchPositions == nullptr)
+        UILabel::sScratchPositions = ro2ded::New<GrowableList<Vector3>>();
+    if (UILabel::sScratchIndices == nullptr)
+        UILabel::sScratchIndices = ro2ded::New<GrowableList<int32_t>>();
+}
+
 void AddFlat(GrowableList<Vector2>* uvs, GrowableList<Color>* cols, int32_t count, Color c)
 {
     for (int32_t k = 0; k < count; ++k)
@@ -165,10 +173,7 @@ int32_t UILabel::GetCharacterAtPosition(Vector2 localPoint, bool precise)
     System::String* text = get_printedText();
     if (System::String::IsNullOrEmpty(text))
         return 0;
-    if (sScratchPositions == nullptr)
-        sScratchPositions = ro2ded::New<GrowableList<Vector3>>();
-    if (sScratchIndices == nullptr)
-        sScratchIndices = ro2ded::New<GrowableList<int32_t>>();
+    ui_label_geometry::EnsureScratchLists();
     PushTextSettings();
     if (precise)
         UIText::BuildCharacterBoxes(text, sScratchPositions, sScratchIndices);
@@ -285,10 +290,7 @@ int32_t UILabel::MoveCharacterIndex(int32_t currentIndex, int32_t key)
     System::String* text = get_printedText();
     if (System::String::IsNullOrEmpty(text))
         return 0;
-    if (sScratchPositions == nullptr)
-        sScratchPositions = ro2ded::New<GrowableList<Vector3>>();
-    if (sScratchIndices == nullptr)
-        sScratchIndices = ro2ded::New<GrowableList<int32_t>>();
+    ui_label_geometry::EnsureScratchLists();
     const float step = static_cast<float>(get_baseFontSize());
     PushTextSettings();
     UIText::BuildCaretStops(text, sScratchPositions, sScratchIndices);

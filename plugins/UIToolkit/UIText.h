@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "managed/engine/Font.h"
@@ -12,6 +13,17 @@
 struct UIFont;
 struct FontSymbol;
 struct UIGeometry;
+
+namespace ui_text_colors
+{
+// The linear blend of all four channels, the factor clamped to 0..1.
+inline DazazEngine::Color Blend(DazazEngine::Color from, DazazEngine::Color to, float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    return DazazEngine::Color{from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+                              from.a + (to.a - from.a) * t};
+}
+} // namespace ui_text_colors
 
 // The one glyph record the text engine fills and hands out: the quad's
 // corners relative to the pen, its four texture corners (texels of the font

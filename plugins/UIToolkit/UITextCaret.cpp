@@ -18,6 +18,40 @@ System::String* OrSpace(System::String* text)
     return System::String::IsNullOrEmpty(text) ? System::String::New(" ") : text;
 }
 
+// The pen of a layout walk and the characters that take no room: a line
+// feed ends the line (after the walk's own line-end work), other control
+// characters reset the kerning, and with markup a code is skipped.
+struct Pen
+{
+    System::String* text;
+    float x = 0.0f, y = 0.0f;
+    int32_t prev = 0;
+
+    template <typename LineEnd> bool SkipsRoomless(int32_t& i, char16_t ch, LineEnd&& lineEnd)
+    {
+        if (ch == u'\n')
+        {
+            lineEnd(i);
+            y += UIText::lineAdvance;
+            x = 0.0f;
+            prev = 0;
+            return true;
+        }
+        if (ch < u' ')
+        {
+            prev = 0;
+            return true;
+        }
+        int32_t end = i;
+        if (UIText::parseMarkup && UIText::SkipMarkup(text, end))
+        {
+            i = end - 1;
+            return true;
+        }
+        return false;
+    }
+};
+
 void AddQuad(GrowableList<Vector3>* list, float x0, float y0, float x1, float y1)
 {
     list->Add(Vector3{x0, y0, 0.0f});
@@ -34,37 +68,25 @@ void UIText::BuildCaretStops(System::String* text, GrowableList<Vector3>* verts,
     const float halfSize = sizeScale * requestedSize * 0.5f;
     const bool aligned = textAlignment != UITextAlignment::Left;
     int32_t lineStart = verts->size;
-    float x = 0.0f, y = 0.0f;
-    int32_t prev = 0;
+    ui_text_caret::Pen pen{text};
+    float &x = pen.x, &y = pen.y;
+    int32_t& prev = pen.prev;
+    const auto lineEnd = [&](int32_t)
+    {
+        if (aligned)
+        {
+            AlignLine(verts, lineStart, x - scaledSpacingX, 1);
+            lineStart = verts->size;
+        }
+    };
     const int32_t n = text->get_Length();
     for (int32_t i = 0; i < n; ++i)
     {
         const char16_t ch = text->GetChars()[i];
         verts->Add(Vector3{x, -y - halfSize, 0.0f});
         indices->Add(i);
-        if (ch == u'\n')
-        {
-            if (aligned)
-            {
-                AlignLine(verts, lineStart, x - scaledSpacingX, 1);
-                lineStart = verts->size;
-            }
-            y += lineAdvance;
-            x = 0.0f;
-            prev = 0;
+        if (pen.SkipsRoomless(i, ch, lineEnd))
             continue;
-        }
-        if (ch < u' ')
-        {
-            prev = 0;
-            continue;
-        }
-        int32_t end = i;
-        if (parseMarkup && SkipMarkup(text, end))
-        {
-            i = end - 1;
-            continue;
-        }
         FontSymbol* symbol = symbolsActive ? FindSymbol(text, i, n) : nullptr;
         float w;
         if (symbol != nullptr)
@@ -110,35 +132,23 @@ void UIText::BuildCharacterBoxes(System::String* text, GrowableList<Vector3>* ve
     const float fullSize = sizeScale * requestedSize;
     const bool aligned = textAlignment != UITextAlignment::Left;
     int32_t lineStart = verts->size;
-    float x = 0.0f, y = 0.0f;
-    int32_t prev = 0;
+    ui_text_caret::Pen pen{text};
+    float &x = pen.x, &y = pen.y;
+    int32_t& prev = pen.prev;
+    const auto lineEnd = [&](int32_t)
+    {
+        if (aligned)
+        {
+            AlignLine(verts, lineStart, x - scaledSpacingX, 2);
+            lineStart = verts->size;
+        }
+    };
     const int32_t n = text->get_Length();
     for (int32_t i = 0; i < n; ++i)
     {
         const char16_t ch = text->GetChars()[i];
-        if (ch == u'\n')
-        {
-            if (aligned)
-            {
-                AlignLine(verts, lineStart, x - scaledSpacingX, 2);
-                lineStart = verts->size;
-            }
-            y += lineAdvance;
-            x = 0.0f;
-            prev = 0;
+        if (pen.SkipsRoomless(i, ch, lineEnd))
             continue;
-        }
-        if (ch < u' ')
-        {
-            prev = 0;
-            continue;
-        }
-        int32_t end = i;
-        if (parseMarkup && SkipMarkup(text, end))
-        {
-            i = end - 1;
-            continue;
-        }
         FontSymbol* symbol = symbolsActive ? FindSymbol(text, i, n) : nullptr;
         float right;
         if (symbol != nullptr)
@@ -194,8 +204,9 @@ void UIText::BuildCaretAndSelection(System::String* text, int32_t start, int32_t
     int32_t highlightStart = highlight != nullptr ? highlight->size : 0;
     bool caretPlaced = false, highlighting = false;
     Vector2 lastBottom{0.0f, 0.0f}, lastTop{0.0f, 0.0f};
-    float x = 0.0f, y = 0.0f;
-    int32_t prev = 0;
+    ui_text_caret::Pen pen{text};
+    float &x = pen.x, &y = pen.y;
+    int32_t& prev = pen.prev;
     const int32_t n = text->get_Length();
     auto closeHighlight = [&]()
     {
@@ -233,25 +244,8 @@ void UIText::BuildCaretAndSelection(System::String* text, int32_t start, int32_t
             AddQuad(caret, x - 1.0f, -y - fullSize, x + 1.0f, -y);
             caretPlaced = true;
         }
-        if (ch == u'\n')
-        {
-            lineEnd(i);
-            y += lineAdvance;
-            x = 0.0f;
-            prev = 0;
+        if (pen.SkipsRoomless(i, ch, lineEnd))
             continue;
-        }
-        if (ch < u' ')
-        {
-            prev = 0;
-            continue;
-        }
-        int32_t codeEnd = i;
-        if (parseMarkup && SkipMarkup(text, codeEnd))
-        {
-            i = codeEnd - 1;
-            continue;
-        }
         FontSymbol* symbol = symbolsActive ? FindSymbol(text, i, n) : nullptr;
         const float w = symbol != nullptr ? sizeScale * symbol->Advance() : GlyphAdvance(ch, prev);
         if (w == 0.0f)

@@ -16,12 +16,7 @@ using DazazEngine::Vector3;
 
 namespace ui_text_geometry
 {
-Color Blend(Color from, Color to, float t)
-{
-    t = std::clamp(t, 0.0f, 1.0f);
-    return Color{from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
-                 from.a + (to.a - from.a) * t};
-}
+using ui_text_colors::Blend;
 
 float BlendF(float from, float to, float t)
 {

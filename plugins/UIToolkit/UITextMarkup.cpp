@@ -28,12 +28,7 @@ bool At(System::String* text, int32_t i, const char16_t* code, int32_t length)
            std::u16string_view(code, static_cast<size_t>(length));
 }
 
-Color Blend(Color from, Color to, float t)
-{
-    t = std::clamp(t, 0.0f, 1.0f);
-    return Color{from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
-                 from.a + (to.a - from.a) * t};
-}
+using ui_text_colors::Blend;
 
 // The hex digits as written, upper-cased (the encoders' form).
 bool SameHex(System::String* encoded, System::String* text, int32_t from, int32_t count)
