@@ -109,8 +109,10 @@ void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, G
         const DazazEngine::Rect r = bitmapFont->get_uvRect();
         map.xMin = r.m_XMin;
         map.yMax = r.m_YMin + r.m_Height;
-        map.invX = r.m_Width / static_cast<float>(bitmapFont->get_textureWidth());
-        map.invY = r.m_Height / static_cast<float>(bitmapFont->get_textureHeight());
+        // A glyph table that never learnt its texture size maps texels as
+        // if the texture were one pixel, instead of dividing by zero.
+        map.invX = r.m_Width / static_cast<float>(std::max(bitmapFont->get_textureWidth(), 1));
+        map.invY = r.m_Height / static_cast<float>(std::max(bitmapFont->get_textureHeight(), 1));
     }
     const float sizePD = static_cast<float>(pixelSize) * densityScale;
     const bool aligned = textAlignment != UITextAlignment::Left;
