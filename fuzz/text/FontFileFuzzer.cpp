@@ -10,20 +10,15 @@
 #include "fuzz/FuzzConsole.h"
 #include "tests/support/ObjectWorld.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+namespace font_file_fuzzer
 {
-    fuzz_console::Silence();
-    StartObjectWorld([](TypeRegistry&) {});
-    InitializeFontFaces();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void LoadAndRender(const uint8_t* data, size_t size)
 {
     TextRendering::Font* font = CreateObject<TextRendering::Font>();
     font->SetFontSize(16);
     TextRendering::FontImpl& impl = font->GetImpl();
-    impl.GetFontData().assign(data, data + size);
+    if (size > 0)
+        impl.GetFontData().assign(data, data + size);
     impl.LoadFaceFromFontData();
     for (const unsigned code : {unsigned('A'), unsigned('g'), unsigned(' '), 0x4E00u, 0x1F600u})
     {
@@ -39,5 +34,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     Object::Delete(font);
+}
+} // namespace font_file_fuzzer
+
+// The system font library keeps a little memory per fallback lookup that it
+// frees only at its own shut-down; that is not the reader's leak.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_console::Silence();
+    StartObjectWorld([](TypeRegistry&) {});
+    TextRendering::InitializeFontFaces();
+    // A font without a face falls back to the system's fonts, whose lookup
+    // keeps process-wide caches: made once here, not charged to an input.
+    font_file_fuzzer::LoadAndRender(nullptr, 0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    font_file_fuzzer::LoadAndRender(data, size);
     return 0;
 }
