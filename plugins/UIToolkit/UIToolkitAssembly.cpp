@@ -3,8 +3,10 @@
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/ByteLineReader.h"
 #include "plugins/UIToolkit/EventDelegate.h"
+#include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/GrowableList.h"
 #include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/SpringPosition.h"
@@ -14,13 +16,16 @@
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIEventListener.h"
+#include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIGeometry.h"
+#include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UIText.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -128,6 +133,10 @@ void DefineToolkitClasses()
                           GrowableList<DazazEngine::Color>, GrowableList<DazazEngine::Vector2>,
                           GrowableList<DazazEngine::Vector3>, GrowableList<DazazEngine::Vector4>, ByteLineReader,
                           Localization, LocalizationLoaderCallback, LocalizationChangedCallback>();
+    ro2ded::DefineClasses<BitmapGlyph, BitmapFontData, FontSymbol, TextGlyph, UIText, UITextAlignment, UITextSymbolMode,
+                          UITextScriptMode, UIFont, UILabel, UISymbolWidget, UILabelOverflow, UILabelEffect,
+                          UILabelCrispMode, UILabelTextModifier, UILabelTextAlignment, UILabelModifierCallback,
+                          GrowableList<UILabel*>>();
     ro2ded::DefineClasses<UIAnchoredRectSideAnchor, UIAnchoredRectAnchorUpdate, UIRootScalingMode, UIRootFitRule,
                           UIOrthoCamera, UIIntTag, UIGeometry, UIWidgetAspectRatioSource, UIWidgetHitCheck,
                           UIWidgetChangeCallback, UIWidgetPostFillCallback, UIWidgetContainer, UIPanelClipping,
@@ -165,6 +174,8 @@ void ForgetRuntimeState(void*)
     UICamera::ForgetStatics();
     UIScrollView::activeViews = nullptr;
     ByteLineReader::csvFields = nullptr;
+    UIText::ResetStatics();
+    UILabel::ForgetStatics();
 }
 
 // Runtime shut-down lets go of the dictionaries, the chosen language, the

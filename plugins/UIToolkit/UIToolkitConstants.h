@@ -105,4 +105,13 @@ inline constexpr const char* kDrawCallListObsolete = "Use UIDrawCall.activeList"
 // Nodes of this name are left out of widget bounds.
 inline constexpr const char* kBoundsExcludedName = "_UIBoundsExcluded";
 inline constexpr const char* kNoCameraForLayerText = "No camera draws layer ";
+
+// Shaders whose names hold these draw premultiplied alpha, or a bitmap font
+// packed one glyph per colour channel.
+inline constexpr const char* kPremultipliedShaderMarker = "Premultiplied";
+inline constexpr const char* kPackedShaderMarker = "Packed";
+// A font symbol starts with one of these: the captions of keys 35 and 38.
+inline constexpr const char16_t* const kSymbolPrefixes[2] = {u"#", u"&"};
+// The label's child that draws symbols beside dynamic text.
+inline constexpr const char* kSymbolChildName = "_UISymbols";
 } // namespace uitoolkit

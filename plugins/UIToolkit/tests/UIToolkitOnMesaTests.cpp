@@ -21,6 +21,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -30,13 +31,22 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Font.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Texture.h"
 #include "platform/gles/EAGLContext.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/UIToolkit/BitmapFontData.h"
+#include "plugins/UIToolkit/FontSymbol.h"
+#include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UIFont.h"
+#include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UIText.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "tests/support/MesaRendering.h"
@@ -46,6 +56,8 @@
 namespace ui_toolkit_on_mesa_tests
 {
 const int kSize = 32;
+// The back buffer's side: the label tests draw on a larger screen.
+inline int gScreenSize = kSize;
 
 // A solid quad drawn with its material.
 struct SolidQuad : UIWidget
@@ -97,18 +109,18 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         eagl::Context* context = static_cast<eagl::Context*>(GetDefaultMasterContext());
         ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(context->RenderbufferStorage(kSize, kSize));
-        device->SetBackBufferSize(kSize, kSize);
+        ASSERT_TRUE(context->RenderbufferStorage(gScreenSize, gScreenSize));
+        device->SetBackBufferSize(gScreenSize, gScreenSize);
         m_World.Start();
         m_Screen = CreateScreenManagerIPhone(kMemDefault);
-        SetCurrentScreenSize(kSize, kSize);
+        SetCurrentScreenSize(gScreenSize, gScreenSize);
         m_Mapper = CreateObject<ScriptMapper>();
         SetManagerPtrInContext(kScriptMapper, m_Mapper);
         InstallCameraModule();
         InstallRenderLoopModule();
         CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
+        host.screenWidth = [] { return gScreenSize; };
+        host.screenHeight = [] { return gScreenSize; };
     }
     void TearDown() override
     {
@@ -284,5 +296,358 @@ TEST_F(ToolkitOnMesa, TheSampleUIShadersCarryTheNamesDrawCallsCompose)
         EXPECT_EQ(ro2ded::ToUtf8(DazazEngine::Shader::Find(System::String::New(f.second.c_str()))->get_name()),
                   f.second);
     }
+}
+
+// Labels on a 128-pixel screen: one unit is one pixel, the origin at the
+// centre, white text on a black background.
+class LabelsOnMesa : public ToolkitOnMesa
+{
+protected:
+    static constexpr int kScreen = 128;
+    void SetUp() override
+    {
+        gScreenSize = kScreen;
+        ToolkitOnMesa::SetUp();
+        UIText::ResetStatics();
+    }
+    void TearDown() override
+    {
+        UIText::ResetStatics();
+        // The font textures go while the device is still there.
+        for (::Object* o : m_FontObjects)
+            ::Object::Delete(o);
+        ToolkitOnMesa::TearDown();
+        gScreenSize = kSize;
+    }
+    // DejaVu Sans through the engine's dynamic fonts.
+    DazazEngine::Font* DynamicFont(int size)
+    {
+        auto* font = DazazEngine::Font::FontCreateFromSystemFont(System::String::New("DejaVu Sans"), size);
+        auto& native = *static_cast<TextRendering::Font*>(GetCachedNativePtr(font));
+        m_FontObjects.push_back(native.GetTexture().Get());
+        m_FontObjects.push_back(native.GetDefaultMaterial().Get());
+        m_FontObjects.push_back(&native);
+        return font;
+    }
+    // The sample's text shader over the dynamic font's texture: vertex
+    // colour with the glyph coverage as alpha.
+    DazazEngine::Material* TextMaterial(DazazEngine::Font* font)
+    {
+        ::Material* m = ::Material::CreateMaterial(SampleShader("Font.shader"), 0);
+        m_Materials.push_back(m);
+        auto* managed = static_cast<DazazEngine::Material*>(GetScriptingWrapper(m));
+        auto& native = *static_cast<TextRendering::Font*>(GetCachedNativePtr(font));
+        managed->MaterialSetMainTexture(
+            static_cast<DazazEngine::Texture*>(GetScriptingWrapper(native.GetTexture().Get())));
+        return managed;
+    }
+    // A bitmap font drawn by the test: glyphs 'A' and 'B' are solid white
+    // 6 x 16 blocks of a 32 x 16 texture, advancing 8.
+    UIFont* BlockFont(DazazEngine::GameObject* holder)
+    {
+        ::Material* m = ::Material::CreateMaterial(SampleShader("ToolkitUnlitTinted.shader"), 0);
+        m_Materials.push_back(m);
+        auto* mat = static_cast<DazazEngine::Material*>(GetScriptingWrapper(m));
+        auto* tex = ro2ded::New<DazazEngine::Texture2D>(32, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x)
+            {
+                const bool ink = x < 6 || (x >= 8 && x < 14);
+                tex->SetPixel(x, y, ink ? DazazEngine::Color{1, 1, 1, 1} : DazazEngine::Color{0, 0, 0, 0});
+            }
+        tex->Apply();
+        mat->MaterialSetMainTexture(tex);
+        UIFont* font = holder->AddComponent<UIFont>();
+        font->set_material(mat);
+        BitmapFontData* data = font->get_fontData();
+        data->charSize = 16;
+        data->texWidth = 32;
+        data->texHeight = 16;
+        for (int k = 0; k < 2; ++k)
+        {
+            BitmapGlyph* g = data->GetGlyph('A' + k, true);
+            g->x = 8 * k;
+            g->y = 0;
+            g->width = 6;
+            g->height = 16;
+            g->advance = 8;
+        }
+        return font;
+    }
+    UILabel* AddLabel(DazazEngine::GameObject* parent, const char* name, float x, float y)
+    {
+        DazazEngine::GameObject* go = MakeObject(name, parent);
+        UILabel* label = go->AddComponent<UILabel>();
+        // The pivot first: changing it moves the object to keep the rectangle.
+        label->set_pivot(UIWidgetPivot::TopLeft);
+        go->get_transform()->TransformSetLocalPosition(DazazEngine::Vector3{x, y, 0.0f});
+        label->set_color(DazazEngine::Color{1, 1, 1, 1});
+        return label;
+    }
+    ::Camera* BlackCamera()
+    {
+        GameObject* eye = scene_test::MakeGameObject("Camera");
+        ::Camera* camera = CreateObject<::Camera>();
+        camera->Reset();
+        camera->SetClearFlags(::Camera::kSolidColor);
+        camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(1.0f);
+        eye->AddComponentInternal(camera);
+        return camera;
+    }
+    std::vector<UInt8> Render()
+    {
+        device->BeginFrame();
+        PrepareCamerasForRendering();
+        RenderCamerasOfManager(0);
+        std::vector<UInt8> shot(size_t(kScreen) * kScreen * 4);
+        EXPECT_TRUE(device->CaptureScreenshot(0, 0, kScreen, kScreen, shot.data()));
+        device->EndFrame();
+        return shot;
+    }
+    // Screen rectangles of a label's glyph quads (the panel sits at the
+    // root's origin, the screen's centre; rows count from the bottom).
+    struct PixelRect
+    {
+        int x0, y0, x1, y1;
+    };
+    static std::vector<PixelRect> GlyphRects(UILabel* label)
+    {
+        std::vector<PixelRect> rects;
+        const DazazEngine::Vector3 at = label->get_cachedTransform()->TransformGetLocalPosition();
+        GrowableList<DazazEngine::Vector3>* p = label->geometry->positions;
+        for (int32_t q = 0; q + 3 < p->size; q += 4)
+        {
+            float xs[2] = {p->Get(q).x, p->Get(q + 2).x};
+            float ys[2] = {p->Get(q).y, p->Get(q + 1).y};
+            rects.push_back(PixelRect{int(std::floor(std::min(xs[0], xs[1]) + at.x)) + kScreen / 2,
+                                      int(std::floor(std::min(ys[0], ys[1]) + at.y)) + kScreen / 2,
+                                      int(std::ceil(std::max(xs[0], xs[1]) + at.x)) + kScreen / 2,
+                                      int(std::ceil(std::max(ys[0], ys[1]) + at.y)) + kScreen / 2});
+        }
+        return rects;
+    }
+    static int Brightest(const std::vector<UInt8>& shot, const PixelRect& r, int channel)
+    {
+        int best = 0;
+        for (int y = std::max(r.y0, 0); y < std::min(r.y1, kScreen); ++y)
+            for (int x = std::max(r.x0, 0); x < std::min(r.x1, kScreen); ++x)
+                best = std::max(best, int(mesa_rendering::PixelAt(shot, kScreen, x, y)[channel]));
+        return best;
+    }
+
+    std::vector<::Object*> m_FontObjects;
+};
+
+TEST_F(LabelsOnMesa, DynamicAndBitmapLabelsDrawTheirGlyphsAndNothingElse)
+{
+    DazazEngine::GameObject* root = MakeObject("root");
+    root->get_transform()->TransformSetPosition(DazazEngine::Vector3{0.0f, 0.0f, 5.0f});
+    root->AddComponent<UIRoot>()->minHeight = 16;
+    DazazEngine::GameObject* panelObject = MakeObject("panel", root);
+    UIPanel* panel = panelObject->AddComponent<UIPanel>();
+
+    DazazEngine::Font* dejaVu = DynamicFont(32);
+    UILabel* hello = AddLabel(panelObject, "hello", -60.0f, 60.0f);
+    hello->set_dynamicFont(dejaVu);
+    hello->set_fontSize(32);
+    hello->set_material(TextMaterial(dejaVu));
+    hello->set_text(System::String::New("Hello"));
+
+    UILabel* red = AddLabel(panelObject, "red", 20.0f, 60.0f);
+    red->set_dynamicFont(dejaVu);
+    red->set_fontSize(32);
+    red->set_material(hello->get_material());
+    red->set_text(System::String::New("[FF0000]R[-]"));
+
+    UILabel* blocks = AddLabel(panelObject, "blocks", -60.0f, -20.0f);
+    blocks->set_bitmapFont(BlockFont(MakeObject("font")));
+    blocks->set_text(System::String::New("ABAB"));
+
+    BlackCamera();
+    m_World.Frame();
+    m_World.Frame();
+    ASSERT_EQ(root->get_transform()->TransformGetLocalScale().y, 2.0f / kScreen);
+    ASSERT_GE(panel->drawCalls->size, 2);
+    const std::vector<UInt8> shot = Render();
+
+    std::vector<PixelRect> all;
+    const std::pair<UILabel*, size_t> expected[] = {{hello, 5}, {red, 1}, {blocks, 4}};
+    for (const auto& [label, glyphs] : expected)
+    {
+        const std::vector<PixelRect> rects = GlyphRects(label);
+        ASSERT_EQ(rects.size(), glyphs) << ro2ded::ToUtf8(label->get_text());
+        for (const PixelRect& r : rects)
+        {
+            EXPECT_GT(Brightest(shot, r, 0), 200) << ro2ded::ToUtf8(label->get_text()) << " at " << r.x0 << "," << r.y0;
+            all.push_back(r);
+        }
+    }
+    // The markup glyph reads red.
+    const PixelRect r = GlyphRects(red)[0];
+    EXPECT_GT(Brightest(shot, r, 0), 200);
+    EXPECT_LT(Brightest(shot, r, 1), 40);
+    EXPECT_LT(Brightest(shot, r, 2), 40);
+    // The block glyphs are solid: their centres are white.
+    for (const PixelRect& b : GlyphRects(blocks))
+    {
+        const UInt8* c = mesa_rendering::PixelAt(shot, kScreen, (b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+        EXPECT_GT(c[0], 240);
+        EXPECT_GT(c[1], 240);
+    }
+    // Outside every glyph quad (one pixel of filtering margin) the screen
+    // stays black.
+    int stray = 0;
+    for (int y = 0; y < kScreen; ++y)
+        for (int x = 0; x < kScreen; ++x)
+        {
+            bool inside = false;
+            for (const PixelRect& q : all)
+                inside = inside || (x >= q.x0 - 1 && x < q.x1 + 1 && y >= q.y0 - 1 && y < q.y1 + 1);
+            const UInt8* px = mesa_rendering::PixelAt(shot, kScreen, x, y);
+            if (!inside && (px[0] > 8 || px[1] > 8 || px[2] > 8))
+                ++stray;
+        }
+    EXPECT_EQ(stray, 0);
+}
+
+TEST_F(LabelsOnMesa, CrispTextShrinksTheRealFontSizeAndPlainTextScales)
+{
+    DazazEngine::GameObject* root = MakeObject("root");
+    root->AddComponent<UIRoot>()->minHeight = 16;
+    DazazEngine::Font* dejaVu = DynamicFont(16);
+    // The natural widths at 12 and 14 pixels, crisp and scaled.
+    UILabel* probe = AddLabel(root, "probe", 0.0f, 0.0f);
+    probe->set_dynamicFont(dejaVu);
+    probe->set_text(System::String::New("Hello world"));
+    probe->mCrispMode = UILabelCrispMode::Always;
+    probe->set_fontSize(12);
+    const float crisp12 = probe->get_printedSize().x;
+    probe->set_fontSize(14);
+    const float crisp14 = probe->get_printedSize().x;
+    probe->mCrispMode = UILabelCrispMode::Never;
+    probe->set_fontSize(16);
+    const float scaled16 = probe->get_printedSize().x;
+    const int width = int(std::ceil(std::max(crisp12, scaled16 * 0.75f)));
+    ASSERT_LT(width, std::min(crisp14, scaled16 * 0.875f));
+
+    for (const bool crisp : {false, true})
+    {
+        SCOPED_TRACE(crisp);
+        UILabel* label = AddLabel(root, "shrink", 0.0f, 0.0f);
+        label->set_dynamicFont(dejaVu);
+        label->mCrispMode = crisp ? UILabelCrispMode::Always : UILabelCrispMode::Never;
+        label->set_overflowMethod(UILabelOverflow::ShrinkContent);
+        label->set_maxLines(1);
+        label->set_text(System::String::New("Hello world"));
+        label->SetDimensions(width, 100);
+        label->ProcessText(false, true);
+        EXPECT_EQ(label->mFinalSize, crisp ? 12 : 16);
+        EXPECT_FLOAT_EQ(label->mScale, crisp ? 1.0f : 0.75f);
+        EXPECT_EQ(label->get_finalFontSize(), 12);
+    }
+}
+
+TEST_F(LabelsOnMesa, AFontTextureRebuildRefillsTheSharedDrawCallOfItsLabels)
+{
+    DazazEngine::GameObject* root = MakeObject("root");
+    root->get_transform()->TransformSetPosition(DazazEngine::Vector3{0.0f, 0.0f, 5.0f});
+    root->AddComponent<UIRoot>()->minHeight = 16;
+    DazazEngine::GameObject* panelObject = MakeObject("panel", root);
+    UIPanel* panel = panelObject->AddComponent<UIPanel>();
+    DazazEngine::Font* dejaVu = DynamicFont(16);
+    DazazEngine::Material* material = TextMaterial(dejaVu);
+    UILabel* labels[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        labels[k] = AddLabel(panelObject, "shared", -50.0f, 40.0f - 20.0f * k);
+        labels[k]->set_dynamicFont(dejaVu);
+        labels[k]->set_material(material);
+        labels[k]->set_text(System::String::New("abc"));
+    }
+    BlackCamera();
+    m_World.Frame();
+    m_World.Frame();
+    ASSERT_EQ(panel->drawCalls->size, 1);
+    UIDrawCall* dc = panel->drawCalls->Get(0);
+    ASSERT_NE(dc->mMesh, nullptr);
+    // The mesh keeps its buffers in rounded-up sizes.
+    const int32_t filled = dc->mMesh->get_vertexCount();
+    ASSERT_GE(filled, 3 * 12);
+    EXPECT_EQ(UILabel::ActiveLabels()->size, 3);
+
+    // The glyphs are written again into the one draw call's mesh, and the
+    // queue of draw calls is emptied.
+    dc->mMesh->Clear();
+    for (UILabel* label : labels)
+        label->mChanged = false;
+    UILabel::OnFontTextureRebuilt(dejaVu);
+    EXPECT_EQ(dc->mMesh->get_vertexCount(), filled);
+    EXPECT_EQ(UILabel::sRebuildDrawCalls->get_Count(), 0);
+    for (UILabel* label : labels)
+        EXPECT_TRUE(label->mChanged);
+    // A font no label uses changes nothing.
+    DazazEngine::Font* other = DynamicFont(20);
+    dc->mMesh->Clear();
+    UILabel::OnFontTextureRebuilt(other);
+    EXPECT_EQ(dc->mMesh->get_vertexCount(), 0);
+}
+
+TEST_F(LabelsOnMesa, SymbolsMatchAgainstTheAtlasAndDynamicTextShowsThemInAChildWidget)
+{
+    DazazEngine::GameObject* root = MakeObject("root");
+    root->AddComponent<UIRoot>()->minHeight = 16;
+    UIAtlas* atlas = MakeObject("atlas")->AddComponent<UIAtlas>();
+    atlas->set_spriteMaterial(DefaultMaterial());
+    auto* smile = ro2ded::New<UISpriteData>();
+    smile->name = System::String::New("smile");
+    smile->width = 2;
+    smile->height = 1;
+    atlas->get_spriteRecords()->Add(smile);
+    UIFont* symbols = BlockFont(MakeObject("symbols"));
+    symbols->set_atlas(atlas);
+    symbols->AddSymbol(System::String::New("#abc"), System::String::New("smile"));
+    symbols->AddSymbol(System::String::New("#a"), System::String::New("smile"));
+    symbols->AddSymbol(System::String::New("#zz"), System::String::New("missing"));
+    // "#abc" is longer than the rest of the text and is passed over.
+    FontSymbol* s = symbols->MatchSymbol(System::String::New("x#ab"), 1, 4);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ro2ded::ToUtf8(s->sequence), "#a");
+    EXPECT_EQ(s->Width(), 2);
+    EXPECT_FLOAT_EQ(s->UvRect().m_Width, 1.0f);
+    EXPECT_FLOAT_EQ(s->UvRect().m_Height, 0.5f);
+    EXPECT_EQ(symbols->MatchSymbol(System::String::New("#zz"), 0, 3), nullptr);
+    EXPECT_EQ(symbols->MatchSymbol(System::String::New("a#a"), 0, 3), nullptr);
+
+    // A dynamic UI font with a symbol font: the label's symbols go to a
+    // child widget while its text holds a symbol prefix.
+    UIFont* dynamicUi = MakeObject("dynamic")->AddComponent<UIFont>();
+    dynamicUi->set_dynamicFont(DynamicFont(16));
+    dynamicUi->set_symbolFont(symbols);
+    UILabel* label = AddLabel(root, "label", 0.0f, 0.0f);
+    label->set_bitmapFont(dynamicUi);
+    label->set_text(System::String::New("hi #a"));
+    label->UpdateSymbolWidget();
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(label->mSymbolWidget));
+    UIWidget* child = label->mSymbolWidget;
+    EXPECT_TRUE(child->get_enabled());
+    EXPECT_EQ(child->get_depth(), 200);
+    EXPECT_FALSE(child->fillGeometry);
+    EXPECT_EQ(child->get_material(), atlas->get_spriteMaterial());
+
+    // Printing puts the symbol's quad into the child's geometry only.
+    auto* v = ro2ded::New<GrowableList<DazazEngine::Vector3>>();
+    auto* u = ro2ded::New<GrowableList<DazazEngine::Vector2>>();
+    auto* c = ro2ded::New<GrowableList<DazazEngine::Color>>();
+    label->OnFill(v, u, c);
+    EXPECT_EQ(child->geometry->positions->size, 4);
+    EXPECT_EQ(child->geometry->uvs->size, 4);
+    EXPECT_EQ(v->size % 4, 0);
+
+    label->set_text(System::String::New("plain"));
+    label->UpdateSymbolWidget();
+    EXPECT_EQ(label->mSymbolWidget, child);
+    EXPECT_FALSE(child->get_enabled());
 }
 } // namespace ui_toolkit_on_mesa_tests

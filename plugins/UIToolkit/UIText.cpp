@@ -1,0 +1,334 @@
+#include "plugins/UIToolkit/UIText.h"
+
+#include "managed/engine/Mathf.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "plugins/UIToolkit/BitmapFontData.h"
+#include "plugins/UIToolkit/FontSymbol.h"
+#include "plugins/UIToolkit/UIFont.h"
+#include "plugins/UIToolkit/UIGeometry.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
+
+using DazazEngine::CharacterInfo;
+using DazazEngine::Mathf;
+
+using DazazEngine::Vector2;
+
+namespace ui_text_glyphs
+{
+constexpr char16_t kThinSpace = 0x2009;
+
+// The edges of an engine character record, y up from the baseline.
+float MinX(const CharacterInfo& ci)
+{
+    return ci.vert.m_XMin;
+}
+float MaxX(const CharacterInfo& ci)
+{
+    return ci.vert.m_XMin + ci.vert.m_Width;
+}
+float MaxY(const CharacterInfo& ci)
+{
+    return ci.vert.m_YMin;
+}
+float MinY(const CharacterInfo& ci)
+{
+    return ci.vert.m_YMin + ci.vert.m_Height;
+}
+// Texture corners of the glyph's own corners: the font texture keeps the
+// top row at the rectangle's y + height, and stores wide glyphs turned, so
+// the top-left and bottom-right corners trade places for those.
+Vector2 UvTopLeft(const CharacterInfo& ci)
+{
+    const DazazEngine::Rect& r = ci.uv;
+    return ci.flipped ? Vector2{r.m_XMin + r.m_Width, r.m_YMin} : Vector2{r.m_XMin, r.m_YMin + r.m_Height};
+}
+Vector2 UvBottomLeft(const CharacterInfo& ci)
+{
+    return Vector2{ci.uv.m_XMin, ci.uv.m_YMin};
+}
+Vector2 UvBottomRight(const CharacterInfo& ci)
+{
+    const DazazEngine::Rect& r = ci.uv;
+    return ci.flipped ? Vector2{r.m_XMin, r.m_YMin + r.m_Height} : Vector2{r.m_XMin + r.m_Width, r.m_YMin};
+}
+Vector2 UvTopRight(const CharacterInfo& ci)
+{
+    const DazazEngine::Rect& r = ci.uv;
+    return Vector2{r.m_XMin + r.m_Width, r.m_YMin + r.m_Height};
+}
+
+bool QueryEngine(int32_t ch)
+{
+    return UIText::engineFont->GetCharacterInfo(static_cast<char16_t>(ch), UIText::engineCharInfo, UIText::pixelSize,
+                                                static_cast<DazazEngine::FontStyle>(UIText::engineFontStyle));
+}
+
+BitmapGlyph* BitmapGlyphOf(int32_t ch)
+{
+    BitmapFontData* data = UIText::bitmapFont->get_fontData();
+    if (data == nullptr)
+        return nullptr;
+    return data->GetGlyph(ch == kThinSpace ? u' ' : ch);
+}
+} // namespace ui_text_glyphs
+
+void UIText::EnsureStatics()
+{
+    if (scratchGlyph == nullptr)
+        scratchGlyph = ro2ded::New<TextGlyph>();
+    if (colorStack == nullptr)
+        colorStack = ro2ded::New<GrowableList<DazazEngine::Color>>();
+    if (lineWidths == nullptr)
+        lineWidths = ro2ded::New<GrowableList<float>>();
+}
+
+void UIText::ResetStatics()
+{
+    symbolFont = nullptr;
+    bitmapFont = nullptr;
+    engineFont = nullptr;
+    scratchGlyph = nullptr;
+    requestedSize = 16;
+    sizeScale = 1.0f;
+    densityScale = 1.0f;
+    engineFontStyle = 0;
+    textAlignment = UITextAlignment::Left;
+    tintColor = DazazEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+    boxWidth = boxHeight = wrapWidth = wrapHeight = 1000000;
+    lineLimit = 0;
+    useGradient = false;
+    gradientBottomColor = gradientTopColor = DazazEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+    parseMarkup = false;
+    extraSpacingX = extraSpacingY = 0.0f;
+    premultiplyAlpha = false;
+    symbolMode = UITextSymbolMode::None;
+    pixelSize = 0;
+    scaledSpacingX = lineAdvance = baselineOffset = 0.0f;
+    symbolsActive = false;
+    colorStack = nullptr;
+    markupAlpha = 1.0f;
+    engineCharInfo = CharacterInfo{};
+    lineWidths = nullptr;
+    gradientColor0 = gradientColor1 = DazazEngine::Color{};
+}
+
+void UIText::RefreshMetrics(bool requestGlyphs)
+{
+    EnsureStatics();
+    pixelSize = Mathf::MathfRoundToInt(static_cast<float>(requestedSize) / densityScale);
+    scaledSpacingX = extraSpacingX * sizeScale;
+    lineAdvance = (static_cast<float>(requestedSize) + extraSpacingY) * sizeScale;
+    symbolsActive = DazazEngine::Object::ObjectToBool(symbolFont) && symbolFont->get_hasSymbols() && parseMarkup &&
+                    symbolMode != UITextSymbolMode::None;
+    if (!DazazEngine::Object::ObjectToBool(engineFont) || !requestGlyphs)
+        return;
+    const auto style = static_cast<DazazEngine::FontStyle>(engineFontStyle);
+    engineFont->RequestCharactersInTexture(System::String::New(")_-"), pixelSize, style);
+    if (!ui_text_glyphs::QueryEngine(u')') || ui_text_glyphs::MaxY(engineCharInfo) == 0.0f)
+    {
+        engineFont->RequestCharactersInTexture(System::String::New("A"), pixelSize, style);
+        if (!ui_text_glyphs::QueryEngine(u'A'))
+        {
+            baselineOffset = 0.0f;
+            return;
+        }
+    }
+    const float top = ui_text_glyphs::MaxY(engineCharInfo);
+    const float bottom = ui_text_glyphs::MinY(engineCharInfo);
+    baselineOffset = Mathf::MathfRound(top + (static_cast<float>(pixelSize) - top + bottom) * 0.5f);
+}
+
+void UIText::RequestGlyphs(System::String* text)
+{
+    if (DazazEngine::Object::ObjectToBool(engineFont))
+        engineFont->RequestCharactersInTexture(text, pixelSize, static_cast<DazazEngine::FontStyle>(engineFontStyle));
+}
+
+FontSymbol* UIText::FindSymbol(System::String* text, int32_t index, int32_t textLength)
+{
+    if (!DazazEngine::Object::ObjectToBool(symbolFont))
+        return nullptr;
+    return symbolFont->MatchSymbol(text, index, textLength);
+}
+
+float UIText::GlyphAdvance(int32_t ch, int32_t prev)
+{
+    if (DazazEngine::Object::ObjectToBool(bitmapFont))
+    {
+        BitmapGlyph* g = ui_text_glyphs::BitmapGlyphOf(ch);
+        if (g == nullptr)
+            return 0.0f;
+        int32_t advance = ch == ui_text_glyphs::kThinSpace ? g->advance >> 1 : g->advance;
+        if (prev != 0)
+            advance += g->GetKerning(prev);
+        return static_cast<float>(advance) * sizeScale;
+    }
+    if (DazazEngine::Object::ObjectToBool(engineFont))
+    {
+        if (!ui_text_glyphs::QueryEngine(ch))
+            return 0.0f;
+        return static_cast<float>(static_cast<int32_t>(engineCharInfo.advance)) * sizeScale * densityScale;
+    }
+    return 0.0f;
+}
+
+TextGlyph* UIText::LoadGlyph(int32_t ch, int32_t prev)
+{
+    EnsureStatics();
+    TextGlyph* g = scratchGlyph;
+    if (DazazEngine::Object::ObjectToBool(bitmapFont))
+    {
+        BitmapGlyph* b = ui_text_glyphs::BitmapGlyphOf(ch);
+        if (b == nullptr)
+            return nullptr;
+        const int32_t kerning = prev != 0 ? b->GetKerning(prev) : 0;
+        g->posMin.x = static_cast<float>(b->offsetX + kerning);
+        g->posMax.y = static_cast<float>(-b->offsetY);
+        g->posMax.x = g->posMin.x + static_cast<float>(b->width);
+        g->posMin.y = g->posMax.y - static_cast<float>(b->height);
+        g->uv0 = Vector2{static_cast<float>(b->x), static_cast<float>(b->y + b->height)};
+        g->uv2 = Vector2{static_cast<float>(b->x + b->width), static_cast<float>(b->y)};
+        g->uv1 = Vector2{g->uv0.x, g->uv2.y};
+        g->uv3 = Vector2{g->uv2.x, g->uv0.y};
+        const int32_t advance = ch == ui_text_glyphs::kThinSpace ? b->advance >> 1 : b->advance;
+        g->advance = static_cast<float>(kerning + advance);
+        g->channelMask = b->channel;
+        if (sizeScale != 1.0f)
+        {
+            g->posMin = g->posMin * sizeScale;
+            g->posMax = g->posMax * sizeScale;
+            g->advance *= sizeScale;
+        }
+        return g;
+    }
+    if (DazazEngine::Object::ObjectToBool(engineFont))
+    {
+        if (!ui_text_glyphs::QueryEngine(ch))
+            return nullptr;
+        const CharacterInfo& ci = engineCharInfo;
+        g->posMin.x = Mathf::MathfRound(ui_text_glyphs::MinX(ci));
+        g->posMax.x = Mathf::MathfRound(ui_text_glyphs::MaxX(ci));
+        g->posMin.y = Mathf::MathfRound(ui_text_glyphs::MaxY(ci) - baselineOffset);
+        g->posMax.y = Mathf::MathfRound(ui_text_glyphs::MinY(ci) - baselineOffset);
+        g->uv0 = ui_text_glyphs::UvTopLeft(ci);
+        g->uv1 = ui_text_glyphs::UvBottomLeft(ci);
+        g->uv2 = ui_text_glyphs::UvBottomRight(ci);
+        g->uv3 = ui_text_glyphs::UvTopRight(ci);
+        g->advance = static_cast<float>(static_cast<int32_t>(ci.advance));
+        g->channelMask = 0;
+        const float factor = sizeScale * densityScale;
+        if (factor != 1.0f)
+        {
+            g->posMin = g->posMin * factor;
+            g->posMax = g->posMax * factor;
+            g->advance *= factor;
+        }
+        return g;
+    }
+    return nullptr;
+}
+
+void TextGlyph::DefineClass(ro2ded::ClassBuilder<TextGlyph>& c)
+{
+    c.Name(uitoolkit::kAssembly, "", "TextGlyph")
+        .Field("posMin", &TextGlyph::posMin)
+        .Field("posMax", &TextGlyph::posMax)
+        .Field("uv0", &TextGlyph::uv0)
+        .Field("uv1", &TextGlyph::uv1)
+        .Field("uv2", &TextGlyph::uv2)
+        .Field("uv3", &TextGlyph::uv3)
+        .Field("advance", &TextGlyph::advance)
+        .Field("channelMask", &TextGlyph::channelMask)
+        .Constructor<>();
+}
+
+void DefineClass(ro2ded::ClassBuilder<UITextAlignment>& c)
+{
+    c.NestedIn<UIText>("Alignment");
+    c.Value("Default", UITextAlignment::Default);
+    c.Value("Left", UITextAlignment::Left);
+    c.Value("Center", UITextAlignment::Center);
+    c.Value("Right", UITextAlignment::Right);
+    c.Value("Justified", UITextAlignment::Justified);
+}
+
+void DefineClass(ro2ded::ClassBuilder<UITextSymbolMode>& c)
+{
+    c.NestedIn<UIText>("SymbolMode");
+    c.Value("None", UITextSymbolMode::None);
+    c.Value("Plain", UITextSymbolMode::Plain);
+    c.Value("Colored", UITextSymbolMode::Colored);
+}
+
+void DefineClass(ro2ded::ClassBuilder<UITextScriptMode>& c)
+{
+    c.NestedIn<UIText>("ScriptMode");
+    c.Value("Normal", UITextScriptMode::Normal);
+    c.Value("Subscript", UITextScriptMode::Subscript);
+    c.Value("Superscript", UITextScriptMode::Superscript);
+}
+
+void UIText::DefineClass(ro2ded::ClassBuilder<UIText>& c)
+{
+    bool (*wrapFull)(System::String*, System::String*&, bool, bool, bool) = &UIText::WrapToRegion;
+    bool (*wrapShort)(System::String*, System::String*&, bool) = &UIText::WrapToRegion;
+    c.Name(uitoolkit::kAssembly, "", "UIText")
+        .StaticField("bitmapFont", &UIText::bitmapFont)
+        .StaticField("symbolFont", &UIText::symbolFont)
+        .StaticField("engineFont", &UIText::engineFont)
+        .StaticField("requestedSize", &UIText::requestedSize)
+        .StaticField("sizeScale", &UIText::sizeScale)
+        .StaticField("densityScale", &UIText::densityScale)
+        .StaticField("engineFontStyle", &UIText::engineFontStyle)
+        .StaticField("textAlignment", &UIText::textAlignment)
+        .StaticField("tintColor", &UIText::tintColor)
+        .StaticField("boxWidth", &UIText::boxWidth)
+        .StaticField("boxHeight", &UIText::boxHeight)
+        .StaticField("wrapWidth", &UIText::wrapWidth)
+        .StaticField("wrapHeight", &UIText::wrapHeight)
+        .StaticField("lineLimit", &UIText::lineLimit)
+        .StaticField("useGradient", &UIText::useGradient)
+        .StaticField("gradientBottomColor", &UIText::gradientBottomColor)
+        .StaticField("gradientTopColor", &UIText::gradientTopColor)
+        .StaticField("parseMarkup", &UIText::parseMarkup)
+        .StaticField("extraSpacingX", &UIText::extraSpacingX)
+        .StaticField("extraSpacingY", &UIText::extraSpacingY)
+        .StaticField("premultiplyAlpha", &UIText::premultiplyAlpha)
+        .StaticField("symbolMode", &UIText::symbolMode)
+        .StaticField("pixelSize", &UIText::pixelSize)
+        .StaticField("scaledSpacingX", &UIText::scaledSpacingX)
+        .StaticField("lineAdvance", &UIText::lineAdvance)
+        .StaticField("baselineOffset", &UIText::baselineOffset)
+        .StaticField("symbolsActive", &UIText::symbolsActive)
+        .Method("RefreshMetrics", &UIText::RefreshMetrics)
+        .Method("RefreshMetrics", &UIText::RefreshMetricsDefault)
+        .Method("RequestGlyphs", &UIText::RequestGlyphs)
+        .Method("FindSymbol", &UIText::FindSymbol)
+        .Method("GlyphAdvance", &UIText::GlyphAdvance)
+        .Method("LoadGlyph", &UIText::LoadGlyph)
+        .Method("SkipMarkup", &UIText::SkipMarkup)
+        .Method("ParseAlphaHex", &UIText::ParseAlphaHex)
+        .Method("ParseColor", &UIText::ParseColor)
+        .Method("ParseColorRgb", &UIText::ParseColorRgb)
+        .Method("ParseColorRgba", &UIText::ParseColorRgba)
+        .Method("EncodeColor", &UIText::EncodeColor)
+        .Method("EncodeColorRgb", &UIText::EncodeColorRgb)
+        .Method("EncodeColorRgba", &UIText::EncodeColorRgba)
+        .Method("EncodeAlphaHex", &UIText::EncodeAlphaHex)
+        .Method("WrapInColor", &UIText::WrapInColor)
+        .Method("IsHexDigit", &UIText::IsHexDigit)
+        .Method("StripSymbols", &UIText::StripSymbols)
+        .Method("IsBlank", &UIText::IsBlank)
+        .Method("MeasureText", &UIText::MeasureText)
+        .Method("FitOffsetFromEnd", &UIText::FitOffsetFromEnd)
+        .Method("TailThatFits", &UIText::TailThatFits)
+        .Method("WrapToRegion", wrapFull)
+        .Method("WrapToRegion", wrapShort)
+        .Method("BuildGeometry", &UIText::BuildGeometry)
+        .Method("AlignLine", &UIText::AlignLine)
+        .Method("BuildCaretStops", &UIText::BuildCaretStops)
+        .Method("BuildCharacterBoxes", &UIText::BuildCharacterBoxes)
+        .Method("BuildCaretAndSelection", &UIText::BuildCaretAndSelection)
+        .Method("CharacterAtPointExact", &UIText::CharacterAtPointExact)
+        .Method("CharacterNearPoint", &UIText::CharacterNearPoint);
+}
