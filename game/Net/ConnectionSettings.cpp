@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/Core/ByteBuffer.h"
+#include "game/Net/NetClient.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -144,5 +145,8 @@ ConnectionSettingsSource* NetContext::get_Settings()
 
 void NetContext::DefineClass(ro2ded::ClassBuilder<NetContext>& c)
 {
-    c.Name("Assembly-CSharp.dll", "", "NetContext").Method("get_Settings", &NetContext::get_Settings);
+    c.Name("Assembly-CSharp.dll", "", "NetContext")
+        .Method("get_Settings", &NetContext::get_Settings)
+        .Method("get_Client", &NetContext::get_Client)
+        .Method("set_Client", &NetContext::set_Client);
 }

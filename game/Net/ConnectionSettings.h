@@ -12,6 +12,7 @@ namespace System
 struct String;
 }
 struct ByteBuffer;
+struct NetClient;
 
 using SettingsTextMap = System::Collections::Generic::Dictionary<System::String*, System::String*>;
 using SettingsIntList = System::Collections::Generic::List<int32_t>;
@@ -128,9 +129,13 @@ struct ConnectionSettings : ConnectionSettingsSource
 struct NetContext : System::Object
 {
     static inline ConnectionSettingsSource* settings = nullptr;
+    // The current client: set when a client awakes, cleared by its Close.
+    static inline NetClient* client = nullptr;
 
     // The shared settings, created with the defaults on first use.
     static ConnectionSettingsSource* get_Settings();
+    static NetClient* get_Client() { return client; }
+    static void set_Client(NetClient* value) { client = value; }
 
     static void DefineClass(ro2ded::ClassBuilder<NetContext>& c);
 };
