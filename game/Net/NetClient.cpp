@@ -271,6 +271,11 @@ void NetClient::OnConnected()
     if (current->get_Connected())
     {
         net_client::Verbose("Connected.");
+        // Leaves Disconnected, in which Send drops every message: otherwise
+        // the handshake could never go out. No state event: scripts learn the
+        // state from the server's replies.
+        uint32_t expected = kDisconnected;
+        state.compare_exchange_strong(expected, kPending);
         StopConnectTimer();
         receiveThread = ro2ded::New<System::Threading::Thread>(
             System::Threading::ThreadStart::FromLambda([this, current] { ReceiveLoop(current); }));
