@@ -89,6 +89,7 @@ RATIOS=(
     "panel update 1k moving quads / plain vertex transform|bench_uitoolkit|BM_PanelLateUpdateMovingWidgets|BM_PlainTransformVertices"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
     "10k loader asset requests / direct bundle loads|bench_gameloader|LoaderLoadAsset|DirectBundleLoadAsset"
+    "receive 64 MiB of 200-byte messages, decipher+cut+parse / RC4 alone|bench_gamenet|ReceiveDecipherCutParse|Rc4Alone"
     "scene raycast, 1k boxes / Bullet ray test|bench_dynamics|PhysicsQueryRaycast|BulletRayTestClosest"
     "scene raycast all, 1k boxes / Bullet ray test|bench_dynamics|PhysicsQueryRaycastAll|BulletRayTestAll"
     "managed Physics.Raycast / scene raycast|bench_dynamics|ManagedPhysicsRaycast|PhysicsQueryRaycast"

@@ -337,6 +337,8 @@ void RoutedDataOut::DefineClass(ro2ded::ClassBuilder<RoutedDataOut>& c)
 
 RoutedDataIn::RoutedDataIn() : route(ro2ded::New<RouteInfo>()) {}
 
+RoutedDataIn::RoutedDataIn(ReceivedTag tag) : NetMessage(tag), route(ro2ded::New<RouteInfo>()) {}
+
 void RoutedDataIn::Deserialize(ByteBuffer* source)
 {
     ReadHeader(source);
@@ -368,6 +370,8 @@ void RoutedDataIn::DefineClass(ro2ded::ClassBuilder<RoutedDataIn>& c)
 }
 
 BroadcastData::BroadcastData() : info(ro2ded::New<BroadcastInfo>()) {}
+
+BroadcastData::BroadcastData(ReceivedTag tag) : NetMessage(tag), info(ro2ded::New<BroadcastInfo>()) {}
 
 void BroadcastData::Deserialize(ByteBuffer* source)
 {

@@ -145,6 +145,7 @@ struct RoutedDataIn : NetMessage
     ByteArrayHolder* payload = nullptr;
 
     RoutedDataIn();
+    explicit RoutedDataIn(ReceivedTag tag);
     void Deserialize(ByteBuffer* source);
     void Handle(NetClient* client);
     static void DefineClass(ro2ded::ClassBuilder<RoutedDataIn>& c);
@@ -157,6 +158,7 @@ struct BroadcastData : NetMessage
     ByteArrayHolder* payload = nullptr;
 
     BroadcastData();
+    explicit BroadcastData(ReceivedTag tag);
     void Deserialize(ByteBuffer* source);
     void Handle(NetClient* client);
     static void DefineClass(ro2ded::ClassBuilder<BroadcastData>& c);

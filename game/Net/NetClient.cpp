@@ -55,10 +55,12 @@ void Info(const std::string& text)
         NetLog::Info(text.c_str());
 }
 
-void Verbose(const std::string& text)
+// The text is only built when the level writes it: the receive path runs
+// this for every message.
+template <typename F> void Verbose(F text)
 {
     if (NetLog::VerboseOn())
-        NetLog::Verbose(text.c_str());
+        NetLog::Verbose(std::string(text()).c_str());
 }
 
 std::string ExceptionText(const ro2ded::ManagedException& e)
@@ -270,7 +272,7 @@ void NetClient::OnConnected()
         return;
     if (current->get_Connected())
     {
-        net_client::Verbose("Connected.");
+        net_client::Verbose([&] { return std::string("Connected."); });
         // Leaves Disconnected, in which Send drops every message: otherwise
         // the handshake could never go out. No state event: scripts learn the
         // state from the server's replies.
@@ -286,7 +288,7 @@ void NetClient::OnConnected()
     }
     else
     {
-        net_client::Verbose("The connect attempt failed.");
+        net_client::Verbose([&] { return std::string("The connect attempt failed."); });
         OnConnectTimeout();
     }
 }
@@ -384,7 +386,7 @@ void NetClient::SendNext()
         return;
     }
     sending.store(true);
-    net_client::Verbose("Sending " + std::to_string(item->length) + " bytes.");
+    net_client::Verbose([&] { return std::string("Sending " + std::to_string(item->length) + " bytes."); });
     if (Rc4Cipher* cipher = sendCipher.load())
         cipher->XorRange(item->buffer, item->length, 0);
     try
@@ -414,7 +416,7 @@ void NetClient::OnSendComplete()
             if (error != 0)
                 NetLog::Info(("The send failed with socket error " + std::to_string(error)).c_str());
         }
-        net_client::Verbose("Sent.");
+        net_client::Verbose([&] { return std::string("Sent."); });
         if (currentSendCallback != nullptr)
             currentSendCallback->Invoke(true, sendResult.load(), System::String::Empty());
     }
@@ -428,7 +430,7 @@ void NetClient::OnSendComplete()
 
 void NetClient::ReceiveLoop(Socket* own)
 {
-    net_client::Verbose("The receive thread runs.");
+    net_client::Verbose([&] { return std::string("The receive thread runs."); });
     auto* chunk = System::ArrayOf<uint8_t>::New(receiveBufferSize);
     auto* accumulation = ro2ded::New<ByteBuffer>();
     readChunk = chunk;
@@ -461,7 +463,7 @@ void NetClient::ReceiveLoop(Socket* own)
                 return;
             }
             lastReadCount.store(n);
-            net_client::Verbose("Read " + std::to_string(n) + " bytes.");
+            net_client::Verbose([&] { return std::string("Read " + std::to_string(n) + " bytes."); });
             AppendReceived(accumulation, chunk->Data(), n);
             ProcessMessages(accumulation);
         }
@@ -500,28 +502,36 @@ void NetClient::ProcessMessages(ByteBuffer* accumulation)
         const int32_t left = n - offset;
         if (left < 1)
             break;
-        net_client::Verbose("Buffered " + std::to_string(left) + " bytes.");
+        net_client::Verbose([&] { return std::string("Buffered " + std::to_string(left) + " bytes."); });
         if (left <= 3)
             break;
         const int32_t length = net_client::ReadBigEndian32(stream->m_buffer->Data() + offset);
-        net_client::Verbose("Message length " + std::to_string(length));
+        net_client::Verbose([&] { return std::string("Message length " + std::to_string(length)); });
         if (length <= minMessageLength || length >= maxMessageLength)
         {
-            net_client::Verbose("Message length " + std::to_string(length) + " of " + std::to_string(left) +
-                                " buffered bytes is outside the limits.");
+            net_client::Verbose(
+                [&]
+                {
+                    return std::string("Message length " + std::to_string(length) + " of " + std::to_string(left) +
+                                       " buffered bytes is outside the limits.");
+                });
             Disconnect(length <= minMessageLength ? 1 : 2);
             return;
         }
         if (left < length)
         {
-            net_client::Verbose("Waiting for " + std::to_string(length) + " bytes, " + std::to_string(left) +
-                                " buffered.");
+            net_client::Verbose(
+                [&] {
+                    return std::string("Waiting for " + std::to_string(length) + " bytes, " + std::to_string(left) +
+                                       " buffered.");
+                });
             break;
         }
         auto* bytes = System::ArrayOf<uint8_t>::New(length);
         std::memcpy(bytes->Data(), stream->m_buffer->Data() + offset, static_cast<size_t>(length));
         offset += length;
-        DispatchMessage(ro2ded::New<ByteBuffer>(bytes));
+        // The message's stream reads the copy itself: one copy per message.
+        DispatchMessage(ro2ded::New<ByteBuffer>(ro2ded::New<System::IO::MemoryStream>(bytes, false)));
         // A handler that closed the connection ends the cutting.
         if (socket.load() != own)
             return;
@@ -540,13 +550,13 @@ void NetClient::DispatchMessage(ByteBuffer* message)
 {
     idleFlag.store(false);
     const int32_t length = static_cast<int32_t>(message->get_Length());
-    net_client::Verbose("Dispatching " + std::to_string(length) + " bytes.");
+    net_client::Verbose([&] { return std::string("Dispatching " + std::to_string(length) + " bytes."); });
     bytesReceived += length;
     ++messagesReceived;
     const uint8_t* data = message->stream->Data();
     const int16_t id = static_cast<int16_t>((data[12] << 8) | data[13]);
     message->set_Position(0);
-    net_client::Verbose("Message id " + std::to_string(id));
+    net_client::Verbose([&] { return std::string("Message id " + std::to_string(id)); });
     switch (id)
     {
     case 2:
@@ -560,7 +570,7 @@ void NetClient::DispatchMessage(ByteBuffer* message)
     }
     case 16:
     {
-        net_client::Verbose("Hello reply.");
+        net_client::Verbose([&] { return std::string("Hello reply."); });
         StopwatchRegistry::Stop(net_client::S(kHelloWatch), false);
         NetLog::Info(StopwatchRegistry::Describe(net_client::S(kHelloWatch)));
         auto* reply = ro2ded::New<HelloReply>();
@@ -570,7 +580,7 @@ void NetClient::DispatchMessage(ByteBuffer* message)
     }
     case 33:
     {
-        net_client::Verbose("Login reply.");
+        net_client::Verbose([&] { return std::string("Login reply."); });
         StopwatchRegistry::Stop(net_client::S(kLoginWatch), false);
         NetLog::Info(StopwatchRegistry::Describe(net_client::S(kLoginWatch)));
         auto* reply = ro2ded::New<LoginReply>();
@@ -580,7 +590,7 @@ void NetClient::DispatchMessage(ByteBuffer* message)
     }
     case 35:
     {
-        net_client::Verbose("Server notice.");
+        net_client::Verbose([&] { return std::string("Server notice."); });
         auto* notice = ro2ded::New<ServerNotice>();
         notice->Deserialize(message);
         notice->Handle(this);
@@ -588,7 +598,7 @@ void NetClient::DispatchMessage(ByteBuffer* message)
     }
     case 39:
     {
-        net_client::Verbose("State message.");
+        net_client::Verbose([&] { return std::string("State message."); });
         auto* update = ro2ded::New<StateMessage>();
         update->Deserialize(message);
         update->Handle(this);
@@ -596,7 +606,7 @@ void NetClient::DispatchMessage(ByteBuffer* message)
     }
     case 52:
     {
-        net_client::Verbose("Entry list.");
+        net_client::Verbose([&] { return std::string("Entry list."); });
         auto* list = ro2ded::New<NetMessage52>();
         list->Decode(message);
         list->Handle(this);
@@ -604,14 +614,14 @@ void NetClient::DispatchMessage(ByteBuffer* message)
     }
     case 80:
     {
-        auto* data80 = ro2ded::New<RoutedDataIn>();
+        auto* data80 = ro2ded::New<RoutedDataIn>(NetMessage::ReceivedTag{});
         data80->Deserialize(message);
         data80->Handle(this);
         break;
     }
     case 82:
     {
-        auto* data82 = ro2ded::New<BroadcastData>();
+        auto* data82 = ro2ded::New<BroadcastData>(NetMessage::ReceivedTag{});
         data82->Deserialize(message);
         data82->Handle(this);
         break;
@@ -620,10 +630,10 @@ void NetClient::DispatchMessage(ByteBuffer* message)
     case 37:
     case 113:
     case 116:
-        net_client::Verbose("Message " + std::to_string(id) + " needs no handling.");
+        net_client::Verbose([&] { return std::string("Message " + std::to_string(id) + " needs no handling."); });
         break;
     default:
-        net_client::Verbose("No handler for message " + std::to_string(id));
+        net_client::Verbose([&] { return std::string("No handler for message " + std::to_string(id)); });
         break;
     }
 }

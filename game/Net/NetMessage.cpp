@@ -18,6 +18,8 @@ constexpr const char* kUnsupported = "This field type is not carried by the prot
 
 NetMessage::NetMessage() : buffer(ro2ded::New<ByteBuffer>()), header(ro2ded::New<NetMessageHeader>()) {}
 
+NetMessage::NetMessage(ReceivedTag) : header(ro2ded::New<NetMessageHeader>()) {}
+
 void NetMessage::SetHeader(int32_t messageId)
 {
     ConnectionSettingsSource* settings = NetContext::get_Settings();

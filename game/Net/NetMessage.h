@@ -29,6 +29,12 @@ struct NetMessage : System::Object
     NetMessageHeader* header = nullptr;
 
     NetMessage();
+    // For the receive path: the dispatcher hands the received buffer to
+    // ReadHeader at once, so no empty buffer is made for it.
+    struct ReceivedTag
+    {
+    };
+    explicit NetMessage(ReceivedTag);
 
     void SetHeader(int32_t messageId);
     void WriteMessageHeader();
