@@ -193,6 +193,16 @@ struct NetClient : DazazEngine::MonoBehaviour
     void OnHeartbeatTimer();
     void OnIdleCheckTimer();
 
+    // The traffic counters for scripts.
+    static int64_t get_bytesReceived() { return bytesReceived.load(); }
+    static void set_bytesReceived(int64_t value) { bytesReceived = value; }
+    static int64_t get_messagesReceived() { return messagesReceived.load(); }
+    static void set_messagesReceived(int64_t value) { messagesReceived = value; }
+    static int64_t get_bytesSent() { return bytesSent.load(); }
+    static void set_bytesSent(int64_t value) { bytesSent = value; }
+    static int64_t get_messagesSent() { return messagesSent.load(); }
+    static void set_messagesSent(int64_t value) { messagesSent = value; }
+
     // A decimal 32-bit integer, surrounding white space allowed;
     // FormatException or OverflowException otherwise.
     static int32_t ParseInt32(const std::string& text);

@@ -18,6 +18,8 @@
 #include "game/Net/ConnectionSettings.h"
 #include "game/Net/NetClient.h"
 #include "game/Net/NetMessage51.h"
+#include "game/Net/Rc4Cipher.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Net/Sockets/Socket.h"
@@ -398,6 +400,21 @@ TEST_F(NetClientTest, HandshakeKeysTheStreamAndLogsIn)
     const auto after = server.Received();
     EXPECT_EQ(9, GameWire::ReadI32(after.back(), 8));
     EXPECT_EQ(16 + 4 + 4 + 4 + 4, static_cast<int>(after.back().size()));
+}
+
+TEST_F(NetClientTest, NullKeyAfterKeyingMakesBothDirectionsPlain)
+{
+    auto* material = ro2ded::New<ByteArrayHolder>(System::ArrayOf<uint8_t>::New(3));
+    m_Client->SetCipherKey(material);
+    Rc4Cipher* first = m_Client->sendCipher.load();
+    ASSERT_NE(nullptr, first);
+    EXPECT_NE(first, m_Client->receiveCipher.load());
+    m_Client->SetCipherKey(nullptr);
+    EXPECT_EQ(nullptr, m_Client->sendCipher.load());
+    EXPECT_EQ(nullptr, m_Client->receiveCipher.load());
+    // No prefix and an empty server key leave nothing to schedule with.
+    EXPECT_THROW(m_Client->SetCipherKey(ro2ded::New<ByteArrayHolder>(System::ArrayOf<uint8_t>::New(0))),
+                 ro2ded::ManagedException);
 }
 
 TEST_F(NetClientTest, UnkeyedReplyLeavesTheStreamPlain)

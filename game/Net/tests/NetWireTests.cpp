@@ -19,6 +19,7 @@
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/GameServerDouble.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace net_wire_tests
@@ -266,6 +267,12 @@ TEST_F(NetWireTest, StopwatchesMeasureFromZeroAndDescribeTheirTime)
     EXPECT_LT(StopwatchRegistry::Get(S("w"))->get_ElapsedMilliseconds(), first);
     EXPECT_EQ(nullptr, StopwatchRegistry::Get(S("unknown")));
     EXPECT_EQ("No stopwatch named unknown.", StopwatchRegistry::Describe(S("unknown"))->ToUtf8());
+
+    LogCapture log;
+    StopwatchRegistry::Stop(S("w"), true);
+    EXPECT_EQ(1, log.CountMessages("w: 00:00:00.", kLogTypeError));
+    const std::string all = StopwatchRegistry::DescribeAll()->ToUtf8();
+    EXPECT_NE(std::string::npos, all.find("\nw: 00:00:00."));
 
     const int64_t ticks = ((25LL * 3600 + 3 * 60 + 4) * 1000 + 567) * 10000;
     EXPECT_EQ("w: 01:03:04.56", StopwatchRegistry::DescribeElapsed(S("w"), ticks)->ToUtf8());
