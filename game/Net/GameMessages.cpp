@@ -23,6 +23,17 @@ void SendThrough(NetClient* client, ByteBuffer* bytes)
     client->Send(bytes);
 }
 
+// Both data messages hand their payload and the header's data flag on.
+void RaiseData(NetClient* client, ByteArrayHolder* payload, NetMessageHeader* header)
+{
+    if (client == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    NetEvent* event = NetEvent::Make(kNetEventData);
+    event->payload = payload;
+    event->flag = header->HasDataFlag();
+    client->DispatchEvent(event);
+}
+
 std::string Trim(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -350,12 +361,7 @@ void RoutedDataIn::Deserialize(ByteBuffer* source)
 
 void RoutedDataIn::Handle(NetClient* client)
 {
-    if (client == nullptr)
-        ro2ded::RaiseNullReferenceException();
-    NetEvent* event = NetEvent::Make(kNetEventData);
-    event->payload = payload;
-    event->flag = header->HasDataFlag();
-    client->DispatchEvent(event);
+    game_messages::RaiseData(client, payload, header);
 }
 
 void RoutedDataIn::DefineClass(ro2ded::ClassBuilder<RoutedDataIn>& c)
@@ -387,12 +393,7 @@ void BroadcastData::Deserialize(ByteBuffer* source)
 
 void BroadcastData::Handle(NetClient* client)
 {
-    if (client == nullptr)
-        ro2ded::RaiseNullReferenceException();
-    NetEvent* event = NetEvent::Make(kNetEventData);
-    event->payload = payload;
-    event->flag = header->HasDataFlag();
-    client->DispatchEvent(event);
+    game_messages::RaiseData(client, payload, header);
 }
 
 void BroadcastData::DefineClass(ro2ded::ClassBuilder<BroadcastData>& c)
