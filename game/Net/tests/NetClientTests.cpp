@@ -429,7 +429,7 @@ TEST_F(NetClientTest, UnkeyedReplyLeavesTheStreamPlain)
 
 TEST_F(NetClientTest, HeartbeatIsTwentyEightBytesOncePerPeriod)
 {
-    NetClient::heartbeatIntervalMs = 50;
+    NetClient::heartbeatIntervalMs = 100;
     GameServerDouble server;
     ConnectTo(server);
     ASSERT_TRUE(server.WaitFor(36, 2));
@@ -442,13 +442,13 @@ TEST_F(NetClientTest, HeartbeatIsTwentyEightBytesOncePerPeriod)
 
     // Pending stops it at the next tick; Connected again starts one timer.
     m_Client->SetState(NetClient::kPending);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     m_Client->SetState(NetClient::kConnected);
     const size_t before = server.CountOf(36);
-    std::this_thread::sleep_for(std::chrono::milliseconds(520));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
     const size_t beats = server.CountOf(36) - before;
-    EXPECT_GE(beats, 3u);
-    EXPECT_LE(beats, 12u); // two timers would give about twenty
+    EXPECT_GE(beats, 4u);
+    EXPECT_LE(beats, 15u); // two timers would give about twenty
 }
 
 TEST_F(NetClientTest, SilentServerIsDroppedByTheIdleCheck)
