@@ -1,5 +1,7 @@
 #include "game/Net/NetClient.h"
 
+#include <pthread.h>
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -22,6 +24,7 @@
 #include "game/Net/StopwatchRegistry.h"
 #include "game/Platform/GameConfig.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -30,8 +33,8 @@
 #include "platform/ro2ded/System/Net/Sockets/Socket.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
-#include "platform/ro2ded/System/Threading/Thread.h"
 #include "platform/ro2ded/System/Timers/Timer.h"
+#include "platform/ro2ded/Threads.h"
 
 using System::Net::Sockets::Socket;
 
@@ -143,6 +146,18 @@ void NetSendItem::DefineClass(ro2ded::ClassBuilder<NetSendItem>& c)
         .Field("length", &NetSendItem::length)
         .Field("callback", &NetSendItem::callback)
         .Field("buffer", &NetSendItem::buffer);
+}
+
+bool NetClient::WaitForReceiveThreads(int32_t timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (liveReceiveThreads.load() > 0)
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 int32_t NetClient::ParseInt32(const std::string& text)
@@ -279,11 +294,29 @@ void NetClient::OnConnected()
         uint32_t expected = kDisconnected;
         state.compare_exchange_strong(expected, kPending);
         StopConnectTimer();
-        receiveThread = ro2ded::New<System::Threading::Thread>(
-            System::Threading::ThreadStart::FromLambda([this, current] { ReceiveLoop(current); }));
-        receiveThread->set_IsBackground(true);
-        receiveThread->set_Name(net_client::S("NetReceive"));
-        receiveThread->Start();
+        // A background thread attached to the runtime; the handles keep the
+        // client and its socket alive while it runs.
+        receiveThread.store(true);
+        ++liveReceiveThreads;
+        const uint32_t self = ro2ded::GCHandleNew(this);
+        const uint32_t own = ro2ded::GCHandleNew(current);
+        std::thread(
+            [self, own]
+            {
+                {
+                    ro2ded::ThreadAttachScope attach;
+                    pthread_setname_np(pthread_self(), "NetReceive");
+                    auto* client =
+                        static_cast<NetClient*>(static_cast<System::Object*>(ro2ded::GCHandleGetTarget(self)));
+                    client->ReceiveLoop(
+                        static_cast<Socket*>(static_cast<System::Object*>(ro2ded::GCHandleGetTarget(own))));
+                    client->receiveThread.store(false);
+                    ro2ded::GCHandleFree(own);
+                    ro2ded::GCHandleFree(self);
+                }
+                --liveReceiveThreads;
+            })
+            .detach();
         SendHandshake();
     }
     else
@@ -762,14 +795,11 @@ void NetClient::Close()
     StopConnectTimer();
     StopHeartbeat();
     StopIdleCheck();
-    if (receiveThread != nullptr)
-    {
-        // No abort here: the closed socket below ends its read, and it
-        // leaves once the socket is no longer its own.
-        if (receiveThread->get_IsAlive())
-            net_client::Log("Stopping the receive thread.");
-        receiveThread = nullptr;
-    }
+    // No abort and no join (Close also runs on the receive thread): the
+    // closed socket below ends its read, and it leaves once the socket is
+    // no longer its own.
+    if (receiveThread.load())
+        net_client::Log("Stopping the receive thread.");
     Socket* current = socket.exchange(nullptr);
     if (current != nullptr)
     {

@@ -19,10 +19,6 @@ namespace System::Net::Sockets
 struct Socket;
 struct SocketAsyncResult;
 } // namespace System::Net::Sockets
-namespace System::Threading
-{
-struct Thread;
-}
 namespace System::Timers
 {
 struct Timer;
@@ -113,7 +109,8 @@ struct NetClient : DazazEngine::MonoBehaviour
     std::atomic<int32_t> sendResult{0};
     std::atomic<bool> sending{false};
     System::Net::Sockets::SocketAsyncResult* pendingConnect = nullptr;
-    System::Threading::Thread* receiveThread = nullptr;
+    // Set while this client's receive thread runs its loop.
+    std::atomic<bool> receiveThread{false};
     std::atomic<int32_t> lastReadCount{0};
     System::Net::Sockets::SocketAsyncResult* currentSend = nullptr;
 
@@ -137,6 +134,11 @@ struct NetClient : DazazEngine::MonoBehaviour
     static inline std::atomic<int64_t> bytesSent{0};
     static inline std::atomic<int64_t> messagesSent{0};
     static inline int32_t logLevel = 0;
+    // Receive threads not yet ended, of every client.
+    static inline std::atomic<int32_t> liveReceiveThreads{0};
+    // Waits until every receive thread has ended (shut-down and tests: a
+    // thread must not outlive the process's teardown). False on time-out.
+    static bool WaitForReceiveThreads(int32_t timeoutMs);
 
     static constexpr const char* kHandshakeWatch = "NetHandshake";
     static constexpr const char* kHelloWatch = "NetHello";

@@ -22,6 +22,8 @@
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
+#include "platform/ro2ded/System/Threading/ThreadPool.h"
+#include "platform/ro2ded/System/Timers/Timer.h"
 #include "tests/support/GameServerDouble.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -104,6 +106,9 @@ TEST_F(NetClientScriptTest, ScriptConnectsAndReceivesTheServerNotice)
     server.SendMessage(35, notice.bytes);
     EXPECT_EQ("login,35:from the double", pumpUntil("login,35:from the double"));
     ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
+    EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
+    EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
+    System::Threading::ThreadPool::WaitForIdle();
     server.Stop();
 }
 } // namespace net_client_script_tests

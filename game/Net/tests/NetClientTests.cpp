@@ -24,6 +24,8 @@
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Net/Sockets/Socket.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Threading/ThreadPool.h"
+#include "platform/ro2ded/System/Timers/Timer.h"
 #include "tests/support/GameServerDouble.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -82,7 +84,14 @@ protected:
         m_Client->Awake();
         Watch(m_Client);
     }
-    void TearDown() override { m_Client->Close(); }
+    void TearDown() override
+    {
+        m_Client->Close();
+        // No connection thread or completion may outlive the test program.
+        EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
+        EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
+        System::Threading::ThreadPool::WaitForIdle();
+    }
 
     void Watch(NetClient* client)
     {

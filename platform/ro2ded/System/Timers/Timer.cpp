@@ -1,5 +1,6 @@
 #include "platform/ro2ded/System/Timers/Timer.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -33,7 +34,9 @@ struct TimerState
     }
 };
 
-void Run(std::shared_ptr<TimerState> state, uint64_t generation, double intervalMs, bool repeat)
+std::atomic<int32_t> g_LiveThreads{0};
+
+void Tick(const std::shared_ptr<TimerState>& state, uint64_t generation, double intervalMs, bool repeat)
 {
     ro2ded::ThreadAttachScope attach;
     const auto period = std::chrono::microseconds(static_cast<int64_t>(intervalMs * 1000.0));
@@ -69,7 +72,26 @@ void Run(std::shared_ptr<TimerState> state, uint64_t generation, double interval
         next += period;
     }
 }
+
+void Run(std::shared_ptr<TimerState> state, uint64_t generation, double intervalMs, bool repeat)
+{
+    Tick(state, generation, intervalMs, repeat);
+    state.reset();
+    --g_LiveThreads;
+}
 } // namespace timer_detail
+
+bool Timer::WaitForIdle(int32_t timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (timer_detail::g_LiveThreads.load() > 0)
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 Timer::Timer(double intervalMs) : interval(intervalMs)
 {
@@ -131,6 +153,7 @@ void Timer::Start()
         s->running = true;
         generation = ++s->generation;
     }
+    ++timer_detail::g_LiveThreads;
     std::thread(&timer_detail::Run, s, generation, interval, autoReset).detach();
 }
 

@@ -37,6 +37,10 @@ struct Timer : Object
     void Stop();
     void Dispose();
 
+    // Waits until every timer thread has ended (shut-down and tests: a
+    // thread must not outlive the process's teardown). False on time-out.
+    static bool WaitForIdle(int32_t timeoutMs);
+
     static void DefineClass(ro2ded::ClassBuilder<Timer>& c);
 };
 } // namespace System::Timers
