@@ -120,6 +120,7 @@ void RunConnect(Ro2DedObject* state)
 void RunSend(Ro2DedObject* state)
 {
     auto* result = static_cast<SocketAsyncResult*>(static_cast<Object*>(state));
+    std::unique_lock<std::mutex> hold(result->socket->sendLock);
     const int fd = result->socket->fd.load();
     const uint8_t* bytes = result->bytes->Data() + result->offset;
     int32_t sent = 0;
@@ -136,6 +137,7 @@ void RunSend(Ro2DedObject* state)
         sent += static_cast<int32_t>(n);
     }
     result->transferred = sent;
+    hold.unlock();
     Complete(result);
 }
 } // namespace
@@ -220,6 +222,7 @@ int32_t Socket::EndSend(SocketAsyncResult* result, int32_t& errorCode)
 int32_t Socket::Receive(ArrayOf<uint8_t>* bytes, int32_t& errorCode)
 {
     errorCode = 0;
+    std::lock_guard<std::mutex> hold(receiveLock);
     const int f = fd.load();
     if (f < 0)
     {
@@ -253,14 +256,16 @@ void Socket::Disconnect()
 void Socket::Close()
 {
     connected.store(false);
-    const int f = fd.exchange(-1);
+    // Shutting down first ends a send or receive blocked on another thread,
+    // which then lets go of its lock; only then is the number released.
+    const int f = fd.load();
     if (f >= 0)
-    {
-        // Unblocks a receive still waiting on another thread before the
-        // number can be reused.
         shutdown(f, SHUT_RDWR);
-        close(f);
-    }
+    std::lock_guard<std::mutex> sending(sendLock);
+    std::lock_guard<std::mutex> receiving(receiveLock);
+    const int released = fd.exchange(-1);
+    if (released >= 0)
+        close(released);
 }
 
 void SocketAsyncResult::DefineClass(ro2ded::ClassBuilder<SocketAsyncResult>& c)

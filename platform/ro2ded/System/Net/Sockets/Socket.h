@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "platform/ro2ded/System/Array.h"
@@ -65,6 +66,11 @@ struct Socket : Object
     int32_t sendTimeoutMs = 0;
     int32_t receiveTimeoutMs = 0;
     bool blocking = true;
+    // Held around each send loop and each read, and by Close before the
+    // number is released, so no transfer reaches a number the system has
+    // handed to a newer socket.
+    std::mutex sendLock;
+    std::mutex receiveLock;
 
     explicit Socket(AddressFamily family);
 
