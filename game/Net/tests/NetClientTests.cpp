@@ -65,6 +65,41 @@ int ClosedPort()
     return ntohs(address.sin_port);
 }
 
+// A listener on 127.0.0.1 that never accepts, with its queue full: a
+// connect to it gets no answer.
+struct SilentListener
+{
+    int listener = -1;
+    std::vector<int> fillers;
+    int port = 0;
+
+    SilentListener()
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(listener, 0);
+        socklen_t length = sizeof(address);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        for (int n = 0; n < 4; ++n)
+        {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            fillers.push_back(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~SilentListener()
+    {
+        for (int fd : fillers)
+            close(fd);
+        close(listener);
+    }
+};
+
 class NetClientTest : public ::testing::Test
 {
 protected:
@@ -527,6 +562,23 @@ TEST_F(NetClientTest, SplitAndCoalescedWritesArriveWhole)
     ASSERT_TRUE(PumpUntil([&] { return m_Seen.data.size() == 1; }));
     EXPECT_EQ(20000u, m_Seen.data[0].first.size());
     EXPECT_EQ(1u, m_Seen.notices.size());
+}
+
+TEST_F(NetClientTest, ConnectTimerWalksSilentPortsThenReasonThree)
+{
+    NetClient::connectTimeoutMs = 150;
+    SilentListener first, second;
+    NetContext::get_Settings()->set_port(first.port);
+    const auto start = std::chrono::steady_clock::now();
+    m_Client->Connect(false, S(std::to_string(second.port) + "," + std::to_string(first.port)), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !m_Seen.disconnects.empty(); }));
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(std::vector<int>{3}, m_Seen.disconnects);
+    // The configured port and one alternative, one period each (the
+    // configured port listed again is not tried twice).
+    EXPECT_GE(waited, 280);
+    EXPECT_LT(waited, 3000);
 }
 
 TEST_F(NetClientTest, AlternativePortsAreWalkedThenReasonThree)

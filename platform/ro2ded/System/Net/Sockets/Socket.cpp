@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -90,6 +92,43 @@ bool MakeAddress(AddressFamily family, const std::string& host, int32_t port, so
     return false;
 }
 
+// Connects without blocking the pool thread for long: the attempt is polled
+// in short slices and given up once the socket is closed, the wait handle is
+// closed or the send time-out has passed.
+int32_t ConnectUntilClosed(Socket* socket, int fd, const sockaddr_storage& address, socklen_t length)
+{
+    const int flags = fcntl(fd, F_GETFL, 0);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    int32_t error = 0;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0)
+    {
+        if (errno != EINPROGRESS)
+            error = SocketErrorFromErrno(errno, false);
+        else
+        {
+            const int limitMs = socket->sendTimeoutMs > 0 ? socket->sendTimeoutMs : 120000;
+            error = kSocketTimedOut;
+            for (int waited = 0; waited < limitMs && socket->fd.load() == fd; waited += 50)
+            {
+                pollfd p = {fd, POLLOUT, 0};
+                if (poll(&p, 1, 50) <= 0)
+                    continue;
+                int status = 0;
+                socklen_t size = sizeof(status);
+                getsockopt(fd, SOL_SOCKET, SO_ERROR, &status, &size);
+                error = SocketErrorFromErrno(status, false);
+                break;
+            }
+        }
+    }
+    if (socket->fd.load() != fd)
+        return kSocketNotConnected;
+    fcntl(fd, F_SETFL, flags);
+    if (error == 0)
+        socket->connected.store(true);
+    return error;
+}
+
 void Complete(SocketAsyncResult* result)
 {
     result->completed.store(true);
@@ -106,12 +145,7 @@ void RunConnect(Ro2DedObject* state)
     socklen_t length = 0;
     const int fd = socket->fd.load();
     if (fd >= 0 && MakeAddress(socket->family, *pending->host, pending->port, address, length))
-    {
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0)
-            socket->connected.store(socket->fd.load() == fd);
-        else
-            result->errorCode = SocketErrorFromErrno(errno, false);
-    }
+        result->errorCode = ConnectUntilClosed(socket, fd, address, length);
     delete pending->host;
     pending->host = nullptr;
     Complete(result);
