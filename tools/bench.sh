@@ -90,6 +90,7 @@ RATIOS=(
     "text geometry 10k marked-up characters / 4 precomputed vertices each|bench_uitoolkit|TextBuildGeometry10kCharacters|PrecomputedQuadsIntoVector"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
     "10k loader asset requests / direct bundle loads|bench_gameloader|LoaderLoadAsset|DirectBundleLoadAsset"
+    "receive 64 MiB of 200-byte messages, decipher+cut+parse / RC4 alone|bench_gamenet|ReceiveDecipherCutParse|Rc4Alone"
     "scene raycast, 1k boxes / Bullet ray test|bench_dynamics|PhysicsQueryRaycast|BulletRayTestClosest"
     "scene raycast all, 1k boxes / Bullet ray test|bench_dynamics|PhysicsQueryRaycastAll|BulletRayTestAll"
     "managed Physics.Raycast / scene raycast|bench_dynamics|ManagedPhysicsRaycast|PhysicsQueryRaycast"

@@ -21,5 +21,6 @@ void NetMessageHeader::DefineClass(ro2ded::ClassBuilder<NetMessageHeader>& c)
         .Field("flags1", &NetMessageHeader::flags1)
         .Field("flags2", &NetMessageHeader::flags2)
         .Method("GetSize", &NetMessageHeader::GetSize)
-        .Method("HasFlag", &NetMessageHeader::HasFlag);
+        .Method("HasFlag", &NetMessageHeader::HasFlag)
+        .Method("HasDataFlag", &NetMessageHeader::HasDataFlag);
 }

@@ -20,6 +20,8 @@ struct NetMessageHeader : System::Object
     static int32_t GetSize() { return kSize; }
     // Bit 0 of the second flag byte; a null header raises NullReferenceException.
     static bool HasFlag(NetMessageHeader* header);
+    // The data flag of a received data message (bit 0 of flags2).
+    bool HasDataFlag() const { return (flags2 & 1) != 0; }
 
     static void DefineClass(ro2ded::ClassBuilder<NetMessageHeader>& c);
 };

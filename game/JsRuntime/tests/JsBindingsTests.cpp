@@ -81,10 +81,7 @@ protected:
         JsRuntime::engineShutdownMode = 0;
         js_test_data::WriteLists("[\"Hidden.Type\"]", "{\"Hud\": \"HudBehaviour\"}");
         JsRuntime::Init(&Done);
-        std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
-        std::stringstream glue;
-        glue << in.rdbuf();
-        ASSERT_TRUE(Eval(glue.str()));
+        ASSERT_TRUE(js_script_eval::EvalBindingGlue());
     }
     void TearDown() override { JsRuntime::Shutdown(); }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "game/JsNativeApi/JsNativeApi.h"
@@ -31,4 +33,15 @@ inline std::string Text(const std::string& expression)
     System::String* s = JsNativeApi::GetString(3);
     return s ? s->ToUtf8() : std::string();
 }
+#ifdef DAZAZ_JS_BINDINGS_GLUE
+// Runs the generated script glue, which scripts require before they reach
+// any bound class.
+inline bool EvalBindingGlue()
+{
+    std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
+    std::stringstream glue;
+    glue << in.rdbuf();
+    return Eval(glue.str());
+}
+#endif
 } // namespace js_script_eval

@@ -1,0 +1,52 @@
+// Feeds random bytes through the connection's receive path: optional
+// deciphering, cutting into messages and parsing every message kind. A
+// refusal is a managed exception (the receive loop's reason 10) or a
+// disconnect with a reason; anything else is a finding.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/FuzzManagedRuntime.h"
+#include "game/Core/ByteArrayHolder.h"
+#include "game/Core/ByteBuffer.h"
+#include "game/Net/NetClient.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Net/Sockets/Socket.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_managed_runtime::Start();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2 || size > (1u << 20))
+        return 0;
+    // First byte: keyed or not; second: the read size; the rest: the stream.
+    const bool keyed = (data[0] & 1) != 0;
+    const size_t piece = 1 + data[1] * 37u;
+    auto* client = ro2ded::New<NetClient>();
+    client->Awake();
+    auto* socket = ro2ded::New<System::Net::Sockets::Socket>(System::Net::AddressFamily::InterNetwork);
+    socket->connected.store(true);
+    client->socket.store(socket);
+    client->state.store(NetClient::kEstablished);
+    if (keyed)
+        client->SetCipherKey(ro2ded::New<ByteArrayHolder>(fuzz_managed_runtime::InputBytes(data, 2)));
+    auto* accumulation = ro2ded::New<ByteBuffer>();
+    try
+    {
+        for (size_t at = 2; at < size && client->socket.load() != nullptr; at += piece)
+        {
+            const size_t n = size - at < piece ? size - at : piece;
+            client->AppendReceived(accumulation, data + at, static_cast<int32_t>(n));
+            client->ProcessMessages(accumulation);
+        }
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+    }
+    client->Close();
+    return 0;
+}

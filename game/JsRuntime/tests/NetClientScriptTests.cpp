@@ -1,0 +1,111 @@
+// A script drives the game-server connection through the binding: it points
+// the shared settings at the double, sets its callbacks, connects, and its
+// notice callback receives what the server sent.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "game/JsBinding/JsbApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "game/Net/ConnectionSettings.h"
+#include "game/Net/NetClient.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/Runtime.h"
+#include "platform/ro2ded/System/Threading/ThreadPool.h"
+#include "platform/ro2ded/System/Timers/Timer.h"
+#include "tests/support/GameServerDouble.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace net_client_script_tests
+{
+void Done(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+class NetClientScriptTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+    void SetUp() override
+    {
+        m_World.Start();
+        JsRuntime::initialized = false;
+        JsRuntime::engineShutdownMode = 0;
+        js_test_data::WriteLists("[\"Hidden.Type\"]", "{\"Hud\": \"HudBehaviour\"}");
+        JsRuntime::Init(&Done);
+        ASSERT_TRUE(js_script_eval::EvalBindingGlue());
+    }
+    void TearDown() override
+    {
+        JsRuntime::Shutdown();
+        if (m_Host != nullptr)
+            DestroyGameObjectHierarchy(*m_Host);
+        m_World.Stop();
+    }
+
+    // The client as scripts find it: a component on a live game object,
+    // awake (so it is the context's current client).
+    NetClient* AddClient()
+    {
+        m_Host = CreateObject<GameObject>();
+        m_Host->SetName("Net");
+        m_Host->AddComponentInternal(CreateObject<Transform>());
+        m_Host->Activate();
+        auto* managed = static_cast<System::Object*>(
+            AddComponentByScriptingType(*m_Host, GetScriptingTypeObject(ro2ded::ClassOf<NetClient>())));
+        return ro2ded::As<NetClient>(managed);
+    }
+
+    ScriptWorld m_World;
+    GameObject* m_Host = nullptr;
+};
+
+TEST_F(NetClientScriptTest, ScriptConnectsAndReceivesTheServerNotice)
+{
+    GameServerDouble server;
+    NetClient* client = AddClient();
+    ASSERT_NE(nullptr, client);
+    ASSERT_EQ(client, NetContext::get_Client());
+    ASSERT_TRUE(
+        js_script_eval::Eval("var seen = [];"
+                             "var settings = NetContext.Settings; settings.host = '127.0.0.1'; settings.port = " +
+                             std::to_string(server.Port()) +
+                             "; settings.keyPrefix = '';"
+                             "var client = NetContext.Client;"
+                             "client.onLoginComplete = function () { seen.push('login'); };"
+                             "client.onServerNotice = function (code, text) { seen.push(code + ':' + text); };"
+                             "client.Connect(false, '', 0);"));
+    auto pumpUntil = [&](const std::string& expected)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end && js_script_eval::Text("seen.join()") != expected)
+        {
+            client->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return js_script_eval::Text("seen.join()");
+    };
+    ASSERT_EQ("login", pumpUntil("login"));
+    GameWire notice;
+    notice.I32(35).Str("from the double");
+    server.SendMessage(35, notice.bytes);
+    EXPECT_EQ("login,35:from the double", pumpUntil("login,35:from the double"));
+    ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
+    EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
+    EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
+    System::Threading::ThreadPool::WaitForIdle();
+    server.Stop();
+}
+} // namespace net_client_script_tests

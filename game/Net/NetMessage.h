@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/Core/NetMessageHeader.h"
+#include "game/Net/ConnectionSettings.h"
+#include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Object.h"
+
+namespace System
+{
+struct String;
+}
+struct ByteBuffer;
+struct ByteArrayHolder;
+struct NetClient;
+
+using NetStringList = System::Collections::Generic::List<System::String*>;
+
+// The base of every game-server message: its bytes and its 16-byte header,
+// with the typed big-endian writers and readers of the message bodies.
+// Counts read from a message are checked against the bytes left before they
+// are used, so a damaged message fails its read instead of allocating or
+// looping on a count it cannot hold.
+struct NetMessage : System::Object
+{
+    ByteBuffer* buffer = nullptr;
+    NetMessageHeader* header = nullptr;
+
+    NetMessage();
+    // For the receive path: the dispatcher hands the received buffer to
+    // ReadHeader at once, so no empty buffer is made for it.
+    struct ReceivedTag
+    {
+    };
+    explicit NetMessage(ReceivedTag);
+
+    void SetHeader(int32_t messageId);
+    void WriteMessageHeader();
+    void InitHeader(int32_t messageId);
+    void ReadHeader(ByteBuffer* source);
+    NetMessageHeader* GetHeader() { return header; }
+    // Patches the length at offset 0 and rewinds; the same bytes every call.
+    ByteBuffer* Serialize();
+
+    void WriteByte(int32_t value);
+    void WriteBool(bool value);
+    void WriteInt16(int32_t value);
+    void WriteUInt16(int32_t value);
+    void WriteInt32(int32_t value);
+    void WriteUInt32(int32_t value);
+    void WriteFloat(float value);
+    void WriteDouble(double value);
+    void WriteString(System::String* text);
+    void WriteByteBlock(ByteBuffer* other);
+    void WriteRawBytes(ByteBuffer* other);
+    void WriteIntList(SettingsIntList* list);
+    void WriteStringList(NetStringList* list);
+    void WriteStringMap(SettingsTextMap* map);
+    void WriteUnsupported1(System::Object* value);
+    void WriteUnsupported2(System::Object* value);
+
+    int32_t ReadByte();
+    bool ReadBool();
+    int32_t ReadInt16();
+    int32_t ReadUInt16();
+    int32_t ReadInt32();
+    uint32_t ReadUInt32();
+    float ReadFloat();
+    double ReadDouble();
+    System::String* ReadString();
+    ByteArrayHolder* ReadByteBlock();
+    SettingsIntList* ReadIntList();
+    NetStringList* ReadStringList();
+    SettingsTextMap* ReadStringMap();
+    ByteArrayHolder* ReadToEnd();
+    System::Object* ReadUnsupported1();
+    System::Object* ReadUnsupported2();
+
+    // Bytes left after the read position.
+    int64_t Remaining();
+    // Raises when count items of at least itemSize bytes each cannot fit in
+    // what is left.
+    void CheckCount(uint32_t count, int64_t itemSize);
+
+    static void DefineClass(ro2ded::ClassBuilder<NetMessage>& c);
+};

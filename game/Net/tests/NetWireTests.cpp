@@ -1,0 +1,280 @@
+// The wire format as bytes: the header and the body encodings, the message
+// catalogue's golden layouts, the RC4 stream cipher against its published
+// vectors, and the stopwatch texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/Core/ByteArrayHolder.h"
+#include "game/Core/ByteBuffer.h"
+#include "game/Net/ConnectionSettings.h"
+#include "game/Net/GameMessages.h"
+#include "game/Net/NetMessage.h"
+#include "game/Net/NetMessage51.h"
+#include "game/Net/Rc4Cipher.h"
+#include "game/Net/StopwatchRegistry.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/IO/Stream.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/GameServerDouble.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace net_wire_tests
+{
+using Bytes = std::vector<uint8_t>;
+
+Bytes Contents(ByteBuffer* buffer)
+{
+    System::ArrayOf<uint8_t>* array = buffer->ToArray();
+    return Bytes(array->Data(), array->Data() + array->get_Length());
+}
+
+ByteBuffer* Buffer(const Bytes& bytes)
+{
+    auto* array = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    for (size_t n = 0; n < bytes.size(); ++n)
+        array->Data()[n] = bytes[n];
+    return ro2ded::New<ByteBuffer>(array);
+}
+
+ByteBuffer* Text(const std::string& text)
+{
+    return Buffer(Bytes(text.begin(), text.end()));
+}
+
+System::String* S(const char* text)
+{
+    return System::String::New(text);
+}
+
+std::string Hex(const Bytes& bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (uint8_t b : bytes)
+    {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+class NetWireTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("gamenet_tests")); }
+    void SetUp() override
+    {
+        ConnectionSettingsSource* settings = NetContext::get_Settings();
+        settings->set_peerRoute(0);
+        settings->set_selfRoute(0);
+    }
+};
+
+TEST_F(NetWireTest, Rc4MatchesPublishedVectors)
+{
+    struct Case
+    {
+        const char* key;
+        const char* plain;
+        const char* cipher;
+    };
+    const Case cases[] = {
+        {"Key", "Plaintext", "BBF316E8D940AF0AD3"},
+        {"Wiki", "pedia", "1021BF0420"},
+        {"Secret", "Attack at dawn", "45A01F645FC35B383552544B9BF5"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        auto* cipher = ro2ded::New<Rc4Cipher>(Text(c.key));
+        ByteBuffer* data = Text(c.plain);
+        cipher->XorAll(data);
+        EXPECT_EQ(c.cipher, Hex(Contents(data)));
+        EXPECT_EQ(static_cast<int32_t>(std::string(c.plain).size()), data->get_Position());
+        // A second state from the same key restores the text.
+        ro2ded::New<Rc4Cipher>(Text(c.key))->XorAll(data);
+        EXPECT_EQ(Bytes(c.plain, c.plain + std::string(c.plain).size()), Contents(data));
+    }
+}
+
+TEST_F(NetWireTest, Rc4RangesConsumeExactlyTheirBytes)
+{
+    auto* used = ro2ded::New<Rc4Cipher>(Text("k"));
+    auto* fresh = ro2ded::New<Rc4Cipher>(Text("k"));
+    ByteBuffer* message = Buffer(Bytes(28, 0));
+    used->XorRange(message, 5, 5); // empty range: no keystream
+    used->XorRange(message, 0, 0);
+    for (int n = 0; n < 28; ++n)
+        EXPECT_EQ(fresh->NextByte(), Contents(message)[n]);
+    EXPECT_EQ(fresh->NextByte(), used->NextByte());
+    EXPECT_EQ(256, Rc4Cipher::GetStateSize());
+    EXPECT_THROW(ro2ded::New<Rc4Cipher>(ro2ded::New<ByteBuffer>()), ro2ded::ManagedException);
+    EXPECT_THROW(used->XorRange(nullptr, 0, 0), ro2ded::ManagedException);
+}
+
+TEST_F(NetWireTest, OutgoingMessagesHaveTheirGoldenBytes)
+{
+    auto* empty = ro2ded::New<NetMessage>();
+    empty->InitHeader(34);
+    EXPECT_EQ("000000100000000000000000"
+              "00220000",
+              Hex(Contents(empty->Serialize())));
+    EXPECT_EQ("000000100000000000000000"
+              "00220000",
+              Hex(Contents(empty->Serialize())));
+
+    NetContext::get_Settings()->set_peerRoute(0x01020304);
+    NetContext::get_Settings()->set_selfRoute(0x0A0B0C0D);
+    auto* heartbeat = ro2ded::New<HeartbeatMessage>();
+    heartbeat->WriteStringMap(ro2ded::New<SettingsTextMap>());
+    heartbeat->WriteDouble(0.0);
+    EXPECT_EQ("0000001C"
+              "01020304"
+              "0A0B0C0D"
+              "0024"
+              "00"
+              "00"
+              "00000000"
+              "0000000000000000",
+              Hex(Contents(heartbeat->Serialize())));
+
+    auto* text = ro2ded::New<NetMessage51>();
+    text->WriteStringMap(ro2ded::New<SettingsTextMap>());
+    text->WriteText(System::String::Empty());
+    Bytes bytes = Contents(text->Serialize());
+    ASSERT_EQ(22u, bytes.size());
+    EXPECT_EQ("00000016", Hex(Bytes(bytes.begin(), bytes.begin() + 4)));
+    EXPECT_EQ(0x00, bytes[12]);
+    EXPECT_EQ(0x33, bytes[13]);
+
+    auto* routed = ro2ded::New<RoutedDataOut>();
+    routed->SetTarget(7);
+    routed->SetValue(9);
+    routed->SetPayload(Buffer({1, 2, 3}));
+    bytes = Contents(routed->Serialize());
+    EXPECT_EQ(31u, bytes.size());
+    EXPECT_EQ(7, GameWire::ReadI32(bytes, 8));
+    EXPECT_EQ(bytes, Contents(routed->Serialize()));
+
+    auto* hello = ro2ded::New<HelloRequest>();
+    bytes = Contents(hello->Serialize());
+    EXPECT_EQ(65536, GameWire::ReadI32(bytes, bytes.size() - 8));
+    EXPECT_EQ(65536, GameWire::ReadI32(bytes, bytes.size() - 4));
+}
+
+TEST_F(NetWireTest, FieldReadersDecodeTheEncodings)
+{
+    auto* m = ro2ded::New<NetMessage>();
+    m->buffer = Buffer({0x02, 0x01, 0xFF, 0xFE, 0xFF, 0xFE, 0x00, 0x00, 0, 0, 0,   0, 0, 0,
+                        0,    2,    0,    1,    'a',  0,    1,    'b',  0, 1, 'a', 0, 1, 'c'});
+    EXPECT_FALSE(m->ReadBool());
+    EXPECT_TRUE(m->ReadBool());
+    EXPECT_EQ(-2, m->ReadInt16());
+    EXPECT_EQ(65534, m->ReadUInt16());
+    EXPECT_EQ("", m->ReadString()->ToUtf8());
+    EXPECT_EQ(0, m->ReadIntList()->get_Count());
+    SettingsTextMap* map = m->ReadStringMap();
+    ASSERT_EQ(1, map->get_Count());
+    EXPECT_EQ("c", map->get_Item(S("a"))->ToUtf8()); // the later value wins
+}
+
+TEST_F(NetWireTest, CountsBeyondTheDataFailBeforeUse)
+{
+    const Bytes cases[] = {
+        {0x7F, 0xFF, 0xFF, 0xFF},       // string map
+        {0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, // int list
+        {0x00, 0x10, 0x00, 0x00, 1, 2}, // byte block
+    };
+    auto* m = ro2ded::New<NetMessage>();
+    m->buffer = Buffer(cases[0]);
+    EXPECT_THROW(m->ReadStringMap(), ro2ded::ManagedException);
+    m->buffer = Buffer(cases[1]);
+    EXPECT_THROW(m->ReadIntList(), ro2ded::ManagedException);
+    m->buffer = Buffer(cases[2]);
+    EXPECT_THROW(m->ReadByteBlock(), ro2ded::ManagedException);
+    m->buffer = Buffer({0xFF, 0xFF, 0xFF, 0xF0});
+    EXPECT_THROW(m->ReadByteBlock(), ro2ded::ManagedException); // negative
+}
+
+TEST_F(NetWireTest, IncomingMessagesParseTheirBodies)
+{
+    ConnectionSettingsSource* settings = NetContext::get_Settings();
+    GameWire login;
+    login.Map({}).I32(1).I32(2).U8(1).Str(" ab:8080").I32(0);
+    auto* reply = ro2ded::New<LoginReply>();
+    reply->Deserialize(Buffer(GameWire::Message(33, login.bytes)));
+    EXPECT_EQ("ab", settings->get_redirectHost()->ToUtf8());
+    EXPECT_EQ(8080, settings->get_redirectPort());
+    EXPECT_EQ(1, reply->state);
+
+    GameWire badPort;
+    badPort.Map({}).I32(1).I32(2).U8(1).Str("cd:80x").I32(0);
+    EXPECT_THROW(ro2ded::New<LoginReply>()->Deserialize(Buffer(GameWire::Message(33, badPort.bytes))),
+                 ro2ded::ManagedException);
+    EXPECT_EQ("ab", settings->get_redirectHost()->ToUtf8()); // nothing stored
+
+    for (double stamp : {12.9, -12.9})
+    {
+        GameWire body;
+        body.F64(stamp).I32(5).I32(2).I32(100).I32(200).Block({9, 8});
+        auto* data = ro2ded::New<BroadcastData>();
+        data->Deserialize(Buffer(GameWire::Message(82, body.bytes, 44)));
+        EXPECT_EQ(stamp > 0 ? 12 : -12, data->info->stamp);
+        EXPECT_EQ(44, data->info->from);
+        ASSERT_EQ(2, data->payload->bytes->get_Length());
+        EXPECT_EQ(9, data->payload->bytes->Data()[0]);
+    }
+}
+
+TEST_F(NetWireTest, EntryListDecodesEntriesAndRefusesImpossibleCounts)
+{
+    GameWire body;
+    body.Map({{"a", "1"}}).I32(3).I32(1);
+    body.Map({}).Str("t1").I32(-1).Str("t2").I32(4).I32(5).I32(6).U8(7).U8(255).Str("t3");
+    auto* list = ro2ded::New<NetMessage52>();
+    list->Decode(Buffer(GameWire::Message(52, body.bytes)));
+    ASSERT_EQ(1, list->GetEntries()->get_Count());
+    NetMessage52Entry* entry = list->GetEntries()->get_Item(0);
+    EXPECT_EQ("4294967295", entry->numberText->ToUtf8());
+    EXPECT_EQ("t3", entry->text3->ToUtf8());
+    EXPECT_EQ(255u, entry->smallNumber2);
+
+    GameWire none;
+    none.Map({}).I32(0).I32(0);
+    auto* empty = ro2ded::New<NetMessage52>();
+    empty->Decode(Buffer(GameWire::Message(52, none.bytes)));
+    EXPECT_EQ(0, empty->GetEntries()->get_Count());
+
+    GameWire huge;
+    huge.Map({}).I32(0).I32(-1);
+    EXPECT_THROW(ro2ded::New<NetMessage52>()->Decode(Buffer(GameWire::Message(52, huge.bytes))),
+                 ro2ded::ManagedException);
+}
+
+TEST_F(NetWireTest, StopwatchesMeasureFromZeroAndDescribeTheirTime)
+{
+    StopwatchRegistry::Start(S("w"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    StopwatchRegistry::Stop(S("w"), false);
+    const int64_t first = StopwatchRegistry::Get(S("w"))->get_ElapsedMilliseconds();
+    EXPECT_GE(first, 30);
+    StopwatchRegistry::Start(S("w"));
+    StopwatchRegistry::Stop(S("w"), false);
+    EXPECT_LT(StopwatchRegistry::Get(S("w"))->get_ElapsedMilliseconds(), first);
+    EXPECT_EQ(nullptr, StopwatchRegistry::Get(S("unknown")));
+    EXPECT_EQ("No stopwatch named unknown.", StopwatchRegistry::Describe(S("unknown"))->ToUtf8());
+
+    LogCapture log;
+    StopwatchRegistry::Stop(S("w"), true);
+    EXPECT_EQ(1, log.CountMessages("w: 00:00:00.", kLogTypeError));
+    const std::string all = StopwatchRegistry::DescribeAll()->ToUtf8();
+    EXPECT_NE(std::string::npos, all.find("\nw: 00:00:00."));
+
+    const int64_t ticks = ((25LL * 3600 + 3 * 60 + 4) * 1000 + 567) * 10000;
+    EXPECT_EQ("w: 01:03:04.56", StopwatchRegistry::DescribeElapsed(S("w"), ticks)->ToUtf8());
+}
+} // namespace net_wire_tests
