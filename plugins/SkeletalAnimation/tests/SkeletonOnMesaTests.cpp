@@ -1,0 +1,340 @@
+// End to end on the real device: a SkeletonAnimation over a binary skeleton
+// written by the test encoder shows two half-transparent regions of a
+// generated two-colour atlas page through an orthographic camera. The
+// read-back pixels show each colour premultiplied over the clear colour
+// inside the rectangles the bones give, the clear colour outside, and after
+// a clip turned the root by 90 degrees over one second on the scripted
+// clock the rectangles are turned.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Misc/TextAsset.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/SceneManager/tests/SceneTestSupport.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/Transform.h"
+#include "platform/gles/EAGLContext.h"
+#include "plugins/SkeletalAnimation/AtlasAsset.h"
+#include "plugins/SkeletalAnimation/SkeletonAnimation.h"
+#include "plugins/SkeletalAnimation/tests/SkeletonBinaryEncoder.h"
+#include "plugins/SkeletalAnimation/tests/SkeletonTestSupport.h"
+#include "tests/support/MesaRendering.h"
+#include "tests/support/ScriptWorld.h"
+#include "tests/support/SettableTimeManager.h"
+#include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
+
+namespace skeleton_on_mesa_tests
+{
+using namespace skeletal_test_support;
+
+const int kSize = 32;
+// The orthographic camera of size 2 shows 4 units over 32 pixels.
+const float kPixelsPerUnit = kSize / 4.0f;
+// Region half size in units, and the half alpha both slots carry.
+const float kHalf = 0.8f;
+const uint32_t kHalfAlphaWhite = 0xFFFFFF80u;
+
+// Vertex colour times the texture, blended as premultiplied colour.
+const char* const kPremultipliedShader = R"(Shader Tests/Skeleton Premultiplied
+Property _MainTex 2D white
+Queue Transparent
+Pass SKELETON
+ZTest Always
+ZWrite Off
+Cull Off
+Blend One OneMinusSrcAlpha
+GLSLPROGRAM
+#version 300 es
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+in lowp vec4 _glesColor;
+in highp vec4 _glesMultiTexCoord0;
+uniform highp mat4 dazaz_ObjectToWorld;
+uniform highp mat4 dazaz_MatrixVP;
+out lowp vec4 colour;
+out highp vec2 uv;
+void main()
+{
+    colour = _glesColor;
+    uv = _glesMultiTexCoord0.xy;
+    gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex);
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 colour;
+in highp vec2 uv;
+uniform lowp sampler2D _MainTex;
+out lowp vec4 result;
+void main()
+{
+    result = colour * texture(_MainTex, uv);
+}
+#endif
+ENDGLSL
+)";
+
+// One root bone; slot "left" shows region "red" centred at (-1, 0), slot
+// "right" region "green" at (1, 0), both 1.6 units square at half alpha;
+// clip "turn" rotates the root from 0 to 90 degrees over one second.
+std::vector<uint8_t> TwoRegionSkeleton()
+{
+    SkeletonBinaryEncoder e;
+    const uint32_t white = 0xFFFFFFFFu;
+    e.String("mesa").String("3.6").Floats({0, 0}).Bool(false);
+    e.Varint(1).String("root").Floats({0, 0, 0, 1, 1, 0, 0, 0}).Varint(0);
+    e.Varint(2);
+    e.String("left").Varint(0).Int(kHalfAlphaWhite).String("red").Varint(0);
+    e.String("right").Varint(0).Int(kHalfAlphaWhite).String("green").Varint(0);
+    e.Varint(0).Varint(0).Varint(0);
+    // Region: rotation, x, y, scale x and y, width, height, then its colour.
+    e.Varint(2);
+    e.Varint(0).Varint(1).String("red").String(nullptr).Byte(0).String(nullptr);
+    e.Floats({0, -1, 0, 1, 1, 2 * kHalf, 2 * kHalf}).Int(white);
+    e.Varint(1).Varint(1).String("green").String(nullptr).Byte(0).String(nullptr);
+    e.Floats({0, 1, 0, 1, 1, 2 * kHalf, 2 * kHalf}).Int(white);
+    e.Varint(0).Varint(0);
+    e.Varint(1).String("turn");
+    e.Varint(0).Varint(1).Varint(0).Varint(1);
+    e.Byte(0).Varint(2).Floats({0, 0}).Byte(0).Floats({1, 90});
+    for (int i = 0; i < 6; ++i)
+        e.Varint(0);
+    return e.bytes;
+}
+
+// A 4x2 page: red on the left half, green on the right, one region each.
+const char* const kAtlas = "\natlas.png\nsize: 4,2\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\n"
+                           "red\n rotate: false\n xy: 0, 0\n size: 2, 2\n orig: 2, 2\n offset: 0, 0\n index: -1\n"
+                           "green\n rotate: false\n xy: 2, 0\n size: 2, 2\n orig: 2, 2\n offset: 0, 0\n index: -1\n";
+
+class SkeletonOnMesa : public GLESDeviceTest
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("skeletalanimation_tests")); }
+    void SetUp() override
+    {
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        eagl::Context* context = static_cast<eagl::Context*>(GetDefaultMasterContext());
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(context->RenderbufferStorage(kSize, kSize));
+        device->SetBackBufferSize(kSize, kSize);
+        m_World.Start();
+        m_Screen = CreateScreenManagerIPhone(kMemDefault);
+        SetCurrentScreenSize(kSize, kSize);
+        m_Mapper = CreateObject<ScriptMapper>();
+        SetManagerPtrInContext(kScriptMapper, m_Mapper);
+        InstallCameraModule();
+        InstallRenderLoopModule();
+        CameraHostServices& host = GetCameraHostServices();
+        host.screenWidth = [] { return kSize; };
+        host.screenHeight = [] { return kSize; };
+        m_Time = std::make_unique<SettableTimeManager>();
+    }
+    void TearDown() override
+    {
+        m_Time.reset();
+        if (System::ArrayOf<DazazEngine::Object*>* all =
+                DazazEngine::Resources::FindObjectsOfTypeAll(System::Type::Of<DazazEngine::GameObject>()))
+        {
+            for (DazazEngine::Object* go : *all)
+                if (DazazEngine::Object::ObjectToBool(go))
+                    DazazEngine::Object::DestroyImmediate(go, false);
+        }
+        for (DazazEngine::Object* object : m_Made)
+            if (DazazEngine::Object::ObjectToBool(object))
+                DazazEngine::Object::DestroyImmediate(object, false);
+        for (::TextAsset* text : m_Texts)
+            ::Object::Delete(text);
+        for (::Material* m : m_Materials)
+            ::Object::Delete(m);
+        SetManagerPtrInContext(kScriptMapper, nullptr);
+        ::Object::Delete(m_Mapper);
+        for (::Shader* shader : m_Shaders)
+            ::Object::Delete(shader);
+        ::Shader::CleanupDefaults();
+        UninstallRenderLoopModule();
+        UninstallCameraModule();
+        GetCameraHostServices() = CameraHostServices();
+        ShaderPassContext::DestroyGlobal();
+        DestroyMeshVertexFormatManager();
+        ReleaseScreenManagerIPhone(m_Screen, kMemDefault);
+        m_World.Stop();
+        GLESDeviceTest::TearDown();
+        DestroyShaderKeywordRegistry();
+        DestroyShaderTagRegistry();
+    }
+
+    DazazEngine::TextAsset* Text(const char* name, const std::string& content)
+    {
+        ::TextAsset* text = CreateObject<::TextAsset>();
+        text->SetName(name);
+        text->SetScriptTextDefault(core::string(content.data(), content.size()));
+        m_Texts.push_back(text);
+        return static_cast<DazazEngine::TextAsset*>(GetScriptingWrapper(text));
+    }
+
+    // The page material: the premultiplied shader over the generated page.
+    DazazEngine::Material* PageMaterial()
+    {
+        stored_shader_writer::StoredShader stored;
+        std::string error;
+        EXPECT_TRUE(CompileSampleShader(kPremultipliedShader, "SkeletonPremultiplied.shader", stored, error)) << error;
+        mesa_rendering::TempFilePath path("dazaz-skeleton-mesa");
+        ::Shader* shader = mesa_rendering::LoadStoredShader(stored, path.path());
+        m_Shaders.push_back(shader);
+        ::Material* m = ::Material::CreateMaterial(shader, 0);
+        m_Materials.push_back(m);
+        auto* managed = static_cast<DazazEngine::Material*>(GetScriptingWrapper(m));
+        auto* page = ro2ded::New<DazazEngine::Texture2D>(4, 2);
+        page->set_name(S("atlas"));
+        page->set_filterMode(0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                page->SetPixel(x, y, x < 2 ? DazazEngine::Color{1, 0, 0, 1} : DazazEngine::Color{0, 1, 0, 1});
+        page->Apply();
+        m_Made.push_back(page);
+        managed->MaterialSetMainTexture(page);
+        return managed;
+    }
+
+    std::vector<UInt8> Render()
+    {
+        device->BeginFrame();
+        PrepareCamerasForRendering();
+        RenderCamerasOfManager(0);
+        std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+        EXPECT_TRUE(device->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+        device->EndFrame();
+        return shot;
+    }
+
+    ScriptWorld m_World;
+    std::unique_ptr<SettableTimeManager> m_Time;
+    ScreenManagerIPhone* m_Screen = nullptr;
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<::Shader*> m_Shaders;
+    std::vector<::Material*> m_Materials;
+    std::vector<::TextAsset*> m_Texts;
+    std::vector<DazazEngine::Object*> m_Made;
+};
+
+TEST_F(SkeletonOnMesa, HalfAlphaRegionsBlendOverTheClearColourAndTurnWithTheRoot)
+{
+    auto* materials = System::ArrayOf<DazazEngine::Material*>::New(1);
+    materials->Data()[0] = PageMaterial();
+    AtlasAsset* atlas = Keep(AtlasAsset::CreateRuntimeInstance(Text("mesa.atlas", kAtlas), materials, true));
+    ASSERT_TRUE(atlas->get_IsLoaded());
+    const std::vector<uint8_t> binary = TwoRegionSkeleton();
+    SkeletonDataAsset* asset = Keep(SkeletonDataAsset::CreateRuntimeInstance(
+        Text("mesa.skel.bytes", std::string(binary.begin(), binary.end())), atlas, false, 1.0f));
+    m_Made.push_back(atlas);
+    m_Made.push_back(asset);
+
+    auto* go = ro2ded::New<DazazEngine::GameObject>(S("skeleton"));
+    go->get_transform()->TransformSetPosition(DazazEngine::Vector3{0.0f, 0.0f, 5.0f});
+    SkeletonAnimation* animation = Keep(SkeletonAnimation::AddToGameObject(go, asset));
+    ASSERT_TRUE(animation->valid);
+
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    ::Camera* camera = CreateObject<::Camera>();
+    camera->Reset();
+    camera->SetClearFlags(::Camera::kSolidColor);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(2.0f);
+    eye->AddComponentInternal(camera);
+
+    const float alpha = float(kHalfAlphaWhite & 0xFF) / 255.0f;
+    // A point of skeleton space in screen pixels (the root at the centre).
+    const auto toPixel = [](float units)
+    {
+        const int pixel = int(std::floor(kSize / 2 + units * kPixelsPerUnit));
+        EXPECT_TRUE(pixel >= 0 && pixel < kSize) << units;
+        return pixel < 0 ? 0 : pixel >= kSize ? kSize - 1 : pixel;
+    };
+    // Each probe: the colour premultiplied by the slot alpha over the clear
+    // colour, which the corners keep.
+    const auto expectProbes = [&](const std::vector<UInt8>& shot, Bone* root, const char* when)
+    {
+        const UInt8* corner = mesa_rendering::PixelAt(shot, kSize, 0, 0);
+        const int premultiplied = int(alpha * 255.0f);
+        struct Probe
+        {
+            float x, y;
+            int channel;
+        };
+        // The region centres (-1, 0) and (1, 0) through the root's turn.
+        const Probe probes[] = {{-1.0f, 0.0f, 0}, {1.0f, 0.0f, 1}};
+        for (const Probe& p : probes)
+        {
+            const float wx = root->a * p.x + root->b * p.y + root->worldX;
+            const float wy = root->c * p.x + root->d * p.y + root->worldY;
+            const UInt8* got = mesa_rendering::PixelAt(shot, kSize, toPixel(wx), toPixel(wy));
+            for (int c = 0; c < 3; ++c)
+            {
+                const int expected = (c == p.channel ? premultiplied : 0) + int(corner[c] * (1.0f - alpha) + 0.5f);
+                EXPECT_NEAR(expected, got[c], 3) << when << " probe " << p.x << " channel " << c;
+            }
+        }
+        // Between and beside the rectangles: the clear colour.
+        const float outside[][2] = {{0.0f, 0.0f}, {0.0f, -1.3f}, {1.0f, 1.2f}, {-1.0f, -1.2f}};
+        for (const auto& o : outside)
+        {
+            const float wx = root->a * o[0] + root->b * o[1] + root->worldX;
+            const float wy = root->c * o[0] + root->d * o[1] + root->worldY;
+            const UInt8* got = mesa_rendering::PixelAt(shot, kSize, toPixel(wx), toPixel(wy));
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(corner[c], got[c]) << when << " outside " << o[0] << "," << o[1] << " channel " << c;
+        }
+        EXPECT_NEAR(49, corner[0], 2);
+        EXPECT_NEAR(77, corner[1], 2);
+        EXPECT_NEAR(121, corner[2], 2);
+    };
+
+    // The setup pose, drawn by the first frame.
+    m_Time->Frame(0.0);
+    m_World.Frame();
+    Bone* root = animation->skeleton->FindBone(S("root"));
+    EXPECT_FLOAT_EQ(0.0f, root->get_WorldRotationX());
+    expectProbes(Render(), root, "setup");
+
+    // The clip over one second of the scripted clock, four frames.
+    animation->set_AnimationName(S("turn"));
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        m_Time->Frame(0.25);
+        m_World.Frame();
+    }
+    EXPECT_NEAR(90.0f, root->get_WorldRotationX(), 0.5f);
+    const std::vector<UInt8> turned = Render();
+    expectProbes(turned, root, "turned");
+    // Turned: red is below the centre now and green above it.
+    const UInt8* below = mesa_rendering::PixelAt(turned, kSize, kSize / 2, toPixel(-1.0f));
+    const UInt8* above = mesa_rendering::PixelAt(turned, kSize, kSize / 2, toPixel(1.0f));
+    EXPECT_GT(below[0], below[1]);
+    EXPECT_GT(above[1], above[0]);
+}
+} // namespace skeleton_on_mesa_tests
