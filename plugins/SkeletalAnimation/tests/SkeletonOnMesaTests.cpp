@@ -1,6 +1,6 @@
 // End to end on the real device: a SkeletonAnimation over a binary skeleton
 // written by the test encoder shows two half-transparent regions of a
-// generated two-colour atlas page through an orthographic camera. The
+// generated two-colour atlas page through the sample scene's camera. The
 // read-back pixels show each colour premultiplied over the clear colour
 // inside the rectangles the bones give, the clear colour outside, and after
 // a clip turned the root by 90 degrees over one second on the scripted
@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,7 @@
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/SettableTimeManager.h"
+#include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
 
 namespace skeleton_on_mesa_tests
@@ -49,8 +53,8 @@ namespace skeleton_on_mesa_tests
 using namespace skeletal_test_support;
 
 const int kSize = 32;
-// The orthographic camera of size 2 shows 4 units over 32 pixels.
-const float kPixelsPerUnit = kSize / 4.0f;
+// How far in front of the camera the skeleton stands.
+const float kDistance = 5.0f;
 // Region half size in units, and the half alpha both slots carry.
 const float kHalf = 0.8f;
 const uint32_t kHalfAlphaWhite = 0xFFFFFF80u;
@@ -255,26 +259,58 @@ TEST_F(SkeletonOnMesa, HalfAlphaRegionsBlendOverTheClearColourAndTurnWithTheRoot
     m_Made.push_back(asset);
 
     auto* go = ro2ded::New<DazazEngine::GameObject>(S("skeleton"));
-    go->get_transform()->TransformSetPosition(DazazEngine::Vector3{0.0f, 0.0f, 5.0f});
     SkeletonAnimation* animation = Keep(SkeletonAnimation::AddToGameObject(go, asset));
     ASSERT_TRUE(animation->valid);
 
-    GameObject* eye = scene_test::MakeGameObject("Camera");
+    // The sample scene's camera, made as the data builder makes it; the
+    // skeleton faces it kDistance in front.
+    std::ifstream sceneFile(std::string(DAZAZ_SAMPLE_FOLDER) + "/Scenes/level0.txt");
+    std::stringstream sceneText;
+    sceneText << sceneFile.rdbuf();
+    std::vector<SampleSceneNode> nodes;
+    std::string error;
+    ASSERT_TRUE(ParseSceneText(sceneText.str(), nodes, error)) << error;
+    const SampleSceneNode* cameraNode = nullptr;
+    for (const SampleSceneNode& node : nodes)
+        if (node.camera)
+            cameraNode = &node;
+    ASSERT_NE(nullptr, cameraNode);
+    GameObject* eye = scene_test::MakeGameObject("MainCamera");
+    ::Transform* eyeTransform = eye->QueryComponent<::Transform>();
+    eyeTransform->SetLocalPosition(Vector3f(cameraNode->position[0], cameraNode->position[1], cameraNode->position[2]));
+    eyeTransform->SetLocalEulerAngles(
+        Vector3f(cameraNode->rotation[0], cameraNode->rotation[1], cameraNode->rotation[2]));
     ::Camera* camera = CreateObject<::Camera>();
     camera->Reset();
-    camera->SetClearFlags(::Camera::kSolidColor);
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(2.0f);
+    if (cameraNode->solidClear)
+    {
+        camera->SetClearFlags(::Camera::kSolidColor);
+        camera->SetBackgroundColor(ColorRGBA(cameraNode->background[0], cameraNode->background[1],
+                                             cameraNode->background[2], cameraNode->background[3]));
+    }
     eye->AddComponentInternal(camera);
+    const Vector3f forward = eyeTransform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f));
+    const Vector3f place = eyeTransform->GetPosition() + forward * kDistance;
+    go->get_transform()->TransformSetPosition(DazazEngine::Vector3{place.x, place.y, place.z});
+    go->get_transform()->TransformSetLocalEulerAngles(
+        DazazEngine::Vector3{cameraNode->rotation[0], cameraNode->rotation[1], cameraNode->rotation[2]});
+    auto* skeletonTransform = static_cast<::Transform*>(go->get_transform()->GetCachedPtr());
 
     const float alpha = float(kHalfAlphaWhite & 0xFF) / 255.0f;
-    // A point of skeleton space in screen pixels (the root at the centre).
-    const auto toPixel = [](float units)
+    // A point of skeleton space (turned by the root) in screen pixels.
+    struct Pixel
     {
-        const int pixel = int(std::floor(kSize / 2 + units * kPixelsPerUnit));
-        EXPECT_TRUE(pixel >= 0 && pixel < kSize) << units;
-        return pixel < 0 ? 0 : pixel >= kSize ? kSize - 1 : pixel;
+        int x, y;
     };
+    const auto skeletonToPixel = [&](float wx, float wy)
+    {
+        const Vector3f screen = camera->WorldToScreenPoint(skeletonTransform->TransformPoint(Vector3f(wx, wy, 0.0f)));
+        const Pixel pixel{int(std::floor(screen.x)), int(std::floor(screen.y))};
+        EXPECT_TRUE(pixel.x >= 0 && pixel.x < kSize && pixel.y >= 0 && pixel.y < kSize) << wx << "," << wy;
+        return Pixel{std::clamp(pixel.x, 0, kSize - 1), std::clamp(pixel.y, 0, kSize - 1)};
+    };
+    const auto toPixel = [&](Bone* root, float x, float y)
+    { return skeletonToPixel(root->a * x + root->b * y + root->worldX, root->c * x + root->d * y + root->worldY); };
     // Each probe: the colour premultiplied by the slot alpha over the clear
     // colour, which the corners keep.
     const auto expectProbes = [&](const std::vector<UInt8>& shot, Bone* root, const char* when)
@@ -290,9 +326,8 @@ TEST_F(SkeletonOnMesa, HalfAlphaRegionsBlendOverTheClearColourAndTurnWithTheRoot
         const Probe probes[] = {{-1.0f, 0.0f, 0}, {1.0f, 0.0f, 1}};
         for (const Probe& p : probes)
         {
-            const float wx = root->a * p.x + root->b * p.y + root->worldX;
-            const float wy = root->c * p.x + root->d * p.y + root->worldY;
-            const UInt8* got = mesa_rendering::PixelAt(shot, kSize, toPixel(wx), toPixel(wy));
+            const Pixel at = toPixel(root, p.x, p.y);
+            const UInt8* got = mesa_rendering::PixelAt(shot, kSize, at.x, at.y);
             for (int c = 0; c < 3; ++c)
             {
                 const int expected = (c == p.channel ? premultiplied : 0) + int(corner[c] * (1.0f - alpha) + 0.5f);
@@ -303,9 +338,8 @@ TEST_F(SkeletonOnMesa, HalfAlphaRegionsBlendOverTheClearColourAndTurnWithTheRoot
         const float outside[][2] = {{0.0f, 0.0f}, {0.0f, -1.3f}, {1.0f, 1.2f}, {-1.0f, -1.2f}};
         for (const auto& o : outside)
         {
-            const float wx = root->a * o[0] + root->b * o[1] + root->worldX;
-            const float wy = root->c * o[0] + root->d * o[1] + root->worldY;
-            const UInt8* got = mesa_rendering::PixelAt(shot, kSize, toPixel(wx), toPixel(wy));
+            const Pixel at = toPixel(root, o[0], o[1]);
+            const UInt8* got = mesa_rendering::PixelAt(shot, kSize, at.x, at.y);
             for (int c = 0; c < 3; ++c)
                 EXPECT_EQ(corner[c], got[c]) << when << " outside " << o[0] << "," << o[1] << " channel " << c;
         }
@@ -331,9 +365,11 @@ TEST_F(SkeletonOnMesa, HalfAlphaRegionsBlendOverTheClearColourAndTurnWithTheRoot
     EXPECT_NEAR(90.0f, root->get_WorldRotationX(), 0.5f);
     const std::vector<UInt8> turned = Render();
     expectProbes(turned, root, "turned");
-    // Turned: red is below the centre now and green above it.
-    const UInt8* below = mesa_rendering::PixelAt(turned, kSize, kSize / 2, toPixel(-1.0f));
-    const UInt8* above = mesa_rendering::PixelAt(turned, kSize, kSize / 2, toPixel(1.0f));
+    // Turned: red is below the root now and green above it.
+    const Pixel redNow = skeletonToPixel(0.0f, -1.0f);
+    const Pixel greenNow = skeletonToPixel(0.0f, 1.0f);
+    const UInt8* below = mesa_rendering::PixelAt(turned, kSize, redNow.x, redNow.y);
+    const UInt8* above = mesa_rendering::PixelAt(turned, kSize, greenNow.x, greenNow.y);
     EXPECT_GT(below[0], below[1]);
     EXPECT_GT(above[1], above[0]);
 }
