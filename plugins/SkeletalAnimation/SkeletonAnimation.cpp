@@ -1,6 +1,7 @@
 #include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 
 #include "game/GameLog/GameLog.h"
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/StaticEvent.h"
 #include "managed/engine/Time.h"
@@ -10,6 +11,15 @@
 
 namespace SkeletalAnimation
 {
+namespace
+{
+Ro2DedObject* NewMenuEntry()
+{
+    return ro2ded::New<DazazEngine::ComponentMenuAttribute>(
+        System::String::New("Skeletal Animation/SkeletonAnimation"));
+}
+} // namespace
+
 void IAnimationStateOwner::DefineClass(ro2ded::ClassBuilder<IAnimationStateOwner>& c)
 {
     c.Name(kSkeletalAssembly, kSkeletalNamespace, "IAnimationStateOwner")
@@ -134,6 +144,7 @@ void SkeletonAnimation::DefineClass(ro2ded::ClassBuilder<SkeletonAnimation>& c)
         .Parent<SkeletonRenderer>()
         .Implements<IAnimationStateOwner>()
         .Implements<IAnimatedSkeleton>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(&NewMenuEntry)
         .Field("state", &A::state, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Field("UpdateLocal", &A::UpdateLocal, ro2ded::kFieldPrivate)
         .Field("UpdateWorld", &A::UpdateWorld, ro2ded::kFieldPrivate)

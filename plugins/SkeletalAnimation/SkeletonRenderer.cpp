@@ -5,6 +5,7 @@
 #include "game/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/StaticEvent.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -12,6 +13,7 @@
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 #include "plugins/SkeletalAnimation/SkeletalFileTexts.h"
+#include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 
 namespace SkeletalAnimation
 {
@@ -268,10 +270,12 @@ void SkeletonRenderer::DefineClass(ro2ded::ClassBuilder<SkeletonRenderer>& c)
     c.Name(kSkeletalAssembly, kSkeletalNamespace, "SkeletonRenderer")
         .Parent<DazazEngine::MonoBehaviour>()
         .Attribute<DazazEngine::ComponentRequirementAttribute>(&NewMeshComponentsRequirement)
-        .Field("Rebuilt", &R::Rebuilt, ro2ded::kFieldPrivate)
+        .Field("Rebuilt", &R::Rebuilt, ro2ded::kFieldPublic)
         .Field("skeletonDataAsset", &R::skeletonDataAsset, ro2ded::kFieldPublic)
         .Field("initialSkinName", &R::initialSkinName, ro2ded::kFieldPublic)
         .Field("separatorSlotNames", &R::separatorSlotNames, ro2ded::kFieldPublic)
+        .MemberAttribute<DazazEngine::Serialization::FormerlySerializedAsAttribute>(
+            &DazazEngine::Serialization::FormerName<"submeshSeparators">)
         .Field("separatorSlots", &R::separatorSlots, ro2ded::kFieldPrivate)
         .Field("zSpacing", &R::zSpacing, ro2ded::kFieldPublic)
         .Field("includeMeshAttachments", &R::includeMeshAttachments, ro2ded::kFieldPublic)
@@ -313,6 +317,9 @@ void SkeletonRenderer::DefineClass(ro2ded::ClassBuilder<SkeletonRenderer>& c)
         .Method("Awake", &R::Awake)
         .Method("OnDisable", &R::OnDisable)
         .Method("OnDestroy", &R::OnDestroy)
+        // The closed forms the runtime's own components use.
+        .GenericMethod<SkeletonAnimation*>("AddSkeletonComponent", &R::AddSkeletonComponent<SkeletonAnimation>)
+        .GenericMethod<SkeletonAnimation*>("CreateSkeletonGameObject", &R::CreateSkeletonGameObject<SkeletonAnimation>)
         .Virtual("ClearState", ClearStateSlot, &R::BaseClearState)
         .Virtual("Initialize", InitializeSlot, &R::BaseInitialize)
         .Virtual("LateUpdate", LateUpdateSlot, &R::BaseLateUpdate);
