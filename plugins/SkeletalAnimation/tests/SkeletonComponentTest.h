@@ -5,11 +5,11 @@
 
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
-#include "managed/engine/Resources.h"
 #include "plugins/SkeletalAnimation/AtlasAsset.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 #include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
 #include "plugins/SkeletalAnimation/tests/SkeletalMaterialTest.h"
+#include "tests/support/ScriptGameObjects.h"
 
 namespace skeletal_test_support
 {
@@ -67,13 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        if (System::ArrayOf<DazazEngine::Object*>* all =
-                DazazEngine::Resources::FindObjectsOfTypeAll(System::Type::Of<DazazEngine::GameObject>()))
-        {
-            for (DazazEngine::Object* go : *all)
-                if (DazazEngine::Object::ObjectToBool(go))
-                    DazazEngine::Object::DestroyImmediate(go, false);
-        }
+        DestroyAllScriptGameObjects();
         for (::TextAsset* text : m_Texts)
             ::Object::Delete(text);
         SkeletalMaterialTest::TearDown();

@@ -10,43 +10,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHostServices.h"
-#include "Runtime/Camera/CameraManager.h"
-#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Misc/TextAsset.h"
-#include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
-#include "Runtime/ShaderForm/ShaderLookup.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Material.h"
-#include "managed/engine/Resources.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Transform.h"
-#include "platform/gles/EAGLContext.h"
 #include "plugins/SkeletalAnimation/AtlasAsset.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonBinaryEncoder.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonTestSupport.h"
-#include "tests/support/MesaRendering.h"
+#include "tests/support/MesaCameraScene.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/SettableTimeManager.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
-#include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
 
 namespace skeleton_on_mesa_tests
 {
@@ -131,65 +115,24 @@ const char* const kAtlas = "\natlas.png\nsize: 4,2\nformat: RGBA8888\nfilter: Ne
                            "red\n rotate: false\n xy: 0, 0\n size: 2, 2\n orig: 2, 2\n offset: 0, 0\n index: -1\n"
                            "green\n rotate: false\n xy: 2, 0\n size: 2, 2\n orig: 2, 2\n offset: 0, 0\n index: -1\n";
 
-class SkeletonOnMesa : public GLESDeviceTest
+class SkeletonOnMesa : public MesaCameraSceneTest<kSize>
 {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("skeletalanimation_tests")); }
     void SetUp() override
     {
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        GLESDeviceTest::SetUp();
+        MesaCameraSceneTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        eagl::Context* context = static_cast<eagl::Context*>(GetDefaultMasterContext());
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(context->RenderbufferStorage(kSize, kSize));
-        device->SetBackBufferSize(kSize, kSize);
-        m_World.Start();
-        m_Screen = CreateScreenManagerIPhone(kMemDefault);
-        SetCurrentScreenSize(kSize, kSize);
-        m_Mapper = CreateObject<ScriptMapper>();
-        SetManagerPtrInContext(kScriptMapper, m_Mapper);
-        InstallCameraModule();
-        InstallRenderLoopModule();
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
         m_Time = std::make_unique<SettableTimeManager>();
     }
     void TearDown() override
     {
         m_Time.reset();
-        if (System::ArrayOf<DazazEngine::Object*>* all =
-                DazazEngine::Resources::FindObjectsOfTypeAll(System::Type::Of<DazazEngine::GameObject>()))
-        {
-            for (DazazEngine::Object* go : *all)
-                if (DazazEngine::Object::ObjectToBool(go))
-                    DazazEngine::Object::DestroyImmediate(go, false);
-        }
+        DestroyAllScriptGameObjects();
         for (DazazEngine::Object* object : m_Made)
             if (DazazEngine::Object::ObjectToBool(object))
                 DazazEngine::Object::DestroyImmediate(object, false);
-        for (::TextAsset* text : m_Texts)
-            ::Object::Delete(text);
-        for (::Material* m : m_Materials)
-            ::Object::Delete(m);
-        SetManagerPtrInContext(kScriptMapper, nullptr);
-        ::Object::Delete(m_Mapper);
-        for (::Shader* shader : m_Shaders)
-            ::Object::Delete(shader);
-        ::Shader::CleanupDefaults();
-        UninstallRenderLoopModule();
-        UninstallCameraModule();
-        GetCameraHostServices() = CameraHostServices();
-        ShaderPassContext::DestroyGlobal();
-        DestroyMeshVertexFormatManager();
-        ReleaseScreenManagerIPhone(m_Screen, kMemDefault);
-        m_World.Stop();
-        GLESDeviceTest::TearDown();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        MesaCameraSceneTest::TearDown();
     }
 
     DazazEngine::TextAsset* Text(const char* name, const std::string& content)
@@ -197,21 +140,16 @@ protected:
         ::TextAsset* text = CreateObject<::TextAsset>();
         text->SetName(name);
         text->SetScriptTextDefault(core::string(content.data(), content.size()));
-        m_Texts.push_back(text);
+        m_Engine.push_back(text);
         return static_cast<DazazEngine::TextAsset*>(GetScriptingWrapper(text));
     }
 
     // The page material: the premultiplied shader over the generated page.
     DazazEngine::Material* PageMaterial()
     {
-        stored_shader_writer::StoredShader stored;
-        std::string error;
-        EXPECT_TRUE(CompileSampleShader(kPremultipliedShader, "SkeletonPremultiplied.shader", stored, error)) << error;
-        mesa_rendering::TempFilePath path("dazaz-skeleton-mesa");
-        ::Shader* shader = mesa_rendering::LoadStoredShader(stored, path.path());
-        m_Shaders.push_back(shader);
-        ::Material* m = ::Material::CreateMaterial(shader, 0);
-        m_Materials.push_back(m);
+        ::Material* m =
+            ::Material::CreateMaterial(CompiledShader(kPremultipliedShader, "SkeletonPremultiplied.shader"), 0);
+        m_Engine.push_back(m);
         auto* managed = static_cast<DazazEngine::Material*>(GetScriptingWrapper(m));
         auto* page = ro2ded::New<DazazEngine::Texture2D>(4, 2);
         page->set_name(S("atlas"));
@@ -225,24 +163,7 @@ protected:
         return managed;
     }
 
-    std::vector<UInt8> Render()
-    {
-        device->BeginFrame();
-        PrepareCamerasForRendering();
-        RenderCamerasOfManager(0);
-        std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
-        EXPECT_TRUE(device->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
-        device->EndFrame();
-        return shot;
-    }
-
-    ScriptWorld m_World;
     std::unique_ptr<SettableTimeManager> m_Time;
-    ScreenManagerIPhone* m_Screen = nullptr;
-    ScriptMapper* m_Mapper = nullptr;
-    std::vector<::Shader*> m_Shaders;
-    std::vector<::Material*> m_Materials;
-    std::vector<::TextAsset*> m_Texts;
     std::vector<DazazEngine::Object*> m_Made;
 };
 
@@ -264,12 +185,9 @@ TEST_F(SkeletonOnMesa, HalfAlphaRegionsBlendOverTheClearColourAndTurnWithTheRoot
 
     // The sample scene's camera, made as the data builder makes it; the
     // skeleton faces it kDistance in front.
-    std::ifstream sceneFile(std::string(DAZAZ_SAMPLE_FOLDER) + "/Scenes/level0.txt");
-    std::stringstream sceneText;
-    sceneText << sceneFile.rdbuf();
     std::vector<SampleSceneNode> nodes;
     std::string error;
-    ASSERT_TRUE(ParseSceneText(sceneText.str(), nodes, error)) << error;
+    ASSERT_TRUE(ParseSceneText(SampleFileText("Scenes/level0.txt", DAZAZ_SAMPLE_FOLDER), nodes, error)) << error;
     const SampleSceneNode* cameraNode = nullptr;
     for (const SampleSceneNode& node : nodes)
         if (node.camera)
@@ -353,7 +271,7 @@ TEST_F(SkeletonOnMesa, HalfAlphaRegionsBlendOverTheClearColourAndTurnWithTheRoot
     m_World.Frame();
     Bone* root = animation->skeleton->FindBone(S("root"));
     EXPECT_FLOAT_EQ(0.0f, root->get_WorldRotationX());
-    expectProbes(Render(), root, "setup");
+    expectProbes(RenderCameras(), root, "setup");
 
     // The clip over one second of the scripted clock, four frames.
     animation->set_AnimationName(S("turn"));
@@ -363,7 +281,7 @@ TEST_F(SkeletonOnMesa, HalfAlphaRegionsBlendOverTheClearColourAndTurnWithTheRoot
         m_World.Frame();
     }
     EXPECT_NEAR(90.0f, root->get_WorldRotationX(), 0.5f);
-    const std::vector<UInt8> turned = Render();
+    const std::vector<UInt8> turned = RenderCameras();
     expectProbes(turned, root, "turned");
     // Turned: red is below the root now and green above it.
     const Pixel redNow = skeletonToPixel(0.0f, -1.0f);
