@@ -146,6 +146,14 @@ TEST_F(AtlasAssetMaterialTest, TexturesMakeMaterialsMatchedIgnoringCase)
         });
 }
 
+// The skeleton the stored-file tests write: a region on the atlas's "Hero"
+// page, a second attachment on "other", a 2-second and a 0.5-second clip.
+const char* const kStoredSkeleton = R"({"skeleton": {"hash": "x", "version": "1"},
+    "bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "head"}],
+    "skins": {"default": {"s": {"head": {"width": 10, "height": 20}, "arm": {"path": "arm"}}}},
+    "animations": {"walk": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 2, "angle": 9}]}}},
+                   "idle": {"slots": {"s": {"attachment": [{"time": 0.5, "name": "arm"}]}}}}})";
+
 // The skeleton and atlas texts come from a stored file through the persistent
 // manager; the assets built over them give setup data with its clips and mix
 // table, and the attachments' texture coordinates are the atlas regions'.
@@ -154,11 +162,7 @@ TEST_F(AtlasAssetMaterialTest, StoredTextsLoadIntoSkeletonDataWithClipsMixesAndR
     CreatePathNamePersistentManager();
     TempFolder folder("skeletal-assets");
     const std::string path = folder.path() + "/level0";
-    const char* skeleton = R"({"skeleton": {"hash": "x", "version": "1"},
-        "bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "head"}],
-        "skins": {"default": {"s": {"head": {"width": 10, "height": 20}, "arm": {"path": "arm"}}}},
-        "animations": {"walk": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 2, "angle": 9}]}}},
-                       "idle": {"slots": {"s": {"attachment": [{"time": 0.5, "name": "arm"}]}}}}})";
+    const char* skeleton = kStoredSkeleton;
     {
         ::TextAsset* json = CreateObject<::TextAsset>();
         json->SetName("hero");
@@ -251,11 +255,7 @@ TEST_F(AtlasAssetMaterialTest, StoredAssetsLoadIntoSkeletonDataWithClipsMixesAnd
     CreatePathNamePersistentManager();
     TempFolder folder("skeletal-stored-assets");
     const std::string path = folder.path() + "/level0";
-    const char* skeleton = R"({"skeleton": {"hash": "x", "version": "1"},
-        "bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "head"}],
-        "skins": {"default": {"s": {"head": {"width": 10, "height": 20}, "arm": {"path": "arm"}}}},
-        "animations": {"walk": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 2, "angle": 9}]}}},
-                       "idle": {"slots": {"s": {"attachment": [{"time": 0.5, "name": "arm"}]}}}}})";
+    const char* skeleton = kStoredSkeleton;
     {
         ::MonoScript* dataScript = CreateMonoScriptForClass(ro2ded::ClassOf<SkeletonDataAsset>());
         ::MonoScript* atlasScript = CreateMonoScriptForClass(ro2ded::ClassOf<AtlasAsset>());
