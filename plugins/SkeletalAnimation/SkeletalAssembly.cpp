@@ -68,8 +68,9 @@ void DefineSkeletalClasses()
                           RendererMesh, RendererMeshPair, SkeletonRenderer, SkeletonAnimation, SlotMaterialOverride,
                           AtlasMaterialOverride, SkeletonMaterialOverrides, PartsRenderer, SkeletonRenderSeparator>();
     ro2ded::DefineClasses<ItemArrayList<DazazEngine::Material*>, SkeletonRenderer::MaterialTable,
-                          SkeletonRenderer::SlotMaterialTable, ItemArrayList<SlotMaterialOverride>,
-                          ItemArrayList<AtlasMaterialOverride>, ItemArrayList<PartsRenderer*>>();
+                          SkeletonRenderer::SlotMaterialTable, System::Collections::Generic::List<SlotMaterialOverride>,
+                          System::Collections::Generic::List<AtlasMaterialOverride>,
+                          System::Collections::Generic::List<PartsRenderer*>>();
 }
 } // namespace SkeletalAnimation
 

@@ -54,8 +54,8 @@ void AtlasMaterialOverride::DefineClass(ro2ded::ClassBuilder<AtlasMaterialOverri
 }
 
 SkeletonMaterialOverrides::SkeletonMaterialOverrides()
-    : slotOverrides(ro2ded::New<ItemArrayList<SlotMaterialOverride>>()),
-      atlasOverrides(ro2ded::New<ItemArrayList<AtlasMaterialOverride>>())
+    : slotOverrides(ro2ded::New<System::Collections::Generic::List<SlotMaterialOverride>>()),
+      atlasOverrides(ro2ded::New<System::Collections::Generic::List<AtlasMaterialOverride>>())
 {
 }
 
@@ -90,9 +90,9 @@ void SkeletonMaterialOverrides::ApplySlotOverrides()
 {
     if (!HaveRenderer())
         return;
-    for (int32_t i = 0; i < ro2ded::NullCheck(slotOverrides)->Count; ++i)
+    for (int32_t i = 0; i < ro2ded::NullCheck(slotOverrides)->get_Count(); ++i)
     {
-        const SlotMaterialOverride& entry = slotOverrides->Items->At(i);
+        const SlotMaterialOverride& entry = slotOverrides->At(i);
         if (entry.disabled || !Named(entry.slotName))
             continue;
         Slot* slot = ro2ded::NullCheck(skeletonRenderer->skeleton)->FindSlot(entry.slotName);
@@ -104,9 +104,9 @@ void SkeletonMaterialOverrides::RemoveSlotOverrides()
 {
     if (!HaveRenderer())
         return;
-    for (int32_t i = 0; i < ro2ded::NullCheck(slotOverrides)->Count; ++i)
+    for (int32_t i = 0; i < ro2ded::NullCheck(slotOverrides)->get_Count(); ++i)
     {
-        const SlotMaterialOverride& entry = slotOverrides->Items->At(i);
+        const SlotMaterialOverride& entry = slotOverrides->At(i);
         if (!Named(entry.slotName))
             continue;
         Slot* slot = ro2ded::NullCheck(skeletonRenderer->skeleton)->FindSlot(entry.slotName);
@@ -120,8 +120,8 @@ void SkeletonMaterialOverrides::ApplyAtlasOverrides()
 {
     if (!HaveRenderer())
         return;
-    for (int32_t i = 0; i < ro2ded::NullCheck(atlasOverrides)->Count; ++i)
-        if (const AtlasMaterialOverride& entry = atlasOverrides->Items->At(i); !entry.disabled)
+    for (int32_t i = 0; i < ro2ded::NullCheck(atlasOverrides)->get_Count(); ++i)
+        if (const AtlasMaterialOverride& entry = atlasOverrides->At(i); !entry.disabled)
             skeletonRenderer->materialReplacements->set_Item(entry.originalMaterial, entry.replacementMaterial);
 }
 
@@ -129,9 +129,9 @@ void SkeletonMaterialOverrides::RemoveAtlasOverrides()
 {
     if (!HaveRenderer())
         return;
-    for (int32_t i = 0; i < ro2ded::NullCheck(atlasOverrides)->Count; ++i)
+    for (int32_t i = 0; i < ro2ded::NullCheck(atlasOverrides)->get_Count(); ++i)
     {
-        const AtlasMaterialOverride& entry = atlasOverrides->Items->At(i);
+        const AtlasMaterialOverride& entry = atlasOverrides->At(i);
         DazazEngine::Material* installed = nullptr;
         if (skeletonRenderer->materialReplacements->TryGetValue(entry.originalMaterial, installed) &&
             installed == entry.replacementMaterial)

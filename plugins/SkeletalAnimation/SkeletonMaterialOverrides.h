@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GenericInstances/ItemArrayList.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "plugins/SkeletalAnimation/SkeletonRenderer.h"
 
 namespace SkeletalAnimation
@@ -36,8 +36,8 @@ struct SkeletonMaterialOverrides : DazazEngine::MonoBehaviour
     static constexpr const char* kNoRenderer = "SkeletonMaterialOverrides: no SkeletonRenderer to override.";
 
     SkeletonRenderer* skeletonRenderer = nullptr;
-    ItemArrayList<SlotMaterialOverride>* slotOverrides = nullptr;
-    ItemArrayList<AtlasMaterialOverride>* atlasOverrides = nullptr;
+    System::Collections::Generic::List<SlotMaterialOverride>* slotOverrides = nullptr;
+    System::Collections::Generic::List<AtlasMaterialOverride>* atlasOverrides = nullptr;
 
     SkeletonMaterialOverrides();
 

@@ -86,7 +86,10 @@ void PartsRenderer::DefineClass(ro2ded::ClassBuilder<PartsRenderer>& c)
         .Method("NewPartsRendererGameObject", &P::NewPartsRendererGameObject);
 }
 
-SkeletonRenderSeparator::SkeletonRenderSeparator() : partsRenderers(ro2ded::New<ItemArrayList<PartsRenderer*>>()) {}
+SkeletonRenderSeparator::SkeletonRenderSeparator()
+    : partsRenderers(ro2ded::New<System::Collections::Generic::List<PartsRenderer*>>())
+{
+}
 
 InstructionSetDelegate* SkeletonRenderSeparator::Handler()
 {
@@ -117,9 +120,9 @@ void SkeletonRenderSeparator::OnEnable()
     DazazEngine::MeshRenderer* source = ro2ded::NullCheck(mainMeshRenderer);
     const int32_t lightProbeUsage = source->get_lightProbeUsage();
     const bool receiveShadows = source->get_receiveShadows();
-    for (int32_t i = 0; i < partsRenderers->Count; ++i)
+    for (int32_t i = 0; i < partsRenderers->get_Count(); ++i)
     {
-        PartsRenderer* part = partsRenderers->Items->At(i);
+        PartsRenderer* part = partsRenderers->At(i);
         if (!DazazEngine::Object::ObjectToBool(part))
             continue;
         DazazEngine::MeshRenderer* target = part->get_MeshRenderer();
@@ -133,13 +136,13 @@ void SkeletonRenderSeparator::OnDisable()
     if (!DazazEngine::Object::ObjectToBool(skeletonRenderer))
         return;
     skeletonRenderer->remove_MeshBuildOverride(Handler());
-    for (int32_t i = 0; i < partsRenderers->Count; ++i)
-        ro2ded::NullCheck(partsRenderers->Items->At(i))->ClearMesh();
+    for (int32_t i = 0; i < partsRenderers->get_Count(); ++i)
+        ro2ded::NullCheck(partsRenderers->At(i))->ClearMesh();
 }
 
 void SkeletonRenderSeparator::HandleRender(RendererInstructionSet* instructionSet)
 {
-    const int32_t parts = partsRenderers->Count;
+    const int32_t parts = partsRenderers->get_Count();
     if (parts <= 0)
         return;
     if (copyPropertyBlock)
@@ -151,7 +154,7 @@ void SkeletonRenderSeparator::HandleRender(RendererInstructionSet* instructionSe
     {
         if (j != count - 1 && !submeshes->Items->At(j).forceSeparate)
             continue;
-        PartsRenderer* part = ro2ded::NullCheck(partsRenderers->Items->At(used));
+        PartsRenderer* part = ro2ded::NullCheck(partsRenderers->At(used));
         part->get_MeshGenerator()->set_PremultiplyVertexColors(skeletonRenderer->premultiplyVertexColors);
         if (copyPropertyBlock)
             part->SetPropertyBlock(propertyBlock);
@@ -160,7 +163,7 @@ void SkeletonRenderSeparator::HandleRender(RendererInstructionSet* instructionSe
         start = j + 1;
     }
     for (int32_t i = used; i < parts; ++i)
-        ro2ded::NullCheck(partsRenderers->Items->At(i))->ClearMesh();
+        ro2ded::NullCheck(partsRenderers->At(i))->ClearMesh();
 }
 
 void SkeletonRenderSeparator::DefineClass(ro2ded::ClassBuilder<SkeletonRenderSeparator>& c)

@@ -2,6 +2,7 @@
 
 #include "game/GenericInstances/ItemArrayList.h"
 #include "managed/engine/MaterialPropertyBlock.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "plugins/SkeletalAnimation/MeshGenerators.h"
 #include "plugins/SkeletalAnimation/SkeletonRenderer.h"
 
@@ -37,7 +38,7 @@ struct SkeletonRenderSeparator : DazazEngine::MonoBehaviour
     DazazEngine::MeshRenderer* mainMeshRenderer = nullptr;
     bool copyPropertyBlock = false;
     bool copyMeshRendererFlags = false;
-    ItemArrayList<PartsRenderer*>* partsRenderers = nullptr;
+    System::Collections::Generic::List<PartsRenderer*>* partsRenderers = nullptr;
     DazazEngine::MaterialPropertyBlock* propertyBlock = nullptr;
 
     SkeletonRenderSeparator();

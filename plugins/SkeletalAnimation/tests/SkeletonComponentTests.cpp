@@ -243,7 +243,7 @@ protected:
     }
     static DazazEngine::Mesh* PartMesh(SkeletonRenderSeparator* separator, int part)
     {
-        return separator->partsRenderers->Items->Data()[part]->get_MeshFilter()->get_sharedMesh();
+        return separator->partsRenderers->At(part)->get_MeshFilter()->get_sharedMesh();
     }
     SkeletonAnimation* m_Renderer = nullptr;
 };
@@ -263,7 +263,7 @@ TEST_F(RenderSeparatorTest, GroupsEndAtSeparatorsAndGoToThePartsInOrder)
     EXPECT_EQ(1, first->get_subMeshCount());
     EXPECT_EQ(4, second->get_vertexCount());
     // The third group is drawn by nobody: the parts hold 8 of 12 vertices.
-    EXPECT_EQ(m_B, separator->partsRenderers->Items->Data()[1]->get_MeshRenderer()->get_sharedMaterials()->Data()[0]);
+    EXPECT_EQ(m_B, separator->partsRenderers->At(1)->get_MeshRenderer()->get_sharedMaterials()->Data()[0]);
 }
 
 TEST_F(RenderSeparatorTest, WithoutSeparatorsPartZeroDrawsAllAndDisablingHandsBack)
