@@ -14,6 +14,7 @@
 #include "plugins/SkeletalAnimation/MeshGenerators.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
+#include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
 #include "plugins/SkeletalAnimation/SkeletonBinaryReader.h"
 #include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
@@ -21,7 +22,9 @@
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
 #include "plugins/SkeletalAnimation/SkeletonJson.h"
 #include "plugins/SkeletalAnimation/SkeletonJsonReader.h"
+#include "plugins/SkeletalAnimation/SkeletonMaterialOverrides.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
+#include "plugins/SkeletalAnimation/SkeletonRenderSeparator.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
 #include "plugins/SkeletalAnimation/SubmeshInstruction.h"
 
@@ -59,6 +62,15 @@ void DefineSkeletalClasses()
                           MeshInstructionSet, SkeletonMeshFactory, GeneratorMesh, RangeGeneratorMesh,
                           AlternatingMeshPair, ItemArrayList<SubmeshInstruction>, ItemArrayList<SubmeshTriangleStore*>,
                           GeneratorMeshPair, RangeGeneratorMeshPair>();
+    // The engine assets and components, with their records and closed types.
+    ro2ded::DefineClasses<AtlasAsset, SkeletonDataAsset, SkeletonRendererDelegate, InstructionSetDelegate,
+                          UpdateBonesDelegate, IAnimatedSkeleton, IAnimationStateOwner, RendererInstructionSet,
+                          RendererMesh, RendererMeshPair, SkeletonRenderer, SkeletonAnimation, SlotMaterialOverride,
+                          AtlasMaterialOverride, SkeletonMaterialOverrides, PartsRenderer, SkeletonRenderSeparator>();
+    ro2ded::DefineClasses<ItemArrayList<DazazEngine::Material*>, SkeletonRenderer::MaterialTable,
+                          SkeletonRenderer::SlotMaterialTable, System::Collections::Generic::List<SlotMaterialOverride>,
+                          System::Collections::Generic::List<AtlasMaterialOverride>,
+                          System::Collections::Generic::List<PartsRenderer*>>();
 }
 } // namespace SkeletalAnimation
 

@@ -8,7 +8,10 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -20,6 +23,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "plugins/SkeletalAnimation/AtlasAsset.h"
+#include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 #include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
 #include "plugins/SkeletalAnimation/tests/SkeletalMaterialTest.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonTestSupport.h"
@@ -142,6 +146,14 @@ TEST_F(AtlasAssetMaterialTest, TexturesMakeMaterialsMatchedIgnoringCase)
         });
 }
 
+// The skeleton the stored-file tests write: a region on the atlas's "Hero"
+// page, a second attachment on "other", a 2-second and a 0.5-second clip.
+const char* const kStoredSkeleton = R"({"skeleton": {"hash": "x", "version": "1"},
+    "bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "head"}],
+    "skins": {"default": {"s": {"head": {"width": 10, "height": 20}, "arm": {"path": "arm"}}}},
+    "animations": {"walk": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 2, "angle": 9}]}}},
+                   "idle": {"slots": {"s": {"attachment": [{"time": 0.5, "name": "arm"}]}}}}})";
+
 // The skeleton and atlas texts come from a stored file through the persistent
 // manager; the assets built over them give setup data with its clips and mix
 // table, and the attachments' texture coordinates are the atlas regions'.
@@ -150,11 +162,7 @@ TEST_F(AtlasAssetMaterialTest, StoredTextsLoadIntoSkeletonDataWithClipsMixesAndR
     CreatePathNamePersistentManager();
     TempFolder folder("skeletal-assets");
     const std::string path = folder.path() + "/level0";
-    const char* skeleton = R"({"skeleton": {"hash": "x", "version": "1"},
-        "bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "head"}],
-        "skins": {"default": {"s": {"head": {"width": 10, "height": 20}, "arm": {"path": "arm"}}}},
-        "animations": {"walk": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 2, "angle": 9}]}}},
-                       "idle": {"slots": {"s": {"attachment": [{"time": 0.5, "name": "arm"}]}}}}})";
+    const char* skeleton = kStoredSkeleton;
     {
         ::TextAsset* json = CreateObject<::TextAsset>();
         json->SetName("hero");
@@ -204,6 +212,163 @@ TEST_F(AtlasAssetMaterialTest, StoredTextsLoadIntoSkeletonDataWithClipsMixesAndR
     EXPECT_FLOAT_EQ(region->vEnd, head->uvs->Data()[1]);
     auto* arm = ro2ded::As<RegionAttachment>(data->defaultSkin->GetAttachment(0, S("arm")));
     EXPECT_EQ(atlasAsset->GetAtlas()->FindRegion(S("arm")), arm->renderObject);
+    // Loaded objects go with the manager: a later manager hands out their
+    // instance ids again.
+    for (::Object* object : loaded)
+        ::Object::Delete(object);
+    CleanupPersistentManager();
+}
+} // namespace atlas_asset_material_tests
+
+namespace atlas_asset_material_tests
+{
+// A script asset made as the build stores one: its native object with the
+// script, the managed instance filled by `fill`.
+template <typename T, typename Fill>::MonoBehaviour* StoredScriptAsset(::MonoScript* script, Fill fill)
+{
+    ::MonoBehaviour* behaviour = CreateObject<::MonoBehaviour>();
+    behaviour->SetScript(PPtr<::MonoScript>(script));
+    auto* instance = static_cast<T*>(behaviour->GetInstance());
+    EXPECT_NE(nullptr, instance);
+    if (instance != nullptr)
+        fill(instance);
+    return behaviour;
+}
+
+// The whole set as a build stores it: the skeleton data asset with its JSON
+// text, the atlas asset with its atlas text and material, the page texture.
+// Loaded and woken through the persistent manager, the data asset gives
+// setup data with its clips and mix table, and the regions' texture
+// coordinates are the atlas's.
+TEST_F(AtlasAssetMaterialTest, StoredAssetsLoadIntoSkeletonDataWithClipsMixesAndRegions)
+{
+    // The runtime's assembly among the player's script assemblies, as a
+    // build that uses it lists it.
+    dynamic_array<core::string> assemblies = MonoManager::PlayerAssemblyNames();
+    assemblies.push_back(core::string(kSkeletalAssembly));
+    m_World.m_Manager->SetAssemblyNames(assemblies);
+    {
+        LogCapture quiet;
+        m_World.m_Manager->AwakeAfterLoad();
+    }
+    m_World.m_Manager->RebuildNativeTypeTables();
+    CreatePathNamePersistentManager();
+    TempFolder folder("skeletal-stored-assets");
+    const std::string path = folder.path() + "/level0";
+    const char* skeleton = kStoredSkeleton;
+    {
+        ::MonoScript* dataScript = CreateMonoScriptForClass(ro2ded::ClassOf<SkeletonDataAsset>());
+        ::MonoScript* atlasScript = CreateMonoScriptForClass(ro2ded::ClassOf<AtlasAsset>());
+        ::TextAsset* json = CreateObject<::TextAsset>();
+        json->SetName("hero");
+        json->SetScriptTextDefault(core::string(skeleton));
+        ::TextAsset* atlasText = CreateObject<::TextAsset>();
+        atlasText->SetName("hero.atlas");
+        atlasText->SetScriptTextDefault(core::string(kAtlas));
+        DazazEngine::Material* heroMaterial = MaterialWithTexture("Hero", 100);
+        auto* texture = static_cast<DazazEngine::Texture2D*>(heroMaterial->MaterialGetMainTexture());
+        ::Object* nativeTexture = static_cast<::Object*>(texture->GetCachedPtr());
+        ::Object* nativeMaterial = static_cast<::Object*>(heroMaterial->GetCachedPtr());
+        ::MonoBehaviour* atlas =
+            StoredScriptAsset<AtlasAsset>(atlasScript,
+                                          [&](AtlasAsset* asset)
+                                          {
+                                              asset->atlasFile =
+                                                  static_cast<DazazEngine::TextAsset*>(GetScriptingWrapper(atlasText));
+                                              asset->materials = System::ArrayOf<DazazEngine::Material*>::New(1);
+                                              asset->materials->Data()[0] = heroMaterial;
+                                          });
+        atlas->SetName("hero_Atlas");
+        auto* atlasInstance = static_cast<AtlasAsset*>(atlas->GetInstance());
+        ::MonoBehaviour* data = StoredScriptAsset<SkeletonDataAsset>(
+            dataScript,
+            [&](SkeletonDataAsset* asset)
+            {
+                asset->skeletonFile = static_cast<DazazEngine::TextAsset*>(GetScriptingWrapper(json));
+                asset->atlasAssets = System::ArrayOf<AtlasAsset*>::New(1);
+                asset->atlasAssets->Data()[0] = atlasInstance;
+                asset->scale = 0.5f;
+                asset->fromAnimation = System::ArrayOf<System::String*>::New(2);
+                asset->fromAnimation->Data()[0] = S("walk");
+                asset->fromAnimation->Data()[1] = S("");
+                asset->toAnimation = System::ArrayOf<System::String*>::New(2);
+                asset->toAnimation->Data()[0] = S("idle");
+                asset->toAnimation->Data()[1] = S("walk");
+                asset->duration = System::ArrayOf<float>::New(2);
+                asset->duration->Data()[0] = 0.3f;
+                asset->duration->Data()[1] = 9.0f;
+                asset->defaultMix = 0.125f;
+            });
+        data->SetName("hero_SkeletonData");
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{1, dataScript},
+                                                                    {2, atlasScript},
+                                                                    {3, json},
+                                                                    {4, atlasText},
+                                                                    {5, nativeTexture},
+                                                                    {6, nativeMaterial},
+                                                                    {7, atlas},
+                                                                    {8, data}}));
+        ::Object* made[] = {data, atlas, json, atlasText, dataScript, atlasScript};
+        for (::Object* object : made)
+            ::Object::Delete(object);
+        DazazEngine::Object::DestroyImmediate(heroMaterial, false);
+        DazazEngine::Object::DestroyImmediate(texture, false);
+        m_Made.clear();
+    }
+    const SInt64 locals[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::vector<::Object*> loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 8);
+    ASSERT_EQ(8u, loaded.size());
+    for (size_t i = 0; i < loaded.size(); ++i)
+        ASSERT_NE(nullptr, loaded[i]) << i;
+    auto* asset = ro2ded::As<SkeletonDataAsset>(
+        static_cast<Ro2DedObject*>(static_cast<::MonoBehaviour*>(loaded[7])->GetInstance()));
+    ASSERT_NE(nullptr, asset);
+    ASSERT_NE(nullptr, asset->atlasAssets);
+    ASSERT_EQ(1, asset->atlasAssets->get_Length());
+    AtlasAsset* atlasAsset = asset->atlasAssets->Data()[0];
+    ASSERT_NE(nullptr, atlasAsset);
+    EXPECT_EQ(static_cast<::MonoBehaviour*>(loaded[6])->GetInstance(), static_cast<Ro2DedObject*>(atlasAsset));
+    ASSERT_NE(nullptr, atlasAsset->materials);
+    DazazEngine::Material* material = atlasAsset->materials->Data()[0];
+    ASSERT_NE(nullptr, material);
+    EXPECT_EQ(loaded[5], material->GetCachedPtr());
+    ASSERT_NE(nullptr, material->MaterialGetMainTexture());
+    EXPECT_EQ(loaded[4], material->MaterialGetMainTexture()->GetCachedPtr());
+    EXPECT_EQ(0.5f, asset->scale);
+
+    // The file is read on first request; the stored texts are the ones read.
+    // The atlas's second page has no stored material: logged, not fatal.
+    LogCapture log;
+    SkeletonData* read = asset->GetSkeletonData(false);
+    EXPECT_EQ(1, log.CountMessages("Material with texture name \"other\" not found", kLogTypeError));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(read, asset->GetSkeletonData(false));
+    SkeletonClip* walk = read->FindAnimation(S("walk"));
+    SkeletonClip* idle = read->FindAnimation(S("idle"));
+    ASSERT_NE(nullptr, walk);
+    ASSERT_NE(nullptr, idle);
+    EXPECT_EQ(2.0f, walk->duration);
+    EXPECT_EQ(0.5f, idle->duration);
+    // The mix with an empty name was skipped; the default covers the rest.
+    AnimationMixTable* mixes = asset->GetAnimationStateData();
+    EXPECT_EQ(0.3f, mixes->GetMix(walk, idle));
+    EXPECT_EQ(0.125f, mixes->GetMix(idle, walk));
+
+    Atlas* atlas = atlasAsset->GetAtlas();
+    ASSERT_NE(nullptr, atlas);
+    AtlasPage* page = atlas->pages->get_Item(0);
+    EXPECT_EQ(material, page->renderObject);
+    auto* head = ro2ded::As<RegionAttachment>(read->defaultSkin->GetAttachment(0, S("head")));
+    ASSERT_NE(nullptr, head);
+    AtlasRegion* region = atlas->FindRegion(S("head"));
+    EXPECT_EQ(region, head->renderObject);
+    EXPECT_EQ(5.0f, head->width);
+    EXPECT_FLOAT_EQ(region->uEnd, head->uvs->Data()[0]);
+    EXPECT_FLOAT_EQ(region->vEnd, head->uvs->Data()[1]);
+    EXPECT_FLOAT_EQ(region->uStart, head->uvs->Data()[4]);
+    EXPECT_FLOAT_EQ(region->vStart, head->uvs->Data()[5]);
+    for (::Object* object : loaded)
+        ::Object::Delete(object);
     CleanupPersistentManager();
 }
 } // namespace atlas_asset_material_tests

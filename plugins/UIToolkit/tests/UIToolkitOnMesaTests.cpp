@@ -6,38 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHostServices.h"
-#include "Runtime/Camera/CameraManager.h"
-#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Texture/Texture.h"
-#include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
-#include "Runtime/ShaderForm/ShaderLookup.h"
-#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/Material.h"
-#include "managed/engine/Resources.h"
 #include "managed/engine/Texture.h"
-#include "platform/gles/EAGLContext.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/FontSymbol.h"
@@ -49,15 +34,13 @@
 #include "plugins/UIToolkit/UIText.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "tests/support/MesaCameraScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScriptWorld.h"
-#include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
 
 namespace ui_toolkit_on_mesa_tests
 {
 const int kSize = 32;
-// The back buffer's side: the label tests draw on a larger screen.
-inline int gScreenSize = kSize;
 
 // A solid quad drawn with its material.
 struct SolidQuad : UIWidget
@@ -91,7 +74,8 @@ void DefineMesaClasses()
     ro2ded::DefineClasses<SolidQuad>();
 }
 
-class ToolkitOnMesa : public GLESDeviceTest
+// The toolkit's scene on a square screen of the given side.
+template <int Side> class ToolkitOnMesaScene : public MesaCameraSceneTest<Side>
 {
 protected:
     static void SetUpTestSuite()
@@ -100,79 +84,23 @@ protected:
         ro2ded::RegisterAssembly("UIToolkitMesaTests.dll", &DefineMesaClasses);
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("UIToolkitMesaTests.dll"));
     }
-    void SetUp() override
-    {
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        GLESDeviceTest::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        eagl::Context* context = static_cast<eagl::Context*>(GetDefaultMasterContext());
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(context->RenderbufferStorage(gScreenSize, gScreenSize));
-        device->SetBackBufferSize(gScreenSize, gScreenSize);
-        m_World.Start();
-        m_Screen = CreateScreenManagerIPhone(kMemDefault);
-        SetCurrentScreenSize(gScreenSize, gScreenSize);
-        m_Mapper = CreateObject<ScriptMapper>();
-        SetManagerPtrInContext(kScriptMapper, m_Mapper);
-        InstallCameraModule();
-        InstallRenderLoopModule();
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return gScreenSize; };
-        host.screenHeight = [] { return gScreenSize; };
-    }
     void TearDown() override
     {
-        for (::Material* m : m_Materials)
-            ::Object::Delete(m);
-        if (System::ArrayOf<DazazEngine::Object*>* all =
-                DazazEngine::Resources::FindObjectsOfTypeAll(System::Type::Of<DazazEngine::GameObject>()))
-        {
-            for (DazazEngine::Object* go : *all)
-            {
-                if (DazazEngine::Object::ObjectToBool(go))
-                    DazazEngine::Object::DestroyImmediate(go, false);
-            }
-        }
+        DestroyAllScriptGameObjects();
         UIPanel::AllPanels()->Clear();
-        SetManagerPtrInContext(kScriptMapper, nullptr);
-        ::Object::Delete(m_Mapper);
-        for (::Shader* shader : m_Shaders)
-            ::Object::Delete(shader);
-        ::Shader::CleanupDefaults();
-        UninstallRenderLoopModule();
-        UninstallCameraModule();
-        GetCameraHostServices() = CameraHostServices();
-        ShaderPassContext::DestroyGlobal();
-        DestroyMeshVertexFormatManager();
-        ReleaseScreenManagerIPhone(m_Screen, kMemDefault);
-        m_World.Stop();
-        GLESDeviceTest::TearDown();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        MesaCameraSceneTest<Side>::TearDown();
     }
     // A shader of the sample project, compiled as the data builder does and
     // listed under its name for Shader.Find.
     ::Shader* SampleShader(const char* file)
     {
-        std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/Shaders/" + file);
-        std::stringstream text;
-        text << in.rdbuf();
-        stored_shader_writer::StoredShader stored;
-        std::string error;
-        EXPECT_TRUE(CompileSampleShader(text.str(), file, stored, error)) << error;
-        mesa_rendering::TempFilePath path("dazaz-ui-mesa");
-        ::Shader* shader = mesa_rendering::LoadStoredShader(stored, path.path());
-        m_Mapper->m_Shaders.Add(PPtr<::Shader>(shader), stored.name.c_str());
-        m_Shaders.push_back(shader);
-        return shader;
+        return this->CompiledShader(this->SampleFileText(std::string("Shaders/") + file, DAZAZ_SAMPLE_FOLDER), file);
     }
     // The default UI shader over a white texture: the vertex colours show.
     DazazEngine::Material* DefaultMaterial()
     {
         ::Material* m = ::Material::CreateMaterial(SampleShader("ToolkitUnlitTinted.shader"), 0);
-        m_Materials.push_back(m);
+        this->m_Engine.push_back(m);
         auto* managed = static_cast<DazazEngine::Material*>(GetScriptingWrapper(m));
         auto* white = ro2ded::New<DazazEngine::Texture2D>(2, 2);
         for (int y = 0; y < 2; ++y)
@@ -189,12 +117,10 @@ protected:
             go->get_transform()->TransformSetParent(parent->get_transform());
         return go;
     }
+};
 
-    ScriptWorld m_World;
-    ScreenManagerIPhone* m_Screen = nullptr;
-    ScriptMapper* m_Mapper = nullptr;
-    std::vector<::Shader*> m_Shaders;
-    std::vector<::Material*> m_Materials;
+class ToolkitOnMesa : public ToolkitOnMesaScene<kSize>
+{
 };
 
 TEST_F(ToolkitOnMesa, TwoQuadsInAClippingPanelRenderThroughDrawCalls)
@@ -248,12 +174,7 @@ TEST_F(ToolkitOnMesa, TwoQuadsInAClippingPanelRenderThroughDrawCalls)
     ASSERT_NE(panel->drawCalls->Get(0)->get_shader(), nullptr);
     EXPECT_FLOAT_EQ(root->get_transform()->TransformGetLocalScale().y, 2.0f / kSize);
 
-    device->BeginFrame();
-    PrepareCamerasForRendering();
-    RenderCamerasOfManager(0);
-    std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
-    ASSERT_TRUE(device->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
-    device->EndFrame();
+    const std::vector<UInt8> shot = RenderCameras();
 
     // Screen x = 16 + panel x; red covers -12..4, green -4..12, the clip
     // -10..10 (rows likewise).
@@ -300,14 +221,13 @@ TEST_F(ToolkitOnMesa, TheSampleUIShadersCarryTheNamesDrawCallsCompose)
 
 // Labels on a 128-pixel screen: one unit is one pixel, the origin at the
 // centre, white text on a black background.
-class LabelsOnMesa : public ToolkitOnMesa
+class LabelsOnMesa : public ToolkitOnMesaScene<128>
 {
 protected:
     static constexpr int kScreen = 128;
     void SetUp() override
     {
-        gScreenSize = kScreen;
-        ToolkitOnMesa::SetUp();
+        ToolkitOnMesaScene::SetUp();
         UIText::ResetStatics();
     }
     void TearDown() override
@@ -316,8 +236,7 @@ protected:
         // The font textures go while the device is still there.
         for (::Object* o : m_FontObjects)
             ::Object::Delete(o);
-        ToolkitOnMesa::TearDown();
-        gScreenSize = kSize;
+        ToolkitOnMesaScene::TearDown();
     }
     // DejaVu Sans through the engine's dynamic fonts.
     DazazEngine::Font* DynamicFont(int size)
@@ -334,7 +253,7 @@ protected:
     DazazEngine::Material* TextMaterial(DazazEngine::Font* font)
     {
         ::Material* m = ::Material::CreateMaterial(SampleShader("Font.shader"), 0);
-        m_Materials.push_back(m);
+        m_Engine.push_back(m);
         auto* managed = static_cast<DazazEngine::Material*>(GetScriptingWrapper(m));
         auto& native = *static_cast<TextRendering::Font*>(GetCachedNativePtr(font));
         managed->MaterialSetMainTexture(
@@ -346,7 +265,7 @@ protected:
     UIFont* BlockFont(DazazEngine::GameObject* holder)
     {
         ::Material* m = ::Material::CreateMaterial(SampleShader("ToolkitUnlitTinted.shader"), 0);
-        m_Materials.push_back(m);
+        m_Engine.push_back(m);
         auto* mat = static_cast<DazazEngine::Material*>(GetScriptingWrapper(m));
         auto* tex = ro2ded::New<DazazEngine::Texture2D>(32, 16);
         for (int y = 0; y < 16; ++y)

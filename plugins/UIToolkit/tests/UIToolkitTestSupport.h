@@ -15,6 +15,7 @@
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "tests/support/ScriptGameObjects.h"
 #include "tests/support/ScriptWorld.h"
 
 // Test components of the toolkit's tests and a fixture with a script world:
@@ -160,15 +161,7 @@ protected:
     // The engine keeps game objects across tests: each test leaves none.
     void TearDown() override
     {
-        if (System::ArrayOf<DazazEngine::Object*>* all =
-                DazazEngine::Resources::FindObjectsOfTypeAll(System::Type::Of<DazazEngine::GameObject>()))
-        {
-            for (DazazEngine::Object* go : *all)
-            {
-                if (DazazEngine::Object::ObjectToBool(go))
-                    DazazEngine::Object::DestroyImmediate(go, false);
-            }
-        }
+        DestroyAllScriptGameObjects();
         m_World.Stop();
         CallLog().clear();
     }
