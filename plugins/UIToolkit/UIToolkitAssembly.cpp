@@ -21,6 +21,7 @@
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UISpriteBase.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -147,6 +148,8 @@ void DefineToolkitClasses()
                           UICamera::ExtraInputCallback, UICamera::SchemeChangedCallback,
                           UICamera::ScreenResizedCallback, UICamera::RemoveTouchCallback,
                           UICamera::PointerVectorCallback, UICamera::PointerCallback, UICamera::NotifyCallback>();
+    ro2ded::DefineClasses<UISpriteBase, UISpriteBaseDrawMode, UISpriteBaseFillShape, UISpriteBaseMirror,
+                          UISpriteBasePartMode, UIAtlasLegacySprite, UIAtlasCoordinates, UIAtlasReference>();
 }
 
 void RegisterToolkitClasses(void*)

@@ -73,6 +73,14 @@ inline constexpr const char* kBroadcastNullArgumentText = "A broadcast argument 
 // suffix, name + legacy-clip suffix) and the properties the clip regions
 // are passed in, one per nesting level.
 inline constexpr const char* kDefaultShaderName = "Toolkit/Unlit Tinted";
+// Sprite widgets without a material draw with the default sprite shader; a
+// shader whose name holds the marker expects premultiplied colours.
+inline constexpr const char* kDefaultSpriteShaderName = "Toolkit/Unlit Tinted";
+inline constexpr const char* kPremultipliedShaderMarker = "Premultiplied";
+// The name a new sprite record starts with.
+inline constexpr const char* kDefaultSpriteName = "Sprite";
+// The vector the render-queue follower passes the panel's rectangle in.
+inline constexpr const char* kClipRectProperty = "_PanelClipRect";
 inline constexpr const char* kShaderFragmentFrom = "Toolkit/Packed ";
 inline constexpr const char* kShaderFragmentTo = "Toolkit/";
 inline constexpr const char* kHiddenShaderPrefix = "Hidden/";
