@@ -11,7 +11,6 @@
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 
 using DazazEngine::Mathf;
-using DazazEngine::Object;
 using System::String;
 
 namespace ui_atlas
@@ -105,7 +104,7 @@ UIAtlas* UIAtlas::Resolved()
     // A chain cannot close (a replacement never points back), but a bound
     // keeps a damaged scene from hanging the frame.
     UIAtlas* a = this;
-    for (int32_t steps = 0; Object::ObjectToBool(a->replacement) && steps < 1024; ++steps)
+    for (int32_t steps = 0; DazazEngine::Object::ObjectToBool(a->replacement) && steps < 1024; ++steps)
         a = a->replacement;
     return a;
 }
@@ -136,10 +135,11 @@ bool UIAtlas::get_premultipliedAlpha()
     if (a->premultipliedState == -1)
     {
         DazazEngine::Material* m = a->material;
-        DazazEngine::Shader* s = Object::ObjectToBool(m) ? m->get_shader() : nullptr;
-        a->premultipliedState =
-            Object::ObjectToBool(s) && s->get_name()->Contains(String::New(uitoolkit::kPremultipliedShaderMarker)) ? 1
-                                                                                                                   : 0;
+        DazazEngine::Shader* s = DazazEngine::Object::ObjectToBool(m) ? m->get_shader() : nullptr;
+        a->premultipliedState = DazazEngine::Object::ObjectToBool(s) &&
+                                        s->get_name()->Contains(String::New(uitoolkit::kPremultipliedShaderMarker))
+                                    ? 1
+                                    : 0;
     }
     return a->premultipliedState == 1;
 }
@@ -160,7 +160,7 @@ void UIAtlas::set_spriteRecords(SpriteList* value)
 DazazEngine::Texture* UIAtlas::get_texture()
 {
     DazazEngine::Material* m = Resolved()->material;
-    return Object::ObjectToBool(m) ? m->MaterialGetMainTexture() : nullptr;
+    return DazazEngine::Object::ObjectToBool(m) ? m->MaterialGetMainTexture() : nullptr;
 }
 
 float UIAtlas::get_pixelSize()
@@ -198,7 +198,7 @@ void UIAtlas::set_replacement(UIAtlas* value)
 
 UISpriteData* UIAtlas::GetSprite(String* name)
 {
-    if (Object::ObjectToBool(replacement))
+    if (DazazEngine::Object::ObjectToBool(replacement))
         return replacement->GetSprite(name);
     if (String::IsNullOrEmpty(name))
         return nullptr;
@@ -368,25 +368,25 @@ bool UIAtlas::LeadsTo(UIAtlas* atlas)
     {
         if (a == atlas)
             return true;
-        a = Object::ObjectToBool(a->replacement) ? a->replacement : nullptr;
+        a = DazazEngine::Object::ObjectToBool(a->replacement) ? a->replacement : nullptr;
     }
     return false;
 }
 
 bool UIAtlas::AreRelated(UIAtlas* a, UIAtlas* b)
 {
-    if (!Object::ObjectToBool(a) || !Object::ObjectToBool(b))
+    if (!DazazEngine::Object::ObjectToBool(a) || !DazazEngine::Object::ObjectToBool(b))
         return false;
     return a == b || a->LeadsTo(b) || b->LeadsTo(a);
 }
 
 void UIAtlas::MarkChanged()
 {
-    if (Object::ObjectToBool(replacement))
+    if (DazazEngine::Object::ObjectToBool(replacement))
         replacement->MarkChanged();
     // Sprites drop their cached record and rebuild. Fonts and labels that
     // draw from an atlas follow the same rule in their own classes.
-    System::ArrayOf<UISprite*>* list = Object::FindObjectsOfType<UISprite>();
+    System::ArrayOf<UISprite*>* list = DazazEngine::Object::FindObjectsOfType<UISprite>();
     for (int32_t i = 0; list != nullptr && i < list->get_Length(); ++i)
     {
         UISprite* sprite = list->Data()[i];
@@ -402,13 +402,13 @@ void UIAtlas::MarkChanged()
 bool UIAtlas::UpgradeLegacySprites()
 {
     using ui_atlas::R;
-    if (Object::ObjectToBool(replacement))
+    if (DazazEngine::Object::ObjectToBool(replacement))
         return replacement->UpgradeLegacySprites();
-    if (sprites->get_Count() != 0 || legacySprites->get_Count() == 0 || !Object::ObjectToBool(material))
+    if (sprites->get_Count() != 0 || legacySprites->get_Count() == 0 || !DazazEngine::Object::ObjectToBool(material))
         return false;
     DazazEngine::Texture* tex = material->MaterialGetMainTexture();
-    const int32_t w = Object::ObjectToBool(tex) ? tex->get_width() : 512;
-    const int32_t h = Object::ObjectToBool(tex) ? tex->get_height() : 512;
+    const int32_t w = DazazEngine::Object::ObjectToBool(tex) ? tex->get_width() : 512;
+    const int32_t h = DazazEngine::Object::ObjectToBool(tex) ? tex->get_height() : 512;
     for (int32_t i = 0; i < legacySprites->get_Count(); ++i)
     {
         UIAtlasLegacySprite* old = legacySprites->get_Item(i);

@@ -11,7 +11,6 @@
 
 using DazazEngine::Color;
 using DazazEngine::Mathf;
-using DazazEngine::Object;
 using DazazEngine::Rect;
 using DazazEngine::Vector2;
 using DazazEngine::Vector4;
@@ -58,7 +57,7 @@ void UISprite::set_atlas(UIAtlas* value)
     mAtlas = value;
     spriteResolved = false;
     cachedSprite = nullptr;
-    if (String::IsNullOrEmpty(mSpriteName) && Object::ObjectToBool(mAtlas))
+    if (String::IsNullOrEmpty(mSpriteName) && DazazEngine::Object::ObjectToBool(mAtlas))
     {
         UIAtlas::SpriteList* list = mAtlas->get_spriteRecords();
         if (list != nullptr && list->get_Count() > 0)
@@ -133,7 +132,7 @@ UISpriteData* UISprite::GetAtlasSprite()
         cachedSprite = nullptr;
     else if (cachedSprite != nullptr)
         return cachedSprite;
-    if (!Object::ObjectToBool(mAtlas))
+    if (!DazazEngine::Object::ObjectToBool(mAtlas))
         return cachedSprite;
     if (!String::IsNullOrEmpty(mSpriteName))
     {
@@ -152,17 +151,17 @@ UISpriteData* UISprite::GetAtlasSprite()
 
 DazazEngine::Material* UISprite::SpriteGetMaterial()
 {
-    return Object::ObjectToBool(mAtlas) ? mAtlas->get_atlasMaterial() : nullptr;
+    return DazazEngine::Object::ObjectToBool(mAtlas) ? mAtlas->get_atlasMaterial() : nullptr;
 }
 
 float UISprite::SpritePixelSize()
 {
-    return Object::ObjectToBool(mAtlas) ? mAtlas->get_pixelSize() : 1.0f;
+    return DazazEngine::Object::ObjectToBool(mAtlas) ? mAtlas->get_pixelSize() : 1.0f;
 }
 
 bool UISprite::SpritePremultipliedAlpha()
 {
-    return Object::ObjectToBool(mAtlas) && mAtlas->get_premultipliedAlpha();
+    return DazazEngine::Object::ObjectToBool(mAtlas) && mAtlas->get_premultipliedAlpha();
 }
 
 Vector4 UISprite::SpriteGetBorder()
@@ -253,7 +252,7 @@ Vector4 UISprite::SpriteDrawingDimensions()
         }
     }
     Vector4 b{0.0f, 0.0f, 0.0f, 0.0f};
-    if (Object::ObjectToBool(mAtlas))
+    if (DazazEngine::Object::ObjectToBool(mAtlas))
     {
         const Vector4 border = get_border();
         const float ps = get_pixelSize();
@@ -273,7 +272,7 @@ void UISprite::SpriteMakePixelPerfect()
     if (mode == DrawMode::Tiled)
         return;
     UISpriteData* s = GetAtlasSprite();
-    if (s == nullptr || !Object::ObjectToBool(get_mainTexture()))
+    if (s == nullptr || !DazazEngine::Object::ObjectToBool(get_mainTexture()))
         return;
     if ((mode == DrawMode::Sliced || mode == DrawMode::PerPart) && s->get_hasBorder())
         return;
@@ -289,9 +288,9 @@ void UISprite::SpriteMakePixelPerfect()
 void UISprite::SpriteOnFill(Verts* verts, Uvs* uvs, Cols* cols)
 {
     DazazEngine::Texture* tex = get_mainTexture();
-    if (!Object::ObjectToBool(tex))
+    if (!DazazEngine::Object::ObjectToBool(tex))
         return;
-    if (cachedSprite == nullptr && Object::ObjectToBool(mAtlas))
+    if (cachedSprite == nullptr && DazazEngine::Object::ObjectToBool(mAtlas))
         cachedSprite = mAtlas->GetSprite(mSpriteName);
     UISpriteData* s = cachedSprite;
     if (s == nullptr)

@@ -8,11 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "game/Loader/AssetLoader.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Physics.h"
+#include "managed/engine/PhysicsComponents.h"
+#include "managed/engine/Sprite.h"
+#include "managed/engine/SpriteRenderer.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UIDazaz2DSprite.h"
+#include "plugins/UIToolkit/UIDrawCall.h"
+#include "plugins/UIToolkit/UIImageButton.h"
+#include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UISpriteAnimation.h"
 #include "plugins/UIToolkit/UISpriteBase.h"
+#include "plugins/UIToolkit/UITexture.h"
+#include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/tests/ToolkitMaterialTest.h"
 
 namespace ui_sprite_widget_tests
@@ -539,5 +554,353 @@ TEST_F(SpriteWidgetTest, AtlasSpriteSizesNamesAndLegacyCentre)
     EXPECT_EQ(nullptr, bare->get_material());
     EXPECT_FLOAT_EQ(1.0f, bare->get_pixelSize());
     EXPECT_FALSE(bare->get_premultipliedAlpha());
+}
+
+// --- Texture widget --------------------------------------------------------------
+
+TEST_F(SpriteWidgetTest, TextureWidgetKeepsAspectSnapsToEvenSizesAndCorrectsOddTextures)
+{
+    UITexture* w = Add<UITexture>(MakeObject("t"));
+    w->width = w->height = 100;
+    w->set_mainTexture(ro2ded::New<DazazEngine::Texture2D>(64, 32));
+    w->set_fixedAspect(true);
+    w->OnUpdate();
+    const Vector4 r = w->get_drawRegion();
+    EXPECT_FLOAT_EQ(0.0f, r.x);
+    EXPECT_FLOAT_EQ(0.25f, r.y);
+    EXPECT_FLOAT_EQ(1.0f, r.z);
+    EXPECT_FLOAT_EQ(0.75f, r.w);
+
+    w->set_fixedAspect(false);
+    w->set_mainTexture(ro2ded::New<DazazEngine::Texture2D>(65, 33));
+    w->MakePixelPerfect();
+    EXPECT_EQ(66, w->width);
+    EXPECT_EQ(34, w->height);
+
+    // Odd texture width: the right edge moves in by one scaled pixel.
+    w->set_mainTexture(ro2ded::New<DazazEngine::Texture2D>(101, 100));
+    w->set_pivot(UIWidgetPivot::BottomLeft);
+    w->width = w->height = 100;
+    const Vector4 d = w->get_drawingDimensions();
+    EXPECT_FLOAT_EQ(0.0f, d.x);
+    EXPECT_NEAR(100.0f - 100.0f / 101.0f, d.z, 1e-4f);
+
+    w->mChanged = false;
+    w->set_uvRect(Rect{0.0f, 0.0f, 1.0f, 1.0f});
+    EXPECT_FALSE(w->mChanged);
+    EXPECT_FALSE(w->get_premultipliedAlpha());
+
+    // A texture without size draws nothing; a sized one fills its uv rect.
+    Geometry g;
+    w->set_uvRect(Rect{0.5f, 0.0f, 0.5f, 1.0f});
+    w->OnFill(g.v, g.u, g.c);
+    ASSERT_EQ(1, g.Quads());
+    EXPECT_NEAR(0.5f, g.U(0).x, 1e-5f);
+}
+
+// --- Engine sprite widget and its animation ---------------------------------------
+
+class EngineSpriteTest : public SpriteWidgetTest
+{
+protected:
+    // A sprite of the rectangle whose packed copy lost `trimLeft` columns.
+    DazazEngine::Sprite* MakeEngineSprite(float w, float h, float trimLeft = 0.0f)
+    {
+        auto* tex = ro2ded::New<DazazEngine::Texture2D>(128, 128);
+        DazazEngine::Sprite* s = DazazEngine::Sprite::Create(tex, Rect{0.0f, 0.0f, w, h}, Vector2{0.5f, 0.5f}, 100.0f);
+        ::Sprite* native = GetNativeOrNull<::Sprite>(reinterpret_cast<ScriptingObjectPtr>(s));
+        if (native != nullptr && trimLeft != 0.0f)
+        {
+            native->GetRenderData().textureRect = Rectf(trimLeft, 0.0f, w - trimLeft, h);
+            native->GetRenderData().textureRectOffset = Vector2f(trimLeft, 0.0f);
+        }
+        return s;
+    }
+};
+
+TEST_F(EngineSpriteTest, DrawingRectangleScalesTheTrimmedMarginsAndKeepsAspect)
+{
+    UIDazaz2DSprite* w = Add<UIDazaz2DSprite>(MakeObject("e"));
+    w->width = 62;
+    w->height = 40;
+    w->set_engineSprite(MakeEngineSprite(31.0f, 20.0f, 1.0f));
+    const Vector4 d = w->get_drawingDimensions();
+    // 31 wide is odd: one more pixel of right margin, both scaled by 2.
+    EXPECT_FLOAT_EQ(-31.0f + 2.0f, d.x);
+    EXPECT_FLOAT_EQ(31.0f - 2.0f, d.z);
+
+    w->width = w->height = 100;
+    w->set_engineSprite(MakeEngineSprite(100.0f, 50.0f));
+    w->keepAspect = true;
+    w->OnUpdate();
+    const Vector4 r = w->get_drawRegion();
+    EXPECT_FLOAT_EQ(0.25f, r.y);
+    EXPECT_FLOAT_EQ(0.75f, r.w);
+
+    w->keepAspect = false;
+    w->set_drawRegion(Vector4{0.0f, 0.0f, 1.0f, 1.0f});
+    w->set_engineSprite(MakeEngineSprite(33.0f, 16.0f));
+    w->MakePixelPerfect();
+    EXPECT_EQ(34, w->width);
+    EXPECT_EQ(16, w->height);
+
+    w->mChanged = false;
+    w->set_border(Vector4{1e-6f, 0.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(w->mChanged);
+    w->set_border(Vector4{2.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(w->mChanged);
+}
+
+TEST_F(EngineSpriteTest, FrameAnimationStopsAtTheEndWithoutLoopingAndRestartsFromTheLast)
+{
+    GameObject* go = MakeObject("anim");
+    UIDazaz2DSprite* target = Add<UIDazaz2DSprite>(go);
+    UIDazaz2DSpriteAnimation* anim = Add<UIDazaz2DSpriteAnimation>(go);
+    anim->frames = System::ArrayOf<DazazEngine::Sprite*>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        anim->frames->Data()[i] = MakeEngineSprite(8.0f, 8.0f);
+    anim->frameRate = -10;
+    anim->looping = false;
+    anim->ShowFrame();
+    EXPECT_EQ(anim->frames->Data()[0], target->pendingSprite);
+    anim->nextFrameTime = -1e9f;
+    anim->Update();
+    EXPECT_FALSE(anim->get_enabled());
+    EXPECT_EQ(0, anim->frameIndex);
+    anim->Play();
+    EXPECT_TRUE(anim->get_enabled());
+    EXPECT_EQ(2, anim->frameIndex);
+    EXPECT_EQ(anim->frames->Data()[2], target->pendingSprite);
+    // The widget takes a pending sprite at its next update.
+    target->OnUpdate();
+    EXPECT_EQ(anim->frames->Data()[2], target->get_engineSprite());
+    EXPECT_EQ(nullptr, target->pendingSprite);
+
+    // Neither target on the object: the animation switches itself off.
+    UIDazaz2DSpriteAnimation* lonely = Add<UIDazaz2DSpriteAnimation>(MakeObject("lonely"));
+    lonely->frames = anim->frames;
+    lonely->ShowFrame();
+    EXPECT_FALSE(lonely->get_enabled());
+}
+
+// --- Sprite animation and image button --------------------------------------------
+
+namespace
+{
+int gFinished = 0;
+void CountFinish()
+{
+    ++gFinished;
+}
+void CountFinishOnce()
+{
+    ++gFinished;
+}
+} // namespace
+
+TEST_F(SpriteWidgetTest, SpriteAnimationStepsByElapsedTimeAndFinishesOnce)
+{
+    UIAtlas* atlas = TexturedAtlas(64, 64);
+    for (const char* n : {"run2", "run1", "idle"})
+        atlas->sprites->Add(Record(n, 0, 0, 8, 8));
+    GameObject* go = MakeObject("a");
+    UISprite* sprite = Add<UISprite>(go);
+    sprite->set_atlas(atlas);
+    UISpriteAnimation* anim = Add<UISpriteAnimation>(go);
+    anim->sprite = sprite;
+    anim->pixelSnap = false;
+    anim->set_namePrefix(Text("run"));
+    ASSERT_EQ(2, anim->get_frames());
+    EXPECT_EQ("run1", ro2ded::ToUtf8(anim->frameNames->get_Item(0)));
+
+    // 0.25 s at 30 frames per second: 7 frames, the rest kept.
+    anim->Advance(0.25f);
+    EXPECT_EQ(7 % 2, anim->frameIndex % 2);
+    EXPECT_NEAR(0.25f - 7.0f / 30.0f, anim->elapsed, 1e-5f);
+    anim->elapsed = 0.0f;
+    anim->Advance(3.0f); // counts as one second
+    EXPECT_NEAR(1.0f - 29.0f / 30.0f, anim->elapsed, 1e-4f);
+
+    // Not looping: the end stops it, the callbacks run once and the sprite
+    // keeps the last frame.
+    gFinished = 0;
+    EventDelegate::Add(anim->onFinished, EventDelegate::Callback::Create(&CountFinish));
+    EventDelegate::Add(anim->onFinished, EventDelegate::Callback::Create(&CountFinishOnce), true);
+    anim->set_loop(false);
+    anim->ResetToBeginning();
+    anim->Advance(1.0f / 30.0f + 1e-4f);
+    EXPECT_EQ("run2", ro2ded::ToUtf8(sprite->get_spriteName()));
+    anim->Advance(0.9f);
+    EXPECT_FALSE(anim->get_isPlaying());
+    EXPECT_EQ(2, gFinished);
+    EXPECT_EQ("run2", ro2ded::ToUtf8(sprite->get_spriteName()));
+    EXPECT_EQ(1, anim->onFinished->get_Count()); // the one-shot one is gone
+    anim->ResetToBeginning();
+    anim->Advance(0.1f);
+    EXPECT_EQ(3, gFinished);
+}
+
+TEST_F(SpriteWidgetTest, ImageButtonShowsTheStateSpriteOnlyWhenTheAtlasHasIt)
+{
+    UIAtlas* atlas = TexturedAtlas(64, 64);
+    for (const char* n : {"normal", "hover", "pressed", "off"})
+        atlas->sprites->Add(Record(n, 0, 0, 8, 8));
+    GameObject* go = MakeObject("button");
+    UISprite* sprite = Add<UISprite>(go);
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(Text("normal"));
+    UIImageButton* button = Add<UIImageButton>(go);
+    button->target = sprite;
+    button->pixelSnap = false;
+    button->normalSprite = Text("normal");
+    button->hoverSprite = Text("hover");
+    button->pressedSprite = Text("pressed");
+    button->disabledSprite = Text("off");
+    // Without a collider: disabled, and enabling changes nothing.
+    button->set_isEnabled(true);
+    EXPECT_FALSE(button->get_isEnabled());
+
+    Add<DazazEngine::BoxCollider>(go);
+    ASSERT_TRUE(button->get_isEnabled());
+    button->SetSprite(Text("missing"));
+    EXPECT_EQ("normal", ro2ded::ToUtf8(sprite->get_spriteName()));
+    button->OnPress(true);
+    EXPECT_EQ("pressed", ro2ded::ToUtf8(sprite->get_spriteName()));
+    UICamera::hoverTarget = go;
+    button->OnPress(false);
+    EXPECT_EQ("hover", ro2ded::ToUtf8(sprite->get_spriteName()));
+    UICamera::hoverTarget = nullptr;
+    button->OnPress(true);
+    button->OnPress(false);
+    EXPECT_EQ("normal", ro2ded::ToUtf8(sprite->get_spriteName()));
+    button->set_isEnabled(false);
+    EXPECT_EQ("off", ro2ded::ToUtf8(sprite->get_spriteName()));
+    button->OnHover(true);
+    EXPECT_EQ("off", ro2ded::ToUtf8(sprite->get_spriteName()));
+}
+
+// --- Render queue follower ----------------------------------------------------------
+
+TEST_F(SpriteWidgetTest, FollowerTakesTheDrawCallQueuePlusItsOffsetAndUnhooksCleanly)
+{
+    GameObject* top = MakeObject("sprite");
+    UISprite* sprite = Add<UISprite>(top);
+    GameObject* child = MakeObject("fx", top);
+    DazazEngine::MeshRenderer* r = Add<DazazEngine::MeshRenderer>(child);
+    r->set_material(MakeMaterial());
+    UIRenderQueueFollower* follower = Add<UIRenderQueueFollower>(child);
+    follower->queueOffset = 1;
+    follower->OnDisable();
+    follower->Refresh();
+    ASSERT_NE(nullptr, sprite->onRender);
+
+    DazazEngine::Material* drawCallMaterial = MakeMaterial();
+    drawCallMaterial->set_renderQueue(3002);
+    sprite->onRender->Invoke(drawCallMaterial);
+    EXPECT_EQ(3003, r->get_material()->get_renderQueue());
+    drawCallMaterial->set_renderQueue(3005);
+    sprite->onRender->Invoke(drawCallMaterial);
+    EXPECT_EQ(3006, r->get_material()->get_renderQueue());
+
+    // Toggling leaves one subscription at most.
+    for (int i = 0; i < 3; ++i)
+    {
+        follower->OnDisable();
+        follower->Refresh();
+    }
+    EXPECT_EQ(1, sprite->onRender->GetInvocationList()->get_Length());
+    follower->OnDisable();
+    EXPECT_EQ(nullptr, sprite->onRender);
+
+    // No widget above: 3080, whatever the offset.
+    GameObject* loose = MakeObject("loose");
+    DazazEngine::MeshRenderer* lr = Add<DazazEngine::MeshRenderer>(loose);
+    lr->set_material(MakeMaterial());
+    UIRenderQueueFollower* free = Add<UIRenderQueueFollower>(loose);
+    free->queueOffset = 7;
+    free->Refresh();
+    EXPECT_EQ(3080, lr->get_material()->get_renderQueue());
+    EXPECT_EQ(Vector4(-1.0f, -1.0f, 1.0f, 1.0f),
+              lr->get_material()->MaterialGetVector(Text(uitoolkit::kClipRectProperty)));
+}
+
+// --- Widget colliders ------------------------------------------------------------------
+
+TEST_F(SpriteWidgetTest, CollidersFollowTheEventCameraKindAndTheWidgetRectangle)
+{
+    GameObject* camGo = MakeObject("cam");
+    DazazEngine::Camera* cam = Add<DazazEngine::Camera>(camGo);
+    cam->set_cullingMask(1 << 9);
+    UICamera* events = Add<UICamera>(camGo);
+    events->raycastMode = UICamera::UI2D;
+
+    GameObject* flatGo = MakeObject("flat");
+    flatGo->set_layer(9);
+    UIWidget* flat = Add<UIWidget>(flatGo);
+    flat->width = 100;
+    flat->height = 50;
+    UITools::AddColliderToWidget(flatGo);
+    DazazEngine::BoxCollider2D* box2D = flatGo->GetComponent<DazazEngine::BoxCollider2D>();
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(box2D));
+    EXPECT_TRUE(box2D->get_isTrigger());
+    EXPECT_TRUE(flat->autoResizeBoxCollider);
+    EXPECT_EQ(Vector2(100.0f, 50.0f), box2D->BoxCollider2DGetSize());
+
+    GameObject* deepGo = MakeObject("deep");
+    UIWidget* deep = Add<UIWidget>(deepGo);
+    deep->width = 100;
+    deep->height = 50;
+    UITools::AddColliderToWidget(deepGo);
+    DazazEngine::BoxCollider* box = deepGo->GetComponent<DazazEngine::BoxCollider>();
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(box));
+    EXPECT_TRUE(box->get_isTrigger());
+    EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), box->BoxColliderGetCenter());
+    EXPECT_EQ(Vector3(100.0f, 50.0f, 0.0f), box->BoxColliderGetSize());
+    // Part of the widget drawn: the 3D box takes the drawing dimensions.
+    deep->drawRegion = Vector4{0.0f, 0.0f, 0.5f, 1.0f};
+    UITools::FitCollider(deepGo);
+    EXPECT_EQ(Vector3(50.0f, 50.0f, 0.0f), box->BoxColliderGetSize());
+    EXPECT_EQ(Vector3(-25.0f, 0.0f, 0.0f), box->BoxColliderGetCenter());
+
+    GameObject* roundGo = MakeObject("round");
+    Add<UIWidget>(roundGo);
+    Add<DazazEngine::SphereCollider>(roundGo);
+    UITools::AddColliderToWidget(roundGo);
+    EXPECT_FALSE(DazazEngine::Object::ObjectToBool(roundGo->GetComponent<DazazEngine::BoxCollider>()));
+    EXPECT_FALSE(DazazEngine::Object::ObjectToBool(roundGo->GetComponent<DazazEngine::BoxCollider2D>()));
+
+    // Without a widget: the bounds of the widgets below, depth 0.
+    GameObject* holder = MakeObject("holder");
+    UIWidget* inner = Add<UIWidget>(MakeObject("inner", holder));
+    inner->width = 40;
+    inner->height = 20;
+    UITools::AddColliderToWidget(holder);
+    DazazEngine::BoxCollider* outerBox = holder->GetComponent<DazazEngine::BoxCollider>();
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(outerBox));
+    EXPECT_EQ(Vector3(40.0f, 20.0f, 0.0f), outerBox->BoxColliderGetSize());
+    UITools::AddColliderToWidget(nullptr);
+}
+
+TEST_F(SpriteWidgetTest, AtlasUsersReachTheLoaderOnlyWhenItTracksAtlases)
+{
+    UIAtlas* atlas = MakeAtlas();
+    UISprite* sprite = Add<UISprite>(MakeObject("s"));
+    // No loader: nothing happens.
+    AssetLoader::AddAtlasUser(atlas, sprite);
+    AssetLoader::RemoveAtlasUser(nullptr, sprite);
+    AssetLoader* loader = Add<AssetLoader>(MakeObject("loader"));
+    AssetLoader::instance = loader;
+    AssetLoader::AddAtlasUser(atlas, sprite); // no tracker
+    HolderTracker* tracker = ro2ded::New<HolderTracker>(loader);
+    auto* record = ro2ded::New<TrackedRecord>();
+    tracker->records->set_Item(DazazEngine::Object::ObjectGetInstanceID(atlas), record);
+    loader->set_atlasTracker(tracker);
+    sprite->set_atlas(atlas);
+    ASSERT_NE(nullptr, record->holders);
+    EXPECT_TRUE(record->holders->Contains(sprite));
+    sprite->set_atlas(nullptr);
+    EXPECT_FALSE(record->holders->Contains(sprite));
+    EXPECT_TRUE(tracker->pendingRelease->Contains(record));
+    AssetLoader::instance = nullptr;
 }
 } // namespace ui_sprite_widget_tests
