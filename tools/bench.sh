@@ -87,6 +87,7 @@ RATIOS=(
     "sprite outline+tessellation 256x256 / one alpha pass|bench_sprites|BM_OutlineAndTessellate256|BM_AlphaPass256"
     "sprite batch 10k quads / memcpy of their bytes|bench_sprites|BM_BatchSprites10k|BM_MemcpySpriteBytes10k"
     "panel update 1k moving quads / plain vertex transform|bench_uitoolkit|BM_PanelLateUpdateMovingWidgets|BM_PlainTransformVertices"
+    "fill 1k sliced sprites into a draw call / precomputed quads into vectors|bench_uitoolkit|BM_FillSlicedSpritesIntoADrawCall|BM_PrecomputedQuadsIntoVectors"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
     "10k loader asset requests / direct bundle loads|bench_gameloader|LoaderLoadAsset|DirectBundleLoadAsset"
     "scene raycast, 1k boxes / Bullet ray test|bench_dynamics|PhysicsQueryRaycast|BulletRayTestClosest"
