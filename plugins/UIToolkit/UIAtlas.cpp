@@ -8,6 +8,7 @@
 #include "platform/ro2ded/System/Delegate.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UISpriteBase.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 
 using DazazEngine::Mathf;
@@ -135,11 +136,9 @@ bool UIAtlas::get_premultipliedAlpha()
     if (a->premultipliedState == -1)
     {
         DazazEngine::Material* m = a->material;
-        DazazEngine::Shader* s = DazazEngine::Object::ObjectToBool(m) ? m->get_shader() : nullptr;
-        a->premultipliedState = DazazEngine::Object::ObjectToBool(s) &&
-                                        s->get_name()->Contains(String::New(uitoolkit::kPremultipliedShaderMarker))
-                                    ? 1
-                                    : 0;
+        a->premultipliedState =
+            UISpriteBase::IsPremultipliedShader(DazazEngine::Object::ObjectToBool(m) ? m->get_shader() : nullptr) ? 1
+                                                                                                                  : 0;
     }
     return a->premultipliedState == 1;
 }

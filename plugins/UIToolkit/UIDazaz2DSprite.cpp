@@ -48,7 +48,7 @@ DazazEngine::Shader* UIDazaz2DSprite::EngineSpriteGetShader()
     if (DazazEngine::Object::ObjectToBool(material))
         return material->get_shader();
     if (shader == nullptr)
-        shader = DazazEngine::Shader::Find(System::String::New(uitoolkit::kDefaultSpriteShaderName));
+        shader = FindDefaultShader();
     return shader;
 }
 
@@ -78,11 +78,7 @@ bool UIDazaz2DSprite::EngineSpritePremultipliedAlpha()
 {
     if (premultipliedState == -1)
     {
-        DazazEngine::Shader* s = get_shader();
-        premultipliedState = DazazEngine::Object::ObjectToBool(s) &&
-                                     s->get_name()->Contains(System::String::New(uitoolkit::kPremultipliedShaderMarker))
-                                 ? 1
-                                 : 0;
+        premultipliedState = IsPremultipliedShader(get_shader()) ? 1 : 0;
     }
     return premultipliedState == 1;
 }
@@ -152,9 +148,7 @@ Vector4 UIDazaz2DSprite::EngineSpriteDrawingDimensions()
         bw = (border.x + border.z) * pixelSize;
         bh = (border.y + border.w) * pixelSize;
     }
-    const Vector4& r = drawRegion;
-    return Vector4{Mathf::MathfLerp(x0, x1 - bw, r.x), Mathf::MathfLerp(y0, y1 - bh, r.y),
-                   Mathf::MathfLerp(x0 + bw, x1, r.z), Mathf::MathfLerp(y0 + bh, y1, r.w)};
+    return InDrawRegion(x0, y0, x1, y1, bw, bh);
 }
 
 void UIDazaz2DSprite::EngineSpriteOnUpdate()
@@ -214,19 +208,11 @@ void UIDazaz2DSprite::EngineSpriteOnFill(Verts* verts, Uvs* uvs, Cols* cols)
     const float tw = float(tex->get_width()), th = float(tex->get_height());
     if (tw <= 0.0f || th <= 0.0f)
         return;
-    Rect outer = DazazEngine::Object::ObjectToBool(engineSprite) ? engineSprite->get_textureRect()
-                                                                 : Rect::RectConstruct(0.0f, 0.0f, tw, th);
-    Rect inner = outer;
-    inner.RectSetXMin(outer.RectGetXMin() + border.x);
-    inner.RectSetYMin(outer.RectGetYMin() + border.y);
-    inner.RectSetXMax(outer.RectGetXMax() - border.z);
-    inner.RectSetYMax(outer.RectGetYMax() - border.w);
-    outer = Rect::RectConstruct(outer.m_XMin / tw, outer.m_YMin / th, outer.m_Width / tw, outer.m_Height / th);
-    inner = Rect::RectConstruct(inner.m_XMin / tw, inner.m_YMin / th, inner.m_Width / tw, inner.m_Height / th);
-    const int32_t offset = verts->size;
-    Fill(verts, uvs, cols, outer, inner);
-    if (onPostFill != nullptr)
-        onPostFill->Invoke(this, offset, verts, uvs, cols);
+    // The border is in sprite pixels, not scaled by the pixel size.
+    FillPixelRect(verts, uvs, cols,
+                  DazazEngine::Object::ObjectToBool(engineSprite) ? engineSprite->get_textureRect()
+                                                                  : Rect::RectConstruct(0.0f, 0.0f, tw, th),
+                  border, tw, th);
 }
 
 // --- Frame animation -----------------------------------------------------------

@@ -25,6 +25,19 @@ bool IsHookable(UIWidget* w)
 }
 } // namespace ui_render_queue_follower
 
+template <typename F> void UIRenderQueueFollower::ForEachMaterial(F f)
+{
+    for (int32_t i = 0; renderers != nullptr && i < renderers->get_Length(); ++i)
+    {
+        DazazEngine::Renderer* r = renderers->Data()[i];
+        if (!DazazEngine::Object::ObjectToBool(r))
+            continue;
+        DazazEngine::Material* m = r->get_material();
+        if (DazazEngine::Object::ObjectToBool(m))
+            f(m);
+    }
+}
+
 UIDrawCallOnRenderCallback* UIRenderQueueFollower::Callback()
 {
     return UIDrawCallOnRenderCallback::Create(this, &UIRenderQueueFollower::OnRenderQueue);
@@ -98,29 +111,13 @@ void UIRenderQueueFollower::SetRenderQueue(int32_t queue)
     if (queue == 0)
         queue = queueOffset + kNoWidgetQueue;
     renderQueue = queue;
-    for (int32_t i = 0; renderers != nullptr && i < renderers->get_Length(); ++i)
-    {
-        DazazEngine::Renderer* r = renderers->Data()[i];
-        if (!DazazEngine::Object::ObjectToBool(r))
-            continue;
-        DazazEngine::Material* m = r->get_material();
-        if (DazazEngine::Object::ObjectToBool(m))
-            m->set_renderQueue(queue);
-    }
+    ForEachMaterial([queue](DazazEngine::Material* m) { m->set_renderQueue(queue); });
 }
 
 void UIRenderQueueFollower::SetClipRect(Vector4 rect)
 {
     System::String* name = System::String::New(uitoolkit::kClipRectProperty);
-    for (int32_t i = 0; renderers != nullptr && i < renderers->get_Length(); ++i)
-    {
-        DazazEngine::Renderer* r = renderers->Data()[i];
-        if (!DazazEngine::Object::ObjectToBool(r))
-            continue;
-        DazazEngine::Material* m = r->get_material();
-        if (DazazEngine::Object::ObjectToBool(m))
-            m->MaterialSetVector(name, rect);
-    }
+    ForEachMaterial([name, rect](DazazEngine::Material* m) { m->MaterialSetVector(name, rect); });
 }
 
 void UIRenderQueueFollower::UpdateClip()
@@ -159,15 +156,7 @@ void UIRenderQueueFollower::OnDisable()
 
 void UIRenderQueueFollower::OnDestroy()
 {
-    for (int32_t i = 0; renderers != nullptr && i < renderers->get_Length(); ++i)
-    {
-        DazazEngine::Renderer* r = renderers->Data()[i];
-        if (!DazazEngine::Object::ObjectToBool(r))
-            continue;
-        DazazEngine::Material* m = r->get_material();
-        if (DazazEngine::Object::ObjectToBool(m))
-            DazazEngine::Object::ObjectDestroyImmediate(m);
-    }
+    ForEachMaterial([](DazazEngine::Material* m) { DazazEngine::Object::ObjectDestroyImmediate(m); });
 }
 
 void FollowerPanelQueueRoutine::DefineClass(ro2ded::ClassBuilder<FollowerPanelQueueRoutine>& c)

@@ -37,6 +37,8 @@ struct UIRenderQueueFollower : DazazEngine::MonoBehaviour
 
 private:
     UIDrawCallOnRenderCallback* Callback();
+    // Each existing renderer's own material.
+    template <typename F> void ForEachMaterial(F f);
     void SetClipRect(DazazEngine::Vector4 rect);
 };
 

@@ -259,8 +259,7 @@ Vector4 UISprite::SpriteDrawingDimensions()
         b = Vector4{border.x * ps, border.y * ps, border.z * ps, border.w * ps};
     }
     const float fw2 = b.x + b.z, fh2 = b.y + b.w;
-    return Vector4{Mathf::MathfLerp(x0, x1 - fw2, drawRegion.x), Mathf::MathfLerp(y0, y1 - fh2, drawRegion.y),
-                   Mathf::MathfLerp(x0 + fw2, x1, drawRegion.z), Mathf::MathfLerp(y0 + fh2, y1, drawRegion.w)};
+    return InDrawRegion(x0, y0, x1, y1, fw2, fh2);
 }
 
 void UISprite::SpriteMakePixelPerfect()

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "managed/engine/Mathf.h"
+#include "managed/engine/Shader.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 
@@ -183,6 +184,39 @@ Color UISpriteBase::get_vertexColour()
         c.b *= c.a;
     }
     return c;
+}
+
+bool UISpriteBase::IsPremultipliedShader(DazazEngine::Shader* shader)
+{
+    return DazazEngine::Object::ObjectToBool(shader) &&
+           shader->get_name()->Contains(System::String::New(uitoolkit::kPremultipliedShaderMarker));
+}
+
+DazazEngine::Shader* UISpriteBase::FindDefaultShader()
+{
+    return DazazEngine::Shader::Find(System::String::New(uitoolkit::kDefaultSpriteShaderName));
+}
+
+Vector4 UISpriteBase::InDrawRegion(float x0, float y0, float x1, float y1, float bw, float bh)
+{
+    const Vector4& r = drawRegion;
+    return Vector4{Mathf::MathfLerp(x0, x1 - bw, r.x), Mathf::MathfLerp(y0, y1 - bh, r.y),
+                   Mathf::MathfLerp(x0 + bw, x1, r.z), Mathf::MathfLerp(y0 + bh, y1, r.w)};
+}
+
+void UISpriteBase::FillPixelRect(Verts* verts, Uvs* uvs, Cols* cols, Rect outer, Vector4 border, float tw, float th)
+{
+    Rect inner = outer;
+    inner.RectSetXMin(outer.RectGetXMin() + border.x);
+    inner.RectSetYMin(outer.RectGetYMin() + border.y);
+    inner.RectSetXMax(outer.RectGetXMax() - border.z);
+    inner.RectSetYMax(outer.RectGetYMax() - border.w);
+    const auto toUv = [tw, th](const Rect& r)
+    { return Rect::RectConstruct(r.m_XMin / tw, r.m_YMin / th, r.m_Width / tw, r.m_Height / th); };
+    const int32_t offset = verts->size;
+    Fill(verts, uvs, cols, toUv(outer), toUv(inner));
+    if (onPostFill != nullptr)
+        onPostFill->Invoke(this, offset, verts, uvs, cols);
 }
 
 // --- Fills ------------------------------------------------------------------------

@@ -123,6 +123,18 @@ struct UISpriteBase : UIWidget
     static void CutRadialArray(System::ArrayOf<DazazEngine::Vector2>* p, float cs, float sn, bool invert,
                                int32_t corner);
 
+    // Helpers of the subclasses. Whether a shader expects premultiplied
+    // colours (its name holds the marker); the default sprite shader, looked
+    // up by name; the rectangle (x0, y0)-(x1, y1) less border allowances
+    // (bw, bh) narrowed to the drawn region; and the fill of a pixel
+    // rectangle of a texture of (tw, th) pixels with a border in pixels, the
+    // post-fill callback included.
+    static bool IsPremultipliedShader(DazazEngine::Shader* shader);
+    static DazazEngine::Shader* FindDefaultShader();
+    DazazEngine::Vector4 InDrawRegion(float x0, float y0, float x1, float y1, float bw, float bh);
+    void FillPixelRect(Verts* verts, Uvs* uvs, Cols* cols, DazazEngine::Rect outer, DazazEngine::Vector4 border,
+                       float tw, float th);
+
     static void DefineClass(ro2ded::ClassBuilder<UISpriteBase>& c);
 
 private:

@@ -55,7 +55,7 @@ DazazEngine::Shader* UITexture::TextureGetShader()
     if (DazazEngine::Object::ObjectToBool(assignedMaterial))
         return assignedMaterial->get_shader();
     if (assignedShader == nullptr)
-        assignedShader = DazazEngine::Shader::Find(System::String::New(uitoolkit::kDefaultSpriteShaderName));
+        assignedShader = FindDefaultShader();
     return assignedShader;
 }
 
@@ -107,11 +107,8 @@ bool UITexture::TexturePremultipliedAlpha()
     if (premultipliedState == -1)
     {
         DazazEngine::Material* m = get_material();
-        DazazEngine::Shader* s = DazazEngine::Object::ObjectToBool(m) ? m->get_shader() : nullptr;
-        premultipliedState = DazazEngine::Object::ObjectToBool(s) &&
-                                     s->get_name()->Contains(System::String::New(uitoolkit::kPremultipliedShaderMarker))
-                                 ? 1
-                                 : 0;
+        premultipliedState =
+            IsPremultipliedShader(DazazEngine::Object::ObjectToBool(m) ? m->get_shader() : nullptr) ? 1 : 0;
     }
     return premultipliedState == 1;
 }
@@ -151,8 +148,7 @@ Vector4 UITexture::TextureDrawingDimensions()
         bw = b.x + b.z;
         bh = b.y + b.w;
     }
-    return Vector4{Mathf::MathfLerp(x0, x1 - bw, drawRegion.x), Mathf::MathfLerp(y0, y1 - bh, drawRegion.y),
-                   Mathf::MathfLerp(x0 + bw, x1, drawRegion.z), Mathf::MathfLerp(y0 + bh, y1, drawRegion.w)};
+    return InDrawRegion(x0, y0, x1, y1, bw, bh);
 }
 
 void UITexture::TextureOnUpdate()
@@ -208,19 +204,10 @@ void UITexture::TextureOnFill(Verts* verts, Uvs* uvs, Cols* cols)
     // A texture without size has no pixel rectangle to draw.
     if (tw <= 0.0f || th <= 0.0f)
         return;
-    Rect outer = Rect::RectConstruct(uvRect.m_XMin * tw, uvRect.m_YMin * th, tw * uvRect.m_Width, th * uvRect.m_Height);
-    Rect inner = outer;
-    inner.RectSetXMin(inner.RectGetXMin() + border.x);
-    inner.RectSetYMin(inner.RectGetYMin() + border.y);
-    inner.RectSetXMax(inner.RectGetXMax() - border.z);
-    inner.RectSetYMax(inner.RectGetYMax() - border.w);
-    const float fw = 1.0f / tw, fh = 1.0f / th;
-    outer = Rect::RectConstruct(outer.m_XMin * fw, outer.m_YMin * fh, outer.m_Width * fw, outer.m_Height * fh);
-    inner = Rect::RectConstruct(inner.m_XMin * fw, inner.m_YMin * fh, inner.m_Width * fw, inner.m_Height * fh);
-    const int32_t offset = verts->size;
-    Fill(verts, uvs, cols, outer, inner);
-    if (onPostFill != nullptr)
-        onPostFill->Invoke(this, offset, verts, uvs, cols);
+    FillPixelRect(
+        verts, uvs, cols,
+        Rect::RectConstruct(uvRect.m_XMin * tw, uvRect.m_YMin * th, tw * uvRect.m_Width, th * uvRect.m_Height), border,
+        tw, th);
 }
 
 void UITexture::DefineClass(ro2ded::ClassBuilder<UITexture>& c)
