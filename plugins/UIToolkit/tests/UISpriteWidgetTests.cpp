@@ -150,7 +150,7 @@ TEST_F(SpriteWidgetTest, ReplacementChainsAnswerFromTheirEndAndNeverLoop)
     EXPECT_FLOAT_EQ(1.0f, a->pixelSize);
     EXPECT_FLOAT_EQ(2.0f, a->get_pixelSize());
 
-    // B -> A while A -> B: B's old link to A... is none; A's link to B goes.
+    // B -> A while A -> B: A's link back to B is cut first, never a cycle.
     b->set_replacement(a);
     EXPECT_EQ(a, b->get_replacement());
     EXPECT_EQ(nullptr, a->get_replacement());
