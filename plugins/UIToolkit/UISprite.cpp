@@ -264,7 +264,7 @@ Vector4 UISprite::SpriteDrawingDimensions()
 
 void UISprite::SpriteMakePixelPerfect()
 {
-    if (!spriteResolved)
+    if (GetAtlasSprite() == nullptr)
         return;
     UIWidgetMakePixelPerfect();
     const DrawMode mode = get_drawMode();

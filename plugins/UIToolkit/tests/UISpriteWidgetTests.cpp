@@ -22,6 +22,7 @@
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIImageButton.h"
+#include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UISpriteAnimation.h"
@@ -525,8 +526,7 @@ TEST_F(SpriteWidgetTest, AtlasSpriteSizesNamesAndLegacyCentre)
 
     sprite->set_drawMode(DrawMode::Simple);
     sprite->set_spriteName(Text("plain"));
-    sprite->GetAtlasSprite();
-    sprite->MakePixelPerfect();
+    sprite->MakePixelPerfect(); // resolves the new name first
     EXPECT_EQ(34, sprite->width);
     EXPECT_EQ(18, sprite->height);
 
@@ -811,6 +811,23 @@ TEST_F(SpriteWidgetTest, FollowerTakesTheDrawCallQueuePlusItsOffsetAndUnhooksCle
     EXPECT_EQ(1, sprite->onRender->GetInvocationList()->get_Length());
     follower->OnDisable();
     EXPECT_EQ(nullptr, sprite->onRender);
+
+    // A widget of another kind: one frame later, the panel's first queue
+    // plus the offset.
+    GameObject* panelGo = MakeObject("panel");
+    UIPanel* panel = Add<UIPanel>(panelGo);
+    panel->startingRenderQueue = 3000;
+    GameObject* plainGo = MakeObject("plain", panelGo);
+    Add<UIWidget>(plainGo);
+    GameObject* fx = MakeObject("fx", plainGo);
+    DazazEngine::MeshRenderer* pr = Add<DazazEngine::MeshRenderer>(fx);
+    pr->set_material(MakeMaterial());
+    UIRenderQueueFollower* waiting = Add<UIRenderQueueFollower>(fx);
+    waiting->queueOffset = 5;
+    waiting->Refresh();
+    m_World.Frame();
+    m_World.Frame();
+    EXPECT_EQ(3005, pr->get_material()->get_renderQueue());
 
     // No widget above: 3080, whatever the offset.
     GameObject* loose = MakeObject("loose");
