@@ -16,6 +16,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Misc/SettingsValueTransfers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -36,7 +38,6 @@ namespace SpriteRenderer_cpp
 {
 constexpr int kTextureDimension2D = 2;
 // Output vertex of the sprite draw: position, colour, first uv.
-constexpr UInt32 kSpriteVertexStride = 24;
 constexpr UInt32 kSpriteVertexChannels =
     (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
@@ -122,19 +123,64 @@ float Ratio(float scale, float oldSize, float newSize)
     return newSize != 0.0f ? scale * oldSize / newSize : scale;
 }
 
-VertexChannelsLayout SpriteVertexLayout()
-{
-    VertexChannelsLayout layout = {};
-    layout.channels[kShaderChannelVertex] = {0, 0, UInt8(kVertexFormatFloat), 3};
-    layout.channels[kShaderChannelColor] = {0, 12, UInt8(kVertexFormatColor), 4};
-    layout.channels[kShaderChannelTexCoord0] = {0, 16, UInt8(kVertexFormatFloat), 2};
-    return layout;
-}
+constexpr UInt32 kNormalBit = 1u << kShaderChannelNormal;
+constexpr UInt32 kTangentBit = 1u << kShaderChannelTangent;
+
+// The four layouts a sprite draw writes: position, colour and first uv, with
+// generated normals and tangents when the pass reads them.
+StaticVertexFormat gSpriteFormats[4] = {StaticVertexFormat(kSpriteVertexChannels),
+                                        StaticVertexFormat(kSpriteVertexChannels | kNormalBit),
+                                        StaticVertexFormat(kSpriteVertexChannels | kTangentBit),
+                                        StaticVertexFormat(kSpriteVertexChannels | kNormalBit | kTangentBit)};
 
 UInt8 ColorByte(float c)
 {
     c = c < 0.0f ? 0.0f : c > 1.0f ? 1.0f : c;
     return UInt8(std::lround(c * 255.0f));
+}
+
+// The tint as the vertices carry it: in linear space when the project
+// renders in linear colour, since vertex colours are not converted later.
+UInt32 PackedTint(const float color[4], bool linear)
+{
+    UInt8 rgba[4];
+    for (int c = 0; c < 4; ++c)
+        rgba[c] = ColorByte(linear && c < 3 ? GammaToLinearSpace(color[c]) : color[c]);
+    UInt32 packed;
+    std::memcpy(&packed, rgba, 4);
+    return packed;
+}
+
+// What one draw writes per vertex for the pass's channels.
+struct SpriteDrawLayout
+{
+    UInt32 channels;
+    UInt32 stride;
+    UInt64 flags;
+    VertexDeclaration* declaration;
+};
+
+SpriteDrawLayout ChooseDrawLayout(UInt32 requested)
+{
+    const StaticVertexFormat& format = GetSpriteVertexFormat(requested);
+    SpriteDrawLayout layout;
+    layout.channels = format.GetChannelMask();
+    VertexChannelFormat formats[kShaderChannelCount];
+    GetDefaultChannelFormats(formats);
+    VertexChannelsLayout table = {};
+    ChannelInfo packed[kShaderChannelCount];
+    layout.stride = BuildPackedChannels(layout.channels, formats, packed);
+    std::memcpy(table.channels, packed, sizeof(table.channels));
+    layout.flags = kBatchVertexColor | kBatchVertexNegativeGenerated |
+                   ((layout.channels & kNormalBit) ? kBatchVertexGenerateNormal : 0) |
+                   ((layout.channels & kTangentBit) ? kBatchVertexGenerateTangent : 0);
+    // Channels the pass reads beyond these (further uvs) come from the
+    // format's own rules; before graphics start there is no format yet.
+    MeshVertexFormat* meshFormat = format.GetVertexFormat();
+    layout.declaration = meshFormat != nullptr
+                             ? meshFormat->GetVertexDeclaration(requested | layout.channels, nullptr, false)
+                             : GetGfxDevice().GetVertexDeclaration(table);
+    return layout;
 }
 } // namespace SpriteRenderer_cpp
 
@@ -701,10 +747,14 @@ void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries
     DynamicVBO* vbo = device.TryGetDynamicVBO();
     if (vbo == nullptr)
         return;
+    const UInt32 requested =
+        passData != nullptr ? static_cast<const RenderNodePass*>(passData)->channels : kSpriteVertexChannels;
+    const SpriteDrawLayout layout = ChooseDrawLayout(requested);
     DynamicVBOHandle chunk;
-    if (!vbo->AcquireChunk(kSpriteVertexStride, totalVertices, totalIndices, kPrimitiveTriangles, chunk) ||
+    if (!vbo->AcquireChunk(layout.stride, totalVertices, totalIndices, kPrimitiveTriangles, chunk) ||
         chunk.vertexData == nullptr || chunk.indexData == nullptr)
         return;
+    const bool linear = IsLinearColorSpaceProject();
     UInt32 base = 0, written = 0;
     for (int k = 0; k < count; ++k)
     {
@@ -715,18 +765,13 @@ void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries
         const VertexData& vertices = data->mesh->m_VertexData;
         const UInt32 vertexCount = vertices.GetVertexCount();
         const UInt32 indexCount = data->mesh->GetIndexCount();
-        const UInt8 rgba[4] = {ColorByte(data->color[0]), ColorByte(data->color[1]), ColorByte(data->color[2]),
-                               ColorByte(data->color[3])};
-        UInt32 color;
-        std::memcpy(&color, rgba, 4);
+        const UInt32 color = PackedTint(data->color, linear);
         const StreamInfo& stream = vertices.GetStream(vertices.GetChannels()[kShaderChannelVertex].stream);
         const UInt8* source = vertices.GetDataPtr() + stream.offset;
-        const UInt64 flags = kBatchVertexColor | kBatchVertexNegativeGenerated |
-                             (data->flipX ? kBatchVertexMirrorX : 0) | (data->flipY ? kBatchVertexMirrorY : 0) |
-                             (UInt64(color) << 32);
-        TransformBatchVertices(static_cast<UInt8*>(chunk.vertexData) + size_t(base) * kSpriteVertexStride,
-                               node.worldMatrix, int(vertexCount), source, -1, -1, 20, source + 12,
-                               (UInt64(8) << 32) | 20, flags);
+        const UInt64 flags = layout.flags | (data->flipX ? kBatchVertexMirrorX : 0) |
+                             (data->flipY ? kBatchVertexMirrorY : 0) | (UInt64(color) << 32);
+        TransformBatchVertices(static_cast<UInt8*>(chunk.vertexData) + size_t(base) * layout.stride, node.worldMatrix,
+                               int(vertexCount), source, -1, -1, 20, source + 12, (UInt64(8) << 32) | 20, flags);
         // Indices past the vertices would read outside the chunk.
         const UInt16* indices = data->mesh->GetIndices();
         for (UInt32 i = 0; i < indexCount; ++i)
@@ -738,11 +783,8 @@ void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries
     Matrix4x4f identity;
     identity.SetIdentity();
     device.SetWorldMatrixAndType(identity, 0);
-    const UInt32 required =
-        passData != nullptr ? static_cast<const RenderNodePass*>(passData)->channels : kSpriteVertexChannels;
-    const DynamicDrawRange range = {kSpriteVertexStride, 0, base, 0, written};
-    vbo->DrawChunk(chunk, required, kSpriteVertexChannels, device.GetVertexDeclaration(SpriteVertexLayout()), &range,
-                   1);
+    const DynamicDrawRange range = {layout.stride, 0, base, 0, written};
+    vbo->DrawChunk(chunk, requested, layout.channels, layout.declaration, &range, 1);
 }
 
 struct BatchNames
@@ -768,6 +810,11 @@ void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBat
     using namespace SpriteRenderer_cpp;
     if (batch.count <= 0 || !IsGfxDeviceActive())
         return;
+    if (queue.customBatchRenderer != nullptr)
+    {
+        queue.customBatchRenderer(queue, batch, passData);
+        return;
+    }
     GfxDevice& device = GetGfxDevice();
     const RenderNode& first = queue.nodes[batch.entries[0].nodeIndex];
     if (first.customProperties != nullptr)
@@ -820,6 +867,57 @@ void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBat
         DrawSpriteGroup(queue, batch.entries + p, nullptr, 1, passData);
         p = end;
     }
+}
+
+const StaticVertexFormat& GetSpriteVertexFormat(UInt32 requestedChannels)
+{
+    using namespace SpriteRenderer_cpp;
+    const int index = ((requestedChannels & kNormalBit) ? 1 : 0) | ((requestedChannels & kTangentBit) ? 2 : 0);
+    return gSpriteFormats[index];
+}
+
+bool GetSpriteNodeStreams(GfxDevice& device, const SpriteNodeData& data, UInt32 channels, MeshBuffers& out)
+{
+    out.Clear();
+    const SharedMeshRenderingData* buffers = data.renderingData;
+    if (buffers == nullptr || buffers->m_VertexFormat == nullptr || data.mesh == nullptr)
+        return false;
+    const UInt32 vertexCount = data.mesh->m_VertexData.GetVertexCount();
+    if (vertexCount == 0)
+        return false;
+    out.indexBuffer = buffers->m_IndexBuffer;
+    for (const SharedMeshRenderingData::Stream& s : buffers->m_VertexStreams)
+        if (s.buffer == nullptr || !out.AddStream(s.buffer, UInt32(s.stride)))
+            break;
+    // Missing channels read the device's default data in the streams the
+    // declaration numbers after the sprite's own, in channel order: float
+    // normals and tangents facing the camera, and one buffer for the rest.
+    // A missing uv above one the sprite has reads that one instead.
+    const UInt32 present = data.mesh->m_VertexData.GetChannelMask();
+    const UInt32 missing = channels & ~present & UInt32(GetGraphicsCaps().supportedVertexChannels);
+    bool slotAdded[2] = {false, false};
+    bool texCoordBelow = false;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        const bool texCoord = c >= kShaderChannelTexCoord0 && c <= kShaderChannelTexCoord3;
+        if ((missing & (1u << c)) != 0 && !(texCoord && texCoordBelow))
+        {
+            const int slot = (c == kShaderChannelNormal || c == kShaderChannelTangent) ? 1 : 0;
+            if (!slotAdded[slot])
+            {
+                slotAdded[slot] = true;
+                const GfxDevice::DefaultVertexBuffer defaults =
+                    device.GetDefaultVertexBuffer(slot == 1 ? GfxDevice::kDefaultVertexBufferSpriteNormalsTangents
+                                                            : GfxDevice::kDefaultVertexBufferColors,
+                                                  int(vertexCount));
+                out.AddStream(defaults.buffer, defaults.stride);
+            }
+        }
+        if (texCoord && (present & (1u << c)) != 0)
+            texCoordBelow = true;
+    }
+    out.vertexDecl = buffers->m_VertexFormat->GetVertexDeclaration(channels, nullptr, true);
+    return true;
 }
 
 void ReleaseSpriteRenderNode(RenderNodeQueue& queue, int nodeIndex)

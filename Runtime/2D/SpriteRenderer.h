@@ -148,3 +148,15 @@ void DrawSpriteRenderNode(const RenderNodeQueue& queue, int nodeIndex, int subMe
 // Runs of small compatible sprites are written into one dynamic draw.
 void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData);
 void ReleaseSpriteRenderNode(RenderNodeQueue& queue, int nodeIndex);
+
+class StaticVertexFormat;
+struct MeshBuffers;
+// The layout a sprite draw writes for a pass's channels: position, colour
+// and first uv (channels 13), plus normals (15), tangents (141) or both
+// (143) when the pass reads them.
+const StaticVertexFormat& GetSpriteVertexFormat(UInt32 requestedChannels);
+// The node's uploaded buffers for the generic drawing path, with the
+// device's default data for requested channels the sprite lacks and the
+// declaration of the requested channels; false when there is nothing to
+// draw (no declaration, no vertices).
+bool GetSpriteNodeStreams(GfxDevice& device, const SpriteNodeData& data, UInt32 channels, MeshBuffers& out);

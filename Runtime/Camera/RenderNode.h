@@ -178,6 +178,9 @@ struct RenderNodeQueue
     // follow them.
     int rendererNodeCount = 0;
     int customDrawNodeCount = 0;
+    // Draws whole runs in place of the nodes' own batch drawing (sprites
+    // hand theirs over); null: none.
+    RenderNodeDrawBatchCallback customBatchRenderer = nullptr;
 
 private:
     void CleanupNode(int index);

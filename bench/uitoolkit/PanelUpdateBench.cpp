@@ -2,6 +2,9 @@
 // (movement test, re-transform into panel space, refill and upload of the
 // draw call), against a plain loop transforming the same 4,000 vertices by
 // one matrix into a std::vector. Vertices per second.
+// Also: 1,000 sliced atlas sprites filling a draw call's lists (nine quads
+// each), against writing the same precomputed quads into std::vectors.
+// Quads per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,7 +22,10 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/GCHandle.h"
+#include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/ScriptedClock.h"
@@ -97,10 +103,17 @@ struct PanelWorld
         ShaderForm::SerializedShader form;
         form.m_Name = "Bench/Quad";
         form.m_SubShaders = {shader_form_test::SubShaderOf({shader_form_test::NormalPass("A")})};
+        ShaderForm::SerializedProperty mainTex;
+        mainTex.m_Name = "_MainTex";
+        mainTex.m_Type = 4;
+        mainTex.m_DefTexture.m_DefaultName = "white";
+        mainTex.m_DefTexture.m_TexDim = 2;
+        form.m_PropInfo.m_Props.push_back(mainTex);
         Shader* shader = shader_form_test::NewParsedShader(form);
         BenchQuad::sharedMaterial =
             ro2ded::New<DazazEngine::Material>(static_cast<DazazEngine::Shader*>(GetScriptingWrapper(shader)));
         ro2ded::GCHandleNew(BenchQuad::sharedMaterial, false);
+        BenchQuad::sharedMaterial->MaterialSetMainTexture(ro2ded::New<DazazEngine::Texture2D>(64, 64));
 
         auto* top = ro2ded::New<DazazEngine::GameObject>(System::String::New("panel"));
         panel = top->AddComponent<UIPanel>();
@@ -152,6 +165,101 @@ void BM_PanelLateUpdateMovingWidgets(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kVertices);
 }
 BENCHMARK(BM_PanelLateUpdateMovingWidgets);
+
+constexpr int kSlicedSprites = 1000;
+constexpr int kQuadsPerSliced = 9;
+
+// Sliced sprites of one atlas, each a nine-slice of a bordered record.
+struct SlicedWorld
+{
+    std::vector<UISprite*> sprites;
+    UIDrawCall* drawCall = nullptr;
+
+    SlicedWorld()
+    {
+        World();
+        auto* atlasObject = ro2ded::New<DazazEngine::GameObject>(System::String::New("atlas"));
+        ro2ded::GCHandleNew(atlasObject, false);
+        UIAtlas* atlas = atlasObject->AddComponent<UIAtlas>();
+        atlas->set_atlasMaterial(BenchQuad::sharedMaterial);
+        auto* record = ro2ded::New<UISpriteData>();
+        record->name = System::String::New("frame");
+        record->SetRect(0, 0, 32, 32);
+        record->SetBorder(4, 4, 4, 4);
+        atlas->sprites->Add(record);
+        for (int i = 0; i < kSlicedSprites; ++i)
+        {
+            auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New("sliced"));
+            ro2ded::GCHandleNew(go, false);
+            UISprite* s = go->AddComponent<UISprite>();
+            s->set_atlas(atlas);
+            s->set_drawMode(UISpriteBase::DrawMode::Sliced);
+            s->SetDimensions(40 + i % 8, 24);
+            sprites.push_back(s);
+        }
+        auto* dcObject = ro2ded::New<DazazEngine::GameObject>(System::String::New("dc"));
+        ro2ded::GCHandleNew(dcObject, false);
+        drawCall = dcObject->AddComponent<UIDrawCall>();
+    }
+};
+
+SlicedWorld& Sliced()
+{
+    static SlicedWorld* world = new SlicedWorld();
+    return *world;
+}
+
+void BM_FillSlicedSpritesIntoADrawCall(benchmark::State& state)
+{
+    SlicedWorld& w = Sliced();
+    UIDrawCall* dc = w.drawCall;
+    for (auto _ : state)
+    {
+        dc->vertexList->Clear();
+        dc->uvList->Clear();
+        dc->colorList->Clear();
+        for (UISprite* s : w.sprites)
+            s->OnFill(dc->vertexList, dc->uvList, dc->colorList);
+        benchmark::DoNotOptimize(dc->vertexList->buffer);
+    }
+    if (dc->vertexList->size != kSlicedSprites * kQuadsPerSliced * 4)
+        state.SkipWithError("the sprites did not fill nine quads each");
+    state.SetItemsProcessed(state.iterations() * kSlicedSprites * kQuadsPerSliced);
+}
+BENCHMARK(BM_FillSlicedSpritesIntoADrawCall);
+
+void BM_PrecomputedQuadsIntoVectors(benchmark::State& state)
+{
+    constexpr int kQuads = kSlicedSprites * kQuadsPerSliced;
+    std::vector<Vector3> quadPositions(size_t(kQuads) * 4);
+    std::vector<Vector2> quadUvs(size_t(kQuads) * 4);
+    for (size_t i = 0; i < quadPositions.size(); ++i)
+    {
+        quadPositions[i] = Vector3{static_cast<float>(i % 13), static_cast<float>(i % 7), 0.0f};
+        quadUvs[i] = Vector2{static_cast<float>(i % 5) * 0.1f, 0.5f};
+    }
+    const Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    std::vector<Vector3> v;
+    std::vector<Vector2> u;
+    std::vector<Color> c;
+    for (auto _ : state)
+    {
+        v.clear();
+        u.clear();
+        c.clear();
+        for (size_t i = 0; i < quadPositions.size(); ++i)
+        {
+            v.push_back(quadPositions[i]);
+            u.push_back(quadUvs[i]);
+            c.push_back(white);
+        }
+        benchmark::DoNotOptimize(v.data());
+        benchmark::DoNotOptimize(u.data());
+        benchmark::DoNotOptimize(c.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kQuads);
+}
+BENCHMARK(BM_PrecomputedQuadsIntoVectors);
 
 void BM_PlainTransformVertices(benchmark::State& state)
 {

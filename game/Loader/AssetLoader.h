@@ -239,6 +239,8 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     bool updateConfirmed = false;
     BackgroundDownloadList* backgroundList = nullptr;
     HolderTracker* instanceTracker = nullptr;
+    // The atlases whose users are counted; null while the loader tracks none.
+    HolderTracker* atlasTracker = nullptr;
     DeferredUnloads* deferredUnloads = nullptr;
     LoaderDoneCallback* updateStartedEvent = nullptr;
     LoaderDoneCallback* updateEndedEvent = nullptr;
@@ -283,6 +285,12 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     BackgroundDownloadList* get_backgroundList() { return backgroundList; }
     HolderTracker* get_instanceTracker() { return instanceTracker; }
     void set_instanceTracker(HolderTracker* tracker) { instanceTracker = tracker; }
+    HolderTracker* get_atlasTracker() { return atlasTracker; }
+    void set_atlasTracker(HolderTracker* tracker) { atlasTracker = tracker; }
+    // Counts owner as a user of a tracked atlas (and the reverse); without a
+    // loader, a tracker, an atlas or its record nothing happens.
+    static void AddAtlasUser(DazazEngine::Object* atlas, System::Object* owner);
+    static void RemoveAtlasUser(DazazEngine::Object* atlas, System::Object* owner);
     int32_t get_maxConcurrentBundleLoads() { return maxConcurrentBundleLoads; }
     void set_maxConcurrentBundleLoads(int32_t value) { maxConcurrentBundleLoads = value; }
     void SetClearOnExit() { clearOnExit = true; }

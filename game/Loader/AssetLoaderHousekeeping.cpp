@@ -128,6 +128,24 @@ void HolderTracker::RemoveUser(DazazEngine::Object* object, System::Object* key)
     }
 }
 
+void AssetLoader::AddAtlasUser(DazazEngine::Object* atlas, System::Object* owner)
+{
+    AssetLoader* loader = instance;
+    if (!DazazEngine::Object::ObjectToBool(loader) || loader->atlasTracker == nullptr ||
+        !DazazEngine::Object::ObjectToBool(atlas))
+        return;
+    loader->atlasTracker->AddUser(atlas, owner);
+}
+
+void AssetLoader::RemoveAtlasUser(DazazEngine::Object* atlas, System::Object* owner)
+{
+    AssetLoader* loader = instance;
+    if (!DazazEngine::Object::ObjectToBool(loader) || loader->atlasTracker == nullptr ||
+        !DazazEngine::Object::ObjectToBool(atlas))
+        return;
+    loader->atlasTracker->RemoveUser(atlas, owner);
+}
+
 void HolderTracker::StopSweep()
 {
     // Asking the timer service would create it during shut-down.

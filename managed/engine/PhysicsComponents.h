@@ -26,6 +26,8 @@ struct Collider2D : Behaviour
 {
     Vector2 Collider2DGetOffset();
     void Collider2DSetOffset(Vector2 value);
+    bool get_isTrigger();
+    void set_isTrigger(bool value);
 
     static void DefineClass(ro2ded::ClassBuilder<Collider2D>& c);
 };

@@ -105,7 +105,7 @@ void UIFont::set_atlas(UIAtlas* value)
     f->mAtlas = value;
     if (ui_font::Alive(value))
     {
-        f->mMaterial = value->get_spriteMaterial();
+        f->mMaterial = value->get_atlasMaterial();
         f->get_sprite();
     }
     f->MarkAsChanged();
@@ -115,7 +115,7 @@ DazazEngine::Material* UIFont::get_material()
 {
     UIFont* f = FinalFont();
     if (ui_font::Alive(f->mAtlas))
-        return f->mAtlas->get_spriteMaterial();
+        return f->mAtlas->get_atlasMaterial();
     if (ui_font::Alive(f->mMaterial))
     {
         if (ui_font::Alive(f->mDynamicFont))

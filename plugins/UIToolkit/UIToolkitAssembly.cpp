@@ -14,18 +14,24 @@
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIDazaz2DSprite.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIGeometry.h"
+#include "plugins/UIToolkit/UIImageButton.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UISpriteAnimation.h"
+#include "plugins/UIToolkit/UISpriteBase.h"
 #include "plugins/UIToolkit/UIText.h"
+#include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -156,6 +162,10 @@ void DefineToolkitClasses()
                           UICamera::ExtraInputCallback, UICamera::SchemeChangedCallback,
                           UICamera::ScreenResizedCallback, UICamera::RemoveTouchCallback,
                           UICamera::PointerVectorCallback, UICamera::PointerCallback, UICamera::NotifyCallback>();
+    ro2ded::DefineClasses<UISpriteBase, UISpriteBaseDrawMode, UISpriteBaseFillShape, UISpriteBaseMirror,
+                          UISpriteBasePartMode, UIAtlasLegacySprite, UIAtlasCoordinates, UIAtlasReference, UITexture,
+                          UIDazaz2DSprite, UIDazaz2DSpriteAnimation, UISpriteAnimation, UIImageButton,
+                          UIRenderQueueFollower, FollowerPanelQueueRoutine>();
 }
 
 void RegisterToolkitClasses(void*)

@@ -73,6 +73,14 @@ inline constexpr const char* kBroadcastNullArgumentText = "A broadcast argument 
 // suffix, name + legacy-clip suffix) and the properties the clip regions
 // are passed in, one per nesting level.
 inline constexpr const char* kDefaultShaderName = "Toolkit/Unlit Tinted";
+// Sprite widgets without a material draw with the default sprite shader; a
+// shader whose name holds the marker expects premultiplied colours.
+inline constexpr const char* kDefaultSpriteShaderName = "Toolkit/Unlit Tinted";
+inline constexpr const char* kPremultipliedShaderMarker = "Premultiplied";
+// The name a new sprite record starts with.
+inline constexpr const char* kDefaultSpriteName = "Sprite";
+// The vector the render-queue follower passes the panel's rectangle in.
+inline constexpr const char* kClipRectProperty = "_PanelClipRect";
 inline constexpr const char* kShaderFragmentFrom = "Toolkit/Packed ";
 inline constexpr const char* kShaderFragmentTo = "Toolkit/";
 inline constexpr const char* kHiddenShaderPrefix = "Hidden/";
@@ -106,9 +114,8 @@ inline constexpr const char* kDrawCallListObsolete = "Use UIDrawCall.activeList"
 inline constexpr const char* kBoundsExcludedName = "_UIBoundsExcluded";
 inline constexpr const char* kNoCameraForLayerText = "No camera draws layer ";
 
-// Shaders whose names hold these draw premultiplied alpha, or a bitmap font
-// packed one glyph per colour channel.
-inline constexpr const char* kPremultipliedShaderMarker = "Premultiplied";
+// Shaders whose names hold this draw a bitmap font packed one glyph per
+// colour channel (the premultiplied marker is above).
 inline constexpr const char* kPackedShaderMarker = "Packed";
 // A font symbol starts with one of these: the captions of keys 35 and 38.
 inline constexpr const char16_t* const kSymbolPrefixes[2] = {u"#", u"&"};

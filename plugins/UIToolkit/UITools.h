@@ -12,6 +12,11 @@
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Type.h"
 
+namespace DazazEngine
+{
+struct BoxCollider;
+struct BoxCollider2D;
+} // namespace DazazEngine
 struct UIWidget;
 struct UIPanel;
 struct UIAtlas;
@@ -133,6 +138,14 @@ struct UITools : System::Object
     static void BroadcastToAllWith(System::String* message, System::Object* argument);
     static UISprite* AddSpriteWidget(DazazEngine::GameObject* parent, UIAtlas* atlas, System::String* spriteName,
                                      int32_t depth);
+    // Widget colliders: a trigger box fitted to the widget (2D when the
+    // layer's event camera casts 2D rays), or the existing box refitted.
+    static void AddColliderToWidget(DazazEngine::GameObject* go) { AddColliderToWidgetInactive(go, false); }
+    static void AddColliderToWidgetInactive(DazazEngine::GameObject* go, bool includeInactive);
+    static void FitCollider(DazazEngine::GameObject* go) { FitColliderOf(go, false); }
+    static void FitColliderOf(DazazEngine::GameObject* go, bool includeInactive);
+    static void FitBoxCollider(DazazEngine::BoxCollider* box, bool includeInactive);
+    static void FitBoxCollider2D(DazazEngine::BoxCollider2D* box, bool includeInactive);
     static void RecordUndo(DazazEngine::Object*, System::String*) {}
     static void MarkDirty(DazazEngine::Object*) {}
     // One more than the highest depth of the widgets under go (inactive ones

@@ -432,37 +432,10 @@ void UIWidget::ResizeCollider()
     if (!get_isActiveAndEnabled())
         return;
     DazazEngine::BoxCollider* box = GetComponent<DazazEngine::BoxCollider>();
-    if (!DazazEngine::Object::ObjectToBool(box))
-    {
-        // A 2D box always takes the whole rectangle, whatever part is drawn.
-        DazazEngine::BoxCollider2D* flat = GetComponent<DazazEngine::BoxCollider2D>();
-        if (!DazazEngine::Object::ObjectToBool(flat))
-            return;
-        System::ArrayOf<Vector3>* c = WidgetLocalCorners();
-        const Vector3 lo = c->Data()[0];
-        const Vector3 hi = c->Data()[2];
-        flat->Collider2DSetOffset(DazazEngine::Vector2{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f});
-        flat->BoxCollider2DSetSize(DazazEngine::Vector2{hi.x - lo.x, hi.y - lo.y});
-        return;
-    }
-    Vector3 center;
-    Vector3 size;
-    if (drawRegion.x == 0.0f && drawRegion.y == 0.0f && drawRegion.z == 1.0f && drawRegion.w == 1.0f)
-    {
-        System::ArrayOf<Vector3>* c = WidgetLocalCorners();
-        const Vector3 lo = c->Data()[0];
-        const Vector3 hi = c->Data()[2];
-        center = {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f};
-        size = {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z};
-    }
+    if (DazazEngine::Object::ObjectToBool(box))
+        UITools::FitBoxCollider(box, false);
     else
-    {
-        const Vector4 d = get_drawingDimensions();
-        center = {(d.x + d.z) * 0.5f, (d.y + d.w) * 0.5f, 0.0f};
-        size = {d.z - d.x, d.w - d.y, 0.0f};
-    }
-    box->BoxColliderSetCenter(center);
-    box->BoxColliderSetSize(size);
+        UITools::FitBoxCollider2D(GetComponent<DazazEngine::BoxCollider2D>(), false);
 }
 
 // Alpha and invalidation.

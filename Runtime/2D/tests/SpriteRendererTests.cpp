@@ -10,9 +10,12 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -450,6 +453,171 @@ TEST_F(SpriteDrawingTest, FlipXMirrorsAboutTheLocalOrigin)
     EXPECT_NEAR(0.48f, X(drawn[0], 1), 1e-5f);
     EXPECT_NEAR(0.16f, X(drawn[1], 0), 1e-5f);
     EXPECT_NEAR(-0.48f, X(drawn[1], 1), 1e-5f);
+    queue.Reset(1);
+}
+
+// The pass's normals and tangents pick the static format and the bytes each
+// vertex takes; generated normals face away from the camera (0, 0, -1) and
+// tangents point along x.
+TEST_F(SpriteDrawingTest, RequestedNormalsAndTangentsPickTheStaticFormatAndAreGenerated)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    ASSERT_EQ(0, Add(queue, scratch, RendererOf(sprite), 0));
+    queue.nodes[0].worldMatrix.SetIdentity();
+    const UInt32 base = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    const UInt32 normal = 1u << kShaderChannelNormal, tangent = 1u << kShaderChannelTangent;
+    struct Case
+    {
+        UInt32 requested, format, stride;
+        int normalAt, tangentAt; // byte offsets, -1: absent
+    } cases[] = {
+        {base, 13, 24, -1, -1},
+        {base | normal, 15, 36, 12, -1},
+        {base | tangent, 141, 40, -1, 24},
+        {base | normal | tangent, 143, 52, 12, 36},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.format, GetSpriteVertexFormat(c.requested).GetChannelMask());
+        device.VBO().committed.clear();
+        const RenderNodePass pass = {c.requested};
+        DrawSpriteRenderNode(queue, 0, 0, &pass);
+        ASSERT_EQ(1u, device.VBO().committed.size());
+        const RecordingDynamicVBO::Committed& drawn = device.VBO().committed[0];
+        ASSERT_EQ(size_t(c.stride) * 4, drawn.bytes.size()) << c.format;
+        EXPECT_EQ(c.requested, device.VBO().lastChannelMask);
+        float v[4];
+        if (c.normalAt >= 0)
+        {
+            std::memcpy(v, drawn.bytes.data() + c.stride + c.normalAt, 12);
+            EXPECT_EQ(0.0f, v[0]);
+            EXPECT_EQ(-1.0f, v[2]);
+        }
+        if (c.tangentAt >= 0)
+        {
+            std::memcpy(v, drawn.bytes.data() + c.stride + c.tangentAt, 16);
+            EXPECT_EQ(1.0f, v[0]);
+            EXPECT_EQ(-1.0f, v[3]);
+        }
+    }
+    queue.Reset(1);
+}
+
+// Vertex colours are not converted by the shader: a linear project writes
+// the tint in linear space, a gamma one as it stands.
+TEST_F(SpriteDrawingTest, TintGoesIntoTheVerticesInTheProjectsColourSpace)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* renderer = RendererOf(sprite);
+    renderer->SetColor(ColorRGBA(0.5f, 1.0f, 0.0f, 0.5f));
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    ASSERT_EQ(0, Add(queue, scratch, renderer, 0));
+    PlayerSettings* settings = nullptr;
+    const UInt8 half = UInt8(std::lround(GammaToLinearSpace(0.5f) * 255.0f));
+    struct Case
+    {
+        int colorSpace;
+        UInt8 red;
+    } cases[] = {{0, 128}, {1, half}, {-1, 128}};
+    for (const Case& c : cases)
+    {
+        shader_sheet_test::LoadColorSpaceSettings(settings, c.colorSpace);
+        device.VBO().committed.clear();
+        DrawSpriteRenderNode(queue, 0, 0, nullptr);
+        ASSERT_EQ(1u, device.VBO().committed.size());
+        const UInt8* color = device.VBO().committed[0].bytes.data() + 12;
+        EXPECT_EQ(c.red, color[0]) << c.colorSpace;
+        EXPECT_EQ(255, color[1]);
+        EXPECT_EQ(0, color[2]);
+        EXPECT_EQ(128, color[3]) << "alpha is never converted";
+    }
+    EXPECT_LT(half, 128);
+    queue.Reset(1);
+}
+
+namespace
+{
+int gHandedRuns = 0;
+int gHandedCount = 0;
+void RecordCustomBatch(const RenderNodeQueue&, const RenderNodeBatch& batch, const void*)
+{
+    ++gHandedRuns;
+    gHandedCount = batch.count;
+}
+} // namespace
+
+TEST_F(SpriteDrawingTest, AQueueWithACustomBatchRendererGetsTheWholeRun)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    RenderNodeQueue queue;
+    queue.Reset(2);
+    RenderNodeScratch scratch(queue);
+    ASSERT_EQ(0, Add(queue, scratch, RendererOf(sprite, "A"), 0));
+    ASSERT_EQ(1, Add(queue, scratch, RendererOf(sprite, "B"), 1));
+    queue.customBatchRenderer = &RecordCustomBatch;
+    gHandedRuns = gHandedCount = 0;
+    DrawBatch(queue, {{0, 0}, {1, 0}}, true);
+    EXPECT_EQ(1, gHandedRuns);
+    EXPECT_EQ(2, gHandedCount);
+    EXPECT_TRUE(device.VBO().committed.empty());
+    queue.customBatchRenderer = nullptr;
+    queue.Reset(1);
+}
+
+// The generic path draws the uploaded buffers: default data fills the
+// channels the sprite lacks (one float normal-and-tangent buffer), a missing
+// second uv reads the first, and an empty mesh has nothing to draw.
+TEST_F(SpriteDrawingTest, MeshStreamsAddDefaultDataForMissingChannels)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    ASSERT_EQ(0, Add(queue, scratch, RendererOf(sprite), 0));
+    const SpriteNodeData& data = *static_cast<const SpriteNodeData*>(queue.nodes[0].customData);
+    ASSERT_NE(nullptr, data.renderingData->m_VertexFormat);
+    const int savedChannels = GetGraphicsCaps().supportedVertexChannels;
+    GetGraphicsCaps().supportedVertexChannels = 0xFF;
+    const UInt32 own = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    struct Case
+    {
+        UInt32 channels;
+        int streams;
+        UInt32 lastStride;
+    } cases[] = {
+        {own, 1, 20},
+        {own | (1u << kShaderChannelTexCoord1), 1, 20},
+        {own | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent), 2, 28},
+        {own | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor), 3, 8},
+    };
+    for (const Case& c : cases)
+    {
+        MeshBuffers buffers;
+        ASSERT_TRUE(GetSpriteNodeStreams(device, data, c.channels, buffers)) << c.channels;
+        EXPECT_EQ(c.streams, buffers.vertexStreamCount) << c.channels;
+        EXPECT_EQ(c.lastStride, buffers.vertexStreams[buffers.vertexStreamCount - 1].stride) << c.channels;
+        EXPECT_EQ(data.renderingData->m_IndexBuffer, buffers.indexBuffer);
+    }
+    GetGraphicsCaps().supportedVertexChannels = savedChannels;
+
+    SpriteNodeData empty = data;
+    SharedMeshData* none = NewWithLabel<SharedMeshData>(kMemSprites, kMemSprites);
+    empty.mesh = none;
+    MeshBuffers buffers;
+    EXPECT_FALSE(GetSpriteNodeStreams(device, empty, own, buffers));
+    ThreadSharedObject::Release(none, kMemSprites);
+    empty = data;
+    empty.renderingData = nullptr;
+    EXPECT_FALSE(GetSpriteNodeStreams(device, empty, own, buffers));
     queue.Reset(1);
 }
 } // namespace sprite_renderer_tests

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Runtime/math/FloatToHalfTables.h"
+#include "Runtime/math/HalfConversionTables.h"
 
 namespace PixelKernels
 {
@@ -459,65 +460,21 @@ bool IsFloatKernelFormat(int format)
 
 float HalfToFloat(UInt16 half)
 {
-    const UInt32 sign = UInt32(half & 0x8000) << 16;
-    UInt32 exponent = (half >> 10) & 31;
-    UInt32 mantissa = half & 0x3FF;
-    UInt32 bits;
-    if (exponent == 0)
-    {
-        if (mantissa == 0)
-            bits = sign;
-        else
-        {
-            // Subnormal: normalise.
-            exponent = 113;
-            while ((mantissa & 0x400) == 0)
-            {
-                mantissa <<= 1;
-                --exponent;
-            }
-            bits = sign | (exponent << 23) | ((mantissa & 0x3FF) << 13);
-        }
-    }
-    else if (exponent == 31)
-        bits = sign | 0x7F800000 | (mantissa << 13);
-    else
-        bits = sign | ((exponent + 112) << 23) | (mantissa << 13);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
+    if (!gHalfTablesInitialized)
+        InitHalfTables();
+    return HalfToFloatFast(half);
 }
 
 UInt16 FloatToHalfRounded(float value)
 {
-    UInt32 bits;
-    std::memcpy(&bits, &value, 4);
-    const UInt32 sign = (bits >> 16) & 0x8000;
-    const int e = int((bits >> 23) & 0xFF);
-    const UInt32 mantissa = bits & 0x7FFFFF;
-    if ((bits & 0x7FFFFFFF) == 0)
-        return 0;
-    if (e >= 113 && e <= 141)
-        return UInt16(sign | ((UInt32(e - 112) << 10) + ((mantissa + 0x1000) >> 13)));
-    if (e == 255)
-    {
-        if (mantissa == 0)
-            return UInt16(sign | 0x7C00);
-        // Keep a not-a-number one even when its top mantissa bits are zero.
-        const UInt32 m = mantissa >> 13;
-        return UInt16(sign | 0x7C00 | (m != 0 ? m : 0x200));
-    }
-    if (e < 102)
-        return 0;
-    if (e <= 112)
-    {
-        const int shift = 126 - e;
-        const UInt32 full = mantissa | 0x800000;
-        return UInt16(sign | ((full + (1u << (shift - 1))) >> shift));
-    }
-    if (e == 142)
-        return UInt16(sign | ((UInt32(30) << 10) + ((mantissa + 0x1000) >> 13)));
-    return UInt16(sign | 0x7C00);
+    if (!gHalfTablesInitialized)
+        InitHalfTables();
+    const UInt16 half = FloatToHalfFast(value);
+    // A not-a-number whose payload lies below the bits a half keeps would
+    // come out as infinity: pixels keep it a not-a-number.
+    if ((half & 0x7FFF) == 0x7C00 && value != value)
+        return UInt16(half | 0x200);
+    return half;
 }
 
 void ConvertIntegerRow(int from, int to, UInt8* dst, const UInt8* src, int count)

@@ -35,8 +35,9 @@ void InitTables();
 bool IsIntegerKernelFormat(int format);
 bool IsFloatKernelFormat(int format);
 
-// Half-float conversions. HalfToFloat is exact; FloatToHalfRounded is the
-// converters' rounding one (half up, zero of either sign gives +0).
+// Half-float conversions through the engine's two half tables. HalfToFloat
+// is exact; FloatToHalfRounded is the converters' rounding one (half up,
+// zero of either sign gives +0, a not-a-number stays one).
 float HalfToFloat(UInt16 half);
 UInt16 FloatToHalfRounded(float value);
 

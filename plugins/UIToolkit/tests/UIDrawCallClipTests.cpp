@@ -20,6 +20,7 @@
 #include "managed/engine/Shader.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/tests/ToolkitMaterialTest.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 
 namespace ui_draw_call_clip_tests
@@ -64,7 +65,7 @@ void DefineClipTestClasses()
     ro2ded::DefineClasses<TexturedQuad>();
 }
 
-class DrawCallClipTest : public ToolkitWorldTest
+class DrawCallClipTest : public ToolkitMaterialTest
 {
 protected:
     static void SetUpTestSuite()
@@ -73,49 +74,6 @@ protected:
         ro2ded::RegisterAssembly("UIToolkitClipTests.dll", &DefineClipTestClasses);
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("UIToolkitClipTests.dll"));
     }
-    void SetUp() override
-    {
-        ToolkitWorldTest::SetUp();
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        shader_form_test::SetTestCaps();
-        m_Device = NewWithLabel<shader_form_test::RecordingShaderDevice>(kMemGfxDevice);
-        SetRealGfxDevice(m_Device);
-        SetGfxDevice(m_Device);
-        ShaderForm::InitializeGlobals();
-    }
-    void TearDown() override
-    {
-        for (DazazEngine::Material* m : m_Materials)
-            DazazEngine::Object::DestroyImmediate(m, false);
-        ToolkitWorldTest::TearDown();
-        Shader::CleanupDefaults();
-        if (m_Shader != nullptr)
-            ::Object::Delete(m_Shader);
-        ShaderPassContext::DestroyGlobal();
-        DestroyGfxDevice();
-        ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
-    }
-    DazazEngine::Material* MakeMaterial()
-    {
-        if (m_Shader == nullptr)
-        {
-            ShaderForm::SerializedShader form;
-            form.m_Name = "Hidden/Toolkit/Unlit Tinted 2";
-            form.m_SubShaders = {shader_form_test::SubShaderOf({shader_form_test::NormalPass("A")})};
-            m_Shader = shader_form_test::NewParsedShader(form);
-        }
-        auto* m = ro2ded::New<DazazEngine::Material>(static_cast<DazazEngine::Shader*>(GetScriptingWrapper(m_Shader)));
-        m_Materials.push_back(m);
-        return m;
-    }
-
-    shader_form_test::RecordingShaderDevice* m_Device = nullptr;
-    Shader* m_Shader = nullptr;
-    std::vector<DazazEngine::Material*> m_Materials;
 };
 
 TEST_F(DrawCallClipTest, EachClippingPanelOfTheChainFillsOneLevelWithItsRotation)

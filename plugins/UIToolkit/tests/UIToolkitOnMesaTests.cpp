@@ -31,7 +31,9 @@
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UIText.h"
+#include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "tests/support/MesaCameraScene.h"
@@ -99,16 +101,24 @@ protected:
     // The default UI shader over a white texture: the vertex colours show.
     DazazEngine::Material* DefaultMaterial()
     {
+        return MaterialWith(SolidTexture(2, DazazEngine::Color{1.0f, 1.0f, 1.0f, 1.0f}));
+    }
+    DazazEngine::Material* MaterialWith(DazazEngine::Texture2D* texture)
+    {
         ::Material* m = ::Material::CreateMaterial(SampleShader("ToolkitUnlitTinted.shader"), 0);
         this->m_Engine.push_back(m);
         auto* managed = static_cast<DazazEngine::Material*>(GetScriptingWrapper(m));
-        auto* white = ro2ded::New<DazazEngine::Texture2D>(2, 2);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                white->SetPixel(x, y, DazazEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
-        white->Apply();
-        managed->MaterialSetMainTexture(white);
+        managed->MaterialSetMainTexture(texture);
         return managed;
+    }
+    static DazazEngine::Texture2D* SolidTexture(int size, DazazEngine::Color color)
+    {
+        auto* texture = ro2ded::New<DazazEngine::Texture2D>(size, size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                texture->SetPixel(x, y, color);
+        texture->Apply();
+        return texture;
     }
     static DazazEngine::GameObject* MakeObject(const char* name, DazazEngine::GameObject* parent = nullptr)
     {
@@ -217,6 +227,112 @@ TEST_F(ToolkitOnMesa, TheSampleUIShadersCarryTheNamesDrawCallsCompose)
         EXPECT_EQ(ro2ded::ToUtf8(DazazEngine::Shader::Find(System::String::New(f.second.c_str()))->get_name()),
                   f.second);
     }
+}
+
+// An atlas of four coloured cells drawn by a simple, a sliced and a radially
+// filled sprite, and a texture widget, under one panel: each shows its
+// cell's colour where its geometry lies, the fill leaves background where it
+// cuts, and the three atlas sprites share one draw call.
+TEST_F(ToolkitOnMesa, AtlasSpritesAndATextureWidgetDrawTheirCells)
+{
+    DazazEngine::GameObject* root = MakeObject("root");
+    root->get_transform()->TransformSetPosition(DazazEngine::Vector3{0.0f, 0.0f, 5.0f});
+    root->AddComponent<UIRoot>()->minHeight = 16;
+    DazazEngine::GameObject* panelObject = MakeObject("panel", root);
+    UIPanel* panel = panelObject->AddComponent<UIPanel>();
+
+    // 32 x 32: red top left, green top right, blue bottom left, yellow
+    // bottom right (rows counted from the bottom; atlas records from the top).
+    const DazazEngine::Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, yellow{1, 1, 0, 1};
+    auto* cells = ro2ded::New<DazazEngine::Texture2D>(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            cells->SetPixel(x, y, y >= 16 ? (x < 16 ? red : green) : (x < 16 ? blue : yellow));
+    cells->Apply();
+    UIAtlas* atlas = MakeObject("atlas")->AddComponent<UIAtlas>();
+    atlas->set_atlasMaterial(MaterialWith(cells));
+    struct Cell
+    {
+        const char* name;
+        int32_t x, y;
+    } const records[] = {{"red", 0, 0}, {"green", 16, 0}, {"blue", 0, 16}};
+    for (const Cell& c : records)
+    {
+        auto* r = ro2ded::New<UISpriteData>();
+        r->name = System::String::New(c.name);
+        r->SetRect(c.x, c.y, 16, 16);
+        atlas->sprites->Add(r);
+    }
+    atlas->sprites->get_Item(1)->SetBorder(4, 4, 4, 4);
+
+    auto place = [&](auto* widget, float x, float y, int32_t depth)
+    {
+        widget->get_transform()->TransformSetLocalPosition(DazazEngine::Vector3{x, y, 0.0f});
+        widget->SetDimensions(8, 8);
+        widget->set_depth(depth);
+    };
+    UISprite* simple = MakeObject("simple", panelObject)->AddComponent<UISprite>();
+    simple->set_atlas(atlas);
+    simple->set_spriteName(System::String::New("red"));
+    place(simple, -8.0f, 8.0f, 0);
+    UISprite* sliced = MakeObject("sliced", panelObject)->AddComponent<UISprite>();
+    sliced->set_atlas(atlas);
+    sliced->set_spriteName(System::String::New("green"));
+    sliced->set_drawMode(UISpriteBase::DrawMode::Sliced);
+    place(sliced, 8.0f, 8.0f, 1);
+    UISprite* radial = MakeObject("radial", panelObject)->AddComponent<UISprite>();
+    radial->set_atlas(atlas);
+    radial->set_spriteName(System::String::New("blue"));
+    radial->set_drawMode(UISpriteBase::DrawMode::Filled);
+    radial->set_fillShape(UISpriteBase::FillShape::Radial360);
+    radial->set_fillAmount(0.25f);
+    place(radial, -8.0f, -8.0f, 2);
+    UITexture* texture = MakeObject("texture", panelObject)->AddComponent<UITexture>();
+    texture->set_mainTexture(SolidTexture(4, yellow));
+    place(texture, 8.0f, -8.0f, 3);
+
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    ::Camera* camera = CreateObject<::Camera>();
+    camera->Reset();
+    camera->SetClearFlags(::Camera::kSolidColor);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    eye->AddComponentInternal(camera);
+
+    m_World.Frame();
+    m_World.Frame();
+    // The atlas sprites in one draw call, the texture widget in another.
+    ASSERT_EQ(panel->drawCalls->size, 2);
+    EXPECT_EQ(panel->drawCalls->Get(0)->widgetCount, 3);
+
+    device->BeginFrame();
+    PrepareCamerasForRendering();
+    RenderCamerasOfManager(0);
+    std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+    device->EndFrame();
+
+    const auto expectColour = [&](int x, int y, int r, int g, int b, const char* what)
+    {
+        const UInt8* p = mesa_rendering::PixelAt(shot, kSize, x, y);
+        EXPECT_NEAR(p[0], r, 8) << what;
+        EXPECT_NEAR(p[1], g, 8) << what;
+        EXPECT_NEAR(p[2], b, 8) << what;
+    };
+    // Screen pixel = 16 + panel position; each widget spans its centre +-4.
+    expectColour(16 - 8, 16 + 8, 255, 0, 0, "simple sprite");
+    expectColour(16 + 8, 16 + 8, 0, 255, 0, "sliced sprite centre");
+    expectColour(16 + 5, 16 + 11, 0, 255, 0, "sliced sprite corner");
+    expectColour(16 - 10, 16 - 6, 0, 0, 255, "the filled upper-left quarter");
+    expectColour(16 + 8, 16 - 8, 255, 255, 0, "texture widget");
+    const UInt8* background = mesa_rendering::PixelAt(shot, kSize, 1, 1);
+    for (const auto& gap : {std::pair<int, int>{16 - 6, 16 - 10}, {16 - 6, 16 - 6}, {16 - 10, 16 - 10}})
+    {
+        const UInt8* p = mesa_rendering::PixelAt(shot, kSize, gap.first, gap.second);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(p[c], background[c]) << "the fill's gap at " << gap.first << "," << gap.second;
+    }
+    EXPECT_NE(background[2], 255);
 }
 
 // Labels on a 128-pixel screen: one unit is one pixel, the origin at the
@@ -518,7 +634,7 @@ TEST_F(LabelsOnMesa, SymbolsMatchAgainstTheAtlasAndDynamicTextShowsThemInAChildW
     DazazEngine::GameObject* root = MakeObject("root");
     root->AddComponent<UIRoot>()->minHeight = 16;
     UIAtlas* atlas = MakeObject("atlas")->AddComponent<UIAtlas>();
-    atlas->set_spriteMaterial(DefaultMaterial());
+    atlas->set_atlasMaterial(DefaultMaterial());
     auto* smile = ro2ded::New<UISpriteData>();
     smile->name = System::String::New("smile");
     smile->width = 2;
@@ -553,7 +669,7 @@ TEST_F(LabelsOnMesa, SymbolsMatchAgainstTheAtlasAndDynamicTextShowsThemInAChildW
     EXPECT_TRUE(child->get_enabled());
     EXPECT_EQ(child->get_depth(), 200);
     EXPECT_FALSE(child->fillGeometry);
-    EXPECT_EQ(child->get_material(), atlas->get_spriteMaterial());
+    EXPECT_EQ(child->get_material(), atlas->get_atlasMaterial());
 
     // Printing puts the symbol's quad into the child's geometry only.
     auto* v = ro2ded::New<GrowableList<DazazEngine::Vector3>>();

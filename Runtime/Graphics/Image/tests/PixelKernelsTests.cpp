@@ -6,6 +6,7 @@
 
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/PixelKernels.h"
+#include "Runtime/math/HalfConversionTables.h"
 #include "tests/support/LogCapture.h"
 
 namespace pixelkernelstests
@@ -101,6 +102,34 @@ TEST(PixelKernels, FloatAndHalfConversions)
     EXPECT_EQ(rgba[1], 0x3C00);
     EXPECT_EQ(rgba[2], 0x3C00);
     EXPECT_EQ(rgba[3], 0x3C00);
+}
+
+// The converters read the engine's half tables: every half reads as its
+// table entry, and floats round as the table's fast path does, except that a
+// not-a-number with a payload below the half's bits stays one.
+TEST(PixelKernels, HalfConversionsFollowTheSharedTables)
+{
+    for (UInt32 h = 0; h < 65536; ++h)
+    {
+        UInt32 bits;
+        const float f = PixelKernels::HalfToFloat(UInt16(h));
+        std::memcpy(&bits, &f, 4);
+        ASSERT_EQ(gHalfToFloatTable[h], bits) << h;
+    }
+    for (UInt32 bits = 0; bits < 0xFFFFFFFFu - 0x3FFFu; bits += 0x3FFF)
+    {
+        float f;
+        std::memcpy(&f, &bits, 4);
+        if (f != f)
+            continue;
+        ASSERT_EQ(FloatToHalfFast(f), PixelKernels::FloatToHalfRounded(f)) << bits;
+    }
+    const UInt32 lowPayloadNaN = 0x7F800001u;
+    float nan;
+    std::memcpy(&nan, &lowPayloadNaN, 4);
+    EXPECT_EQ(0x7C00, FloatToHalfFast(nan));
+    EXPECT_EQ(0x7E00, PixelKernels::FloatToHalfRounded(nan));
+    EXPECT_EQ(0x7C00, PixelKernels::FloatToHalfRounded(std::numeric_limits<float>::infinity()));
 }
 
 TEST(PixelKernels, ScalerStepsAndSamples)
