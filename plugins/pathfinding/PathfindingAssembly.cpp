@@ -17,6 +17,7 @@
 #include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
 #include "plugins/pathfinding/FloodPath.h"
+#include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
@@ -89,15 +90,15 @@ void DefinePathfindingClasses()
         Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
         System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
-                          Pathfinding::SimpleSmoothModifier, Pathfinding::ConditionPath, Pathfinding::FloodSearchPath,
-                          Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint, Pathfinding::RandomEndPath,
-                          Pathfinding::EscapePath, Pathfinding::Turn, Pathfinding::TurnConstructor,
-                          Pathfinding::SingleArcTurn, Pathfinding::FixedRadiusTurn, Pathfinding::AdvancedSmooth,
-                          Pathfinding::AlternativePath, Pathfinding::RaycastSimplifier, Pathfinding::MultiTargetPath,
-                          Pathfinding::LandmarkHeuristic, Pathfinding::CollisionTester, Pathfinding::TextureNodeData,
-                          Pathfinding::GridNodeBase, Pathfinding::GridNode, Pathfinding::GridGraph,
-                          Pathfinding::LayeredGridNode, Pathfinding::LayerSpan, Pathfinding::LayerCell,
-                          Pathfinding::LayeredGridGraph, Pathfinding::LayeredGridGraphUpdate,
+                          Pathfinding::SimpleSmoothModifier, Pathfinding::FunnelModifier, Pathfinding::ConditionPath,
+                          Pathfinding::FloodSearchPath, Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint,
+                          Pathfinding::RandomEndPath, Pathfinding::EscapePath, Pathfinding::Turn,
+                          Pathfinding::TurnConstructor, Pathfinding::SingleArcTurn, Pathfinding::FixedRadiusTurn,
+                          Pathfinding::AdvancedSmooth, Pathfinding::AlternativePath, Pathfinding::RaycastSimplifier,
+                          Pathfinding::MultiTargetPath, Pathfinding::LandmarkHeuristic, Pathfinding::CollisionTester,
+                          Pathfinding::TextureNodeData, Pathfinding::GridNodeBase, Pathfinding::GridNode,
+                          Pathfinding::GridGraph, Pathfinding::LayeredGridNode, Pathfinding::LayerSpan,
+                          Pathfinding::LayerCell, Pathfinding::LayeredGridGraph, Pathfinding::LayeredGridGraphUpdate,
                           System::Collections::Generic::Dictionary<Pathfinding::GraphNode*, Pathfinding::GraphNode*>>();
 }
 
