@@ -24,6 +24,7 @@
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GraphUpdateObject.h"
+#include "plugins/pathfinding/GraphUpdateScene.h"
 #include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/GridNode.h"
@@ -86,8 +87,8 @@ void DefinePathfindingClasses()
         Pathfinding::OnScanDelegate, Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
         Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions, Pathfinding::PersistentObjectId,
         Pathfinding::BlockingPathQueue, Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape,
-        Pathfinding::GraphUpdateObject, Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GUOSingle,
-        Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
+        Pathfinding::GraphUpdateObject, Pathfinding::GraphUpdateScene, Pathfinding::WorkItemUpdate,
+        Pathfinding::WorkItem, Pathfinding::GUOSingle, Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
         System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::FunnelModifier, Pathfinding::ConditionPath,
