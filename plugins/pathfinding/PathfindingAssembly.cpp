@@ -34,6 +34,7 @@
 #include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/LayeredGridNode.h"
+#include "plugins/pathfinding/Link.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
@@ -87,7 +88,7 @@ void DefinePathfindingClasses()
         Pathfinding::OnScanDelegate, Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
         Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions, Pathfinding::PersistentObjectId,
         Pathfinding::BlockingPathQueue, Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape,
-        Pathfinding::GraphUpdateObject, Pathfinding::GraphUpdateScene, Pathfinding::WorkItemUpdate,
+        Pathfinding::GraphUpdateObject, Pathfinding::GraphUpdateScene, Pathfinding::Link, Pathfinding::WorkItemUpdate,
         Pathfinding::WorkItem, Pathfinding::GUOSingle, Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
         System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
