@@ -13,6 +13,7 @@
 #include "plugins/pathfinding/CollisionTester.h"
 #include "plugins/pathfinding/ConditionPath.h"
 #include "plugins/pathfinding/CostBoundedPath.h"
+#include "plugins/pathfinding/DebugLineMesh.h"
 #include "plugins/pathfinding/EndingCondition.h"
 #include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
@@ -88,8 +89,9 @@ void DefinePathfindingClasses()
         Pathfinding::OnScanDelegate, Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
         Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions, Pathfinding::PersistentObjectId,
         Pathfinding::BlockingPathQueue, Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape,
-        Pathfinding::GraphUpdateObject, Pathfinding::GraphUpdateScene, Pathfinding::Link, Pathfinding::WorkItemUpdate,
-        Pathfinding::WorkItem, Pathfinding::GUOSingle, Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
+        Pathfinding::GraphUpdateObject, Pathfinding::GraphUpdateScene, Pathfinding::Link, Pathfinding::DebugLineMesh,
+        Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GUOSingle, Pathfinding::PathCoroutine,
+        Pathfinding::GraphUpdateUtilities,
         System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::FunnelModifier, Pathfinding::ConditionPath,
