@@ -299,13 +299,10 @@ struct GizmoRecord
 
 TEST_F(GraphCollectionTest, DebugDrawingShowsLinksOrTheSearchTree)
 {
-    if (FindScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_CALL_DrawLine") == nullptr)
-    {
-        RegisterScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_CALL_DrawLine", &GizmoRecord::Line);
-        RegisterScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_set_color", &GizmoRecord::Color);
-    }
-    else
-        GTEST_SKIP() << "the engine's own gizmo calls are linked";
+    // The recorder replaces the player's inert gizmo calls (managed calls
+    // bind on first use, so no gizmo may have been drawn before here).
+    RegisterScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_CALL_DrawLine", &GizmoRecord::Line);
+    RegisterScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_set_color", &GizmoRecord::Color);
     PointGraph* graph = Graph();
     PointNode* a = graph->AddNode(Int3(0, 0, 0));
     PointNode* b = graph->AddNode(Int3(1000, 0, 0));
