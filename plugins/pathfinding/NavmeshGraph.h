@@ -86,6 +86,10 @@ struct NavmeshGraph : NavigationGraph
     void UpdateAreaOwn(GraphUpdateObject* update);
     static void UpdateArea(GraphUpdateObject* update, NavigationGraph* graph);
 
+    // Editor drawing: follows edits of the matrix settings live, then each
+    // triangle with its links (or its search-tree parent) and its edges.
+    void DrawGizmosOwn(bool drawNodes);
+
     void SerializeExtraInfoOwn(GraphBinaryContext* ctx);
     void DeserializeExtraInfoOwn(GraphBinaryContext* ctx);
 

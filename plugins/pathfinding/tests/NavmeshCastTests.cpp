@@ -7,6 +7,7 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
+#include "plugins/pathfinding/tests/GizmoRecorder.h"
 #include "plugins/pathfinding/tests/NavmeshCorridor.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -122,5 +123,35 @@ TEST_F(NavmeshCastTest, AreaUpdatesReachTheTrianglesTheBoundsTouch)
     EXPECT_FALSE(Under({1.5f, 0, 1.5f})->IsWalkable());
     EXPECT_FALSE(Under({2.5f, 0, 1.5f})->IsWalkable());
     EXPECT_TRUE(Under({0.5f, 0, 1.5f})->IsWalkable());
+}
+
+TEST_F(NavmeshCastTest, EditorDrawingShowsLinksAndEdgesAndFollowsTheScale)
+{
+    GizmoRecord::Install();
+    graph->DrawGizmos(false);
+    EXPECT_EQ(0, static_cast<int32_t>(GizmoRecord::lines.size()));
+
+    int32_t links = 0, count = 0;
+    graph->ForEachNode(
+        [&](GraphNode* n)
+        {
+            ++count;
+            links += static_cast<TriangleMeshNode*>(n)->connections->get_Length();
+        });
+    graph->DrawGizmos(true);
+    EXPECT_EQ(links + 3 * count, static_cast<int32_t>(GizmoRecord::lines.size()));
+    EXPECT_EQ(2 * count, static_cast<int32_t>(GizmoRecord::colors.size())) << "node colour, then edge colour";
+
+    // An unwalkable triangle shows its edges only.
+    TriangleMeshNode* closed = Under({0.8f, 0, 0.1f});
+    closed->SetWalkable(false);
+    GizmoRecord::lines.clear();
+    graph->DrawGizmos(true);
+    EXPECT_EQ(links - closed->connections->get_Length() + 3 * count, static_cast<int32_t>(GizmoRecord::lines.size()));
+
+    // A changed scale moves the graph while it is drawn.
+    graph->scale = 2;
+    graph->DrawGizmos(true);
+    EXPECT_EQ(2000, graph->vertices->Data()[1].x);
 }
 } // namespace navmesh_cast_tests
