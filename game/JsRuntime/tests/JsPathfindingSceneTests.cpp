@@ -31,11 +31,13 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
+#include "plugins/pathfinding/TriangleMeshNode.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -274,6 +276,91 @@ protected:
             storedLocals.push_back(entry.first);
     }
 
+    // A navmesh graph of an L-shaped corridor of unit squares (up from
+    // (0..1, 0..1) to z = 2, then right to x = 3), as stored bytes.
+    static System::ArrayOf<uint8_t>* NavmeshBytes()
+    {
+        AstarPath* maker = ro2ded::New<AstarPath>();
+        AstarPath::active = maker;
+        maker->data = ro2ded::New<GraphData>();
+        maker->data->FindGraphTypes();
+        auto* graph = static_cast<NavmeshGraph*>(maker->data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
+        const std::vector<DazazEngine::Vector3> v = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 0, 2},
+                                                     {1, 0, 2}, {2, 0, 1}, {2, 0, 2}, {3, 0, 1}, {3, 0, 2}};
+        const std::vector<int32_t> t = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4, 3, 6, 7, 3, 7, 5, 6, 8, 9, 6, 9, 7};
+        auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(static_cast<int32_t>(v.size()));
+        for (size_t i = 0; i < v.size(); ++i)
+            positions->Data()[i] = v[i];
+        auto* tris = System::ArrayOf<int32_t>::New(static_cast<int32_t>(t.size()));
+        for (size_t i = 0; i < t.size(); ++i)
+            tris->Data()[i] = t[i];
+        graph->GenerateNodes(positions, tris);
+        System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(GraphSerializerOptions::All());
+        TriangleMeshNode::SetNavmeshHolder(static_cast<int32_t>(graph->graphIndex), nullptr);
+        AstarPath::active = nullptr;
+        return bytes;
+    }
+
+    // The manager (path coroutine) holding the navmesh, an agent with a
+    // seeker and a funnel modifier.
+    void WriteNavmeshScene()
+    {
+        MonoScript* managerScript = CreateObject<MonoScript>();
+        managerScript->Init("AstarPath", "", "Pathfinding.dll", false);
+        managerScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        MonoScript* seekerScript = CreateObject<MonoScript>();
+        seekerScript->Init("Seeker", "", "Pathfinding.dll", false);
+        seekerScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        MonoScript* funnelScript = CreateObject<MonoScript>();
+        funnelScript->Init("FunnelModifier", "Pathfinding", "Pathfinding.dll", false);
+        funnelScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+
+        GameObject* holder = CreateObject<GameObject>();
+        holder->SetName("Pathfinder");
+        Transform* holderTransform = CreateObject<Transform>();
+        holder->AddComponentNoAwake(holderTransform);
+        holder->SetActive(true);
+        MonoBehaviour* manager = CreateObject<MonoBehaviour>();
+        holder->AddComponentNoAwake(manager);
+        manager->SetScript(PPtr<MonoScript>(managerScript));
+        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(manager->GetInstance()));
+        ASSERT_NE(nullptr, astar);
+        astar->threadCountSetting = 0;
+        astar->scanOnAwake = false;
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->SetData(NavmeshBytes());
+
+        GameObject* agent = CreateObject<GameObject>();
+        agent->SetName("Walker");
+        Transform* agentTransform = CreateObject<Transform>();
+        agent->AddComponentNoAwake(agentTransform);
+        agent->SetActive(true);
+        MonoBehaviour* seeker = CreateObject<MonoBehaviour>();
+        agent->AddComponentNoAwake(seeker);
+        seeker->SetScript(PPtr<MonoScript>(seekerScript));
+        MonoBehaviour* funnel = CreateObject<MonoBehaviour>();
+        agent->AddComponentNoAwake(funnel);
+        funnel->SetScript(PPtr<MonoScript>(funnelScript));
+        // Script records under their own ids: the other scenes' scripts stay
+        // loaded under theirs.
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{301, managerScript},
+                                                                    {302, seekerScript},
+                                                                    {303, funnelScript},
+                                                                    {110, holder},
+                                                                    {111, holderTransform},
+                                                                    {112, manager},
+                                                                    {120, agent},
+                                                                    {121, agentTransform},
+                                                                    {122, seeker},
+                                                                    {123, funnel}}));
+        for (Object* made :
+             std::initializer_list<Object*>{manager, holderTransform, holder, funnel, seeker, agentTransform, agent})
+            Object::Delete(made);
+        for (MonoScript* made : {managerScript, seekerScript, funnelScript})
+            Object::Delete(made);
+        AstarPath::active = nullptr;
+    }
+
     ScriptWorld world;
     PhysicsManager* physics = nullptr;
     std::vector<SInt64> storedLocals;
@@ -369,6 +456,43 @@ TEST_F(JsPathfindingSceneTest, AStoredGridScansOnLoadAndAnswersScripts)
                   " var dx = (n.nodeInGridIndex % g.width) - 6, dz = Math.floor(n.nodeInGridIndex / g.width) - 6;"
                   " return [n.IsWalkable(), Math.max(Math.abs(dx), Math.abs(dz))]; })()"))
         << "a walkable cell beside the crate";
+    AstarPath::active->OnApplicationQuit();
+}
+// A script reads the stored navmesh's vertices and a triangle's corner
+// indices, and its seeker's path across the corridor is pulled taut round
+// the inner corner of the L.
+TEST_F(JsPathfindingSceneTest, AScriptReadsTheNavmeshAndFunnelsAPathAcrossIt)
+{
+    WriteNavmeshScene();
+    const SInt64 locals[] = {301, 302, 303, 110, 111, 112, 120, 121, 122, 123};
+    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
+    gameObjectSlots = {3, 6};
+    ASSERT_EQ(10u, loaded.size());
+    ASSERT_NE(nullptr, AstarPath::active);
+    auto* graph = ro2ded::As<NavmeshGraph>(AstarPath::active->data->graphs->At(0));
+    ASSERT_NE(nullptr, graph);
+    ASSERT_EQ(8, graph->nodes->get_Length());
+    TriangleMeshNode* first = graph->nodes->At(0);
+
+    EXPECT_EQ("10,8", js_script_eval::Text("(function(){ var g = AstarPath.active.data.graphs[0];"
+                                           " return [g.vertices.length, g.nodes.length]; })()"));
+    EXPECT_EQ(std::to_string(first->vertex0) + "," + std::to_string(first->vertex1) + "," +
+                  std::to_string(first->vertex2),
+              js_script_eval::Text("(function(){ var n = AstarPath.active.data.graphs[0].nodes[0];"
+                                   " return [n.vertex0, n.vertex1, n.GetVertexIndex(2)]; })()"));
+    EXPECT_EQ("1000", js_script_eval::Text("AstarPath.active.data.graphs[0].vertices[3].x"));
+
+    ASSERT_TRUE(
+        js_script_eval::Eval("var meshPoints = null, meshState = -1;"
+                             "var walker = DazazEngine.GameObject.Find('Walker').transform.GetComponent('Seeker');"
+                             "walker.StartPath({x: 0.5, y: 0, z: 0.25}, {x: 2.75, y: 0, z: 1.5}, function(p) {"
+                             "  meshState = p.GetCompletion(); meshPoints = p.vectorPath; });"));
+    for (int frame = 0; frame < 100 && js_script_eval::Text("meshState") == "-1"; ++frame)
+        world.Frame();
+    ASSERT_EQ("2", js_script_eval::Text("meshState")) << "complete";
+    EXPECT_EQ("3", js_script_eval::Text("meshPoints.length"));
+    EXPECT_EQ("1,1", js_script_eval::Text("[meshPoints[1].x, meshPoints[1].z]")) << "the inner corner";
+    EXPECT_EQ("2.75,1.5", js_script_eval::Text("[meshPoints[2].x, meshPoints[2].z]"));
     AstarPath::active->OnApplicationQuit();
 }
 } // namespace js_pathfinding_scene_tests
