@@ -9,11 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/core/init/InitCleanupRegistry.h"
-#include "Runtime/core/object/InternalCallRegistration.h"
+#include "bench/pathfinding/BenchRuntime.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
-#include "platform/ro2ded/Runtime.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
@@ -104,15 +102,10 @@ struct World
     System::Collections::Generic::List<GraphNode*>* nodes = nullptr;
     FunnelModifier* funnel = nullptr;
     std::vector<P3> left, right;
-    size_t pulledPoints = 0;
 
     World()
     {
-        GetInitCleanupRegistry().RunInitializers();
-        if (GetScriptingInternalCallCount() == 0)
-            RegisterAllInternalCalls();
-        ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727");
-        ro2ded::DisableCollection();
+        pathfinding_bench::StartRuntime();
         astar = ro2ded::New<AstarPath>();
         AstarPath::active = astar;
         astar->data = ro2ded::New<GraphData>();

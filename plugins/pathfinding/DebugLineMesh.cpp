@@ -28,6 +28,17 @@ template <typename T> System::ArrayOf<T>* Tail(System::ArrayOf<T>* items, int32_
     return tail;
 }
 
+// The two triangles of the quad whose four vertices start at `first`.
+void QuadTriangles(int32_t* t, int32_t first)
+{
+    t[0] = first;
+    t[1] = first + 1;
+    t[2] = first + 2;
+    t[3] = first;
+    t[4] = first + 2;
+    t[5] = first + 3;
+}
+
 void Show(DazazEngine::Mesh* mesh, const char* name)
 {
     mesh->RecalculateNormals();
@@ -99,16 +110,7 @@ void DebugLineMesh::DrawLines(Points* a, Points* b, System::ArrayOf<Color>* colo
         for (int32_t k = 0; k < 24; ++k)
             vertexColours->Data()[24 * i + k] = colours->Data()[i];
         for (int32_t face = 0; face < 6; ++face)
-        {
-            const int32_t first = 24 * i + 4 * face;
-            int32_t* t = triangles->Data() + 36 * i + 6 * face;
-            t[0] = first;
-            t[1] = first + 1;
-            t[2] = first + 2;
-            t[3] = first;
-            t[4] = first + 2;
-            t[5] = first + 3;
-        }
+            QuadTriangles(triangles->Data() + 36 * i + 6 * face, 24 * i + 4 * face);
     }
     auto* mesh = ro2ded::New<DazazEngine::Mesh>();
     mesh->set_name(System::String::New("Debug line mesh"));
@@ -139,14 +141,7 @@ void DebugLineMesh::DrawQuads(Points* points, float size)
         v[1] = p + Vector3{-h, 0, h};
         v[2] = p + Vector3{h, 0, h};
         v[3] = p + Vector3{h, 0, -h};
-        int32_t* t = triangles->Data() + 6 * i;
-        const int32_t first = 4 * i;
-        t[0] = first;
-        t[1] = first + 1;
-        t[2] = first + 2;
-        t[3] = first;
-        t[4] = first + 2;
-        t[5] = first + 3;
+        QuadTriangles(triangles->Data() + 6 * i, 4 * i);
     }
     auto* mesh = ro2ded::New<DazazEngine::Mesh>();
     mesh->set_name(System::String::New("Debug point mesh"));

@@ -149,9 +149,12 @@ protected:
         AstarPath::active = nullptr;
     }
 
-    // The manager (path coroutine, no threads) on one game object, an agent
-    // with a seeker and a smoothing component on another.
-    void WriteAgentScene()
+    // The manager (path coroutine, no threads) holding the graph bytes on
+    // one game object, an agent with a seeker and one modifier component on
+    // another. Scripts are stored from scriptBase on: scenes written under
+    // other ids keep their scripts loaded under those.
+    void WriteAgentScene(const char* modifier, System::ArrayOf<uint8_t>* graphBytes, const char* agentName,
+                         SInt64 scriptBase)
     {
         MonoScript* managerScript = CreateObject<MonoScript>();
         managerScript->Init("AstarPath", "", "Pathfinding.dll", false);
@@ -159,9 +162,9 @@ protected:
         MonoScript* seekerScript = CreateObject<MonoScript>();
         seekerScript->Init("Seeker", "", "Pathfinding.dll", false);
         seekerScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-        MonoScript* smoothScript = CreateObject<MonoScript>();
-        smoothScript->Init("SimpleSmoothModifier", "Pathfinding", "Pathfinding.dll", false);
-        smoothScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        MonoScript* modifierScript = CreateObject<MonoScript>();
+        modifierScript->Init(modifier, "Pathfinding", "Pathfinding.dll", false);
+        modifierScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
 
         GameObject* holder = CreateObject<GameObject>();
         holder->SetName("Pathfinder");
@@ -176,33 +179,33 @@ protected:
         astar->threadCountSetting = 0;
         astar->scanOnAwake = false;
         astar->data = ro2ded::New<GraphData>();
-        astar->data->SetData(GraphBytes());
+        astar->data->SetData(graphBytes);
 
         GameObject* agent = CreateObject<GameObject>();
-        agent->SetName("Agent");
+        agent->SetName(agentName);
         Transform* agentTransform = CreateObject<Transform>();
         agent->AddComponentNoAwake(agentTransform);
         agent->SetActive(true);
         MonoBehaviour* seeker = CreateObject<MonoBehaviour>();
         agent->AddComponentNoAwake(seeker);
         seeker->SetScript(PPtr<MonoScript>(seekerScript));
-        MonoBehaviour* smooth = CreateObject<MonoBehaviour>();
-        agent->AddComponentNoAwake(smooth);
-        smooth->SetScript(PPtr<MonoScript>(smoothScript));
-        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{101, managerScript},
-                                                                    {102, seekerScript},
-                                                                    {103, smoothScript},
+        MonoBehaviour* modifierComponent = CreateObject<MonoBehaviour>();
+        agent->AddComponentNoAwake(modifierComponent);
+        modifierComponent->SetScript(PPtr<MonoScript>(modifierScript));
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{scriptBase, managerScript},
+                                                                    {scriptBase + 1, seekerScript},
+                                                                    {scriptBase + 2, modifierScript},
                                                                     {110, holder},
                                                                     {111, holderTransform},
                                                                     {112, manager},
                                                                     {120, agent},
                                                                     {121, agentTransform},
                                                                     {122, seeker},
-                                                                    {123, smooth}}));
-        for (Object* made :
-             std::initializer_list<Object*>{manager, holderTransform, holder, smooth, seeker, agentTransform, agent})
+                                                                    {123, modifierComponent}}));
+        for (Object* made : std::initializer_list<Object*>{manager, holderTransform, holder, modifierComponent, seeker,
+                                                           agentTransform, agent})
             Object::Delete(made);
-        for (MonoScript* made : {managerScript, seekerScript, smoothScript})
+        for (MonoScript* made : {managerScript, seekerScript, modifierScript})
             Object::Delete(made);
         AstarPath::active = nullptr;
     }
@@ -301,66 +304,6 @@ protected:
         return bytes;
     }
 
-    // The manager (path coroutine) holding the navmesh, an agent with a
-    // seeker and a funnel modifier.
-    void WriteNavmeshScene()
-    {
-        MonoScript* managerScript = CreateObject<MonoScript>();
-        managerScript->Init("AstarPath", "", "Pathfinding.dll", false);
-        managerScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-        MonoScript* seekerScript = CreateObject<MonoScript>();
-        seekerScript->Init("Seeker", "", "Pathfinding.dll", false);
-        seekerScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-        MonoScript* funnelScript = CreateObject<MonoScript>();
-        funnelScript->Init("FunnelModifier", "Pathfinding", "Pathfinding.dll", false);
-        funnelScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-
-        GameObject* holder = CreateObject<GameObject>();
-        holder->SetName("Pathfinder");
-        Transform* holderTransform = CreateObject<Transform>();
-        holder->AddComponentNoAwake(holderTransform);
-        holder->SetActive(true);
-        MonoBehaviour* manager = CreateObject<MonoBehaviour>();
-        holder->AddComponentNoAwake(manager);
-        manager->SetScript(PPtr<MonoScript>(managerScript));
-        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(manager->GetInstance()));
-        ASSERT_NE(nullptr, astar);
-        astar->threadCountSetting = 0;
-        astar->scanOnAwake = false;
-        astar->data = ro2ded::New<GraphData>();
-        astar->data->SetData(NavmeshBytes());
-
-        GameObject* agent = CreateObject<GameObject>();
-        agent->SetName("Walker");
-        Transform* agentTransform = CreateObject<Transform>();
-        agent->AddComponentNoAwake(agentTransform);
-        agent->SetActive(true);
-        MonoBehaviour* seeker = CreateObject<MonoBehaviour>();
-        agent->AddComponentNoAwake(seeker);
-        seeker->SetScript(PPtr<MonoScript>(seekerScript));
-        MonoBehaviour* funnel = CreateObject<MonoBehaviour>();
-        agent->AddComponentNoAwake(funnel);
-        funnel->SetScript(PPtr<MonoScript>(funnelScript));
-        // Script records under their own ids: the other scenes' scripts stay
-        // loaded under theirs.
-        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{301, managerScript},
-                                                                    {302, seekerScript},
-                                                                    {303, funnelScript},
-                                                                    {110, holder},
-                                                                    {111, holderTransform},
-                                                                    {112, manager},
-                                                                    {120, agent},
-                                                                    {121, agentTransform},
-                                                                    {122, seeker},
-                                                                    {123, funnel}}));
-        for (Object* made :
-             std::initializer_list<Object*>{manager, holderTransform, holder, funnel, seeker, agentTransform, agent})
-            Object::Delete(made);
-        for (MonoScript* made : {managerScript, seekerScript, funnelScript})
-            Object::Delete(made);
-        AstarPath::active = nullptr;
-    }
-
     ScriptWorld world;
     PhysicsManager* physics = nullptr;
     std::vector<SInt64> storedLocals;
@@ -402,7 +345,7 @@ TEST_F(JsPathfindingSceneTest, TheLoadedManagerServesScriptsAndQuittingJoinsItsT
 // reads the snapped, smoothed points through the binding.
 TEST_F(JsPathfindingSceneTest, AScriptSeekerCallbackReceivesTheSmoothedPoints)
 {
-    WriteAgentScene();
+    WriteAgentScene("SimpleSmoothModifier", GraphBytes(), "Agent", 101);
     const SInt64 locals[] = {101, 102, 103, 110, 111, 112, 120, 121, 122, 123};
     loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
     gameObjectSlots = {3, 6};
@@ -463,7 +406,7 @@ TEST_F(JsPathfindingSceneTest, AStoredGridScansOnLoadAndAnswersScripts)
 // the inner corner of the L.
 TEST_F(JsPathfindingSceneTest, AScriptReadsTheNavmeshAndFunnelsAPathAcrossIt)
 {
-    WriteNavmeshScene();
+    WriteAgentScene("FunnelModifier", NavmeshBytes(), "Walker", 301);
     const SInt64 locals[] = {301, 302, 303, 110, 111, 112, 120, 121, 122, 123};
     loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
     gameObjectSlots = {3, 6};
