@@ -189,9 +189,11 @@ void BM_FunnelModifierCorridor(benchmark::State& state)
     for (auto _ : state)
     {
         // The point list the search leaves, refilled in a pooled list; the
-        // pulled one goes back to the pool as a finished path's would.
+        // pulled one goes back to the pool as a finished path's would. The
+        // pool then holds lists of the one size the funnel's portal lists
+        // take, as it settles to when paths of one length repeat.
         path->ReturnVectorPath();
-        path->vectorPath = ListPool<Vector3>::Claim(centres->get_Count());
+        path->vectorPath = ListPool<Vector3>::Claim(centres->get_Count() + 1);
         path->vectorPath->AddRange(centres);
         world.funnel->ApplyOwn(path);
         points += path->vectorPath->get_Count();
