@@ -181,16 +181,21 @@ bool TriangleMeshNode::TryGetPortal(GraphNode* other, List<Vector3>* left, List<
     ro2ded::NullCheck(other);
     if (other->GetGraphIndex() != GetGraphIndex())
         return false;
-    auto* node = ro2ded::As<TriangleMeshNode>(other);
+    // Neighbours are nearly always plain triangle nodes: their class is
+    // compared first, the full test only for anything else.
+    auto* node = ro2ded::GetObjectClass(other) == ro2ded::ClassOf<TriangleMeshNode>()
+                     ? static_cast<TriangleMeshNode*>(other)
+                     : ro2ded::As<TriangleMeshNode>(other);
     if (node == nullptr)
         ro2ded::RaiseNullReferenceException("A portal joins two triangle nodes");
     if (backwards)
         return true;
     // The shared edge runs the other way round on the neighbour.
+    const int32_t mine[4] = {vertex0, vertex1, vertex2, vertex0};
+    const int32_t theirs[4] = {node->vertex0, node->vertex1, node->vertex2, node->vertex0};
     for (int32_t a = 0; a < 3 && edgeA < 0; a++)
         for (int32_t b = 1; b <= 3; b++)
-            if (GetVertexIndex(a) == node->GetVertexIndex(b % 3) &&
-                GetVertexIndex((a + 1) % 3) == node->GetVertexIndex(b - 1))
+            if (mine[a] == theirs[b] && mine[a + 1] == theirs[b - 1])
             {
                 edgeA = a;
                 edgeB = b - 1;
