@@ -194,7 +194,10 @@ void BM_FunnelModifierCorridor(benchmark::State& state)
         // take, as it settles to when paths of one length repeat.
         path->ReturnVectorPath();
         path->vectorPath = ListPool<Vector3>::Claim(centres->get_Count() + 1);
-        path->vectorPath->AddRange(centres);
+        // Point by point: the class library's range insert copies through a
+        // fresh array, which is not what is measured here.
+        for (int32_t i = 0; i < centres->get_Count(); ++i)
+            path->vectorPath->Add(centres->At(i));
         world.funnel->ApplyOwn(path);
         points += path->vectorPath->get_Count();
     }

@@ -38,7 +38,9 @@ void FunnelModifier::ApplyOwn(Path* path)
     const int32_t n = nodes->get_Count();
     PointList* left = ListPool<Vector3>::Claim(n + 1);
     PointList* right = ListPool<Vector3>::Claim(n + 1);
-    PointList* result = ListPool<Vector3>::Claim();
+    // Sized like the portal lists, so that the lists rotating through the
+    // pool seldom need to grow.
+    PointList* result = ListPool<Vector3>::Claim(n + 1);
     const Vector3 first = points->At(0);
     const Vector3 last = points->At(points->get_Count() - 1);
     left->Add(first);
