@@ -11,11 +11,9 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/core/init/InitCleanupRegistry.h"
-#include "Runtime/core/object/InternalCallRegistration.h"
+#include "bench/pathfinding/BenchRuntime.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
-#include "platform/ro2ded/Runtime.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GridGraph.h"
@@ -109,11 +107,7 @@ struct World
 
     World()
     {
-        GetInitCleanupRegistry().RunInitializers();
-        if (GetScriptingInternalCallCount() == 0)
-            RegisterAllInternalCalls();
-        ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727");
-        ro2ded::DisableCollection();
+        pathfinding_bench::StartRuntime();
         astar = ro2ded::New<AstarPath>();
         AstarPath::active = astar;
         astar->defaultHeuristic = Octile;

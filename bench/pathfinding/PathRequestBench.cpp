@@ -8,11 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/core/init/InitCleanupRegistry.h"
-#include "Runtime/core/object/InternalCallRegistration.h"
+#include "bench/pathfinding/BenchRuntime.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
-#include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Threading/Thread.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
@@ -38,12 +36,7 @@ struct World
 
     World()
     {
-        GetInitCleanupRegistry().RunInitializers();
-        // Update asks the engine whether it is playing.
-        if (GetScriptingInternalCallCount() == 0)
-            RegisterAllInternalCalls();
-        ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727");
-        ro2ded::DisableCollection();
+        pathfinding_bench::StartRuntime();
         astar = ro2ded::New<AstarPath>();
         AstarPath::active = astar;
         AstarPath::returnedPaths = ro2ded::New<LockedPathStack>();

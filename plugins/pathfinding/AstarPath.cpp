@@ -2,6 +2,7 @@
 
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 
 #include <algorithm>
@@ -121,6 +122,12 @@ int32_t AstarPath::GetNewNodeIndex()
 
 void AstarPath::InitializeNode(GraphNode* node)
 {
+    // Every thread's search data is written: only while the path threads
+    // are held. A queue without receivers has no thread that could search.
+    if (pathQueue != nullptr && pathQueue->receiverCount > 0 && !pathQueue->AllReceiversBlocked())
+        ro2ded::RaiseInvalidOperationException(
+            "Nodes may only be created while the path threads are held (during a scan, a graph update or a work "
+            "item)");
     if (threadInfos == nullptr)
         threadInfos = System::ArrayOf<PathThreadInfo>::New(0);
     for (PathThreadInfo& info : *threadInfos)
@@ -275,6 +282,7 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .StaticField("OnGraphPreScan", &AstarPath::graphPreScanCallback)
         .StaticField("OnGraphPostScan", &AstarPath::graphPostScanCallback)
         .Field("data", &AstarPath::data)
+        .Field("colours", &AstarPath::colours)
         .Field("pathLogMode", &AstarPath::pathLogMode)
         .Field("maxNearestDistance", &AstarPath::maxNearestDistance)
         .Field("defaultHeuristic", &AstarPath::defaultHeuristic)

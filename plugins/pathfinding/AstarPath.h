@@ -15,6 +15,8 @@
 
 namespace Pathfinding
 {
+struct GraphDebugColors;
+struct GraphFileVersion;
 struct AstarPath;
 struct BlockingPathQueue;
 struct GraphNode;
@@ -253,6 +255,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
     bool fixedDebugRange = false;
     // The graphs this manager searches.
     GraphData* data = nullptr;
+    // Debug drawing colours; made current for every drawer at start-up.
+    GraphDebugColors* colours = nullptr;
     int32_t nextNodeIndex = 1;
     System::ArrayOf<int32_t>* freeNodeIndices = nullptr;
     int32_t freeNodeCount = 0;
@@ -396,6 +400,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
         kThreadsAutoHalfCores = -1,
         kThreadsNone = 0,
     };
+    // The library version, as graph saves record it.
+    static GraphFileVersion Version();
     static int32_t CalculateThreadCount(int32_t setting);
     static int32_t CalculateThreadCountFor(int32_t setting, int32_t processorCount, int32_t memoryMegabytes);
 

@@ -19,6 +19,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
+#include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/NavigationGraph.h"
@@ -91,8 +92,10 @@ void AstarPath::Awake()
         graphUpdateThread->set_Priority(System::Threading::kThreadPriorityLowest);
         graphUpdateThread->StartWith(this);
     }
-    Initialize();
+    // Loading the stored graphs creates nodes, which write into every
+    // thread's search data: the just-started threads are held first.
     BlockUntilPathQueueBlocked();
+    Initialize();
     PerformBlockingActions(false, true);
     if (scanOnAwake && !(data->cacheAtStartup && data->cacheAsset != nullptr))
         Scan();
@@ -115,6 +118,14 @@ void AstarPath::SetUpReferences()
     active = this;
     if (data == nullptr)
         data = ro2ded::New<GraphData>();
+    if (colours == nullptr)
+        colours = ro2ded::New<GraphDebugColors>();
+    colours->MakeCurrent();
+}
+
+GraphFileVersion AstarPath::Version()
+{
+    return GraphSerializer::kVersion;
 }
 
 void AstarPath::VerifyIntegrity()

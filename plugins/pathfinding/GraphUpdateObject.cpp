@@ -1,5 +1,6 @@
 #include "plugins/pathfinding/GraphUpdateObject.h"
 
+#include "managed/engine/Debug.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -7,21 +8,93 @@
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/GridNode.h"
+#include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/PolygonMath.h"
+#include "plugins/pathfinding/VectorMath.h"
 
 namespace Pathfinding
 {
-bool UpdateShape::ContainsNodeImpl(GraphNode*)
+using DazazEngine::Vector3;
+
+void UpdateShape::SetPoints(System::ArrayOf<Vector3>* value)
 {
-    return false;
+    points = value;
+    if (convex)
+        RebuildHull();
+}
+
+void UpdateShape::SetConvex(bool value)
+{
+    const bool was = convex;
+    convex = value;
+    if (value && !was)
+        RebuildHull();
+}
+
+void UpdateShape::RebuildHull()
+{
+    if (points == nullptr)
+    {
+        hull = nullptr;
+        return;
+    }
+    hull = PolygonMath::ConvexHullXZ(points);
+    const int32_t n = hull->get_Length();
+    for (int32_t i = 0; i < n; ++i)
+        DazazEngine::Debug::DebugDrawLine(hull->Data()[i], hull->Data()[(i + 1) % n], DazazEngine::Color{0, 1, 0, 1});
+}
+
+DazazEngine::Bounds UpdateShape::GetBounds()
+{
+    DazazEngine::Bounds b{};
+    if (points == nullptr || points->get_Length() == 0)
+        return b;
+    Vector3 min = points->Data()[0], max = min;
+    for (const Vector3& p : *points)
+    {
+        min = Vector3::Vector3Min(min, p);
+        max = Vector3::Vector3Max(max, p);
+    }
+    b.set_center((min + max) * 0.5f);
+    b.set_size(max - min);
+    return b;
+}
+
+bool UpdateShape::Contains(Vector3 point)
+{
+    if (!convex)
+        return points != nullptr && PolygonMath::ContainsPointXZ(points, point);
+    if (hull == nullptr)
+        return false;
+    const int32_t n = hull->get_Length();
+    for (int32_t i = 0, j = n - 1; i < n; j = i++)
+        if (VectorMath::RightOrColinearXZ(hull->Data()[i], hull->Data()[j], point))
+            return false;
+    return true;
+}
+
+bool UpdateShape::ContainsNodeImpl(GraphNode* node)
+{
+    return Contains(Int3::ToVector3(ro2ded::NullCheck(node)->position));
 }
 
 void UpdateShape::DefineClass(ro2ded::ClassBuilder<UpdateShape>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "UpdateShape")
+        .Field("points", &UpdateShape::points, ro2ded::kFieldPrivate)
+        .Field("hull", &UpdateShape::hull, ro2ded::kFieldPrivate)
+        .Field("convex", &UpdateShape::convex, ro2ded::kFieldPrivate)
         .Constructor<>()
+        .Method("SetPoints", &UpdateShape::SetPoints)
+        .Method("SetConvex", &UpdateShape::SetConvex)
+        .Method("GetPoints", &UpdateShape::GetPoints)
+        .Method("IsConvex", &UpdateShape::IsConvex)
+        .Method("RebuildHull", &UpdateShape::RebuildHull)
+        .Method("GetBounds", &UpdateShape::GetBounds)
+        .Method("Contains", &UpdateShape::Contains)
         .Virtual("ContainsNode", ContainsNodeSlot, &UpdateShape::ContainsNodeImpl);
 }
 

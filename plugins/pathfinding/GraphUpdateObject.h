@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "managed/engine/Bounds.h"
+#include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Object.h"
 #include "plugins/pathfinding/Int3.h"
@@ -13,10 +15,23 @@ namespace Pathfinding
 struct GraphNode;
 struct NearestNodeConstraint;
 
-// The polygon an update may be limited to. Only the node test is here;
-// an empty shape contains nothing.
+// The polygon an update may be limited to, tested in the XZ plane: the
+// points as given, or their convex hull (strictly inside only) when convex.
+// An empty shape contains nothing.
 struct UpdateShape : System::Object
 {
+    System::ArrayOf<DazazEngine::Vector3>* points = nullptr;
+    System::ArrayOf<DazazEngine::Vector3>* hull = nullptr;
+    bool convex = false;
+
+    void SetPoints(System::ArrayOf<DazazEngine::Vector3>* value);
+    void SetConvex(bool value);
+    System::ArrayOf<DazazEngine::Vector3>* GetPoints() { return points; }
+    bool IsConvex() { return convex; }
+    void RebuildHull();
+    DazazEngine::Bounds GetBounds();
+    bool Contains(DazazEngine::Vector3 point);
+
     static inline ro2ded::VirtualSlot<bool(GraphNode*)> ContainsNodeSlot;
     bool ContainsNode(GraphNode* node) { return ContainsNodeSlot(this, node); }
     bool ContainsNodeImpl(GraphNode* node);

@@ -122,6 +122,11 @@ void GraphUtilities::DefineClass(ro2ded::ClassBuilder<GraphUtilities>& c)
         .Method("SameWalkableArea", &GraphUtilities::SameWalkableAreaAll)
         .Method("AllReachable", &GraphUtilities::AllReachable)
         .Method("CollectReachable", &GraphUtilities::CollectReachable)
-        .Method("CollectWithinDepth", &GraphUtilities::CollectWithinDepth);
+        .Method("CollectWithinDepth", &GraphUtilities::CollectWithinDepth)
+        .Method("SpiralPoints", &GraphUtilities::SpiralPoints)
+        .Method("InvoluteOfCircle", &GraphUtilities::InvoluteOfCircle)
+        .Method("PointsAroundPoint", &GraphUtilities::PointsAroundPoint)
+        .Method("PointsAroundPointWorld", &GraphUtilities::PointsAroundPointWorld)
+        .Method("PointsOnNodes", &GraphUtilities::PointsOnNodes);
 }
 } // namespace Pathfinding

@@ -150,6 +150,7 @@ struct GridGraph : NavigationGraph
     NNInfo GetNearestGrid(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint);
     NNInfo GetNearestForceGrid(DazazEngine::Vector3 position, NearestNodeConstraint* constraint);
     NodeList* GetNodesInArea(DazazEngine::Bounds b);
+    NodeList* GetNodesInArea(UpdateShape* shape);
     NodeList* GetNodesInAreaShape(DazazEngine::Bounds b, UpdateShape* shape);
     static void GetBoundsMinMax(DazazEngine::Bounds b, DazazEngine::Matrix4x4 m, DazazEngine::Vector3& min,
                                 DazazEngine::Vector3& max);

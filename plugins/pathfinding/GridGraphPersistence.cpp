@@ -9,6 +9,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
@@ -225,7 +226,10 @@ void GridGraph::DefineClass(ro2ded::ClassBuilder<GridGraph>& c)
         .Method("SetNodeConnection", &GridGraph::SetNodeConnection)
         .Method("SetNodeConnection", &GridGraph::SetNodeConnectionAt)
         .Method("CheckConnection", &GridGraph::CheckConnection)
-        .Method("GetNodesInArea", &GridGraph::GetNodesInArea)
+        .Method("GetNodesInArea",
+                static_cast<GridGraph::NodeList* (GridGraph::*)(DazazEngine::Bounds)>(&GridGraph::GetNodesInArea))
+        .Method("GetNodesInArea",
+                static_cast<GridGraph::NodeList* (GridGraph::*)(UpdateShape*)>(&GridGraph::GetNodesInArea))
         .Method("GetNodesInArea", &GridGraph::GetNodesInAreaShape)
         .Method("GetBoundsMinMax", &GridGraph::GetBoundsMinMax)
         .Method("Linecast", &GridGraph::LinecastPlain)

@@ -132,6 +132,11 @@ GridGraph::NodeList* GridGraph::GetNodesInArea(DazazEngine::Bounds b)
     return GetNodesInAreaShape(b, nullptr);
 }
 
+GridGraph::NodeList* GridGraph::GetNodesInArea(UpdateShape* shape)
+{
+    return GetNodesInAreaShape(ro2ded::NullCheck(shape)->GetBounds(), shape);
+}
+
 GridGraph::NodeList* GridGraph::GetNodesInAreaShape(DazazEngine::Bounds b, UpdateShape* shape)
 {
     if (!NodeArrayMatches())
@@ -147,7 +152,8 @@ GridGraph::NodeList* GridGraph::GetNodesInAreaShape(DazazEngine::Bounds b, Updat
         for (int32_t z = r.ymin; z <= r.ymax; ++z)
         {
             GridNode* node = nodes->Data()[z * width + x];
-            if (b.Contains(Int3::ToVector3(node->position)) && (shape == nullptr || shape->ContainsNode(node)))
+            const Vector3 p = Int3::ToVector3(node->position);
+            if (b.Contains(p) && (shape == nullptr || shape->Contains(Vector3{p.x, 0, p.z})))
                 list->Add(node);
         }
     return list;

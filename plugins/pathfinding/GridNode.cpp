@@ -171,7 +171,7 @@ void GridNode::RecomputeGSubtreeGrid(Path* path, PathNode& record, SearchContext
     ForEachLinkedNeighbour(this,
                            [&](GridNode* other)
                            {
-                               PathNode& otherRecord = context->GetPathNode(other);
+                               PathNode& otherRecord = context->GetPathNodeByIndex(other->index);
                                if (otherRecord.parent == &record && otherRecord.pathId == context->GetPathId())
                                    other->RecomputeGSubtree(path, otherRecord, context);
                            });
@@ -186,7 +186,9 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
     GridNode** cells = gg->nodes->Data();
     const int32_t* offsets = gg->neighbourOffsets->Data();
     const uint32_t* costs = gg->neighbourCosts->Data();
-    // Every neighbour is asked for first, so that their loads overlap.
+    // The search is bound by memory latency: every neighbour node is asked
+    // for first, then the records of those that can be entered, so that the
+    // loads of each stage overlap instead of waiting one after another.
     GridNode* linked[8];
     for (int32_t d = 0; d < 8; ++d)
         if ((connections & (1u << d)) != 0)
@@ -194,16 +196,16 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
             linked[d] = cells[nodeInGridIndex + offsets[d]];
             __builtin_prefetch(linked[d]);
         }
+    uint32_t enterable = 0;
     for (int32_t d = 0; d < 8; ++d)
-    {
-        if ((connections & (1u << d)) == 0)
-            continue;
-        GridNode* other = linked[d];
-        if (!path->CanTraverse(other))
-            continue;
-        const uint32_t cost = costs[d];
-        ExpandTowards(this, other, cost, path, record, context);
-    }
+        if ((connections & (1u << d)) != 0 && path->CanTraverse(linked[d]))
+        {
+            enterable |= 1u << d;
+            __builtin_prefetch(&context->GetPathNodeByIndex(linked[d]->index));
+        }
+    for (int32_t d = 0; d < 8; ++d)
+        if ((enterable & (1u << d)) != 0)
+            ExpandTowards(this, linked[d], costs[d], path, record, context);
 }
 
 void GridNode::WriteNodeGrid(GraphBinaryContext* ctx)

@@ -26,12 +26,6 @@ Int3 Int3::FromVector3(DazazEngine::Vector3 v)
     return {RoundHalfEvenToInt(px), RoundHalfEvenToInt(py), RoundHalfEvenToInt(pz)};
 }
 
-DazazEngine::Vector3 Int3::ToVector3(Int3 a)
-{
-    return {static_cast<float>(a.x) * kPrecisionFactor, static_cast<float>(a.y) * kPrecisionFactor,
-            static_cast<float>(a.z) * kPrecisionFactor};
-}
-
 Int3 Int3::MultiplyFloat(Int3 a, float f)
 {
     const float px = static_cast<float>(a.x) * f;

@@ -50,7 +50,11 @@ struct Int3
     explicit Int3(DazazEngine::Vector3 v) : Int3(FromVector3(v)) {}
 
     static Int3 FromVector3(DazazEngine::Vector3 v);
-    static DazazEngine::Vector3 ToVector3(Int3 a);
+    static DazazEngine::Vector3 ToVector3(Int3 a)
+    {
+        return {static_cast<float>(a.x) * kPrecisionFactor, static_cast<float>(a.y) * kPrecisionFactor,
+                static_cast<float>(a.z) * kPrecisionFactor};
+    }
     static Int3 Construct(int32_t x, int32_t y, int32_t z) { return Int3(x, y, z); }
     static Int3 ConstructFromVector3(DazazEngine::Vector3 v) { return FromVector3(v); }
 

@@ -8,6 +8,7 @@
 
 #include "game/GameLog/GameLog.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/GL.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Random.h"
@@ -18,9 +19,11 @@
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BBTree.h"
+#include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/MeshFileImporter.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PolygonMath.h"
+#include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/VectorMath.h"
 
@@ -504,11 +507,55 @@ void NavmeshGraph::DeserializeExtraInfoOwn(GraphBinaryContext* ctx)
     RebuildBBTree(this);
 }
 
+void NavmeshGraph::DrawGizmosOwn(bool drawNodes)
+{
+    if (!drawNodes)
+        return;
+    const Matrix4x4 previous = matrix;
+    GenerateMatrix();
+    if (nodes == nullptr)
+        return;
+    if (!Matrix4x4::Matrix4x4Equal(previous, matrix))
+        RelocateNodes(previous, matrix);
+    AstarPath* astar = AstarPath::active;
+    SearchContext* context = astar != nullptr ? astar->get_debugPathData() : nullptr;
+    for (TriangleMeshNode* node : *nodes)
+    {
+        if (node == nullptr)
+            continue;
+        DazazEngine::Gizmos::set_color(NodeColor(node, context));
+        const Vector3 from = Int3::ToVector3(node->position);
+        if (node->IsWalkable())
+        {
+            PathNode* record = context != nullptr ? &context->GetPathNode(node) : nullptr;
+            if (astar != nullptr && astar->drawSearchTree && record != nullptr && record->parent != nullptr &&
+                record->parent->node != nullptr)
+                DazazEngine::Gizmos::DrawLine(from, Int3::ToVector3(record->parent->node->position));
+            else if (node->connections != nullptr)
+                for (GraphNode* other : *node->connections)
+                    if (other != nullptr)
+                        DazazEngine::Gizmos::DrawLine(
+                            from, Vector3::Vector3Lerp(from, Int3::ToVector3(other->position), 0.45f));
+            DazazEngine::Gizmos::set_color(GraphDebugColors::MeshEdgeColor);
+        }
+        else
+            DazazEngine::Gizmos::set_color(GraphDebugColors::UnwalkableNode);
+        const Vector3 a = Int3::ToVector3(node->GetVertex(0));
+        const Vector3 b = Int3::ToVector3(node->GetVertex(1));
+        const Vector3 c = Int3::ToVector3(node->GetVertex(2));
+        DazazEngine::Gizmos::DrawLine(a, b);
+        DazazEngine::Gizmos::DrawLine(b, c);
+        DazazEngine::Gizmos::DrawLine(c, a);
+    }
+}
+
 void NavmeshGraph::DefineClass(ro2ded::ClassBuilder<NavmeshGraph>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "NavmeshGraph")
         .Parent<NavigationGraph>()
         .Implements<NavmeshVertexSource>()
+        .Implements<UpdatableGraph>()
+        .Implements<LinecastGraph>()
         .Field("sourceMesh", &NavmeshGraph::sourceMesh)
         .Field("offset", &NavmeshGraph::offset)
         .Field("rotation", &NavmeshGraph::rotation)
@@ -525,6 +572,14 @@ void NavmeshGraph::DefineClass(ro2ded::ClassBuilder<NavmeshGraph>& c)
         .Method("RebuildBBTree", &NavmeshGraph::RebuildBBTree)
         .Method("RandomVertexPosition", &NavmeshGraph::RandomVertexPosition)
         .Method("ScanFromFile", &NavmeshGraph::ScanFromFile)
+        .Method("Linecast", &NavmeshGraph::LinecastPlain)
+        .Method("Linecast", &NavmeshGraph::LinecastHint)
+        .Method("Linecast", &NavmeshGraph::LinecastTrace)
+        .Method("UpdateArea", static_cast<void (*)(GraphUpdateObject*, NavigationGraph*)>(&NavmeshGraph::UpdateArea))
+        .Override(UpdatableGraph::CanUpdateAsyncSlot, &NavmeshGraph::CanUpdateAsyncOwn)
+        .Override(UpdatableGraph::UpdateAreaInitSlot, &NavmeshGraph::UpdateAreaInitOwn)
+        .Override(UpdatableGraph::UpdateAreaSlot, &NavmeshGraph::UpdateAreaOwn)
+        .Override(LinecastGraph::LinecastSlot, &NavmeshGraph::LinecastHit)
         .Override(ScanInternalSlot, &NavmeshGraph::ScanInternalOwn)
         .Override(NavmeshVertexSource::GetVertexSlot, &NavmeshGraph::GetVertexOwn)
         .Override(NavmeshVertexSource::GetVertexArrayIndexSlot, &NavmeshGraph::GetVertexArrayIndexOwn)
@@ -534,6 +589,7 @@ void NavmeshGraph::DefineClass(ro2ded::ClassBuilder<NavmeshGraph>& c)
         .Override(OnDestroySlot, &NavmeshGraph::OnDestroyOwn)
         .Override(GetNearestSlot, &NavmeshGraph::GetNearestOwn)
         .Override(GetNearestForceSlot, &NavmeshGraph::GetNearestForceOwn)
+        .Override(DrawGizmosSlot, &NavmeshGraph::DrawGizmosOwn)
         .Override(SerializeExtraInfoSlot, &NavmeshGraph::SerializeExtraInfoOwn)
         .Override(DeserializeExtraInfoSlot, &NavmeshGraph::DeserializeExtraInfoOwn);
 }

@@ -67,6 +67,29 @@ struct NavmeshGraph : NavigationGraph
     bool ContainsPoint(TriangleMeshNode* node, DazazEngine::Vector3 position);
     static bool ContainsPoint(TriangleMeshNode* node, DazazEngine::Vector3 position, System::ArrayOf<Int3>* vertices);
 
+    // Segment casts over the surface: true when the way from origin to end
+    // leaves the walkable triangles (hit says where); trace, when given,
+    // receives every triangle walked.
+    bool LinecastPlain(DazazEngine::Vector3 origin, DazazEngine::Vector3 end);
+    bool LinecastHint(DazazEngine::Vector3 origin, DazazEngine::Vector3 end, GraphNode* hint);
+    bool LinecastHit(DazazEngine::Vector3 origin, DazazEngine::Vector3 end, GraphNode* hint, GraphHitInfo& hit);
+    bool LinecastTrace(DazazEngine::Vector3 origin, DazazEngine::Vector3 end, GraphNode* hint, GraphHitInfo& hit,
+                       System::Collections::Generic::List<GraphNode*>* trace);
+    static bool Linecast(NavigationGraph* graph, DazazEngine::Vector3 origin, DazazEngine::Vector3 end, GraphNode* hint,
+                         GraphHitInfo& hit);
+    static bool Linecast(NavigationGraph* graph, DazazEngine::Vector3 origin, DazazEngine::Vector3 end, GraphNode* hint,
+                         GraphHitInfo& hit, System::Collections::Generic::List<GraphNode*>* trace);
+
+    // Area updates: every triangle touching the update's bounds.
+    int32_t CanUpdateAsyncOwn(GraphUpdateObject*) { return UpdatableGraph::kMainThread; }
+    void UpdateAreaInitOwn(GraphUpdateObject*) {}
+    void UpdateAreaOwn(GraphUpdateObject* update);
+    static void UpdateArea(GraphUpdateObject* update, NavigationGraph* graph);
+
+    // Editor drawing: follows edits of the matrix settings live, then each
+    // triangle with its links (or its search-tree parent) and its edges.
+    void DrawGizmosOwn(bool drawNodes);
+
     void SerializeExtraInfoOwn(GraphBinaryContext* ctx);
     void DeserializeExtraInfoOwn(GraphBinaryContext* ctx);
 

@@ -16,7 +16,8 @@ template <typename CanGoBack>
 inline void ExpandTowards(GraphNode* self, GraphNode* other, uint32_t cost, Path* path, PathNode& record,
                           SearchContext* context, CanGoBack&& canGoBack)
 {
-    PathNode& next = context->GetPathNode(other);
+    // other is a linked neighbour, never null: its record is read directly.
+    PathNode& next = context->GetPathNodeByIndex(other->index);
     if (next.pathId != context->GetPathId())
     {
         next.parent = &record;

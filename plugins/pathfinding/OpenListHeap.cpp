@@ -71,13 +71,21 @@ PathNode* OpenListHeap::PopMin()
     PathNode* result = e[0].node;
     e[0] = e[count];
     int32_t i = 0;
+    // Score, then G, as one key: the first child with the smallest key wins,
+    // as the two comparisons in turn would choose. Selecting without
+    // branches spares the mispredictions of data-dependent comparisons.
+    auto key = [e](int32_t k) { return (static_cast<uint64_t>(e[k].score) << 32) | e[k].node->G; };
     for (;;)
     {
         int32_t best = i;
-        for (int32_t c = 4 * i + 1; c <= 4 * i + 4 && c < count; ++c)
+        uint64_t bestKey = key(i);
+        const int32_t last = std::min(4 * i + 4, count - 1);
+        for (int32_t c = 4 * i + 1; c <= last; ++c)
         {
-            if (e[c].score < e[best].score || (e[c].score == e[best].score && e[c].node->G < e[best].node->G))
-                best = c;
+            const uint64_t k = key(c);
+            const bool smaller = k < bestKey;
+            best = smaller ? c : best;
+            bestKey = smaller ? k : bestKey;
         }
         if (best == i)
             break;

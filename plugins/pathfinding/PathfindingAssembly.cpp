@@ -13,16 +13,19 @@
 #include "plugins/pathfinding/CollisionTester.h"
 #include "plugins/pathfinding/ConditionPath.h"
 #include "plugins/pathfinding/CostBoundedPath.h"
+#include "plugins/pathfinding/DebugLineMesh.h"
 #include "plugins/pathfinding/EndingCondition.h"
 #include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
 #include "plugins/pathfinding/FloodPath.h"
+#include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GraphUpdateObject.h"
+#include "plugins/pathfinding/GraphUpdateScene.h"
 #include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/GridNode.h"
@@ -32,6 +35,7 @@
 #include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/LayeredGridNode.h"
+#include "plugins/pathfinding/Link.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
@@ -85,19 +89,20 @@ void DefinePathfindingClasses()
         Pathfinding::OnScanDelegate, Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
         Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions, Pathfinding::PersistentObjectId,
         Pathfinding::BlockingPathQueue, Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape,
-        Pathfinding::GraphUpdateObject, Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GUOSingle,
-        Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
+        Pathfinding::GraphUpdateObject, Pathfinding::GraphUpdateScene, Pathfinding::Link, Pathfinding::DebugLineMesh,
+        Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GUOSingle, Pathfinding::PathCoroutine,
+        Pathfinding::GraphUpdateUtilities,
         System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
-                          Pathfinding::SimpleSmoothModifier, Pathfinding::ConditionPath, Pathfinding::FloodSearchPath,
-                          Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint, Pathfinding::RandomEndPath,
-                          Pathfinding::EscapePath, Pathfinding::Turn, Pathfinding::TurnConstructor,
-                          Pathfinding::SingleArcTurn, Pathfinding::FixedRadiusTurn, Pathfinding::AdvancedSmooth,
-                          Pathfinding::AlternativePath, Pathfinding::RaycastSimplifier, Pathfinding::MultiTargetPath,
-                          Pathfinding::LandmarkHeuristic, Pathfinding::CollisionTester, Pathfinding::TextureNodeData,
-                          Pathfinding::GridNodeBase, Pathfinding::GridNode, Pathfinding::GridGraph,
-                          Pathfinding::LayeredGridNode, Pathfinding::LayerSpan, Pathfinding::LayerCell,
-                          Pathfinding::LayeredGridGraph, Pathfinding::LayeredGridGraphUpdate,
+                          Pathfinding::SimpleSmoothModifier, Pathfinding::FunnelModifier, Pathfinding::ConditionPath,
+                          Pathfinding::FloodSearchPath, Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint,
+                          Pathfinding::RandomEndPath, Pathfinding::EscapePath, Pathfinding::Turn,
+                          Pathfinding::TurnConstructor, Pathfinding::SingleArcTurn, Pathfinding::FixedRadiusTurn,
+                          Pathfinding::AdvancedSmooth, Pathfinding::AlternativePath, Pathfinding::RaycastSimplifier,
+                          Pathfinding::MultiTargetPath, Pathfinding::LandmarkHeuristic, Pathfinding::CollisionTester,
+                          Pathfinding::TextureNodeData, Pathfinding::GridNodeBase, Pathfinding::GridNode,
+                          Pathfinding::GridGraph, Pathfinding::LayeredGridNode, Pathfinding::LayerSpan,
+                          Pathfinding::LayerCell, Pathfinding::LayeredGridGraph, Pathfinding::LayeredGridGraphUpdate,
                           System::Collections::Generic::Dictionary<Pathfinding::GraphNode*, Pathfinding::GraphNode*>>();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/NodeExpansion.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
@@ -68,6 +69,20 @@ NavmeshVertexSource* HolderOf(const GraphNode* node)
     if (holder == nullptr)
         ro2ded::RaiseNullReferenceException("The node's graph has no navmesh holder");
     return holder;
+}
+
+// A corner by its vertex index. Portals are asked for every step of string
+// pulling, so a plain navmesh graph's vertex array is read directly; any
+// other holder answers through its virtual (both check the index).
+Int3 CornerOf(NavmeshVertexSource* holder, int32_t vertexIndex)
+{
+    if (ro2ded::GetObjectClass(holder) == ro2ded::ClassOf<NavmeshGraph>())
+    {
+        auto* vertices = static_cast<NavmeshGraph*>(static_cast<System::Object*>(holder))->vertices;
+        if (vertices != nullptr && static_cast<uint32_t>(vertexIndex) < static_cast<uint32_t>(vertices->get_Length()))
+            return vertices->Data()[vertexIndex];
+    }
+    return holder->GetVertex(vertexIndex);
 }
 } // namespace
 
@@ -166,16 +181,21 @@ bool TriangleMeshNode::TryGetPortal(GraphNode* other, List<Vector3>* left, List<
     ro2ded::NullCheck(other);
     if (other->GetGraphIndex() != GetGraphIndex())
         return false;
-    auto* node = ro2ded::As<TriangleMeshNode>(other);
+    // Neighbours are nearly always plain triangle nodes: their class is
+    // compared first, the full test only for anything else.
+    auto* node = ro2ded::GetObjectClass(other) == ro2ded::ClassOf<TriangleMeshNode>()
+                     ? static_cast<TriangleMeshNode*>(other)
+                     : ro2ded::As<TriangleMeshNode>(other);
     if (node == nullptr)
         ro2ded::RaiseNullReferenceException("A portal joins two triangle nodes");
     if (backwards)
         return true;
     // The shared edge runs the other way round on the neighbour.
+    const int32_t mine[4] = {vertex0, vertex1, vertex2, vertex0};
+    const int32_t theirs[4] = {node->vertex0, node->vertex1, node->vertex2, node->vertex0};
     for (int32_t a = 0; a < 3 && edgeA < 0; a++)
         for (int32_t b = 1; b <= 3; b++)
-            if (GetVertexIndex(a) == node->GetVertexIndex(b % 3) &&
-                GetVertexIndex((a + 1) % 3) == node->GetVertexIndex(b - 1))
+            if (mine[a] == theirs[b] && mine[a + 1] == theirs[b - 1])
             {
                 edgeA = a;
                 edgeB = b - 1;
@@ -185,9 +205,10 @@ bool TriangleMeshNode::TryGetPortal(GraphNode* other, List<Vector3>* left, List<
         return false;
     if (left == nullptr)
         return true;
-    left->Add(Int3::ToVector3(GetVertex(edgeA)));
     ro2ded::NullCheck(right);
-    right->Add(Int3::ToVector3(GetVertex((edgeA + 1) % 3)));
+    NavmeshVertexSource* holder = HolderOf(this);
+    left->Add(Int3::ToVector3(CornerOf(holder, GetVertexIndex(edgeA))));
+    right->Add(Int3::ToVector3(CornerOf(holder, GetVertexIndex((edgeA + 1) % 3))));
     return true;
 }
 

@@ -20,11 +20,6 @@ int64_t VectorMath::SignedTriangleAreaTimes2XZ(Int3 a, Int3 b, Int3 c)
            static_cast<int64_t>(WrapSub(c.x, a.x)) * WrapSub(b.z, a.z);
 }
 
-float VectorMath::SignedTriangleAreaTimes2XZ(Vector3 a, Vector3 b, Vector3 c)
-{
-    return (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
-}
-
 // Twice the signed area in the plane of x and y.
 int64_t SignedTriangleAreaTimes2Int2(Int2 a, Int2 b, Int2 c)
 {

@@ -24,7 +24,11 @@ struct VectorMath
 
     // Orientation predicates and areas.
     static int64_t SignedTriangleAreaTimes2XZ(Int3 a, Int3 b, Int3 c);
-    static float SignedTriangleAreaTimes2XZ(Vector3 a, Vector3 b, Vector3 c);
+    // Inline: string pulling calls it several times per portal.
+    static float SignedTriangleAreaTimes2XZ(Vector3 a, Vector3 b, Vector3 c)
+    {
+        return (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+    }
     static bool RightXZ(Vector3 a, Vector3 b, Vector3 p);
     static bool RightXZ(Int3 a, Int3 b, Int3 p);
     static bool RightOrColinear(Vector2 a, Vector2 b, Vector2 p);

@@ -31,11 +31,13 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
+#include "plugins/pathfinding/TriangleMeshNode.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -147,9 +149,12 @@ protected:
         AstarPath::active = nullptr;
     }
 
-    // The manager (path coroutine, no threads) on one game object, an agent
-    // with a seeker and a smoothing component on another.
-    void WriteAgentScene()
+    // The manager (path coroutine, no threads) holding the graph bytes on
+    // one game object, an agent with a seeker and one modifier component on
+    // another. Scripts are stored from scriptBase on: scenes written under
+    // other ids keep their scripts loaded under those.
+    void WriteAgentScene(const char* modifier, System::ArrayOf<uint8_t>* graphBytes, const char* agentName,
+                         SInt64 scriptBase)
     {
         MonoScript* managerScript = CreateObject<MonoScript>();
         managerScript->Init("AstarPath", "", "Pathfinding.dll", false);
@@ -157,9 +162,9 @@ protected:
         MonoScript* seekerScript = CreateObject<MonoScript>();
         seekerScript->Init("Seeker", "", "Pathfinding.dll", false);
         seekerScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-        MonoScript* smoothScript = CreateObject<MonoScript>();
-        smoothScript->Init("SimpleSmoothModifier", "Pathfinding", "Pathfinding.dll", false);
-        smoothScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        MonoScript* modifierScript = CreateObject<MonoScript>();
+        modifierScript->Init(modifier, "Pathfinding", "Pathfinding.dll", false);
+        modifierScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
 
         GameObject* holder = CreateObject<GameObject>();
         holder->SetName("Pathfinder");
@@ -174,33 +179,33 @@ protected:
         astar->threadCountSetting = 0;
         astar->scanOnAwake = false;
         astar->data = ro2ded::New<GraphData>();
-        astar->data->SetData(GraphBytes());
+        astar->data->SetData(graphBytes);
 
         GameObject* agent = CreateObject<GameObject>();
-        agent->SetName("Agent");
+        agent->SetName(agentName);
         Transform* agentTransform = CreateObject<Transform>();
         agent->AddComponentNoAwake(agentTransform);
         agent->SetActive(true);
         MonoBehaviour* seeker = CreateObject<MonoBehaviour>();
         agent->AddComponentNoAwake(seeker);
         seeker->SetScript(PPtr<MonoScript>(seekerScript));
-        MonoBehaviour* smooth = CreateObject<MonoBehaviour>();
-        agent->AddComponentNoAwake(smooth);
-        smooth->SetScript(PPtr<MonoScript>(smoothScript));
-        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{101, managerScript},
-                                                                    {102, seekerScript},
-                                                                    {103, smoothScript},
+        MonoBehaviour* modifierComponent = CreateObject<MonoBehaviour>();
+        agent->AddComponentNoAwake(modifierComponent);
+        modifierComponent->SetScript(PPtr<MonoScript>(modifierScript));
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{scriptBase, managerScript},
+                                                                    {scriptBase + 1, seekerScript},
+                                                                    {scriptBase + 2, modifierScript},
                                                                     {110, holder},
                                                                     {111, holderTransform},
                                                                     {112, manager},
                                                                     {120, agent},
                                                                     {121, agentTransform},
                                                                     {122, seeker},
-                                                                    {123, smooth}}));
-        for (Object* made :
-             std::initializer_list<Object*>{manager, holderTransform, holder, smooth, seeker, agentTransform, agent})
+                                                                    {123, modifierComponent}}));
+        for (Object* made : std::initializer_list<Object*>{manager, holderTransform, holder, modifierComponent, seeker,
+                                                           agentTransform, agent})
             Object::Delete(made);
-        for (MonoScript* made : {managerScript, seekerScript, smoothScript})
+        for (MonoScript* made : {managerScript, seekerScript, modifierScript})
             Object::Delete(made);
         AstarPath::active = nullptr;
     }
@@ -274,6 +279,31 @@ protected:
             storedLocals.push_back(entry.first);
     }
 
+    // A navmesh graph of an L-shaped corridor of unit squares (up from
+    // (0..1, 0..1) to z = 2, then right to x = 3), as stored bytes.
+    static System::ArrayOf<uint8_t>* NavmeshBytes()
+    {
+        AstarPath* maker = ro2ded::New<AstarPath>();
+        AstarPath::active = maker;
+        maker->data = ro2ded::New<GraphData>();
+        maker->data->FindGraphTypes();
+        auto* graph = static_cast<NavmeshGraph*>(maker->data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
+        const std::vector<DazazEngine::Vector3> v = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 0, 2},
+                                                     {1, 0, 2}, {2, 0, 1}, {2, 0, 2}, {3, 0, 1}, {3, 0, 2}};
+        const std::vector<int32_t> t = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4, 3, 6, 7, 3, 7, 5, 6, 8, 9, 6, 9, 7};
+        auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(static_cast<int32_t>(v.size()));
+        for (size_t i = 0; i < v.size(); ++i)
+            positions->Data()[i] = v[i];
+        auto* tris = System::ArrayOf<int32_t>::New(static_cast<int32_t>(t.size()));
+        for (size_t i = 0; i < t.size(); ++i)
+            tris->Data()[i] = t[i];
+        graph->GenerateNodes(positions, tris);
+        System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(GraphSerializerOptions::All());
+        TriangleMeshNode::SetNavmeshHolder(static_cast<int32_t>(graph->graphIndex), nullptr);
+        AstarPath::active = nullptr;
+        return bytes;
+    }
+
     ScriptWorld world;
     PhysicsManager* physics = nullptr;
     std::vector<SInt64> storedLocals;
@@ -315,7 +345,7 @@ TEST_F(JsPathfindingSceneTest, TheLoadedManagerServesScriptsAndQuittingJoinsItsT
 // reads the snapped, smoothed points through the binding.
 TEST_F(JsPathfindingSceneTest, AScriptSeekerCallbackReceivesTheSmoothedPoints)
 {
-    WriteAgentScene();
+    WriteAgentScene("SimpleSmoothModifier", GraphBytes(), "Agent", 101);
     const SInt64 locals[] = {101, 102, 103, 110, 111, 112, 120, 121, 122, 123};
     loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
     gameObjectSlots = {3, 6};
@@ -369,6 +399,43 @@ TEST_F(JsPathfindingSceneTest, AStoredGridScansOnLoadAndAnswersScripts)
                   " var dx = (n.nodeInGridIndex % g.width) - 6, dz = Math.floor(n.nodeInGridIndex / g.width) - 6;"
                   " return [n.IsWalkable(), Math.max(Math.abs(dx), Math.abs(dz))]; })()"))
         << "a walkable cell beside the crate";
+    AstarPath::active->OnApplicationQuit();
+}
+// A script reads the stored navmesh's vertices and a triangle's corner
+// indices, and its seeker's path across the corridor is pulled taut round
+// the inner corner of the L.
+TEST_F(JsPathfindingSceneTest, AScriptReadsTheNavmeshAndFunnelsAPathAcrossIt)
+{
+    WriteAgentScene("FunnelModifier", NavmeshBytes(), "Walker", 301);
+    const SInt64 locals[] = {301, 302, 303, 110, 111, 112, 120, 121, 122, 123};
+    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
+    gameObjectSlots = {3, 6};
+    ASSERT_EQ(10u, loaded.size());
+    ASSERT_NE(nullptr, AstarPath::active);
+    auto* graph = ro2ded::As<NavmeshGraph>(AstarPath::active->data->graphs->At(0));
+    ASSERT_NE(nullptr, graph);
+    ASSERT_EQ(8, graph->nodes->get_Length());
+    TriangleMeshNode* first = graph->nodes->At(0);
+
+    EXPECT_EQ("10,8", js_script_eval::Text("(function(){ var g = AstarPath.active.data.graphs[0];"
+                                           " return [g.vertices.length, g.nodes.length]; })()"));
+    EXPECT_EQ(std::to_string(first->vertex0) + "," + std::to_string(first->vertex1) + "," +
+                  std::to_string(first->vertex2),
+              js_script_eval::Text("(function(){ var n = AstarPath.active.data.graphs[0].nodes[0];"
+                                   " return [n.vertex0, n.vertex1, n.GetVertexIndex(2)]; })()"));
+    EXPECT_EQ("1000", js_script_eval::Text("AstarPath.active.data.graphs[0].vertices[3].x"));
+
+    ASSERT_TRUE(
+        js_script_eval::Eval("var meshPoints = null, meshState = -1;"
+                             "var walker = DazazEngine.GameObject.Find('Walker').transform.GetComponent('Seeker');"
+                             "walker.StartPath({x: 0.5, y: 0, z: 0.25}, {x: 2.75, y: 0, z: 1.5}, function(p) {"
+                             "  meshState = p.GetCompletion(); meshPoints = p.vectorPath; });"));
+    for (int frame = 0; frame < 100 && js_script_eval::Text("meshState") == "-1"; ++frame)
+        world.Frame();
+    ASSERT_EQ("2", js_script_eval::Text("meshState")) << "complete";
+    EXPECT_EQ("3", js_script_eval::Text("meshPoints.length"));
+    EXPECT_EQ("1,1", js_script_eval::Text("[meshPoints[1].x, meshPoints[1].z]")) << "the inner corner";
+    EXPECT_EQ("2.75,1.5", js_script_eval::Text("[meshPoints[2].x, meshPoints[2].z]"));
     AstarPath::active->OnApplicationQuit();
 }
 } // namespace js_pathfinding_scene_tests

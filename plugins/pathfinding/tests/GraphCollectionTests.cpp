@@ -19,6 +19,7 @@
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
+#include "plugins/pathfinding/tests/GizmoRecorder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
@@ -288,24 +289,9 @@ TEST_F(GraphCollectionTest, DebugColoursFollowTheManagersMode)
     EXPECT_EQ(GraphDebugColors::GetAreaColor(4).g, graph->NodeColor(b, nullptr).g);
 }
 
-// What the debug drawing sent to the gizmo calls.
-struct GizmoRecord
-{
-    static inline std::vector<std::pair<Vector3, Vector3>> lines;
-    static inline std::vector<DazazEngine::Color> colors;
-    static void Line(Vector3* from, Vector3* to) { lines.push_back({*from, *to}); }
-    static void Color(DazazEngine::Color* color) { colors.push_back(*color); }
-};
-
 TEST_F(GraphCollectionTest, DebugDrawingShowsLinksOrTheSearchTree)
 {
-    if (FindScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_CALL_DrawLine") == nullptr)
-    {
-        RegisterScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_CALL_DrawLine", &GizmoRecord::Line);
-        RegisterScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_set_color", &GizmoRecord::Color);
-    }
-    else
-        GTEST_SKIP() << "the engine's own gizmo calls are linked";
+    GizmoRecord::Install();
     PointGraph* graph = Graph();
     PointNode* a = graph->AddNode(Int3(0, 0, 0));
     PointNode* b = graph->AddNode(Int3(1000, 0, 0));

@@ -163,6 +163,38 @@ TEST_F(GridQueryTest, LinecastsStopAtTheFirstBlockedCell)
     ListPool<GraphNode*>::Release(trace);
 }
 
+System::ArrayOf<Vector3>* ArrayOf(const std::vector<Vector3>& points)
+{
+    auto* a = System::ArrayOf<Vector3>::New(static_cast<int32_t>(points.size()));
+    for (size_t i = 0; i < points.size(); ++i)
+        a->Data()[i] = points[i];
+    return a;
+}
+
+TEST_F(GridQueryTest, GridNodesInAShapeLieInsideItsHull)
+{
+    grid->ScanInternal(nullptr);
+    // A triangle over cells (2..6, 2..6), its long side between the centres
+    // with x + z = 8 and those with x + z = 9.
+    auto* shape = ro2ded::New<UpdateShape>();
+    shape->SetConvex(true);
+    shape->SetPoints(ArrayOf({Cell(1.6f, 1.6f), Cell(6.9f, 1.6f), Cell(1.6f, 6.9f)}));
+    GridGraph::NodeList* list = grid->GetNodesInArea(shape);
+    ASSERT_NE(nullptr, list);
+    int32_t expected = 0;
+    for (int32_t z = 2; z <= 6; ++z)
+        for (int32_t x = 2; x <= 6; ++x)
+            expected += (x + z <= 8) ? 1 : 0;
+    EXPECT_EQ(expected, list->get_Count());
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        auto* node = static_cast<GridNode*>(list->At(i));
+        const int32_t x = node->nodeInGridIndex % grid->width, z = node->nodeInGridIndex / grid->width;
+        EXPECT_LE(x + z, 8) << x << ", " << z;
+    }
+    ListPool<GraphNode*>::Release(list);
+}
+
 TEST_F(GridQueryTest, AreaUpdatesChangeCellsAndRedoErosionAroundThem)
 {
     grid->ScanInternal(nullptr);

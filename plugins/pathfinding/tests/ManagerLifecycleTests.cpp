@@ -20,6 +20,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
@@ -278,5 +279,42 @@ TEST_F(ManagerLifecycleTest, WaitForPathReturnsThePathBeforeItReturns)
         EXPECT_EQ(0, AstarPath::waitDepth);
         objects.Delete(holder);
     }
+}
+
+// Creating a node writes every thread's search data: refused while the
+// path threads run, allowed while they are held.
+TEST_F(ManagerLifecycleTest, NodesAreCreatedOnlyWhileThePathThreadsAreHeld)
+{
+    AstarPath* astar = WakeManager(2);
+    PointGraph* graph = astar->data->pointGraph;
+    ASSERT_NE(nullptr, graph);
+    const int32_t before = graph->nodeCount;
+    EXPECT_EQ("System.InvalidOperationException", ManagedRaiseOf([&] { graph->AddNode(Int3(0, 0, 5000)); }).className);
+    EXPECT_EQ(before, graph->nodeCount);
+
+    astar->BlockUntilPathQueueBlocked();
+    PointNode* added = graph->AddNode(Int3(0, 0, 5000));
+    EXPECT_EQ(before + 1, graph->nodeCount);
+    EXPECT_NE(nullptr, added);
+    astar->PerformBlockingActions(false, true);
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+}
+
+TEST_F(ManagerLifecycleTest, StartUpAppliesTheManagersColoursAndKnowsItsVersion)
+{
+    AstarPath* astar = ro2ded::New<AstarPath>();
+    astar->colours = ro2ded::New<GraphDebugColors>();
+    astar->colours->unwalkableNodeColor = DazazEngine::Color{0, 0, 1, 1};
+    astar->SetUpReferences();
+    EXPECT_EQ((DazazEngine::Color{0, 0, 1, 1}), GraphDebugColors::UnwalkableNode);
+    // Without colours of its own the manager makes the defaults current.
+    AstarPath* plain = ro2ded::New<AstarPath>();
+    plain->SetUpReferences();
+    ASSERT_NE(nullptr, plain->colours);
+    EXPECT_EQ((DazazEngine::Color{1, 0, 0, 0.5f}), GraphDebugColors::UnwalkableNode);
+    AstarPath::active = nullptr;
+
+    const GraphFileVersion version = AstarPath::Version();
+    EXPECT_EQ("3.8.1", version.ToText());
 }
 } // namespace manager_lifecycle_tests

@@ -1,0 +1,157 @@
+// Navmesh segment casts (walks from triangle to neighbouring triangle) and
+// area updates over the triangles an update's bounds touch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
+#include "plugins/pathfinding/tests/GizmoRecorder.h"
+#include "plugins/pathfinding/tests/NavmeshCorridor.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace navmesh_cast_tests
+{
+using namespace Pathfinding;
+using DazazEngine::Vector3;
+
+class NavmeshCastTest : public navmesh_corridor::NavmeshCorridorTest
+{
+protected:
+    TriangleMeshNode* Under(Vector3 p)
+    {
+        return static_cast<TriangleMeshNode*>(graph->GetNearest(p, NearestNodeConstraint::None(), nullptr).node);
+    }
+    System::Collections::Generic::List<GraphNode*>* trace =
+        ro2ded::New<System::Collections::Generic::List<GraphNode*>>();
+};
+
+TEST_F(NavmeshCastTest, SegmentsOnTheSurfaceAreClear)
+{
+    GraphHitInfo hit;
+    // Both ends round to one integer point: no walk.
+    EXPECT_FALSE(NavmeshGraph::Linecast(graph, {0.5f, 0, 0.25f}, {0.50001f, 0, 0.25f}, nullptr, hit, trace));
+    EXPECT_EQ(Under({0.5f, 0, 0.25f}), hit.node);
+    EXPECT_EQ(0, trace->get_Count());
+    // The end in the start triangle: one containment test.
+    EXPECT_FALSE(NavmeshGraph::Linecast(graph, {0.8f, 0, 0.1f}, {0.9f, 0, 0.3f}, nullptr, hit, trace));
+    EXPECT_EQ(1, trace->get_Count());
+    // Up the corridor and round into its arm, triangle by triangle.
+    trace->Clear();
+    EXPECT_FALSE(NavmeshGraph::Linecast(graph, {0.5f, 0, 0.25f}, {0.5f, 0, 1.75f}, nullptr, hit, trace));
+    EXPECT_GE(trace->get_Count(), 3);
+    EXPECT_EQ(Under({0.5f, 0, 0.25f}), trace->At(0));
+    EXPECT_EQ(Under({0.5f, 0, 1.75f}), trace->At(trace->get_Count() - 1));
+    EXPECT_FALSE(graph->LinecastPlain({0.5f, 0, 1.5f}, {2.75f, 0, 1.5f}));
+}
+
+TEST_F(NavmeshCastTest, LeavingTheSurfaceStopsAtTheEdgeCrossed)
+{
+    GraphHitInfo hit;
+    // Out through the left side x = 0.
+    EXPECT_TRUE(NavmeshGraph::Linecast(graph, {0.5f, 0, 0.5f}, {-1, 0, 0.5f}, nullptr, hit));
+    EXPECT_NEAR(0.0f, hit.point.x, 1e-4f);
+    EXPECT_NEAR(0.5f, hit.point.z, 1e-4f);
+    EXPECT_EQ(0.0f, hit.edgeDirection.x) << "along the edge";
+    EXPECT_NE(0.0f, hit.edgeDirection.z);
+    EXPECT_EQ(0.0f, hit.edgeOrigin.x);
+    // Cutting the inner corner of the L leaves through x = 1 below z = 1.
+    EXPECT_TRUE(graph->LinecastHit({0.5f, 0, 0.25f}, {2.75f, 0, 1.5f}, nullptr, hit));
+    EXPECT_NEAR(1.0f, hit.point.x, 1e-4f);
+    EXPECT_LT(hit.point.z, 1.0f);
+    // Through the line-cast capability as other code reaches it.
+    ASSERT_TRUE(ro2ded::IsInstance(graph, ro2ded::ClassOf<LinecastGraph>()));
+    EXPECT_TRUE(reinterpret_cast<LinecastGraph*>(graph)->Linecast({0.5f, 0, 0.5f}, {-1, 0, 0.5f}, nullptr, hit));
+}
+
+TEST_F(NavmeshCastTest, AnUnwalkableStartOrBadPointsAreRefused)
+{
+    GraphHitInfo hit;
+    TriangleMeshNode* start = Under({0.8f, 0, 0.1f});
+    start->SetWalkable(false);
+    EXPECT_TRUE(NavmeshGraph::Linecast(graph, {0.8f, 0, 0.1f}, {0.5f, 0, 1.5f}, start, hit));
+    EXPECT_EQ(hit.origin, hit.point);
+    EXPECT_EQ(hit.origin, hit.edgeOrigin);
+    EXPECT_NEAR(0.8f, hit.point.x, 1e-3f);
+    start->SetWalkable(true);
+
+    EXPECT_EQ("System.ArgumentException", ManagedRaiseOf(
+                                              [&] {
+                                                  NavmeshGraph::Linecast(graph, {NAN, 0, 0}, {1, 0, 1}, nullptr, hit);
+                                              })
+                                              .className);
+    EXPECT_EQ("System.ArgumentException",
+              ManagedRaiseOf(
+                  [&] {
+                      NavmeshGraph::Linecast(graph, {0, 0, 0}, {1, 0, INFINITY - INFINITY}, nullptr, hit);
+                  })
+                  .className);
+}
+
+TEST_F(NavmeshCastTest, AreaUpdatesReachTheTrianglesTheBoundsTouch)
+{
+    auto Update = [&](Vector3 centre, Vector3 size)
+    {
+        DazazEngine::Bounds b{};
+        b.set_center(centre);
+        b.set_size(size);
+        auto* update = ro2ded::New<GraphUpdateObject>(b);
+        update->changeWalkability = true;
+        update->walkableValue = false;
+        UpdatableGraph::Of(graph)->UpdateArea(update);
+    };
+    auto Closed = [&]
+    {
+        int32_t n = 0;
+        graph->ForEachNode([&](GraphNode* node) { n += node->IsWalkable() ? 0 : 1; });
+        return n;
+    };
+    EXPECT_EQ(UpdatableGraph::kMainThread, UpdatableGraph::Of(graph)->CanUpdateAsync(nullptr));
+    // Entirely above the surface: nothing, although it overlaps in XZ.
+    Update({0.5f, 3, 0.5f}, {0.4f, 1, 0.4f});
+    EXPECT_EQ(0, Closed());
+    // Far off to the side: nothing.
+    Update({10, 0, 10}, {1, 1, 1});
+    EXPECT_EQ(0, Closed());
+    // A small box strictly inside one triangle still reaches it.
+    Update({0.8f, 0, 0.1f}, {0.02f, 1, 0.02f});
+    EXPECT_EQ(1, Closed());
+    EXPECT_FALSE(Under({0.8f, 0, 0.1f})->IsWalkable());
+    // A box over the whole arm closes its four triangles.
+    Update({2, 0, 1.5f}, {1.8f, 1, 0.8f});
+    EXPECT_FALSE(Under({1.5f, 0, 1.5f})->IsWalkable());
+    EXPECT_FALSE(Under({2.5f, 0, 1.5f})->IsWalkable());
+    EXPECT_TRUE(Under({0.5f, 0, 1.5f})->IsWalkable());
+}
+
+TEST_F(NavmeshCastTest, EditorDrawingShowsLinksAndEdgesAndFollowsTheScale)
+{
+    GizmoRecord::Install();
+    graph->DrawGizmos(false);
+    EXPECT_EQ(0, static_cast<int32_t>(GizmoRecord::lines.size()));
+
+    int32_t links = 0, count = 0;
+    graph->ForEachNode(
+        [&](GraphNode* n)
+        {
+            ++count;
+            links += static_cast<TriangleMeshNode*>(n)->connections->get_Length();
+        });
+    graph->DrawGizmos(true);
+    EXPECT_EQ(links + 3 * count, static_cast<int32_t>(GizmoRecord::lines.size()));
+    EXPECT_EQ(2 * count, static_cast<int32_t>(GizmoRecord::colors.size())) << "node colour, then edge colour";
+
+    // An unwalkable triangle shows its edges only.
+    TriangleMeshNode* closed = Under({0.8f, 0, 0.1f});
+    closed->SetWalkable(false);
+    GizmoRecord::lines.clear();
+    graph->DrawGizmos(true);
+    EXPECT_EQ(links - closed->connections->get_Length() + 3 * count, static_cast<int32_t>(GizmoRecord::lines.size()));
+
+    // A changed scale moves the graph while it is drawn.
+    graph->scale = 2;
+    graph->DrawGizmos(true);
+    EXPECT_EQ(2000, graph->vertices->Data()[1].x);
+}
+} // namespace navmesh_cast_tests
