@@ -648,6 +648,7 @@ void UILabel::LabelMigrateSettings()
     }
     mLegacyWidth = mLegacyHeight = 0;
     mLegacyShrink = false;
+    UITools::FitColliderOf(get_gameObject(), true);
 }
 
 void UISymbolWidget::SymbolSetMaterial(DazazEngine::Material* value)

@@ -878,6 +878,7 @@ void UIWidget::WidgetMigrateSettings()
     const Vector3 ls = get_cachedTransform()->TransformGetLocalScale();
     width = std::abs(Mathf::MathfRoundToInt(ls.x));
     height = std::abs(Mathf::MathfRoundToInt(ls.y));
+    UITools::FitColliderOf(get_gameObject(), true);
 }
 
 // Class records.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "managed/engine/PhysicsComponents.h"
 #include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/UIGeometry.h"
 #include "plugins/UIToolkit/UILabel.h"
@@ -249,6 +250,14 @@ TEST_F(LabelTest, OldDataMigratesToAnOverflowAndSingleLineOnce)
         EXPECT_EQ(label->mLegacyWidth, 0);
         EXPECT_EQ(label->get_fontSize(), 16);
     }
+    // The migrated label's box collider takes its new rectangle.
+    UILabel* boxed = MakeLabel("ab");
+    auto* box = Add<DazazEngine::BoxCollider>(boxed->get_gameObject());
+    boxed->mLegacyWidth = 300;
+    boxed->MigrateSettings();
+    EXPECT_EQ(box->BoxColliderGetSize().x, 300.0f);
+    EXPECT_EQ(box->BoxColliderGetSize().y, float(boxed->get_height()));
+
     UILabel* old = MakeLabel("ab");
     old->mLinesUpgraded = false;
     old->mMaxLines = 3;
