@@ -399,6 +399,13 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     static System::String* PersistentRoot();
     static bool IsPlatformWithPackageUpdate();
     VersionInfo* get_remoteVersion() { return remoteVersion; }
+    // The start-up's update start: in bundle mode the version check (the
+    // remote version record, each server of serverUrls in turn); otherwise
+    // the callback at once. -1 asks for the local version's record.
+    void StartUpdate(int32_t versionNumber, LoaderDoneCallback* done);
+    void CheckVersionOnServer(int32_t versionNumber, LoaderDoneCallback* done);
+    // The start-up's preload start: the callback at once without bundle mode.
+    void StartPreload(LoaderDoneCallback* done);
     bool CheckPackageVersion(LoaderDoneCallback* callback);
     bool CheckIndexVersion(LoaderDoneCallback* callback);
     void SaveIndex(bool takeRemoteVersion);

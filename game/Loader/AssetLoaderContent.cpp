@@ -15,10 +15,12 @@
 #include "game/Platform/FileCompression.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Caching.h"
+#include "managed/engine/WWW.h"
 #include "managed/engine/WebRequest.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/DateTime.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/IO/Stream.h"
@@ -226,6 +228,78 @@ bool AssetLoader::IsPlatformWithPackageUpdate()
 {
     const int32_t platform = DeviceServices::CurrentPlatform();
     return platform == asset_loader_content::kWindowsPlayer || platform == asset_loader_content::kAndroid;
+}
+
+void AssetLoader::StartUpdate(int32_t versionNumber, LoaderDoneCallback* done)
+{
+    if (bundleMode == 0)
+    {
+        if (done != nullptr)
+            done->Invoke();
+        return;
+    }
+    CheckVersionOnServer(versionNumber, done);
+}
+
+void AssetLoader::CheckVersionOnServer(int32_t versionNumber, LoaderDoneCallback* done)
+{
+    ReportStatus(asset_loader_content::S("Checking the content version"));
+    if (localVersion == nullptr)
+    {
+        localVersion = LoadVersion();
+        GameLog::Log(localVersion != nullptr ? localVersion->ToStringImpl()
+                                             : asset_loader_content::S("AssetLoader: no local version record"));
+    }
+    const int32_t number =
+        versionNumber != -1 ? versionNumber : (localVersion != nullptr ? localVersion->versionNumber : 0);
+    // The time stamp makes every fetch URL new, past any cache on the way.
+    System::String* url = asset_loader_content::S(asset_loader_content::U(serverUrl) + "/" +
+                                                  asset_loader_content::U(VersionInfo::FileNameOf(number)) +
+                                                  "?t=" + std::to_string(System::DateTime::get_Now().get_Ticks()));
+    GameLog::Log(System::String::Concat(asset_loader_content::S("AssetLoader: version record from "), url));
+    AssetLoader* self = this;
+    auto* received = WwwDoneCallback::FromLambda(
+        [self, done](DazazEngine::WWW* www)
+        {
+            VersionInfo* remote = VersionInfo::FromJson(www->get_text());
+            if (remote == nullptr)
+                self->ReportError(asset_loader_content::S("AssetLoader: the version record does not read"));
+            self->remoteVersion = remote;
+            GameLog::Log(remote->ToStringImpl());
+            if (self->localVersion == nullptr || self->localVersion->versionNumber != remote->versionNumber)
+                self->SaveVersion();
+            if (done != nullptr)
+                done->Invoke();
+        });
+    auto* failed = LoaderTextCallback::FromLambda(
+        [self, versionNumber, done](System::String* text)
+        {
+            // The next server, if any, gets its own attempts; the one that
+            // answers serves every later fetch of the run.
+            const int32_t at = self->serverUrls != nullptr ? self->serverUrls->IndexOf(self->serverUrl) : -1;
+            if (at >= 0 && at + 1 < self->serverUrls->get_Count())
+            {
+                self->serverUrl = self->serverUrls->get_Item(at + 1);
+                self->CheckVersionOnServer(versionNumber, done);
+                return;
+            }
+            System::String* message =
+                System::String::Concat(asset_loader_content::S("The content server cannot be reached: "), text);
+            if (self->onError != nullptr)
+                self->onError->Invoke(message);
+            else
+                self->ReportStatus(message);
+            ro2ded::RaiseInvalidOperationException(asset_loader_content::U(text).c_str());
+        });
+    WebFetch(this, url, received, failed, 3, 2.0f);
+}
+
+void AssetLoader::StartPreload(LoaderDoneCallback* done)
+{
+    if (bundleMode != 0)
+        GameLog::Log(asset_loader_content::S("AssetLoader: bundle preloading is not part of this build"));
+    if (done != nullptr)
+        done->Invoke();
 }
 
 bool AssetLoader::CheckPackageVersion(LoaderDoneCallback* callback)
