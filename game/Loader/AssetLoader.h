@@ -404,7 +404,8 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     // the callback at once. -1 asks for the local version's record.
     void StartUpdate(int32_t versionNumber, LoaderDoneCallback* done);
     void CheckVersionOnServer(int32_t versionNumber, LoaderDoneCallback* done);
-    // The start-up's preload start: the callback at once without bundle mode.
+    // The start-up's preload start: in bundle mode the bundles flagged
+    // preload and the shader table; otherwise the callback at once.
     void StartPreload(LoaderDoneCallback* done);
     bool CheckPackageVersion(LoaderDoneCallback* callback);
     bool CheckIndexVersion(LoaderDoneCallback* callback);

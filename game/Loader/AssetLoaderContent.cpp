@@ -296,10 +296,16 @@ void AssetLoader::CheckVersionOnServer(int32_t versionNumber, LoaderDoneCallback
 
 void AssetLoader::StartPreload(LoaderDoneCallback* done)
 {
-    if (bundleMode != 0)
-        GameLog::Log(asset_loader_content::S("AssetLoader: bundle preloading is not part of this build"));
-    if (done != nullptr)
-        done->Invoke();
+    if (bundleMode == 0)
+    {
+        if (done != nullptr)
+            done->Invoke();
+        return;
+    }
+    auto* routine = ro2ded::New<PreloadRoutine>();
+    routine->loader = this;
+    routine->done = done;
+    StartRoutine(routine);
 }
 
 bool AssetLoader::CheckPackageVersion(LoaderDoneCallback* callback)

@@ -6,7 +6,9 @@
 #include "game/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
+#include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/SceneManager.h"
+#include "managed/engine/Shader.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebRequest.h"
@@ -789,6 +791,130 @@ bool SendRequestRoutine::MoveNextImpl()
 void SendRequestRoutine::DefineClass(ro2ded::ClassBuilder<SendRequestRoutine>& c)
 {
     DefineRoutine(c, "SendRequestRoutine");
+}
+
+// ---- Preloading ----
+
+void PreloadRoutine::FillShaderTable(DazazEngine::AssetBundle* bundle)
+{
+    DazazEngine::AssetBundle::Objects* shaders =
+        bundle->AssetBundleLoadAllAssets(System::Type::Of<DazazEngine::Shader>());
+    const int32_t count = shaders != nullptr ? shaders->get_Length() : 0;
+    loader->shaderTable = ro2ded::New<ShaderTable>(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* shader = ro2ded::As<DazazEngine::Shader>((*shaders)[i]);
+        if (!asset_loader_routines::IsLive(shader))
+            continue;
+        System::String* name = shader->get_name();
+        if (loader->shaderTable->ContainsKey(name))
+        {
+            GameLog::LogError(
+                System::String::Concat(asset_loader_routines::S("AssetLoader: a second shader named "), name));
+            continue;
+        }
+        loader->shaderTable->Add(name, shader);
+    }
+    DazazEngine::Shader::WarmupAllShaders();
+}
+
+bool PreloadRoutine::MoveNextImpl()
+{
+    for (;;)
+    {
+        switch (state)
+        {
+        case 0:
+        {
+            System::String* key = asset_loader_routines::S(kLaunchedKey);
+            if (DazazEngine::PlayerPrefs::GetInt(key, 0) == 1)
+                label = asset_loader_routines::S("Loading");
+            else
+            {
+                label = asset_loader_routines::S("Preparing the first start");
+                DazazEngine::PlayerPrefs::PlayerPrefsSetInt(key, 1);
+                DazazEngine::PlayerPrefs::Save();
+            }
+            loader->ReportStatus(label);
+            BundleIndex* index = loader->index;
+            loader->loadedBundles = ro2ded::New<LoadedBundles>(index != nullptr ? index->entries->get_Count() : 0);
+            stack = ro2ded::New<System::Collections::Generic::Stack<BundleEntry*>>();
+            if (index != nullptr)
+                for (auto pair : *index->entries)
+                {
+                    BundleEntry* flagged = pair.get_Value();
+                    if (!flagged->preload)
+                        continue;
+                    stack->Push(flagged);
+                    auto* dependencies = ro2ded::New<System::Collections::Generic::List<BundleEntry*>>();
+                    loader->CollectDependencies(flagged, dependencies);
+                    for (BundleEntry* dependency : *dependencies)
+                        stack->Push(dependency);
+                }
+            total = stack->get_Count();
+            state = 1;
+            continue;
+        }
+        case 1:
+        {
+            if (stack->get_Count() == 0)
+            {
+                state = 3;
+                continue;
+            }
+            const int32_t percent = total > 0 ? (total - stack->get_Count()) * 100 / total : 0;
+            loader->ReportStatus(
+                asset_loader_routines::S(asset_loader_routines::U(label) + " " + std::to_string(percent) + "%"));
+            entry = stack->Pop();
+            if (loader->loadedBundles->ContainsKey(entry->name))
+                continue;
+            System::String* path = loader->EntryPath(entry);
+            request = path != nullptr ? DazazEngine::AssetBundle::LoadFromFileAsync(
+                                            path, 0, static_cast<uint64_t>(loader->PackedOffset(entry)))
+                                      : nullptr;
+            current = request;
+            state = 2;
+            return true;
+        }
+        case 2:
+        {
+            current = nullptr;
+            state = 1;
+            DazazEngine::AssetBundle* bundle = request != nullptr ? asset_loader_routines::BundleOf(request) : nullptr;
+            request = nullptr;
+            if (!asset_loader_routines::IsLive(bundle))
+            {
+                GameLog::LogError(System::String::Concat(asset_loader_routines::S("AssetLoader: the preload bundle "),
+                                                         entry->name, asset_loader_routines::S(" did not load")));
+                continue;
+            }
+            record = loader->RegisterLoadedBundle(entry->name, bundle);
+            if (System::String::Equals(entry->name, asset_loader_routines::S(kShaderBundle)))
+            {
+                FillShaderTable(bundle);
+                continue;
+            }
+            // The assets are loaded to have them ready; nothing keeps them here.
+            current = bundle->AssetBundleLoadAllAssetsAsync(System::Type::Of<DazazEngine::Object>());
+            return true;
+        }
+        case 3:
+            loader->BuildBackgroundQueue();
+            loader->SaveRemoteVersion();
+            loader->ReportStatus(asset_loader_routines::S("Content loaded"));
+            state = 4;
+            if (done != nullptr)
+                done->Invoke();
+            return false;
+        default:
+            return false;
+        }
+    }
+}
+
+void PreloadRoutine::DefineClass(ro2ded::ClassBuilder<PreloadRoutine>& c)
+{
+    DefineRoutine(c, "PreloadRoutine");
 }
 
 void AssetLoader::WebFetch(DazazEngine::MonoBehaviour* host, System::String* url, WwwDoneCallback* onDone,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ro2ded/System/Collections/Generic/Stack.h"
+
 #include <cstdint>
 
 #include "game/Loader/AssetLoader.h"
@@ -82,6 +84,29 @@ struct TextureFetchRoutine : LoaderRoutine
     DazazEngine::WWW* www = nullptr;
     bool MoveNextImpl();
     static void DefineClass(ro2ded::ClassBuilder<TextureFetchRoutine>& c);
+};
+
+// Loads every bundle flagged preload with its dependencies (dependencies
+// first) and keeps them for the run; the shader bundle fills the shader
+// table and warms the shaders.
+struct PreloadRoutine : LoaderRoutine
+{
+    static constexpr const char* kLaunchedKey = "AssetLoader.preloaded";
+    static constexpr const char* kShaderBundle = "shaders";
+
+    AssetLoader* loader = nullptr;
+    LoaderDoneCallback* done = nullptr;
+    System::String* label = nullptr;
+    System::Collections::Generic::Stack<BundleEntry*>* stack = nullptr;
+    int32_t total = 0;
+    BundleEntry* entry = nullptr;
+    DazazEngine::AsyncOperation* request = nullptr;
+    LoadedBundle* record = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<PreloadRoutine>& c);
+
+private:
+    void FillShaderTable(DazazEngine::AssetBundle* bundle);
 };
 
 // A GET with a number of attempts over the web request or the WWW.

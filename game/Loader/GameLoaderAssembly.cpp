@@ -21,8 +21,8 @@ void DefineGameLoaderClasses()
                           LoaderStopwatch, AssetLoader, TrackedRecord, HolderTracker, PrefabPool, SpawnPool>();
     ro2ded::DefineClasses<LoadAllAssetsRoutine, DeferredUnloadRoutine, BundlePumpRoutine, GroupLoadRoutine,
                           AssetPumpRoutine, TextureFetchRoutine, RetryingRequestRoutine, RetryingWwwRoutine,
-                          SendRequestRoutine, SceneLoadRoutine, BundleSceneLoadRoutine, SceneUnloadRoutine,
-                          DownloadNowRoutine, BackgroundDownloadRoutine>();
+                          PreloadRoutine, SendRequestRoutine, SceneLoadRoutine, BundleSceneLoadRoutine,
+                          SceneUnloadRoutine, DownloadNowRoutine, BackgroundDownloadRoutine>();
     ro2ded::DefineClasses<VersionInfo, PackageFile, PackageManifest>();
 }
 

@@ -19,6 +19,8 @@ void LoadingScreen::Show(System::String* buildText)
 void LoadingScreen::Hide()
 {
     s_Shown = false;
+    s_BuildText = nullptr;
+    s_StatusText = nullptr;
     s_StatusVisible = false;
     s_Parent = nullptr;
 }

@@ -25,6 +25,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/WWW.h"
@@ -977,5 +978,45 @@ TEST_F(AssetLoaderTest, StatusTextsAreLoggedAndPassedOnWhenAsked)
     m_Loader->onStatus = LoaderTextCallback::FromLambda([](String* text) { Events().push_back(U(text)); });
     m_Loader->ReportStatus(S("downloading"));
     EXPECT_EQ((std::vector<std::string>{"downloading"}), Events());
+}
+
+TEST_F(AssetLoaderTest, PreloadLoadsFlaggedBundlesAfterTheirDependenciesAndFillsTheShaderTable)
+{
+    DazazEngine::PlayerPrefs::DeleteKey(S(PreloadRoutine::kLaunchedKey));
+    AddBundle("common");
+    AddBundle("ui", {"common"})->preload = true;
+    AddBundle("hud", {"common"})->preload = true;
+    AddBundle("later");
+    AddBundle(PreloadRoutine::kShaderBundle)->preload = true;
+    m_Loader->onStatus = LoaderTextCallback::FromLambda([](String* text) { Events().push_back(U(text)); });
+    static bool done = false;
+    done = false;
+    m_Loader->StartPreload(LoaderDoneCallback::FromLambda([] { done = true; }));
+    ASSERT_TRUE(RunUntil([] { return done; }));
+    for (const char* name : {"common", "ui", "hud", PreloadRoutine::kShaderBundle})
+        EXPECT_TRUE(IsLoaded(name)) << name;
+    EXPECT_FALSE(IsLoaded("later"));
+    // The shared dependency loads once but counts twice: five pops, 0 to 80 %.
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ(Events().front(), "Preparing the first start");
+    EXPECT_EQ(std::count_if(Events().begin(), Events().end(), [](const std::string& e) { return e.back() == '%'; }), 5);
+    EXPECT_EQ(Events().back(), "Content loaded");
+    ASSERT_NE(m_Loader->shaderTable, nullptr);
+    EXPECT_EQ(m_Loader->shaderTable->get_Count(), 0);
+
+    // A second start shows the other label and writes nothing.
+    Events().clear();
+    done = false;
+    for (const char* name : {"common", "ui", "hud", PreloadRoutine::kShaderBundle})
+        m_Loader->GetLoadedBundle(S(name))->bundle->Unload(true);
+    m_Loader->StartPreload(LoaderDoneCallback::FromLambda([] { done = true; }));
+    ASSERT_TRUE(RunUntil([] { return done; }));
+    EXPECT_EQ(Events().front(), "Loading");
+    // Without bundle mode the callback runs at once.
+    AssetLoader::bundleMode = 0;
+    done = false;
+    m_Loader->StartPreload(LoaderDoneCallback::FromLambda([] { done = true; }));
+    EXPECT_TRUE(done);
+    AssetLoader::bundleMode = 1;
 }
 } // namespace asset_loader_tests

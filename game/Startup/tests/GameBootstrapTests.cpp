@@ -326,3 +326,53 @@ TEST_F(GameBootstrapTest, TheVersionCheckMovesToTheNextServerAndKeepsIt)
     loader->persistentRootOverride = nullptr;
 }
 } // namespace game_bootstrap_tests
+
+namespace loading_screen_tests
+{
+class LoadingScreenTest : public StartupWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupWorldTest::SetUp();
+        LoadingScreen::Hide();
+    }
+    void TearDown() override
+    {
+        LoadingScreen::Hide();
+        StartupWorldTest::TearDown();
+    }
+};
+
+TEST_F(LoadingScreenTest, TheStatusLineStartsHiddenAndEmptyTextHidesIt)
+{
+    LoadingScreen::SetText(S("too early"));
+    EXPECT_FALSE(LoadingScreen::s_Shown);
+    EXPECT_EQ(LoadingScreen::s_StatusText, nullptr);
+
+    LoadingScreen::Show(S("Build 1"));
+    EXPECT_FALSE(LoadingScreen::s_StatusVisible);
+    LoadingScreen::SetText(S("Connecting"));
+    EXPECT_TRUE(LoadingScreen::s_StatusVisible);
+    LoadingScreen::SetText(S(""));
+    EXPECT_FALSE(LoadingScreen::s_StatusVisible);
+    EXPECT_EQ(U(LoadingScreen::s_StatusText), "Connecting");
+    LoadingScreen::SetText(S("Loading"));
+    EXPECT_TRUE(LoadingScreen::s_StatusVisible);
+
+    // A shown screen is kept as it is.
+    LoadingScreen::Show(S("Build 2"));
+    EXPECT_EQ(U(LoadingScreen::s_BuildText), "Build 1");
+    EXPECT_TRUE(LoadingScreen::s_StatusVisible);
+
+    auto* parent = ro2ded::New<DazazEngine::GameObject>(S("UI"));
+    LoadingScreen::Attach(nullptr);
+    EXPECT_EQ(LoadingScreen::s_Parent, nullptr);
+    LoadingScreen::Attach(parent);
+    EXPECT_EQ(LoadingScreen::s_Parent, parent);
+    GameBootstrap::HideLoadingScreen();
+    EXPECT_FALSE(LoadingScreen::s_Shown);
+    LoadingScreen::Attach(parent);
+    EXPECT_EQ(LoadingScreen::s_Parent, nullptr);
+}
+} // namespace loading_screen_tests
