@@ -468,12 +468,11 @@ void AssetLoader::ApplyIndexDiff(BundleIndexDiff* diff, LoaderDoneCallback* call
         diff->newRevision != index->revision)
     {
         DeleteRemovedBundles(diff);
-        // The download of the changed bundles belongs to the update flow,
-        // which is not part of this loader yet.
-        GameLog::Log(asset_loader_content::S("AssetLoader: index revision " + std::to_string(diff->newRevision) +
-                                             " is not installed by this build"));
-        if (callback != nullptr)
-            callback->Invoke();
+        auto* routine = ro2ded::New<UpdateDownloadRoutine>();
+        routine->loader = this;
+        routine->diff = diff;
+        routine->done = callback;
+        StartRoutine(routine);
         return;
     }
     if (diff == nullptr || index == nullptr || diff->oldRevision != index->revision)

@@ -1,9 +1,13 @@
 #include "game/Loader/AssetLoaderRoutines.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "game/GameLog/GameLog.h"
+#include "game/Loader/FileStore.h"
+#include "game/Loader/ZipWorker.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/PlayerPrefs.h"
@@ -15,6 +19,8 @@
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/IO/Stream.h"
+#include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace asset_loader_routines
@@ -791,6 +797,250 @@ bool SendRequestRoutine::MoveNextImpl()
 void SendRequestRoutine::DefineClass(ro2ded::ClassBuilder<SendRequestRoutine>& c)
 {
     DefineRoutine(c, "SendRequestRoutine");
+}
+
+// ---- Update download ----
+
+namespace asset_loader_routines
+{
+double NowSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace asset_loader_routines
+
+void UpdateDownloadRoutine::Plan()
+{
+    BundleIndex* index = loader->index;
+    BundleIndex* package = loader->packageIndex;
+    const bool background = index != nullptr && index->hasBackgroundPart && loader->backgroundList != nullptr &&
+                            loader->backgroundList->items != nullptr;
+    for (BundleEntry* changed : *diff->changed)
+    {
+        BundleEntry* current = index != nullptr ? index->GetEntry(changed->name) : nullptr;
+        bool present = false;
+        if (current != nullptr && current->fileRevision == changed->fileRevision)
+        {
+            BundleEntry* shipped = package != nullptr ? package->GetEntry(changed->name) : nullptr;
+            System::String* local = changed->FileLocation(downloadFolder);
+            present = (shipped != nullptr && shipped->fileRevision == changed->fileRevision) ||
+                      (local != nullptr && FileStore::FileExists(local));
+        }
+        if (present)
+        {
+            skipped += 1;
+            loader->remainingBytes -= changed->size;
+            continue;
+        }
+        if (background && loader->backgroundList->items->ContainsKey(changed->name))
+        {
+            // The background download fetches it later.
+            loader->remainingBytes -= changed->size;
+            index->entries->set_Item(changed->name, changed);
+            continue;
+        }
+        queue->Enqueue(changed);
+    }
+    toDownload = queue->get_Count();
+    const int32_t listed = loader->backgroundList != nullptr && loader->backgroundList->items != nullptr
+                               ? loader->backgroundList->items->get_Count()
+                               : 0;
+    GameLog::Log(asset_loader_routines::S("AssetLoader: update of " + std::to_string(diff->changed->get_Count()) +
+                                          " changed bundles: " + std::to_string(skipped) + " present, " +
+                                          std::to_string(toDownload) + " to download, " + std::to_string(listed) +
+                                          " in the background list"));
+}
+
+void UpdateDownloadRoutine::Complete()
+{
+    if (ZipWorker* worker = ZipWorker::get_Instance())
+        worker->StopWorker();
+    BundleIndex* index = loader->index;
+    if (!loader->failed)
+    {
+        loader->ReportStatus(asset_loader_routines::S("Update installed"));
+        index->revision = diff->newRevision;
+        index->buildA = diff->newBuildA;
+        index->buildB = diff->newBuildB;
+        index->buildC = diff->newBuildC;
+    }
+    loader->SaveIndex(!loader->failed);
+    if (index->hasBackgroundPart)
+        loader->SaveBackgroundList();
+    loader->indexDirty = false;
+    const int64_t ms = static_cast<int64_t>((asset_loader_routines::NowSeconds() - startSeconds) * 1000.0);
+    char elapsed[64];
+    std::snprintf(elapsed, sizeof(elapsed), "%02lld:%02lld:%02lld.%02lld", static_cast<long long>(ms / 3600000),
+                  static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
+                  static_cast<long long>(ms % 1000 / 10));
+    GameLog::Log(asset_loader_routines::S(std::string("AssetLoader: update took ") + elapsed));
+    if (loader->failed)
+    {
+        if (loader->onError != nullptr)
+            loader->onError->Invoke(asset_loader_routines::S("The update could not be installed."));
+    }
+    else if (done != nullptr)
+        done->Invoke();
+    if (loader->updateEndedEvent != nullptr)
+        loader->updateEndedEvent->Invoke();
+}
+
+bool UpdateDownloadRoutine::MoveNextImpl()
+{
+    switch (state)
+    {
+    case 0:
+    {
+        loader->ReportStatus(asset_loader_routines::S("Updating the content"));
+        if (!loader->CheckDiskSpace(diff->totalBytes))
+        {
+            state = 2;
+            return false;
+        }
+        loader->indexDirty = true;
+        if (loader->updateStartedEvent != nullptr)
+            loader->updateStartedEvent->Invoke();
+        startSeconds = asset_loader_routines::NowSeconds();
+        baseUrl = loader->serverUrl;
+        downloadFolder = loader->DownloadFolder();
+        loader->finishedCount = 0;
+        loader->remainingCount = 0;
+        loader->remainingBytes = diff->totalBytes;
+        queue = ro2ded::New<System::Collections::Generic::Queue<BundleEntry*>>();
+        Plan();
+        if (ZipWorker* worker = ZipWorker::get_Instance())
+            worker->StartWorker();
+        state = 1;
+        [[fallthrough]];
+    }
+    case 1:
+        if (loader->finishedCount < toDownload)
+        {
+            while (queue->get_Count() > 0 && loader->remainingCount < kMaxInFlight)
+            {
+                auto* one = ro2ded::New<EntryDownloadRoutine>();
+                one->loader = loader;
+                one->entry = queue->Dequeue();
+                one->downloadFolder = downloadFolder;
+                one->url = one->entry->ArchiveLocation(baseUrl);
+                loader->remainingCount += 1;
+                loader->StartRoutine(one);
+            }
+            current = nullptr;
+            return true;
+        }
+        state = 2;
+        Complete();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void EntryDownloadRoutine::FailStore(const std::string& text)
+{
+    loader->OnBundleDownloadFailed(entry, asset_loader_routines::S(text));
+}
+
+void EntryDownloadRoutine::OnBytes(System::ArrayOf<uint8_t>* bytes)
+{
+    if (!System::String::IsNullOrEmpty(entry->hash))
+    {
+        System::String* digest = System::Security::Cryptography::MD5::HexDigest(bytes);
+        if (!System::String::Equals(digest, entry->hash))
+        {
+            loader->OnBundleDownloadFailed(
+                entry, asset_loader_routines::S("AssetLoader: " + asset_loader_routines::U(url) +
+                                                " should have digest " + asset_loader_routines::U(entry->hash) +
+                                                " but has " + asset_loader_routines::U(digest)));
+            return;
+        }
+    }
+    // Names from the server never leave the download folder.
+    System::String* location =
+        AssetLoader::IsUnsafeBundleName(entry->name) ? nullptr : entry->FileLocation(downloadFolder);
+    if (location == nullptr)
+        return FailStore("AssetLoader: refused to store the bundle named " + asset_loader_routines::U(entry->name));
+    if (entry->kind == BundleEntry::kZipArchive)
+    {
+        std::string folder = asset_loader_routines::U(location);
+        folder = folder.substr(0, folder.find_last_of('/'));
+        EntryDownloadRoutine* self = this;
+        ZipWorker::QueueUnzipStream(
+            url, asset_loader_routines::S(folder), ro2ded::New<System::IO::MemoryStream>(bytes),
+            ZipTaskDoneCallback::FromLambda([self](ZipTask*) { self->loader->OnBundleDownloaded(self->entry); }),
+            ZipTaskFailedCallback::FromLambda(
+                [self](System::String* error)
+                {
+                    self->FailStore("AssetLoader: unpacking " + asset_loader_routines::U(self->url) +
+                                    " failed: " + asset_loader_routines::U(error));
+                }));
+        return;
+    }
+    try
+    {
+        FileStore::WriteBytes(location, bytes);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        return FailStore("AssetLoader: writing " + asset_loader_routines::U(location) +
+                         " failed: " + asset_loader_routines::U(e.GetException()->get_Message()));
+    }
+    loader->OnBundleDownloaded(entry);
+}
+
+bool EntryDownloadRoutine::MoveNextImpl()
+{
+    switch (state)
+    {
+    case 0:
+    {
+        if (url == nullptr || AssetLoader::IsUnsafeBundleName(entry->name))
+        {
+            state = 2;
+            // Counted as finished and reported; the report's exception ends
+            // only this routine.
+            try
+            {
+                FailStore("AssetLoader: refused to fetch the bundle named " + asset_loader_routines::U(entry->name));
+            }
+            catch (const ro2ded::ManagedException&)
+            {
+            }
+            return false;
+        }
+        EntryDownloadRoutine* self = this;
+        auto* fetch = ro2ded::New<RetryingRequestRoutine>();
+        fetch->url = url;
+        fetch->maxAttempts = 3;
+        fetch->retryDelay = 2.0f;
+        fetch->onDone = WebRequestDoneCallback::FromLambda(
+            [self](DazazEngine::Networking::DazazWebRequest* request)
+            {
+                DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
+                self->OnBytes(handler != nullptr ? handler->get_data() : nullptr);
+            });
+        fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text)
+                                                        { self->loader->OnBundleDownloadFailed(self->entry, text); });
+        current = loader->StartRoutine(fetch);
+        state = 1;
+        return true;
+    }
+    default:
+        current = nullptr;
+        state = 2;
+        return false;
+    }
+}
+
+void UpdateDownloadRoutine::DefineClass(ro2ded::ClassBuilder<UpdateDownloadRoutine>& c)
+{
+    DefineRoutine(c, "UpdateDownloadRoutine");
+}
+
+void EntryDownloadRoutine::DefineClass(ro2ded::ClassBuilder<EntryDownloadRoutine>& c)
+{
+    DefineRoutine(c, "EntryDownloadRoutine");
 }
 
 // ---- Preloading ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ro2ded/System/Collections/Generic/Queue.h"
 #include "platform/ro2ded/System/Collections/Generic/Stack.h"
 
 #include <cstdint>
@@ -107,6 +108,44 @@ struct PreloadRoutine : LoaderRoutine
 
 private:
     void FillShaderTable(DazazEngine::AssetBundle* bundle);
+};
+
+// Downloads the changed bundles of an index difference, at most five at a
+// time, then moves the index to the new revision.
+struct UpdateDownloadRoutine : LoaderRoutine
+{
+    static constexpr int32_t kMaxInFlight = 5;
+
+    AssetLoader* loader = nullptr;
+    BundleIndexDiff* diff = nullptr;
+    LoaderDoneCallback* done = nullptr;
+    double startSeconds = 0.0;
+    System::String* baseUrl = nullptr;
+    System::String* downloadFolder = nullptr;
+    System::Collections::Generic::Queue<BundleEntry*>* queue = nullptr;
+    int32_t skipped = 0;
+    int32_t toDownload = 0;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<UpdateDownloadRoutine>& c);
+
+private:
+    void Plan();
+    void Complete();
+};
+
+// One bundle of an update: fetched with retries, its digest checked, then
+// stored or unpacked into the download folder.
+struct EntryDownloadRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    BundleEntry* entry = nullptr;
+    System::String* url = nullptr;
+    System::String* downloadFolder = nullptr;
+    bool MoveNextImpl();
+    void OnBytes(System::ArrayOf<uint8_t>* bytes);
+    // A file that cannot be stored counts as finished and fails the update.
+    void FailStore(const std::string& text);
+    static void DefineClass(ro2ded::ClassBuilder<EntryDownloadRoutine>& c);
 };
 
 // A GET with a number of attempts over the web request or the WWW.

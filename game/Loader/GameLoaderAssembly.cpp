@@ -21,8 +21,9 @@ void DefineGameLoaderClasses()
                           LoaderStopwatch, AssetLoader, TrackedRecord, HolderTracker, PrefabPool, SpawnPool>();
     ro2ded::DefineClasses<LoadAllAssetsRoutine, DeferredUnloadRoutine, BundlePumpRoutine, GroupLoadRoutine,
                           AssetPumpRoutine, TextureFetchRoutine, RetryingRequestRoutine, RetryingWwwRoutine,
-                          PreloadRoutine, SendRequestRoutine, SceneLoadRoutine, BundleSceneLoadRoutine,
-                          SceneUnloadRoutine, DownloadNowRoutine, BackgroundDownloadRoutine>();
+                          PreloadRoutine, UpdateDownloadRoutine, EntryDownloadRoutine, SendRequestRoutine,
+                          SceneLoadRoutine, BundleSceneLoadRoutine, SceneUnloadRoutine, DownloadNowRoutine,
+                          BackgroundDownloadRoutine>();
     ro2ded::DefineClasses<VersionInfo, PackageFile, PackageManifest>();
 }
 

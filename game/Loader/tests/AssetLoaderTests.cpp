@@ -9,9 +9,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,11 +33,13 @@
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebRequest.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZipTestBuilder.h"
 
 namespace asset_loader_tests
 {
@@ -1018,5 +1022,146 @@ TEST_F(AssetLoaderTest, PreloadLoadsFlaggedBundlesAfterTheirDependenciesAndFills
     m_Loader->StartPreload(LoaderDoneCallback::FromLambda([] { done = true; }));
     EXPECT_TRUE(done);
     AssetLoader::bundleMode = 1;
+}
+
+// ---- The update download of an index difference ----
+
+class UpdateDownloadTest : public AssetLoaderFetchTest
+{
+protected:
+    void SetUp() override
+    {
+        AssetLoaderFetchTest::SetUp();
+        m_Loader->index->revision = 1;
+        m_Loader->serverUrl = S(m_Server.Url(""));
+        m_Loader->onError =
+            LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
+        m_Diff = ro2ded::New<BundleIndexDiff>();
+        m_Diff->oldRevision = 1;
+        m_Diff->newRevision = 2;
+        m_Diff->changed = ro2ded::New<System::Collections::Generic::List<BundleEntry*>>();
+    }
+
+    // A changed entry at revision 2 whose file the server holds.
+    BundleEntry* Changed(const std::string& name, const std::string& body, int32_t kind = 2, bool withHash = true)
+    {
+        auto* entry = ro2ded::New<BundleEntry>();
+        entry->name = S(name);
+        entry->fileRevision = 2;
+        entry->kind = kind;
+        entry->size = static_cast<int64_t>(body.size());
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(body.size()));
+        std::copy(body.begin(), body.end(), bytes->Data());
+        entry->hash = withHash ? System::Security::Cryptography::MD5::HexDigest(bytes) : S("");
+        m_Diff->changed->Add(entry);
+        m_Diff->totalBytes += entry->size;
+        return entry;
+    }
+
+    bool Apply()
+    {
+        m_Loader->ApplyIndexDiff(m_Diff, LoaderDoneCallback::FromLambda([] { Events().push_back("done"); }));
+        return RunUntil([] { return !Events().empty(); }, 20000);
+    }
+
+    std::string Downloaded(const std::string& relative) { return m_Folder.path() + "/download/" + relative; }
+
+    BundleIndexDiff* m_Diff = nullptr;
+};
+
+TEST_F(UpdateDownloadTest, TenChangedFilesNeverHaveMoreThanFiveRequestsOpen)
+{
+    auto open = std::make_shared<std::atomic<int>>(0);
+    auto most = std::make_shared<std::atomic<int>>(0);
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::string name = "b" + std::to_string(i);
+        Changed(name, "body of " + name);
+        m_Server.Handle("/" + name + "_2",
+                        [open, most, name](const LoopbackHttpRequest&)
+                        {
+                            const int now = ++*open;
+                            int seen = most->load();
+                            while (now > seen && !most->compare_exchange_weak(seen, now))
+                            {
+                            }
+                            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                            --*open;
+                            LoopbackHttpReply reply;
+                            reply.body = "body of " + name;
+                            return reply;
+                        });
+    }
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    EXPECT_LE(most->load(), 5);
+    EXPECT_GE(most->load(), 2);
+    EXPECT_EQ(m_Server.RequestCount(), 10);
+    EXPECT_EQ(m_Loader->index->revision, 2);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(std::filesystem::exists(Downloaded("b" + std::to_string(i) + "_2"))) << i;
+}
+
+TEST_F(UpdateDownloadTest, ADigestMismatchFailsTheUpdateAndTheIndexKeepsItsRevision)
+{
+    BundleEntry* wrong = Changed("bad", "the real body");
+    wrong->hash = S("00000000000000000000000000000000");
+    m_Server.Route("/bad_2", "the real body");
+    Changed("good", "fine");
+    m_Server.Route("/good_2", "fine");
+    ASSERT_TRUE(Apply());
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "done"), 0);
+    EXPECT_EQ(Events().back(), "error:The update could not be installed.");
+    EXPECT_EQ(m_Loader->index->revision, 1);
+    EXPECT_FALSE(std::filesystem::exists(Downloaded("bad_2")));
+}
+
+TEST_F(UpdateDownloadTest, AZipEntryUnpacksIntoTheFolderOfItsNameUnderTheDownloadFolder)
+{
+    const std::vector<uint8_t> zip = TestZipBytes(m_Folder.path() + "/scratch.zip", {{"inner/file.txt", "hello"}});
+    Changed("pack/archive", std::string(zip.begin(), zip.end()), BundleEntry::kZipArchive);
+    LoopbackHttpReply reply;
+    reply.body.assign(zip.begin(), zip.end());
+    m_Server.Route("/pack/archive_2.zip", reply);
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    std::ifstream in(Downloaded("pack/inner/file.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hello");
+}
+
+// A file that cannot be stored ends the update through the error path
+// instead of leaving it waiting, and a name that would leave the download
+// folder is refused before anything is written.
+TEST_F(UpdateDownloadTest, FilesThatCannotBeStoredFailTheUpdateInsteadOfHangingIt)
+{
+    std::filesystem::create_directories(m_Folder.path() + "/download");
+    std::ofstream(Downloaded("blocked")) << "a file where a folder should be";
+    Changed("blocked/inside", "x");
+    m_Server.Route("/blocked/inside_2", "x");
+    Changed("../escaped", "y", 2, false);
+    m_Server.Route("/../escaped_2", "y");
+    ASSERT_TRUE(Apply());
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "done"), 0);
+    EXPECT_EQ(Events().back(), "error:The update could not be installed.");
+    EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/escaped_2"));
+    EXPECT_EQ(m_Loader->index->revision, 1);
+}
+
+TEST_F(UpdateDownloadTest, EntriesPresentAtTheirRevisionAreNotDownloaded)
+{
+    BundleEntry* local = AddBundle("here", {}, false);
+    local->fileRevision = 2;
+    std::filesystem::create_directories(m_Folder.path() + "/download");
+    std::ofstream(Downloaded("here_2")) << "already";
+    Changed("here", "already");
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    EXPECT_EQ(m_Server.RequestCount(), 0);
+    EXPECT_EQ(m_Loader->index->revision, 2);
 }
 } // namespace asset_loader_tests
