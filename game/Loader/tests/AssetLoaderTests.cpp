@@ -1110,6 +1110,7 @@ TEST_F(UpdateDownloadTest, ADigestMismatchFailsTheUpdateAndTheIndexKeepsItsRevis
     Changed("good", "fine");
     m_Server.Route("/good_2", "fine");
     ASSERT_TRUE(Apply());
+    ASSERT_TRUE(RunUntil([] { return Events().back() == "error:The update could not be installed."; }, 20000));
     for (int i = 0; i < 20; ++i)
         Frame();
     ASSERT_FALSE(Events().empty());
@@ -1144,6 +1145,7 @@ TEST_F(UpdateDownloadTest, FilesThatCannotBeStoredFailTheUpdateInsteadOfHangingI
     Changed("../escaped", "y", 2, false);
     m_Server.Route("/../escaped_2", "y");
     ASSERT_TRUE(Apply());
+    ASSERT_TRUE(RunUntil([] { return Events().back() == "error:The update could not be installed."; }, 20000));
     for (int i = 0; i < 20; ++i)
         Frame();
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "done"), 0);
