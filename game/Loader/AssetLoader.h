@@ -409,6 +409,11 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     void StartPreload(LoaderDoneCallback* done);
     bool CheckPackageVersion(LoaderDoneCallback* callback);
     bool CheckIndexVersion(LoaderDoneCallback* callback);
+    // Fetches the server's index for the remote revision and installs the
+    // difference, asking first off the local network.
+    void StartIndexCheck(LoaderDoneCallback* done);
+    void OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallback* done);
+    static constexpr const char* kIndexPath = "/index/";
     void SaveIndex(bool takeRemoteVersion);
     void SaveVersion();
     void SaveRemoteVersion();

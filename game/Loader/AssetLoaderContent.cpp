@@ -9,6 +9,7 @@
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/MessageBoxSeam.h"
 #include "game/Loader/ZipWorker.h"
 #include "game/Platform/AppUtil.h"
 #include "game/Platform/DeviceServices.h"
@@ -339,19 +340,80 @@ bool AssetLoader::CheckIndexVersion(LoaderDoneCallback* callback)
     if (index == nullptr || remoteVersion == nullptr)
         return true;
     if (index->runVersion == remoteVersion->versionNumber)
-        return index->revision >= remoteVersion->indexRevision;
-    if (index->revision == remoteVersion->indexRevision)
+    {
+        if (index->revision >= remoteVersion->indexRevision)
+            return true;
+    }
+    else if (index->revision == remoteVersion->indexRevision)
     {
         SaveIndex(true);
         return true;
     }
-    // The index download belongs to the update flow, not part of this loader
-    // yet: the flow goes on with the local index.
-    GameLog::Log(asset_loader_content::S("AssetLoader: index revision " + std::to_string(remoteVersion->indexRevision) +
-                                         " is available; index updates are not installed by this build"));
-    if (callback != nullptr)
-        callback->Invoke();
+    StartIndexCheck(callback);
     return false;
+}
+
+void AssetLoader::StartIndexCheck(LoaderDoneCallback* done)
+{
+    System::String* url = asset_loader_content::S(
+        asset_loader_content::U(serverUrl) + kIndexPath +
+        asset_loader_content::U(BundleIndex::CompressedIndexFileNameOf(remoteVersion->indexRevision)));
+    AssetLoader* self = this;
+    auto* fetch = ro2ded::New<RetryingRequestRoutine>();
+    fetch->url = url;
+    fetch->maxAttempts = 3;
+    fetch->retryDelay = 2.0f;
+    fetch->onDone = WebRequestDoneCallback::FromLambda(
+        [self, done](DazazEngine::Networking::DazazWebRequest* request)
+        {
+            DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
+            self->OnRemoteIndex(handler != nullptr ? handler->get_data() : nullptr, done);
+        });
+    fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text) { self->ReportError(text); });
+    StartRoutine(fetch);
+}
+
+void AssetLoader::OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallback* done)
+{
+    BundleIndex* remote = bytes != nullptr ? BundleIndex::Read(bytes, true) : nullptr;
+    if (remote == nullptr)
+        ReportError(asset_loader_content::S("AssetLoader: the server's bundle index does not read"));
+    const bool localNetwork = Reachability() == asset_loader_content::kLocalNetwork;
+    backgroundMode = localNetwork ? 1 : 0;
+    BundleIndexDiff* diff = BundleIndexDiff::Compute(index, remote);
+    // No difference: the same revision, or no index.
+    if (diff == nullptr)
+    {
+        ReportStatus(asset_loader_content::S("The content is up to date"));
+        if (done != nullptr)
+            done->Invoke();
+        return;
+    }
+    if (localNetwork || index->hasBackgroundPart || updateConfirmed)
+        return ApplyIndexDiff(diff, done);
+    AssetLoader* self = this;
+    const bool mandatory = remoteVersion != nullptr && remoteVersion->mandatory;
+    MessageBoxSeam::ShowDialog(asset_loader_content::S("An update of " +
+                                                       asset_loader_content::U(FormatSize(diff->totalBytes, true)) +
+                                                       " is available. Download it now?"),
+                               DialogAction::FromLambda(
+                                   [self, diff, done]
+                                   {
+                                       self->updateConfirmed = true;
+                                       self->ApplyIndexDiff(diff, done);
+                                   }),
+                               DialogAction::FromLambda(
+                                   [self, mandatory, done]
+                                   {
+                                       if (mandatory)
+                                       {
+                                           if (self->onError != nullptr)
+                                               self->onError->Invoke(nullptr);
+                                       }
+                                       else if (done != nullptr)
+                                           done->Invoke();
+                                   }),
+                               3, "Download", mandatory ? "Quit" : "Later");
 }
 
 void AssetLoader::SaveIndex(bool takeRemoteVersion)

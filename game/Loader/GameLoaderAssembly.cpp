@@ -3,6 +3,7 @@
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/BundleIndex.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/MessageBoxSeam.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/ZipWorker.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -24,7 +25,7 @@ void DefineGameLoaderClasses()
                           PreloadRoutine, UpdateDownloadRoutine, EntryDownloadRoutine, SendRequestRoutine,
                           SceneLoadRoutine, BundleSceneLoadRoutine, SceneUnloadRoutine, DownloadNowRoutine,
                           BackgroundDownloadRoutine>();
-    ro2ded::DefineClasses<VersionInfo, PackageFile, PackageManifest>();
+    ro2ded::DefineClasses<VersionInfo, PackageFile, PackageManifest, DialogAction>();
 }
 
 void RegisterGameLoaderClasses(void*)

@@ -125,13 +125,7 @@ DialogAction* GameBootstrap::Step(void (GameBootstrap::*step)())
 void GameBootstrap::ShowDialog(System::String* message, DialogAction* onConfirm, DialogAction* onCancel, int32_t pivot,
                                const char* confirmLabel, const char* cancelLabel)
 {
-    const MessageBoxSeam& box = MessageBoxSeam::Current();
-    if (box.Show == nullptr)
-    {
-        GameLog::LogError(gb::S("GameBootstrap: no message box for: " + gb::U(message)));
-        return;
-    }
-    box.Show(message, onConfirm, onCancel, pivot, gb::S(confirmLabel), gb::S(cancelLabel));
+    MessageBoxSeam::ShowDialog(message, onConfirm, onCancel, pivot, confirmLabel, cancelLabel);
 }
 
 void GameBootstrap::Awake()
@@ -496,11 +490,6 @@ void GameBootstrap::HandOver(DazazEngine::GameObject* parent)
 void GameBootstrap::HideLoadingScreen()
 {
     LoadingScreen::Hide();
-}
-
-void DialogAction::DefineClass(ro2ded::ClassBuilder<DialogAction>& c)
-{
-    DefineDelegate(c, "Assembly-CSharp.dll", "", "DialogAction");
 }
 
 void ClientBuild::DefineClass(ro2ded::ClassBuilder<ClientBuild>& c)

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/JsRuntime/JsBehaviour.h"
-#include "game/Startup/MessageBoxSeam.h"
+#include "game/Loader/MessageBoxSeam.h"
 #include "managed/engine/Component.h"
 
 struct GameBootstrap;

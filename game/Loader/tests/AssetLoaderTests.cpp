@@ -22,6 +22,7 @@
 #include "Runtime/Network/DazazWebRequest.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
+#include "game/Loader/MessageBoxSeam.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/tests/TextBundleFixture.h"
 #include "managed/engine/Application.h"
@@ -32,6 +33,7 @@
 #include "managed/engine/Texture.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebRequest.h"
+#include "platform/ios/SCNetworkReachability.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
@@ -1165,5 +1167,90 @@ TEST_F(UpdateDownloadTest, EntriesPresentAtTheirRevisionAreNotDownloaded)
     EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
     EXPECT_EQ(m_Server.RequestCount(), 0);
     EXPECT_EQ(m_Loader->index->revision, 2);
+}
+
+// ---- The index check against the server's index ----
+
+std::vector<DialogAction*>& CancelActions()
+{
+    static std::vector<DialogAction*> actions;
+    return actions;
+}
+
+class IndexCheckTest : public UpdateDownloadTest
+{
+protected:
+    void SetUp() override
+    {
+        UpdateDownloadTest::SetUp();
+        CancelActions().clear();
+        MessageBoxSeam::Current().Show = [](String*, DialogAction*, DialogAction* onCancel, int32_t, String*, String*)
+        { CancelActions().push_back(onCancel); };
+        m_Loader->onError = LoaderTextCallback::FromLambda(
+            [](String* text) { Events().push_back(text == nullptr ? "error:null" : "error:" + U(text)); });
+        m_Loader->index->runVersion = 1;
+        auto* remoteIndex = ro2ded::New<BundleIndex>();
+        remoteIndex->revision = 2;
+        auto* fresh = ro2ded::New<BundleEntry>();
+        fresh->name = S("fresh");
+        fresh->fileRevision = 2;
+        remoteIndex->entries->set_Item(fresh->name, fresh);
+        System::ArrayOf<uint8_t>* bytes = remoteIndex->ToBytes(true);
+        LoopbackHttpReply reply;
+        reply.body.assign(reinterpret_cast<const char*>(bytes->Data()), bytes->get_Length());
+        m_Server.Route(std::string(AssetLoader::kIndexPath) + U(BundleIndex::CompressedIndexFileNameOf(2)), reply);
+        m_Server.Route("/fresh_2", "new content");
+        m_Remote = ro2ded::New<VersionInfo>();
+        m_Remote->versionNumber = 1;
+        m_Remote->indexRevision = 2;
+        m_Loader->remoteVersion = m_Remote;
+    }
+    void TearDown() override
+    {
+        MessageBoxSeam::Current() = MessageBoxSeam{};
+        SCNetworkReachability::SetFlags(0x2);
+        UpdateDownloadTest::TearDown();
+    }
+
+    bool Check()
+    {
+        return m_Loader->CheckIndexVersion(LoaderDoneCallback::FromLambda([] { Events().push_back("done"); }));
+    }
+
+    VersionInfo* m_Remote = nullptr;
+};
+
+TEST_F(IndexCheckTest, OnTheLocalNetworkTheUpdateStartsWithoutAsking)
+{
+    EXPECT_FALSE(Check());
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 20000));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    EXPECT_TRUE(CancelActions().empty());
+    EXPECT_EQ(m_Loader->backgroundMode, 1);
+    EXPECT_EQ(m_Loader->index->revision, 2);
+    EXPECT_TRUE(std::filesystem::exists(Downloaded("fresh_2")));
+}
+
+TEST_F(IndexCheckTest, OffTheLocalNetworkDecliningAMandatoryUpdateReportsANullError)
+{
+    SCNetworkReachability::SetFlags(0x2 | 0x40000);
+    struct Case
+    {
+        bool mandatory;
+        const char* event;
+    };
+    for (const Case c : {Case{true, "error:null"}, Case{false, "done"}})
+    {
+        Events().clear();
+        CancelActions().clear();
+        m_Remote->mandatory = c.mandatory;
+        EXPECT_FALSE(Check());
+        ASSERT_TRUE(RunUntil([] { return !CancelActions().empty(); }, 20000));
+        EXPECT_EQ(m_Loader->backgroundMode, 0);
+        ASSERT_NE(CancelActions()[0], nullptr);
+        CancelActions()[0]->Invoke();
+        EXPECT_EQ(Events(), (std::vector<std::string>{c.event}));
+        EXPECT_EQ(m_Loader->index->revision, 1);
+    }
 }
 } // namespace asset_loader_tests
