@@ -412,6 +412,11 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     // Fetches the server's index for the remote revision and installs the
     // difference, asking first off the local network.
     void StartIndexCheck(LoaderDoneCallback* done);
+    // The package check of the server's manifest: queues the changed files
+    // and downloads them into the staging folder, asking first off the
+    // local network.
+    void OnRemotePackageManifest(System::String* text, LoaderDoneCallback* done);
+    static constexpr const char* kPackagePath = "/package/";
     void OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallback* done);
     static constexpr const char* kIndexPath = "/index/";
     void SaveIndex(bool takeRemoteVersion);
@@ -505,6 +510,9 @@ struct PackageManifest : System::Object
 
     PackageManifest();
     System::String* ToJson();
+    // Null, with an error, for text that is no manifest; a file name that
+    // would leave its folder is left out.
+    static PackageManifest* FromJson(System::String* text);
     static System::String* FileNameOf(int64_t packageRevision);
     static void DefineClass(ro2ded::ClassBuilder<PackageManifest>& c);
 };

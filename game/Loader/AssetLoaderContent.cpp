@@ -205,6 +205,48 @@ System::String* PackageManifest::FileNameOf(int64_t packageRevision)
     return asset_loader_content::S("package_" + std::to_string(packageRevision) + asset_loader_content::kGameExtension);
 }
 
+PackageManifest* PackageManifest::FromJson(System::String* text)
+{
+    rapidjson::Document document;
+    const std::string json = asset_loader_content::U(text);
+    document.Parse(json.c_str(), json.size());
+    if (document.HasParseError() || !document.IsObject())
+    {
+        GameLog::LogError(asset_loader_content::S("AssetLoader: the package manifest is not valid JSON"));
+        return nullptr;
+    }
+    auto* manifest = ro2ded::New<PackageManifest>();
+    auto revision = document.FindMember("packageRevision");
+    if (revision != document.MemberEnd() && revision->value.IsInt64())
+        manifest->packageRevision = revision->value.GetInt64();
+    auto number = document.FindMember("versionNumber");
+    if (number != document.MemberEnd() && number->value.IsInt())
+        manifest->versionNumber = number->value.GetInt();
+    auto files = document.FindMember("files");
+    if (files == document.MemberEnd() || !files->value.IsObject())
+        return manifest;
+    for (const auto& member : files->value.GetObject())
+    {
+        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        // Names from the server never leave the staging or package folder.
+        if (!FileCompression::IsSafeEntryPath(name.c_str()) || !member.value.IsObject())
+        {
+            GameLog::LogError(asset_loader_content::S("AssetLoader: refused the package file \"" + name + "\""));
+            continue;
+        }
+        auto* file = ro2ded::New<PackageFile>();
+        file->name = asset_loader_content::S(name);
+        auto version = member.value.FindMember("fileVersion");
+        if (version != member.value.MemberEnd() && version->value.IsString())
+            file->fileVersion = asset_loader_content::S(version->value.GetString());
+        auto size = member.value.FindMember("size");
+        if (size != member.value.MemberEnd() && size->value.IsInt64())
+            file->size = size->value.GetInt64();
+        manifest->files->set_Item(file->name, file);
+    }
+    return manifest;
+}
+
 PackageManifest::PackageManifest()
     : files(ro2ded::New<System::Collections::Generic::Dictionary<System::String*, PackageFile*>>())
 {
@@ -318,19 +360,91 @@ bool AssetLoader::CheckPackageVersion(LoaderDoneCallback* callback)
     if (local == nullptr || remote == nullptr)
         return true;
     if (local->versionNumber == remote->versionNumber)
-        return local->packageRevision >= remote->packageRevision;
-    if (local->packageRevision == remote->packageRevision)
+    {
+        if (local->packageRevision >= remote->packageRevision)
+            return true;
+    }
+    else if (local->packageRevision == remote->packageRevision)
     {
         SavePackageManifest(true);
         return true;
     }
-    // The package download belongs to the update flow, which is not part of
-    // this loader yet: the flow goes on with the installed files.
-    GameLog::Log(asset_loader_content::S("AssetLoader: package revision " + std::to_string(remote->packageRevision) +
-                                         " is available; package updates are not installed by this build"));
-    if (callback != nullptr)
-        callback->Invoke();
+    System::String* url =
+        asset_loader_content::S(asset_loader_content::U(serverUrl) + kPackagePath +
+                                asset_loader_content::U(PackageManifest::FileNameOf(remote->packageRevision)));
+    GameLog::Log(System::String::Concat(asset_loader_content::S("AssetLoader: package manifest from "), url));
+    AssetLoader* self = this;
+    auto* fetch = ro2ded::New<RetryingRequestRoutine>();
+    fetch->url = url;
+    fetch->maxAttempts = 3;
+    fetch->retryDelay = 2.0f;
+    fetch->onDone = WebRequestDoneCallback::FromLambda(
+        [self, callback](DazazEngine::Networking::DazazWebRequest* request)
+        { self->OnRemotePackageManifest(request->get_downloadHandler()->get_text(), callback); });
+    fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text) { self->ReportError(text); });
+    StartRoutine(fetch);
     return false;
+}
+
+void AssetLoader::OnRemotePackageManifest(System::String* text, LoaderDoneCallback* done)
+{
+    PackageManifest* remote = PackageManifest::FromJson(text);
+    if (remote == nullptr)
+        ReportError(asset_loader_content::S("AssetLoader: the server's package manifest does not read"));
+    int64_t total = 0;
+    auto* queue = ro2ded::New<System::Collections::Generic::Queue<PackageFile*>>();
+    for (auto pair : *remote->files)
+    {
+        PackageFile* file = pair.get_Value();
+        PackageFile* local = nullptr;
+        if (packageManifest == nullptr || !packageManifest->files->TryGetValue(pair.get_Key(), local))
+        {
+            GameLog::LogError(
+                System::String::Concat(asset_loader_content::S("AssetLoader: no local package file "), pair.get_Key()));
+            continue;
+        }
+        if (System::String::Equals(local->fileVersion, file->fileVersion))
+            continue;
+        System::String* staged = StagedPath(file);
+        if (staged == nullptr || FileStore::FileExists(staged))
+            continue;
+        total += file->size;
+        queue->Enqueue(file);
+    }
+    auto* routine = ro2ded::New<PackageDownloadRoutine>();
+    routine->loader = this;
+    routine->manifest = remote;
+    routine->queue = queue;
+    routine->totalBytes = total;
+    routine->done = done;
+    if (Reachability() == asset_loader_content::kLocalNetwork || updateConfirmed)
+    {
+        StartRoutine(routine);
+        return;
+    }
+    AssetLoader* self = this;
+    const bool mandatory = remoteVersion != nullptr && remoteVersion->mandatory;
+    MessageBoxSeam::ShowDialog(asset_loader_content::S("An update of " +
+                                                       asset_loader_content::U(FormatSize(total, true)) +
+                                                       " is available. Download it now?"),
+                               DialogAction::FromLambda(
+                                   [self, routine]
+                                   {
+                                       self->updateConfirmed = true;
+                                       self->StartRoutine(routine);
+                                   }),
+                               DialogAction::FromLambda(
+                                   [self, mandatory, done]
+                                   {
+                                       if (mandatory)
+                                       {
+                                           if (self->onError != nullptr)
+                                               self->onError->Invoke(nullptr);
+                                       }
+                                       else if (done != nullptr)
+                                           done->Invoke();
+                                   }),
+                               3, "Download", mandatory ? "Quit" : "Later");
 }
 
 bool AssetLoader::CheckIndexVersion(LoaderDoneCallback* callback)

@@ -1043,6 +1043,135 @@ void EntryDownloadRoutine::DefineClass(ro2ded::ClassBuilder<EntryDownloadRoutine
     DefineRoutine(c, "EntryDownloadRoutine");
 }
 
+// ---- Package files ----
+
+void PackageDownloadRoutine::ReportProgress()
+{
+    loader->ReportStatus(asset_loader_routines::S(
+        "Downloading " + asset_loader_routines::U(AssetLoader::FormatSize(remainingBytes, true)) + " (" +
+        std::to_string(fileCount - queue->get_Count()) + " of " + std::to_string(fileCount) + ")"));
+}
+
+void PackageDownloadRoutine::Report(System::String* text)
+{
+    // Reported, and the walk goes on to its end, which clears the staging
+    // folder: the report's exception raised inside the fetch would end the
+    // fetch without ever resuming this routine.
+    try
+    {
+        loader->ReportError(text);
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+    }
+}
+
+void PackageDownloadRoutine::Finish()
+{
+    state = 9;
+    current = nullptr;
+    if (!loader->failed)
+    {
+        try
+        {
+            loader->ApplyPackageFiles(manifest);
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            AssetLoader::DeleteStagingFolder();
+            loader->ReportError(e.GetException()->get_Message());
+        }
+    }
+    AssetLoader::DeleteStagingFolder();
+    // After a reported failure the start-up does not go on.
+    if (loader->failed)
+        return;
+    loader->ReportStatus(asset_loader_routines::S("Package files installed"));
+    if (done != nullptr)
+        done->Invoke();
+}
+
+bool PackageDownloadRoutine::MoveNextImpl()
+{
+    for (;;)
+    {
+        switch (state)
+        {
+        case 0:
+            if (!loader->CheckDiskSpace(totalBytes))
+            {
+                state = 9;
+                return false;
+            }
+            remainingBytes = totalBytes;
+            fileCount = queue->get_Count();
+            ReportProgress();
+            state = 1;
+            continue;
+        case 1:
+        {
+            if (queue->get_Count() == 0)
+            {
+                Finish();
+                return false;
+            }
+            PackageFile* file = queue->Dequeue();
+            // The staged name's '#' would start a URL fragment.
+            std::string staged = asset_loader_routines::U(file->StagedFileName());
+            for (size_t at = staged.find('#'); at != std::string::npos; at = staged.find('#', at + 3))
+                staged.replace(at, 1, "%23");
+            url = asset_loader_routines::S(asset_loader_routines::U(loader->serverUrl) + AssetLoader::kPackagePath +
+                                           staged);
+            PackageDownloadRoutine* self = this;
+            auto* fetch = ro2ded::New<RetryingRequestRoutine>();
+            fetch->url = url;
+            fetch->maxAttempts = 3;
+            fetch->retryDelay = 2.0f;
+            fetch->onDone = WebRequestDoneCallback::FromLambda(
+                [self, file](DazazEngine::Networking::DazazWebRequest* request)
+                {
+                    System::String* path = AssetLoader::StagedPath(file);
+                    try
+                    {
+                        if (path == nullptr)
+                            ro2ded::RaiseInvalidOperationException("the file name leaves the staging folder");
+                        DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
+                        FileStore::WriteBytes(path, handler != nullptr ? handler->get_data() : nullptr);
+                    }
+                    catch (const ro2ded::ManagedException& e)
+                    {
+                        self->Report(asset_loader_routines::S(
+                            "AssetLoader: writing " + asset_loader_routines::U(path) +
+                            " failed: " + asset_loader_routines::U(e.GetException()->get_Message())));
+                        return;
+                    }
+                    self->remainingBytes -= file->size;
+                    GameLog::Log(System::String::Concat(asset_loader_routines::S("AssetLoader: staged "), path));
+                });
+            fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text) { self->Report(text); });
+            current = loader->StartRoutine(fetch);
+            state = 2;
+            return true;
+        }
+        case 2:
+            current = nullptr;
+            state = 3;
+            return true;
+        case 3:
+            ReportProgress();
+            state = 1;
+            continue;
+        default:
+            return false;
+        }
+    }
+}
+
+void PackageDownloadRoutine::DefineClass(ro2ded::ClassBuilder<PackageDownloadRoutine>& c)
+{
+    DefineRoutine(c, "PackageDownloadRoutine");
+}
+
 // ---- Preloading ----
 
 void PreloadRoutine::FillShaderTable(DazazEngine::AssetBundle* bundle)

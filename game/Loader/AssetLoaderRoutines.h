@@ -148,6 +148,27 @@ struct EntryDownloadRoutine : LoaderRoutine
     static void DefineClass(ro2ded::ClassBuilder<EntryDownloadRoutine>& c);
 };
 
+// Downloads the changed package files one after another into the staging
+// folder, then installs them.
+struct PackageDownloadRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    PackageManifest* manifest = nullptr;
+    System::Collections::Generic::Queue<PackageFile*>* queue = nullptr;
+    LoaderDoneCallback* done = nullptr;
+    int64_t totalBytes = 0;
+    int64_t remainingBytes = 0;
+    int32_t fileCount = 0;
+    System::String* url = nullptr;
+    bool MoveNextImpl();
+    void ReportProgress();
+    void Report(System::String* text);
+    static void DefineClass(ro2ded::ClassBuilder<PackageDownloadRoutine>& c);
+
+private:
+    void Finish();
+};
+
 // A GET with a number of attempts over the web request or the WWW.
 struct RetryingRequestRoutine : LoaderRoutine
 {

@@ -22,9 +22,9 @@ void DefineGameLoaderClasses()
                           LoaderStopwatch, AssetLoader, TrackedRecord, HolderTracker, PrefabPool, SpawnPool>();
     ro2ded::DefineClasses<LoadAllAssetsRoutine, DeferredUnloadRoutine, BundlePumpRoutine, GroupLoadRoutine,
                           AssetPumpRoutine, TextureFetchRoutine, RetryingRequestRoutine, RetryingWwwRoutine,
-                          PreloadRoutine, UpdateDownloadRoutine, EntryDownloadRoutine, SendRequestRoutine,
-                          SceneLoadRoutine, BundleSceneLoadRoutine, SceneUnloadRoutine, DownloadNowRoutine,
-                          BackgroundDownloadRoutine>();
+                          PreloadRoutine, UpdateDownloadRoutine, EntryDownloadRoutine, PackageDownloadRoutine,
+                          SendRequestRoutine, SceneLoadRoutine, BundleSceneLoadRoutine, SceneUnloadRoutine,
+                          DownloadNowRoutine, BackgroundDownloadRoutine>();
     ro2ded::DefineClasses<VersionInfo, PackageFile, PackageManifest, DialogAction>();
 }
 

@@ -25,6 +25,8 @@
 #include "game/Loader/MessageBoxSeam.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/tests/TextBundleFixture.h"
+#include "game/Platform/DeviceServices.h"
+#include "game/Platform/FileCompression.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/Object.h"
@@ -1252,5 +1254,106 @@ TEST_F(IndexCheckTest, OffTheLocalNetworkDecliningAMandatoryUpdateReportsANullEr
         EXPECT_EQ(Events(), (std::vector<std::string>{c.event}));
         EXPECT_EQ(m_Loader->index->revision, 1);
     }
+}
+
+// ---- Package file updates ----
+
+class PackageUpdateTest : public IndexCheckTest
+{
+protected:
+    void SetUp() override
+    {
+        IndexCheckTest::SetUp();
+        DeviceServices::platformSource = [] { return s_Platform; };
+        AssetLoader::packageFolderOverride = S(m_Folder.path() + "/pkg");
+        AssetLoader::stagingFolderOverride = S(m_Folder.path() + "/staging");
+        m_Loader->packageManifest = ro2ded::New<PackageManifest>();
+        m_Loader->packageManifest->packageRevision = 1;
+        m_Loader->packageManifest->versionNumber = 1;
+        m_Remote->packageRevision = 2;
+        std::string files;
+        for (int i = 0; i < 5; ++i)
+        {
+            const std::string name = "part" + std::to_string(i);
+            auto* local = ro2ded::New<PackageFile>();
+            local->name = S(name);
+            local->fileVersion = S("1");
+            m_Loader->packageManifest->files->set_Item(local->name, local);
+            files += (i ? "," : "") + ("\"" + name + "\":{\"fileVersion\":\"2\",\"size\":100}");
+            const std::string plain = "contents of " + name;
+            auto* raw = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(plain.size()));
+            std::copy(plain.begin(), plain.end(), raw->Data());
+            System::ArrayOf<uint8_t>* packed = FileCompression::Compress(raw);
+            LoopbackHttpReply reply;
+            reply.body.assign(reinterpret_cast<const char*>(packed->Data()), packed->get_Length());
+            m_Server.Route(std::string(AssetLoader::kPackagePath) + name + "%232.staged", reply);
+        }
+        files += ",\"brandnew\":{\"fileVersion\":\"1\",\"size\":5},\"../outside\":{\"fileVersion\":\"9\",\"size\":5}";
+        m_Server.Route(std::string(AssetLoader::kPackagePath) + U(PackageManifest::FileNameOf(2)),
+                       "{\"packageRevision\":2,\"versionNumber\":1,\"files\":{" + files + "}}");
+        m_Loader->onStatus = LoaderTextCallback::FromLambda([](String* text) { Events().push_back(U(text)); });
+    }
+    void TearDown() override
+    {
+        DeviceServices::platformSource = nullptr;
+        AssetLoader::packageFolderOverride = nullptr;
+        AssetLoader::stagingFolderOverride = nullptr;
+        IndexCheckTest::TearDown();
+    }
+
+    // The check runs as on Android; the download afterwards as on the
+    // phone, whose free disk space the device services know.
+    bool CheckPackages()
+    {
+        s_Platform = 11;
+        const bool upToDate =
+            m_Loader->CheckPackageVersion(LoaderDoneCallback::FromLambda([] { Events().push_back("done"); }));
+        s_Platform = 8;
+        return upToDate;
+    }
+    static inline int32_t s_Platform = 8;
+    static bool Has(const std::string& event)
+    {
+        return std::find(Events().begin(), Events().end(), event) != Events().end();
+    }
+};
+
+TEST_F(PackageUpdateTest, ChangedFilesAreStagedOneAfterAnotherThenInstalled)
+{
+    EXPECT_FALSE(CheckPackages());
+    ASSERT_TRUE(RunUntil([] { return Has("done"); }, 20000)) << ::testing::PrintToString(Events());
+    EXPECT_TRUE(Has("Downloading 500 B (0 of 5)") ||
+                std::any_of(Events().begin(), Events().end(),
+                            [](const std::string& e) { return e.find("(0 of 5)") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(Events().begin(), Events().end(),
+                            [](const std::string& e) { return e.find("(3 of 5)") != std::string::npos; }));
+    std::ifstream in(m_Folder.path() + "/pkg/part3" + AssetLoader::kPackageSuffix);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "contents of part3");
+    EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/staging"));
+    EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/outside" + AssetLoader::kPackageSuffix));
+    // The manifest and five files, one request each.
+    EXPECT_EQ(m_Server.RequestCount(), 6);
+}
+
+TEST_F(PackageUpdateTest, AFailedFileEndsTheStartUpWithoutCallingDone)
+{
+    m_Server.Route(std::string(AssetLoader::kPackagePath) + "part2%232.staged",
+                   LoopbackHttpReply{404, "Not Found", {}, "gone"});
+    EXPECT_FALSE(CheckPackages());
+    ASSERT_TRUE(RunUntil(
+        []
+        {
+            return std::any_of(Events().begin(), Events().end(),
+                               [](const std::string& e) { return e.rfind("error:", 0) == 0; });
+        },
+        20000));
+    // The walk goes on to its end, which clears the staging folder.
+    const std::string staging = m_Folder.path() + "/staging";
+    ASSERT_TRUE(RunUntil([&] { return !std::filesystem::exists(staging); }, 20000))
+        << ::testing::PrintToString(Events());
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_FALSE(Has("done"));
+    EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/pkg/part0" + AssetLoader::kPackageSuffix));
 }
 } // namespace asset_loader_tests
