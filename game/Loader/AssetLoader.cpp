@@ -484,11 +484,10 @@ void AssetLoader::Init(System::Collections::Generic::List<System::String*>* urls
         return;
     if (bundleMode != 0)
     {
-        // The start-up content load belongs to the update flow, which is not
-        // part of this loader yet: report it rather than never answering.
-        ReportStatus(asset_loader::S("AssetLoader: the start-up content load is not available"));
-        if (ready != nullptr)
-            ready->Invoke(false);
+        auto* routine = ro2ded::New<StartupRoutine>();
+        routine->loader = this;
+        routine->ready = ready;
+        StartRoutine(routine);
         return;
     }
     if (ready != nullptr)

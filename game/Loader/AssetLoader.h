@@ -424,6 +424,14 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     void SaveRemoteVersion();
     static VersionInfo* LoadVersion();
     static void ClearLocalData();
+    // The two halves of ClearLocalData: the applied package files, and the
+    // index, version, background list, downloads and bundle cache.
+    static void ClearLocalPackageData();
+    static void ClearLocalBundleData();
+    static constexpr const char* kPackedTableFile = "packed.zjson";
+    // Where the package's own files are read from; the streaming-assets URL
+    // unless set (tests).
+    static inline System::String* streamingUrlOverride = nullptr;
     static constexpr const char* kPackageManifestFile = "package.json";
     static constexpr const char* kPackageSuffix = ".pkg";
     void ApplyIndexDiff(BundleIndexDiff* diff, LoaderDoneCallback* callback);

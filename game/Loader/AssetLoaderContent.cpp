@@ -567,6 +567,12 @@ VersionInfo* AssetLoader::LoadVersion()
 void AssetLoader::ClearLocalData()
 {
     clearOnExit = false;
+    ClearLocalPackageData();
+    ClearLocalBundleData();
+}
+
+void AssetLoader::ClearLocalPackageData()
+{
     if (IsPlatformWithPackageUpdate())
     {
         try
@@ -586,6 +592,10 @@ void AssetLoader::ClearLocalData()
                                                       asset_loader_content::U(e.GetException()->get_Message())));
         }
     }
+}
+
+void AssetLoader::ClearLocalBundleData()
+{
     if (bundleMode == 0)
         return;
     try

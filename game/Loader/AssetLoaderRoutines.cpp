@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/Core/ByteArrayHolder.h"
 #include "game/GameLog/GameLog.h"
 #include "game/Loader/FileStore.h"
 #include "game/Loader/ZipWorker.h"
@@ -1170,6 +1171,172 @@ bool PackageDownloadRoutine::MoveNextImpl()
 void PackageDownloadRoutine::DefineClass(ro2ded::ClassBuilder<PackageDownloadRoutine>& c)
 {
     DefineRoutine(c, "PackageDownloadRoutine");
+}
+
+// ---- Start-up content load ----
+
+void StartupRoutine::Open(const char* name, int32_t next)
+{
+    currentUrl = asset_loader_routines::S(asset_loader_routines::U(streamingUrl) + "/" + name);
+    www = ro2ded::New<DazazEngine::WWW>(currentUrl);
+    current = www;
+    state = next;
+}
+
+System::ArrayOf<uint8_t>* StartupRoutine::Take()
+{
+    DazazEngine::WWW* done = www;
+    www = nullptr;
+    current = nullptr;
+    System::String* error = done->get_error();
+    System::ArrayOf<uint8_t>* bytes = System::String::IsNullOrEmpty(error) ? done->get_bytes() : nullptr;
+    done->Dispose();
+    if (!System::String::IsNullOrEmpty(error))
+        loader->ReportError(AssetLoader::FailureMessage(currentUrl, error));
+    return bytes;
+}
+
+bool StartupRoutine::Ready(bool changed)
+{
+    state = 9;
+    if (ready != nullptr)
+        ready->Invoke(changed);
+    return false;
+}
+
+bool StartupRoutine::MoveNextImpl()
+{
+    try
+    {
+        return Step();
+    }
+    catch (...)
+    {
+        if (www != nullptr)
+            www->Dispose();
+        www = nullptr;
+        throw;
+    }
+}
+
+bool StartupRoutine::Step()
+{
+    for (;;)
+    {
+        switch (state)
+        {
+        case 0:
+            loader->ReportStatus(asset_loader_routines::S("Reading the installed content"));
+            streamingUrl = AssetLoader::streamingUrlOverride != nullptr ? AssetLoader::streamingUrlOverride
+                                                                        : StoragePaths::StreamingUrl();
+            packageChanged = false;
+            if (AssetLoader::IsPlatformWithPackageUpdate())
+            {
+                Open(AssetLoader::kPackageManifestFile, 1);
+                return true;
+            }
+            Open(AssetLoader::kIndexFile, 2);
+            return true;
+        case 1:
+        {
+            System::ArrayOf<uint8_t>* bytes = Take();
+            builtInManifest = PackageManifest::FromJson(ro2ded::New<ByteArrayHolder>(bytes)->GetText());
+            if (builtInManifest == nullptr)
+                loader->ReportError(asset_loader_routines::S("AssetLoader: the package manifest does not read"));
+            System::String* localPath = FileStore::SafeJoin(
+                AssetLoader::PackageFolder(), asset_loader_routines::S(AssetLoader::kPackageManifestFile));
+            if (localPath != nullptr && FileStore::FileExists(localPath))
+            {
+                loader->packageManifest = PackageManifest::FromJson(FileStore::ReadText(localPath));
+                PackageManifest* local = loader->packageManifest;
+                if (local != nullptr && local->versionNumber == builtInManifest->versionNumber &&
+                    local->packageRevision < builtInManifest->packageRevision)
+                {
+                    AssetLoader::ClearLocalPackageData();
+                    GameLog::Log(asset_loader_routines::S("AssetLoader: the package is newer than the local files"));
+                    return Ready(true);
+                }
+                packageChanged = local == nullptr || local->packageRevision != builtInManifest->packageRevision;
+            }
+            else
+            {
+                AssetLoader::ClearLocalPackageData();
+                loader->packageManifest = builtInManifest;
+                loader->SavePackageManifest(false);
+                GameLog::Log(asset_loader_routines::S("AssetLoader: adopted the package manifest"));
+            }
+            Open(AssetLoader::kIndexFile, 2);
+            return true;
+        }
+        case 2:
+        {
+            System::ArrayOf<uint8_t>* bytes = Take();
+            loader->packageIndex = bytes != nullptr ? BundleIndex::Read(bytes, true) : nullptr;
+            if (loader->packageIndex == nullptr)
+                loader->ReportError(asset_loader_routines::S("AssetLoader: the package's bundle index does not read"));
+            Open(AssetLoader::kPackedTableFile, 3);
+            return true;
+        }
+        case 3:
+        {
+            System::ArrayOf<uint8_t>* bytes = Take();
+            loader->packedTable = bytes != nullptr ? PackedBundleTable::LoadFromBytes(bytes) : nullptr;
+            if (loader->packedTable == nullptr)
+                loader->ReportError(asset_loader_routines::S(std::string("AssetLoader: the package's ") +
+                                                             AssetLoader::kPackedTableFile + " does not read"));
+            PackedBundleTable::loaded = loader->packedTable;
+            System::String* localIndex = asset_loader_routines::S(
+                asset_loader_routines::U(AssetLoader::PersistentRoot()) + "/" + AssetLoader::kIndexFile);
+            loader->index = nullptr;
+            if (FileStore::FileExists(localIndex))
+            {
+                System::ArrayOf<uint8_t>* local = FileStore::ReadBytes(localIndex);
+                loader->index = local != nullptr ? BundleIndex::Read(local, true) : nullptr;
+                if (loader->index == nullptr)
+                    GameLog::LogError(asset_loader_routines::S("AssetLoader: the local bundle index does not read"));
+            }
+            if (loader->IsIndexChanged())
+            {
+                AssetLoader::ClearLocalBundleData();
+                loader->index = loader->packageIndex;
+                loader->SaveIndex(false);
+                GameLog::Log(asset_loader_routines::S("AssetLoader: adopted the package's bundle index"));
+                if (packageChanged)
+                {
+                    AssetLoader::ClearLocalPackageData();
+                    GameLog::Log(asset_loader_routines::S("AssetLoader: the package changed"));
+                    return Ready(true);
+                }
+            }
+            if (!loader->index->hasBackgroundPart)
+                return Ready(false);
+            System::String* localList = asset_loader_routines::S(
+                asset_loader_routines::U(AssetLoader::PersistentRoot()) + "/" + AssetLoader::kBackgroundListFile);
+            if (FileStore::FileExists(localList))
+            {
+                loader->backgroundList = BackgroundDownloadList::LoadFromFile(localList);
+                return Ready(false);
+            }
+            Open(AssetLoader::kBackgroundListFile, 4);
+            return true;
+        }
+        case 4:
+        {
+            System::ArrayOf<uint8_t>* bytes = Take();
+            loader->backgroundList = bytes != nullptr ? BackgroundDownloadList::LoadFromBytes(bytes) : nullptr;
+            loader->SaveBackgroundList();
+            GameLog::Log(asset_loader_routines::S("AssetLoader: adopted the package's background list"));
+            return Ready(false);
+        }
+        default:
+            return false;
+        }
+    }
+}
+
+void StartupRoutine::DefineClass(ro2ded::ClassBuilder<StartupRoutine>& c)
+{
+    DefineRoutine(c, "StartupRoutine");
 }
 
 // ---- Preloading ----

@@ -169,6 +169,29 @@ private:
     void Finish();
 };
 
+// Brings the local content in line with the package at start-up: package
+// manifest, package index, packed table, local index and background list.
+struct StartupRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    LoaderReadyCallback* ready = nullptr;
+    System::String* streamingUrl = nullptr;
+    System::String* currentUrl = nullptr;
+    bool packageChanged = false;
+    PackageManifest* builtInManifest = nullptr;
+    DazazEngine::WWW* www = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<StartupRoutine>& c);
+
+private:
+    bool Step();
+    // Opens one package file; the routine resumes when it is read.
+    void Open(const char* name, int32_t next);
+    // The read bytes, or a reported error (which ends the routine).
+    System::ArrayOf<uint8_t>* Take();
+    bool Ready(bool changed);
+};
+
 // A GET with a number of attempts over the web request or the WWW.
 struct RetryingRequestRoutine : LoaderRoutine
 {

@@ -23,8 +23,8 @@ void DefineGameLoaderClasses()
     ro2ded::DefineClasses<LoadAllAssetsRoutine, DeferredUnloadRoutine, BundlePumpRoutine, GroupLoadRoutine,
                           AssetPumpRoutine, TextureFetchRoutine, RetryingRequestRoutine, RetryingWwwRoutine,
                           PreloadRoutine, UpdateDownloadRoutine, EntryDownloadRoutine, PackageDownloadRoutine,
-                          SendRequestRoutine, SceneLoadRoutine, BundleSceneLoadRoutine, SceneUnloadRoutine,
-                          DownloadNowRoutine, BackgroundDownloadRoutine>();
+                          StartupRoutine, SendRequestRoutine, SceneLoadRoutine, BundleSceneLoadRoutine,
+                          SceneUnloadRoutine, DownloadNowRoutine, BackgroundDownloadRoutine>();
     ro2ded::DefineClasses<VersionInfo, PackageFile, PackageManifest, DialogAction>();
 }
 

@@ -1356,4 +1356,61 @@ TEST_F(PackageUpdateTest, AFailedFileEndsTheStartUpWithoutCallingDone)
     EXPECT_FALSE(Has("done"));
     EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/pkg/part0" + AssetLoader::kPackageSuffix));
 }
+
+// ---- The start-up content load from the package ----
+
+class StartupLoadTest : public AssetLoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        AssetLoaderTest::SetUp();
+        m_Loader->index = nullptr;
+        const std::string streaming = m_Folder.path() + "/streaming";
+        std::filesystem::create_directories(streaming);
+        AssetLoader::streamingUrlOverride = S("file://" + streaming);
+        AssetLoader::persistentRootOverride = S(m_Folder.path() + "/persist");
+        auto* package = ro2ded::New<BundleIndex>();
+        package->revision = 7;
+        BundleIndex::Write(package, S(streaming + "/" + AssetLoader::kIndexFile), true);
+        ro2ded::New<PackedBundleTable>()->Save(S(streaming + "/" + AssetLoader::kPackedTableFile));
+    }
+    void TearDown() override
+    {
+        AssetLoader::streamingUrlOverride = nullptr;
+        AssetLoader::persistentRootOverride = nullptr;
+        AssetLoaderTest::TearDown();
+    }
+
+    void Init()
+    {
+        m_Loader->Init(nullptr, nullptr,
+                       LoaderReadyCallback::FromLambda([](bool changed)
+                                                       { Events().push_back(changed ? "ready:true" : "ready:false"); }),
+                       LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); }));
+    }
+};
+
+TEST_F(StartupLoadTest, TheFirstRunAdoptsThePackageIndex)
+{
+    Init();
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"ready:false"}));
+    ASSERT_NE(m_Loader->index, nullptr);
+    EXPECT_EQ(m_Loader->index->revision, 7);
+    EXPECT_EQ(m_Loader->index, m_Loader->packageIndex);
+    EXPECT_TRUE(std::filesystem::exists(m_Folder.path() + "/persist/" + AssetLoader::kIndexFile));
+}
+
+TEST_F(StartupLoadTest, AMissingPackedTableEndsTheStartUpWithAnError)
+{
+    std::filesystem::remove(m_Folder.path() + "/streaming/" + AssetLoader::kPackedTableFile);
+    Init();
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].rfind("error:", 0), 0u) << Events()[0];
+    EXPECT_TRUE(m_Loader->failed);
+}
 } // namespace asset_loader_tests

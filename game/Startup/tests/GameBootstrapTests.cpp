@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/Loader/AssetLoader.h"
+#include "game/Loader/BundleIndex.h"
 #include "game/Platform/AppUtil.h"
 #include "game/Startup/GameBootstrap.h"
 #include "game/Startup/LoadingScreen.h"
@@ -267,6 +268,12 @@ TEST_F(GameBootstrapTest, TheRoadRunsFromStartToTheGameRoot)
     // In bundle mode the loader's version check gives the gate its record.
     AssetLoader::bundleMode = 1;
     AssetLoader::persistentRootOverride = S(m_Folder.path());
+    // The package's own index and packed table, read at the loader's start.
+    const std::string streaming = m_Folder.path() + "/streaming";
+    std::filesystem::create_directories(streaming);
+    AssetLoader::streamingUrlOverride = S("file://" + streaming);
+    BundleIndex::Write(ro2ded::New<BundleIndex>(), S(streaming + "/" + AssetLoader::kIndexFile), true);
+    ro2ded::New<PackedBundleTable>()->Save(S(streaming + "/" + AssetLoader::kPackedTableFile));
     auto* launch = ro2ded::New<LaunchInfo>();
     launch->rootUrl = S(m_Server.Url("/content"));
     GameConfig::ApplyLaunchInfo(launch);
@@ -288,8 +295,9 @@ TEST_F(GameBootstrapTest, TheRoadRunsFromStartToTheGameRoot)
     EXPECT_EQ(U(GameConfig::resourceBase).rfind("http://127.0.0.1:" + std::to_string(m_Server.Port()) + "/content", 0),
               0u)
         << U(GameConfig::resourceBase);
-    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_TRUE(Dialogs().empty()) << (Dialogs().empty() ? "" : Dialogs()[0].message);
     AssetLoader::persistentRootOverride = nullptr;
+    AssetLoader::streamingUrlOverride = nullptr;
 }
 
 TEST_F(GameBootstrapTest, TheVersionCheckMovesToTheNextServerAndKeepsIt)
