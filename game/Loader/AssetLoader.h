@@ -39,6 +39,7 @@ struct HolderTracker;
 struct PrefabPool;
 struct VersionInfo;
 struct PackageManifest;
+struct DialogAction;
 struct PackageFile;
 struct SpawnPool;
 
@@ -416,6 +417,9 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     // and downloads them into the staging folder, asking first off the
     // local network.
     void OnRemotePackageManifest(System::String* text, LoaderDoneCallback* done);
+    // The download question off the local network: confirm runs start,
+    // cancel goes on with done, or ends the start-up for a mandatory update.
+    void AskToDownload(int64_t bytes, DialogAction* start, LoaderDoneCallback* done);
     static constexpr const char* kPackagePath = "/package/";
     void OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallback* done);
     static constexpr const char* kIndexPath = "/index/";

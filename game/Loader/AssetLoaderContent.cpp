@@ -386,6 +386,35 @@ bool AssetLoader::CheckPackageVersion(LoaderDoneCallback* callback)
     return false;
 }
 
+void AssetLoader::AskToDownload(int64_t bytes, DialogAction* start, LoaderDoneCallback* done)
+{
+    AssetLoader* self = this;
+    const bool mandatory = remoteVersion != nullptr && remoteVersion->mandatory;
+    MessageBoxSeam::ShowDialog(asset_loader_content::S("An update of " +
+                                                       asset_loader_content::U(FormatSize(bytes, true)) +
+                                                       " is available. Download it now?"),
+                               DialogAction::FromLambda(
+                                   [self, start]
+                                   {
+                                       // Asked once a run.
+                                       self->updateConfirmed = true;
+                                       start->Invoke();
+                                   }),
+                               DialogAction::FromLambda(
+                                   [self, mandatory, done]
+                                   {
+                                       // A mandatory update cannot be declined: the start-up ends.
+                                       if (mandatory)
+                                       {
+                                           if (self->onError != nullptr)
+                                               self->onError->Invoke(nullptr);
+                                       }
+                                       else if (done != nullptr)
+                                           done->Invoke();
+                                   }),
+                               3, "Download", mandatory ? "Quit" : "Later");
+}
+
 void AssetLoader::OnRemotePackageManifest(System::String* text, LoaderDoneCallback* done)
 {
     PackageManifest* remote = PackageManifest::FromJson(text);
@@ -423,28 +452,7 @@ void AssetLoader::OnRemotePackageManifest(System::String* text, LoaderDoneCallba
         return;
     }
     AssetLoader* self = this;
-    const bool mandatory = remoteVersion != nullptr && remoteVersion->mandatory;
-    MessageBoxSeam::ShowDialog(asset_loader_content::S("An update of " +
-                                                       asset_loader_content::U(FormatSize(total, true)) +
-                                                       " is available. Download it now?"),
-                               DialogAction::FromLambda(
-                                   [self, routine]
-                                   {
-                                       self->updateConfirmed = true;
-                                       self->StartRoutine(routine);
-                                   }),
-                               DialogAction::FromLambda(
-                                   [self, mandatory, done]
-                                   {
-                                       if (mandatory)
-                                       {
-                                           if (self->onError != nullptr)
-                                               self->onError->Invoke(nullptr);
-                                       }
-                                       else if (done != nullptr)
-                                           done->Invoke();
-                                   }),
-                               3, "Download", mandatory ? "Quit" : "Later");
+    AskToDownload(total, DialogAction::FromLambda([self, routine] { self->StartRoutine(routine); }), done);
 }
 
 bool AssetLoader::CheckIndexVersion(LoaderDoneCallback* callback)
@@ -506,28 +514,8 @@ void AssetLoader::OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallb
     if (localNetwork || index->hasBackgroundPart || updateConfirmed)
         return ApplyIndexDiff(diff, done);
     AssetLoader* self = this;
-    const bool mandatory = remoteVersion != nullptr && remoteVersion->mandatory;
-    MessageBoxSeam::ShowDialog(asset_loader_content::S("An update of " +
-                                                       asset_loader_content::U(FormatSize(diff->totalBytes, true)) +
-                                                       " is available. Download it now?"),
-                               DialogAction::FromLambda(
-                                   [self, diff, done]
-                                   {
-                                       self->updateConfirmed = true;
-                                       self->ApplyIndexDiff(diff, done);
-                                   }),
-                               DialogAction::FromLambda(
-                                   [self, mandatory, done]
-                                   {
-                                       if (mandatory)
-                                       {
-                                           if (self->onError != nullptr)
-                                               self->onError->Invoke(nullptr);
-                                       }
-                                       else if (done != nullptr)
-                                           done->Invoke();
-                                   }),
-                               3, "Download", mandatory ? "Quit" : "Later");
+    AskToDownload(diff->totalBytes, DialogAction::FromLambda([self, diff, done] { self->ApplyIndexDiff(diff, done); }),
+                  done);
 }
 
 void AssetLoader::SaveIndex(bool takeRemoteVersion)
