@@ -484,11 +484,10 @@ void AssetLoader::Init(System::Collections::Generic::List<System::String*>* urls
         return;
     if (bundleMode != 0)
     {
-        // The start-up content load belongs to the update flow, which is not
-        // part of this loader yet: report it rather than never answering.
-        ReportStatus(asset_loader::S("AssetLoader: the start-up content load is not available"));
-        if (ready != nullptr)
-            ready->Invoke(false);
+        auto* routine = ro2ded::New<StartupRoutine>();
+        routine->loader = this;
+        routine->ready = ready;
+        StartRoutine(routine);
         return;
     }
     if (ready != nullptr)
@@ -1139,6 +1138,8 @@ void AssetLoader::DefineClass(ro2ded::ClassBuilder<AssetLoader>& c)
         .Method("remove_BackgroundProgress", &AssetLoader::remove_BackgroundProgress)
         .Method("add_SceneLoading", &AssetLoader::add_SceneLoading)
         .Method("remove_SceneLoading", &AssetLoader::remove_SceneLoading)
+        .Method("StartUpdate", &AssetLoader::StartUpdate)
+        .Method("StartPreload", &AssetLoader::StartPreload)
         .Method("CheckPackageVersion", &AssetLoader::CheckPackageVersion)
         .Method("CheckIndexVersion", &AssetLoader::CheckIndexVersion)
         .Method("get_backgroundTotalBytes", &AssetLoader::get_backgroundTotalBytes)

@@ -39,6 +39,7 @@ struct HolderTracker;
 struct PrefabPool;
 struct VersionInfo;
 struct PackageManifest;
+struct DialogAction;
 struct PackageFile;
 struct SpawnPool;
 
@@ -407,13 +408,42 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     static System::String* PersistentRoot();
     static bool IsPlatformWithPackageUpdate();
     VersionInfo* get_remoteVersion() { return remoteVersion; }
+    // The start-up's update start: in bundle mode the version check (the
+    // remote version record, each server of serverUrls in turn); otherwise
+    // the callback at once. -1 asks for the local version's record.
+    void StartUpdate(int32_t versionNumber, LoaderDoneCallback* done);
+    void CheckVersionOnServer(int32_t versionNumber, LoaderDoneCallback* done);
+    // The start-up's preload start: in bundle mode the bundles flagged
+    // preload and the shader table; otherwise the callback at once.
+    void StartPreload(LoaderDoneCallback* done);
     bool CheckPackageVersion(LoaderDoneCallback* callback);
     bool CheckIndexVersion(LoaderDoneCallback* callback);
+    // Fetches the server's index for the remote revision and installs the
+    // difference, asking first off the local network.
+    void StartIndexCheck(LoaderDoneCallback* done);
+    // The package check of the server's manifest: queues the changed files
+    // and downloads them into the staging folder, asking first off the
+    // local network.
+    void OnRemotePackageManifest(System::String* text, LoaderDoneCallback* done);
+    // The download question off the local network: confirm runs start,
+    // cancel goes on with done, or ends the start-up for a mandatory update.
+    void AskToDownload(int64_t bytes, DialogAction* start, LoaderDoneCallback* done);
+    static constexpr const char* kPackagePath = "/package/";
+    void OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallback* done);
+    static constexpr const char* kIndexPath = "/index/";
     void SaveIndex(bool takeRemoteVersion);
     void SaveVersion();
     void SaveRemoteVersion();
     static VersionInfo* LoadVersion();
     static void ClearLocalData();
+    // The two halves of ClearLocalData: the applied package files, and the
+    // index, version, background list, downloads and bundle cache.
+    static void ClearLocalPackageData();
+    static void ClearLocalBundleData();
+    static constexpr const char* kPackedTableFile = "packed.zjson";
+    // Where the package's own files are read from; the streaming-assets URL
+    // unless set (tests).
+    static inline System::String* streamingUrlOverride = nullptr;
     static constexpr const char* kPackageManifestFile = "package.json";
     static constexpr const char* kPackageSuffix = ".pkg";
     void ApplyIndexDiff(BundleIndexDiff* diff, LoaderDoneCallback* callback);
@@ -500,6 +530,9 @@ struct PackageManifest : System::Object
 
     PackageManifest();
     System::String* ToJson();
+    // Null, with an error, for text that is no manifest; a file name that
+    // would leave its folder is left out.
+    static PackageManifest* FromJson(System::String* text);
     static System::String* FileNameOf(int64_t packageRevision);
     static void DefineClass(ro2ded::ClassBuilder<PackageManifest>& c);
 };

@@ -9,16 +9,19 @@
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/MessageBoxSeam.h"
 #include "game/Loader/ZipWorker.h"
 #include "game/Platform/AppUtil.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Caching.h"
+#include "managed/engine/WWW.h"
 #include "managed/engine/WebRequest.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/DateTime.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/IO/Stream.h"
@@ -202,6 +205,48 @@ System::String* PackageManifest::FileNameOf(int64_t packageRevision)
     return asset_loader_content::S("package_" + std::to_string(packageRevision) + asset_loader_content::kGameExtension);
 }
 
+PackageManifest* PackageManifest::FromJson(System::String* text)
+{
+    rapidjson::Document document;
+    const std::string json = asset_loader_content::U(text);
+    document.Parse(json.c_str(), json.size());
+    if (document.HasParseError() || !document.IsObject())
+    {
+        GameLog::LogError(asset_loader_content::S("AssetLoader: the package manifest is not valid JSON"));
+        return nullptr;
+    }
+    auto* manifest = ro2ded::New<PackageManifest>();
+    auto revision = document.FindMember("packageRevision");
+    if (revision != document.MemberEnd() && revision->value.IsInt64())
+        manifest->packageRevision = revision->value.GetInt64();
+    auto number = document.FindMember("versionNumber");
+    if (number != document.MemberEnd() && number->value.IsInt())
+        manifest->versionNumber = number->value.GetInt();
+    auto files = document.FindMember("files");
+    if (files == document.MemberEnd() || !files->value.IsObject())
+        return manifest;
+    for (const auto& member : files->value.GetObject())
+    {
+        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        // Names from the server never leave the staging or package folder.
+        if (!FileCompression::IsSafeEntryPath(name.c_str()) || !member.value.IsObject())
+        {
+            GameLog::LogError(asset_loader_content::S("AssetLoader: refused the package file \"" + name + "\""));
+            continue;
+        }
+        auto* file = ro2ded::New<PackageFile>();
+        file->name = asset_loader_content::S(name);
+        auto version = member.value.FindMember("fileVersion");
+        if (version != member.value.MemberEnd() && version->value.IsString())
+            file->fileVersion = asset_loader_content::S(version->value.GetString());
+        auto size = member.value.FindMember("size");
+        if (size != member.value.MemberEnd() && size->value.IsInt64())
+            file->size = size->value.GetInt64();
+        manifest->files->set_Item(file->name, file);
+    }
+    return manifest;
+}
+
 PackageManifest::PackageManifest()
     : files(ro2ded::New<System::Collections::Generic::Dictionary<System::String*, PackageFile*>>())
 {
@@ -228,6 +273,84 @@ bool AssetLoader::IsPlatformWithPackageUpdate()
     return platform == asset_loader_content::kWindowsPlayer || platform == asset_loader_content::kAndroid;
 }
 
+void AssetLoader::StartUpdate(int32_t versionNumber, LoaderDoneCallback* done)
+{
+    if (bundleMode == 0)
+    {
+        if (done != nullptr)
+            done->Invoke();
+        return;
+    }
+    CheckVersionOnServer(versionNumber, done);
+}
+
+void AssetLoader::CheckVersionOnServer(int32_t versionNumber, LoaderDoneCallback* done)
+{
+    ReportStatus(asset_loader_content::S("Checking the content version"));
+    if (localVersion == nullptr)
+    {
+        localVersion = LoadVersion();
+        GameLog::Log(localVersion != nullptr ? localVersion->ToStringImpl()
+                                             : asset_loader_content::S("AssetLoader: no local version record"));
+    }
+    const int32_t number =
+        versionNumber != -1 ? versionNumber : (localVersion != nullptr ? localVersion->versionNumber : 0);
+    // The time stamp makes every fetch URL new, past any cache on the way.
+    System::String* url = asset_loader_content::S(asset_loader_content::U(serverUrl) + "/" +
+                                                  asset_loader_content::U(VersionInfo::FileNameOf(number)) +
+                                                  "?t=" + std::to_string(System::DateTime::get_Now().get_Ticks()));
+    GameLog::Log(System::String::Concat(asset_loader_content::S("AssetLoader: version record from "), url));
+    AssetLoader* self = this;
+    auto* received = WwwDoneCallback::FromLambda(
+        [self, done](DazazEngine::WWW* www)
+        {
+            VersionInfo* remote = VersionInfo::FromJson(www->get_text());
+            if (remote == nullptr)
+                self->ReportError(asset_loader_content::S("AssetLoader: the version record does not read"));
+            self->remoteVersion = remote;
+            GameLog::Log(remote->ToStringImpl());
+            if (self->localVersion == nullptr || self->localVersion->versionNumber != remote->versionNumber)
+                self->SaveVersion();
+            if (done != nullptr)
+                done->Invoke();
+        });
+    auto* failed = LoaderTextCallback::FromLambda(
+        [self, versionNumber, done](System::String* text)
+        {
+            // The next server, if any, gets its own attempts; the one that
+            // answers serves every later fetch of the run.
+            const int32_t at = self->serverUrls != nullptr ? self->serverUrls->IndexOf(self->serverUrl) : -1;
+            if (at >= 0 && at + 1 < self->serverUrls->get_Count())
+            {
+                self->serverUrl = self->serverUrls->get_Item(at + 1);
+                self->CheckVersionOnServer(versionNumber, done);
+                return;
+            }
+            System::String* message =
+                System::String::Concat(asset_loader_content::S("The content server cannot be reached: "), text);
+            if (self->onError != nullptr)
+                self->onError->Invoke(message);
+            else
+                self->ReportStatus(message);
+            ro2ded::RaiseInvalidOperationException(asset_loader_content::U(text).c_str());
+        });
+    WebFetch(this, url, received, failed, 3, 2.0f);
+}
+
+void AssetLoader::StartPreload(LoaderDoneCallback* done)
+{
+    if (bundleMode == 0)
+    {
+        if (done != nullptr)
+            done->Invoke();
+        return;
+    }
+    auto* routine = ro2ded::New<PreloadRoutine>();
+    routine->loader = this;
+    routine->done = done;
+    StartRoutine(routine);
+}
+
 bool AssetLoader::CheckPackageVersion(LoaderDoneCallback* callback)
 {
     if (!IsPlatformWithPackageUpdate())
@@ -237,19 +360,99 @@ bool AssetLoader::CheckPackageVersion(LoaderDoneCallback* callback)
     if (local == nullptr || remote == nullptr)
         return true;
     if (local->versionNumber == remote->versionNumber)
-        return local->packageRevision >= remote->packageRevision;
-    if (local->packageRevision == remote->packageRevision)
+    {
+        if (local->packageRevision >= remote->packageRevision)
+            return true;
+    }
+    else if (local->packageRevision == remote->packageRevision)
     {
         SavePackageManifest(true);
         return true;
     }
-    // The package download belongs to the update flow, which is not part of
-    // this loader yet: the flow goes on with the installed files.
-    GameLog::Log(asset_loader_content::S("AssetLoader: package revision " + std::to_string(remote->packageRevision) +
-                                         " is available; package updates are not installed by this build"));
-    if (callback != nullptr)
-        callback->Invoke();
+    System::String* url =
+        asset_loader_content::S(asset_loader_content::U(serverUrl) + kPackagePath +
+                                asset_loader_content::U(PackageManifest::FileNameOf(remote->packageRevision)));
+    GameLog::Log(System::String::Concat(asset_loader_content::S("AssetLoader: package manifest from "), url));
+    AssetLoader* self = this;
+    auto* fetch = ro2ded::New<RetryingRequestRoutine>();
+    fetch->url = url;
+    fetch->maxAttempts = 3;
+    fetch->retryDelay = 2.0f;
+    fetch->onDone = WebRequestDoneCallback::FromLambda(
+        [self, callback](DazazEngine::Networking::DazazWebRequest* request)
+        { self->OnRemotePackageManifest(request->get_downloadHandler()->get_text(), callback); });
+    fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text) { self->ReportError(text); });
+    StartRoutine(fetch);
     return false;
+}
+
+void AssetLoader::AskToDownload(int64_t bytes, DialogAction* start, LoaderDoneCallback* done)
+{
+    AssetLoader* self = this;
+    const bool mandatory = remoteVersion != nullptr && remoteVersion->mandatory;
+    MessageBoxSeam::ShowDialog(asset_loader_content::S("An update of " +
+                                                       asset_loader_content::U(FormatSize(bytes, true)) +
+                                                       " is available. Download it now?"),
+                               DialogAction::FromLambda(
+                                   [self, start]
+                                   {
+                                       // Asked once a run.
+                                       self->updateConfirmed = true;
+                                       start->Invoke();
+                                   }),
+                               DialogAction::FromLambda(
+                                   [self, mandatory, done]
+                                   {
+                                       // A mandatory update cannot be declined: the start-up ends.
+                                       if (mandatory)
+                                       {
+                                           if (self->onError != nullptr)
+                                               self->onError->Invoke(nullptr);
+                                       }
+                                       else if (done != nullptr)
+                                           done->Invoke();
+                                   }),
+                               3, "Download", mandatory ? "Quit" : "Later");
+}
+
+void AssetLoader::OnRemotePackageManifest(System::String* text, LoaderDoneCallback* done)
+{
+    PackageManifest* remote = PackageManifest::FromJson(text);
+    if (remote == nullptr)
+        ReportError(asset_loader_content::S("AssetLoader: the server's package manifest does not read"));
+    int64_t total = 0;
+    auto* queue = ro2ded::New<System::Collections::Generic::Queue<PackageFile*>>();
+    for (auto pair : *remote->files)
+    {
+        PackageFile* file = pair.get_Value();
+        PackageFile* local = nullptr;
+        if (packageManifest == nullptr || !packageManifest->files->TryGetValue(pair.get_Key(), local))
+        {
+            GameLog::LogError(
+                System::String::Concat(asset_loader_content::S("AssetLoader: no local package file "), pair.get_Key()));
+            continue;
+        }
+        if (System::String::Equals(local->fileVersion, file->fileVersion))
+            continue;
+        System::String* staged = StagedPath(file);
+        if (staged == nullptr || FileStore::FileExists(staged))
+            continue;
+        total += file->size;
+        queue->Enqueue(file);
+    }
+    auto* routine = ro2ded::New<PackageDownloadRoutine>();
+    routine->loader = this;
+    routine->manifest = remote;
+    routine->queue = queue;
+    routine->totalBytes = total;
+    routine->done = done;
+    if (Reachability() == asset_loader_content::kLocalNetwork || updateConfirmed)
+    {
+        StartRoutine(routine);
+        return;
+    }
+    AssetLoader* self = this;
+    AskToDownload(total, DialogAction::FromLambda([self, routine] { self->StartRoutine(routine); }), done);
 }
 
 bool AssetLoader::CheckIndexVersion(LoaderDoneCallback* callback)
@@ -259,19 +462,60 @@ bool AssetLoader::CheckIndexVersion(LoaderDoneCallback* callback)
     if (index == nullptr || remoteVersion == nullptr)
         return true;
     if (index->runVersion == remoteVersion->versionNumber)
-        return index->revision >= remoteVersion->indexRevision;
-    if (index->revision == remoteVersion->indexRevision)
+    {
+        if (index->revision >= remoteVersion->indexRevision)
+            return true;
+    }
+    else if (index->revision == remoteVersion->indexRevision)
     {
         SaveIndex(true);
         return true;
     }
-    // The index download belongs to the update flow, not part of this loader
-    // yet: the flow goes on with the local index.
-    GameLog::Log(asset_loader_content::S("AssetLoader: index revision " + std::to_string(remoteVersion->indexRevision) +
-                                         " is available; index updates are not installed by this build"));
-    if (callback != nullptr)
-        callback->Invoke();
+    StartIndexCheck(callback);
     return false;
+}
+
+void AssetLoader::StartIndexCheck(LoaderDoneCallback* done)
+{
+    System::String* url = asset_loader_content::S(
+        asset_loader_content::U(serverUrl) + kIndexPath +
+        asset_loader_content::U(BundleIndex::CompressedIndexFileNameOf(remoteVersion->indexRevision)));
+    AssetLoader* self = this;
+    auto* fetch = ro2ded::New<RetryingRequestRoutine>();
+    fetch->url = url;
+    fetch->maxAttempts = 3;
+    fetch->retryDelay = 2.0f;
+    fetch->onDone = WebRequestDoneCallback::FromLambda(
+        [self, done](DazazEngine::Networking::DazazWebRequest* request)
+        {
+            DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
+            self->OnRemoteIndex(handler != nullptr ? handler->get_data() : nullptr, done);
+        });
+    fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text) { self->ReportError(text); });
+    StartRoutine(fetch);
+}
+
+void AssetLoader::OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallback* done)
+{
+    BundleIndex* remote = bytes != nullptr ? BundleIndex::Read(bytes, true) : nullptr;
+    if (remote == nullptr)
+        ReportError(asset_loader_content::S("AssetLoader: the server's bundle index does not read"));
+    const bool localNetwork = Reachability() == asset_loader_content::kLocalNetwork;
+    backgroundMode = localNetwork ? 1 : 0;
+    BundleIndexDiff* diff = BundleIndexDiff::Compute(index, remote);
+    // No difference: the same revision, or no index.
+    if (diff == nullptr)
+    {
+        ReportStatus(asset_loader_content::S("The content is up to date"));
+        if (done != nullptr)
+            done->Invoke();
+        return;
+    }
+    if (localNetwork || index->hasBackgroundPart || updateConfirmed)
+        return ApplyIndexDiff(diff, done);
+    AssetLoader* self = this;
+    AskToDownload(diff->totalBytes, DialogAction::FromLambda([self, diff, done] { self->ApplyIndexDiff(diff, done); }),
+                  done);
 }
 
 void AssetLoader::SaveIndex(bool takeRemoteVersion)
@@ -311,6 +555,12 @@ VersionInfo* AssetLoader::LoadVersion()
 void AssetLoader::ClearLocalData()
 {
     clearOnExit = false;
+    ClearLocalPackageData();
+    ClearLocalBundleData();
+}
+
+void AssetLoader::ClearLocalPackageData()
+{
     if (IsPlatformWithPackageUpdate())
     {
         try
@@ -330,6 +580,10 @@ void AssetLoader::ClearLocalData()
                                                       asset_loader_content::U(e.GetException()->get_Message())));
         }
     }
+}
+
+void AssetLoader::ClearLocalBundleData()
+{
     if (bundleMode == 0)
         return;
     try
@@ -388,12 +642,11 @@ void AssetLoader::ApplyIndexDiff(BundleIndexDiff* diff, LoaderDoneCallback* call
         diff->newRevision != index->revision)
     {
         DeleteRemovedBundles(diff);
-        // The download of the changed bundles belongs to the update flow,
-        // which is not part of this loader yet.
-        GameLog::Log(asset_loader_content::S("AssetLoader: index revision " + std::to_string(diff->newRevision) +
-                                             " is not installed by this build"));
-        if (callback != nullptr)
-            callback->Invoke();
+        auto* routine = ro2ded::New<UpdateDownloadRoutine>();
+        routine->loader = this;
+        routine->diff = diff;
+        routine->done = callback;
+        StartRoutine(routine);
         return;
     }
     if (diff == nullptr || index == nullptr || diff->oldRevision != index->revision)

@@ -1,18 +1,27 @@
 #include "game/Loader/AssetLoaderRoutines.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "game/Core/ByteArrayHolder.h"
 #include "game/GameLog/GameLog.h"
+#include "game/Loader/FileStore.h"
+#include "game/Loader/ZipWorker.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
+#include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/SceneManager.h"
+#include "managed/engine/Shader.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebRequest.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/IO/Stream.h"
+#include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace asset_loader_routines
@@ -789,6 +798,669 @@ bool SendRequestRoutine::MoveNextImpl()
 void SendRequestRoutine::DefineClass(ro2ded::ClassBuilder<SendRequestRoutine>& c)
 {
     DefineRoutine(c, "SendRequestRoutine");
+}
+
+// ---- Update download ----
+
+namespace asset_loader_routines
+{
+double NowSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace asset_loader_routines
+
+void UpdateDownloadRoutine::Plan()
+{
+    BundleIndex* index = loader->index;
+    BundleIndex* package = loader->packageIndex;
+    const bool background = index != nullptr && index->hasBackgroundPart && loader->backgroundList != nullptr &&
+                            loader->backgroundList->items != nullptr;
+    for (BundleEntry* changed : *diff->changed)
+    {
+        BundleEntry* current = index != nullptr ? index->GetEntry(changed->name) : nullptr;
+        bool present = false;
+        if (current != nullptr && current->fileRevision == changed->fileRevision)
+        {
+            BundleEntry* shipped = package != nullptr ? package->GetEntry(changed->name) : nullptr;
+            System::String* local = changed->FileLocation(downloadFolder);
+            present = (shipped != nullptr && shipped->fileRevision == changed->fileRevision) ||
+                      (local != nullptr && FileStore::FileExists(local));
+        }
+        if (present)
+        {
+            skipped += 1;
+            loader->remainingBytes -= changed->size;
+            continue;
+        }
+        if (background && loader->backgroundList->items->ContainsKey(changed->name))
+        {
+            // The background download fetches it later.
+            loader->remainingBytes -= changed->size;
+            index->entries->set_Item(changed->name, changed);
+            continue;
+        }
+        queue->Enqueue(changed);
+    }
+    toDownload = queue->get_Count();
+    const int32_t listed = loader->backgroundList != nullptr && loader->backgroundList->items != nullptr
+                               ? loader->backgroundList->items->get_Count()
+                               : 0;
+    GameLog::Log(asset_loader_routines::S("AssetLoader: update of " + std::to_string(diff->changed->get_Count()) +
+                                          " changed bundles: " + std::to_string(skipped) + " present, " +
+                                          std::to_string(toDownload) + " to download, " + std::to_string(listed) +
+                                          " in the background list"));
+}
+
+void UpdateDownloadRoutine::Complete()
+{
+    if (ZipWorker* worker = ZipWorker::get_Instance())
+        worker->StopWorker();
+    BundleIndex* index = loader->index;
+    if (!loader->failed)
+    {
+        loader->ReportStatus(asset_loader_routines::S("Update installed"));
+        index->revision = diff->newRevision;
+        index->buildA = diff->newBuildA;
+        index->buildB = diff->newBuildB;
+        index->buildC = diff->newBuildC;
+    }
+    loader->SaveIndex(!loader->failed);
+    if (index->hasBackgroundPart)
+        loader->SaveBackgroundList();
+    loader->indexDirty = false;
+    const int64_t ms = static_cast<int64_t>((asset_loader_routines::NowSeconds() - startSeconds) * 1000.0);
+    char elapsed[64];
+    std::snprintf(elapsed, sizeof(elapsed), "%02lld:%02lld:%02lld.%02lld", static_cast<long long>(ms / 3600000),
+                  static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
+                  static_cast<long long>(ms % 1000 / 10));
+    GameLog::Log(asset_loader_routines::S(std::string("AssetLoader: update took ") + elapsed));
+    if (loader->failed)
+    {
+        if (loader->onError != nullptr)
+            loader->onError->Invoke(asset_loader_routines::S("The update could not be installed."));
+    }
+    else if (done != nullptr)
+        done->Invoke();
+    if (loader->updateEndedEvent != nullptr)
+        loader->updateEndedEvent->Invoke();
+}
+
+bool UpdateDownloadRoutine::MoveNextImpl()
+{
+    switch (state)
+    {
+    case 0:
+    {
+        loader->ReportStatus(asset_loader_routines::S("Updating the content"));
+        if (!loader->CheckDiskSpace(diff->totalBytes))
+        {
+            state = 2;
+            return false;
+        }
+        loader->indexDirty = true;
+        if (loader->updateStartedEvent != nullptr)
+            loader->updateStartedEvent->Invoke();
+        startSeconds = asset_loader_routines::NowSeconds();
+        baseUrl = loader->serverUrl;
+        downloadFolder = loader->DownloadFolder();
+        loader->finishedCount = 0;
+        loader->remainingCount = 0;
+        loader->remainingBytes = diff->totalBytes;
+        queue = ro2ded::New<System::Collections::Generic::Queue<BundleEntry*>>();
+        Plan();
+        if (ZipWorker* worker = ZipWorker::get_Instance())
+            worker->StartWorker();
+        state = 1;
+        [[fallthrough]];
+    }
+    case 1:
+        if (loader->finishedCount < toDownload)
+        {
+            while (queue->get_Count() > 0 && loader->remainingCount < kMaxInFlight)
+            {
+                auto* one = ro2ded::New<EntryDownloadRoutine>();
+                one->loader = loader;
+                one->entry = queue->Dequeue();
+                one->downloadFolder = downloadFolder;
+                one->url = one->entry->ArchiveLocation(baseUrl);
+                loader->remainingCount += 1;
+                loader->StartRoutine(one);
+            }
+            current = nullptr;
+            return true;
+        }
+        state = 2;
+        Complete();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void EntryDownloadRoutine::FailStore(const std::string& text)
+{
+    loader->OnBundleDownloadFailed(entry, asset_loader_routines::S(text));
+}
+
+void EntryDownloadRoutine::OnBytes(System::ArrayOf<uint8_t>* bytes)
+{
+    if (!System::String::IsNullOrEmpty(entry->hash))
+    {
+        System::String* digest = System::Security::Cryptography::MD5::HexDigest(bytes);
+        if (!System::String::Equals(digest, entry->hash))
+        {
+            loader->OnBundleDownloadFailed(
+                entry, asset_loader_routines::S("AssetLoader: " + asset_loader_routines::U(url) +
+                                                " should have digest " + asset_loader_routines::U(entry->hash) +
+                                                " but has " + asset_loader_routines::U(digest)));
+            return;
+        }
+    }
+    // Names from the server never leave the download folder.
+    System::String* location =
+        AssetLoader::IsUnsafeBundleName(entry->name) ? nullptr : entry->FileLocation(downloadFolder);
+    if (location == nullptr)
+        return FailStore("AssetLoader: refused to store the bundle named " + asset_loader_routines::U(entry->name));
+    if (entry->kind == BundleEntry::kZipArchive)
+    {
+        std::string folder = asset_loader_routines::U(location);
+        folder = folder.substr(0, folder.find_last_of('/'));
+        EntryDownloadRoutine* self = this;
+        ZipWorker::QueueUnzipStream(
+            url, asset_loader_routines::S(folder), ro2ded::New<System::IO::MemoryStream>(bytes),
+            ZipTaskDoneCallback::FromLambda([self](ZipTask*) { self->loader->OnBundleDownloaded(self->entry); }),
+            ZipTaskFailedCallback::FromLambda(
+                [self](System::String* error)
+                {
+                    self->FailStore("AssetLoader: unpacking " + asset_loader_routines::U(self->url) +
+                                    " failed: " + asset_loader_routines::U(error));
+                }));
+        return;
+    }
+    try
+    {
+        FileStore::WriteBytes(location, bytes);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        return FailStore("AssetLoader: writing " + asset_loader_routines::U(location) +
+                         " failed: " + asset_loader_routines::U(e.GetException()->get_Message()));
+    }
+    loader->OnBundleDownloaded(entry);
+}
+
+bool EntryDownloadRoutine::MoveNextImpl()
+{
+    switch (state)
+    {
+    case 0:
+    {
+        if (url == nullptr || AssetLoader::IsUnsafeBundleName(entry->name))
+        {
+            state = 2;
+            // Counted as finished and reported; the report's exception ends
+            // only this routine.
+            try
+            {
+                FailStore("AssetLoader: refused to fetch the bundle named " + asset_loader_routines::U(entry->name));
+            }
+            catch (const ro2ded::ManagedException&)
+            {
+            }
+            return false;
+        }
+        EntryDownloadRoutine* self = this;
+        auto* fetch = ro2ded::New<RetryingRequestRoutine>();
+        fetch->url = url;
+        fetch->maxAttempts = 3;
+        fetch->retryDelay = 2.0f;
+        fetch->onDone = WebRequestDoneCallback::FromLambda(
+            [self](DazazEngine::Networking::DazazWebRequest* request)
+            {
+                DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
+                self->OnBytes(handler != nullptr ? handler->get_data() : nullptr);
+            });
+        fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text)
+                                                        { self->loader->OnBundleDownloadFailed(self->entry, text); });
+        current = loader->StartRoutine(fetch);
+        state = 1;
+        return true;
+    }
+    default:
+        current = nullptr;
+        state = 2;
+        return false;
+    }
+}
+
+void UpdateDownloadRoutine::DefineClass(ro2ded::ClassBuilder<UpdateDownloadRoutine>& c)
+{
+    DefineRoutine(c, "UpdateDownloadRoutine");
+}
+
+void EntryDownloadRoutine::DefineClass(ro2ded::ClassBuilder<EntryDownloadRoutine>& c)
+{
+    DefineRoutine(c, "EntryDownloadRoutine");
+}
+
+// ---- Package files ----
+
+void PackageDownloadRoutine::ReportProgress()
+{
+    loader->ReportStatus(asset_loader_routines::S(
+        "Downloading " + asset_loader_routines::U(AssetLoader::FormatSize(remainingBytes, true)) + " (" +
+        std::to_string(fileCount - queue->get_Count()) + " of " + std::to_string(fileCount) + ")"));
+}
+
+void PackageDownloadRoutine::Report(System::String* text)
+{
+    // Reported, and the walk goes on to its end, which clears the staging
+    // folder: the report's exception raised inside the fetch would end the
+    // fetch without ever resuming this routine.
+    try
+    {
+        loader->ReportError(text);
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+    }
+}
+
+void PackageDownloadRoutine::Finish()
+{
+    state = 9;
+    current = nullptr;
+    if (!loader->failed)
+    {
+        try
+        {
+            loader->ApplyPackageFiles(manifest);
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            AssetLoader::DeleteStagingFolder();
+            loader->ReportError(e.GetException()->get_Message());
+        }
+    }
+    AssetLoader::DeleteStagingFolder();
+    // After a reported failure the start-up does not go on.
+    if (loader->failed)
+        return;
+    loader->ReportStatus(asset_loader_routines::S("Package files installed"));
+    if (done != nullptr)
+        done->Invoke();
+}
+
+bool PackageDownloadRoutine::MoveNextImpl()
+{
+    for (;;)
+    {
+        switch (state)
+        {
+        case 0:
+            if (!loader->CheckDiskSpace(totalBytes))
+            {
+                state = 9;
+                return false;
+            }
+            remainingBytes = totalBytes;
+            fileCount = queue->get_Count();
+            ReportProgress();
+            state = 1;
+            continue;
+        case 1:
+        {
+            if (queue->get_Count() == 0)
+            {
+                Finish();
+                return false;
+            }
+            PackageFile* file = queue->Dequeue();
+            // The staged name's '#' would start a URL fragment.
+            std::string staged = asset_loader_routines::U(file->StagedFileName());
+            for (size_t at = staged.find('#'); at != std::string::npos; at = staged.find('#', at + 3))
+                staged.replace(at, 1, "%23");
+            url = asset_loader_routines::S(asset_loader_routines::U(loader->serverUrl) + AssetLoader::kPackagePath +
+                                           staged);
+            PackageDownloadRoutine* self = this;
+            auto* fetch = ro2ded::New<RetryingRequestRoutine>();
+            fetch->url = url;
+            fetch->maxAttempts = 3;
+            fetch->retryDelay = 2.0f;
+            fetch->onDone = WebRequestDoneCallback::FromLambda(
+                [self, file](DazazEngine::Networking::DazazWebRequest* request)
+                {
+                    System::String* path = AssetLoader::StagedPath(file);
+                    try
+                    {
+                        if (path == nullptr)
+                            ro2ded::RaiseInvalidOperationException("the file name leaves the staging folder");
+                        DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
+                        FileStore::WriteBytes(path, handler != nullptr ? handler->get_data() : nullptr);
+                    }
+                    catch (const ro2ded::ManagedException& e)
+                    {
+                        self->Report(asset_loader_routines::S(
+                            "AssetLoader: writing " + asset_loader_routines::U(path) +
+                            " failed: " + asset_loader_routines::U(e.GetException()->get_Message())));
+                        return;
+                    }
+                    self->remainingBytes -= file->size;
+                    GameLog::Log(System::String::Concat(asset_loader_routines::S("AssetLoader: staged "), path));
+                });
+            fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text) { self->Report(text); });
+            current = loader->StartRoutine(fetch);
+            state = 2;
+            return true;
+        }
+        case 2:
+            current = nullptr;
+            state = 3;
+            return true;
+        case 3:
+            ReportProgress();
+            state = 1;
+            continue;
+        default:
+            return false;
+        }
+    }
+}
+
+void PackageDownloadRoutine::DefineClass(ro2ded::ClassBuilder<PackageDownloadRoutine>& c)
+{
+    DefineRoutine(c, "PackageDownloadRoutine");
+}
+
+// ---- Start-up content load ----
+
+void StartupRoutine::Open(const char* name, int32_t next)
+{
+    currentUrl = asset_loader_routines::S(asset_loader_routines::U(streamingUrl) + "/" + name);
+    www = ro2ded::New<DazazEngine::WWW>(currentUrl);
+    current = www;
+    state = next;
+}
+
+System::ArrayOf<uint8_t>* StartupRoutine::Take()
+{
+    DazazEngine::WWW* done = www;
+    www = nullptr;
+    current = nullptr;
+    System::String* error = done->get_error();
+    System::ArrayOf<uint8_t>* bytes = System::String::IsNullOrEmpty(error) ? done->get_bytes() : nullptr;
+    done->Dispose();
+    if (!System::String::IsNullOrEmpty(error))
+        loader->ReportError(AssetLoader::FailureMessage(currentUrl, error));
+    return bytes;
+}
+
+bool StartupRoutine::Ready(bool changed)
+{
+    state = 9;
+    if (ready != nullptr)
+        ready->Invoke(changed);
+    return false;
+}
+
+bool StartupRoutine::MoveNextImpl()
+{
+    try
+    {
+        return Step();
+    }
+    catch (...)
+    {
+        if (www != nullptr)
+            www->Dispose();
+        www = nullptr;
+        throw;
+    }
+}
+
+bool StartupRoutine::Step()
+{
+    for (;;)
+    {
+        switch (state)
+        {
+        case 0:
+            loader->ReportStatus(asset_loader_routines::S("Reading the installed content"));
+            streamingUrl = AssetLoader::streamingUrlOverride != nullptr ? AssetLoader::streamingUrlOverride
+                                                                        : StoragePaths::StreamingUrl();
+            packageChanged = false;
+            if (AssetLoader::IsPlatformWithPackageUpdate())
+            {
+                Open(AssetLoader::kPackageManifestFile, 1);
+                return true;
+            }
+            Open(AssetLoader::kIndexFile, 2);
+            return true;
+        case 1:
+        {
+            System::ArrayOf<uint8_t>* bytes = Take();
+            builtInManifest = PackageManifest::FromJson(ro2ded::New<ByteArrayHolder>(bytes)->GetText());
+            if (builtInManifest == nullptr)
+                loader->ReportError(asset_loader_routines::S("AssetLoader: the package manifest does not read"));
+            System::String* localPath = FileStore::SafeJoin(
+                AssetLoader::PackageFolder(), asset_loader_routines::S(AssetLoader::kPackageManifestFile));
+            if (localPath != nullptr && FileStore::FileExists(localPath))
+            {
+                loader->packageManifest = PackageManifest::FromJson(FileStore::ReadText(localPath));
+                PackageManifest* local = loader->packageManifest;
+                if (local != nullptr && local->versionNumber == builtInManifest->versionNumber &&
+                    local->packageRevision < builtInManifest->packageRevision)
+                {
+                    AssetLoader::ClearLocalPackageData();
+                    GameLog::Log(asset_loader_routines::S("AssetLoader: the package is newer than the local files"));
+                    return Ready(true);
+                }
+                packageChanged = local == nullptr || local->packageRevision != builtInManifest->packageRevision;
+            }
+            else
+            {
+                AssetLoader::ClearLocalPackageData();
+                loader->packageManifest = builtInManifest;
+                loader->SavePackageManifest(false);
+                GameLog::Log(asset_loader_routines::S("AssetLoader: adopted the package manifest"));
+            }
+            Open(AssetLoader::kIndexFile, 2);
+            return true;
+        }
+        case 2:
+        {
+            System::ArrayOf<uint8_t>* bytes = Take();
+            loader->packageIndex = bytes != nullptr ? BundleIndex::Read(bytes, true) : nullptr;
+            if (loader->packageIndex == nullptr)
+                loader->ReportError(asset_loader_routines::S("AssetLoader: the package's bundle index does not read"));
+            Open(AssetLoader::kPackedTableFile, 3);
+            return true;
+        }
+        case 3:
+        {
+            System::ArrayOf<uint8_t>* bytes = Take();
+            loader->packedTable = bytes != nullptr ? PackedBundleTable::LoadFromBytes(bytes) : nullptr;
+            if (loader->packedTable == nullptr)
+                loader->ReportError(asset_loader_routines::S(std::string("AssetLoader: the package's ") +
+                                                             AssetLoader::kPackedTableFile + " does not read"));
+            PackedBundleTable::loaded = loader->packedTable;
+            System::String* localIndex = asset_loader_routines::S(
+                asset_loader_routines::U(AssetLoader::PersistentRoot()) + "/" + AssetLoader::kIndexFile);
+            loader->index = nullptr;
+            if (FileStore::FileExists(localIndex))
+            {
+                System::ArrayOf<uint8_t>* local = FileStore::ReadBytes(localIndex);
+                loader->index = local != nullptr ? BundleIndex::Read(local, true) : nullptr;
+                if (loader->index == nullptr)
+                    GameLog::LogError(asset_loader_routines::S("AssetLoader: the local bundle index does not read"));
+            }
+            if (loader->IsIndexChanged())
+            {
+                AssetLoader::ClearLocalBundleData();
+                loader->index = loader->packageIndex;
+                loader->SaveIndex(false);
+                GameLog::Log(asset_loader_routines::S("AssetLoader: adopted the package's bundle index"));
+                if (packageChanged)
+                {
+                    AssetLoader::ClearLocalPackageData();
+                    GameLog::Log(asset_loader_routines::S("AssetLoader: the package changed"));
+                    return Ready(true);
+                }
+            }
+            if (!loader->index->hasBackgroundPart)
+                return Ready(false);
+            System::String* localList = asset_loader_routines::S(
+                asset_loader_routines::U(AssetLoader::PersistentRoot()) + "/" + AssetLoader::kBackgroundListFile);
+            if (FileStore::FileExists(localList))
+            {
+                loader->backgroundList = BackgroundDownloadList::LoadFromFile(localList);
+                return Ready(false);
+            }
+            Open(AssetLoader::kBackgroundListFile, 4);
+            return true;
+        }
+        case 4:
+        {
+            System::ArrayOf<uint8_t>* bytes = Take();
+            loader->backgroundList = bytes != nullptr ? BackgroundDownloadList::LoadFromBytes(bytes) : nullptr;
+            loader->SaveBackgroundList();
+            GameLog::Log(asset_loader_routines::S("AssetLoader: adopted the package's background list"));
+            return Ready(false);
+        }
+        default:
+            return false;
+        }
+    }
+}
+
+void StartupRoutine::DefineClass(ro2ded::ClassBuilder<StartupRoutine>& c)
+{
+    DefineRoutine(c, "StartupRoutine");
+}
+
+// ---- Preloading ----
+
+void PreloadRoutine::FillShaderTable(DazazEngine::AssetBundle* bundle)
+{
+    DazazEngine::AssetBundle::Objects* shaders =
+        bundle->AssetBundleLoadAllAssets(System::Type::Of<DazazEngine::Shader>());
+    const int32_t count = shaders != nullptr ? shaders->get_Length() : 0;
+    loader->shaderTable = ro2ded::New<ShaderTable>(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* shader = ro2ded::As<DazazEngine::Shader>((*shaders)[i]);
+        if (!asset_loader_routines::IsLive(shader))
+            continue;
+        System::String* name = shader->get_name();
+        if (loader->shaderTable->ContainsKey(name))
+        {
+            GameLog::LogError(
+                System::String::Concat(asset_loader_routines::S("AssetLoader: a second shader named "), name));
+            continue;
+        }
+        loader->shaderTable->Add(name, shader);
+    }
+    DazazEngine::Shader::WarmupAllShaders();
+}
+
+bool PreloadRoutine::MoveNextImpl()
+{
+    for (;;)
+    {
+        switch (state)
+        {
+        case 0:
+        {
+            System::String* key = asset_loader_routines::S(kLaunchedKey);
+            if (DazazEngine::PlayerPrefs::GetInt(key, 0) == 1)
+                label = asset_loader_routines::S("Loading");
+            else
+            {
+                label = asset_loader_routines::S("Preparing the first start");
+                DazazEngine::PlayerPrefs::PlayerPrefsSetInt(key, 1);
+                DazazEngine::PlayerPrefs::Save();
+            }
+            loader->ReportStatus(label);
+            BundleIndex* index = loader->index;
+            loader->loadedBundles = ro2ded::New<LoadedBundles>(index != nullptr ? index->entries->get_Count() : 0);
+            stack = ro2ded::New<System::Collections::Generic::Stack<BundleEntry*>>();
+            if (index != nullptr)
+                for (auto pair : *index->entries)
+                {
+                    BundleEntry* flagged = pair.get_Value();
+                    if (!flagged->preload)
+                        continue;
+                    stack->Push(flagged);
+                    auto* dependencies = ro2ded::New<System::Collections::Generic::List<BundleEntry*>>();
+                    loader->CollectDependencies(flagged, dependencies);
+                    for (BundleEntry* dependency : *dependencies)
+                        stack->Push(dependency);
+                }
+            total = stack->get_Count();
+            state = 1;
+            continue;
+        }
+        case 1:
+        {
+            if (stack->get_Count() == 0)
+            {
+                state = 3;
+                continue;
+            }
+            const int32_t percent = total > 0 ? (total - stack->get_Count()) * 100 / total : 0;
+            loader->ReportStatus(
+                asset_loader_routines::S(asset_loader_routines::U(label) + " " + std::to_string(percent) + "%"));
+            entry = stack->Pop();
+            if (loader->loadedBundles->ContainsKey(entry->name))
+                continue;
+            System::String* path = loader->EntryPath(entry);
+            request = path != nullptr ? DazazEngine::AssetBundle::LoadFromFileAsync(
+                                            path, 0, static_cast<uint64_t>(loader->PackedOffset(entry)))
+                                      : nullptr;
+            current = request;
+            state = 2;
+            return true;
+        }
+        case 2:
+        {
+            current = nullptr;
+            state = 1;
+            DazazEngine::AssetBundle* bundle = request != nullptr ? asset_loader_routines::BundleOf(request) : nullptr;
+            request = nullptr;
+            if (!asset_loader_routines::IsLive(bundle))
+            {
+                GameLog::LogError(System::String::Concat(asset_loader_routines::S("AssetLoader: the preload bundle "),
+                                                         entry->name, asset_loader_routines::S(" did not load")));
+                continue;
+            }
+            record = loader->RegisterLoadedBundle(entry->name, bundle);
+            if (System::String::Equals(entry->name, asset_loader_routines::S(kShaderBundle)))
+            {
+                FillShaderTable(bundle);
+                continue;
+            }
+            // The assets are loaded to have them ready; nothing keeps them here.
+            current = bundle->AssetBundleLoadAllAssetsAsync(System::Type::Of<DazazEngine::Object>());
+            return true;
+        }
+        case 3:
+            loader->BuildBackgroundQueue();
+            loader->SaveRemoteVersion();
+            loader->ReportStatus(asset_loader_routines::S("Content loaded"));
+            state = 4;
+            if (done != nullptr)
+                done->Invoke();
+            return false;
+        default:
+            return false;
+        }
+    }
+}
+
+void PreloadRoutine::DefineClass(ro2ded::ClassBuilder<PreloadRoutine>& c)
+{
+    DefineRoutine(c, "PreloadRoutine");
 }
 
 void AssetLoader::WebFetch(DazazEngine::MonoBehaviour* host, System::String* url, WwwDoneCallback* onDone,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/ro2ded/System/Collections/Generic/Queue.h"
+#include "platform/ro2ded/System/Collections/Generic/Stack.h"
+
 #include <cstdint>
 
 #include "game/Loader/AssetLoader.h"
@@ -82,6 +85,111 @@ struct TextureFetchRoutine : LoaderRoutine
     DazazEngine::WWW* www = nullptr;
     bool MoveNextImpl();
     static void DefineClass(ro2ded::ClassBuilder<TextureFetchRoutine>& c);
+};
+
+// Loads every bundle flagged preload with its dependencies (dependencies
+// first) and keeps them for the run; the shader bundle fills the shader
+// table and warms the shaders.
+struct PreloadRoutine : LoaderRoutine
+{
+    static constexpr const char* kLaunchedKey = "AssetLoader.preloaded";
+    static constexpr const char* kShaderBundle = "shaders";
+
+    AssetLoader* loader = nullptr;
+    LoaderDoneCallback* done = nullptr;
+    System::String* label = nullptr;
+    System::Collections::Generic::Stack<BundleEntry*>* stack = nullptr;
+    int32_t total = 0;
+    BundleEntry* entry = nullptr;
+    DazazEngine::AsyncOperation* request = nullptr;
+    LoadedBundle* record = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<PreloadRoutine>& c);
+
+private:
+    void FillShaderTable(DazazEngine::AssetBundle* bundle);
+};
+
+// Downloads the changed bundles of an index difference, at most five at a
+// time, then moves the index to the new revision.
+struct UpdateDownloadRoutine : LoaderRoutine
+{
+    static constexpr int32_t kMaxInFlight = 5;
+
+    AssetLoader* loader = nullptr;
+    BundleIndexDiff* diff = nullptr;
+    LoaderDoneCallback* done = nullptr;
+    double startSeconds = 0.0;
+    System::String* baseUrl = nullptr;
+    System::String* downloadFolder = nullptr;
+    System::Collections::Generic::Queue<BundleEntry*>* queue = nullptr;
+    int32_t skipped = 0;
+    int32_t toDownload = 0;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<UpdateDownloadRoutine>& c);
+
+private:
+    void Plan();
+    void Complete();
+};
+
+// One bundle of an update: fetched with retries, its digest checked, then
+// stored or unpacked into the download folder.
+struct EntryDownloadRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    BundleEntry* entry = nullptr;
+    System::String* url = nullptr;
+    System::String* downloadFolder = nullptr;
+    bool MoveNextImpl();
+    void OnBytes(System::ArrayOf<uint8_t>* bytes);
+    // A file that cannot be stored counts as finished and fails the update.
+    void FailStore(const std::string& text);
+    static void DefineClass(ro2ded::ClassBuilder<EntryDownloadRoutine>& c);
+};
+
+// Downloads the changed package files one after another into the staging
+// folder, then installs them.
+struct PackageDownloadRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    PackageManifest* manifest = nullptr;
+    System::Collections::Generic::Queue<PackageFile*>* queue = nullptr;
+    LoaderDoneCallback* done = nullptr;
+    int64_t totalBytes = 0;
+    int64_t remainingBytes = 0;
+    int32_t fileCount = 0;
+    System::String* url = nullptr;
+    bool MoveNextImpl();
+    void ReportProgress();
+    void Report(System::String* text);
+    static void DefineClass(ro2ded::ClassBuilder<PackageDownloadRoutine>& c);
+
+private:
+    void Finish();
+};
+
+// Brings the local content in line with the package at start-up: package
+// manifest, package index, packed table, local index and background list.
+struct StartupRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    LoaderReadyCallback* ready = nullptr;
+    System::String* streamingUrl = nullptr;
+    System::String* currentUrl = nullptr;
+    bool packageChanged = false;
+    PackageManifest* builtInManifest = nullptr;
+    DazazEngine::WWW* www = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<StartupRoutine>& c);
+
+private:
+    bool Step();
+    // Opens one package file; the routine resumes when it is read.
+    void Open(const char* name, int32_t next);
+    // The read bytes, or a reported error (which ends the routine).
+    System::ArrayOf<uint8_t>* Take();
+    bool Ready(bool changed);
 };
 
 // A GET with a number of attempts over the web request or the WWW.

@@ -3,6 +3,7 @@
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/BundleIndex.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/MessageBoxSeam.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/ZipWorker.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -21,9 +22,10 @@ void DefineGameLoaderClasses()
                           LoaderStopwatch, AssetLoader, TrackedRecord, HolderTracker, PrefabPool, SpawnPool>();
     ro2ded::DefineClasses<LoadAllAssetsRoutine, DeferredUnloadRoutine, BundlePumpRoutine, GroupLoadRoutine,
                           AssetPumpRoutine, TextureFetchRoutine, RetryingRequestRoutine, RetryingWwwRoutine,
-                          SendRequestRoutine, SceneLoadRoutine, BundleSceneLoadRoutine, SceneUnloadRoutine,
-                          DownloadNowRoutine, BackgroundDownloadRoutine>();
-    ro2ded::DefineClasses<VersionInfo, PackageFile, PackageManifest>();
+                          PreloadRoutine, UpdateDownloadRoutine, EntryDownloadRoutine, PackageDownloadRoutine,
+                          StartupRoutine, SendRequestRoutine, SceneLoadRoutine, BundleSceneLoadRoutine,
+                          SceneUnloadRoutine, DownloadNowRoutine, BackgroundDownloadRoutine>();
+    ro2ded::DefineClasses<VersionInfo, PackageFile, PackageManifest, DialogAction>();
 }
 
 void RegisterGameLoaderClasses(void*)

@@ -1,13 +1,17 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Utilities/AndroidRequestStub.h"
 #include "game/Utilities/DelayedCallback.h"
+#include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
 #include "game/Utilities/FailureLockout.h"
+#include "game/Utilities/FpsOverlay.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/SmallRecords.h"
+#include "game/Utilities/TrafficStats.h"
+#include "game/Utilities/UIDebugOverlay.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -21,6 +25,9 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
+    ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
+                          UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();
+    ro2ded::DefineClasses<FpsOverlay, FpsOverlayHold, UIDebugOverlay, TrafficEntry, TrafficContext, TrafficStats>();
 }
 
 void RegisterGameUtilityClasses(void*)

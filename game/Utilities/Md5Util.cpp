@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "game/Core/ByteArrayHolder.h"
 #include "game/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
@@ -69,11 +71,17 @@ System::String* Md5Util::HashFile(System::String* path)
     return HashBytes(bytes);
 }
 
+System::String* Md5Util::HashBlob(ByteArrayHolder* blob)
+{
+    return HashBytes(ro2ded::NullCheck(blob)->bytes);
+}
+
 void Md5Util::DefineClass(ro2ded::ClassBuilder<Md5Util>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "Md5Util")
         .Method("HashText", &Md5Util::HashText)
         .Method("HashTextWithEncoding", &Md5Util::HashTextWithEncoding)
         .Method("HashBytes", &Md5Util::HashBytes)
-        .Method("HashFile", &Md5Util::HashFile);
+        .Method("HashFile", &Md5Util::HashFile)
+        .Method("HashBlob", &Md5Util::HashBlob);
 }

@@ -5,6 +5,8 @@
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
 
+struct ByteArrayHolder;
+
 namespace System
 {
 struct String;
@@ -25,6 +27,8 @@ struct Md5Util : System::Object
     static System::String* HashBytes(System::ArrayOf<uint8_t>* bytes);
     // The empty text (and one logged error) when the file cannot be read.
     static System::String* HashFile(System::String* path);
+    // HashBytes of the holder's byte array; a null holder raises.
+    static System::String* HashBlob(ByteArrayHolder* blob);
 
     static void DefineClass(ro2ded::ClassBuilder<Md5Util>& c);
 };

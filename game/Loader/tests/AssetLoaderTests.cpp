@@ -9,9 +9,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,21 +22,28 @@
 #include "Runtime/Network/DazazWebRequest.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
+#include "game/Loader/MessageBoxSeam.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/tests/TextBundleFixture.h"
+#include "game/Platform/DeviceServices.h"
+#include "game/Platform/FileCompression.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebRequest.h"
+#include "platform/ios/SCNetworkReachability.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZipTestBuilder.h"
 
 namespace asset_loader_tests
 {
@@ -977,5 +986,431 @@ TEST_F(AssetLoaderTest, StatusTextsAreLoggedAndPassedOnWhenAsked)
     m_Loader->onStatus = LoaderTextCallback::FromLambda([](String* text) { Events().push_back(U(text)); });
     m_Loader->ReportStatus(S("downloading"));
     EXPECT_EQ((std::vector<std::string>{"downloading"}), Events());
+}
+
+TEST_F(AssetLoaderTest, PreloadLoadsFlaggedBundlesAfterTheirDependenciesAndFillsTheShaderTable)
+{
+    DazazEngine::PlayerPrefs::DeleteKey(S(PreloadRoutine::kLaunchedKey));
+    AddBundle("common");
+    AddBundle("ui", {"common"})->preload = true;
+    AddBundle("hud", {"common"})->preload = true;
+    AddBundle("later");
+    AddBundle(PreloadRoutine::kShaderBundle)->preload = true;
+    m_Loader->onStatus = LoaderTextCallback::FromLambda([](String* text) { Events().push_back(U(text)); });
+    static bool done = false;
+    done = false;
+    m_Loader->StartPreload(LoaderDoneCallback::FromLambda([] { done = true; }));
+    ASSERT_TRUE(RunUntil([] { return done; }));
+    for (const char* name : {"common", "ui", "hud", PreloadRoutine::kShaderBundle})
+        EXPECT_TRUE(IsLoaded(name)) << name;
+    EXPECT_FALSE(IsLoaded("later"));
+    // The shared dependency loads once but counts twice: five pops, 0 to 80 %.
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ(Events().front(), "Preparing the first start");
+    EXPECT_EQ(std::count_if(Events().begin(), Events().end(), [](const std::string& e) { return e.back() == '%'; }), 5);
+    EXPECT_EQ(Events().back(), "Content loaded");
+    ASSERT_NE(m_Loader->shaderTable, nullptr);
+    EXPECT_EQ(m_Loader->shaderTable->get_Count(), 0);
+
+    // A second start shows the other label and writes nothing.
+    Events().clear();
+    done = false;
+    for (const char* name : {"common", "ui", "hud", PreloadRoutine::kShaderBundle})
+        m_Loader->GetLoadedBundle(S(name))->bundle->Unload(true);
+    m_Loader->StartPreload(LoaderDoneCallback::FromLambda([] { done = true; }));
+    ASSERT_TRUE(RunUntil([] { return done; }));
+    EXPECT_EQ(Events().front(), "Loading");
+    // Without bundle mode the callback runs at once.
+    AssetLoader::bundleMode = 0;
+    done = false;
+    m_Loader->StartPreload(LoaderDoneCallback::FromLambda([] { done = true; }));
+    EXPECT_TRUE(done);
+    AssetLoader::bundleMode = 1;
+}
+
+// ---- The update download of an index difference ----
+
+class UpdateDownloadTest : public AssetLoaderFetchTest
+{
+protected:
+    void SetUp() override
+    {
+        AssetLoaderFetchTest::SetUp();
+        m_Loader->index->revision = 1;
+        m_Loader->serverUrl = S(m_Server.Url(""));
+        m_Loader->onError =
+            LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
+        m_Diff = ro2ded::New<BundleIndexDiff>();
+        m_Diff->oldRevision = 1;
+        m_Diff->newRevision = 2;
+        m_Diff->changed = ro2ded::New<System::Collections::Generic::List<BundleEntry*>>();
+    }
+
+    // A changed entry at revision 2 whose file the server holds.
+    BundleEntry* Changed(const std::string& name, const std::string& body, int32_t kind = 2, bool withHash = true)
+    {
+        auto* entry = ro2ded::New<BundleEntry>();
+        entry->name = S(name);
+        entry->fileRevision = 2;
+        entry->kind = kind;
+        entry->size = static_cast<int64_t>(body.size());
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(body.size()));
+        std::copy(body.begin(), body.end(), bytes->Data());
+        entry->hash = withHash ? System::Security::Cryptography::MD5::HexDigest(bytes) : S("");
+        m_Diff->changed->Add(entry);
+        m_Diff->totalBytes += entry->size;
+        return entry;
+    }
+
+    bool Apply()
+    {
+        m_Loader->ApplyIndexDiff(m_Diff, LoaderDoneCallback::FromLambda([] { Events().push_back("done"); }));
+        return RunUntil([] { return !Events().empty(); }, 20000);
+    }
+
+    std::string Downloaded(const std::string& relative) { return m_Folder.path() + "/download/" + relative; }
+
+    BundleIndexDiff* m_Diff = nullptr;
+};
+
+TEST_F(UpdateDownloadTest, TenChangedFilesNeverHaveMoreThanFiveRequestsOpen)
+{
+    auto open = std::make_shared<std::atomic<int>>(0);
+    auto most = std::make_shared<std::atomic<int>>(0);
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::string name = "b" + std::to_string(i);
+        Changed(name, "body of " + name);
+        m_Server.Handle("/" + name + "_2",
+                        [open, most, name](const LoopbackHttpRequest&)
+                        {
+                            const int now = ++*open;
+                            int seen = most->load();
+                            while (now > seen && !most->compare_exchange_weak(seen, now))
+                            {
+                            }
+                            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                            --*open;
+                            LoopbackHttpReply reply;
+                            reply.body = "body of " + name;
+                            return reply;
+                        });
+    }
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    EXPECT_LE(most->load(), 5);
+    EXPECT_GE(most->load(), 2);
+    EXPECT_EQ(m_Server.RequestCount(), 10);
+    EXPECT_EQ(m_Loader->index->revision, 2);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(std::filesystem::exists(Downloaded("b" + std::to_string(i) + "_2"))) << i;
+}
+
+TEST_F(UpdateDownloadTest, ADigestMismatchFailsTheUpdateAndTheIndexKeepsItsRevision)
+{
+    BundleEntry* wrong = Changed("bad", "the real body");
+    wrong->hash = S("00000000000000000000000000000000");
+    m_Server.Route("/bad_2", "the real body");
+    Changed("good", "fine");
+    m_Server.Route("/good_2", "fine");
+    ASSERT_TRUE(Apply());
+    ASSERT_TRUE(RunUntil([] { return Events().back() == "error:The update could not be installed."; }, 20000));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "done"), 0);
+    EXPECT_EQ(Events().back(), "error:The update could not be installed.");
+    EXPECT_EQ(m_Loader->index->revision, 1);
+    EXPECT_FALSE(std::filesystem::exists(Downloaded("bad_2")));
+}
+
+TEST_F(UpdateDownloadTest, AZipEntryUnpacksIntoTheFolderOfItsNameUnderTheDownloadFolder)
+{
+    const std::vector<uint8_t> zip = TestZipBytes(m_Folder.path() + "/scratch.zip", {{"inner/file.txt", "hello"}});
+    Changed("pack/archive", std::string(zip.begin(), zip.end()), BundleEntry::kZipArchive);
+    LoopbackHttpReply reply;
+    reply.body.assign(zip.begin(), zip.end());
+    m_Server.Route("/pack/archive_2.zip", reply);
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    std::ifstream in(Downloaded("pack/inner/file.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hello");
+}
+
+// A file that cannot be stored ends the update through the error path
+// instead of leaving it waiting, and a name that would leave the download
+// folder is refused before anything is written.
+TEST_F(UpdateDownloadTest, FilesThatCannotBeStoredFailTheUpdateInsteadOfHangingIt)
+{
+    std::filesystem::create_directories(m_Folder.path() + "/download");
+    std::ofstream(Downloaded("blocked")) << "a file where a folder should be";
+    Changed("blocked/inside", "x");
+    m_Server.Route("/blocked/inside_2", "x");
+    Changed("../escaped", "y", 2, false);
+    m_Server.Route("/../escaped_2", "y");
+    ASSERT_TRUE(Apply());
+    ASSERT_TRUE(RunUntil([] { return Events().back() == "error:The update could not be installed."; }, 20000));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "done"), 0);
+    EXPECT_EQ(Events().back(), "error:The update could not be installed.");
+    EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/escaped_2"));
+    EXPECT_EQ(m_Loader->index->revision, 1);
+}
+
+TEST_F(UpdateDownloadTest, EntriesPresentAtTheirRevisionAreNotDownloaded)
+{
+    BundleEntry* local = AddBundle("here", {}, false);
+    local->fileRevision = 2;
+    std::filesystem::create_directories(m_Folder.path() + "/download");
+    std::ofstream(Downloaded("here_2")) << "already";
+    Changed("here", "already");
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    EXPECT_EQ(m_Server.RequestCount(), 0);
+    EXPECT_EQ(m_Loader->index->revision, 2);
+}
+
+// ---- The index check against the server's index ----
+
+std::vector<DialogAction*>& CancelActions()
+{
+    static std::vector<DialogAction*> actions;
+    return actions;
+}
+
+class IndexCheckTest : public UpdateDownloadTest
+{
+protected:
+    void SetUp() override
+    {
+        UpdateDownloadTest::SetUp();
+        CancelActions().clear();
+        MessageBoxSeam::Current().Show = [](String*, DialogAction*, DialogAction* onCancel, int32_t, String*, String*)
+        { CancelActions().push_back(onCancel); };
+        m_Loader->onError = LoaderTextCallback::FromLambda(
+            [](String* text) { Events().push_back(text == nullptr ? "error:null" : "error:" + U(text)); });
+        m_Loader->index->runVersion = 1;
+        auto* remoteIndex = ro2ded::New<BundleIndex>();
+        remoteIndex->revision = 2;
+        auto* fresh = ro2ded::New<BundleEntry>();
+        fresh->name = S("fresh");
+        fresh->fileRevision = 2;
+        remoteIndex->entries->set_Item(fresh->name, fresh);
+        System::ArrayOf<uint8_t>* bytes = remoteIndex->ToBytes(true);
+        LoopbackHttpReply reply;
+        reply.body.assign(reinterpret_cast<const char*>(bytes->Data()), bytes->get_Length());
+        m_Server.Route(std::string(AssetLoader::kIndexPath) + U(BundleIndex::CompressedIndexFileNameOf(2)), reply);
+        m_Server.Route("/fresh_2", "new content");
+        m_Remote = ro2ded::New<VersionInfo>();
+        m_Remote->versionNumber = 1;
+        m_Remote->indexRevision = 2;
+        m_Loader->remoteVersion = m_Remote;
+    }
+    void TearDown() override
+    {
+        MessageBoxSeam::Current() = MessageBoxSeam{};
+        SCNetworkReachability::SetFlags(0x2);
+        UpdateDownloadTest::TearDown();
+    }
+
+    bool Check()
+    {
+        return m_Loader->CheckIndexVersion(LoaderDoneCallback::FromLambda([] { Events().push_back("done"); }));
+    }
+
+    VersionInfo* m_Remote = nullptr;
+};
+
+TEST_F(IndexCheckTest, OnTheLocalNetworkTheUpdateStartsWithoutAsking)
+{
+    EXPECT_FALSE(Check());
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 20000));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    EXPECT_TRUE(CancelActions().empty());
+    EXPECT_EQ(m_Loader->backgroundMode, 1);
+    EXPECT_EQ(m_Loader->index->revision, 2);
+    EXPECT_TRUE(std::filesystem::exists(Downloaded("fresh_2")));
+}
+
+TEST_F(IndexCheckTest, OffTheLocalNetworkDecliningAMandatoryUpdateReportsANullError)
+{
+    SCNetworkReachability::SetFlags(0x2 | 0x40000);
+    struct Case
+    {
+        bool mandatory;
+        const char* event;
+    };
+    for (const Case c : {Case{true, "error:null"}, Case{false, "done"}})
+    {
+        Events().clear();
+        CancelActions().clear();
+        m_Remote->mandatory = c.mandatory;
+        EXPECT_FALSE(Check());
+        ASSERT_TRUE(RunUntil([] { return !CancelActions().empty(); }, 20000));
+        EXPECT_EQ(m_Loader->backgroundMode, 0);
+        ASSERT_NE(CancelActions()[0], nullptr);
+        CancelActions()[0]->Invoke();
+        EXPECT_EQ(Events(), (std::vector<std::string>{c.event}));
+        EXPECT_EQ(m_Loader->index->revision, 1);
+    }
+}
+
+// ---- Package file updates ----
+
+class PackageUpdateTest : public IndexCheckTest
+{
+protected:
+    void SetUp() override
+    {
+        IndexCheckTest::SetUp();
+        DeviceServices::platformSource = [] { return s_Platform; };
+        AssetLoader::packageFolderOverride = S(m_Folder.path() + "/pkg");
+        AssetLoader::stagingFolderOverride = S(m_Folder.path() + "/staging");
+        m_Loader->packageManifest = ro2ded::New<PackageManifest>();
+        m_Loader->packageManifest->packageRevision = 1;
+        m_Loader->packageManifest->versionNumber = 1;
+        m_Remote->packageRevision = 2;
+        std::string files;
+        for (int i = 0; i < 5; ++i)
+        {
+            const std::string name = "part" + std::to_string(i);
+            auto* local = ro2ded::New<PackageFile>();
+            local->name = S(name);
+            local->fileVersion = S("1");
+            m_Loader->packageManifest->files->set_Item(local->name, local);
+            files += (i ? "," : "") + ("\"" + name + "\":{\"fileVersion\":\"2\",\"size\":100}");
+            const std::string plain = "contents of " + name;
+            auto* raw = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(plain.size()));
+            std::copy(plain.begin(), plain.end(), raw->Data());
+            System::ArrayOf<uint8_t>* packed = FileCompression::Compress(raw);
+            LoopbackHttpReply reply;
+            reply.body.assign(reinterpret_cast<const char*>(packed->Data()), packed->get_Length());
+            m_Server.Route(std::string(AssetLoader::kPackagePath) + name + "%232.staged", reply);
+        }
+        files += ",\"brandnew\":{\"fileVersion\":\"1\",\"size\":5},\"../outside\":{\"fileVersion\":\"9\",\"size\":5}";
+        m_Server.Route(std::string(AssetLoader::kPackagePath) + U(PackageManifest::FileNameOf(2)),
+                       "{\"packageRevision\":2,\"versionNumber\":1,\"files\":{" + files + "}}");
+        m_Loader->onStatus = LoaderTextCallback::FromLambda([](String* text) { Events().push_back(U(text)); });
+    }
+    void TearDown() override
+    {
+        DeviceServices::platformSource = nullptr;
+        AssetLoader::packageFolderOverride = nullptr;
+        AssetLoader::stagingFolderOverride = nullptr;
+        IndexCheckTest::TearDown();
+    }
+
+    // The check runs as on Android; the download afterwards as on the
+    // phone, whose free disk space the device services know.
+    bool CheckPackages()
+    {
+        s_Platform = 11;
+        const bool upToDate =
+            m_Loader->CheckPackageVersion(LoaderDoneCallback::FromLambda([] { Events().push_back("done"); }));
+        s_Platform = 8;
+        return upToDate;
+    }
+    static inline int32_t s_Platform = 8;
+    static bool Has(const std::string& event)
+    {
+        return std::find(Events().begin(), Events().end(), event) != Events().end();
+    }
+};
+
+TEST_F(PackageUpdateTest, ChangedFilesAreStagedOneAfterAnotherThenInstalled)
+{
+    EXPECT_FALSE(CheckPackages());
+    ASSERT_TRUE(RunUntil([] { return Has("done"); }, 20000)) << ::testing::PrintToString(Events());
+    EXPECT_TRUE(Has("Downloading 500 B (0 of 5)") ||
+                std::any_of(Events().begin(), Events().end(),
+                            [](const std::string& e) { return e.find("(0 of 5)") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(Events().begin(), Events().end(),
+                            [](const std::string& e) { return e.find("(3 of 5)") != std::string::npos; }));
+    std::ifstream in(m_Folder.path() + "/pkg/part3" + AssetLoader::kPackageSuffix);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "contents of part3");
+    EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/staging"));
+    EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/outside" + AssetLoader::kPackageSuffix));
+    // The manifest and five files, one request each.
+    EXPECT_EQ(m_Server.RequestCount(), 6);
+}
+
+TEST_F(PackageUpdateTest, AFailedFileEndsTheStartUpWithoutCallingDone)
+{
+    m_Server.Route(std::string(AssetLoader::kPackagePath) + "part2%232.staged",
+                   LoopbackHttpReply{404, "Not Found", {}, "gone"});
+    EXPECT_FALSE(CheckPackages());
+    ASSERT_TRUE(RunUntil(
+        []
+        {
+            return std::any_of(Events().begin(), Events().end(),
+                               [](const std::string& e) { return e.rfind("error:", 0) == 0; });
+        },
+        20000));
+    // The walk goes on to its end, which clears the staging folder.
+    const std::string staging = m_Folder.path() + "/staging";
+    ASSERT_TRUE(RunUntil([&] { return !std::filesystem::exists(staging); }, 20000))
+        << ::testing::PrintToString(Events());
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_FALSE(Has("done"));
+    EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/pkg/part0" + AssetLoader::kPackageSuffix));
+}
+
+// ---- The start-up content load from the package ----
+
+class StartupLoadTest : public AssetLoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        AssetLoaderTest::SetUp();
+        m_Loader->index = nullptr;
+        const std::string streaming = m_Folder.path() + "/streaming";
+        std::filesystem::create_directories(streaming);
+        AssetLoader::streamingUrlOverride = S("file://" + streaming);
+        AssetLoader::persistentRootOverride = S(m_Folder.path() + "/persist");
+        auto* package = ro2ded::New<BundleIndex>();
+        package->revision = 7;
+        BundleIndex::Write(package, S(streaming + "/" + AssetLoader::kIndexFile), true);
+        ro2ded::New<PackedBundleTable>()->Save(S(streaming + "/" + AssetLoader::kPackedTableFile));
+    }
+    void TearDown() override
+    {
+        AssetLoader::streamingUrlOverride = nullptr;
+        AssetLoader::persistentRootOverride = nullptr;
+        AssetLoaderTest::TearDown();
+    }
+
+    void Init()
+    {
+        m_Loader->Init(nullptr, nullptr,
+                       LoaderReadyCallback::FromLambda([](bool changed)
+                                                       { Events().push_back(changed ? "ready:true" : "ready:false"); }),
+                       LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); }));
+    }
+};
+
+TEST_F(StartupLoadTest, TheFirstRunAdoptsThePackageIndex)
+{
+    Init();
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"ready:false"}));
+    ASSERT_NE(m_Loader->index, nullptr);
+    EXPECT_EQ(m_Loader->index->revision, 7);
+    EXPECT_EQ(m_Loader->index, m_Loader->packageIndex);
+    EXPECT_TRUE(std::filesystem::exists(m_Folder.path() + "/persist/" + AssetLoader::kIndexFile));
+}
+
+TEST_F(StartupLoadTest, AMissingPackedTableEndsTheStartUpWithAnError)
+{
+    std::filesystem::remove(m_Folder.path() + "/streaming/" + AssetLoader::kPackedTableFile);
+    Init();
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].rfind("error:", 0), 0u) << Events()[0];
+    EXPECT_TRUE(m_Loader->failed);
 }
 } // namespace asset_loader_tests

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "game/Core/ByteArrayHolder.h"
 #include "game/Core/NetMessageHeader.h"
 #include "game/Utilities/AndroidRequestStub.h"
 #include "game/Utilities/Md5Util.h"
@@ -79,6 +80,13 @@ TEST_F(DigestTest, FileDigestMatchesItsBytesAndAMissingFileGivesEmptyTextAndOneE
     for (const auto& message : capture.messages)
         errors += message.type == kLogTypeError ? 1 : 0;
     EXPECT_EQ(errors, 1);
+}
+
+TEST_F(DigestTest, AByteHolderIsHashedByItsBytes)
+{
+    EXPECT_EQ(U(Md5Util::HashBlob(ro2ded::New<ByteArrayHolder>(B("abc")))), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_FALSE(ManagedRaiseOf([] { Md5Util::HashBlob(nullptr); }).className.empty());
+    EXPECT_FALSE(ManagedRaiseOf([] { Md5Util::HashBlob(ro2ded::New<ByteArrayHolder>()); }).className.empty());
 }
 
 TEST_F(DigestTest, NullArgumentsRaise)

@@ -1,0 +1,355 @@
+#include "game/Startup/VersionFileManager.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <string>
+
+#include "game/Core/ByteArrayHolder.h"
+#include "game/GameLog/GameLog.h"
+#include "game/JsonText/JsonTextUtility.h"
+#include "game/Loader/FileStore.h"
+#include "game/Net/ConnectionSettings.h"
+#include "game/Platform/GameConfig.h"
+#include "game/Startup/AssetRequestManager.h"
+#include "managed/engine/PlayerPrefs.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/DateTime.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/IO/File.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace version_file_manager
+{
+System::String* S(const std::string& text)
+{
+    return System::String::New(text);
+}
+
+std::string U(System::String* text)
+{
+    return ro2ded::ToUtf8(text);
+}
+
+// Start-up steps go to the engine log, as the rest of the loader's do.
+void Log(const std::string& text)
+{
+    GameLog::Log(S("VersionFileManager: " + text));
+}
+
+System::String* NowStamp()
+{
+    return S(std::to_string(System::DateTime::get_Now().get_Ticks()));
+}
+
+System::String* Text(const rapidjson::Value& object, const char* name)
+{
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsString())
+        return nullptr;
+    return S(std::string(member->value.GetString(), member->value.GetStringLength()));
+}
+
+ServerList::TextMap* Map(const rapidjson::Value& object, const char* name)
+{
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsObject())
+        return nullptr;
+    auto* map = ro2ded::New<ServerList::TextMap>();
+    for (const auto& entry : member->value.GetObject())
+        if (entry.value.IsString())
+            map->set_Item(S(entry.name.GetString()),
+                          S(std::string(entry.value.GetString(), entry.value.GetStringLength())));
+    return map;
+}
+
+// The base URL of a resource root: the same form as the configured default.
+System::String* BaseOf(System::String* root)
+{
+    return S("http://" + U(root) + "/" + U(GameConfig::resourceFolder) + "/" + U(GameConfig::PlatformName()));
+}
+} // namespace version_file_manager
+
+namespace vfm = version_file_manager;
+
+ServerList* ServerList::FromJson(System::String* text)
+{
+    rapidjson::Document document;
+    JsonTextUtility::Parse(text, document);
+    if (!document.IsObject())
+        return nullptr;
+    auto* list = ro2ded::New<ServerList>();
+    list->roots = version_file_manager::Map(document, "roots");
+    list->stamps = version_file_manager::Map(document, "stamps");
+    list->stampD = version_file_manager::Text(document, "stampD");
+    list->stampC = version_file_manager::Text(document, "stampC");
+    list->rootB = version_file_manager::Text(document, "rootB");
+    list->rootA = version_file_manager::Text(document, "rootA");
+    list->versionFileStamp = version_file_manager::Text(document, "versionFileStamp");
+    auto flag = document.FindMember("addressSwitch");
+    list->addressSwitch = flag != document.MemberEnd() && flag->value.IsBool() && flag->value.GetBool();
+    return list;
+}
+
+VersionFileManager* VersionFileManager::get_Instance()
+{
+    if (instance == nullptr)
+        instance = ro2ded::New<VersionFileManager>();
+    return instance;
+}
+
+System::String* VersionFileManager::CacheFolder()
+{
+    System::String* root = persistentRootOverride != nullptr ? persistentRootOverride : StoragePaths::PersistentRoot();
+    return vfm::S(vfm::U(root) + "/" + kCacheFolder);
+}
+
+System::String* VersionFileManager::CachePath(System::String* name)
+{
+    return vfm::S(vfm::U(CacheFolder()) + "/" + vfm::U(name));
+}
+
+System::String* VersionFileManager::StoredStamp(System::String* name)
+{
+    System::String* stamp =
+        DazazEngine::PlayerPrefs::GetString(System::String::Concat(vfm::S(kStampPrefix), name), vfm::S(""));
+    return System::String::IsNullOrEmpty(stamp) ? version_file_manager::NowStamp() : stamp;
+}
+
+void VersionFileManager::StoreStamp(System::String* name, System::String* stamp)
+{
+    DazazEngine::PlayerPrefs::PlayerPrefsSetString(System::String::Concat(vfm::S(kStampPrefix), name), stamp);
+}
+
+System::String* VersionFileManager::ServerStamp(System::String* name)
+{
+    System::String* stamp = nullptr;
+    if (serverList != nullptr && serverList->stamps != nullptr && serverList->stamps->TryGetValue(name, stamp) &&
+        !System::String::IsNullOrEmpty(stamp))
+        return stamp;
+    return version_file_manager::NowStamp();
+}
+
+System::String* VersionFileManager::ServerRoot(System::String* key)
+{
+    if (serverList == nullptr)
+        return vfm::S("");
+    System::String* root = nullptr;
+    if (serverList->roots != nullptr)
+        serverList->roots->TryGetValue(key, root);
+    return root;
+}
+
+void VersionFileManager::ClearCache()
+{
+    System::String* folder = CacheFolder();
+    if (System::IO::Directory::Exists(folder))
+        System::IO::Directory::Delete(folder, true);
+}
+
+void VersionFileManager::ApplyRememberedRoot()
+{
+    try
+    {
+        System::String* path = CachePath(vfm::S(kLastServerFile));
+        if (!FileStore::FileExists(path))
+            return;
+        System::String* text = FileStore::ReadText(path);
+        rapidjson::Document document;
+        JsonTextUtility::Parse(text, document);
+        vfm::Log("remembered server " + vfm::U(text));
+        System::String* root = document.IsObject() ? version_file_manager::Text(document, "root") : nullptr;
+        if (!System::String::IsNullOrEmpty(root))
+        {
+            GameConfig::resourceBase = version_file_manager::BaseOf(root);
+            vfm::Log("resource base " + vfm::U(GameConfig::resourceBase));
+        }
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogError(vfm::S("VersionFileManager: the remembered server is unreadable: " +
+                                 vfm::U(e.GetException()->get_Message())));
+    }
+}
+
+void VersionFileManager::CheckVersion(VersionOkCallback* onOk, VersionTextCallback* onFail)
+{
+    GameConfig::resourceBase = GameConfig::defaultResourceBase;
+    vfm::Log("default resource base " + vfm::U(GameConfig::resourceBase));
+    ApplyRememberedRoot();
+    VersionFileManager* self = this;
+    LoadFile(vfm::S(kServerListName),
+             VersionTextCallback::FromLambda([self, onOk, onFail](System::String* text)
+                                             { self->OnServerListText(text, onOk, onFail); }),
+             onFail);
+}
+
+void VersionFileManager::CompleteLookups(ServerList* list)
+{
+    if (list->roots == nullptr)
+    {
+        list->roots = ro2ded::New<ServerList::TextMap>();
+        list->roots->set_Item(vfm::S(kKeyA), list->rootA);
+        list->roots->set_Item(vfm::S(kKeyB), list->rootB);
+    }
+    if (list->stamps == nullptr)
+    {
+        list->stamps = ro2ded::New<ServerList::TextMap>();
+        list->stamps->set_Item(vfm::S(kVersionFileName), list->versionFileStamp);
+        list->stamps->set_Item(vfm::S(kKeyC), list->stampC);
+        list->stamps->set_Item(vfm::S(kKeyD), list->stampD);
+    }
+    System::String* stamp = nullptr;
+    if (list->stamps->TryGetValue(vfm::S(kKeyE), stamp))
+        list->stamps->set_Item(System::String::Format(vfm::S(kSuffixedPattern), GameConfig::GetAssetNameSuffix()),
+                               stamp);
+}
+
+void VersionFileManager::OnServerListText(System::String* text, VersionOkCallback* onOk, VersionTextCallback* onFail)
+{
+    if (System::String::IsNullOrEmpty(text))
+    {
+        if (onFail != nullptr)
+            onFail->Invoke(vfm::S(kEmptyServerList));
+        return;
+    }
+    ServerList* list = nullptr;
+    try
+    {
+        list = ServerList::FromJson(text);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogError(vfm::S("VersionFileManager: " + vfm::U(e.GetException()->get_Message())));
+    }
+    // A list that does not read is a failed fetch: the caller offers a retry.
+    if (list == nullptr)
+    {
+        GameConfig::resourceBase = GameConfig::defaultResourceBase;
+        if (onFail != nullptr)
+            onFail->Invoke(vfm::S(kBadServerList));
+        return;
+    }
+    serverList = list;
+    CompleteLookups(list);
+    System::String* root = ServerRoot(vfm::S(kKeyA));
+    if (System::String::IsNullOrEmpty(root))
+    {
+        GameConfig::resourceBase = GameConfig::defaultResourceBase;
+        vfm::Log("no main root; resource base " + vfm::U(GameConfig::resourceBase));
+    }
+    else
+    {
+        GameConfig::resourceBase = version_file_manager::BaseOf(root);
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.StartObject();
+        writer.Key("root");
+        const std::string rootText = vfm::U(root);
+        writer.String(rootText.c_str(), static_cast<rapidjson::SizeType>(rootText.size()));
+        writer.EndObject();
+        FileStore::WriteText(CachePath(vfm::S(kLastServerFile)), vfm::S(buffer.GetString()));
+        vfm::Log("main root " + rootText);
+    }
+    System::String* extra = ServerRoot(vfm::S(kKeyF));
+    if (!System::String::IsNullOrEmpty(extra))
+        GameConfig::serverListExtra = extra;
+    NetContext::get_Settings()->set_addressSwitch(list->addressSwitch);
+    if (onOk != nullptr)
+        onOk->Invoke();
+}
+
+void VersionFileManager::LoadFile(System::String* name, VersionTextCallback* onLoaded, VersionTextCallback* onFail)
+{
+    System::String* local = StoredStamp(name);
+    System::String* remote = ServerStamp(name);
+    vfm::Log(vfm::U(name) + ": local stamp " + vfm::U(local) + ", server stamp " + vfm::U(remote));
+    System::String* text = vfm::S("");
+    if (System::String::Equals(local, remote))
+    {
+        try
+        {
+            System::String* path = CachePath(name);
+            if (FileStore::FileExists(path))
+            {
+                System::String* cached = FileStore::ReadTextCompressed(path, true);
+                if (cached != nullptr)
+                    text = cached;
+            }
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            GameLog::LogError(e.GetException()->get_Message());
+        }
+    }
+    if (!System::String::IsNullOrEmpty(text))
+    {
+        if (onLoaded != nullptr)
+            onLoaded->Invoke(text);
+        return;
+    }
+    System::String* url = vfm::S(vfm::U(GameConfig::resourceBase) + "/" + vfm::U(name) + "?v=" + vfm::U(remote));
+    vfm::Log("downloading " + vfm::U(url));
+    auto* loaded = RequestSuccessCallback::FromLambda(
+        [name, remote, onLoaded](ByteArrayHolder* holder)
+        {
+            System::String* body = holder->GetText();
+            if (body == nullptr)
+                body = vfm::S("");
+            if (!System::String::Equals(name, vfm::S(kServerListName)))
+            {
+                FileStore::WriteTextCompressed(body, CachePath(name), true);
+                StoreStamp(name, remote);
+            }
+            if (onLoaded != nullptr)
+                onLoaded->Invoke(body);
+        });
+    auto* failed = DownloadErrorCallback::FromLambda(
+        [name, onFail](System::Exception* error)
+        {
+            if (onFail == nullptr)
+                return;
+            System::String* message = vfm::S(vfm::U(name) + " could not be fetched: " +
+                                             (error != nullptr ? vfm::U(error->get_Message()) : std::string()));
+            vfm::Log(vfm::U(message));
+            onFail->Invoke(message);
+        });
+    AssetRequestManager::get_Instance()->Request(url, loaded, nullptr, failed, false, 1, nullptr);
+}
+
+void VersionOkCallback::DefineClass(ro2ded::ClassBuilder<VersionOkCallback>& c)
+{
+    DefineDelegate(c, "Assembly-CSharp.dll", "", "VersionOkCallback");
+}
+
+void VersionTextCallback::DefineClass(ro2ded::ClassBuilder<VersionTextCallback>& c)
+{
+    DefineDelegate(c, "Assembly-CSharp.dll", "", "VersionTextCallback");
+}
+
+void ServerList::DefineClass(ro2ded::ClassBuilder<ServerList>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "ServerList")
+        .Field("stampD", &ServerList::stampD)
+        .Field("stampC", &ServerList::stampC)
+        .Field("rootB", &ServerList::rootB)
+        .Field("rootA", &ServerList::rootA)
+        .Field("versionFileStamp", &ServerList::versionFileStamp)
+        .Field("addressSwitch", &ServerList::addressSwitch);
+}
+
+void VersionFileManager::DefineClass(ro2ded::ClassBuilder<VersionFileManager>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "VersionFileManager")
+        .Constructor<>()
+        .StaticField("scriptText", &VersionFileManager::scriptText)
+        .Method("get_Instance", &VersionFileManager::get_Instance)
+        .Method("CheckVersion", &VersionFileManager::CheckVersion)
+        .Method("LoadFile", &VersionFileManager::LoadFile)
+        .Method("StoredStamp", &VersionFileManager::StoredStamp)
+        .Method("ServerRoot", &VersionFileManager::ServerRoot)
+        .Method("ClearCache", &VersionFileManager::ClearCache);
+}

@@ -1,0 +1,145 @@
+// The request manager: host resolution by the system resolver or the HTTP
+// name service, sending by name or by address, and forgetting failed hosts.
+#include <string>
+#include <vector>
+
+#include "game/Core/ByteArrayHolder.h"
+#include "game/Startup/tests/StartupWorldTest.h"
+#include "platform/ro2ded/System/Exception.h"
+
+namespace request_manager_tests
+{
+std::vector<std::string>& Events()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+class RequestManagerTest : public StartupWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupWorldTest::SetUp();
+        Events().clear();
+        m_Manager = AssetRequestManager::get_Instance();
+    }
+
+    bool Request(const std::string& url)
+    {
+        auto* onSuccess = RequestSuccessCallback::FromLambda([](ByteArrayHolder* holder)
+                                                             { Events().push_back("ok:" + U(holder->GetText())); });
+        auto* onError = DownloadErrorCallback::FromLambda([](System::Exception* e)
+                                                          { Events().push_back("error:" + U(e->get_Message())); });
+        return m_Manager->Request(S(url), onSuccess, nullptr, onError, false, 1, nullptr);
+    }
+
+    bool Known(const std::string& host, std::string* address = nullptr)
+    {
+        System::String* value = nullptr;
+        if (!m_Manager->hostAddresses->TryGetValue(S(host), value))
+            return false;
+        if (address != nullptr)
+            *address = U(value);
+        return true;
+    }
+
+    AssetRequestManager* m_Manager = nullptr;
+};
+
+TEST_F(RequestManagerTest, BeforeInitNothingIsSentAndNoCallbackRuns)
+{
+    m_Server.Route("/a", "A");
+    EXPECT_FALSE(Request(m_Server.Url("/a")));
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(m_Server.RequestCount(), 0);
+}
+
+TEST_F(RequestManagerTest, AHostTheSystemResolverKnowsIsCachedEmptyAndSentByName)
+{
+    m_Manager->Init();
+    m_Server.EchoHeaders("/a");
+    ASSERT_TRUE(Request(m_Server.Url("/a")));
+    std::string address = "unset";
+    EXPECT_TRUE(Known("127.0.0.1", &address));
+    EXPECT_EQ(address, "");
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }));
+    EXPECT_EQ(Events()[0].rfind("ok:GET\n", 0), 0u) << Events()[0];
+    ASSERT_TRUE(Request(m_Server.Url("/a")));
+    ASSERT_TRUE(RunUntil([] { return Events().size() == 2; }));
+    EXPECT_EQ(m_Server.RequestCount(), 2);
+}
+
+TEST_F(RequestManagerTest, AHostOnlyTheNameServiceKnowsIsReachedByAddressWithItsHostHeader)
+{
+    m_Manager->Init();
+    m_Server.Route("/resolve", "127.0.0.1;10.9.9.9");
+    m_Server.EchoHeaders("/file");
+    const std::string url = "http://x.invalid:" + std::to_string(m_Server.Port()) + "/file";
+    ASSERT_TRUE(Request(url));
+    EXPECT_TRUE(Events().empty());
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }));
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].rfind("ok:GET\n", 0), 0u) << Events()[0];
+    std::vector<LoopbackHttpRequest> seen = m_Server.Requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].target, "/resolve?host=x.invalid");
+    EXPECT_EQ(seen[1].target, "/file");
+    EXPECT_EQ(seen[1].Header("Host"), "x.invalid");
+    std::string address;
+    EXPECT_TRUE(Known("x.invalid", &address));
+    EXPECT_EQ(address, "127.0.0.1");
+
+    // Later requests go by address at once, without asking again.
+    ASSERT_TRUE(Request(url));
+    ASSERT_TRUE(RunUntil([] { return Events().size() == 2; }));
+    EXPECT_EQ(m_Server.RequestCount(), 3);
+}
+
+TEST_F(RequestManagerTest, AnEmptyNameServiceAnswerFailsTheRequestAndSendsNothing)
+{
+    m_Manager->Init();
+    m_Server.Route("/resolve", "");
+    ASSERT_TRUE(Request("http://y.invalid/file"));
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }));
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].rfind("error:", 0), 0u);
+    EXPECT_NE(Events()[0].find("y.invalid"), std::string::npos);
+    EXPECT_EQ(m_Server.RequestCount(), 1);
+    EXPECT_FALSE(Known("y.invalid"));
+}
+
+TEST_F(RequestManagerTest, AFailedTransferForgetsItsHostAndAURLWithoutHostFailsAtOnce)
+{
+    m_Manager->Init();
+    m_Manager->downloader->maxAttempts = 1;
+    ASSERT_TRUE(Request(m_Server.Url("/missing")));
+    EXPECT_TRUE(Known("127.0.0.1"));
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }));
+    EXPECT_EQ(Events()[0].rfind("error:", 0), 0u) << Events()[0];
+    EXPECT_FALSE(Known("127.0.0.1"));
+
+    Events().clear();
+    EXPECT_FALSE(Request("file:///etc/hosts"));
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_NE(Events()[0].find("file:///etc/hosts"), std::string::npos);
+}
+
+TEST_F(RequestManagerTest, HostsComeFromHttpAndHttpsAddressesOnly)
+{
+    struct Case
+    {
+        const char* url;
+        const char* host;
+    };
+    const Case cases[] = {{"http://a.example:80/x", "a.example"},
+                          {"https://b.example/path?q", "b.example"},
+                          {"http://c.example", "c.example"},
+                          {"ftp://d.example/", ""},
+                          {"", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(U(AssetRequestManager::HostOf(S(c.url))), c.host) << c.url;
+}
+} // namespace request_manager_tests
