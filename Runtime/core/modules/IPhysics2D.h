@@ -5,6 +5,7 @@
 class Collider2D;
 class GameObject;
 class Rigidbody2D;
+struct Ray;
 
 // The service of the 2D physics module for code that must not depend on it (2D
 // physics, particles and scripting). The module installs its Physics2DManager
@@ -26,6 +27,14 @@ public:
     {
         (void)collision;
         return nullptr;
+    }
+    // The camera's 2D mouse-event cast: the 3D ray against the 2D colliders
+    // with room for one hit; answers whether exactly one came back.
+    virtual bool GetRayIntersectionHit(const Ray& ray, float distance, int layerMask, Collider2D** hitCollider)
+    {
+        (void)ray, (void)distance, (void)layerMask;
+        *hitCollider = nullptr;
+        return false;
     }
     // The game object of a hit collider's attached rigid body, else its own.
     virtual GameObject* GetHitGameObject(const Collider2D* collider)
