@@ -36,6 +36,8 @@ Call<void(Collider2D*, Vector2*)>
     Collider2DGet_offset("DazazEngine.Collider2D::INTERNAL_get_offset(DazazEngine.Vector2&)");
 Call<void(Collider2D*, Vector2*)>
     Collider2DSet_offset("DazazEngine.Collider2D::INTERNAL_set_offset(DazazEngine.Vector2&)");
+Call<bool(Collider2D*)> Collider2DGet_isTrigger("DazazEngine.Collider2D::get_isTrigger()");
+Call<void(Collider2D*, bool)> Collider2DSet_isTrigger("DazazEngine.Collider2D::set_isTrigger(System.Boolean)");
 Call<void(BoxCollider2D*, Vector2*)>
     BoxCollider2DGet_size("DazazEngine.BoxCollider2D::INTERNAL_get_size(DazazEngine.Vector2&)");
 Call<void(BoxCollider2D*, Vector2*)>
@@ -177,6 +179,15 @@ Vector2 Collider2D::Collider2DGetOffset()
 void Collider2D::Collider2DSetOffset(Vector2 value)
 {
     PhysicsComponentsCalls::Collider2DSet_offset(this, &value);
+}
+
+bool Collider2D::get_isTrigger()
+{
+    return PhysicsComponentsCalls::Collider2DGet_isTrigger(this);
+}
+void Collider2D::set_isTrigger(bool value)
+{
+    PhysicsComponentsCalls::Collider2DSet_isTrigger(this, value);
 }
 
 Vector2 BoxCollider2D::BoxCollider2DGetSize()
@@ -326,7 +337,14 @@ void Collider2D::DefineClass(ro2ded::ClassBuilder<Collider2D>& c)
         .Parent<Behaviour>()
         .Constructor<>()
         .Method("get_offset", &Collider2D::Collider2DGetOffset)
-        .Method("set_offset", &Collider2D::Collider2DSetOffset);
+        .Method("set_offset", &Collider2D::Collider2DSetOffset)
+        .Method("get_isTrigger", &Collider2D::get_isTrigger)
+        .Method("set_isTrigger", &Collider2D::set_isTrigger);
+}
+
+void Rigidbody2D::DefineClass(ro2ded::ClassBuilder<Rigidbody2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Rigidbody2D").Parent<Component>().Constructor<>();
 }
 
 void BoxCollider2D::DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c)

@@ -26,8 +26,16 @@ struct Collider2D : Behaviour
 {
     Vector2 Collider2DGetOffset();
     void Collider2DSetOffset(Vector2 value);
+    bool get_isTrigger();
+    void set_isTrigger(bool value);
 
     static void DefineClass(ro2ded::ClassBuilder<Collider2D>& c);
+};
+
+// The 2D rigid body; its members come with the 2D body API.
+struct Rigidbody2D : Component
+{
+    static void DefineClass(ro2ded::ClassBuilder<Rigidbody2D>& c);
 };
 
 struct BoxCollider2D : Collider2D

@@ -1,5 +1,5 @@
 // The native side of "DazazEngine.Collider2D" and "DazazEngine.BoxCollider2D":
-// the offset and the box size.
+// the offset, the trigger flag and the box size.
 
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -15,6 +15,14 @@ void SetCollider2DOffset(ScriptingObjectPtr self, const Vector2f* value)
 {
     GetNativeOrRaise<Collider2D>(self).SetOffset(*value);
 }
+bool GetCollider2DIsTrigger(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<Collider2D>(self).GetIsTrigger();
+}
+void SetCollider2DIsTrigger(ScriptingObjectPtr self, bool value)
+{
+    GetNativeOrRaise<Collider2D>(self).SetIsTrigger(value);
+}
 void GetBoxCollider2DSize(ScriptingObjectPtr self, Vector2f* result)
 {
     *result = GetNativeOrRaise<BoxCollider2D>(self).GetSize();
@@ -29,6 +37,8 @@ namespace
 const ScriptingInternalCall kCollider2DCalls[] = {
     {"DazazEngine.Collider2D::INTERNAL_get_offset", &GetCollider2DOffset},
     {"DazazEngine.Collider2D::INTERNAL_set_offset", &SetCollider2DOffset},
+    {"DazazEngine.Collider2D::get_isTrigger", &GetCollider2DIsTrigger},
+    {"DazazEngine.Collider2D::set_isTrigger", &SetCollider2DIsTrigger},
 };
 const InternalCallGroup kCollider2DGroup("DazazEngine.Collider2D", kCollider2DCalls);
 const ScriptingInternalCall kBoxCollider2DCalls[] = {
