@@ -36,6 +36,21 @@ bool PassesWidgetTests(GameObject* go, Vector3 worldPoint)
     return rect == nullptr || rect->finalAlpha >= 0.001f;
 }
 
+// The body of type Body at or above t; a UI panel on the way ends the search.
+template <typename Body> Body* FindOwner(DazazEngine::Transform* t)
+{
+    for (; Alive(t); t = t->TransformGetParent())
+    {
+        GameObject* go = t->get_gameObject();
+        if (Alive(go->GetComponent<UIPanel>()))
+            return nullptr;
+        Body* body = go->GetComponent<Body>();
+        if (Alive(body))
+            return body;
+    }
+    return nullptr;
+}
+
 bool InUnitRange(float v)
 {
     return !std::isnan(v) && v >= 0.0f && v <= 1.0f;
@@ -66,30 +81,12 @@ bool UICamera::IsPointVisible(GameObject* go, Vector3 worldPoint)
 
 DazazEngine::Rigidbody* UICamera::FindBodyOwner(DazazEngine::Transform* t)
 {
-    for (; ui_camera_raycast::Alive(t); t = t->TransformGetParent())
-    {
-        GameObject* go = t->get_gameObject();
-        if (ui_camera_raycast::Alive(go->GetComponent<UIPanel>()))
-            return nullptr;
-        DazazEngine::Rigidbody* body = go->GetComponent<DazazEngine::Rigidbody>();
-        if (ui_camera_raycast::Alive(body))
-            return body;
-    }
-    return nullptr;
+    return ui_camera_raycast::FindOwner<DazazEngine::Rigidbody>(t);
 }
 
 DazazEngine::Rigidbody2D* UICamera::FindBody2DOwner(DazazEngine::Transform* t)
 {
-    for (; ui_camera_raycast::Alive(t); t = t->TransformGetParent())
-    {
-        GameObject* go = t->get_gameObject();
-        if (ui_camera_raycast::Alive(go->GetComponent<UIPanel>()))
-            return nullptr;
-        DazazEngine::Rigidbody2D* body = go->GetComponent<DazazEngine::Rigidbody2D>();
-        if (ui_camera_raycast::Alive(body))
-            return body;
-    }
-    return nullptr;
+    return ui_camera_raycast::FindOwner<DazazEngine::Rigidbody2D>(t);
 }
 
 bool UICamera::RaycastPlane2D(DazazEngine::Ray ray, Vector3& point)

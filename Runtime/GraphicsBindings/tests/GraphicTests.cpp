@@ -21,6 +21,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -319,10 +320,7 @@ TEST_F(GraphicTest, TwoDCollidersFeedThe2DRaycasterAndBlockGraphicsBehindThem)
     using DazazEngine::EventSystems::Physics2DRaycaster;
     using DazazEngine::UI::PhysicsRaycastCache;
     InitializePhysics2DModule();
-    Physics2DSettings* settings = CreateObject<Physics2DSettings>();
-    SetManagerPtrInContext(kPhysics2DSettings, settings);
-    settings->Reset();
-    settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Physics2DSettings* settings = StartPhysics2DSettings();
     PhysicsRaycastCache::s_PhysicsRaycastCache = nullptr;
     ASSERT_NE(nullptr, PhysicsRaycastCache::get_instance()->rayIntersectionAll2D);
 
@@ -411,8 +409,7 @@ TEST_F(GraphicTest, TwoDCollidersFeedThe2DRaycasterAndBlockGraphicsBehindThem)
     GetCameraHostServices() = CameraHostServices();
     ReleaseScreenManagerIPhone(screen, kMemDefault);
     m_Objects.DeleteAll();
-    SetManagerPtrInContext(kPhysics2DSettings, nullptr);
-    Object::Delete(settings);
+    StopPhysics2DSettings(settings);
     CleanupPhysics2DModule();
 }
 

@@ -15,6 +15,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -118,17 +119,13 @@ protected:
     {
         InitializePhysics2DModule();
         world.Start();
-        settings = CreateObject<Physics2DSettings>();
-        SetManagerPtrInContext(kPhysics2DSettings, settings);
-        settings->Reset();
-        settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        settings = StartPhysics2DSettings();
         Calls().clear();
     }
     void TearDown() override
     {
         objects.DeleteAll();
-        SetManagerPtrInContext(kPhysics2DSettings, nullptr);
-        Object::Delete(settings);
+        StopPhysics2DSettings(settings);
         world.Stop();
         CleanupPhysics2DModule();
     }

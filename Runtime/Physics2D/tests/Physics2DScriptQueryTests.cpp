@@ -17,6 +17,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Physics2D.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -65,16 +66,12 @@ protected:
     {
         InitializePhysics2DModule();
         world.Start();
-        settings = CreateObject<Physics2DSettings>();
-        SetManagerPtrInContext(kPhysics2DSettings, settings);
-        settings->Reset();
-        settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        settings = StartPhysics2DSettings();
     }
     void TearDown() override
     {
         objects.DeleteAll();
-        SetManagerPtrInContext(kPhysics2DSettings, nullptr);
-        Object::Delete(settings);
+        StopPhysics2DSettings(settings);
         world.Stop();
         CleanupPhysics2DModule();
     }

@@ -14,6 +14,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
@@ -176,10 +177,7 @@ TEST_F(JsPhysicsBindingTest, ScriptMadeComponentsStayUnbound)
 TEST_F(JsPhysicsBindingTest, AScriptTunesThe2DWorldThroughPhysics2D)
 {
     InitializePhysics2DModule();
-    Physics2DSettings* settings = CreateObject<Physics2DSettings>();
-    SetManagerPtrInContext(kPhysics2DSettings, settings);
-    settings->Reset();
-    settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Physics2DSettings* settings = StartPhysics2DSettings();
 
     ASSERT_TRUE(Eval("DazazEngine.Physics2D.velocityIterations = 0;"
                      "DazazEngine.Physics2D.defaultContactOffset = 5;"
@@ -194,8 +192,7 @@ TEST_F(JsPhysicsBindingTest, AScriptTunesThe2DWorldThroughPhysics2D)
                                       " DazazEngine.Physics2D.GetIgnoreLayerCollision(4, 3),"
                                       " (DazazEngine.Physics2D.GetLayerCollisionMask(3) & 16) != 0].join(',')"));
 
-    SetManagerPtrInContext(kPhysics2DSettings, nullptr);
-    Object::Delete(settings);
+    StopPhysics2DSettings(settings);
     CleanupPhysics2DModule();
 }
 } // namespace js_physics_binding_tests

@@ -15,6 +15,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Physics2D.h"
@@ -976,16 +977,12 @@ protected:
     {
         InitializePhysics2DModule();
         EventCameraTest::SetUp();
-        m_Settings = CreateObject<Physics2DSettings>();
-        SetManagerPtrInContext(kPhysics2DSettings, m_Settings);
-        m_Settings->Reset();
-        m_Settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        m_Settings = StartPhysics2DSettings();
     }
     void TearDown() override
     {
         EventCameraTest::TearDown();
-        SetManagerPtrInContext(kPhysics2DSettings, nullptr);
-        ::Object::Delete(m_Settings);
+        StopPhysics2DSettings(m_Settings);
         CleanupPhysics2DModule();
     }
     // A 100 x 100 widget with a 2D box collider, centred at (x, y, z).
