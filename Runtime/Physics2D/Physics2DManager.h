@@ -64,6 +64,10 @@ public:
     void GetRigidbodyVelocity(const Rigidbody2D& body, float velocity[2]) override;
     bool IsRigidbodyKinematic(const Rigidbody2D& body) override;
     bool GetRayIntersectionHit(const Ray& ray, float distance, int layerMask, Collider2D** hitCollider) override;
+    void IntersectParticles(const ParticleSegments4* blocks, int particleCount,
+                            dynamic_array<ParticleCollision>& results, int layerMask, int maxShapes) override;
+    void TestParticlesInsideColliders(ParticleSegmentsWithResults4* blocks, int blockCount,
+                                      Collider2D* const* colliders, int colliderCount) override;
 
     // Links the body at the end of the list of its Transform depth (at most
     // 63); answers the depth.

@@ -926,3 +926,213 @@ ColliderDistance2DRecord Physics2DManager::Distance(Collider2D* a, Collider2D* b
     result.valid = 1;
     return result;
 }
+
+// --- Particles -----------------------------------------------------------------
+
+namespace Physics2DQueriesDetail
+{
+struct ParticleCandidate
+{
+    b2AABB box;
+    b2Fixture* fixture;
+    int32 child;
+};
+
+class ParticleIntersectQuery2D : public b2QueryProxyCallback
+{
+public:
+    ParticleIntersectQuery2D(int layerMask, int maxShapes, dynamic_array<ParticleCandidate>& candidates)
+        : m_LayerMask(layerMask), m_MaxShapes(maxShapes), m_Candidates(candidates)
+    {
+    }
+    bool ReportProxy(b2FixtureProxy* proxy) override
+    {
+        b2Fixture* fixture = proxy->fixture;
+        if (fixture->IsSensor())
+        {
+            const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+            if (settings == nullptr || !settings->GetQueriesHitTriggers())
+                return true;
+        }
+        const Collider2D* collider = ColliderOf(fixture);
+        if (collider == nullptr || !collider->GetGameObjectPtr() ||
+            (m_LayerMask & (1 << (collider->GetGameObject().GetLayer() % 32))) == 0)
+            return true;
+        m_Candidates.push_back(ParticleCandidate{proxy->aabb, fixture, proxy->childIndex});
+        return static_cast<int>(m_Candidates.size()) < m_MaxShapes;
+    }
+
+private:
+    int m_LayerMask;
+    int m_MaxShapes;
+    dynamic_array<ParticleCandidate>& m_Candidates;
+};
+
+int BlockCount(int particleCount)
+{
+    return (particleCount + 3) / 4;
+}
+} // namespace Physics2DQueriesDetail
+
+void Physics2DManager::IntersectParticles(const ParticleSegments4* blocks, int particleCount,
+                                          dynamic_array<ParticleCollision>& results, int layerMask, int maxShapes)
+{
+    if (maxShapes <= 0 || particleCount <= 0 || blocks == nullptr || GetWorld2D() == nullptr)
+        return;
+    const int blockCount = BlockCount(particleCount);
+    b2AABB all;
+    all.lowerBound.Set(kMaxFloat, kMaxFloat);
+    all.upperBound.Set(-kMaxFloat, -kMaxFloat);
+    float largestRadius = 0.0f;
+    for (int b = 0; b < blockCount; ++b)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const ParticleSegments4& block = blocks[b];
+            all.lowerBound = b2Min(all.lowerBound, b2Vec2(std::min(block.startX[lane], block.endX[lane]),
+                                                          std::min(block.startY[lane], block.endY[lane])));
+            all.upperBound = b2Max(all.upperBound, b2Vec2(std::max(block.startX[lane], block.endX[lane]),
+                                                          std::max(block.startY[lane], block.endY[lane])));
+            largestRadius = std::max(largestRadius, block.radius[lane]);
+        }
+    const b2Vec2 grow(largestRadius + 0.00001f, largestRadius + 0.00001f);
+    all.lowerBound -= grow;
+    all.upperBound += grow;
+
+    dynamic_array<ParticleCandidate> candidates(kMemTempAlloc);
+    ParticleIntersectQuery2D query(layerMask, maxShapes, candidates);
+    GetWorld2D()->QueryAABBProxies(&query, all);
+    if (candidates.empty())
+        return;
+
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    const float baumgarte = settings != nullptr ? settings->GetBaumgarteScale() : 0.2f;
+    const float maxCorrection = settings != nullptr ? settings->GetMaxLinearCorrection() : 0.2f;
+    b2BlockAllocator allocator;
+    for (int b = 0; b < blockCount; ++b)
+    {
+        const ParticleSegments4& block = blocks[b];
+        float blockRadius = 0.0f;
+        for (int lane = 0; lane < 4; ++lane)
+            blockRadius = std::max(blockRadius, block.radius[lane]);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float radius = block.radius[lane];
+            if (block.index[lane] >= particleCount || !(radius > 0.0001f))
+                continue;
+            const b2Vec2 previous(block.startX[lane], block.startY[lane]);
+            const b2Vec2 current(block.endX[lane], block.endY[lane]);
+            b2AABB swept;
+            swept.lowerBound = b2Min(previous, current) - b2Vec2(blockRadius, blockRadius);
+            swept.upperBound = b2Max(previous, current) + b2Vec2(blockRadius, blockRadius);
+            b2CircleShape circle;
+            circle.m_p.SetZero();
+            circle.m_radius = radius;
+            const ParticleCandidate* kept = nullptr;
+            float best = 1.0f;
+            for (const ParticleCandidate& candidate : candidates)
+            {
+                if (!b2TestOverlap(candidate.box, swept))
+                    continue;
+                b2Body* body = candidate.fixture->GetBody();
+                b2TOIInput input;
+                input.proxyA.Set(&circle, 0);
+                input.proxyB.Set(candidate.fixture->GetShape(), candidate.child);
+                input.sweepA.localCenter.SetZero();
+                input.sweepA.c0 = previous;
+                input.sweepA.c = current;
+                input.sweepA.a0 = input.sweepA.a = 0.0f;
+                input.sweepB.localCenter.SetZero();
+                input.sweepB.c0 = input.sweepB.c = body->GetPosition();
+                input.sweepB.a0 = input.sweepB.a = body->GetAngle();
+                input.tMax = 1.0f;
+                b2TOIOutput output;
+                b2TimeOfImpact(&output, &input);
+                // A later candidate wins a tie.
+                if ((output.state == b2TOIOutput::e_overlapped || output.state == b2TOIOutput::e_touching) &&
+                    output.t <= best)
+                {
+                    best = output.t;
+                    kept = &candidate;
+                }
+            }
+            if (kept == nullptr)
+                continue;
+            b2Vec2 position = (1.0f - best) * previous + best * current;
+            b2Transform circleXf;
+            circleXf.Set(position, 0.0f);
+            ShapeContact contact;
+            if (!EvaluateShapeContact(&circle, circleXf, kept->fixture, kept->child, allocator, contact))
+                continue;
+            const b2Vec2 normal = contact.world.normal;
+            const float s = contact.world.separations[0];
+            if (s < 1.1920929e-6f)
+            {
+                const float c = std::clamp((s + 0.005f) * baumgarte, -maxCorrection, 0.0f);
+                position -= c * normal;
+            }
+            ParticleCollision record = {};
+            record.particleIndex = block.index[lane];
+            record.start[0] = block.startX[lane];
+            record.start[1] = block.startY[lane];
+            record.start[2] = block.startZ[lane];
+            const b2Vec2 travel = current - previous;
+            const float length = travel.Length();
+            if (length > 0.00001f)
+            {
+                record.direction[0] = travel.x / length;
+                record.direction[1] = travel.y / length;
+            }
+            record.normal[0] = normal.x;
+            record.normal[1] = normal.y;
+            record.position[0] = position.x;
+            record.position[1] = position.y;
+            record.position[2] = block.startZ[lane];
+            const Collider2D* collider = ColliderOf(kept->fixture);
+            const Rigidbody2D* body = collider->GetAttachedRigidbody(false);
+            record.colliderInstanceID = collider->GetInstanceID();
+            record.bodyInstanceID = body != nullptr ? body->GetInstanceID() : collider->GetInstanceID();
+            results.push_back(record);
+        }
+    }
+}
+
+void Physics2DManager::TestParticlesInsideColliders(ParticleSegmentsWithResults4* blocks, int blockCount,
+                                                    Collider2D* const* colliders, int colliderCount)
+{
+    if (blocks == nullptr || colliders == nullptr)
+        return;
+    for (int b = 0; b < blockCount; ++b)
+    {
+        ParticleSegmentsWithResults4& block = blocks[b];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const b2Vec2 previous(block.startX[lane], block.startY[lane]);
+            const b2Vec2 current(block.endX[lane], block.endY[lane]);
+            for (int i = 0; i < colliderCount && block.result[lane] != 1; ++i)
+            {
+                if (colliders[i] == nullptr)
+                    continue;
+                for (b2Fixture* fixture : colliders[i]->GetFixtures())
+                {
+                    const b2Shape* shape = fixture->GetShape();
+                    const b2Transform& xf = fixture->GetBody()->GetTransform();
+                    bool inside = shape->TestPoint(xf, previous);
+                    if (!inside && (current - previous).LengthSquared() > 0.0f)
+                    {
+                        b2RayCastInput input;
+                        input.p1 = previous;
+                        input.p2 = current;
+                        input.maxFraction = 1.0f;
+                        b2RayCastOutput output;
+                        inside = shape->RayCast(&output, input, xf, 0);
+                    }
+                    if (inside)
+                    {
+                        block.result[lane] = 1;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}

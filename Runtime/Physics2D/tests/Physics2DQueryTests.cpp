@@ -345,4 +345,71 @@ TEST_F(Physics2DQueryTest, TheDistanceOfTwoCollidersPointsFromBTowardsA)
     EXPECT_EQ(0.0f, invalid.distance);
     EXPECT_EQ(Vector2f(0, 0), invalid.pointA);
 }
+// Four particles in lanes: index, previous and current positions, radius.
+ParticleSegments4 ParticleBlock(const float (&lanes)[4][6], int firstIndex)
+{
+    ParticleSegments4 block = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        block.index[i] = firstIndex + i;
+        block.startX[i] = lanes[i][0];
+        block.startY[i] = lanes[i][1];
+        block.endX[i] = lanes[i][2];
+        block.endY[i] = lanes[i][3];
+        block.radius[i] = lanes[i][4];
+        block.startZ[i] = block.endZ[i] = lanes[i][5];
+    }
+    return block;
+}
+
+TEST_F(Physics2DQueryTest, ParticlesSweptIntoACollideReportWhereTheyStopAndWhatTheyHit)
+{
+    BoxCollider2D* wall = AddBox("wall", Vector3f(5, 0, 0), Vector2f(1, 4), true);
+    // Lane 0 runs into the wall, lane 1 is too small to collide, lane 2
+    // passes beside it, lane 3 lies past the particle count.
+    const float lanes[4][6] = {
+        {0, 0, 10, 0, 0.5f, 2}, {0, 1, 10, 1, 0.0001f, 0}, {0, 9, 10, 9, 0.5f, 0}, {0, -1, 10, -1, 0.5f, 0}};
+    ParticleSegments4 block = ParticleBlock(lanes, 0);
+    dynamic_array<ParticleCollision> results(kMemTempAlloc);
+    Manager().IntersectParticles(&block, 3, results, -1, 4);
+    ASSERT_EQ(1u, results.size());
+    const ParticleCollision& hit = results[0];
+    EXPECT_EQ(0, hit.particleIndex);
+    EXPECT_NEAR(-1.0f, hit.normal[0], 1e-3f);
+    EXPECT_EQ(0.0f, hit.normal[2]);
+    EXPECT_NEAR(4.0f, hit.position[0], 0.05f);
+    EXPECT_EQ(2.0f, hit.position[2]);
+    EXPECT_EQ(1.0f, hit.direction[0]);
+    EXPECT_EQ(wall->GetInstanceID(), hit.colliderInstanceID);
+    EXPECT_EQ(wall->GetAttachedRigidbody(false)->GetInstanceID(), hit.bodyInstanceID);
+
+    // No room for shapes, or a mask without the wall's layer: nothing.
+    results.clear();
+    Manager().IntersectParticles(&block, 3, results, -1, 0);
+    Manager().IntersectParticles(&block, 3, results, ~1, 4);
+    EXPECT_TRUE(results.empty());
+    // A trigger is met only while queries hit triggers.
+    wall->SetIsTrigger(true);
+    settings->SetQueriesHitTriggers(false);
+    Manager().IntersectParticles(&block, 3, results, -1, 4);
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(Physics2DQueryTest, ParticlesInsideOrCrossingACollidersShapeAreFlagged)
+{
+    BoxCollider2D* trigger = AddBox("trigger", Vector3f(0, 0, 0), Vector2f(2, 2), false);
+    trigger->SetIsTrigger(true);
+    // Resting inside, crossing, far away, and already flagged.
+    const float lanes[4][6] = {
+        {0.5f, 0.5f, 0.5f, 0.5f, 0, 0}, {-5, 0, 5, 0, 0, 0}, {9, 9, 9, 8, 0, 0}, {9, 9, 9, 9, 0, 0}};
+    ParticleSegmentsWithResults4 block = {};
+    static_cast<ParticleSegments4&>(block) = ParticleBlock(lanes, 0);
+    block.result[3] = 1;
+    Collider2D* colliders[] = {trigger};
+    Manager().TestParticlesInsideColliders(&block, 1, colliders, 1);
+    EXPECT_EQ(1, block.result[0]);
+    EXPECT_EQ(1, block.result[1]);
+    EXPECT_EQ(0, block.result[2]);
+    EXPECT_EQ(1, block.result[3]);
+}
 } // namespace physics2d_query_tests
