@@ -385,11 +385,21 @@ ScriptingObjectPtr RaycastTry(ScriptingObjectPtr self, const Ray* ray, float dis
 }
 ScriptingObjectPtr RaycastTry2D(ScriptingObjectPtr self, const Ray* ray, float distance, int layerMask)
 {
-    Self(self);
+    Camera& camera = Self(self);
     (void)layerMask;
-    if (distance < 1.1920929e-7f || GetPhysics2DModule() == nullptr || Magnitude(ray->direction) <= 0.00001f)
+    IPhysics2D* physics = GetPhysics2DModule();
+    if (distance < 1.1920929e-7f || physics == nullptr)
         return nullptr;
-    return nullptr;
+    const float length = Magnitude(ray->direction);
+    if (length <= 0.00001f)
+        return nullptr;
+    const Ray unit(ray->origin, ray->direction / length);
+    const int mask = static_cast<int>(camera.GetCullingMask() & camera.GetEventMask() & ~(1u << 2));
+    Collider2D* collider = nullptr;
+    if (!physics->GetRayIntersectionHit(unit, distance, mask, &collider))
+        return nullptr;
+    GameObject* hitObject = physics->GetHitGameObject(collider);
+    return hitObject != nullptr ? GetScriptingWrapper(hitObject) : nullptr;
 }
 
 float Sign(float value)

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DMessages.h"
+#include "Runtime/Physics2D/Physics2DQueryFilter.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -79,51 +80,6 @@ bool IsTouchingState(const Collision2DRecord& record)
 Collider2D* OtherOf(const Collision2DRecord& record, const Collider2D* self)
 {
     return record.colliderA == self ? record.colliderB : record.colliderA;
-}
-
-// The filter with its limits made usable.
-ContactFilter2D Normalised(ContactFilter2D filter)
-{
-    if (std::isinf(filter.minDepth))
-        filter.minDepth = -3.4028235e38f;
-    if (std::isinf(filter.maxDepth))
-        filter.maxDepth = 3.4028235e38f;
-    if (filter.minDepth > filter.maxDepth)
-        std::swap(filter.minDepth, filter.maxDepth);
-    filter.minNormalAngle = !(filter.minNormalAngle >= 0) || std::isinf(filter.minNormalAngle)
-                                ? 0.0f
-                                : std::min(filter.minNormalAngle, 359.9999f);
-    if (std::isnan(filter.maxNormalAngle) || std::isinf(filter.maxNormalAngle))
-        filter.maxNormalAngle = 359.9999f;
-    else
-        filter.maxNormalAngle = filter.maxNormalAngle < 0 ? 0.0f : std::min(filter.maxNormalAngle, 359.9999f);
-    if (filter.minNormalAngle > filter.maxNormalAngle)
-        std::swap(filter.minNormalAngle, filter.maxNormalAngle);
-    return filter;
-}
-
-bool PassesLayerAndDepth(const ContactFilter2D& filter, const Collider2D& other)
-{
-    if (filter.filterByLayer && (filter.layerMask & (1 << (other.GetGameObject().GetLayer() % 32))) == 0)
-        return false;
-    if (filter.filterByDepth)
-    {
-        const float z = other.GetGameObject().GetTransform()->GetPosition().z;
-        const bool inside = z >= filter.minDepth && z <= filter.maxDepth;
-        if (inside == (filter.outsideDepth != 0))
-            return false;
-    }
-    return true;
-}
-
-bool PassesNormalAngle(const ContactFilter2D& filter, const Vector2f& normal)
-{
-    if (!filter.filterByNormalAngle)
-        return true;
-    float angle = std::atan2(normal.y, normal.x) * 57.29578f;
-    angle -= 359.9999f * std::floor(angle / 359.9999f);
-    const bool inside = angle >= filter.minNormalAngle && angle <= filter.maxNormalAngle;
-    return inside != (filter.outsideNormalAngle != 0);
 }
 
 // The entry seen from `self`: mirrored when self is the pair's second.
@@ -473,15 +429,15 @@ bool CollisionListener2D::IsTouchingFiltered(Collider2D* a, Collider2D* b, const
     const Collision2DRecord* record = const_cast<CollisionListener2D*>(this)->FindPair(a, b);
     if (record == nullptr || !IsTouchingState(*record))
         return false;
-    const ContactFilter2D filter = Normalised(raw);
-    if (!PassesLayerAndDepth(filter, *b))
+    const ContactFilter2D filter = NormaliseContactFilter2D(raw);
+    if (!ColliderPassesLayerAndDepth2D(filter, *b))
         return false;
     if (record->trigger)
         return filter.includeTriggers != 0;
     if (!filter.filterByNormalAngle)
         return true;
     for (const ColliderContact2D& entry : record->contacts)
-        if (PassesNormalAngle(filter, Oriented(*record, entry, a).normal))
+        if (NormalPassesAngle2D(filter, Oriented(*record, entry, a).normal))
             return true;
     return false;
 }
@@ -489,13 +445,13 @@ bool CollisionListener2D::IsTouchingFiltered(Collider2D* a, Collider2D* b, const
 bool CollisionListener2D::IsTouchingAny(Collider2D* a, const ContactFilter2D& raw) const
 {
     using namespace CollisionListener2DDetail;
-    const ContactFilter2D filter = Normalised(raw);
+    const ContactFilter2D filter = NormaliseContactFilter2D(raw);
     for (PairMap::const_iterator it = m_Pairs.begin(); it != m_Pairs.end(); ++it)
     {
         const Collision2DRecord& record = it->second;
         if ((record.colliderA != a && record.colliderB != a) || !IsTouchingState(record))
             continue;
-        if (!PassesLayerAndDepth(filter, *OtherOf(record, a)))
+        if (!ColliderPassesLayerAndDepth2D(filter, *OtherOf(record, a)))
             continue;
         if (record.trigger)
         {
@@ -506,7 +462,7 @@ bool CollisionListener2D::IsTouchingAny(Collider2D* a, const ContactFilter2D& ra
         if (!filter.filterByNormalAngle)
             return true;
         for (const ColliderContact2D& entry : record.contacts)
-            if (PassesNormalAngle(filter, Oriented(record, entry, a).normal))
+            if (NormalPassesAngle2D(filter, Oriented(record, entry, a).normal))
                 return true;
     }
     return false;
@@ -534,7 +490,7 @@ template <class Concerns, class Self>
 int CollectContacts(const CollisionListener2D::PairMap& pairs, const ContactFilter2D& raw, Concerns concerns, Self self,
                     std::vector<ColliderContact2D>& out)
 {
-    const ContactFilter2D filter = Normalised(raw);
+    const ContactFilter2D filter = NormaliseContactFilter2D(raw);
     int added = 0;
     for (CollisionListener2D::PairMap::const_iterator it = pairs.begin(); it != pairs.end(); ++it)
     {
@@ -542,12 +498,12 @@ int CollectContacts(const CollisionListener2D::PairMap& pairs, const ContactFilt
         if (record.touchCount <= 0 || record.trigger || !concerns(record))
             continue;
         const Collider2D* own = self(record);
-        if (!PassesLayerAndDepth(filter, *OtherOf(record, own)))
+        if (!ColliderPassesLayerAndDepth2D(filter, *OtherOf(record, own)))
             continue;
         for (const ColliderContact2D& entry : record.contacts)
         {
             ColliderContact2D oriented = Oriented(record, entry, own);
-            if (!PassesNormalAngle(filter, oriented.normal))
+            if (!NormalPassesAngle2D(filter, oriented.normal))
                 continue;
             out.push_back(oriented);
             ++added;
@@ -560,7 +516,7 @@ template <class Concerns, class Self>
 int CollectColliders(const CollisionListener2D::PairMap& pairs, const ContactFilter2D& raw, Concerns concerns,
                      Self self, dynamic_array<Collider2D*>& out)
 {
-    const ContactFilter2D filter = Normalised(raw);
+    const ContactFilter2D filter = NormaliseContactFilter2D(raw);
     int added = 0;
     for (CollisionListener2D::PairMap::const_iterator it = pairs.begin(); it != pairs.end(); ++it)
     {
@@ -569,14 +525,14 @@ int CollectColliders(const CollisionListener2D::PairMap& pairs, const ContactFil
             continue;
         const Collider2D* own = self(record);
         Collider2D* other = OtherOf(record, own);
-        if (!PassesLayerAndDepth(filter, *other))
+        if (!ColliderPassesLayerAndDepth2D(filter, *other))
             continue;
         bool qualifies = false;
         if (record.trigger)
             qualifies = filter.includeTriggers != 0;
         else
             for (const ColliderContact2D& entry : record.contacts)
-                if (PassesNormalAngle(filter, Oriented(record, entry, own).normal))
+                if (NormalPassesAngle2D(filter, Oriented(record, entry, own).normal))
                 {
                     qualifies = true;
                     break;

@@ -5,11 +5,13 @@
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Runtime/Physics2D/WorldContactFilter2D.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/modules/IPhysics2D.h"
 #include "Runtime/math/Vector2f.h"
+#include "Runtime/math/Vector3f.h"
 
 class b2Body;
 class b2World;
@@ -61,6 +63,11 @@ public:
     int GetCollidersFromInstanceIDs(const InstanceID* ids, Collider2D** out, int count) override;
     void GetRigidbodyVelocity(const Rigidbody2D& body, float velocity[2]) override;
     bool IsRigidbodyKinematic(const Rigidbody2D& body) override;
+    bool GetRayIntersectionHit(const Ray& ray, float distance, int layerMask, Collider2D** hitCollider) override;
+    void IntersectParticles(const ParticleSegments4* blocks, int particleCount,
+                            dynamic_array<ParticleCollision>& results, int layerMask, int maxShapes) override;
+    void TestParticlesInsideColliders(ParticleSegmentsWithResults4* blocks, int blockCount,
+                                      Collider2D* const* colliders, int colliderCount) override;
 
     // Links the body at the end of the list of its Transform depth (at most
     // 63); answers the depth.
@@ -100,6 +107,61 @@ public:
                                          dynamic_array<Collider2D*>& out);
     int GetRigidbodyContactsCollidersOnly(Rigidbody2D* body, const ContactFilter2D& filter,
                                           dynamic_array<Collider2D*>& out);
+
+    // World queries. Every one normalises a copy of the filter, may ignore one
+    // collider and answers the number of hits written; buffer forms copy the
+    // first min(count, capacity) hits of the list form. Rays and casts come
+    // ordered by fraction, overlaps by the colliders' world z.
+    int Linecast(const Vector2f& start, const Vector2f& end, const ContactFilter2D& filter, Collider2D* ignore,
+                 int flags, RaycastHit2DRecord* buffer, int capacity);
+    int Linecast(const Vector2f& start, const Vector2f& end, const ContactFilter2D& filter, Collider2D* ignore,
+                 int flags, RaycastHit2DList& hits);
+    int Raycast(const Vector2f& origin, const Vector2f& direction, const ContactFilter2D& filter, Collider2D* ignore,
+                int flags, RaycastHit2DRecord* buffer, int capacity, float distance);
+    int Raycast(const Vector2f& origin, const Vector2f& direction, const ContactFilter2D& filter, Collider2D* ignore,
+                int flags, RaycastHit2DList& hits, float distance);
+    int CircleCast(const Vector2f& origin, const Vector2f& direction, const ContactFilter2D& filter, Collider2D* ignore,
+                   int flags, RaycastHit2DRecord* buffer, int capacity, float radius, float distance);
+    int CircleCast(const Vector2f& origin, const Vector2f& direction, const ContactFilter2D& filter, Collider2D* ignore,
+                   int flags, RaycastHit2DList& hits, float radius, float distance);
+    int BoxCast(const Vector2f& origin, const Vector2f& size, const Vector2f& direction, const ContactFilter2D& filter,
+                Collider2D* ignore, int flags, RaycastHit2DRecord* buffer, float angle, float distance, int capacity);
+    int BoxCast(const Vector2f& origin, const Vector2f& size, const Vector2f& direction, const ContactFilter2D& filter,
+                Collider2D* ignore, int flags, RaycastHit2DList& hits, float angle, float distance);
+    int CapsuleCast(const Vector2f& origin, const Vector2f& size, int capsuleDirection, const Vector2f& direction,
+                    const ContactFilter2D& filter, Collider2D* ignore, int flags, float angle, float distance,
+                    RaycastHit2DRecord* buffer, int capacity);
+    int CapsuleCast(const Vector2f& origin, const Vector2f& size, int capsuleDirection, const Vector2f& direction,
+                    const ContactFilter2D& filter, Collider2D* ignore, int flags, float angle, float distance,
+                    RaycastHit2DList& hits);
+    int ColliderCast(Collider2D* collider, const Vector2f& direction, const ContactFilter2D& filter, int flags,
+                     RaycastHit2DRecord* buffer, int capacity, float distance);
+    int ColliderCast(Collider2D* collider, const Vector2f& direction, const ContactFilter2D& filter, int flags,
+                     RaycastHit2DList& hits, float distance);
+    // A 3D ray against the 2D colliders it crosses in depth, nearest depth first.
+    int GetRayIntersection(const Vector3f& origin, const Vector3f& direction, int layerMask, Collider2D* ignore,
+                           RaycastHit2DRecord* buffer, int capacity, float distance);
+    int GetRayIntersection(const Vector3f& origin, const Vector3f& direction, int layerMask, Collider2D* ignore,
+                           RaycastHit2DList& hits, float distance);
+
+    Collider2D* OverlapPoint(const Vector2f& point, const ContactFilter2D& filter, Collider2D* ignore);
+    int OverlapPoint(const Vector2f& point, const ContactFilter2D& filter, Collider2D* ignore,
+                     Collider2DList& colliders);
+    Collider2D* OverlapCircle(const Vector2f& point, const ContactFilter2D& filter, Collider2D* ignore, float radius);
+    int OverlapCircle(const Vector2f& point, const ContactFilter2D& filter, Collider2D* ignore, float radius,
+                      Collider2DList& colliders);
+    Collider2D* OverlapBox(const Vector2f& point, const Vector2f& size, const ContactFilter2D& filter,
+                           Collider2D* ignore, float angle);
+    int OverlapBox(const Vector2f& point, const Vector2f& size, const ContactFilter2D& filter, Collider2D* ignore,
+                   float angle, Collider2DList& colliders);
+    Collider2D* OverlapCapsule(const Vector2f& point, const Vector2f& size, int capsuleDirection,
+                               const ContactFilter2D& filter, Collider2D* ignore, float angle);
+    int OverlapCapsule(const Vector2f& point, const Vector2f& size, int capsuleDirection, const ContactFilter2D& filter,
+                       Collider2D* ignore, float angle, Collider2DList& colliders);
+    int OverlapCollider(Collider2D* collider, Rigidbody2D* body, const ContactFilter2D& filter,
+                        Collider2DList& colliders);
+    // Closest points of two colliders; a negative distance means overlap.
+    ColliderDistance2DRecord Distance(Collider2D* a, Collider2D* b);
 
 private:
     typedef std::pair<const Collider2D*, const Collider2D*> ColliderPair;

@@ -163,13 +163,13 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,
                           RigidbodyInterpolation, PhysicMaterial, Rigidbody, ConstantForce, Collider, BoxCollider,
                           SphereCollider, CapsuleCollider, ContactPoint, Collision, ControllerColliderHit, Physics>();
-    ro2ded::DefineClasses<ContactPoint2D, Collision2D>();
+    ro2ded::DefineClasses<ContactPoint2D, Collision2D, ContactFilter2D, ColliderDistance2D, Physics2D>();
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
                           Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();
-    ro2ded::DefineClasses<CapsuleDirection2D, Collider2D, BoxCollider2D, Joint, Joint2D, AnchoredJoint2D, MeshCollider,
-                          CapsuleCollider2D, EdgeCollider2D, DistanceJoint2D, FrictionJoint2D, RelativeJoint2D,
-                          CharacterController, ConfigurableJoint, WheelCollider>();
+    ro2ded::DefineClasses<CapsuleDirection2D, Collider2D, Rigidbody2D, BoxCollider2D, Joint, Joint2D, AnchoredJoint2D,
+                          MeshCollider, CapsuleCollider2D, EdgeCollider2D, DistanceJoint2D, FrictionJoint2D,
+                          RelativeJoint2D, CharacterController, ConfigurableJoint, WheelCollider>();
     ro2ded::DefineClasses<ConfigurableJointMotion, RotationDriveMode, JointProjectionMode, JointMotor, JointLimits,
                           JointSpring, SoftJointLimit, SoftJointLimitSpring, JointDrive, FixedJoint, HingeJoint,
                           SpringJoint, CharacterJoint>();

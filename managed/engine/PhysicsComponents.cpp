@@ -343,6 +343,11 @@ void Collider2D::DefineClass(ro2ded::ClassBuilder<Collider2D>& c)
         .Method("set_isTrigger", &Collider2D::set_isTrigger);
 }
 
+void Rigidbody2D::DefineClass(ro2ded::ClassBuilder<Rigidbody2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Rigidbody2D").Parent<Component>().Constructor<>();
+}
+
 void BoxCollider2D::DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "BoxCollider2D")

@@ -32,6 +32,12 @@ struct Collider2D : Behaviour
     static void DefineClass(ro2ded::ClassBuilder<Collider2D>& c);
 };
 
+// The 2D rigid body; its members come with the 2D body API.
+struct Rigidbody2D : Component
+{
+    static void DefineClass(ro2ded::ClassBuilder<Rigidbody2D>& c);
+};
+
 struct BoxCollider2D : Collider2D
 {
     Vector2 BoxCollider2DGetSize();

@@ -54,6 +54,7 @@ struct Vector4;
 struct Component;
 struct Collider;
 struct Rigidbody;
+struct Rigidbody2D;
 struct Transform;
 
 struct Vector2

@@ -2,6 +2,7 @@
 
 #include "managed/engine/Application.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/PhysicsComponents.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
@@ -477,6 +478,7 @@ void UICamera::DefineClass(ro2ded::ClassBuilder<UICamera>& c)
         .Method("IsPointVisible", &UICamera::IsPointVisible)
         .Method("IsEntryVisible", &UICamera::IsEntryVisible)
         .Method("FindBodyOwner", &UICamera::FindBodyOwner)
+        .Method("FindBody2DOwner", &UICamera::FindBody2DOwner)
         .Method("CompareHitDepth", &UICamera::CompareHitDepth)
         .Method("HasEnabledCollider", &UICamera::HasEnabledCollider)
         .Method("SendNotification", &UICamera::SendNotification)

@@ -284,6 +284,11 @@ struct UICamera : DazazEngine::MonoBehaviour
         return IsPointVisible(entry.target, entry.point);
     }
     static DazazEngine::Rigidbody* FindBodyOwner(DazazEngine::Transform* t);
+    static DazazEngine::Rigidbody2D* FindBody2DOwner(DazazEngine::Transform* t);
+    // Where the ray meets the plane z = 0 that 2D points are taken on (the
+    // plane of normal (0, 0, -1) through the origin); false when it runs
+    // along the plane or meets it behind its origin.
+    static bool RaycastPlane2D(DazazEngine::Ray ray, DazazEngine::Vector3& point);
     static int32_t CompareHitDepth(DepthEntry a, DepthEntry b);
 
     // Frame loop and pointers.

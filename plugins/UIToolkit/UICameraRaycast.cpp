@@ -2,7 +2,9 @@
 #include <climits>
 #include <cmath>
 
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/Physics2D.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
@@ -32,6 +34,21 @@ bool PassesWidgetTests(GameObject* go, Vector3 worldPoint)
     }
     UIAnchoredRect* rect = UITools::FindInParents<UIAnchoredRect>(go);
     return rect == nullptr || rect->finalAlpha >= 0.001f;
+}
+
+// The body of type Body at or above t; a UI panel on the way ends the search.
+template <typename Body> Body* FindOwner(DazazEngine::Transform* t)
+{
+    for (; Alive(t); t = t->TransformGetParent())
+    {
+        GameObject* go = t->get_gameObject();
+        if (Alive(go->GetComponent<UIPanel>()))
+            return nullptr;
+        Body* body = go->GetComponent<Body>();
+        if (Alive(body))
+            return body;
+    }
+    return nullptr;
 }
 
 bool InUnitRange(float v)
@@ -64,16 +81,26 @@ bool UICamera::IsPointVisible(GameObject* go, Vector3 worldPoint)
 
 DazazEngine::Rigidbody* UICamera::FindBodyOwner(DazazEngine::Transform* t)
 {
-    for (; ui_camera_raycast::Alive(t); t = t->TransformGetParent())
-    {
-        GameObject* go = t->get_gameObject();
-        if (ui_camera_raycast::Alive(go->GetComponent<UIPanel>()))
-            return nullptr;
-        DazazEngine::Rigidbody* body = go->GetComponent<DazazEngine::Rigidbody>();
-        if (ui_camera_raycast::Alive(body))
-            return body;
-    }
-    return nullptr;
+    return ui_camera_raycast::FindOwner<DazazEngine::Rigidbody>(t);
+}
+
+DazazEngine::Rigidbody2D* UICamera::FindBody2DOwner(DazazEngine::Transform* t)
+{
+    return ui_camera_raycast::FindOwner<DazazEngine::Rigidbody2D>(t);
+}
+
+bool UICamera::RaycastPlane2D(DazazEngine::Ray ray, Vector3& point)
+{
+    // normal (0, 0, -1), distance 0
+    const float a = -ray.m_Direction.z;
+    const float b = -ray.m_Origin.z;
+    if (DazazEngine::Mathf::MathfNearlyEqual(a, 0.0f))
+        return false;
+    const float enter = -b / a;
+    if (!(enter > 0.0f))
+        return false;
+    point = ray.RayGetPoint(enter);
+    return true;
 }
 
 bool UICamera::Raycast(Vector3 screenPoint)
@@ -113,8 +140,82 @@ bool UICamera::Raycast(Vector3 screenPoint)
                 rayHitObject = body->get_gameObject();
             return true;
         }
+        if (c->raycastMode == World2D)
+        {
+            Vector3 point;
+            if (!RaycastPlane2D(ray, point))
+                continue;
+            DazazEngine::Collider2D* collider =
+                DazazEngine::Physics2D::Physics2DOverlapPointMask(DazazEngine::Vector2{point.x, point.y}, mask);
+            if (!ui_camera_raycast::Alive(collider))
+                continue;
+            lastHitPoint = point;
+            rayHitObject = collider->get_gameObject();
+            if (c->hitCollidersDirectly)
+                return true;
+            DazazEngine::Rigidbody2D* body = FindBody2DOwner(rayHitObject->get_transform());
+            if (body != nullptr)
+                rayHitObject = body->get_gameObject();
+            return true;
+        }
+        if (c->raycastMode == UI2D)
+        {
+            Vector3 point;
+            if (!RaycastPlane2D(ray, point))
+                continue;
+            lastHitPoint = point;
+            DazazEngine::Collider2DArray* overlaps =
+                DazazEngine::Physics2D::Physics2DOverlapPointAllMask(DazazEngine::Vector2{point.x, point.y}, mask);
+            const int32_t found = overlaps != nullptr ? overlaps->get_Length() : 0;
+            if (found > 1)
+            {
+                for (int32_t h = 0; h < found; ++h)
+                {
+                    DazazEngine::Collider2D* collider = overlaps->Data()[h];
+                    if (!ui_camera_raycast::Alive(collider))
+                        continue;
+                    GameObject* go = collider->get_gameObject();
+                    if (!ui_camera_raycast::PassesWidgetTests(go, lastHitPoint))
+                        continue;
+                    const int32_t depth = UITools::LowestRaycastDepth(go);
+                    if (depth == INT_MAX)
+                        continue;
+                    // The entry's 3D hit keeps what it held.
+                    scratchHit.depth = depth;
+                    scratchHit.point = lastHitPoint;
+                    scratchHit.target = go;
+                    hitList->Add(scratchHit);
+                }
+                std::stable_sort(hitList->buffer->Data(), hitList->buffer->Data() + hitList->size,
+                                 [](const DepthEntry& a, const DepthEntry& b) { return CompareHitDepth(a, b) < 0; });
+                for (int32_t h = 0; h < hitList->size; ++h)
+                {
+                    const DepthEntry& entry = hitList->buffer->Data()[h];
+                    if (IsEntryVisible(entry))
+                    {
+                        rayHitObject = entry.target;
+                        hitList->Clear();
+                        return true;
+                    }
+                }
+                hitList->Clear();
+                continue;
+            }
+            if (found == 1)
+            {
+                DazazEngine::Collider2D* collider = overlaps->Data()[0];
+                if (!ui_camera_raycast::Alive(collider))
+                    continue;
+                GameObject* go = collider->get_gameObject();
+                if (!ui_camera_raycast::PassesWidgetTests(go, lastHitPoint) || !IsPointVisible(go, lastHitPoint))
+                    continue;
+                rayHitObject = go;
+                return true;
+            }
+            continue;
+        }
         if (c->raycastMode != UI3D)
-            continue; // 2D physics queries are not available to scripts yet.
+            continue;
 
         DazazEngine::RaycastHitArray* hits = DazazEngine::Physics::RaycastAllRay(ray, distance, mask, 0);
         const int32_t count = hits != nullptr ? hits->get_Length() : 0;

@@ -10,6 +10,7 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
@@ -17,8 +18,14 @@
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingLookup.h"
@@ -28,6 +35,7 @@
 #include "managed/engine/Screen.h"
 #include "managed/engine/UI/EventSystems/EventData.h"
 #include "managed/engine/UI/EventSystems/PhysicsRaycastCache.h"
+#include "managed/engine/UI/EventSystems/PhysicsRaycaster.h"
 #include "managed/engine/UI/Graphic.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -305,6 +313,106 @@ bool BlockingRaycast(DazazEngine::Vector3*, DazazEngine::Vector3*, DazazEngine::
     return true;
 }
 
+// The 2D world seen from the UI: a camera with a 2D physics raycaster, and a
+// screen-space canvas whose graphic raycaster blocks with 2D colliders.
+TEST_F(GraphicTest, TwoDCollidersFeedThe2DRaycasterAndBlockGraphicsBehindThem)
+{
+    using DazazEngine::EventSystems::Physics2DRaycaster;
+    using DazazEngine::UI::PhysicsRaycastCache;
+    InitializePhysics2DModule();
+    Physics2DSettings* settings = StartPhysics2DSettings();
+    PhysicsRaycastCache::s_PhysicsRaycastCache = nullptr;
+    ASSERT_NE(nullptr, PhysicsRaycastCache::get_instance()->rayIntersectionAll2D);
+
+    ScreenManagerIPhone* screen = CreateScreenManagerIPhone(kMemDefault);
+    SetCurrentScreenSize(200, 100);
+    GetCameraHostServices().screenWidth = [] { return 200; };
+    GetCameraHostServices().screenHeight = [] { return 100; };
+    GameObject* cameraObject = m_Objects.Make("camera");
+    cameraObject->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    cameraObject->AddComponentInternal(camera);
+    auto* raycaster2D = AddManaged<Physics2DRaycaster>(cameraObject);
+    ASSERT_NE(nullptr, raycaster2D);
+
+    // Two sprites' colliders under the middle of the screen at depths 0 and 4.
+    auto addBox = [&](const char* name, float z, int order)
+    {
+        GameObject* go = m_Objects.Make(name);
+        go->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, z));
+        // Made by type: the sprite and collider headers cannot share a unit.
+        Renderer* sprite = static_cast<Renderer*>(
+            Object::CreateByType(GetTypeRegistry()->FindTypeByName("SpriteRenderer"), kInstanceIDNone, kMemBaseObject));
+        sprite->Reset();
+        go->AddComponentInternal(sprite);
+        sprite->SetSortingOrder(order);
+        BoxCollider2D* box = CreateObject<BoxCollider2D>();
+        box->Reset();
+        go->AddComponentInternal(box);
+        box->SetSize(Vector2f(2, 2));
+        return go;
+    };
+    GameObject* front = addBox("front", 0.0f, 7);
+    GameObject* back = addBox("back", 4.0f, -3);
+    auto* results = ro2ded::New<DazazEngine::EventSystems::BaseRaycaster::ResultList>();
+    auto* pointer = ro2ded::New<DazazEngine::EventSystems::PointerEventData>(nullptr);
+    pointer->position = DazazEngine::Vector2{100, 50};
+    raycaster2D->Raycast(pointer, results);
+    ASSERT_EQ(2, results->get_Count());
+    const DazazEngine::EventSystems::RaycastResult first = results->get_Item(0);
+    const DazazEngine::EventSystems::RaycastResult second = results->get_Item(1);
+    EXPECT_EQ(GetScriptingWrapper(front), static_cast<void*>(first.m_GameObject));
+    EXPECT_EQ(GetScriptingWrapper(back), static_cast<void*>(second.m_GameObject));
+    // Distances from the camera to the hit points taken at depth 0.
+    EXPECT_NEAR(10.0f, first.distance, 0.01f);
+    EXPECT_NEAR(10.0f, second.distance, 0.01f);
+    EXPECT_EQ(0.0f, first.worldPosition.z);
+    EXPECT_EQ(7, first.sortingOrder);
+    EXPECT_EQ(-3, second.sortingOrder);
+    EXPECT_EQ(1.0f, second.index);
+    EXPECT_EQ(100.0f, first.screenPosition.x);
+
+    // Off the colliders nothing is hit.
+    pointer->position = DazazEngine::Vector2{5, 5};
+    results->Clear();
+    raycaster2D->Raycast(pointer, results);
+    EXPECT_EQ(0, results->get_Count());
+
+    // A graphic on a camera canvas behind a 2D collider is blocked by it: the
+    // 2D cast runs along the camera ray's projection onto the plane, which
+    // starts inside the colliders under the camera, so they block at 0.
+    canvas->SetRenderMode(UI::kRenderModeScreenSpaceCamera);
+    canvas->SetCamera(camera);
+    canvas->UpdateCanvasRectTransform(true);
+    MakeGraphic("panel", 0, 0, 200, 100);
+    auto* raycaster = AddManaged<GraphicRaycaster>(canvasObject);
+    UI::GetCanvasManagerPtr()->RefitRoots();
+    ManagedCanvas::SendWillRenderCanvases();
+    UI::GetCanvasManagerPtr()->UpdateAllBatches();
+    auto graphicHits = [&](GraphicRaycaster::BlockingObjects blocking, DazazEngine::Vector2 at)
+    {
+        raycaster->set_blockingObjects(blocking);
+        pointer->position = at;
+        results->Clear();
+        raycaster->Raycast(pointer, results);
+        return results->get_Count();
+    };
+    EXPECT_EQ(1, graphicHits(GraphicRaycaster::BlockingObjects::None, DazazEngine::Vector2{100, 50}));
+    EXPECT_EQ(0, graphicHits(GraphicRaycaster::BlockingObjects::TwoD, DazazEngine::Vector2{100, 50}));
+    EXPECT_EQ(0, graphicHits(GraphicRaycaster::BlockingObjects::All, DazazEngine::Vector2{100, 50}));
+    // The blocking mask applies to the 2D cast too.
+    raycaster->m_BlockingMask = ~1;
+    EXPECT_EQ(1, graphicHits(GraphicRaycaster::BlockingObjects::TwoD, DazazEngine::Vector2{100, 50}));
+
+    PhysicsRaycastCache::s_PhysicsRaycastCache = nullptr;
+    GetCameraHostServices() = CameraHostServices();
+    ReleaseScreenManagerIPhone(screen, kMemDefault);
+    m_Objects.DeleteAll();
+    StopPhysics2DSettings(settings);
+    CleanupPhysics2DModule();
+}
+
 TEST_F(GraphicTest, PhysicsObjectsNearerThanTheCanvasBlockItsGraphics)
 {
     using DazazEngine::UI::PhysicsRaycastCache;
@@ -317,8 +425,9 @@ TEST_F(GraphicTest, PhysicsObjectsNearerThanTheCanvasBlockItsGraphics)
     // The casts bind on a fresh cache, and the next test starts fresh again.
     PhysicsRaycastCache::s_PhysicsRaycastCache = nullptr;
     ASSERT_NE(nullptr, PhysicsRaycastCache::get_instance()->raycast3D);
-    // No 2D physics engine here: its cast stays null and blocks nothing.
-    EXPECT_EQ(nullptr, PhysicsRaycastCache::get_instance()->raycast2D);
+    // The 2D cast binds to the 2D engine's query; with no 2D collider here
+    // it blocks nothing.
+    EXPECT_NE(nullptr, PhysicsRaycastCache::get_instance()->raycast2D);
 
     ScreenManagerIPhone* screen = CreateScreenManagerIPhone(kMemDefault);
     SetCurrentScreenSize(200, 100);

@@ -22,6 +22,7 @@
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
+#include "Runtime/core/modules/IPhysics2D.h"
 #include "Runtime/core/modules/IRaycast.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Camera.h"
@@ -729,6 +730,35 @@ public:
     float distance = 0.0f;
 };
 
+// The 2D physics service as the camera sees it: one collider answers every
+// ray intersection, and its game object is the one set here.
+class RecordingPhysics2D : public IPhysics2D
+{
+public:
+    bool GetRayIntersectionHit(const Ray& r, float d, int layerMask, Collider2D** hit) override
+    {
+        ++calls;
+        ray = r;
+        mask = layerMask;
+        distance = d;
+        *hit = answers ? reinterpret_cast<Collider2D*>(this) : nullptr;
+        return answers;
+    }
+    GameObject* GetHitGameObject(const Collider2D* collider) override
+    {
+        ++objectLookups;
+        return collider == reinterpret_cast<const Collider2D*>(this) ? hitObject : nullptr;
+    }
+
+    bool answers = true;
+    GameObject* hitObject = nullptr;
+    int calls = 0;
+    int objectLookups = 0;
+    Ray ray;
+    int mask = 0;
+    float distance = 0.0f;
+};
+
 std::vector<int> gCameraCallbackOrder;
 template <int kId> void NoteCameraCallback(DazazEngine::Camera*)
 {
@@ -803,6 +833,30 @@ TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroug
         raycast.hitObject = nullptr;
         EXPECT_EQ(nullptr, managed->CameraRaycastTry(DazazEngine::Ray{{0, 0, 0}, {0, 1, 0}}, 50.0f, -1));
         SetPhysicsRaycast(nullptr);
+    }
+    {
+        // The 2D cast: the 3D ray's intersection with the 2D colliders on the
+        // same layers, answered with the hit's game object.
+        RecordingPhysics2D physics;
+        physics.hitObject = &camera->GetGameObject();
+        SetPhysics2DModule(&physics);
+        managed->set_cullingMask(0xFF);
+        managed->set_eventMask(0x0F);
+        DazazEngine::Object* hit = managed->CameraRaycastTry2D(DazazEngine::Ray{{1, 2, 3}, {0, 0, 4}}, 50.0f, 0x100);
+        EXPECT_EQ(GetScriptingWrapper(&camera->GetGameObject()), hit);
+        ASSERT_EQ(1, physics.calls);
+        EXPECT_EQ(0x0B, physics.mask);
+        EXPECT_FLOAT_EQ(1.0f, physics.ray.direction.z);
+        EXPECT_FLOAT_EQ(1.0f, physics.ray.origin.x);
+        EXPECT_FLOAT_EQ(50.0f, physics.distance);
+        EXPECT_EQ(nullptr, managed->CameraRaycastTry2D(DazazEngine::Ray{{0, 0, 0}, {0, 0, 1}}, 0.0f, -1));
+        EXPECT_EQ(nullptr, managed->CameraRaycastTry2D(DazazEngine::Ray{{0, 0, 0}, {0, 0, 0}}, 50.0f, -1));
+        EXPECT_EQ(1, physics.calls);
+        // A miss never asks for a game object.
+        physics.answers = false;
+        EXPECT_EQ(nullptr, managed->CameraRaycastTry2D(DazazEngine::Ray{{0, 0, 0}, {0, 0, 1}}, 50.0f, -1));
+        EXPECT_EQ(1, physics.objectLookups);
+        SetPhysics2DModule(nullptr);
     }
 
     LogCapture log;

@@ -15,6 +15,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -22,6 +23,7 @@
 #include "managed/engine/Physics2D.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/System/String.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
@@ -41,6 +43,12 @@ struct Seen
     float normalY = 0;
     int32_t pointOwn = 0;
     int32_t enabled = 0;
+    // What the record's accessors answer: the other party's game object and
+    // the first contact's colliders.
+    std::string otherObject;
+    DazazEngine::Collider2D* contactCollider = nullptr;
+    DazazEngine::Collider2D* contactOwnCollider = nullptr;
+    bool enabledAccessor = false;
 };
 std::vector<Seen>& Calls()
 {
@@ -62,6 +70,9 @@ void Note(const char* what, DazazEngine::Collision2D* c)
     seen.own = c->m_OtherCollider;
     seen.otherBody = c->m_Rigidbody;
     seen.enabled = c->m_Enabled;
+    seen.enabledAccessor = c->Collision2DGetEnabled();
+    if (DazazEngine::GameObject* other = c->Collision2DGetGameObject())
+        seen.otherObject = other->get_name()->ToUtf8();
     if (c->m_Contacts != nullptr)
     {
         seen.contacts = c->m_Contacts->get_Length();
@@ -69,6 +80,8 @@ void Note(const char* what, DazazEngine::Collision2D* c)
         {
             seen.normalY = c->m_Contacts->Data()[0].m_Normal.y;
             seen.pointOwn = c->m_Contacts->Data()[0].m_OtherCollider;
+            seen.contactCollider = c->m_Contacts->Data()[0].ContactPoint2DGetCollider();
+            seen.contactOwnCollider = c->m_Contacts->Data()[0].ContactPoint2DGetOtherCollider();
         }
     }
     Calls().push_back(seen);
@@ -106,17 +119,13 @@ protected:
     {
         InitializePhysics2DModule();
         world.Start();
-        settings = CreateObject<Physics2DSettings>();
-        SetManagerPtrInContext(kPhysics2DSettings, settings);
-        settings->Reset();
-        settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        settings = StartPhysics2DSettings();
         Calls().clear();
     }
     void TearDown() override
     {
         objects.DeleteAll();
-        SetManagerPtrInContext(kPhysics2DSettings, nullptr);
-        Object::Delete(settings);
+        StopPhysics2DSettings(settings);
         world.Stop();
         CleanupPhysics2DModule();
     }
@@ -180,6 +189,12 @@ TEST_F(Collision2DScriptTest, AFallingBoxsScriptGetsEnterStayAndExitWithItsConta
     EXPECT_EQ(2, landed.contacts);
     EXPECT_NEAR(1.0f, landed.normalY, 1e-4f);
     EXPECT_EQ(crate->GetInstanceID(), landed.pointOwn);
+    // The accessors turn the ids back into the objects: the floor has no
+    // body, so the collision answers with the floor collider's game object.
+    EXPECT_EQ("floor", landed.otherObject);
+    EXPECT_TRUE(landed.enabledAccessor);
+    EXPECT_EQ(static_cast<void*>(GetScriptingWrapper(floor)), static_cast<void*>(landed.contactCollider));
+    EXPECT_EQ(static_cast<void*>(GetScriptingWrapper(crate)), static_cast<void*>(landed.contactOwnCollider));
     EXPECT_EQ(0, Calls().back().contacts);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/physics2d/solver/b2World.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
@@ -22,16 +23,12 @@ protected:
         InitializePhysics2DModule();
         StartObjectWorld([this](TypeRegistry& registry) { RegisterTestClasses(registry); },
                          [this] { RegisterTestHandlers(); });
-        settings = CreateObject<Physics2DSettings>();
-        SetManagerPtrInContext(kPhysics2DSettings, settings);
-        settings->Reset();
-        settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        settings = StartPhysics2DSettings();
     }
     void TearDown() override
     {
         objects.DeleteAll();
-        SetManagerPtrInContext(kPhysics2DSettings, nullptr);
-        Object::Delete(settings);
+        StopPhysics2DSettings(settings);
         StopObjectWorld();
         CleanupPhysics2DModule();
     }

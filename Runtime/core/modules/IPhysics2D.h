@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Runtime/core/modules/IRaycast.h"
 #include "Runtime/core/object/InstanceID.h"
 
 class Collider2D;
 class GameObject;
 class Rigidbody2D;
+struct Ray;
 
 // The service of the 2D physics module for code that must not depend on it (2D
 // physics, particles and scripting). The module installs its Physics2DManager
@@ -26,6 +28,29 @@ public:
     {
         (void)collision;
         return nullptr;
+    }
+    // The camera's 2D mouse-event cast: the 3D ray against the 2D colliders
+    // with room for one hit; answers whether exactly one came back.
+    virtual bool GetRayIntersectionHit(const Ray& ray, float distance, int layerMask, Collider2D** hitCollider)
+    {
+        (void)ray, (void)distance, (void)layerMask;
+        *hitCollider = nullptr;
+        return false;
+    }
+    // The particles' 2D collisions: each particle's swept circle (the first
+    // particleCount particles of blocks) against at most maxShapes 2D
+    // colliders near all of them; one record per particle that collides.
+    virtual void IntersectParticles(const ParticleSegments4* blocks, int particleCount,
+                                    dynamic_array<ParticleCollision>& results, int layerMask, int maxShapes)
+    {
+        (void)blocks, (void)particleCount, (void)results, (void)layerMask, (void)maxShapes;
+    }
+    // Sets the flag of every lane whose previous position lies in, or whose
+    // segment crosses, one of the colliders; flags are never cleared.
+    virtual void TestParticlesInsideColliders(ParticleSegmentsWithResults4* blocks, int blockCount,
+                                              Collider2D* const* colliders, int colliderCount)
+    {
+        (void)blocks, (void)blockCount, (void)colliders, (void)colliderCount;
     }
     // The game object of a hit collider's attached rigid body, else its own.
     virtual GameObject* GetHitGameObject(const Collider2D* collider)

@@ -12,6 +12,9 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
@@ -168,5 +171,28 @@ TEST_F(JsPhysicsBindingTest, ScriptMadeComponentsStayUnbound)
     }
     EXPECT_EQ("true,true", Text("[new DazazEngine.MeshCollider() instanceof DazazEngine.Collider,"
                                 " new DazazEngine.WheelCollider() instanceof DazazEngine.Collider].join(',')"));
+}
+// The 2D world's settings and layer rules through the generated binding of
+// Physics2D: the engine's clamps answer the script.
+TEST_F(JsPhysicsBindingTest, AScriptTunesThe2DWorldThroughPhysics2D)
+{
+    InitializePhysics2DModule();
+    Physics2DSettings* settings = StartPhysics2DSettings();
+
+    ASSERT_TRUE(Eval("DazazEngine.Physics2D.velocityIterations = 0;"
+                     "DazazEngine.Physics2D.defaultContactOffset = 5;"
+                     "DazazEngine.Physics2D.gravity = {x: 1, y: -3};"
+                     "DazazEngine.Physics2D.queriesHitTriggers = false;"
+                     "DazazEngine.Physics2D.IgnoreLayerCollision(3, 4);"));
+    EXPECT_EQ(1, settings->GetVelocityIterations());
+    EXPECT_EQ(1.0f, settings->GetDefaultContactOffset());
+    EXPECT_EQ(Vector2f(1, -3), settings->GetGravity());
+    EXPECT_FALSE(settings->GetQueriesHitTriggers());
+    EXPECT_EQ("1,-3,true,false", Text("[DazazEngine.Physics2D.velocityIterations, DazazEngine.Physics2D.gravity.y,"
+                                      " DazazEngine.Physics2D.GetIgnoreLayerCollision(4, 3),"
+                                      " (DazazEngine.Physics2D.GetLayerCollisionMask(3) & 16) != 0].join(',')"));
+
+    StopPhysics2DSettings(settings);
+    CleanupPhysics2DModule();
 }
 } // namespace js_physics_binding_tests

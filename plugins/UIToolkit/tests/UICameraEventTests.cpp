@@ -13,8 +13,12 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/Physics2D.h"
 #include "managed/engine/Transform.h"
 #include "platform/ios/iPhoneInput.h"
 #include "plugins/UIToolkit/UICamera.h"
@@ -962,6 +966,103 @@ TEST_F(EventCameraTest, WorldCamerasTargetTheNearestBodyOwnerUnlessAPanelInterve
     // A range shorter than the way to the collider misses it.
     cam->raycastRange = 5.0f;
     EXPECT_FALSE(UICamera::Raycast(Screen(0.0f, 0.0f)));
+}
+
+// The 2D modes take the point where the camera ray meets the plane z = 0
+// and ask the 2D world what overlaps it.
+class EventCamera2DTest : public EventCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        InitializePhysics2DModule();
+        EventCameraTest::SetUp();
+        m_Settings = StartPhysics2DSettings();
+    }
+    void TearDown() override
+    {
+        EventCameraTest::TearDown();
+        StopPhysics2DSettings(m_Settings);
+        CleanupPhysics2DModule();
+    }
+    // A 100 x 100 widget with a 2D box collider, centred at (x, y, z).
+    GameObject* Widget2D(const char* name, UIPanel* panel, int32_t depth, float x, float y, float z = 0.0f)
+    {
+        GameObject* go = MakeObject(name, panel->get_gameObject());
+        go->get_transform()->TransformSetPosition(Vector3{x, y, z});
+        UIWidget* w = Add<UIWidget>(go);
+        w->depth = depth;
+        w->panel = panel;
+        m_Widgets.push_back(w);
+        Add<DazazEngine::BoxCollider2D>(go)->BoxCollider2DSetSize(DazazEngine::Vector2{100.0f, 100.0f});
+        return go;
+    }
+    Physics2DSettings* m_Settings = nullptr;
+};
+
+TEST_F(EventCamera2DTest, World2DCamerasTargetTheOverlapping2DBodyOwnerUnlessAPanelIntervenes)
+{
+    UICamera* cam = EventCamera("eye");
+    cam->raycastMode = UICamera::World2D;
+    GameObject* body = MakeObject("body");
+    Add<DazazEngine::Rigidbody2D>(body);
+    GameObject* part = MakeObject("part", body);
+    // Depth plays no part in 2D: the collider stands behind the plane.
+    part->get_transform()->TransformSetPosition(Vector3{0.0f, 0.0f, 30.0f});
+    Add<DazazEngine::BoxCollider2D>(part)->BoxCollider2DSetSize(DazazEngine::Vector2{100.0f, 100.0f});
+    struct Case
+    {
+        bool direct;
+        bool panelBetween;
+        const char* target;
+    };
+    for (const Case c : {Case{false, false, "body"}, Case{true, false, "part"}, Case{false, true, "part"}})
+    {
+        cam->hitCollidersDirectly = c.direct;
+        if (c.panelBetween)
+            Add<UIPanel>(part);
+        ASSERT_TRUE(UICamera::Raycast(Screen(20.0f, -30.0f)));
+        EXPECT_EQ(Name(UICamera::rayHitObject), c.target) << c.direct << c.panelBetween;
+        EXPECT_EQ(UICamera::lastHitPoint.z, 0.0f);
+        EXPECT_NEAR(UICamera::lastHitPoint.x, 20.0f, 1e-3f);
+        EXPECT_NEAR(UICamera::lastHitPoint.y, -30.0f, 1e-3f);
+    }
+    // Outside the box, or on a layer the camera does not receive, nothing.
+    EXPECT_FALSE(UICamera::Raycast(Screen(80.0f, 0.0f)));
+    cam->receiverMask = ~1;
+    EXPECT_FALSE(UICamera::Raycast(Screen(0.0f, 0.0f)));
+    // A camera behind the plane looking away never meets it.
+    cam->receiverMask = -1;
+    cam->get_transform()->TransformSetPosition(Vector3{0.0f, 0.0f, 10.0f});
+    EXPECT_FALSE(UICamera::Raycast(Screen(0.0f, 0.0f)));
+}
+
+TEST_F(EventCamera2DTest, UI2DCamerasPickTheDeepestVisibleWidgetUnderThePoint)
+{
+    UICamera* cam = EventCamera("eye");
+    cam->raycastMode = UICamera::UI2D;
+    UIPanel* panel = Panel("panel");
+    Widget2D("low", panel, 1, 0.0f, 0.0f, -5.0f);
+    GameObject* high = Widget2D("high", panel, 5, 10.0f, 0.0f, 5.0f);
+    ASSERT_TRUE(UICamera::Raycast(Screen(0.0f, 0.0f)));
+    EXPECT_EQ(Name(UICamera::rayHitObject), "high");
+    EXPECT_EQ(UICamera::lastHitPoint.z, 0.0f);
+    EXPECT_EQ(UICamera::hitList->size, 0);
+
+    // A widget hidden by its alpha is no candidate; the other one wins.
+    high->GetComponent<UIWidget>()->finalAlpha = 0.0f;
+    ASSERT_TRUE(UICamera::Raycast(Screen(0.0f, 0.0f)));
+    EXPECT_EQ(Name(UICamera::rayHitObject), "low");
+
+    // One overlap: the widget tests and the panel clip decide, no depth test.
+    UIPanel* clip = Panel("clip", 2);
+    clip->set_clipping(UIPanelClipping::CullOnly);
+    Widget2D("clipped", clip, 9, 180.0f, 0.0f);
+    EXPECT_FALSE(UICamera::Raycast(Screen(200.0f, 0.0f)));
+    Widget2D("single", panel, 0, -300.0f, 200.0f);
+    ASSERT_TRUE(UICamera::Raycast(Screen(-300.0f, 200.0f)));
+    EXPECT_EQ(Name(UICamera::rayHitObject), "single");
+    EXPECT_FALSE(UICamera::Raycast(Screen(-400.0f, -300.0f)));
 }
 
 TEST_F(EventCameraTest, TheClassStartUpInstallsTheDefaultHooksAroundReplacedOnes)

@@ -75,14 +75,16 @@ PhysicsRaycastCache::PhysicsRaycastCache()
         raycast3D = Bind<Raycast3DFunction>(FindStaticMethod(
             "Physics", "Raycast",
             {{rayClass, false}, {ro2ded::ClassOf<RaycastHit>(), true}, {floatClass, false}, {intClass, false}}));
-    raycast2D = Bind<Raycast2DFunction>(
-        FindStaticMethod("Physics2D", "Raycast",
-                         {{vector2Class, false}, {vector2Class, false}, {floatClass, false}, {intClass, false}}));
+    if (NativeQueryPresent("DazazEngine.Physics2D::INTERNAL_CALL_Internal_Raycast"))
+        raycast2D = Bind<Raycast2DFunction>(
+            FindStaticMethod("Physics2D", "Raycast",
+                             {{vector2Class, false}, {vector2Class, false}, {floatClass, false}, {intClass, false}}));
     if (NativeQueryPresent("DazazEngine.Physics::INTERNAL_CALL_RaycastAll"))
         raycastAll3D = Bind<RaycastAll3DFunction>(
             FindStaticMethod("Physics", "RaycastAll", {{rayClass, false}, {floatClass, false}, {intClass, false}}));
-    rayIntersectionAll2D = Bind<RayIntersectionAll2DFunction>(FindStaticMethod(
-        "Physics2D", "GetRayIntersectionAll", {{rayClass, false}, {floatClass, false}, {intClass, false}}));
+    if (NativeQueryPresent("DazazEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionAll"))
+        rayIntersectionAll2D = Bind<RayIntersectionAll2DFunction>(FindStaticMethod(
+            "Physics2D", "GetRayIntersectionAll", {{rayClass, false}, {floatClass, false}, {intClass, false}}));
 }
 
 PhysicsRaycastCache* PhysicsRaycastCache::get_instance()

@@ -9,6 +9,7 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/SerializationAttributes.h"
+#include "managed/engine/SpriteRenderer.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/UI/EventSystems/PhysicsRaycastCache.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -121,15 +122,21 @@ void Physics2DRaycaster::RaycastImpl(PointerEventData* eventData, ResultList* re
         Vector3 point{hit.m_Point.x, hit.m_Point.y, 0.0f};
         Vector3 offset = point - cameraPosition;
         RaycastResult result;
-        result.m_GameObject = ro2ded::NullCheck(hit.m_Collider)->get_gameObject();
+        GameObject* hitObject = ro2ded::NullCheck(hit.m_Collider)->get_gameObject();
+        result.m_GameObject = hitObject;
         result.module = this;
         result.distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
         result.worldPosition = point;
         result.worldNormal = Vector3{hit.m_Normal.x, hit.m_Normal.y, 0.0f};
         result.screenPosition = eventData->position;
         result.index = float(ro2ded::NullCheck(resultAppendList)->get_Count());
-        // The hit's sprite sorting layer and order take part once the engine
-        // has sprite renderers on the managed side; until then both stay 0.
+        // A sprite's sorting takes part in the event system's hit order.
+        SpriteRenderer* sprite = ro2ded::NullCheck(hitObject)->GetComponent<SpriteRenderer>();
+        if (DazazEngine::Object::ObjectToBool(sprite))
+        {
+            result.sortingLayer = sprite->get_sortingLayerID();
+            result.sortingOrder = sprite->get_sortingOrder();
+        }
         resultAppendList->Add(result);
     }
 }

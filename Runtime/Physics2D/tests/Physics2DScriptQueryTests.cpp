@@ -1,0 +1,357 @@
+// The managed Physics2D class over the engine's 2D world: overload defaults,
+// the legacy and caller's filters, the three result forms, the argument
+// errors of the internal calls, the settings clamps and the records' id
+// lookups, as scripts call them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DScriptingClasses.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Physics2D.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace physics2d_script_query_tests
+{
+using DazazEngine::ColliderDistance2D;
+using DazazEngine::ContactFilter2D;
+using DazazEngine::Physics2D;
+using DazazEngine::RaycastHit2D;
+using DazazEngine::Vector2;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// The parameter name of the ArgumentNullException a call raised.
+template <typename F> std::string NullArgumentOf(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        if (!e.Is(ro2ded::ClassOf<System::ArgumentNullException>()))
+            return std::string("other: ") + e.what();
+        auto* exception = static_cast<System::ArgumentNullException*>(e.GetException());
+        return exception->m_paramName != nullptr ? exception->m_paramName->ToUtf8() : std::string();
+    }
+    return "nothing raised";
+}
+
+bool AllZero(const RaycastHit2D& hit)
+{
+    static const unsigned char zero[sizeof(RaycastHit2D)] = {};
+    return std::memcmp(&hit, zero, sizeof(hit)) == 0;
+}
+
+class Physics2DScriptQueryTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("physics2d_tests")); }
+    void SetUp() override
+    {
+        InitializePhysics2DModule();
+        world.Start();
+        settings = StartPhysics2DSettings();
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        StopPhysics2DSettings(settings);
+        world.Stop();
+        CleanupPhysics2DModule();
+    }
+    BoxCollider2D* AddBox(const char* name, const Vector3f& position, const Vector2f& size, int layer = 0)
+    {
+        GameObject* go = objects.Make(name);
+        go->GetTransform()->SetPosition(position);
+        go->SetLayer(layer);
+        BoxCollider2D* box = CreateObject<BoxCollider2D>();
+        box->Reset();
+        go->AddComponentInternal(box);
+        box->SetSize(size);
+        return box;
+    }
+    static DazazEngine::Collider2D* Managed(Collider2D* collider)
+    {
+        return reinterpret_cast<DazazEngine::Collider2D*>(GetScriptingWrapper(collider));
+    }
+
+    ScriptWorld world;
+    Physics2DSettings* settings = nullptr;
+    GameObjectFactory objects;
+};
+
+TEST_F(Physics2DScriptQueryTest, TheShortestRayMissesLayerTwoAndAMissIsAnAllZeroRecord)
+{
+    BoxCollider2D* ignored = AddBox("ignored", Vector3f(5, 0, 0), Vector2f(1, 1), 2);
+    RaycastHit2D miss = Physics2D::RaycastDefault(Vector2{0, 0}, Vector2{1, 0});
+    EXPECT_TRUE(AllZero(miss));
+    EXPECT_FALSE(RaycastHit2D::RaycastHit2DIsHit(miss));
+
+    RaycastHit2D hit = Physics2D::RaycastMask(Vector2{0, 0}, Vector2{1, 0}, kInfinity, -1);
+    // The record holds the managed wrapper, never the native collider.
+    EXPECT_EQ(static_cast<void*>(Managed(ignored)), static_cast<void*>(hit.m_Collider));
+    EXPECT_TRUE(RaycastHit2D::RaycastHit2DIsHit(hit));
+    EXPECT_NEAR(4.5f, hit.m_Point.x, 1e-3f);
+    EXPECT_NEAR(4.5f, hit.m_Fraction, 0.02f);
+
+    // Lines, circles, boxes and capsules default the same way.
+    EXPECT_TRUE(AllZero(Physics2D::Physics2DLinecastDefault(Vector2{0, 0}, Vector2{10, 0})));
+    EXPECT_TRUE(AllZero(Physics2D::Physics2DCircleCastDefault(Vector2{0, 0}, 0.5f, Vector2{1, 0})));
+    EXPECT_FALSE(AllZero(Physics2D::Physics2DCircleCastMask(Vector2{0, 0}, 0.5f, Vector2{1, 0}, kInfinity, -1)));
+    EXPECT_EQ(nullptr, Physics2D::Physics2DOverlapPointDefault(Vector2{5, 0}));
+    EXPECT_EQ(Managed(ignored), Physics2D::Physics2DOverlapPointMask(Vector2{5, 0}, -1));
+}
+
+TEST_F(Physics2DScriptQueryTest, AllAndNonAllocFormsReturnExactArraysAndCountsWithinTheCallersArray)
+{
+    BoxCollider2D* a = AddBox("a", Vector3f(3, 0, 0), Vector2f(1, 1));
+    BoxCollider2D* b = AddBox("b", Vector3f(6, 0, 0), Vector2f(1, 1));
+    BoxCollider2D* c = AddBox("c", Vector3f(9, 0, 0), Vector2f(1, 1));
+
+    DazazEngine::RaycastHit2DArray* all = Physics2D::Physics2DRaycastAllDefault(Vector2{0, 0}, Vector2{1, 0});
+    ASSERT_NE(nullptr, all);
+    ASSERT_EQ(3, all->get_Length());
+    EXPECT_EQ(static_cast<void*>(Managed(a)), static_cast<void*>(all->Data()[0].m_Collider));
+    EXPECT_EQ(static_cast<void*>(Managed(c)), static_cast<void*>(all->Data()[2].m_Collider));
+
+    DazazEngine::RaycastHit2DArray* none = Physics2D::Physics2DRaycastAllDefault(Vector2{0, 5}, Vector2{1, 0});
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0, none->get_Length());
+
+    // Two elements for three hits: the nearest two; the rest of the array stays.
+    auto* two = DazazEngine::RaycastHit2DArray::New(2);
+    EXPECT_EQ(2, Physics2D::Physics2DLinecastNonAllocDefault(Vector2{0, 0}, Vector2{10, 0}, two));
+    EXPECT_EQ(static_cast<void*>(Managed(b)), static_cast<void*>(two->Data()[1].m_Collider));
+    EXPECT_EQ(0, Physics2D::Physics2DLinecastNonAllocDefault(Vector2{0, 0}, Vector2{10, 0}, nullptr));
+
+    DazazEngine::Collider2DArray* overlapping =
+        Physics2D::Physics2DOverlapAreaAllDefault(Vector2{2, -1}, Vector2{7, 1});
+    ASSERT_EQ(2, overlapping->get_Length());
+    auto* one = DazazEngine::Collider2DArray::New(1);
+    EXPECT_EQ(1, Physics2D::Physics2DOverlapCircleNonAllocDefault(Vector2{6, 0}, 4.0f, one));
+    auto* empty = DazazEngine::Collider2DArray::New(0);
+    EXPECT_EQ(0, Physics2D::Physics2DOverlapCircleNonAllocDefault(Vector2{6, 0}, 4.0f, empty));
+
+    // Ray intersections take the 3D ray and the mask alone.
+    a->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0, 2));
+    settings->SetQueriesHitTriggers(true);
+    RaycastHit2D fromCamera = Physics2D::Physics2DGetRayIntersectionDefault(
+        DazazEngine::Ray{DazazEngine::Vector3{0.1f, 0, -10}, DazazEngine::Vector3{0, 0, 1}});
+    EXPECT_TRUE(RaycastHit2D::RaycastHit2DIsHit(fromCamera));
+    EXPECT_NEAR(12.0f, fromCamera.m_Fraction, 1e-4f);
+}
+
+TEST_F(Physics2DScriptQueryTest, AreaCornersInEitherOrderQueryOneBox)
+{
+    BoxCollider2D* inside = AddBox("inside", Vector3f(1, 2.9f, 0), Vector2f(0.1f, 0.1f));
+    AddBox("outside", Vector3f(2.2f, 1, 0), Vector2f(0.1f, 0.1f));
+    EXPECT_EQ(Managed(inside), Physics2D::Physics2DOverlapAreaDefault(Vector2{2, 3}, Vector2{0, -1}));
+    EXPECT_EQ(Managed(inside), Physics2D::Physics2DOverlapAreaDefault(Vector2{0, -1}, Vector2{2, 3}));
+    EXPECT_EQ(1, Physics2D::Physics2DOverlapAreaAllDefault(Vector2{0, -1}, Vector2{2, 3})->get_Length());
+}
+
+TEST_F(Physics2DScriptQueryTest, TheLegacyFilterFollowsTheTriggerSettingAndOrdersItsDepths)
+{
+    settings->SetQueriesHitTriggers(false);
+    ContactFilter2D legacy = ContactFilter2D::ContactFilter2DFromLegacy(-5, 5, 1);
+    EXPECT_FALSE(legacy.includeTriggers);
+    EXPECT_TRUE(legacy.filterByLayer && legacy.filterByDepth);
+    EXPECT_FALSE(legacy.filterByNormalAngle);
+    EXPECT_EQ(1.0f, legacy.minDepth);
+    EXPECT_EQ(5.0f, legacy.maxDepth);
+    settings->SetQueriesHitTriggers(true);
+    ContactFilter2D open = ContactFilter2D::ContactFilter2DFromLegacy(-1, -kInfinity, kInfinity);
+    EXPECT_TRUE(open.includeTriggers);
+    EXPECT_EQ(-3.4028235e38f, open.minDepth);
+    EXPECT_EQ(3.4028235e38f, open.maxDepth);
+
+    // A collider at z 3 lies inside the reversed range (5, 1).
+    BoxCollider2D* box = AddBox("box", Vector3f(5, 0, 3), Vector2f(1, 1));
+    EXPECT_TRUE(
+        RaycastHit2D::RaycastHit2DIsHit(Physics2D::Physics2DLinecast(Vector2{0, 0}, Vector2{10, 0}, -1, 5.0f, 1.0f)));
+    EXPECT_FALSE(
+        RaycastHit2D::RaycastHit2DIsHit(Physics2D::Physics2DLinecast(Vector2{0, 0}, Vector2{10, 0}, -1, 4.0f, 10.0f)));
+
+    // The filter form passes the caller's filter unchanged: no triggers here.
+    box->SetIsTrigger(true);
+    ContactFilter2D noTriggers{};
+    noTriggers.ContactFilter2DUnfiltered();
+    noTriggers.includeTriggers = false;
+    auto* results = DazazEngine::RaycastHit2DArray::New(4);
+    EXPECT_EQ(0, Physics2D::Physics2DLinecastFilter(Vector2{0, 0}, Vector2{10, 0}, noTriggers, results));
+    noTriggers.includeTriggers = true;
+    EXPECT_EQ(1, Physics2D::Physics2DLinecastFilter(Vector2{0, 0}, Vector2{10, 0}, noTriggers, results));
+    EXPECT_EQ(1, Physics2D::RaycastFilterDefault(Vector2{0, 0}, Vector2{1, 0}, noTriggers, results));
+}
+
+TEST_F(Physics2DScriptQueryTest, TheContactFilterNormalisesAndTestsInManagedCode)
+{
+    ContactFilter2D f{};
+    f.ContactFilter2DUnfiltered();
+    EXPECT_FALSE(f.ContactFilter2DIsFiltering());
+    // Not validated: the depths stay infinite until validation.
+    EXPECT_EQ(-kInfinity, f.minDepth);
+    f.ContactFilter2DValidate();
+    EXPECT_EQ(-3.4028235e38f, f.minDepth);
+    f.includeTriggers = false;
+    EXPECT_TRUE(f.ContactFilter2DIsFiltering());
+
+    f.ContactFilter2DSetDepth(5, 1);
+    EXPECT_EQ(1.0f, f.minDepth);
+    EXPECT_EQ(5.0f, f.maxDepth);
+    EXPECT_TRUE(f.filterByDepth);
+    f.ContactFilter2DClearDepth();
+    EXPECT_FALSE(f.filterByDepth);
+    EXPECT_EQ(5.0f, f.maxDepth);
+
+    struct AngleCase
+    {
+        float min, max, storedMin, storedMax;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const AngleCase& c :
+         {AngleCase{-10, 400, 0, 359.9999f}, AngleCase{nan, nan, 0, 359.9999f}, AngleCase{200, 100, 100, 200}})
+    {
+        f.ContactFilter2DSetNormalAngle(c.min, c.max);
+        EXPECT_EQ(c.storedMin, f.minNormalAngle);
+        EXPECT_EQ(c.storedMax, f.maxNormalAngle);
+    }
+
+    // Angles wrap into [0, 359.9999): 360 is about 0.0001, -90 about 270.
+    f.ContactFilter2DSetNormalAngle(0, 1);
+    EXPECT_FALSE(f.ContactFilter2DFiltersNormalAngle(360.0f));
+    f.ContactFilter2DSetNormalAngle(269, 271);
+    EXPECT_FALSE(f.ContactFilter2DFiltersNormalAngle(-90.0f));
+    EXPECT_FALSE(f.ContactFilter2DFiltersNormal(Vector2{0, -1}));
+    EXPECT_TRUE(f.ContactFilter2DFiltersNormal(Vector2{0, 1}));
+    f.outsideNormalAngle = true;
+    EXPECT_TRUE(f.ContactFilter2DFiltersNormal(Vector2{0, -1}));
+
+    f.ContactFilter2DSetLayerMask(DazazEngine::LayerMask{1 << 3});
+    EXPECT_TRUE(f.filterByLayer);
+    f.ContactFilter2DClearLayerMask();
+    EXPECT_FALSE(f.filterByLayer);
+    EXPECT_EQ(1 << 3, f.layerMask.m_Mask);
+
+    // The trigger test asks the collider; a null collider raises.
+    BoxCollider2D* box = AddBox("box", Vector3f(0, 0, 0), Vector2f(1, 1));
+    box->SetIsTrigger(true);
+    f.includeTriggers = false;
+    EXPECT_TRUE(f.ContactFilter2DFiltersTrigger(Managed(box)));
+    f.includeTriggers = true;
+    EXPECT_FALSE(f.ContactFilter2DFiltersTrigger(Managed(box)));
+    f.includeTriggers = false;
+    ExpectManagedRaise<System::NullReferenceException>([&] { f.ContactFilter2DFiltersTrigger(nullptr); });
+}
+
+TEST_F(Physics2DScriptQueryTest, TheInternalCallsRaiseTheirArgumentErrorsByName)
+{
+    BoxCollider2D* box = AddBox("box", Vector3f(0, 0, 0), Vector2f(1, 1));
+    AddBox("next", Vector3f(0.5f, 0, 0), Vector2f(1, 1));
+    ContactFilter2D f{};
+    f.ContactFilter2DUnfiltered();
+    auto* results = DazazEngine::Collider2DArray::New(1);
+    auto* contacts = DazazEngine::ContactPoint2DArray::New(2);
+
+    EXPECT_EQ("collider", NullArgumentOf([&] { Physics2D::OverlapCollider(nullptr, f, results); }));
+    EXPECT_EQ("results", NullArgumentOf([&] { Physics2D::OverlapCollider(Managed(box), f, nullptr); }));
+    EXPECT_EQ(1, Physics2D::OverlapCollider(Managed(box), f, results));
+    EXPECT_EQ("The colliderA cannot be null.", NullArgumentOf([&] { Physics2D::Distance(nullptr, Managed(box)); }));
+    EXPECT_EQ("The colliderB cannot be null.", NullArgumentOf([&] { Physics2D::Distance(Managed(box), nullptr); }));
+    EXPECT_EQ("collider", NullArgumentOf([&] { Physics2D::Physics2DGetContactsCollider(nullptr, contacts); }));
+    EXPECT_EQ("results", NullArgumentOf([&] { Physics2D::Physics2DGetContactsCollider(Managed(box), nullptr); }));
+    EXPECT_EQ("rigidbody", NullArgumentOf([&] { Physics2D::Physics2DGetContactsBody(nullptr, contacts); }));
+
+    // A destroyed collider: a zero-length array still answers 0, a strict
+    // resolution raises, contacts read as none and the distance as null.
+    DazazEngine::Collider2D* managed = Managed(box);
+    objects.Delete(&box->GetGameObject());
+    auto* empty = DazazEngine::Collider2DArray::New(0);
+    EXPECT_EQ(0, Physics2D::OverlapCollider(managed, f, empty));
+    ExpectManagedRaise<System::NullReferenceException>([&] { Physics2D::OverlapCollider(managed, f, results); });
+    EXPECT_EQ(0, Physics2D::Physics2DGetContactsCollider(managed, contacts));
+    EXPECT_EQ("The colliderA cannot be null.", NullArgumentOf([&] { Physics2D::Distance(managed, managed); }));
+    EXPECT_FALSE(Physics2D::IsTouching(managed, managed));
+}
+
+TEST_F(Physics2DScriptQueryTest, DistanceAndTheRecordsIdLookupsReachTheEngine)
+{
+    BoxCollider2D* a = AddBox("a", Vector3f(0, 0, 0), Vector2f(2, 2));
+    BoxCollider2D* b = AddBox("b", Vector3f(4, 0, 0), Vector2f(2, 2));
+    ColliderDistance2D d = Physics2D::Distance(Managed(a), Managed(b));
+    EXPECT_TRUE(d.ColliderDistance2DGetIsValid());
+    EXPECT_NEAR(2.0f, d.ColliderDistance2DGetDistance(), 0.05f);
+    EXPECT_FALSE(d.ColliderDistance2DIsOverlapped());
+    d.ColliderDistance2DSetDistance(-0.001f);
+    EXPECT_TRUE(d.ColliderDistance2DIsOverlapped());
+    d.ColliderDistance2DSetIsValid(true);
+    EXPECT_EQ(1, d.m_IsValid);
+
+    EXPECT_EQ(nullptr, Physics2D::GetColliderFromInstanceID(0));
+    EXPECT_EQ(Managed(a), Physics2D::GetColliderFromInstanceID(a->GetInstanceID()));
+
+    DazazEngine::ContactPoint2D point{};
+    point.m_Collider = b->GetInstanceID();
+    point.m_OtherCollider = a->GetInstanceID();
+    point.m_Enabled = 2;
+    EXPECT_EQ(Managed(b), point.ContactPoint2DGetCollider());
+    EXPECT_EQ(Managed(a), point.ContactPoint2DGetOtherCollider());
+    EXPECT_EQ(nullptr, point.ContactPoint2DGetRigidbody());
+    EXPECT_FALSE(point.ContactPoint2DIsEnabled());
+    point.m_Enabled = 1;
+    EXPECT_TRUE(point.ContactPoint2DIsEnabled());
+
+    // Without a body the collision answers from the collider.
+    auto* collision = ro2ded::New<DazazEngine::Collision2D>();
+    collision->m_Collider = b->GetInstanceID();
+    collision->m_Enabled = 2;
+    EXPECT_EQ(static_cast<void*>(GetScriptingWrapper(&b->GetGameObject())),
+              static_cast<void*>(collision->Collision2DGetGameObject()));
+    EXPECT_EQ(static_cast<void*>(GetScriptingWrapper(b->GetGameObject().GetTransform())),
+              static_cast<void*>(collision->Collision2DGetTransform()));
+    EXPECT_FALSE(collision->Collision2DGetEnabled());
+}
+
+TEST_F(Physics2DScriptQueryTest, SettingsClampOnTheWayInAndRebuiltClassCachesServeAllForms)
+{
+    Physics2D::set_velocityIterations(0);
+    EXPECT_EQ(1, Physics2D::get_velocityIterations());
+    Physics2D::set_defaultContactOffset(5);
+    EXPECT_EQ(1.0f, Physics2D::get_defaultContactOffset());
+    Physics2D::set_contactArrowScale(0);
+    EXPECT_EQ(0.1f, Physics2D::get_contactArrowScale());
+    Physics2D::set_gravity(Vector2{1, -3});
+    EXPECT_EQ(-3.0f, Physics2D::get_gravity().y);
+    Physics2D::set_queriesStartInColliders(false);
+    EXPECT_FALSE(settings->GetQueriesStartInColliders());
+    DazazEngine::Color awake{0.25f, 0.5f, 0.75f, 1.0f};
+    Physics2D::set_colliderAwakeColor(awake);
+    EXPECT_EQ(0.75f, Physics2D::get_colliderAwakeColor().b);
+
+    Physics2D::IgnoreLayerCollisionDefault(3, 4);
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(4, 3));
+    EXPECT_EQ(0u, static_cast<uint32_t>(Physics2D::GetLayerCollisionMask(3)) & (1u << 4));
+
+    AddBox("box", Vector3f(5, 0, 0), Vector2f(1, 1));
+    ReleasePhysics2DScriptingClasses();
+    DazazEngine::RaycastHit2DArray* hits = Physics2D::Physics2DRaycastAllDefault(Vector2{0, 0}, Vector2{1, 0});
+    ASSERT_NE(nullptr, hits);
+    EXPECT_EQ(1, hits->get_Length());
+}
+} // namespace physics2d_script_query_tests
