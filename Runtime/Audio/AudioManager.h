@@ -177,6 +177,7 @@ private:
     void StartScheduledSources();
     void DispatchConfigurationChange();
     void ReleaseChannelGroups();
+    void UnlinkAllLists();
     void AbandonKitStart();
     void CarryDSPTime(UInt64 ticksBefore, int rateBefore);
     static FMOD_RESULT SystemCallback(FMOD::System* system, int type, void* data1, void* data2);
