@@ -27,6 +27,7 @@
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 
 IMPLEMENT_REGISTER_CLASS(AudioManager, 11, 0);
 
@@ -46,6 +47,23 @@ static const char kAudioManagerSource[] = "Runtime/Audio/AudioManager";
 void SetAudioKitSystemCreatedHook(AudioKitSystemCreatedHook hook)
 {
     gKitSystemCreatedHook = hook;
+}
+
+static void AttachKitMixerThread()
+{
+    AttachScriptingThread(GetScriptingDomain());
+}
+
+static void DetachKitMixerThread()
+{
+    if (IsScriptingThreadAttached())
+        DetachScriptingThread();
+}
+
+void UseAudioKitMixerThread(FMOD::System* system)
+{
+    if (system != nullptr)
+        system->SetMixerThread(true, AttachKitMixerThread, DetachKitMixerThread);
 }
 
 // The managed notification of configuration changes.

@@ -238,6 +238,11 @@ AudioManager& GetAudioManager();
 typedef void (*AudioKitSystemCreatedHook)(FMOD::System* system);
 void SetAudioKitSystemCreatedHook(AudioKitSystemCreatedHook hook);
 
+// Stand-in set-up: the kit mixes on its own mixer thread, which joins the
+// managed runtime (and so the collector) for its whole life, as script
+// filters and script clip readers then run on it.
+void UseAudioKitMixerThread(FMOD::System* system);
+
 // The path a kit file name from serialized data refers to: a name that a
 // mounted file system claims stays as it is, any other is joined to the data
 // folder (where the player-data archive is mounted). Absolute paths, drive
