@@ -104,6 +104,21 @@ protected:
 
     ::AudioClip* Native(ManagedClip* clip) { return GetNativeOrNull<::AudioClip>(clip); }
 
+    // An enabled 2D source on a new game object, playing the clip.
+    AudioSource* PlayOnSpeaker(ManagedClip* clip)
+    {
+        GameObject* go = Make("Speaker")->GetGameObjectPtr();
+        AudioSource* source = CreateObject<AudioSource>();
+        source->m_PlayOnAwake = false;
+        source->SetSpatialBlend(0.0f);
+        go->AddComponentInternal(source);
+        source->SetEnabled(false);
+        source->SetEnabled(true);
+        source->SetAudioClip(Native(clip));
+        source->Play(0.0);
+        return source;
+    }
+
     KitMemorySink sink;
     AudioManager* manager = nullptr;
     std::vector<Object*> made;
@@ -180,15 +195,7 @@ TEST_F(AudioBindingsTest, AStreamedScriptClipIsReadFromItsReaderAsItPlays)
     ASSERT_NE(nullptr, clip);
     EXPECT_EQ(0, calls);
 
-    GameObject* go = Make("Speaker")->GetGameObjectPtr();
-    AudioSource* source = CreateObject<AudioSource>();
-    source->m_PlayOnAwake = false;
-    source->SetSpatialBlend(0.0f);
-    go->AddComponentInternal(source);
-    source->SetEnabled(false);
-    source->SetEnabled(true);
-    source->SetAudioClip(Native(clip));
-    source->Play(0.0);
+    AudioSource* source = PlayOnSpeaker(clip);
     sink.Clear();
     manager->Update();
     // One mixed block asked for about one block of frames.
@@ -226,15 +233,7 @@ TEST_F(AudioBindingsTest, OnTheKitsMixerThreadAStreamedScriptClipPlaysAsOnTheMai
             });
         ManagedClip* clip = ManagedClip::Create(System::String::New("ramp"), 48000, 1, 48000, true, reader);
         ASSERT_NE(nullptr, clip);
-        GameObject* go = Make("Speaker")->GetGameObjectPtr();
-        AudioSource* source = CreateObject<AudioSource>();
-        source->m_PlayOnAwake = false;
-        source->SetSpatialBlend(0.0f);
-        go->AddComponentInternal(source);
-        source->SetEnabled(false);
-        source->SetEnabled(true);
-        source->SetAudioClip(Native(clip));
-        source->Play(0.0);
+        AudioSource* source = PlayOnSpeaker(clip);
         sink.Clear();
         const UInt64 tick = manager->GetHostSharedState().currentDSPTick.load();
         for (int frame = 0; frame < 4; ++frame)

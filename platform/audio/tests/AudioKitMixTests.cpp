@@ -185,17 +185,26 @@ static FMOD_RESULT HalveRead(FMOD_DSP_STATE*, float* in, float* out, unsigned in
     return FMOD_OK;
 }
 
-TEST(AudioKitMix, CustomUnitReadsEveryBlock)
+// A "halve" unit with the read callback, on the master group.
+static FMOD::DSP* AddMasterUnit(KitFixture& kit, FMOD_DSP_READCALLBACK read)
 {
-    KitFixture kit;
     FMOD_DSP_DESCRIPTION description{};
     std::strcpy(description.name, "halve");
-    description.read = HalveRead;
+    description.read = read;
     FMOD::DSP* unit = nullptr;
-    ASSERT_EQ(FMOD_OK, kit.system->createDSP(&description, &unit));
+    if (kit.system->createDSP(&description, &unit) != FMOD_OK)
+        return nullptr;
     FMOD::ChannelGroup* master = nullptr;
     kit.system->getMasterChannelGroup(&master);
     master->addDSP(unit, nullptr);
+    return unit;
+}
+
+TEST(AudioKitMix, CustomUnitReadsEveryBlock)
+{
+    KitFixture kit;
+    FMOD::DSP* unit = AddMasterUnit(kit, HalveRead);
+    ASSERT_NE(nullptr, unit);
     kit.Play(kit.SineSound(1000.0), 1.0f);
     gReadCalls = 0;
     const std::vector<float> mixed = kit.Mix(5);
@@ -249,14 +258,7 @@ TEST(AudioKitMix, TheMixerThreadMixesTheSameBlocksWithUnitsReadOnIt)
     for (int threaded = 0; threaded < 2; ++threaded)
     {
         KitFixture kit;
-        FMOD_DSP_DESCRIPTION description{};
-        std::strcpy(description.name, "halve");
-        description.read = RecordingHalveRead;
-        FMOD::DSP* unit = nullptr;
-        ASSERT_EQ(FMOD_OK, kit.system->createDSP(&description, &unit));
-        FMOD::ChannelGroup* master = nullptr;
-        kit.system->getMasterChannelGroup(&master);
-        master->addDSP(unit, nullptr);
+        ASSERT_NE(nullptr, AddMasterUnit(kit, RecordingHalveRead));
         kit.Play(kit.SineSound(1000.0), 1.0f);
         kit.Play(kit.SineSound(250.0), 0.5f)->setPan(-0.5f);
         gReadThreads.clear();
