@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioClip.h"
 
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/core/modules/IWWWStream.h"
 
 IMPLEMENT_REGISTER_CLASS(AudioClip, 83, 0);
 

@@ -15,6 +15,7 @@
 
 #include "Runtime/Audio/AudioScriptBuffers.h"
 #include "Runtime/Audio/EffectPluginHost.h"
+#include "Runtime/Audio/SampleClip.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -26,6 +27,7 @@
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 
 IMPLEMENT_REGISTER_CLASS(AudioManager, 11, 0);
 
@@ -45,6 +47,23 @@ static const char kAudioManagerSource[] = "Runtime/Audio/AudioManager";
 void SetAudioKitSystemCreatedHook(AudioKitSystemCreatedHook hook)
 {
     gKitSystemCreatedHook = hook;
+}
+
+static void AttachKitMixerThread()
+{
+    AttachScriptingThread(GetScriptingDomain());
+}
+
+static void DetachKitMixerThread()
+{
+    if (IsScriptingThreadAttached())
+        DetachScriptingThread();
+}
+
+void UseAudioKitMixerThread(FMOD::System* system)
+{
+    if (system != nullptr)
+        system->SetMixerThread(true, AttachKitMixerThread, DetachKitMixerThread);
 }
 
 // The managed notification of configuration changes.
@@ -78,6 +97,19 @@ AudioManager* GetAudioManagerPtr()
 AudioManager& GetAudioManager()
 {
     return *GetAudioManagerPtr();
+}
+
+// Every live object of a class (derived classes included), for the kit's
+// shut-down and restart work that reaches objects no list holds.
+template <class T> static dynamic_array<T*> FindLiveObjects()
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindAllDerivedObjects(TypeOf<T>(), found, true);
+    dynamic_array<T*> result(kMemTempAlloc);
+    for (Object* object : found)
+        if (object != nullptr)
+            result.push_back(static_cast<T*>(object));
+    return result;
 }
 
 // Kit memory goes through the engine allocator, labelled by the kit's type.
@@ -290,35 +322,36 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
     }
 }
 
-AudioManager::~AudioManager()
+void AudioManager::UnlinkAllLists()
 {
-    // Sources outlive managers in some shut-down orders: leave them unlinked.
     ListNode<AudioSource>* lists[] = {&m_ActiveSources, &m_ScheduledSources, &m_SourcesWithKitObjects};
     for (ListNode<AudioSource>* list : lists)
     {
         while (list->next != list)
             list->next->Unlink();
-        list->Unlink();
+        list->InitializeAsHead();
     }
     while (m_Listeners.next != &m_Listeners)
         m_Listeners.next->Unlink();
-    m_Listeners.Unlink();
     while (m_FiltersWithUnits.next != &m_FiltersWithUnits)
         m_FiltersWithUnits.next->Unlink();
-    m_FiltersWithUnits.Unlink();
     while (m_Mixers.next != &m_Mixers)
         m_Mixers.next->Unlink();
-    m_Mixers.Unlink();
     while (m_CustomFilters.next != &m_CustomFilters)
         m_CustomFilters.next->Unlink();
-    m_CustomFilters.Unlink();
     ListNode<AudioReverbZone>* zoneLists[] = {&m_ReverbZones, &m_ZonesWithKitReverb};
     for (ListNode<AudioReverbZone>* list : zoneLists)
     {
         while (list->next != list)
             list->next->Unlink();
-        list->Unlink();
+        list->InitializeAsHead();
     }
+}
+
+AudioManager::~AudioManager()
+{
+    // Sources outlive managers in some shut-down orders: leave them unlinked.
+    UnlinkAllLists();
     if (gLastAudioManager == this)
         gLastAudioManager = nullptr;
 }
@@ -649,6 +682,10 @@ void AudioManager::ShutdownKitSystem()
         AUDIO_KIT_CALL(m_MasterDSP->release());
     m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
+    // Clips let go of their sounds while the sound manager still exists, so
+    // none keeps a handle to a sound of the closed kit.
+    for (SampleClip* clip : FindLiveObjects<SampleClip>())
+        clip->ReleaseSound();
     if (SoundManager* sounds = GetSoundManager())
     {
         if (sounds->GetSystem() == m_FMODSystem)
@@ -670,6 +707,12 @@ void AudioManager::RestartKitSystem()
     if (IsKitRunning())
     {
         CarryDSPTime(ticksBefore, rateBefore);
+        // Stored clips read their data again (preloading ones reopen their
+        // sound); every source pushes its settings to the new kit.
+        for (SampleClip* clip : FindLiveObjects<SampleClip>())
+            clip->ReloadFromFile();
+        for (AudioSource* source : FindLiveObjects<AudioSource>())
+            source->AwakeAfterLoad(kDefaultAwakeFromLoad);
         for (ListNode<AudioCustomFilter>* node = m_CustomFilters.next; node != &m_CustomFilters; node = node->next)
             node->owner->RestoreAfterKitRestart();
         for (ListNode<AudioListener>* node = m_Listeners.next; node != &m_Listeners; node = node->next)
@@ -819,8 +862,17 @@ void AudioManager::AwakeAfterLoad(AwakeFromLoadMode mode)
              m_ActiveConfig.virtualVoiceCount == m_VirtualVoiceCount &&
              m_ActiveConfig.realVoiceCount == m_RealVoiceCount)
     {
-        // Only the effect virtualisation may differ: sources pick it up when
-        // they update their effect units.
+        // Only the effect virtualisation may differ: every playing source
+        // switches its effect units to the new setting at once.
+        if (m_ActiveConfig.virtualizeEffects != m_VirtualizeEffects)
+        {
+            for (ListNode<AudioSource>* node = m_ActiveSources.next; node != &m_ActiveSources;)
+            {
+                AudioSource* source = node->owner;
+                node = node->next;
+                source->UpdateEffectsActivity(true);
+            }
+        }
         m_ActiveConfig.virtualizeEffects = m_VirtualizeEffects;
     }
     else
@@ -850,6 +902,9 @@ void AudioManager::CleanupBeforeDestroy()
         DeleteWithLabel(handle, kMemAudio);
     }
     m_EffectPluginHandles.clear();
+    // After the shut-down, which walks them: no object stays linked to a
+    // manager that goes.
+    UnlinkAllLists();
     GlobalGameManager::CleanupBeforeDestroy();
 }
 

@@ -177,6 +177,7 @@ private:
     void StartScheduledSources();
     void DispatchConfigurationChange();
     void ReleaseChannelGroups();
+    void UnlinkAllLists();
     void AbandonKitStart();
     void CarryDSPTime(UInt64 ticksBefore, int rateBefore);
     static FMOD_RESULT SystemCallback(FMOD::System* system, int type, void* data1, void* data2);
@@ -236,6 +237,11 @@ AudioManager& GetAudioManager();
 // it is used (tests pick the sink, the clock and the driver count here).
 typedef void (*AudioKitSystemCreatedHook)(FMOD::System* system);
 void SetAudioKitSystemCreatedHook(AudioKitSystemCreatedHook hook);
+
+// Stand-in set-up: the kit mixes on its own mixer thread, which joins the
+// managed runtime (and so the collector) for its whole life, as script
+// filters and script clip readers then run on it.
+void UseAudioKitMixerThread(FMOD::System* system);
 
 // The path a kit file name from serialized data refers to: a name that a
 // mounted file system claims stays as it is, any other is joined to the data

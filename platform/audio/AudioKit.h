@@ -860,6 +860,17 @@ public:
     void AdvanceClock(uint64_t frames) { m_OwedFrames += frames; }
     // Mixes whole blocks now (also what update does).
     void MixBlocks(unsigned int count);
+    // Optional mixer thread: while it runs, each block is mixed on it (units'
+    // read callbacks, user streams and the roll-off callback run there) while
+    // the calling thread waits, so blocks stay as deterministic as without
+    // it; voice assignment and its callbacks stay on the caller's thread.
+    // The started hook runs first on the new thread (the owner registers it
+    // with its runtime), the ending hook last before the thread exits.
+    typedef void (*ThreadHook)();
+    void SetMixerThread(bool enabled, ThreadHook started = nullptr, ThreadHook ending = nullptr);
+    bool HasMixerThread() const { return m_MixerThread != nullptr; }
+    // Whether the calling thread is the mixer thread.
+    bool OnMixerThread() const;
     // The number of output drivers the stand-in offers (1 by default; 0
     // stands for a machine without an output device).
     void SetDriverCount(int count) { m_DriverCount = count; }
@@ -901,6 +912,8 @@ private:
     ~System();
     void ReleaseAll();
     void AssignVoices();
+    void MixOneBlock();
+    struct MixerThread;
     void DeliverEnds();
     FMOD_RESULT DecodeInto(Sound* sound, const uint8_t* bytes, size_t size, unsigned int mode,
                            const FMOD_CREATESOUNDEXINFO* info);
@@ -950,6 +963,7 @@ private:
     std::atomic<uint64_t> m_DSPClock{0};
     uint64_t m_Pass = 0;
     std::vector<float> m_OutBlock;
+    std::unique_ptr<MixerThread> m_MixerThread;
 };
 
 FMOD_RESULT System_Create(System** system);

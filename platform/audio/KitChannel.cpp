@@ -477,17 +477,20 @@ FMOD_RESULT Channel::getDelay(int delayType, unsigned int* hi, unsigned int* lo)
     return FMOD_OK;
 }
 
+// A voice inside its end callback still answers what it was: its owner asks
+// while it tidies up after the voice.
 FMOD_RESULT Channel::isPlaying(bool* playing)
 {
     if (playing == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *playing = Live() && !m_Ended;
-    return Live() ? FMOD_OK : FMOD_ERR_INVALID_HANDLE;
+    return Live() || m_InEndCallback ? FMOD_OK : FMOD_ERR_INVALID_HANDLE;
 }
 
 FMOD_RESULT Channel::isVirtual(bool* isVirtual)
 {
-    KIT_CHANNEL_LIVE();
+    if (!Live() && !m_InEndCallback)
+        return FMOD_ERR_INVALID_HANDLE;
     return KitChannelFields::Report(isVirtual, m_Virtual);
 }
 

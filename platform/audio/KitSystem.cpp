@@ -3,11 +3,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace FMOD
 {
+// The mixer thread and its hand-off: the caller posts one block and waits
+// until the thread has mixed it.
+struct System::MixerThread
+{
+    std::thread thread;
+    // Set by the thread itself: the owner may ask from any thread.
+    std::atomic<std::thread::id> id{};
+    std::mutex lock;
+    std::condition_variable wake;
+    bool blockRequested = false;
+    bool stop = false;
+    ThreadHook started = nullptr;
+    ThreadHook ending = nullptr;
+};
+
 // The one output driver of the stand-in.
 static const char kKitDriverName[] = "null";
 static const FMOD_GUID kKitDriverGuid = {
@@ -25,7 +43,59 @@ System::System() {}
 
 System::~System()
 {
+    SetMixerThread(false);
     ReleaseAll();
+}
+
+void System::SetMixerThread(bool enabled, ThreadHook started, ThreadHook ending)
+{
+    if (!enabled)
+    {
+        if (m_MixerThread == nullptr)
+            return;
+        {
+            std::lock_guard<std::mutex> guard(m_MixerThread->lock);
+            m_MixerThread->stop = true;
+        }
+        m_MixerThread->wake.notify_all();
+        m_MixerThread->thread.join();
+        m_MixerThread.reset();
+        return;
+    }
+    if (m_MixerThread != nullptr)
+        return;
+    m_MixerThread = std::make_unique<MixerThread>();
+    MixerThread* mixer = m_MixerThread.get();
+    mixer->started = started;
+    mixer->ending = ending;
+    mixer->thread = std::thread(
+        [this, mixer]
+        {
+            mixer->id.store(std::this_thread::get_id());
+            if (mixer->started != nullptr)
+                mixer->started();
+            std::unique_lock<std::mutex> guard(mixer->lock);
+            for (;;)
+            {
+                mixer->wake.wait(guard, [mixer] { return mixer->stop || mixer->blockRequested; });
+                if (mixer->blockRequested)
+                {
+                    MixOneBlock();
+                    mixer->blockRequested = false;
+                    mixer->wake.notify_all();
+                }
+                if (mixer->stop)
+                    break;
+            }
+            guard.unlock();
+            if (mixer->ending != nullptr)
+                mixer->ending();
+        });
+}
+
+bool System::OnMixerThread() const
+{
+    return m_MixerThread != nullptr && m_MixerThread->id.load() == std::this_thread::get_id();
 }
 
 void System::ReleaseAll()
@@ -342,21 +412,36 @@ void System::MixBlocks(unsigned int count)
 {
     if (!m_Initialized)
         return;
-    KitOutputSink* sink = m_Sink != nullptr ? m_Sink : &m_NullSink;
     for (unsigned int b = 0; b < count; ++b)
     {
+        // Virtual swaps call back into the owner, on the caller's thread.
         AssignVoices();
-        const uint64_t clock = m_DSPClock.load(std::memory_order_relaxed);
-        for (auto& channel : m_ChannelPool)
-            if (channel->Live() && channel->m_Virtual)
-                channel->Advance(m_BlockLength, clock);
-        ++m_Pass;
-        const float* mixed = m_Master->m_Top->Pull(m_Pass, m_BlockLength);
-        m_OutBlock.assign(mixed, mixed + static_cast<size_t>(m_BlockLength) * 2);
-        if (m_SinkOpen && m_Output != FMOD_OUTPUTTYPE_NOSOUND)
-            sink->Write(m_OutBlock.data(), m_BlockLength, 2);
-        m_DSPClock.store(clock + m_BlockLength, std::memory_order_relaxed);
+        MixerThread* mixer = m_MixerThread.get();
+        if (mixer == nullptr || OnMixerThread())
+        {
+            MixOneBlock();
+            continue;
+        }
+        std::unique_lock<std::mutex> guard(mixer->lock);
+        mixer->blockRequested = true;
+        mixer->wake.notify_all();
+        mixer->wake.wait(guard, [mixer] { return !mixer->blockRequested; });
     }
+}
+
+void System::MixOneBlock()
+{
+    KitOutputSink* sink = m_Sink != nullptr ? m_Sink : &m_NullSink;
+    const uint64_t clock = m_DSPClock.load(std::memory_order_relaxed);
+    for (auto& channel : m_ChannelPool)
+        if (channel->Live() && channel->m_Virtual)
+            channel->Advance(m_BlockLength, clock);
+    ++m_Pass;
+    const float* mixed = m_Master->m_Top->Pull(m_Pass, m_BlockLength);
+    m_OutBlock.assign(mixed, mixed + static_cast<size_t>(m_BlockLength) * 2);
+    if (m_SinkOpen && m_Output != FMOD_OUTPUTTYPE_NOSOUND)
+        sink->Write(m_OutBlock.data(), m_BlockLength, 2);
+    m_DSPClock.store(clock + m_BlockLength, std::memory_order_relaxed);
 }
 
 void System::DeliverEnds()

@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -19,6 +21,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/core/modules/IWWWStream.h"
 #include "Runtime/scripting/ScriptingManager.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -45,6 +48,8 @@ class TestDownload : public IWWWStream
 {
 public:
     explicit TestDownload(std::vector<uint8_t> bytes, bool done = true) : m_Bytes(std::move(bytes)), m_Done(done) {}
+    ~TestDownload() override { ++destroyed; }
+    static inline int destroyed = 0;
     bool IsDone() override { return m_Done; }
     void LockPartialData() override { ++locks; }
     void UnlockPartialData() override { --locks; }
@@ -98,6 +103,21 @@ protected:
     }
 
     ::AudioClip* Native(ManagedClip* clip) { return GetNativeOrNull<::AudioClip>(clip); }
+
+    // An enabled 2D source on a new game object, playing the clip.
+    AudioSource* PlayOnSpeaker(ManagedClip* clip)
+    {
+        GameObject* go = Make("Speaker")->GetGameObjectPtr();
+        AudioSource* source = CreateObject<AudioSource>();
+        source->m_PlayOnAwake = false;
+        source->SetSpatialBlend(0.0f);
+        go->AddComponentInternal(source);
+        source->SetEnabled(false);
+        source->SetEnabled(true);
+        source->SetAudioClip(Native(clip));
+        source->Play(0.0);
+        return source;
+    }
 
     KitMemorySink sink;
     AudioManager* manager = nullptr;
@@ -175,15 +195,7 @@ TEST_F(AudioBindingsTest, AStreamedScriptClipIsReadFromItsReaderAsItPlays)
     ASSERT_NE(nullptr, clip);
     EXPECT_EQ(0, calls);
 
-    GameObject* go = Make("Speaker")->GetGameObjectPtr();
-    AudioSource* source = CreateObject<AudioSource>();
-    source->m_PlayOnAwake = false;
-    source->SetSpatialBlend(0.0f);
-    go->AddComponentInternal(source);
-    source->SetEnabled(false);
-    source->SetEnabled(true);
-    source->SetAudioClip(Native(clip));
-    source->Play(0.0);
+    AudioSource* source = PlayOnSpeaker(clip);
     sink.Clear();
     manager->Update();
     // One mixed block asked for about one block of frames.
@@ -197,6 +209,64 @@ TEST_F(AudioBindingsTest, AStreamedScriptClipIsReadFromItsReaderAsItPlays)
     manager->Update();
     EXPECT_GE(asked, 2048);
     source->Stop(true);
+}
+
+TEST_F(AudioBindingsTest, OnTheKitsMixerThreadAStreamedScriptClipPlaysAsOnTheMainThreadFromAnAttachedThread)
+{
+    struct Run
+    {
+        std::vector<float> left;
+        std::set<std::thread::id> readerThreads;
+        bool readerAttached = true;
+        UInt64 tickMoved = 0;
+    };
+    auto play = [&](Run& run)
+    {
+        int32_t written = 0;
+        auto* reader = ManagedClip::PCMReaderCallback::FromLambda(
+            [&](Floats* data)
+            {
+                run.readerThreads.insert(std::this_thread::get_id());
+                run.readerAttached = run.readerAttached && IsScriptingThreadAttached();
+                for (int32_t i = 0; i < data->get_Length(); ++i)
+                    (*data)[i] = static_cast<float>((written++ % 480) - 240) / 480.0f;
+            });
+        ManagedClip* clip = ManagedClip::Create(System::String::New("ramp"), 48000, 1, 48000, true, reader);
+        ASSERT_NE(nullptr, clip);
+        AudioSource* source = PlayOnSpeaker(clip);
+        sink.Clear();
+        const UInt64 tick = manager->GetHostSharedState().currentDSPTick.load();
+        for (int frame = 0; frame < 4; ++frame)
+            manager->Update();
+        run.tickMoved = manager->GetHostSharedState().currentDSPTick.load() - tick;
+        run.left = kit_test::Side(sink.Samples(), 0);
+        source->Stop(true);
+    };
+    Run onMain, onMixer;
+    play(onMain);
+    FMOD::System* system = manager->GetFMODSystem();
+    UseAudioKitMixerThread(system);
+    ASSERT_TRUE(system->HasMixerThread());
+    EXPECT_FALSE(system->OnMixerThread());
+    play(onMixer);
+
+    // The same samples, block for block; the master unit still moves the
+    // shared tick by every block.
+    ASSERT_EQ(4u * 1024, onMain.left.size());
+    EXPECT_EQ(onMain.left, onMixer.left);
+    EXPECT_NEAR(-0.5f, onMixer.left[0], 1e-4f);
+    EXPECT_EQ(4u * 1024, onMain.tickMoved);
+    EXPECT_EQ(4u * 1024, onMixer.tickMoved);
+    // Read on the main thread before; then on one other thread, attached to
+    // the managed runtime.
+    EXPECT_EQ(std::set<std::thread::id>{std::this_thread::get_id()}, onMain.readerThreads);
+    ASSERT_EQ(1u, onMixer.readerThreads.size());
+    EXPECT_NE(std::this_thread::get_id(), *onMixer.readerThreads.begin());
+    EXPECT_TRUE(onMixer.readerAttached);
+    // The thread goes with its system.
+    system->SetMixerThread(false);
+    EXPECT_FALSE(system->HasMixerThread());
+    manager->Update();
 }
 
 TEST_F(AudioBindingsTest, SampleAccessChecksItsOffsetAndDataAndRoundTrips)
@@ -316,6 +386,11 @@ TEST_F(AudioBindingsTest, DownloadedClipsTakeTheirTypeFromTheURLAndWaitForTheirB
     EXPECT_TRUE(later->ReadyToPlay());
     EXPECT_EQ(4800, later->GetSampleCount());
     EXPECT_EQ(0, pending->locks);
+    // A clip owns its download: destroying it destroys the download too.
+    const int destroyedBefore = TestDownload::destroyed;
+    made.pop_back();
+    Object::Delete(made2);
+    EXPECT_EQ(destroyedBefore + 1, TestDownload::destroyed);
 }
 
 TEST_F(AudioBindingsTest, WithoutRecordDriversTheMicrophoneListsNothingAndStartsNothing)

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioPluginInterface.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -15,6 +17,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "platform/audio/tests/KitTestAudio.h"
 #include "tests/support/LoadedScene.h"
@@ -532,5 +535,140 @@ TEST_F(PlaybackWorld, AKitRestartReleasesTheSourcesGroupsAndPlayCreatesThemAgain
     sink.Clear();
     Frame();
     EXPECT_NEAR(0.25f, Left(sink)[0], 1e-4f);
+}
+// A struck bell: a 880 Hz partial decaying over a second, as a 16-bit WAV
+// file of the data folder at 44100 Hz mono.
+AudioClip* MakeBellClip(const char* name, double seconds)
+{
+    const int rate = 44100;
+    std::vector<float> frames = kit_test::Sine(880.0, rate, seconds, 0.8f);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] *= static_cast<float>(std::exp(-3.0 * static_cast<double>(i) / rate));
+    const std::vector<uint8_t> wav = kit_test::Encode(frames, 1, rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::string path = std::string(GetDataFolder().c_str()) + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(wav.data(), 1, wav.size(), f);
+    std::fclose(f);
+    AudioClip* clip = CreateObject<AudioClip>();
+    clip->SetName("bell");
+    clip->m_Channels = 1;
+    clip->m_Frequency = rate;
+    clip->m_BitsPerSample = 16;
+    clip->m_Length = static_cast<float>(seconds);
+    clip->m_Resource.m_Source = name;
+    clip->m_Resource.m_Offset = 0;
+    clip->m_Resource.m_Size = wav.size();
+    return clip;
+}
+
+TEST_F(PlaybackWorld, ABellPlaysThroughTheModuleHookToItsEndAndItsSourceFallsIdle)
+{
+    ASSERT_NE(nullptr, manager);
+    RegisterAudioModule();
+    AudioClip* bell = MakeBellClip("bell.wav", 0.5);
+    AudioSource* source = MakeSource(bell, true);
+    source->m_Volume = 0.5f;
+    source->ApplyParameters();
+    ASSERT_TRUE(source->IsPlaying());
+    sink.Clear();
+    LogCapture log;
+    // Half a second of sound is 24000 output frames: 24 blocks, with a few
+    // more frames for the voice's end to come back from the kit.
+    for (int frame = 0; frame < 30; ++frame)
+        CallPlayerLoopHook(72);
+    const std::vector<float> left = Left(sink);
+    ASSERT_EQ(30u * kBlock, left.size());
+    EXPECT_LE(Onset(left), 1);
+    // Resampled to the 48000 Hz output, at the bell's pitch; the source's
+    // volume halves the struck level (a centred voice keeps full level on
+    // both sides).
+    const std::vector<float> strike(left.begin(), left.begin() + 4800);
+    EXPECT_NEAR(880.0, kit_test::Frequency(strike, 48000), 3.0);
+    EXPECT_NEAR(0.8f * 0.5f, kit_test::Peak(strike), 0.02f);
+    // The decay is in the samples: the last tenth of the bell is far below
+    // the strike.
+    const std::vector<float> tail(left.begin() + 21600, left.begin() + 24000);
+    EXPECT_LT(kit_test::Peak(tail), 0.35f * kit_test::Peak(strike));
+    // After its end: silence and the voice is gone, quietly (the end of a
+    // voice is no error). The source keeps its filter chain, and so its
+    // place in the per-frame update, until it is stopped.
+    const std::vector<float> after(left.begin() + 24100, left.end());
+    EXPECT_LT(kit_test::Peak(after), 1e-4f);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_FALSE(source->GetMainChannel().IsValid());
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+    EXPECT_TRUE(manager->IsSourceActive(*source));
+    // Struck again, it rings again.
+    source->Play(0.0);
+    sink.Clear();
+    CallPlayerLoopHook(72);
+    EXPECT_TRUE(manager->IsSourceActive(*source));
+    EXPECT_NEAR(880.0, kit_test::Frequency(Left(sink), 48000), 3.0);
+    source->Stop(true);
+    EXPECT_FALSE(manager->IsSourceActive(*source));
+    UnregisterAudioModule();
+}
+
+TEST_F(PlaybackWorld, AKitRestartReloadsStoredClipsAndLetsMadeOnesPlayAgain)
+{
+    ASSERT_NE(nullptr, manager);
+    const std::string path = folder.path() + "/level0";
+    {
+        AudioClip* clip = MakeClip("stored", 0.5f, 48000);
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{1, clip}}));
+        Object::Delete(clip);
+    }
+    // Loaded as an asset is, on its first reference.
+    const InstanceID id = GetPersistentManager().GetInstanceIDFromPathAndLocalIdentifier(core::string(path.c_str()), 1);
+    Object* loaded = GetPersistentManager().LoadObject(id);
+    ASSERT_TRUE(loaded != nullptr && loaded->Is<AudioClip>());
+    AudioClip* stored = static_cast<AudioClip*>(loaded);
+    ASSERT_TRUE(stored->IsPersistent());
+    AudioClip* made = MakeClip("made", 0.25f, 48000);
+    AudioSource* source = MakeSource(made);
+    source->Play(0.0);
+    Frame();
+    ASSERT_TRUE(stored->GetSoundHandle().IsValid());
+    ASSERT_TRUE(made->GetSoundHandle().IsValid());
+
+    manager->RestartKitSystem();
+    // The stored clip preloads again from its file; the made one lost its
+    // sound with the old kit and makes it again when it plays.
+    EXPECT_TRUE(stored->GetSoundHandle().IsValid());
+    EXPECT_FALSE(made->GetSoundHandle().IsValid());
+    source->Play(0.0);
+    sink.Clear();
+    Frame();
+    EXPECT_NEAR(0.25f, Left(sink)[0], 1e-4f);
+    source->Stop(true);
+    source->SetAudioClip(stored);
+    source->Play(0.0);
+    sink.Clear();
+    Frame();
+    EXPECT_NEAR(0.5f, Left(sink)[0], 1e-4f);
+}
+
+TEST_F(PlaybackWorld, AVirtualizeEffectsChangeSwitchesThePlayingSourcesUnitsAtOnce)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* source = MakeSource(MakeClip("tone", 0.25f, 48000 * 2));
+    AudioLowPassFilter* lowPass = CreateObject<AudioLowPassFilter>();
+    source->GetGameObject().AddComponentInternal(lowPass);
+    source->SetBypassEffects(true);
+    source->Play(0.0);
+    Frame();
+    FMOD::DSP* unit = lowPass->GetOrCreateDSP();
+    ASSERT_NE(nullptr, unit);
+    unit->setActive(true);
+    // The same kit configuration: no restart, but the playing source's
+    // built-in units follow the setting (bypassed effects stay inactive).
+    manager->m_VirtualizeEffects = !manager->m_VirtualizeEffects;
+    FMOD::System* system = manager->GetFMODSystem();
+    manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(system, manager->GetFMODSystem());
+    EXPECT_TRUE(source->GetMainChannel().IsValid());
+    bool active = true;
+    unit->getActive(&active);
+    EXPECT_FALSE(active);
 }
 } // namespace audio_source_playback_tests

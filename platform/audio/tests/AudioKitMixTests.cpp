@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 namespace audio_kit_mix_tests
 {
 using namespace kit_test;
@@ -182,17 +185,26 @@ static FMOD_RESULT HalveRead(FMOD_DSP_STATE*, float* in, float* out, unsigned in
     return FMOD_OK;
 }
 
-TEST(AudioKitMix, CustomUnitReadsEveryBlock)
+// A "halve" unit with the read callback, on the master group.
+static FMOD::DSP* AddMasterUnit(KitFixture& kit, FMOD_DSP_READCALLBACK read)
 {
-    KitFixture kit;
     FMOD_DSP_DESCRIPTION description{};
     std::strcpy(description.name, "halve");
-    description.read = HalveRead;
+    description.read = read;
     FMOD::DSP* unit = nullptr;
-    ASSERT_EQ(FMOD_OK, kit.system->createDSP(&description, &unit));
+    if (kit.system->createDSP(&description, &unit) != FMOD_OK)
+        return nullptr;
     FMOD::ChannelGroup* master = nullptr;
     kit.system->getMasterChannelGroup(&master);
     master->addDSP(unit, nullptr);
+    return unit;
+}
+
+TEST(AudioKitMix, CustomUnitReadsEveryBlock)
+{
+    KitFixture kit;
+    FMOD::DSP* unit = AddMasterUnit(kit, HalveRead);
+    ASSERT_NE(nullptr, unit);
     kit.Play(kit.SineSound(1000.0), 1.0f);
     gReadCalls = 0;
     const std::vector<float> mixed = kit.Mix(5);
@@ -227,5 +239,51 @@ TEST(AudioKitMix, ReleasingTheTopUnitKeepsTheChainBelow)
     EXPECT_EQ(3, gReadCalls);
     ASSERT_EQ(FMOD_OK, lower->release());
     EXPECT_NEAR(1.0, Peak(kit.Mix(3)), 0.01);
+}
+// On the mixer thread: the same samples as on the caller's thread, every
+// unit read on the one mixer thread after its start hook, whose end hook
+// runs when the thread goes.
+static std::set<std::thread::id> gReadThreads;
+static std::thread::id gStartedOn, gEndedOn;
+static FMOD_RESULT RecordingHalveRead(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels,
+                                      int outChannels)
+{
+    gReadThreads.insert(std::this_thread::get_id());
+    return HalveRead(state, in, out, length, inChannels, outChannels);
+}
+
+TEST(AudioKitMix, TheMixerThreadMixesTheSameBlocksWithUnitsReadOnIt)
+{
+    std::vector<float> mixed[2];
+    for (int threaded = 0; threaded < 2; ++threaded)
+    {
+        KitFixture kit;
+        ASSERT_NE(nullptr, AddMasterUnit(kit, RecordingHalveRead));
+        kit.Play(kit.SineSound(1000.0), 1.0f);
+        kit.Play(kit.SineSound(250.0), 0.5f)->setPan(-0.5f);
+        gReadThreads.clear();
+        if (threaded)
+            kit.system->SetMixerThread(
+                true, [] { gStartedOn = std::this_thread::get_id(); }, [] { gEndedOn = std::this_thread::get_id(); });
+        mixed[threaded] = kit.Mix(6);
+        EXPECT_EQ(6u * 1024, kit.system->Clock());
+        ASSERT_EQ(1u, gReadThreads.size());
+        if (!threaded)
+        {
+            EXPECT_EQ(std::this_thread::get_id(), *gReadThreads.begin());
+            continue;
+        }
+        EXPECT_NE(std::this_thread::get_id(), *gReadThreads.begin());
+        EXPECT_EQ(gStartedOn, *gReadThreads.begin());
+        EXPECT_FALSE(kit.system->OnMixerThread());
+        kit.system->SetMixerThread(false);
+        EXPECT_EQ(gStartedOn, gEndedOn);
+        // Without the thread the kit mixes on the caller's thread again.
+        gReadThreads.clear();
+        kit.Mix(1);
+        EXPECT_EQ(std::set<std::thread::id>{std::this_thread::get_id()}, gReadThreads);
+    }
+    ASSERT_EQ(6u * 1024 * 2, mixed[0].size());
+    EXPECT_EQ(mixed[0], mixed[1]);
 }
 } // namespace audio_kit_mix_tests
