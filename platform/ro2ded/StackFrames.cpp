@@ -180,6 +180,16 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
     const Elf32_Word* buckets =
         reinterpret_cast<const Elf32_Word*>(reinterpret_cast<const ElfW(Addr)*>(gnuHash + 4) + bloomWords);
     const Elf32_Word* chains = buckets + bucketCount - firstHashed;
+    // The hashed symbols end with the last chain: sized exactly, as the
+    // program's index alone holds tens of thousands of entries.
+    Elf32_Word hashedEnd = 0;
+    for (Elf32_Word bucket = 0; bucket < bucketCount; ++bucket)
+        hashedEnd = buckets[bucket] > hashedEnd ? buckets[bucket] : hashedEnd;
+    if (hashedEnd != 0)
+        while ((chains[hashedEnd++] & 1u) == 0)
+        {
+        }
+    object.entries.reserve(hashedEnd > firstHashed ? hashedEnd - firstHashed : 0);
     // The symbols dladdr considers, visited in its order.
     for (Elf32_Word bucket = 0; bucket < bucketCount; ++bucket)
     {
