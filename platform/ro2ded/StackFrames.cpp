@@ -128,7 +128,15 @@ struct ObjectSymbols
     {
         ElfW(Addr) value;
         Elf32_Word index;
+        // The symbol's size, or kLargeSize for one that size does not fit.
+        Elf32_Word size;
     };
+    static constexpr Elf32_Word kLargeSize = 0xFFFFFFFFu;
+
+    ElfW(Xword) SizeOf(const Entry& entry) const
+    {
+        return entry.size != kLargeSize ? entry.size : symbols[entry.index].st_size;
+    }
 
     ElfW(Addr) base = 0;
     // The object's loaded segments, absolute [first, second).
@@ -152,6 +160,28 @@ struct ObjectSymbols
 template <typename T> const T* DynamicPointer(ElfW(Addr) value, ElfW(Addr) base)
 {
     return reinterpret_cast<const T*>(value < base ? value + base : value);
+}
+
+// Sorts entries made in symbol index order by value, keeping that order on
+// a tie: a stable radix sort a byte at a time, over as many low bytes as the
+// highest value uses (tens of thousands of entries sort in a few passes).
+void SortByValue(std::vector<ObjectSymbols::Entry>& entries)
+{
+    ElfW(Addr) highest = 0;
+    for (const ObjectSymbols::Entry& entry : entries)
+        highest = entry.value > highest ? entry.value : highest;
+    std::vector<ObjectSymbols::Entry> sorted(entries.size());
+    for (unsigned shift = 0; shift < 8 * sizeof(ElfW(Addr)) && (highest >> shift) != 0; shift += 8)
+    {
+        size_t starts[257] = {};
+        for (const ObjectSymbols::Entry& entry : entries)
+            ++starts[((entry.value >> shift) & 0xFF) + 1];
+        for (int digit = 0; digit < 256; ++digit)
+            starts[digit + 1] += starts[digit];
+        for (const ObjectSymbols::Entry& entry : entries)
+            sorted[starts[(entry.value >> shift) & 0xFF]++] = entry;
+        entries.swap(sorted);
+    }
 }
 
 void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
@@ -202,19 +232,20 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
             const ElfW(Sym)& symbol = object.symbols[index];
             if ((symbol.st_shndx != SHN_UNDEF || symbol.st_value != 0) && symbol.st_shndx != SHN_ABS &&
                 ELF64_ST_TYPE(symbol.st_info) != STT_TLS && symbol.st_name < stringBytes)
-                object.entries.push_back(ObjectSymbols::Entry{symbol.st_value, index});
+                object.entries.push_back(ObjectSymbols::Entry{symbol.st_value, index,
+                                                              symbol.st_size < ObjectSymbols::kLargeSize
+                                                                  ? static_cast<Elf32_Word>(symbol.st_size)
+                                                                  : ObjectSymbols::kLargeSize});
             ++index;
         } while ((*chain++ & 1u) == 0);
     }
-    std::sort(object.entries.begin(), object.entries.end(),
-              [](const ObjectSymbols::Entry& a, const ObjectSymbols::Entry& b)
-              { return a.value != b.value ? a.value < b.value : a.index < b.index; });
+    SortByValue(object.entries);
     object.reach.resize(object.entries.size());
     ElfW(Addr) reach = 0;
     for (size_t i = 0; i < object.entries.size(); ++i)
     {
-        const ElfW(Sym)& symbol = object.symbols[object.entries[i].index];
-        const ElfW(Addr) end = symbol.st_value + (symbol.st_size > 0 ? symbol.st_size : 1);
+        const ElfW(Xword) size = object.SizeOf(object.entries[i]);
+        const ElfW(Addr) end = object.entries[i].value + (size > 0 ? size : 1);
         reach = end > reach ? end : reach;
         object.reach[i] = reach;
     }
@@ -222,7 +253,7 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
 }
 
 // dladdr's choice of symbol: of those whose extent holds the address (a
-// symbol without size or undefined holds its own address alone), the one
+// symbol without size holds its own address alone), the one
 // with the highest address, the first visited on a tie.
 const ElfW(Sym) * FindSymbol(const ObjectSymbols& object, ElfW(Addr) relative)
 {
@@ -240,11 +271,12 @@ const ElfW(Sym) * FindSymbol(const ObjectSymbols& object, ElfW(Addr) relative)
             --first;
         for (size_t j = first; j <= i; ++j)
         {
-            const ElfW(Sym)& symbol = object.symbols[object.entries[j].index];
-            const bool holds = ((symbol.st_shndx == SHN_UNDEF || symbol.st_size == 0) && relative == symbol.st_value) ||
-                               relative < symbol.st_value + symbol.st_size;
-            if (holds)
-                return &symbol;
+            // An undefined symbol with a size holds its own address through
+            // its extent too, as the address is not below it.
+            const ObjectSymbols::Entry& entry = object.entries[j];
+            const ElfW(Xword) size = object.SizeOf(entry);
+            if (size == 0 ? relative == entry.value : relative < entry.value + size)
+                return &object.symbols[entry.index];
         }
         i = first;
     }
