@@ -151,7 +151,9 @@ struct ObjectSymbols
     bool indexed = false;
     // By value, then symbol index (the order dladdr visits them in).
     std::vector<Entry> entries;
-    // The highest end address of entries[0..i], to stop a backward search.
+    // The highest end address of the entries up to the end of each run of
+    // kReachRun entries, to stop a backward search.
+    static constexpr size_t kReachRun = 64;
     std::vector<ElfW(Addr)> reach;
 };
 
@@ -240,14 +242,14 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
         } while ((*chain++ & 1u) == 0);
     }
     SortByValue(object.entries);
-    object.reach.resize(object.entries.size());
+    object.reach.resize((object.entries.size() + ObjectSymbols::kReachRun - 1) / ObjectSymbols::kReachRun);
     ElfW(Addr) reach = 0;
     for (size_t i = 0; i < object.entries.size(); ++i)
     {
         const ElfW(Xword) size = object.SizeOf(object.entries[i]);
         const ElfW(Addr) end = object.entries[i].value + (size > 0 ? size : 1);
         reach = end > reach ? end : reach;
-        object.reach[i] = reach;
+        object.reach[i / ObjectSymbols::kReachRun] = reach;
     }
     object.indexed = true;
 }
@@ -262,7 +264,9 @@ const ElfW(Sym) * FindSymbol(const ObjectSymbols& object, ElfW(Addr) relative)
                          [](ElfW(Addr) value, const ObjectSymbols::Entry& entry) { return value < entry.value; });
     for (size_t i = static_cast<size_t>(above - object.entries.begin()); i-- > 0;)
     {
-        if (object.reach[i] <= relative)
+        // Nothing up to the end of this entry's run reaches the address, so
+        // nothing before it does.
+        if (object.reach[i / ObjectSymbols::kReachRun] <= relative)
             return nullptr;
         // The first entry of this address: later ones at the same address
         // were visited after it.
