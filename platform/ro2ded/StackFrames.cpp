@@ -124,19 +124,16 @@ namespace StackFramesDetail
 // full walk per frame.
 struct ObjectSymbols
 {
+    // Eight bytes, as the program alone has tens of thousands: values are
+    // offsets in the object, which spans less than 4 GiB (an object that
+    // does not is left to dladdr).
     struct Entry
     {
-        ElfW(Addr) value;
+        Elf32_Word value;
         Elf32_Word index;
-        // The symbol's size, or kLargeSize for one that size does not fit.
-        Elf32_Word size;
     };
-    static constexpr Elf32_Word kLargeSize = 0xFFFFFFFFu;
 
-    ElfW(Xword) SizeOf(const Entry& entry) const
-    {
-        return entry.size != kLargeSize ? entry.size : symbols[entry.index].st_size;
-    }
+    ElfW(Xword) SizeOf(const Entry& entry) const { return symbols[entry.index].st_size; }
 
     ElfW(Addr) base = 0;
     // The object's loaded segments, absolute [first, second).
@@ -169,11 +166,11 @@ template <typename T> const T* DynamicPointer(ElfW(Addr) value, ElfW(Addr) base)
 // highest value uses (tens of thousands of entries sort in a few passes).
 void SortByValue(std::vector<ObjectSymbols::Entry>& entries)
 {
-    ElfW(Addr) highest = 0;
+    Elf32_Word highest = 0;
     for (const ObjectSymbols::Entry& entry : entries)
         highest = entry.value > highest ? entry.value : highest;
     std::vector<ObjectSymbols::Entry> sorted(entries.size());
-    for (unsigned shift = 0; shift < 8 * sizeof(ElfW(Addr)) && (highest >> shift) != 0; shift += 8)
+    for (unsigned shift = 0; shift < 32 && (highest >> shift) != 0; shift += 8)
     {
         size_t starts[257] = {};
         for (const ObjectSymbols::Entry& entry : entries)
@@ -234,10 +231,14 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
             const ElfW(Sym)& symbol = object.symbols[index];
             if ((symbol.st_shndx != SHN_UNDEF || symbol.st_value != 0) && symbol.st_shndx != SHN_ABS &&
                 ELF64_ST_TYPE(symbol.st_info) != STT_TLS && symbol.st_name < stringBytes)
-                object.entries.push_back(ObjectSymbols::Entry{symbol.st_value, index,
-                                                              symbol.st_size < ObjectSymbols::kLargeSize
-                                                                  ? static_cast<Elf32_Word>(symbol.st_size)
-                                                                  : ObjectSymbols::kLargeSize});
+            {
+                if (symbol.st_value > 0xFFFFFFFFu)
+                {
+                    std::vector<ObjectSymbols::Entry>().swap(object.entries);
+                    return;
+                }
+                object.entries.push_back(ObjectSymbols::Entry{static_cast<Elf32_Word>(symbol.st_value), index});
+            }
             ++index;
         } while ((*chain++ & 1u) == 0);
     }
