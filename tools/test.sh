@@ -11,11 +11,7 @@ jobs=$(nproc)
 # built with clang's address and undefined-behaviour sanitizers and run with
 # leak checking (skipped with a message when clang is missing).
 bash tools/sanitize.sh
-# A failed test is run once more before it counts: the asset loader's shared
-# dependency test hangs in a few runs out of a hundred when a background
-# bundle open is never picked up (a fault still open); every other test is
-# deterministic, and a test failing twice still fails the run.
-ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$jobs" --repeat until-pass:2
+ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$jobs"
 # The fuzz targets, built with clang in their own folder and run for a few
 # seconds each (skipped when clang is missing).
 bash tools/fuzz.sh

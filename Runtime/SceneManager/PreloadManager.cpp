@@ -1,11 +1,18 @@
 #include "Runtime/SceneManager/PreloadManager.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 namespace
 {
-PreloadManager* gPreloadManager = nullptr;
+// Background jobs that finish a load queue their operation from a worker, and
+// that may be the first use: creation is serialised, so that two first users
+// cannot each make a manager and queue work on one nobody runs.
+std::atomic<PreloadManager*> gPreloadManager{nullptr};
+std::mutex gPreloadManagerLock;
 
 UInt64 ElapsedTicks(UInt64 start)
 {
@@ -15,24 +22,33 @@ UInt64 ElapsedTicks(UInt64 start)
 
 PreloadManager& GetPreloadManager()
 {
-    if (gPreloadManager == nullptr)
-        gPreloadManager = NewWithLabel<PreloadManager>(kMemNewDelete);
-    return *gPreloadManager;
+    if (PreloadManager* manager = gPreloadManager.load(std::memory_order_acquire))
+        return *manager;
+    std::lock_guard<std::mutex> lock(gPreloadManagerLock);
+    PreloadManager* manager = gPreloadManager.load(std::memory_order_relaxed);
+    if (manager == nullptr)
+    {
+        manager = NewWithLabel<PreloadManager>(kMemNewDelete);
+        gPreloadManager.store(manager, std::memory_order_release);
+    }
+    return *manager;
 }
 
 void StopPreloadManager()
 {
-    if (gPreloadManager != nullptr)
-        gPreloadManager->Stop();
+    if (PreloadManager* manager = gPreloadManager.load(std::memory_order_acquire))
+        manager->Stop();
 }
 
 void DestroyPreloadManager()
 {
-    if (gPreloadManager == nullptr)
-        return;
-    PreloadManager* manager = gPreloadManager;
-    gPreloadManager = nullptr;
-    DeleteWithLabel(manager, kMemNewDelete);
+    PreloadManager* manager;
+    {
+        std::lock_guard<std::mutex> lock(gPreloadManagerLock);
+        manager = gPreloadManager.exchange(nullptr, std::memory_order_acq_rel);
+    }
+    if (manager != nullptr)
+        DeleteWithLabel(manager, kMemNewDelete);
 }
 
 PreloadManager::PreloadManager() : m_LoadQueue(kMemDynamicArray), m_IntegrationList(kMemDynamicArray)

@@ -5,10 +5,13 @@
 #include <execinfo.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace ro2ded
 {
@@ -114,22 +117,271 @@ StackFrameInfo ParseFunctionName(const std::string& demangled)
 
 namespace StackFramesDetail
 {
-StackFrameInfo DescribeReturnAddress(void* address)
+// The exported symbols of one loaded object, sorted by address, for the
+// lookup dladdr makes. dladdr walks the object's whole symbol table on every
+// call, and the player exports tens of thousands of symbols: the first
+// messages logged at start-up, each with new return addresses, paid for a
+// full walk per frame.
+struct ObjectSymbols
 {
+    // Eight bytes, as the program alone has tens of thousands: values are
+    // offsets in the object, which spans less than 4 GiB (an object that
+    // does not is left to dladdr).
+    struct Entry
+    {
+        Elf32_Word value;
+        Elf32_Word index;
+    };
+
+    ElfW(Xword) SizeOf(const Entry& entry) const { return symbols[entry.index].st_size; }
+
+    ElfW(Addr) base = 0;
+    // The object's loaded segments, absolute [first, second).
+    std::vector<std::pair<uintptr_t, uintptr_t>> segments;
+    const ElfW(Sym) * symbols = nullptr;
+    const char* strings = nullptr;
+    // Indexed on the first address that falls in the object.
+    const ElfW(Dyn) * dynamic = nullptr;
+    bool looked = false;
+    // False when the object has no GNU hash table to enumerate its symbols:
+    // dladdr answers for it.
+    bool indexed = false;
+    // By value, then symbol index (the order dladdr visits them in).
+    std::vector<Entry> entries;
+    // The highest end address of the entries up to the end of each run of
+    // kReachRun entries, to stop a backward search.
+    static constexpr size_t kReachRun = 64;
+    std::vector<ElfW(Addr)> reach;
+};
+
+// Where a dynamic-section pointer points: the loader adjusts them in place
+// by the load base, except in objects whose dynamic section is read-only.
+template <typename T> const T* DynamicPointer(ElfW(Addr) value, ElfW(Addr) base)
+{
+    return reinterpret_cast<const T*>(value < base ? value + base : value);
+}
+
+// Sorts entries made in symbol index order by value, keeping that order on
+// a tie: a stable radix sort a byte at a time, over as many low bytes as the
+// highest value uses (tens of thousands of entries sort in a few passes).
+void SortByValue(std::vector<ObjectSymbols::Entry>& entries)
+{
+    Elf32_Word highest = 0;
+    for (const ObjectSymbols::Entry& entry : entries)
+        highest = entry.value > highest ? entry.value : highest;
+    std::vector<ObjectSymbols::Entry> sorted(entries.size());
+    for (unsigned shift = 0; shift < 32 && (highest >> shift) != 0; shift += 8)
+    {
+        size_t starts[257] = {};
+        for (const ObjectSymbols::Entry& entry : entries)
+            ++starts[((entry.value >> shift) & 0xFF) + 1];
+        for (int digit = 0; digit < 256; ++digit)
+            starts[digit + 1] += starts[digit];
+        for (const ObjectSymbols::Entry& entry : entries)
+            sorted[starts[(entry.value >> shift) & 0xFF]++] = entry;
+        entries.swap(sorted);
+    }
+}
+
+void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
+{
+    const Elf32_Word* gnuHash = nullptr;
+    ElfW(Xword) stringBytes = 0;
+    for (const ElfW(Dyn)* entry = dynamic; entry != nullptr && entry->d_tag != DT_NULL; ++entry)
+    {
+        if (entry->d_tag == DT_SYMTAB)
+            object.symbols = DynamicPointer<ElfW(Sym)>(entry->d_un.d_ptr, object.base);
+        else if (entry->d_tag == DT_STRTAB)
+            object.strings = DynamicPointer<char>(entry->d_un.d_ptr, object.base);
+        else if (entry->d_tag == DT_STRSZ)
+            stringBytes = entry->d_un.d_val;
+        else if (entry->d_tag == DT_GNU_HASH)
+            gnuHash = DynamicPointer<Elf32_Word>(entry->d_un.d_ptr, object.base);
+    }
+    if (gnuHash == nullptr || object.symbols == nullptr || object.strings == nullptr)
+        return;
+    // The GNU hash table: bucket count, first hashed symbol, Bloom filter
+    // words and shift, the filter, the buckets, then one chain word per
+    // hashed symbol whose low bit ends its bucket's chain.
+    const Elf32_Word bucketCount = gnuHash[0];
+    const Elf32_Word firstHashed = gnuHash[1];
+    const Elf32_Word bloomWords = gnuHash[2];
+    const Elf32_Word* buckets =
+        reinterpret_cast<const Elf32_Word*>(reinterpret_cast<const ElfW(Addr)*>(gnuHash + 4) + bloomWords);
+    const Elf32_Word* chains = buckets + bucketCount - firstHashed;
+    // The hashed symbols end with the last chain: sized exactly, as the
+    // program's index alone holds tens of thousands of entries.
+    Elf32_Word hashedEnd = 0;
+    for (Elf32_Word bucket = 0; bucket < bucketCount; ++bucket)
+        hashedEnd = buckets[bucket] > hashedEnd ? buckets[bucket] : hashedEnd;
+    if (hashedEnd != 0)
+        while ((chains[hashedEnd++] & 1u) == 0)
+        {
+        }
+    object.entries.reserve(hashedEnd > firstHashed ? hashedEnd - firstHashed : 0);
+    // The symbols dladdr considers, visited in its order.
+    for (Elf32_Word bucket = 0; bucket < bucketCount; ++bucket)
+    {
+        Elf32_Word index = buckets[bucket];
+        if (index == 0)
+            continue;
+        const Elf32_Word* chain = &chains[index];
+        do
+        {
+            const ElfW(Sym)& symbol = object.symbols[index];
+            if ((symbol.st_shndx != SHN_UNDEF || symbol.st_value != 0) && symbol.st_shndx != SHN_ABS &&
+                ELF64_ST_TYPE(symbol.st_info) != STT_TLS && symbol.st_name < stringBytes)
+            {
+                if (symbol.st_value > 0xFFFFFFFFu)
+                {
+                    std::vector<ObjectSymbols::Entry>().swap(object.entries);
+                    return;
+                }
+                object.entries.push_back(ObjectSymbols::Entry{static_cast<Elf32_Word>(symbol.st_value), index});
+            }
+            ++index;
+        } while ((*chain++ & 1u) == 0);
+    }
+    SortByValue(object.entries);
+    object.reach.resize((object.entries.size() + ObjectSymbols::kReachRun - 1) / ObjectSymbols::kReachRun);
+    ElfW(Addr) reach = 0;
+    for (size_t i = 0; i < object.entries.size(); ++i)
+    {
+        const ElfW(Xword) size = object.SizeOf(object.entries[i]);
+        const ElfW(Addr) end = object.entries[i].value + (size > 0 ? size : 1);
+        reach = end > reach ? end : reach;
+        object.reach[i / ObjectSymbols::kReachRun] = reach;
+    }
+    object.indexed = true;
+}
+
+// dladdr's choice of symbol: of those whose extent holds the address (a
+// symbol without size holds its own address alone), the one
+// with the highest address, the first visited on a tie.
+const ElfW(Sym) * FindSymbol(const ObjectSymbols& object, ElfW(Addr) relative)
+{
+    auto above =
+        std::upper_bound(object.entries.begin(), object.entries.end(), relative,
+                         [](ElfW(Addr) value, const ObjectSymbols::Entry& entry) { return value < entry.value; });
+    for (size_t i = static_cast<size_t>(above - object.entries.begin()); i-- > 0;)
+    {
+        // Nothing up to the end of this entry's run reaches the address, so
+        // nothing before it does.
+        if (object.reach[i / ObjectSymbols::kReachRun] <= relative)
+            return nullptr;
+        // The first entry of this address: later ones at the same address
+        // were visited after it.
+        size_t first = i;
+        while (first > 0 && object.entries[first - 1].value == object.entries[i].value)
+            --first;
+        for (size_t j = first; j <= i; ++j)
+        {
+            // An undefined symbol with a size holds its own address through
+            // its extent too, as the address is not below it.
+            const ObjectSymbols::Entry& entry = object.entries[j];
+            const ElfW(Xword) size = object.SizeOf(entry);
+            if (size == 0 ? relative == entry.value : relative < entry.value + size)
+                return &object.symbols[entry.index];
+        }
+        i = first;
+    }
+    return nullptr;
+}
+
+int AddObject(dl_phdr_info* info, size_t, void* objects)
+{
+    ObjectSymbols object;
+    object.base = info->dlpi_addr;
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i)
+    {
+        const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type == PT_LOAD)
+            object.segments.emplace_back(info->dlpi_addr + header.p_vaddr,
+                                         info->dlpi_addr + header.p_vaddr + header.p_memsz);
+        else if (header.p_type == PT_DYNAMIC)
+            object.dynamic = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + header.p_vaddr);
+    }
+    static_cast<std::vector<ObjectSymbols>*>(objects)->push_back(std::move(object));
+    return 0;
+}
+
+// The loaded objects' symbol indexes, made on first use after the set of
+// loaded objects changed (the caller holds the frame name cache's lock).
+struct SymbolIndex
+{
+    bool built = false;
+    std::vector<ObjectSymbols> objects;
+};
+
+SymbolIndex& GetSymbolIndex()
+{
+    static SymbolIndex* index = new SymbolIndex();
+    return *index;
+}
+
+bool NameAddress(const void* address, const char** name, const void** start, size_t* size)
+{
+    SymbolIndex& index = GetSymbolIndex();
+    if (!index.built)
+    {
+        index.objects.clear();
+        dl_iterate_phdr(&AddObject, &index.objects);
+        index.built = true;
+    }
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    for (ObjectSymbols& object : index.objects)
+    {
+        bool inside = false;
+        for (const auto& segment : object.segments)
+            inside = inside || (at >= segment.first && at < segment.second);
+        if (!inside)
+            continue;
+        if (!object.looked && object.dynamic != nullptr)
+            IndexSymbols(object, object.dynamic);
+        object.looked = true;
+        if (!object.indexed)
+            break;
+        const ElfW(Sym)* symbol = FindSymbol(object, at - object.base);
+        if (symbol == nullptr)
+            return false;
+        *name = object.strings + symbol->st_name;
+        *start = reinterpret_cast<const void*>(object.base + symbol->st_value);
+        *size = symbol->st_size;
+        return true;
+    }
+    // Outside every indexed object: as dladdr says.
     Dl_info info{};
     void* entry = nullptr;
+    if (dladdr1(address, &info, &entry, RTLD_DL_SYMENT) == 0 || info.dli_sname == nullptr || entry == nullptr)
+        return false;
+    *name = info.dli_sname;
+    *start = info.dli_saddr;
+    *size = static_cast<const ElfW(Sym)*>(entry)->st_size;
+    return true;
+}
+
+void ForgetSymbolIndex()
+{
+    SymbolIndex& index = GetSymbolIndex();
+    index.objects.clear();
+    index.built = false;
+}
+
+StackFrameInfo DescribeReturnAddress(void* address)
+{
     // A return address may sit just past its function's end.
     char* inside = static_cast<char*>(address) - 1;
-    // dladdr names the nearest exported symbol below the address; a
-    // function of its own that is not exported lies outside that symbol's
-    // extent and stays unnamed.
-    const bool named =
-        dladdr1(inside, &info, &entry, RTLD_DL_SYMENT) != 0 && info.dli_sname != nullptr && entry != nullptr;
-    if (!named || inside >= static_cast<char*>(info.dli_saddr) + static_cast<const ElfW(Sym)*>(entry)->st_size)
+    // The nearest exported symbol below the address names it; a function of
+    // its own that is not exported lies outside that symbol's extent and
+    // stays unnamed.
+    const char* name = nullptr;
+    const void* start = nullptr;
+    size_t size = 0;
+    if (!NameAddress(inside, &name, &start, &size) || inside >= static_cast<const char*>(start) + size)
         return StackFrameInfo();
     int status = 0;
-    char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-    StackFrameInfo frame = ParseFunctionName(status == 0 && demangled != nullptr ? demangled : info.dli_sname);
+    char* demangled = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    StackFrameInfo frame = ParseFunctionName(status == 0 && demangled != nullptr ? demangled : name);
     std::free(demangled);
     return frame;
 }
@@ -195,6 +447,7 @@ std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames)
         if (counts[0] != cache.loads || counts[1] != cache.unloads)
         {
             cache.frames.clear();
+            ForgetSymbolIndex();
             cache.loads = counts[0];
             cache.unloads = counts[1];
         }
@@ -202,18 +455,11 @@ std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames)
     for (int i = first; i < count; ++i)
     {
         void* address = addresses[i];
-        {
-            std::lock_guard<std::mutex> lock(cache.mutex);
-            auto found = cache.frames.find(address);
-            if (found != cache.frames.end())
-            {
-                frames.push_back(found->second);
-                continue;
-            }
-        }
-        StackFrameInfo frame = DescribeReturnAddress(address);
         std::lock_guard<std::mutex> lock(cache.mutex);
-        frames.push_back(cache.frames.emplace(address, std::move(frame)).first->second);
+        auto found = cache.frames.find(address);
+        if (found == cache.frames.end())
+            found = cache.frames.emplace(address, DescribeReturnAddress(address)).first;
+        frames.push_back(found->second);
     }
     return frames;
 }

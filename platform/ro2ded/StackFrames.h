@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ struct StackFrameInfo
 // The frames of the calling thread, innermost first, leaving out the caller
 // itself and skipFrames more.
 std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames);
+
+namespace StackFramesDetail
+{
+// The exported symbol dladdr names for the address (its name, start and
+// size), from a sorted index of each loaded object's symbols; false when
+// there is none. The caller serialises calls (the frame name cache's lock).
+bool NameAddress(const void* address, const char** name, const void** start, size_t* size);
+} // namespace StackFramesDetail
 
 // Splits a demangled C++ function name ("ns::Class::Method(int, ns::T*)
 // const") into a frame's namespace, class, method and parameter types.

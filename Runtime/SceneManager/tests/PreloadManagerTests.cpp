@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/SceneManager/LoadOperation.h"
@@ -10,6 +11,7 @@
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/threads/SpinLock.h"
 
 namespace
 {
@@ -160,6 +162,53 @@ TEST_F(PreloadManagerTest, HeldActivationHoldsBackLaterOperations)
     EXPECT_EQ((std::vector<std::string>{"scene:integrate", "later:integrate"}), integrations);
     scene->Release();
     later->Release();
+}
+
+// Bundle opens finish on background workers and queue their operations from
+// there, so the manager's first use can come from several threads at once:
+// they all get the one manager, and every operation they queue is performed.
+TEST_F(PreloadManagerTest, FirstUseFromManyThreadsAtOnceMakesOneManager)
+{
+    const int kThreads = 6;
+    const int kRounds = 300;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        DestroyPreloadManager();
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        PreloadManager* seen[kThreads] = {};
+        FakeOperation* operations[kThreads] = {};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+        {
+            operations[i] = new FakeOperation(journal, "r" + std::to_string(i));
+            threads.emplace_back(
+                [&, i]
+                {
+                    ready.fetch_add(1);
+                    while (!go.load(std::memory_order_acquire))
+                        CpuYield();
+                    PreloadManager& manager = GetPreloadManager();
+                    seen[i] = &manager;
+                    manager.AddToQueue(operations[i]);
+                });
+        }
+        while (ready.load() != kThreads)
+            CpuYield();
+        go.store(true, std::memory_order_release);
+        for (std::thread& thread : threads)
+            thread.join();
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        int performed = 0;
+        for (int i = 0; i < kThreads; ++i)
+        {
+            EXPECT_EQ(&GetPreloadManager(), seen[i]) << "round " << round << " thread " << i;
+            performed += operations[i]->performed.load() ? 1 : 0;
+        }
+        ASSERT_EQ(kThreads, performed) << "round " << round;
+        for (FakeOperation* operation : operations)
+            operation->Release();
+    }
 }
 
 TEST_F(PreloadManagerTest, MustCompleteNextFrameWaitsForEverything)

@@ -183,10 +183,7 @@ protected:
         GetBackgroundJobQueue()->ExecuteMainThreadJobs();
     }
 
-    // Bundle files open on background jobs; on a machine busy with other
-    // test processes those can lag far behind the frames, so the default
-    // budget is generous (a passing wait ends as soon as it is done).
-    bool RunUntil(const std::function<bool()>& done, int frames = 10000)
+    bool RunUntil(const std::function<bool()>& done, int frames = 1000)
     {
         for (int i = 0; i < frames; ++i)
         {

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "platform/ro2ded/StackFrames.h"
 
 namespace stack_frames_tests
@@ -62,5 +71,74 @@ TEST(StackFrames, CaptureStartsAtTheCallersCaller)
         EXPECT_EQ(frames[i].method, again[i].method) << i;
         EXPECT_EQ(frames[i].parameterTypes, again[i].parameterTypes) << i;
     }
+}
+namespace
+{
+// The executable segments of the program and of the C library.
+int AddCodeSegments(dl_phdr_info* info, size_t, void* segments)
+{
+    const bool program = info->dlpi_name == nullptr || info->dlpi_name[0] == 0;
+    if (!program && std::strstr(info->dlpi_name, "libc.so") == nullptr)
+        return 0;
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i)
+    {
+        const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type == PT_LOAD && (header.p_flags & PF_X) != 0)
+            static_cast<std::vector<std::pair<uintptr_t, uintptr_t>>*>(segments)->emplace_back(
+                info->dlpi_addr + header.p_vaddr, info->dlpi_addr + header.p_vaddr + header.p_memsz);
+    }
+    return 0;
+}
+} // namespace
+
+// The index answers exactly as dladdr does: the same symbol (name, start,
+// size) or none, at addresses spread over the program's and the C library's
+// code and at the edges of exported functions.
+TEST(StackFrames, AddressesAreNamedExactlyAsTheLoaderNamesThem)
+{
+    std::vector<std::pair<uintptr_t, uintptr_t>> segments;
+    dl_iterate_phdr(&AddCodeSegments, &segments);
+    ASSERT_GE(segments.size(), 2u);
+    std::vector<uintptr_t> addresses;
+    for (const auto& segment : segments)
+    {
+        const uintptr_t step = (segment.second - segment.first) / 1500 + 1;
+        for (uintptr_t at = segment.first; at < segment.second; at += step)
+            addresses.push_back(at);
+    }
+    for (const void* function :
+         {reinterpret_cast<const void*>(&ro2ded::ParseFunctionName),
+          reinterpret_cast<const void*>(&ro2ded::CaptureStackFrames), reinterpret_cast<const void*>(&std::qsort)})
+    {
+        Dl_info info{};
+        void* entry = nullptr;
+        ASSERT_NE(0, dladdr1(function, &info, &entry, RTLD_DL_SYMENT));
+        ASSERT_NE(nullptr, entry);
+        const uintptr_t start = reinterpret_cast<uintptr_t>(info.dli_saddr);
+        const uintptr_t size = static_cast<const ElfW(Sym)*>(entry)->st_size;
+        for (uintptr_t at : {start - 1, start, start + 1, start + size - 1, start + size})
+            addresses.push_back(at);
+    }
+    int named = 0;
+    for (uintptr_t at : addresses)
+    {
+        const void* address = reinterpret_cast<const void*>(at);
+        Dl_info info{};
+        void* entry = nullptr;
+        const bool expected =
+            dladdr1(address, &info, &entry, RTLD_DL_SYMENT) != 0 && info.dli_sname != nullptr && entry != nullptr;
+        const char* name = nullptr;
+        const void* start = nullptr;
+        size_t size = 0;
+        ASSERT_EQ(expected, ro2ded::StackFramesDetail::NameAddress(address, &name, &start, &size)) << address;
+        if (!expected)
+            continue;
+        ++named;
+        EXPECT_STREQ(info.dli_sname, name) << address;
+        EXPECT_EQ(info.dli_saddr, start) << address;
+        EXPECT_EQ(static_cast<const ElfW(Sym)*>(entry)->st_size, size) << address;
+    }
+    // Most of the sampled code lies inside exported functions.
+    EXPECT_GT(named, static_cast<int>(addresses.size() / 4));
 }
 } // namespace stack_frames_tests
