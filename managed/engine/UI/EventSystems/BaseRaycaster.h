@@ -11,6 +11,8 @@ namespace DazazEngine::EventSystems
 // system for the hits under a pointer.
 struct BaseRaycaster : UIBehaviour
 {
+    // Obsolete notice of the deprecated member.
+    static constexpr const char* kPriorityObsolete = "Please use sortOrderPriority and renderOrderPriority";
     typedef System::Collections::Generic::List<RaycastResult> ResultList;
 
     static inline ro2ded::VirtualSlot<void(PointerEventData*, ResultList*)> RaycastSlot;

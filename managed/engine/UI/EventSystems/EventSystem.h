@@ -11,6 +11,8 @@ namespace DazazEngine::EventSystems
 // selection and gathers and sorts the raycast hits of every raycaster.
 struct EventSystem : UIBehaviour
 {
+    // Obsolete notice of the deprecated member.
+    static constexpr const char* kLastSelectedObsolete = "lastSelectedGameObject is no longer supported";
     typedef System::Collections::Generic::List<RaycastResult> ResultList;
     typedef System::Collections::Generic::List<BaseInputModule*> ModuleList;
 

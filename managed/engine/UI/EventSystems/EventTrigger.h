@@ -33,6 +33,8 @@ void DefineClass(ro2ded::ClassBuilder<EventTriggerType>& c);
 // Forwards every kind of UI event to the callbacks authors attached to it.
 struct EventTrigger : MonoBehaviour
 {
+    // Obsolete notice of the deprecated `delegates` member (use `triggers`).
+    static constexpr const char* kDelegatesObsolete = "Please use triggers instead (DazazUpgradable) -> triggers";
     struct TriggerEvent : Events::DazazEvent1<BaseEventData*>
     {
         static void DefineClass(ro2ded::ClassBuilder<TriggerEvent>& c);

@@ -10,6 +10,14 @@ namespace DazazEngine::EventSystems
 // selection, then every touch or, without touches, the mouse.
 struct StandaloneInputModule : PointerInputModule
 {
+    // Obsolete notices of the deprecated members.
+    static constexpr const char* kAllowActivationOnMobileDeviceObsolete =
+        "allowActivationOnMobileDevice has been deprecated. Use forceModuleActive instead (DazazUpgradable) -> "
+        "forceModuleActive";
+    static constexpr const char* kInputModeObsolete =
+        "Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.";
+    static constexpr const char* kForceAutoSelectObsolete =
+        "This method is no longer checked, overriding it with return true does nothing!";
     float m_PrevActionTime = 0.0f;
     Vector2 m_LastMoveVector{0.0f, 0.0f};
     int32_t m_ConsecutiveMoveCount = 0;

@@ -10,6 +10,12 @@ namespace DazazEngine::EventSystems
 // touches.
 struct TouchInputModule : PointerInputModule
 {
+    // Obsolete notices of the deprecated component and member.
+    static constexpr const char* kObsolete =
+        "TouchInputModule is no longer required as Touch input is now handled in StandaloneInputModule.";
+    static constexpr const char* kAllowActivationOnStandaloneObsolete =
+        "allowActivationOnStandalone has been deprecated. Use forceModuleActive instead (DazazUpgradable) -> "
+        "forceModuleActive";
     Vector2 m_LastMousePosition{0.0f, 0.0f};
     Vector2 m_MousePosition{0.0f, 0.0f};
     bool m_ForceModuleActive = false;
