@@ -1,3 +1,4 @@
+#include "game/Utilities/UIDebugOverlay.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
@@ -126,6 +127,7 @@ void UICamera::ProcessFrameInput()
 {
     EnsurePointers();
     current = this;
+    UIDebugOverlay::set_ShowEvents(debugOverlay);
     if (acceptTouch)
         PollTouches();
     else if (acceptMouse)

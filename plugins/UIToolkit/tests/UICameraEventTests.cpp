@@ -16,6 +16,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
+#include "game/Utilities/UIDebugOverlay.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Physics2D.h"
@@ -888,6 +889,30 @@ TEST_F(EventCameraTest, TooltipsChangeOnceAndAnInactiveTooltipTargetIsCleared)
     cam->ProcessFrameInput();
     EXPECT_EQ(UICamera::get_tooltipTarget(), nullptr);
     EXPECT_EQ(JoinedLog(), "onTooltip(false):b");
+}
+
+// Each frame hands the camera's debug flag to the debug overlay, whose event
+// read-out shows the camera's scheme and targets.
+TEST_F(EventCameraTest, TheDebugFlagReachesTheOverlayAndItsReadOutShowsTheCamerasState)
+{
+    UICamera* cam = EventCamera("eye");
+    cam->acceptTouch = false;
+    cam->acceptMouse = false;
+    cam->debugOverlay = true;
+    cam->ProcessFrameInput();
+    EXPECT_TRUE(UIDebugOverlay::get_ShowEvents());
+    GameObject* a = MakeObject("a");
+    UICamera::hoverTarget = a;
+    UICamera::SetControlScheme(UICamera::Controller);
+    const UIDebugOverlay::EventSource& source = UIDebugOverlay::Events();
+    ASSERT_NE(source.hoveredObject, nullptr);
+    EXPECT_EQ(source.hoveredObject(), a);
+    EXPECT_EQ(ro2ded::ToUtf8(source.controlSchemeName()), "Controller");
+    EXPECT_EQ(source.countActiveInputs(), UICamera::CountInputSources());
+    cam->debugOverlay = false;
+    cam->ProcessFrameInput();
+    EXPECT_FALSE(UIDebugOverlay::get_ShowEvents());
+    UICamera::hoverTarget = nullptr;
 }
 
 // The mouse read from the engine's input: hover, then a press and release
