@@ -10,21 +10,32 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsSerialize.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/tests/PhysicsFileAccess.h"
+#include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "Runtime/serialize/BinaryWriteTransfer.h"
+#include "Runtime/serialize/MemoryCacheWriter.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/SettableTimeManager.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace character_controller_tests
 {
@@ -367,5 +378,191 @@ TEST_F(CharacterControllerTest, InternalCallsReachTheComponent)
     managed->set_enableOverlapRecovery(false);
     EXPECT_FALSE(GetControllerManager()->getOverlapRecoveryModule());
     EXPECT_FALSE(managed->get_enableOverlapRecovery());
+}
+
+// The walk from a scene the writer stored and the persistent manager loaded:
+// the controller, its script and the boxes come up through their transfers
+// and the load-time wake-up.
+class CharacterControllerSceneTest : public CharacterControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterControllerTest::SetUp();
+        CreatePathNamePersistentManager();
+    }
+    void TearDown() override
+    {
+        std::vector<InstanceID> ids;
+        for (Object* object : loaded)
+            if (object != nullptr)
+                ids.push_back(object->GetInstanceID());
+        for (InstanceID id : ids)
+            if (Object* object = GetInstanceIDMap()->FindObject(id); object != nullptr && object->Is<GameObject>())
+                DestroyGameObjectHierarchy(*static_cast<GameObject*>(object));
+        for (InstanceID id : ids)
+            if (Object* object = GetInstanceIDMap()->FindObject(id))
+                Object::Delete(object);
+        CleanupPersistentManager();
+        CharacterControllerTest::TearDown();
+    }
+
+    // Floor, a 0.3 step and a wall; the player with the hit script and a
+    // controller of radius 0.5 and step offset 0.3.
+    void WriteScene(const std::string& path)
+    {
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init("ControllerHitScript", "", "Assembly-CSharp.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        GameObjectFactory written;
+        std::vector<std::pair<SInt64, Object*>> stored = {{1, script}};
+        const struct
+        {
+            const char* name;
+            Vector3f position, size;
+        } boxes[] = {{"floor", {0, -0.5f, 0}, {40, 1, 40}},
+                     {"step", {0, 0.15f, 3}, {6, 0.3f, 2}},
+                     {"wall", {0, 2, 8.25f}, {40, 4, 0.5f}}};
+        SInt64 local = 10;
+        std::vector<GameObject*> made;
+        for (const auto& b : boxes)
+        {
+            GameObject* go = written.Make(b.name, false);
+            go->GetTransform()->SetPosition(b.position);
+            BoxCollider* box = CreateObject<BoxCollider>();
+            box->Reset();
+            go->AddComponentNoAwake(box);
+            box->SetSize(b.size);
+            stored.push_back({local, go});
+            stored.push_back({local + 1, go->GetTransform()});
+            stored.push_back({local + 2, box});
+            local += 10;
+            made.push_back(go);
+        }
+        GameObject* player = written.Make("player", false);
+        player->GetTransform()->SetPosition(Vector3f(0, 1.5f, 0));
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        player->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        CharacterController* controller = CreateObject<CharacterController>();
+        controller->Reset();
+        controller->SetRadius(0.5f);
+        player->AddComponentNoAwake(controller);
+        stored.push_back({100, player});
+        stored.push_back({101, player->GetTransform()});
+        stored.push_back({102, behaviour});
+        stored.push_back({103, controller});
+        for (GameObject* go : made)
+            go->SetActive(true);
+        player->SetActive(true);
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
+        written.DeleteAll();
+        Object::Delete(script);
+    }
+
+    std::vector<Object*> loaded;
+};
+
+TEST_F(CharacterControllerSceneTest, ALoadedControllerWalksClimbsTheStepAndSlidesAlongTheWall)
+{
+    LogCapture log;
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    WriteScene(path);
+    const SInt64 locals[] = {1, 10, 11, 12, 20, 21, 22, 30, 31, 32, 100, 101, 102, 103};
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 14);
+    ASSERT_EQ(14u, loaded.size());
+    for (Object* object : loaded)
+        ASSERT_NE(nullptr, object);
+    ASSERT_TRUE(loaded[13]->Is<CharacterController>());
+    CharacterController* controller = static_cast<CharacterController*>(loaded[13]);
+    ASSERT_NE(nullptr, controller->GetKitController());
+    EXPECT_EQ(0.5f, controller->GetRadius());
+    EXPECT_EQ(0.3f, controller->GetStepOffset());
+    const Collider* floor = static_cast<Collider*>(loaded[3]);
+    const Collider* step = static_cast<Collider*>(loaded[6]);
+    const Collider* wall = static_cast<Collider*>(loaded[9]);
+
+    EXPECT_EQ(physx::PxControllerCollisionFlag::eCOLLISION_DOWN, controller->Move(Vector3f(0, -2, 0)));
+    for (int i = 0; i < 30; ++i)
+        controller->Move(Vector3f(0, -0.05f, 0.1f));
+    EXPECT_NEAR(1.3f, Position(*controller).y, 0.1f);
+    int flags = 0;
+    for (int i = 0; i < 60; ++i)
+        flags = controller->Move(Vector3f(0.1f, -0.05f, 0.1f));
+    EXPECT_GT(Position(*controller).x, 5.0f);
+    EXPECT_LE(Position(*controller).z, 7.51f);
+    EXPECT_EQ(physx::PxControllerCollisionFlag::eCOLLISION_SIDES | physx::PxControllerCollisionFlag::eCOLLISION_DOWN,
+              flags);
+    EXPECT_GE(HitsOn(*floor), 1u);
+    EXPECT_GE(HitsOn(*step), 1u);
+    EXPECT_GE(HitsOn(*wall), 1u);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+}
+
+// A controller as an old build stored it: version 1, whose slope limit may
+// be steeper than the later default.
+struct StoredControllerV1
+{
+    static const char* GetTypeString() { return "CharacterController"; }
+    PPtr<GameObject> m_GameObject;
+    PPtr<PhysicMaterial> m_Material;
+    bool m_IsTrigger = false;
+    bool m_Enabled = true;
+    float m_Height = 1.5f;
+    float m_Radius = 0.4f;
+    float m_SlopeLimit = 60.0f;
+    float m_StepOffset = 0.2f;
+    float m_SkinWidth = 0.05f;
+    float m_MinMoveDistance = 0.0f;
+    Vector3f m_Center{0, 0.5f, 0};
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        TRANSFER(m_GameObject);
+        TRANSFER(m_Material);
+        TRANSFER(m_IsTrigger);
+        TRANSFER(m_Enabled);
+        transfer.Align();
+        TRANSFER(m_Height);
+        TRANSFER(m_Radius);
+        TRANSFER(m_SlopeLimit);
+        TRANSFER(m_StepOffset);
+        TRANSFER(m_SkinWidth);
+        TRANSFER(m_MinMoveDistance);
+        transfer.Transfer(AsStored(m_Center), "m_Center");
+    }
+};
+
+TEST_F(CharacterControllerTest, AVersionOneControllerLoadsWithItsSlopeLimitAtMost45)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/controllers";
+    for (float slope : {60.0f, 30.0f})
+    {
+        StoredControllerV1 stored;
+        stored.m_SlopeLimit = slope;
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(stored, tree, 0);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer writer;
+        writer.GetWriter().Init(sink);
+        writer.TransferRoot(stored);
+        writer.GetWriter().CompleteWriting();
+        ASSERT_TRUE(physics_file::WriteObjectsFile(path, {},
+                                                   {{7, 143, std::vector<UInt8>(bytes.begin(), bytes.end()), &tree}}));
+        physics_file::FileReader file;
+        ASSERT_EQ(0, file.Open(path));
+        CharacterController* controller = CreateObject<CharacterController>();
+        file.Read(7, *controller);
+        EXPECT_EQ(slope > 45 ? 45.0f : slope, controller->GetSlopeLimit());
+        EXPECT_EQ(1.5f, controller->GetHeight());
+        EXPECT_EQ(0.4f, controller->GetRadius());
+        EXPECT_EQ(0.2f, controller->GetStepOffset());
+        EXPECT_EQ(0.05f, controller->GetSkinWidth());
+        EXPECT_EQ(Vector3f(0, 0.5f, 0), controller->GetCenter());
+        Object::Delete(controller);
+    }
 }
 } // namespace character_controller_tests
