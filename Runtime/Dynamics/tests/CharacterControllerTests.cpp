@@ -29,8 +29,10 @@
 #include "managed/engine/PhysicsComponents.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/SettableTimeManager.h"
@@ -378,6 +380,13 @@ TEST_F(CharacterControllerTest, InternalCallsReachTheComponent)
     managed->set_enableOverlapRecovery(false);
     EXPECT_FALSE(GetControllerManager()->getOverlapRecoveryModule());
     EXPECT_FALSE(managed->get_enableOverlapRecovery());
+
+    // A managed controller without its engine object raises.
+    auto* gone = ro2ded::New<DazazEngine::CharacterController>();
+    ExpectManagedRaise<System::NullReferenceException>([&] { gone->CharacterControllerMove({1, 0, 0}); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { gone->CharacterControllerSimpleMove({1, 0, 0}); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { gone->get_isGrounded(); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_radius(1); });
 }
 
 // The walk from a scene the writer stored and the persistent manager loaded:
