@@ -3,6 +3,7 @@
 // come from one member table each; only the calls that resolve references or
 // run a query are written out.
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
