@@ -97,6 +97,7 @@ RATIOS=(
     "managed Physics.Raycast / scene raycast|bench_dynamics|ManagedPhysicsRaycast|PhysicsQueryRaycast"
     "physics step, stack of 10 boxes / Bullet step|bench_dynamics|EngineStep/10|BulletStep/10"
     "physics step, pile of 200 boxes / Bullet step|bench_dynamics|EngineStep/200|BulletStep/200"
+    "controller move, floor with 100 boxes / one capsule sweep|bench_dynamics|ControllerMove|ControllerCapsuleSweep"
     "skeleton 100k global pose, xform / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalXform|BM_FlatMatrixMultiplyParentOrder"
     "skeleton 100k global pose, affine / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalAffine|BM_FlatMatrixMultiplyParentOrder"
     "clip 200 curves streamed, forward / plain curve loop|bench_animation|ClipStreamed/Forward|ClipPlainCurveLoop/Forward"

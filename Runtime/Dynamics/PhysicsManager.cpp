@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -270,6 +271,7 @@ void PhysicsManager::InitializeClass()
 
     CreatePhysicsKitObjects();
     CreateDynamicsScene(false, true);
+    CreateControllerManager();
 
     SetPlayerLoopHook(kPrepareStepsSlot, &PrepareStepsHook, kHookOwner);
     SetPlayerLoopHook(kSimulateSlot, &SimulateHook, kHookOwner);
@@ -297,6 +299,7 @@ void PhysicsManager::CleanupClass()
     if (GetPhysicsSDK() != nullptr)
     {
         ReleaseAllColliderShapes();
+        ReleaseControllerManager();
         ReleaseAllKitMaterials();
         if (physx::PxScene* scene = GetDynamicsScene())
             scene->setSimulationEventCallback(nullptr);
@@ -1087,6 +1090,7 @@ void PhysicsManager::ResetSceneAfterUnload()
     ReleaseDynamicsScene();
     CreateDynamicsScene(manager != nullptr && manager->m_EnableAdaptiveForce,
                         manager == nullptr || manager->m_EnablePCM);
+    RecreateControllerManager();
     if (manager != nullptr)
         if (physx::PxScene* created = GetDynamicsScene())
             created->setSimulationEventCallback(manager);

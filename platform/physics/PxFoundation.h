@@ -72,6 +72,20 @@ private:
     PxU32 m_ErrorMask = 0xFFFFFFFFu;
 };
 
+// Byte streams the cooking writes into and the mesh creation reads from.
+class PxOutputStream
+{
+public:
+    virtual ~PxOutputStream() {}
+    virtual PxU32 write(const void* src, PxU32 count) = 0;
+};
+class PxInputStream
+{
+public:
+    virtual ~PxInputStream() {}
+    virtual PxU32 read(void* dest, PxU32 count) = 0;
+};
+
 // Null when the version is not the one built or a foundation already exists.
 PxFoundation* PxCreateFoundation(PxU32 version, PxAllocatorCallback& allocator, PxErrorCallback& errorCallback);
 // The live foundation, or null.

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/object/Object.h"
 
@@ -26,4 +28,20 @@ inline std::vector<Object*> LoadAndWakeSceneObjects(const char* path, const SInt
     for (InstanceID id : ids)
         loaded.push_back(GetInstanceIDMap()->FindObject(id));
     return loaded;
+}
+
+// Deletes what LoadAndWakeSceneObjects loaded, game objects with their
+// hierarchies first; before the persistent manager that knows their file.
+inline void DeleteLoadedSceneObjects(const std::vector<Object*>& loaded)
+{
+    std::vector<InstanceID> ids;
+    for (Object* object : loaded)
+        if (object != nullptr)
+            ids.push_back(object->GetInstanceID());
+    for (InstanceID id : ids)
+        if (Object* object = GetInstanceIDMap()->FindObject(id); object != nullptr && object->Is<GameObject>())
+            DestroyGameObjectHierarchy(*static_cast<GameObject*>(object));
+    for (InstanceID id : ids)
+        if (Object* object = GetInstanceIDMap()->FindObject(id))
+            Object::Delete(object);
 }

@@ -3,7 +3,9 @@
 // come from one member table each; only the calls that resolve references or
 // run a query are written out.
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
@@ -78,6 +80,14 @@ bool InternalRaycast(ScriptingObjectPtr self, const Ray* ray, RaycastHit* hit, f
     RaycastHitToScripting(*hit);
     return true;
 }
+int32_t ControllerMove(ScriptingObjectPtr self, const Vector3f* motion)
+{
+    return GetNativeOrRaise<CharacterController>(self).Move(*motion);
+}
+bool ControllerSimpleMove(ScriptingObjectPtr self, const Vector3f* speed)
+{
+    return GetNativeOrRaise<CharacterController>(self).SimpleMove(*speed);
+}
 } // namespace ColliderBindings
 
 // Member tables: (native class, managed member, value type, getter, setter).
@@ -91,6 +101,16 @@ bool InternalRaycast(ScriptingObjectPtr self, const Ray* ray, RaycastHit* hit, f
     X(CapsuleCollider, height, float, GetHeight, SetHeight)                                                            \
     X(CapsuleCollider, direction, int32_t, GetDirection, SetDirection)
 #define CAPSULE_COLLIDER_REF_MEMBERS(X) X(CapsuleCollider, center, Vector3f, GetCenter, SetCenter)
+#define CONTROLLER_VALUE_MEMBERS(X)                                                                                    \
+    X(CharacterController, radius, float, GetRadius, SetRadius)                                                        \
+    X(CharacterController, height, float, GetHeight, SetHeight)                                                        \
+    X(CharacterController, slopeLimit, float, GetSlopeLimit, SetSlopeLimit)                                            \
+    X(CharacterController, stepOffset, float, GetStepOffset, SetStepOffset)                                            \
+    X(CharacterController, skinWidth, float, GetSkinWidth, SetSkinWidth)                                               \
+    X(CharacterController, minMoveDistance, float, GetMinMoveDistance, SetMinMoveDistance)                             \
+    X(CharacterController, detectCollisions, bool, GetDetectCollisions, SetDetectCollisions)                           \
+    X(CharacterController, enableOverlapRecovery, bool, GetEnableOverlapRecovery, SetEnableOverlapRecovery)
+#define CONTROLLER_REF_MEMBERS(X) X(CharacterController, center, Vector3f, GetCenter, SetCenter)
 
 #define VALUE_MEMBER_CALLS(Native, member, Type, Getter, Setter)                                                       \
     {"DazazEngine." #Native "::get_" #member, &ColliderBindings::GetValue<Native, Type, &Native::Getter>},             \
@@ -118,6 +138,18 @@ const ScriptingInternalCall kCapsuleColliderCalls[] = {CAPSULE_COLLIDER_REF_MEMB
                                                            CAPSULE_COLLIDER_VALUE_MEMBERS(VALUE_MEMBER_CALLS)};
 const InternalCallGroup kCapsuleColliderGroup("DazazEngine.CapsuleCollider", kCapsuleColliderCalls);
 
+const ScriptingInternalCall kCharacterControllerCalls[] = {
+    {"DazazEngine.CharacterController::INTERNAL_CALL_Move", &ColliderBindings::ControllerMove},
+    {"DazazEngine.CharacterController::INTERNAL_CALL_SimpleMove", &ColliderBindings::ControllerSimpleMove},
+    {"DazazEngine.CharacterController::get_isGrounded",
+     &ColliderBindings::GetValue<CharacterController, bool, &CharacterController::IsGrounded>},
+    {"DazazEngine.CharacterController::get_collisionFlags",
+     &ColliderBindings::GetValue<CharacterController, int32_t, &CharacterController::GetCollisionFlags>},
+    {"DazazEngine.CharacterController::INTERNAL_get_velocity",
+     &ColliderBindings::GetByRef<CharacterController, Vector3f, &CharacterController::GetVelocity>},
+    CONTROLLER_REF_MEMBERS(REF_MEMBER_CALLS) CONTROLLER_VALUE_MEMBERS(VALUE_MEMBER_CALLS)};
+const InternalCallGroup kCharacterControllerGroup("DazazEngine.CharacterController", kCharacterControllerCalls);
+
 #undef VALUE_MEMBER_CALLS
 #undef REF_MEMBER_CALLS
 #undef COLLIDER_VALUE_MEMBERS
@@ -125,3 +157,5 @@ const InternalCallGroup kCapsuleColliderGroup("DazazEngine.CapsuleCollider", kCa
 #undef SPHERE_COLLIDER_REF_MEMBERS
 #undef CAPSULE_COLLIDER_VALUE_MEMBERS
 #undef CAPSULE_COLLIDER_REF_MEMBERS
+#undef CONTROLLER_VALUE_MEMBERS
+#undef CONTROLLER_REF_MEMBERS

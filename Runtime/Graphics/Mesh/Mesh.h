@@ -198,6 +198,8 @@ public:
     void SetColors(const ColorRGBA* colors, UInt32 count);
     void GetColors32(MeshColor32* out) const;
     bool CanAccess() const { return m_IsReadable; }
+    // The object this mesh was made for (an instantiated copy), or 0.
+    InstanceID GetOwner() const { return m_Owner; }
 
     // Indices and sub-meshes.
     void GetTriangles(dynamic_array<UInt32>& out) const;

@@ -237,16 +237,7 @@ protected:
     void TearDown() override
     {
         // Loaded objects go before the manager that knows their file.
-        std::vector<InstanceID> ids;
-        for (Object* object : loaded)
-            if (object != nullptr)
-                ids.push_back(object->GetInstanceID());
-        for (InstanceID id : ids)
-            if (Object* object = GetInstanceIDMap()->FindObject(id); object != nullptr && object->Is<GameObject>())
-                DestroyGameObjectHierarchy(*static_cast<GameObject*>(object));
-        for (InstanceID id : ids)
-            if (Object* object = GetInstanceIDMap()->FindObject(id))
-                Object::Delete(object);
+        DeleteLoadedSceneObjects(loaded);
         CleanupPersistentManager();
         Collision2DScriptTest::TearDown();
     }

@@ -1,0 +1,212 @@
+#include "Runtime/Dynamics/CollisionMeshData.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/object/PPtr.h"
+
+namespace CollisionMeshDataDetail
+{
+const char* const kTopologyNames[] = {"Triangles", "TriangleStrip", "Quads", "Lines", "LineStrip", "Points"};
+
+const char* TopologyName(SInt32 topology)
+{
+    return topology >= 0 && topology <= 5 ? kTopologyNames[topology] : "Unknown type";
+}
+
+// The message, a blank and the mesh's context, with the mesh as context.
+void MeshError(const Mesh& mesh, const char* text)
+{
+    const core::string message = core::string(text) + " " + GetMeshErrorContextText(mesh);
+    ErrorString(message.c_str(), mesh.GetInstanceID());
+}
+
+// The triangles of a strip, every second one turned back to keep the
+// winding; triangles with a repeated index are dropped.
+void AppendStrip(const UInt16* strip, UInt32 count, dynamic_array<UInt16>& indices)
+{
+    for (UInt32 i = 0; i + 2 < count; ++i)
+    {
+        UInt16 a = strip[i], b = strip[i + 1];
+        const UInt16 c = strip[i + 2];
+        if (a == b || b == c || a == c)
+            continue;
+        if (i & 1)
+            std::swap(a, b);
+        indices.push_back(a);
+        indices.push_back(b);
+        indices.push_back(c);
+    }
+}
+
+struct PositionKey
+{
+    UInt32 bits[3];
+    bool operator==(const PositionKey& o) const
+    {
+        return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
+    }
+};
+struct PositionHash
+{
+    size_t operator()(const PositionKey& k) const
+    {
+        return (static_cast<size_t>(k.bits[0]) * 73856093u) ^ (static_cast<size_t>(k.bits[1]) * 19349663u) ^
+               (static_cast<size_t>(k.bits[2]) * 83492791u);
+    }
+};
+} // namespace CollisionMeshDataDetail
+
+MemoryStream::MemoryStream(UInt8* buffer, UInt32 capacity, MemoryLabel label)
+    : m_OwnsBuffer(buffer == nullptr), m_Label(label), m_ReadPosition(0), m_WrittenSize(0), m_Capacity(capacity),
+      m_Buffer(buffer)
+{
+    if (m_Buffer == nullptr)
+        m_Buffer = static_cast<UInt8*>(AllocateWithLabelNoOptions(capacity > 0 ? capacity : 1, label, 16));
+}
+
+MemoryStream::~MemoryStream()
+{
+    if (m_OwnsBuffer)
+        FreeWithLabel(m_Buffer, m_Label);
+}
+
+physx::PxU32 MemoryStream::write(const void* data, physx::PxU32 count)
+{
+    if (static_cast<uint64_t>(m_WrittenSize) + count >= m_Capacity)
+    {
+        const UInt32 growth = count > 4096 ? count * 2 : 4096;
+        UInt8* grown = static_cast<UInt8*>(AllocateWithLabelNoOptions(m_Capacity + growth, m_Label, 16));
+        if (m_WrittenSize > 0)
+            std::memcpy(grown, m_Buffer, m_WrittenSize);
+        if (m_OwnsBuffer)
+            FreeWithLabel(m_Buffer, m_Label);
+        m_Buffer = grown;
+        m_OwnsBuffer = true;
+        m_Capacity += growth;
+    }
+    if (count > 0)
+        std::memcpy(m_Buffer + m_WrittenSize, data, count);
+    m_WrittenSize += count;
+    return count;
+}
+
+physx::PxU32 MemoryStream::read(void* destination, physx::PxU32 count)
+{
+    const UInt32 left = m_WrittenSize - m_ReadPosition;
+    const UInt32 n = count < left ? count : left;
+    if (n > 0)
+        std::memcpy(destination, m_Buffer + m_ReadPosition, n);
+    m_ReadPosition += n;
+    return n;
+}
+
+core::string GetMeshErrorContextText(const Mesh& mesh)
+{
+    PPtr<Object> owner;
+    owner.SetInstanceID(mesh.GetOwner());
+    core::string text = GetSceneHierarchyPathText(owner.Get());
+    text += ", Mesh asset path \"\" Mesh name \"";
+    text += mesh.GetName();
+    text += "\"";
+    return text;
+}
+
+void WeldVertexPositions(dynamic_array<Vector3f>& positions, dynamic_array<UInt16>& indices,
+                         dynamic_array<UInt32>& remap)
+{
+    using namespace CollisionMeshDataDetail;
+    std::unordered_map<PositionKey, UInt32, PositionHash> seen;
+    seen.reserve(positions.size());
+    remap.resize_uninitialized(positions.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        PositionKey key;
+        std::memcpy(key.bits, &positions[i], sizeof(key.bits));
+        auto found = seen.emplace(key, static_cast<UInt32>(kept));
+        if (found.second)
+            positions[kept++] = positions[i];
+        remap[i] = found.first->second;
+    }
+    positions.resize_uninitialized(kept);
+    for (UInt16& index : indices)
+        index = static_cast<UInt16>(remap[index]);
+}
+
+bool ExtractCollisionMeshData(const Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<UInt16>& indices,
+                              dynamic_array<UInt32>& remap)
+{
+    using namespace CollisionMeshDataDetail;
+    const UInt32 vertexCount = mesh.GetVertexCount();
+    if (vertexCount == 0)
+        return false;
+    if (!mesh.CanAccess())
+    {
+        MeshError(mesh, "CollisionMeshData couldn't be created because the mesh has been marked as non-accessible.");
+        return false;
+    }
+    char text[512];
+    positions.resize_uninitialized(vertexCount);
+    mesh.GetVertices(positions.data());
+    for (UInt32 i = 0; i < vertexCount; ++i)
+    {
+        const Vector3f& p = positions[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        {
+            std::snprintf(text, sizeof(text),
+                          "Failed extracting collision mesh because vertex at index %i contains a non-finite value "
+                          "(%f, %f, %f).",
+                          static_cast<int>(i), p.x, p.y, p.z);
+            MeshError(mesh, text);
+            return false;
+        }
+    }
+    indices.clear();
+    for (UInt32 s = 0; s < mesh.GetSubMeshCount(); ++s)
+    {
+        const SubMesh& subMesh = mesh.GetSubMesh(s);
+        const UInt16* source = subMesh.indexCount > 0 ? mesh.GetSubMeshIndices(s) : nullptr;
+        if (source == nullptr)
+        {
+            std::snprintf(text, sizeof(text), "Failed getting triangles. Submesh %u has no indices.", s);
+            MeshError(mesh, text);
+            return false;
+        }
+        // Stored indices are checked before they index the remap table.
+        for (UInt32 i = 0; i < subMesh.indexCount; ++i)
+            if (source[i] >= vertexCount)
+            {
+                std::snprintf(text, sizeof(text),
+                              "Failed extracting collision mesh because submesh %u has index %u, outside its %u "
+                              "vertices.",
+                              s, static_cast<unsigned>(source[i]), vertexCount);
+                MeshError(mesh, text);
+                return false;
+            }
+        if (subMesh.topology == kPrimitiveTriangles)
+            indices.insert(indices.end(), source, source + subMesh.indexCount - subMesh.indexCount % 3);
+        else if (subMesh.topology == kPrimitiveTriangleStrip)
+            AppendStrip(source, subMesh.indexCount, indices);
+        else
+        {
+            std::snprintf(text, sizeof(text),
+                          "Failed to extract collision data: Submesh %u uses unsupported primitive type \"%s\". "
+                          "Please use either \"%s\" or \"%s\".%s",
+                          s, TopologyName(subMesh.topology), "TriangleStrip", "Triangles",
+                          subMesh.topology == kPrimitiveQuads
+                              ? " Please make sure you have unchecked \"Keep Quads\" on your model's Import Settings."
+                              : "");
+            MeshError(mesh, text);
+            return false;
+        }
+    }
+    WeldVertexPositions(positions, indices, remap);
+    return true;
+}
