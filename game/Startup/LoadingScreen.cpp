@@ -81,8 +81,8 @@ LoadingScreen* LoadingScreen::Show(System::String* buildText)
 {
     if (loading_screen::Live(s_Instance))
         return s_Instance;
-    auto* prefab = ro2ded::As<DazazEngine::GameObject>(DazazEngine::Resources::Load(
-        System::String::New(kPrefabPath), System::Type::Of<DazazEngine::GameObject>()));
+    auto* prefab = ro2ded::As<DazazEngine::GameObject>(
+        DazazEngine::Resources::Load(System::String::New(kPrefabPath), System::Type::Of<DazazEngine::GameObject>()));
     if (!loading_screen::Live(prefab))
         ro2ded::RaiseInvalidOperationException("The loading screen prefab is missing.");
     DazazEngine::GameObject* copy = UITools::InstantiateChild(loading_screen::UIRootObject(), prefab);
@@ -116,8 +116,8 @@ void LoadingScreen::Initialise(System::String* buildText)
     }
     LoadingScreen* self = this;
     TimerManager::get_Instance()->AddTimer(System::String::New(kAnchorTimer), nullptr,
-                                           TimerCompleteCallback::FromLambda([self]() { self->ClearAnchors(); }),
-                                           false, 0.01f, 0.1f);
+                                           TimerCompleteCallback::FromLambda([self]() { self->ClearAnchors(); }), false,
+                                           0.01f, 0.1f);
 }
 
 void LoadingScreen::FitPictureToScreen(UITexture* picture, int32_t width, int32_t height)

@@ -48,13 +48,11 @@ TEST_F(LoadingScreenTest, ShowCopiesThePrefabUnderTheUIRootOnce)
     LoadingScreenView* view = screen->view;
     ASSERT_NE(view, nullptr);
     // Every part is the clone's own, not the prefab's.
-    for (DazazEngine::Component* part : {static_cast<DazazEngine::Component*>(view->frame),
-                                         static_cast<DazazEngine::Component*>(view->statusLabel),
-                                         static_cast<DazazEngine::Component*>(view->panelA),
-                                         static_cast<DazazEngine::Component*>(view->picture1),
-                                         static_cast<DazazEngine::Component*>(view->picture2),
-                                         static_cast<DazazEngine::Component*>(view->panelB),
-                                         static_cast<DazazEngine::Component*>(view->buildLabel)})
+    for (DazazEngine::Component* part :
+         {static_cast<DazazEngine::Component*>(view->frame), static_cast<DazazEngine::Component*>(view->statusLabel),
+          static_cast<DazazEngine::Component*>(view->panelA), static_cast<DazazEngine::Component*>(view->picture1),
+          static_cast<DazazEngine::Component*>(view->picture2), static_cast<DazazEngine::Component*>(view->panelB),
+          static_cast<DazazEngine::Component*>(view->buildLabel)})
     {
         ASSERT_NE(part, nullptr);
         EXPECT_TRUE(Under(part->get_transform(), screen->get_transform()));
