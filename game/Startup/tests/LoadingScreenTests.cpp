@@ -155,6 +155,12 @@ TEST_F(LoadingScreenTest, AttachMovesThePanelUnderTheParentAtItsOrigin)
     DazazEngine::Vector3 local = screen->get_transform()->TransformGetLocalPosition();
     EXPECT_EQ(local.x, 0.0f);
     EXPECT_EQ(local.y, 0.0f);
+
+    // A hidden screen is attached nowhere.
+    LoadingScreen::Hide();
+    auto* later = ro2ded::New<DazazEngine::GameObject>(S("Later UI"));
+    LoadingScreen::Attach(later);
+    EXPECT_EQ(later->get_transform()->get_childCount(), 0);
 }
 
 TEST_F(LoadingScreenTest, OnlyTheWideLandscapeScreenWidensTheBackground)
