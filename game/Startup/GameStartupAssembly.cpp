@@ -11,7 +11,7 @@ void DefineGameStartupClasses()
 {
     ro2ded::DefineClasses<RequestSuccessCallback, HostResolvedCallback, AssetLoadRequest, AssetRequestManager>();
     ro2ded::DefineClasses<VersionOkCallback, VersionTextCallback, ServerList, VersionFileManager>();
-    ro2ded::DefineClasses<LoadingScreen, ClientBuild, StoreRedirect, GameRootBehaviour, GameBootstrap>();
+    ro2ded::DefineClasses<LoadingScreenView, LoadingScreen, ClientBuild, StoreRedirect, GameRootBehaviour, GameBootstrap>();
 }
 
 void RegisterGameStartupClasses(void*)

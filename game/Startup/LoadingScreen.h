@@ -1,6 +1,9 @@
 #pragma once
 
-#include "platform/ro2ded/System/Object.h"
+#include <cstdint>
+
+#include "managed/engine/Component.h"
+#include "platform/ro2ded/System/Array.h"
 
 namespace DazazEngine
 {
@@ -10,23 +13,68 @@ namespace System
 {
 struct String;
 }
+struct UIWidget;
+struct UILabel;
+struct UITexture;
 
-// The start-up's loading screen: the build text and one status line that
-// starts hidden. One screen at a time; the scripts take it over through the
-// bootstrap. The state is kept here; the picture, label and panel widgets of
-// its prefab join when the toolkit's label and texture widgets exist.
-struct LoadingScreen : System::Object
+// The references to the loading screen prefab's parts, each found on the
+// child at a fixed path under the view's transform.
+struct LoadingScreenView : DazazEngine::MonoBehaviour
 {
-    static inline bool s_Shown = false;
-    static inline System::String* s_BuildText = nullptr;
-    static inline System::String* s_StatusText = nullptr;
-    static inline bool s_StatusVisible = false;
-    static inline DazazEngine::GameObject* s_Parent = nullptr;
+    static constexpr const char* kFramePath = "Frame";
+    static constexpr const char* kStatusPath = "Frame/Status";
+    static constexpr const char* kPanelAPath = "PanelA";
+    static constexpr const char* kPicture1Path = "PanelA/Picture";
+    static constexpr const char* kPicture2Path = "Background";
+    static constexpr const char* kPanelBPath = "PanelB";
+    static constexpr const char* kBuildPath = "PanelB/Build";
 
-    static void Show(System::String* buildText);
+    UIWidget* frame = nullptr;
+    UILabel* statusLabel = nullptr;
+    UIWidget* panelA = nullptr;
+    UITexture* picture1 = nullptr;
+    UITexture* picture2 = nullptr;
+    UIWidget* panelB = nullptr;
+    UILabel* buildLabel = nullptr;
+
+    void Bind();
+
+    static void DefineClass(ro2ded::ClassBuilder<LoadingScreenView>& c);
+};
+
+// The start-up's loading screen: a background picture chosen at random, the
+// build text and one status line that starts hidden. One screen at a time,
+// under the UI root; the scripts take it over through the bootstrap.
+struct LoadingScreen : DazazEngine::MonoBehaviour
+{
+    static constexpr const char* kPrefabPath = "UI/LoadingScreen";
+    static constexpr const char* kPictureFormat = "Textures/{0}.jpg";
+    static constexpr const char* kAnchorTimer = "LoadingScreenAnchors";
+    // The landscape screen of one phone model, whose background widens.
+    static constexpr int32_t kWideScreenWidth = 2436;
+    static constexpr int32_t kWideScreenHeight = 1125;
+
+    LoadingScreenView* view = nullptr;
+    System::ArrayOf<System::String*>* pictureNames = nullptr;
+
+    static inline LoadingScreen* s_Instance = nullptr;
+
+    LoadingScreen();
+
+    static LoadingScreen* Show(System::String* buildText);
     static void Hide();
     static void SetText(System::String* text);
     static void Attach(DazazEngine::GameObject* parent);
+    static void ReleaseTexture(UITexture* widget);
+    // The background's aspect value on a screen of the given size.
+    static void FitPictureToScreen(UITexture* picture, int32_t width, int32_t height);
+
+    void SetStatusText(System::String* text);
+    void OnDestroy();
 
     static void DefineClass(ro2ded::ClassBuilder<LoadingScreen>& c);
+
+private:
+    void Initialise(System::String* buildText);
+    void ClearAnchors();
 };

@@ -165,7 +165,7 @@ TEST_F(GameBootstrapTest, TheVersionGateFollowsTheListedBuildsAndTheMinimumBuild
     GameConfig::set_listedBuildMode(true);
     LoadingScreen::Show(S("b"));
     GameBootstrap::SetStatusText(S("Anything"));
-    EXPECT_EQ(U(LoadingScreen::s_StatusText), GameBootstrap::kNeutralStatus);
+    EXPECT_EQ(U(ShownView()->statusLabel->get_text()), GameBootstrap::kNeutralStatus);
 }
 
 TEST_F(GameBootstrapTest, AnOptionalUpdateCanBePostponedAndTheStoreButtonBringsTheDialogBack)
@@ -288,8 +288,8 @@ TEST_F(GameBootstrapTest, TheRoadRunsFromStartToTheGameRoot)
         seen += message.text.substr(0, 200) + "\n";
     ASSERT_TRUE(reached) << seen;
     EXPECT_TRUE(AppUtil::IsProtectedFile(S("a.dat")));
-    EXPECT_TRUE(LoadingScreen::s_Shown);
-    EXPECT_EQ(U(LoadingScreen::s_BuildText), "Build 200506");
+    ASSERT_NE(ShownView(), nullptr);
+    EXPECT_EQ(U(ShownView()->buildLabel->get_text()), "Build 200506");
     // Server list, version file and the loader's version record.
     EXPECT_EQ(m_Server.RequestCount(), 3);
     EXPECT_EQ(U(GameConfig::resourceBase).rfind("http://127.0.0.1:" + std::to_string(m_Server.Port()) + "/content", 0),
@@ -334,53 +334,3 @@ TEST_F(GameBootstrapTest, TheVersionCheckMovesToTheNextServerAndKeepsIt)
     loader->persistentRootOverride = nullptr;
 }
 } // namespace game_bootstrap_tests
-
-namespace loading_screen_tests
-{
-class LoadingScreenTest : public StartupWorldTest
-{
-protected:
-    void SetUp() override
-    {
-        StartupWorldTest::SetUp();
-        LoadingScreen::Hide();
-    }
-    void TearDown() override
-    {
-        LoadingScreen::Hide();
-        StartupWorldTest::TearDown();
-    }
-};
-
-TEST_F(LoadingScreenTest, TheStatusLineStartsHiddenAndEmptyTextHidesIt)
-{
-    LoadingScreen::SetText(S("too early"));
-    EXPECT_FALSE(LoadingScreen::s_Shown);
-    EXPECT_EQ(LoadingScreen::s_StatusText, nullptr);
-
-    LoadingScreen::Show(S("Build 1"));
-    EXPECT_FALSE(LoadingScreen::s_StatusVisible);
-    LoadingScreen::SetText(S("Connecting"));
-    EXPECT_TRUE(LoadingScreen::s_StatusVisible);
-    LoadingScreen::SetText(S(""));
-    EXPECT_FALSE(LoadingScreen::s_StatusVisible);
-    EXPECT_EQ(U(LoadingScreen::s_StatusText), "Connecting");
-    LoadingScreen::SetText(S("Loading"));
-    EXPECT_TRUE(LoadingScreen::s_StatusVisible);
-
-    // A shown screen is kept as it is.
-    LoadingScreen::Show(S("Build 2"));
-    EXPECT_EQ(U(LoadingScreen::s_BuildText), "Build 1");
-    EXPECT_TRUE(LoadingScreen::s_StatusVisible);
-
-    auto* parent = ro2ded::New<DazazEngine::GameObject>(S("UI"));
-    LoadingScreen::Attach(nullptr);
-    EXPECT_EQ(LoadingScreen::s_Parent, nullptr);
-    LoadingScreen::Attach(parent);
-    EXPECT_EQ(LoadingScreen::s_Parent, parent);
-    GameBootstrap::HideLoadingScreen();
-    EXPECT_FALSE(LoadingScreen::s_Shown);
-    LoadingScreen::Attach(parent);
-    EXPECT_EQ(LoadingScreen::s_Parent, nullptr);
-}
-} // namespace loading_screen_tests

@@ -2,19 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "game/Platform/GameConfig.h"
 #include "game/Startup/AssetRequestManager.h"
+#include "game/Startup/LoadingScreen.h"
 #include "game/Startup/VersionFileManager.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Resources.h"
+#include "managed/engine/Transform.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Type.h"
+#include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UITexture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
@@ -40,6 +48,10 @@ protected:
         GameConfig::resourceFolder = S("res");
         GameConfig::defaultResourceBase = S(m_Server.Url("/default"));
         GameConfig::resourceBase = GameConfig::defaultResourceBase;
+        m_Resources = CreateObject<ResourceManager>();
+        SetManagerPtrInContext(kResourceManager, m_Resources);
+        m_LoadingPrefab = MakeLoadingScreenPrefab();
+        StoreResource(m_Resources, LoadingScreen::kPrefabPath, m_LoadingPrefab);
     }
     void TearDown() override
     {
@@ -52,8 +64,54 @@ protected:
             for (DazazEngine::Object* go : *all)
                 if (DazazEngine::Object::ObjectToBool(go))
                     DazazEngine::Object::DestroyImmediate(go, false);
+        LoadingScreen::s_Instance = nullptr;
+        SetManagerPtrInContext(kResourceManager, nullptr);
+        ::Object::Delete(m_Resources);
         m_World.Stop();
         m_Server.Stop();
+    }
+
+    // The table keeps its paths in lower case, as the build writes them.
+    static void StoreResource(ResourceManager* table, const std::string& path, DazazEngine::GameObject* go)
+    {
+        std::string key = path;
+        for (char& ch : key)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        table->AddResource(core::string(key.c_str()), PPtr<::Object>(static_cast<::Object*>(go->GetCachedPtr())));
+    }
+    static DazazEngine::GameObject* Child(const char* name, DazazEngine::GameObject* parent)
+    {
+        auto* go = ro2ded::New<DazazEngine::GameObject>(S(name));
+        go->get_transform()->TransformSetParent(parent->get_transform());
+        return go;
+    }
+    template <typename T> static T* Add(DazazEngine::GameObject* go)
+    {
+        return ro2ded::As<T>(go->GameObjectAddComponent(System::Type::Of<T>()));
+    }
+    // The loading screen prefab: a panel root with the view, the screen and
+    // the widgets at the view's paths.
+    static DazazEngine::GameObject* MakeLoadingScreenPrefab()
+    {
+        auto* root = ro2ded::New<DazazEngine::GameObject>(S("LoadingScreenPrefab"));
+        Add<UIPanel>(root);
+        Add<LoadingScreenView>(root);
+        Add<LoadingScreen>(root);
+        DazazEngine::GameObject* frame = Child("Frame", root);
+        DazazEngine::GameObject* panelA = Child("PanelA", root);
+        DazazEngine::GameObject* panelB = Child("PanelB", root);
+        Add<UIWidget>(frame);
+        Add<UIWidget>(panelA);
+        Add<UIWidget>(panelB);
+        Add<UILabel>(Child("Status", frame));
+        Add<UITexture>(Child("Picture", panelA));
+        Add<UITexture>(Child("Background", root));
+        Add<UILabel>(Child("Build", panelB));
+        return root;
+    }
+    static LoadingScreenView* ShownView()
+    {
+        return LoadingScreen::s_Instance != nullptr ? LoadingScreen::s_Instance->view : nullptr;
     }
 
     static System::String* S(const std::string& text) { return System::String::New(text); }
@@ -74,6 +132,8 @@ protected:
     }
 
     ScriptWorld m_World;
+    ResourceManager* m_Resources = nullptr;
+    DazazEngine::GameObject* m_LoadingPrefab = nullptr;
     LoopbackHttpServer m_Server;
     TempFolder m_Folder{"startup"};
 };
