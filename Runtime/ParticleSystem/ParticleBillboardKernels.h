@@ -7,6 +7,9 @@
 #include "Runtime/math/Vector3f.h"
 #include "Runtime/math/Vector4f.h"
 
+struct ParticleSystemModules;
+struct ParticleKernelContext;
+
 // Bits of ParticleRenderJob::renderFlags.
 enum
 {
@@ -50,6 +53,16 @@ struct ParticleRenderJob
     int renderAlignment = kParticleAlignView;
     Vector3f pivot = Vector3f(0, 0, 0);
     float flipU = 0.0f, flipV = 0.0f;
+    int sortMode = 0;
+    float normalDirection = 1.0f;
+    // The store (one reference held for the job; null for the index job) and
+    // its module record.
+    ParticleBuffer* particles = nullptr;
+    const ParticleSystemModules* modules = nullptr;
+
+    // Job side, before the kernels: sorts, evaluates the render-time colours,
+    // sizes and sheet frames into the context and derives the frame values.
+    void PrepareFrame(ParticleKernelContext& context);
 };
 
 // An entry of a sort order: the particle drawn at this place.
@@ -67,7 +80,15 @@ struct ParticleKernelContext
     const float* sizes[3] = {nullptr, nullptr, nullptr};
     const float* sheetFrames = nullptr;
     const ParticleSortRecord* order = nullptr;
+    // The one allocation behind the arrays above.
+    void* storage = nullptr;
 };
+
+// The context's arrays for count particles (each for the count raised to a
+// multiple of 4): colours, one or three size arrays, sheet frames when asked,
+// sort records when asked; one temp-job allocation, freed by the release.
+void AllocateKernelContext(ParticleKernelContext& context, size_t count, bool sizes3D, bool sheetFrames, bool sorting);
+void ReleaseKernelContext(ParticleKernelContext& context);
 
 // The built-in vertex: position, normal, colour, one texture coordinate.
 struct ParticleVertex

@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/TriangleStripConversion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -88,6 +90,15 @@ void ParticleSystemRenderer::InitializeClass()
     GetRendererTransformUpdater().RegisterType(kRendererTypeParticleSystem, &ParticleSystemRenderer::UpdateBoundsJob,
                                                &CreateRendererUpdateJobData, &CreateRendererUpdateJobDataForOne,
                                                &DestroyRendererUpdateJobData);
+    RegisterPrepareRenderNodesCallbacks(kRendererTypeParticleSystem, &ParticleSystemRenderer::FlattenVisibleNodes,
+                                        &ParticleSystemRenderer::FlattenVisibleNodesJob, nullptr, nullptr);
+    GetVisibleRendererCallbacks(kRendererTypeParticleSystem).Register(&ParticleSystemRenderer::PrepareForCamera);
+}
+
+void ParticleSystemRenderer::CleanupClass()
+{
+    GetVisibleRendererCallbacks(kRendererTypeParticleSystem).Unregister(&ParticleSystemRenderer::PrepareForCamera);
+    UnregisterPrepareRenderNodesCallbacks(kRendererTypeParticleSystem);
 }
 
 void ParticleSystemRenderer::UpdateBoundsJob(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,
