@@ -149,7 +149,12 @@ void ParticleRenderJob::PrepareFrame(ParticleKernelContext& context)
         front = RotateByView(worldToView, UnitOrZero(Cross(rightAxis, upAxis)));
     const float angle = normalDirection * 1.5707964f;
     normalFront = RotateByView(viewToWorld, front * std::sin(angle));
-    normalCornerScale = std::cos(angle) * (renderMode == kParticleRenderBillboard ? 0.70710677f : 1.0f);
+    // The cosine of a quarter turn comes out as 4e-8 in float, not 0: flat
+    // normals then skip the corner part instead of adding nothing to them.
+    float corner = std::cos(angle);
+    if (std::fabs(corner) < 1e-6f)
+        corner = 0.0f;
+    normalCornerScale = corner * (renderMode == kParticleRenderBillboard ? 0.70710677f : 1.0f);
 }
 
 ParticleGeometryBatch AllocateParticleGeometryBatch(int count)
