@@ -7,6 +7,7 @@
 
 #include "Runtime/ParticleSystem/ParticleFastMath.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 
 namespace particle_billboard_detail
 {
@@ -26,12 +27,13 @@ Vector3f Column(const Matrix3x3f& m, int c)
 }
 
 // The alignment rotation with its rows scaled by the system's x, z and y.
-Matrix3x3f AlignmentRotation(const ParticleRenderJob& job)
+// Horizontal, vertical and stretched quads always take the view's.
+Matrix3x3f AlignmentRotation(const ParticleRenderJob& job, bool viewAlignment = false)
 {
     Matrix3x3f a = Matrix3x3f::identity;
-    if (job.renderAlignment == kParticleAlignLocal)
+    if (job.renderAlignment == kParticleAlignLocal && !viewAlignment)
         a = job.systemRotation;
-    else if (job.renderAlignment != kParticleAlignWorld)
+    else if (job.renderAlignment != kParticleAlignWorld || viewAlignment)
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 a.Get(r, c) = job.viewToWorld.Get(r, c);
@@ -47,6 +49,37 @@ Vector3f UnitOrZero(const Vector3f& v)
 {
     const float sq = Dot(v, v);
     return sq > 0.00001f ? v * (1.0f / std::sqrt(sq)) : Vector3f(0, 0, 0);
+}
+
+// The first texture-coordinate table of particle i (the sheet frame's tile
+// when asked) and its corner remap from the random flips.
+const float (*SheetAndFlip(const ParticleRenderJob& job, const ParticleKernelContext& context,
+                           const ParticleBuffer& particles, size_t i, bool sheetUV0, bool flip, float (&table)[4][2],
+                           int& remap))[2]
+{
+    const float(*uv)[2] = kDefaultUV;
+    if (sheetUV0)
+    {
+        const float tilesX = float(job.renderFlags & kParticleRenderTilesXMask);
+        const float fr = context.sheetFrames[i] * job.sheetFrameCount;
+        const float frame = fm::Floor(fr);
+        const float row = fm::Floor(fr * (1.0f / tilesX));
+        const float col = frame - tilesX * row;
+        const float u0 = col * job.invTilesX;
+        const float vTop = 1.0f - row * job.invTilesY;
+        const float vBottom = (1.0f - job.invTilesY) - row * job.invTilesY;
+        const float t[4][2] = {{u0, vTop}, {u0 + job.invTilesX, vTop}, {u0 + job.invTilesX, vBottom}, {u0, vBottom}};
+        std::copy(&t[0][0], &t[0][0] + 8, &table[0][0]);
+        uv = table;
+    }
+    remap = 0;
+    if (flip)
+    {
+        const UInt32 seed = particles.randomSeed[i];
+        remap = (ParticleRandom01(seed, kFlipUStream) < job.flipU ? 1 : 0) +
+                (ParticleRandom01(seed, kFlipVStream) < job.flipV ? 2 : 0);
+    }
+    return uv;
 }
 
 // Four lanes of floats.
@@ -117,7 +150,6 @@ void BillboardKernel(ParticleVertex* destination, const ParticleRenderJob& job, 
     const bool sheet = (job.renderFlags & kParticleRenderSheetFrames) != 0 && context.sheetFrames != nullptr;
     const bool sheetUV0 = sheet && (job.renderFlags & (1u << kParticleRenderUVMaskShift)) != 0;
     const bool flip = (job.renderFlags & kParticleRenderRandomFlip) != 0;
-    const float tilesX = float(job.renderFlags & kParticleRenderTilesXMask);
     const bool cornerNormals = job.normalCornerScale != 0.0f;
     // The arrays hold the padded count; lanes past the count repeat the last.
     const size_t last = count - 1;
@@ -268,29 +300,9 @@ void BillboardKernel(ParticleVertex* destination, const ParticleRenderJob& job, 
         for (int l = 0; l < 4; ++l)
         {
             const size_t i = lanes[l];
-            const float(*uv)[2] = kDefaultUV;
             float table[4][2];
-            if (sheetUV0)
-            {
-                const float fr = context.sheetFrames[i] * job.sheetFrameCount;
-                const float frame = fm::Floor(fr);
-                const float row = fm::Floor(fr * (1.0f / tilesX));
-                const float col = frame - tilesX * row;
-                const float u0 = col * job.invTilesX;
-                const float vTop = 1.0f - row * job.invTilesY;
-                const float vBottom = (1.0f - job.invTilesY) - row * job.invTilesY;
-                const float t[4][2] = {
-                    {u0, vTop}, {u0 + job.invTilesX, vTop}, {u0 + job.invTilesX, vBottom}, {u0, vBottom}};
-                std::copy(&t[0][0], &t[0][0] + 8, &table[0][0]);
-                uv = table;
-            }
             int remap = 0;
-            if (flip)
-            {
-                const UInt32 seed = particles.randomSeed[i];
-                remap = (ParticleRandom01(seed, kFlipUStream) < job.flipU ? 1 : 0) +
-                        (ParticleRandom01(seed, kFlipVStream) < job.flipV ? 2 : 0);
-            }
+            const float(*uv)[2] = SheetAndFlip(job, context, particles, i, sheetUV0, flip, table, remap);
             const UInt32 color = context.colors[i];
             ParticleVertex* out = destination + (v + size_t(l)) * 4;
             for (int c = 0; c < 4; ++c)
@@ -315,13 +327,363 @@ template void BillboardKernel<true>(ParticleVertex*, const ParticleRenderJob&, c
 template void BillboardKernel<false>(ParticleVertex*, const ParticleRenderJob&, const ParticleBuffer&,
                                      const ParticleKernelContext&);
 
-void WriteBillboardGeometry(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
+namespace particle_billboard_detail
+{
+// What every kernel derives for one particle before its corners.
+struct ParticleQuadInput
+{
+    size_t index;
+    Vector3f position; // simulation space
+    Vector3f world;    // W
+    float sizeX, sizeY;
+    float hx, hy;     // clamped half extents (0 when dead)
+    float px, py, pz; // pivot offset from the unclamped sizes
+    float rotation;
+    bool alive;
+};
+
+struct ParticleQuad
+{
+    Vector3f corners[4];
+    Vector3f normals[4];
+};
+
+// The three axes (columns) of the 3D rotation Ry(-y) Rx(-x) Rz(-z).
+void Rotation3D(const ParticleBuffer& particles, size_t i, Vector3f& c0, Vector3f& c1, Vector3f& c2)
+{
+    const float x = -particles.rotation[0][i], y = -particles.rotation[1][i], z = -particles.rotation[2][i];
+    const float cx = fm::Cos(x), sx = fm::Sin(x), cy = fm::Cos(y), sy = fm::Sin(y), cz = fm::Cos(z), sz = fm::Sin(z);
+    // Rx(x) Rz(z) then Ry(y), applied to the unit axes.
+    auto apply = [&](Vector3f v)
+    {
+        v = Vector3f(v.x * cz - v.y * sz, v.x * sz + v.y * cz, v.z);
+        v = Vector3f(v.x, v.y * cx - v.z * sx, v.y * sx + v.z * cx);
+        return Vector3f(v.x * cy + v.z * sy, v.y, -v.x * sy + v.z * cy);
+    };
+    c0 = apply(Vector3f(1, 0, 0));
+    c1 = apply(Vector3f(0, 1, 0));
+    c2 = apply(Vector3f(0, 0, 1));
+}
+
+Vector3f Times(const Matrix3x3f& m, const Vector3f& v)
+{
+    return m.MultiplyVector3(v);
+}
+
+// Corners of a quad on axes X, Y with depth axis Z; the corner normals lean
+// along the corner directions.
+void AxisCorners(const ParticleQuadInput& q, const Vector3f& X, const Vector3f& Y, const Vector3f& Z,
+                 const ParticleRenderJob& job, ParticleQuad& out)
+{
+    const Vector3f base = q.world + Z * q.pz;
+    out.corners[0] = base + X * (q.px - q.hx) + Y * (q.py + q.hy);
+    out.corners[1] = base + X * (q.px + q.hx) + Y * (q.py + q.hy);
+    out.corners[2] = base + X * (q.px + q.hx) + Y * (q.py - q.hy);
+    out.corners[3] = base + X * (q.px - q.hx) + Y * (q.py - q.hy);
+    const float w = job.normalCornerScale;
+    const Vector3f o0 = UnitOrZero(out.corners[0] - q.world) * w, o1 = UnitOrZero(out.corners[1] - q.world) * w;
+    out.normals[0] = job.normalFront + o0;
+    out.normals[1] = job.normalFront + o1;
+    out.normals[2] = job.normalFront - o0;
+    out.normals[3] = job.normalFront - o1;
+}
+
+// Rotation z applied to a pair of axes.
+void Rotate2D(float rotation, const Vector3f& a, const Vector3f& b, Vector3f& X, Vector3f& Y)
+{
+    const float c = fm::Cos(rotation), sn = fm::Sin(rotation);
+    X = a * c - b * sn;
+    Y = a * sn + b * c;
+}
+
+// The camera-facing frame at a world point: towards the point, then a side
+// axis across the camera's up (defaults where either degenerates).
+void FacingFrame(const ParticleRenderJob& job, const Vector3f& world, Vector3f& g, Vector3f& h, Vector3f& f)
+{
+    const Vector3f camera = job.viewToWorld.GetPosition();
+    const Vector3f up(job.viewToWorld.Get(0, 1), job.viewToWorld.Get(1, 1), job.viewToWorld.Get(2, 1));
+    const Vector3f toward = world - camera;
+    f = Dot(toward, toward) > 0.00001f ? UnitOrZero(toward) : Vector3f(0, 0, 1);
+    const Vector3f side = Cross(up, f);
+    g = Dot(side, side) > 0.00001f ? UnitOrZero(side) : Vector3f(1, 0, 0);
+    h = Cross(f, g);
+}
+
+template <bool kPivot> struct Billboard3DCorners
+{
+    Matrix3x3f R;
+    void operator()(const ParticleQuadInput& q, const ParticleRenderJob& job, const ParticleBuffer& particles,
+                    ParticleQuad& out) const
+    {
+        Vector3f q0, q1, q2;
+        Rotation3D(particles, q.index, q0, q1, q2);
+        AxisCorners(q, Times(R, q0), Times(R, q1), Times(R, q2), job, out);
+    }
+};
+
+template <bool k3D> struct FacingCorners
+{
+    void operator()(const ParticleQuadInput& q, const ParticleRenderJob& job, const ParticleBuffer& particles,
+                    ParticleQuad& out) const
+    {
+        Vector3f g, h, f;
+        FacingFrame(job, q.world, g, h, f);
+        if constexpr (k3D)
+        {
+            Vector3f q0, q1, q2;
+            Rotation3D(particles, q.index, q0, q1, q2);
+            const Vector3f X = g * q0.x + h * q0.y + f * q0.z, Y = g * q1.x + h * q1.y + f * q1.z,
+                           Z = g * q2.x + h * q2.y + f * q2.z;
+            AxisCorners(q, X, Y, Z, job, out);
+        }
+        else
+        {
+            Vector3f X, Y;
+            Rotate2D(q.rotation, g, h, X, Y);
+            AxisCorners(q, X, Y, f, job, out);
+        }
+    }
+};
+
+// The reciprocal square root as the vector estimate instruction gives it.
+float RsqrtEstimate(float v)
+{
+    return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(v)));
+}
+
+template <bool kPivot> struct StretchedCorners
+{
+    Matrix3x3f R;
+    void operator()(const ParticleQuadInput& q, const ParticleRenderJob& job, const ParticleBuffer& particles,
+                    ParticleQuad& out) const
+    {
+        const size_t i = q.index;
+        const Vector3f velocity(particles.velocity[0][i] + particles.animatedVelocity[0][i],
+                                particles.velocity[1][i] + particles.animatedVelocity[1][i],
+                                particles.velocity[2][i] + particles.animatedVelocity[2][i]);
+        const Vector3f u = job.systemToView.MultiplyVector3(velocity) -
+                           job.cameraVelocity * (job.cameraVelocityScale * job.systemScale.x);
+        const float sq = Dot(u, u);
+        const float il = sq > 0.00001f ? RsqrtEstimate(sq) * 1.0019569f : 0.0f;
+        const Vector3f P = job.worldToView.MultiplyPoint3(q.world);
+        const float py = kPivot ? job.pivot.y * q.sizeY : 0.0f;
+        Vector3f H = P + u * (py * il);
+        Vector3f T = H - u * (job.velocityScale + job.lengthScale * job.systemScale.x * q.sizeY * il);
+        float sx = T.y * H.z - T.z * H.y, sy = T.z * H.x - T.x * H.z;
+        const float side = sx * sx + sy * sy;
+        if (side > 0.00001f)
+        {
+            const float inv = 1.0f / std::sqrt(side);
+            sx *= inv;
+            sy *= inv;
+        }
+        else
+            sx = sy = 0.0f;
+        const Vector3f S(q.hx * sx, q.hx * sy, 0.0f);
+        if constexpr (kPivot)
+        {
+            const Vector3f shift = Vector3f(sx, sy, 0.0f) * (job.pivot.x * q.sizeX);
+            H += shift;
+            T += shift;
+        }
+        const Vector3f Hw = job.viewToWorld.MultiplyPoint3(H), Tw = job.viewToWorld.MultiplyPoint3(T);
+        const Vector3f Sw = Times(R, S);
+        out.corners[0] = Hw + Sw;
+        out.corners[1] = Tw + Sw;
+        out.corners[2] = Tw - Sw;
+        out.corners[3] = Hw - Sw;
+        const Vector3f n = UnitOrZero(Sw) * job.normalCornerScale;
+        out.normals[0] = out.normals[1] = job.normalFront + n;
+        out.normals[2] = out.normals[3] = job.normalFront - n;
+    }
+};
+
+// Horizontal and vertical quads on the job's plane axes; the plane kernel
+// (no pivot) serves both.
+enum PlaneKind
+{
+    kPlaneNoPivot,
+    kPlaneHorizontal,
+    kPlaneVertical
+};
+
+template <PlaneKind kKind> struct PlaneCorners
+{
+    Matrix3x3f R;
+    void operator()(const ParticleQuadInput& q, const ParticleRenderJob& job, const ParticleBuffer&,
+                    ParticleQuad& out) const
+    {
+        const float phi = q.rotation + 0.7853982f;
+        const float c = fm::Cos(phi), sn = fm::Sin(phi);
+        const Vector3f& ra = job.rightAxis;
+        const Vector3f& ua = job.upAxis;
+        const Vector3f aw = Times(R, ra * (c * q.hx) + ua * (sn * q.hy));
+        const Vector3f bw = Times(R, ua * (c * q.hy) - ra * (sn * q.hx));
+        Vector3f pw(0, 0, 0);
+        if constexpr (kKind != kPlaneNoPivot)
+        {
+            const float pc = fm::Cos(-q.rotation), ps = fm::Sin(-q.rotation);
+            const Vector3f offset = kKind == kPlaneVertical
+                                        ? Vector3f(q.px * pc - q.py * ps, q.px * ps + q.py * pc, q.pz)
+                                        : Vector3f(q.px, q.py * ps + q.pz * pc, q.py * pc - q.pz * ps);
+            pw = Times(R, offset);
+        }
+        const Vector3f base = q.world + pw;
+        out.corners[0] = base + aw;
+        out.corners[1] = base + bw;
+        out.corners[2] = base - aw;
+        out.corners[3] = base - bw;
+        const float w = job.normalCornerScale;
+        const Vector3f na = UnitOrZero(aw) * w, nb = UnitOrZero(bw) * w;
+        out.normals[0] = job.normalFront + na;
+        out.normals[1] = job.normalFront + nb;
+        out.normals[2] = job.normalFront - na;
+        out.normals[3] = job.normalFront - nb;
+    }
+};
+
+// The steps every kernel shares (order, world position, size clamp, pivot,
+// texture coordinates, write-out) around its corner construction.
+template <bool kPivot, class Corners>
+void QuadKernel(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
+                const ParticleKernelContext& context, const Corners& corners)
+{
+    const size_t count = particles.GetCount();
+    if (count == 0)
+        return;
+    const size_t padded = (count + 3) & ~size_t(3);
+    const size_t last = count - 1;
+    const bool sheet = (job.renderFlags & kParticleRenderSheetFrames) != 0 && context.sheetFrames != nullptr;
+    const bool sheetUV0 = sheet && (job.renderFlags & (1u << kParticleRenderUVMaskShift)) != 0;
+    const bool flip = (job.renderFlags & kParticleRenderRandomFlip) != 0;
+    const float* sizesX = context.sizes[0];
+    const float* sizesY = context.sizes[1] != nullptr ? context.sizes[1] : context.sizes[0];
+    const bool hasRotation = !particles.rotation[2].empty();
+    for (size_t v = 0; v < padded; ++v)
+    {
+        ParticleQuadInput q;
+        q.index = std::min(context.order != nullptr ? size_t(context.order[v].index) : v, last);
+        const size_t i = q.index;
+        q.position = Vector3f(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
+        q.world = job.systemToWorld.MultiplyPoint3(q.position);
+        const float depth = job.viewDepthRow.x * q.position.x + job.viewDepthRow.y * q.position.y +
+                            job.viewDepthRow.z * q.position.z + job.viewDepthRow.w;
+        q.sizeX = sizesX[i];
+        q.sizeY = sizesY[i];
+        const float s = std::max({q.sizeX, q.sizeY, 1e-6f});
+        const float minS = job.minSizePerDepth * depth + job.minSizeOrtho;
+        const float maxS = job.maxSizePerDepth * depth + job.maxSizeOrtho;
+        float half = minS >= 0.0f ? std::max(s, minS) * 0.5f : 0.0f;
+        if (maxS >= 0.0f)
+            half = std::min(half, maxS * 0.5f);
+        const float k = half / s;
+        q.alive = particles.agePercent[i] < 100.0f;
+        q.hx = q.alive ? q.sizeX * k : 0.0f;
+        q.hy = q.alive ? q.sizeY * k : 0.0f;
+        q.px = kPivot ? job.pivot.x * q.sizeX : 0.0f;
+        q.py = kPivot ? job.pivot.y * q.sizeY : 0.0f;
+        q.pz = kPivot ? job.pivot.z * q.sizeX : 0.0f;
+        q.rotation = hasRotation ? particles.rotation[2][i] : 0.0f;
+        ParticleQuad quad;
+        corners(q, job, particles, quad);
+
+        float table[4][2];
+        int remap = 0;
+        const float(*uv)[2] = SheetAndFlip(job, context, particles, i, sheetUV0, flip, table, remap);
+        const UInt32 color = context.colors[i];
+        ParticleVertex* out = destination + v * 4;
+        for (int c = 0; c < 4; ++c)
+        {
+            out[c].position[0] = quad.corners[c].x;
+            out[c].position[1] = quad.corners[c].y;
+            out[c].position[2] = quad.corners[c].z;
+            out[c].normal[0] = quad.normals[c].x;
+            out[c].normal[1] = quad.normals[c].y;
+            out[c].normal[2] = quad.normals[c].z;
+            out[c].color = color;
+            const int source = kCornerRemap[remap][c];
+            out[c].uv[0] = uv[source][0];
+            out[c].uv[1] = uv[source][1];
+        }
+    }
+}
+} // namespace particle_billboard_detail
+
+const char* ParticleBillboardKernelName(const ParticleRenderJob& job, const ParticleBuffer& particles)
+{
+    const bool pivot = Dot(job.pivot, job.pivot) > 0.00001f || particles.uses3DSize;
+    const bool rotation3D = particles.uses3DRotation != 0;
+    switch (job.renderMode)
+    {
+    case kParticleRenderBillboard:
+        if (job.renderAlignment == kParticleAlignFacing)
+            return rotation3D ? "FacingBillboardKernel3D" : "FacingBillboardKernel";
+        if (rotation3D)
+            return pivot ? "BillboardKernel3D" : "BillboardKernel3D without pivot";
+        return pivot ? "BillboardKernel" : "BillboardKernel without pivot";
+    case kParticleRenderStretch:
+        return pivot ? "StretchedBillboardKernel" : "StretchedBillboardKernel without pivot";
+    case kParticleRenderHorizontalBillboard:
+        return pivot ? "HorizontalBillboardKernel" : "PlaneBillboardKernel";
+    case kParticleRenderVerticalBillboard:
+        return pivot ? "VerticalBillboardKernel" : "PlaneBillboardKernel";
+    default:
+        return nullptr;
+    }
+}
+
+bool WriteBillboardGeometry(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
                             const ParticleKernelContext& context)
 {
+    using namespace particle_billboard_detail;
     // The pivot terms only pay off for a pivot of some length or 3D sizes.
     const bool pivot = Dot(job.pivot, job.pivot) > 0.00001f || particles.uses3DSize;
-    if (!pivot)
-        BillboardKernel<false>(destination, job, particles, context);
-    else
-        BillboardKernel<true>(destination, job, particles, context);
+    const bool rotation3D = particles.uses3DRotation != 0;
+    switch (job.renderMode)
+    {
+    case kParticleRenderBillboard:
+        if (job.renderAlignment == kParticleAlignFacing)
+        {
+            if (rotation3D)
+                QuadKernel<true>(destination, job, particles, context, FacingCorners<true>{});
+            else
+                QuadKernel<true>(destination, job, particles, context, FacingCorners<false>{});
+        }
+        else if (rotation3D)
+        {
+            const Matrix3x3f R = AlignmentRotation(job);
+            if (pivot)
+                QuadKernel<true>(destination, job, particles, context, Billboard3DCorners<true>{R});
+            else
+                QuadKernel<false>(destination, job, particles, context, Billboard3DCorners<false>{R});
+        }
+        else if (pivot)
+            BillboardKernel<true>(destination, job, particles, context);
+        else
+            BillboardKernel<false>(destination, job, particles, context);
+        return true;
+    case kParticleRenderStretch:
+    {
+        const Matrix3x3f R = AlignmentRotation(job, true);
+        if (pivot)
+            QuadKernel<true>(destination, job, particles, context, StretchedCorners<true>{R});
+        else
+            QuadKernel<false>(destination, job, particles, context, StretchedCorners<false>{R});
+        return true;
+    }
+    case kParticleRenderHorizontalBillboard:
+    case kParticleRenderVerticalBillboard:
+    {
+        const Matrix3x3f R = AlignmentRotation(job, true);
+        if (!pivot)
+            QuadKernel<false>(destination, job, particles, context, PlaneCorners<kPlaneNoPivot>{R});
+        else if (job.renderMode == kParticleRenderHorizontalBillboard)
+            QuadKernel<true>(destination, job, particles, context, PlaneCorners<kPlaneHorizontal>{R});
+        else
+            QuadKernel<true>(destination, job, particles, context, PlaneCorners<kPlaneVertical>{R});
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -55,6 +55,8 @@ struct ParticleRenderJob
     float flipU = 0.0f, flipV = 0.0f;
     int sortMode = 0;
     float normalDirection = 1.0f;
+    // Stretched quads: shares of the camera and particle velocity, length.
+    float cameraVelocityScale = 0.0f, velocityScale = 0.0f, lengthScale = 2.0f;
     // The store (one reference held for the job; null for the index job) and
     // its module record.
     ParticleBuffer* particles = nullptr;
@@ -106,7 +108,12 @@ template <bool kPivot>
 void BillboardKernel(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
                      const ParticleKernelContext& context);
 
-// Picks the kernel variant for the job: the pivot terms run when the pivot's
-// squared length is above 1e-5 or the particles have 3D sizes.
-void WriteBillboardGeometry(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
+// Picks the kernel for the job's render mode, alignment, rotation kind and
+// pivot use (the pivot terms run when the pivot's squared length is above
+// 1e-5 or the particles have 3D sizes) and writes four vertices per particle
+// for the count raised to a multiple of 4. False (nothing written) for a
+// mode without billboards.
+bool WriteBillboardGeometry(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
                             const ParticleKernelContext& context);
+// The name of the kernel WriteBillboardGeometry runs for the job (null: none).
+const char* ParticleBillboardKernelName(const ParticleRenderJob& job, const ParticleBuffer& particles);

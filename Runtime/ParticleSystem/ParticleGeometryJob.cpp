@@ -216,21 +216,19 @@ void ParticleGeometryJob(void* itemsPointer, unsigned index)
     {
         const size_t vertexBytes = size_t(item.vertexCount) * size_t(item.vertexStride);
         const bool builtInLayout = item.vertexStride == SInt32(sizeof(ParticleVertex));
-        const bool cameraFacingKernel = job.renderMode == kParticleRenderBillboard &&
-                                        job.renderAlignment != kParticleAlignFacing && !store.uses3DRotation;
-        if (builtInLayout && cameraFacingKernel && Padded(count) * 4 <= size_t(item.vertexCount))
+        bool written = false;
+        if (builtInLayout && Padded(count) * 4 <= size_t(item.vertexCount))
         {
             ParticleKernelContext context;
             AllocateKernelContext(context, count, store.uses3DSize != 0, false, job.sortMode != kParticleSortNone);
             job.PrepareFrame(context);
-            WriteBillboardGeometry(static_cast<ParticleVertex*>(item.vertexData), job, store, context);
+            written = WriteBillboardGeometry(static_cast<ParticleVertex*>(item.vertexData), job, store, context);
             ReleaseKernelContext(context);
         }
-        else
-        {
-            // No kernel for this combination: collapsed quads draw nothing.
+        // Custom vertex streams have no kernel yet: collapsed quads draw
+        // nothing.
+        if (!written)
             std::memset(item.vertexData, 0, vertexBytes);
-        }
     }
     job.particles = nullptr;
     job.modules = nullptr;

@@ -168,6 +168,9 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
             job.renderAlignment = kParticleAlignLocal;
         job.pivot = renderer.m_Pivot;
         job.normalDirection = renderer.m_NormalDirection;
+        job.cameraVelocityScale = renderer.m_CameraVelocityScale;
+        job.velocityScale = renderer.m_VelocityScale;
+        job.lengthScale = renderer.m_LengthScale;
 
         data.vertexByteOffset = AlignUp(vertexBytes, data.vertexStride);
         const int quads = int((particles + 3) & ~size_t(3));

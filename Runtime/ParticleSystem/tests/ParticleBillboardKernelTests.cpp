@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/ParticleSystem/ParticleBillboardKernels.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleModuleTestSupport.h"
 
 namespace particle_billboard_kernel_tests
@@ -179,6 +180,206 @@ TEST(BillboardKernel, SortedParticlesAreWrittenInTheOrderGiven)
     {
         EXPECT_EQ(expected[q], out[q * 4].color);
         EXPECT_NEAR(float((expected[q] - 1) * 10) - 0.5f, out[q * 4].position[0], 1e-5f);
+    }
+}
+} // namespace particle_billboard_kernel_tests
+
+namespace particle_billboard_kernel_tests
+{
+// One table of render mode x alignment x rotation kind x pivot against the
+// closed forms: a unit particle 5 units in front of an identity camera, its
+// corner offsets from the centre.
+TEST(BillboardKernels, EachModeAlignmentAndPivotPicksItsKernelAndCorners)
+{
+    const float d = 0.35355339f; // half a unit along a diagonal
+    const struct
+    {
+        const char* kernel;
+        int mode, alignment;
+        bool rotation3D;
+        float rotationX;
+        Vector3f pivot, velocity, right, up;
+        Vector3f corners[4];
+        float tolerance;
+    } cases[] = {
+        {"BillboardKernel without pivot",
+         kParticleRenderBillboard,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(-0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(-0.5f, -0.5f, 0)},
+         1e-5f},
+        {"BillboardKernel",
+         kParticleRenderBillboard,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0.01f, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(-0.49f, 0.5f, 0), Vector3f(0.51f, 0.5f, 0), Vector3f(0.51f, -0.5f, 0), Vector3f(-0.49f, -0.5f, 0)},
+         1e-5f},
+        // A quarter turn about x lays the quad into the x-z plane.
+        {"BillboardKernel3D without pivot",
+         kParticleRenderBillboard,
+         kParticleAlignView,
+         true,
+         1.5707964f,
+         Vector3f(0, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(-0.5f, 0, -0.5f), Vector3f(0.5f, 0, -0.5f), Vector3f(0.5f, 0, 0.5f), Vector3f(-0.5f, 0, 0.5f)},
+         1e-5f},
+        {"BillboardKernel3D",
+         kParticleRenderBillboard,
+         kParticleAlignView,
+         true,
+         0,
+         Vector3f(0, 0.5f, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(-0.5f, 1, 0), Vector3f(0.5f, 1, 0), Vector3f(0.5f, 0, 0), Vector3f(-0.5f, 0, 0)},
+         1e-5f},
+        // Facing: towards the particle, the side axis across the camera's up.
+        {"FacingBillboardKernel",
+         kParticleRenderBillboard,
+         kParticleAlignFacing,
+         false,
+         0,
+         Vector3f(0, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(0.5f, 0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0)},
+         1e-5f},
+        {"FacingBillboardKernel3D",
+         kParticleRenderBillboard,
+         kParticleAlignFacing,
+         true,
+         0,
+         Vector3f(0, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(0.5f, 0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0)},
+         1e-5f},
+        // Length scale 2 and size 1: about 2 units from the head back along
+        // the velocity, to the precision of the estimate.
+        {"StretchedBillboardKernel without pivot",
+         kParticleRenderStretch,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(0, -0.5f, 0), Vector3f(-2, -0.5f, 0), Vector3f(-2, 0.5f, 0), Vector3f(0, 0.5f, 0)},
+         0.01f},
+        {"StretchedBillboardKernel",
+         kParticleRenderStretch,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0.5f, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(0, -1, 0), Vector3f(-2, -1, 0), Vector3f(-2, 0, 0), Vector3f(0, 0, 0)},
+         0.01f},
+        // The plane axes as the frame setup gives them for this camera.
+        {"PlaneBillboardKernel",
+         kParticleRenderHorizontalBillboard,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0.001f, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(-1, 0, 0),
+         Vector3f(0, 0, 1),
+         {Vector3f(-d, 0, d), Vector3f(d, 0, d), Vector3f(d, 0, -d), Vector3f(-d, 0, -d)},
+         1e-5f},
+        {"HorizontalBillboardKernel",
+         kParticleRenderHorizontalBillboard,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0.2f, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(-1, 0, 0),
+         Vector3f(0, 0, 1),
+         {Vector3f(0.2f - d, 0, d), Vector3f(0.2f + d, 0, d), Vector3f(0.2f + d, 0, -d), Vector3f(0.2f - d, 0, -d)},
+         1e-5f},
+        {"PlaneBillboardKernel",
+         kParticleRenderVerticalBillboard,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(d, d, 0), Vector3f(-d, d, 0), Vector3f(-d, -d, 0), Vector3f(d, -d, 0)},
+         1e-5f},
+        {"VerticalBillboardKernel",
+         kParticleRenderVerticalBillboard,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0, 0.2f, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(d, 0.2f + d, 0), Vector3f(-d, 0.2f + d, 0), Vector3f(-d, 0.2f - d, 0), Vector3f(d, 0.2f - d, 0)},
+         1e-5f},
+    };
+    const Vector3f W(0, 0, -5);
+    for (const auto& c : cases)
+    {
+        OneParticle one;
+        one.particles.uses3DRotation = c.rotation3D;
+        one.particles.position[0][0] = W.x;
+        one.particles.position[1][0] = W.y;
+        one.particles.position[2][0] = W.z;
+        one.particles.rotation[0][0] = c.rotationX;
+        one.particles.velocity[0][0] = c.velocity.x;
+        ParticleRenderJob job;
+        job.renderMode = c.mode;
+        job.renderAlignment = c.alignment;
+        job.pivot = c.pivot;
+        job.rightAxis = c.right;
+        job.upAxis = c.up;
+        ASSERT_STREQ(c.kernel, ParticleBillboardKernelName(job, one.particles));
+        const std::vector<ParticleVertex> out = one.Run(job);
+        for (int k = 0; k < 4; ++k)
+        {
+            const Vector3f expected = W + c.corners[k];
+            EXPECT_NEAR(expected.x, out[size_t(k)].position[0], c.tolerance) << c.kernel << " corner " << k;
+            EXPECT_NEAR(expected.y, out[size_t(k)].position[1], c.tolerance) << c.kernel << " corner " << k;
+            EXPECT_NEAR(expected.z, out[size_t(k)].position[2], c.tolerance) << c.kernel << " corner " << k;
+        }
+        EXPECT_EQ(0.0f, out[0].uv[0]) << c.kernel;
+        EXPECT_EQ(1.0f, out[0].uv[1]) << c.kernel;
+    }
+}
+
+TEST(BillboardKernels, ModesWithoutBillboardsWriteNothing)
+{
+    OneParticle one;
+    ParticleRenderJob job;
+    for (int mode : {int(kParticleRenderMesh), int(kParticleRenderNone)})
+    {
+        job.renderMode = mode;
+        std::vector<ParticleVertex> out(16);
+        EXPECT_FALSE(WriteBillboardGeometry(out.data(), job, one.particles, one.context));
+        EXPECT_EQ(nullptr, ParticleBillboardKernelName(job, one.particles));
     }
 }
 } // namespace particle_billboard_kernel_tests
