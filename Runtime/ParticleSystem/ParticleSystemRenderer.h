@@ -100,10 +100,12 @@ public:
     float GetMaxMeshExtent() const { return m_MaxMeshExtent; }
     void OnMeshDeleted(Mesh* mesh);
 
-    // The transform updater's pass for particle renderers: world boxes from
-    // the particle bounds, local boxes through the inverse world matrix.
-    static void UpdateBoundsJob(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,
-                                unsigned count);
+    // The transform updater's pass for particle renderers (moved
+    // Transforms): world boxes from the particle bounds, local boxes through
+    // the inverse world transform (without its scale unless the system
+    // scales with the hierarchy); a renderer without a system is a point.
+    static void OnTransformChanged(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,
+                                   unsigned count);
 
     // Vertex streams.
     void SetActiveVertexStreams(const int* ids, int count);
