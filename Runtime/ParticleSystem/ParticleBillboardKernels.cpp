@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <emmintrin.h>
 
 #include "Runtime/ParticleSystem/ParticleFastMath.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/ParticleVertexStreams.h"
+#include "Runtime/core/memory/MemorySystem.h"
 
 namespace particle_billboard_detail
 {
@@ -409,6 +412,18 @@ void FacingFrame(const ParticleRenderJob& job, const Vector3f& world, Vector3f& 
     h = Cross(f, g);
 }
 
+struct Billboard2DCorners
+{
+    Matrix3x3f R;
+    void operator()(const ParticleQuadInput& q, const ParticleRenderJob& job, const ParticleBuffer&,
+                    ParticleQuad& out) const
+    {
+        Vector3f X, Y;
+        Rotate2D(q.rotation, Column(R, 0), Column(R, 1), X, Y);
+        AxisCorners(q, X, Y, Column(R, 2), job, out);
+    }
+};
+
 template <bool kPivot> struct Billboard3DCorners
 {
     Matrix3x3f R;
@@ -544,13 +559,54 @@ template <PlaneKind kKind> struct PlaneCorners
 
 // The steps every kernel shares (order, world position, size clamp, pivot,
 // texture coordinates, write-out) around its corner construction.
+// Scratch stream records: on the stack when small, else from the temporary
+// heap, freed when the kernel ends.
+struct StreamRecords
+{
+    explicit StreamRecords(size_t bytes)
+    {
+        if (bytes + 15 <= sizeof(stack))
+            data = stack;
+        else
+        {
+            heap = static_cast<UInt8*>(AllocateWithLabel(bytes, 16, kMemTempAlloc));
+            data = heap;
+        }
+    }
+    ~StreamRecords()
+    {
+        if (heap != nullptr)
+            FreeWithLabel(heap, kMemTempAlloc);
+    }
+    StreamRecords(const StreamRecords&) = delete;
+    StreamRecords& operator=(const StreamRecords&) = delete;
+    alignas(16) UInt8 stack[1999];
+    UInt8* heap = nullptr;
+    UInt8* data = nullptr;
+};
+
+bool Lists(const UInt8* streams, int id)
+{
+    for (int i = 0; i < kParticleVertexStreamCapacity && streams[i] != kParticleVertexStreamEnd; ++i)
+        if (streams[i] == id)
+            return true;
+    return false;
+}
+
+void StoreFloats(UInt8* slot, const Vector3f& v)
+{
+    if (slot != nullptr)
+        std::memcpy(slot, &v, sizeof(Vector3f));
+}
+
 template <bool kPivot, class Corners>
-void QuadKernel(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
-                const ParticleKernelContext& context, const Corners& corners)
+void QuadKernel(void* destinationPointer, const ParticleRenderJob& job, const ParticleBuffer& particles,
+                const ParticleKernelContext& context, const Corners& corners, bool rotation3D = false)
 {
     const size_t count = particles.GetCount();
     if (count == 0)
         return;
+    UInt8* destination = static_cast<UInt8*>(destinationPointer);
     const size_t padded = (count + 3) & ~size_t(3);
     const size_t last = count - 1;
     const bool sheet = (job.renderFlags & kParticleRenderSheetFrames) != 0 && context.sheetFrames != nullptr;
@@ -559,6 +615,20 @@ void QuadKernel(ParticleVertex* destination, const ParticleRenderJob& job, const
     const float* sizesX = context.sizes[0];
     const float* sizesY = context.sizes[1] != nullptr ? context.sizes[1] : context.sizes[0];
     const bool hasRotation = !particles.rotation[2].empty();
+    const bool custom = job.customStreams;
+    const size_t stride = custom ? job.vertexStride : sizeof(ParticleVertex);
+    const size_t packed = custom ? job.packedStreamBytes : 0;
+    StreamRecords records(custom ? packed * padded : 0);
+    UInt8* slots[kParticleVertexStreamListEnd] = {};
+    bool hasNormal = true, hasColor = true, hasTangent = false;
+    if (custom)
+    {
+        if (packed > 0)
+            WriteParticleStreams(job.streams, records.data, packed, rotation3D, job, particles, context, slots);
+        hasNormal = Lists(job.streams, kParticleVertexStreamNormal);
+        hasColor = Lists(job.streams, kParticleVertexStreamColor);
+        hasTangent = Lists(job.streams, kParticleVertexStreamTangent);
+    }
     for (size_t v = 0; v < padded; ++v)
     {
         ParticleQuadInput q;
@@ -591,19 +661,63 @@ void QuadKernel(ParticleVertex* destination, const ParticleRenderJob& job, const
         int remap = 0;
         const float(*uv)[2] = SheetAndFlip(job, context, particles, i, sheetUV0, flip, table, remap);
         const UInt32 color = context.colors[i];
-        ParticleVertex* out = destination + v * 4;
-        for (int c = 0; c < 4; ++c)
+        UInt8* record = records.data + i * packed;
+        auto slot = [&](int id) { return slots[id] != nullptr ? record + (slots[id] - records.data) : nullptr; };
+        if (custom && packed > 0)
         {
-            out[c].position[0] = quad.corners[c].x;
-            out[c].position[1] = quad.corners[c].y;
-            out[c].position[2] = quad.corners[c].z;
-            out[c].normal[0] = quad.normals[c].x;
-            out[c].normal[1] = quad.normals[c].y;
-            out[c].normal[2] = quad.normals[c].z;
-            out[c].color = color;
+            // Per particle: the render-space centre, velocity and speed.
+            StoreFloats(slot(kParticleVertexStreamCenter), q.world);
+            const Vector3f velocity = job.systemToWorld.MultiplyVector3(
+                Vector3f(particles.velocity[0][i] + particles.animatedVelocity[0][i],
+                         particles.velocity[1][i] + particles.animatedVelocity[1][i],
+                         particles.velocity[2][i] + particles.animatedVelocity[2][i]));
+            StoreFloats(slot(kParticleVertexStreamVelocity), velocity);
+            if (UInt8* speed = slot(kParticleVertexStreamSpeed))
+            {
+                const float length = std::sqrt(Dot(velocity, velocity));
+                std::memcpy(speed, &length, sizeof(float));
+            }
+        }
+        const Vector3f edge = quad.corners[1] - quad.corners[0];
+        const Vector3f tangent = UnitOrZero(edge);
+        UInt8* out = destination + v * 4 * stride;
+        for (int c = 0; c < 4; ++c, out += stride)
+        {
             const int source = kCornerRemap[remap][c];
-            out[c].uv[0] = uv[source][0];
-            out[c].uv[1] = uv[source][1];
+            UInt8* at = out;
+            auto put = [&at](const void* value, size_t bytes)
+            {
+                std::memcpy(at, value, bytes);
+                at += bytes;
+            };
+            put(&quad.corners[c], sizeof(Vector3f));
+            if (hasNormal)
+                put(&quad.normals[c], sizeof(Vector3f));
+            if (hasColor)
+                put(&color, sizeof(UInt32));
+            if (!custom)
+            {
+                put(uv[source], 2 * sizeof(float));
+                continue;
+            }
+            if (packed > 0)
+            {
+                if (UInt8* uv0 = slot(kParticleVertexStreamUv0))
+                    std::memcpy(uv0, uv[source], 2 * sizeof(float));
+                if (UInt8* uv1 = slot(kParticleVertexStreamUv1))
+                    std::memcpy(uv1, kDefaultUV[c], 2 * sizeof(float));
+                if (UInt8* corner = slot(kParticleVertexStreamCornerIndex))
+                {
+                    const float index = float(c);
+                    std::memcpy(corner, &index, sizeof(float));
+                }
+                put(record, packed);
+            }
+            if (hasTangent)
+            {
+                const float t[4] = {tangent.x, tangent.y, tangent.z, -1.0f};
+                put(t, sizeof(t));
+            }
         }
     }
 }
@@ -632,7 +746,7 @@ const char* ParticleBillboardKernelName(const ParticleRenderJob& job, const Part
     }
 }
 
-bool WriteBillboardGeometry(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
+bool WriteBillboardGeometry(void* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
                             const ParticleKernelContext& context)
 {
     using namespace particle_billboard_detail;
@@ -645,7 +759,7 @@ bool WriteBillboardGeometry(ParticleVertex* destination, const ParticleRenderJob
         if (job.renderAlignment == kParticleAlignFacing)
         {
             if (rotation3D)
-                QuadKernel<true>(destination, job, particles, context, FacingCorners<true>{});
+                QuadKernel<true>(destination, job, particles, context, FacingCorners<true>{}, true);
             else
                 QuadKernel<true>(destination, job, particles, context, FacingCorners<false>{});
         }
@@ -653,14 +767,23 @@ bool WriteBillboardGeometry(ParticleVertex* destination, const ParticleRenderJob
         {
             const Matrix3x3f R = AlignmentRotation(job);
             if (pivot)
-                QuadKernel<true>(destination, job, particles, context, Billboard3DCorners<true>{R});
+                QuadKernel<true>(destination, job, particles, context, Billboard3DCorners<true>{R}, true);
             else
-                QuadKernel<false>(destination, job, particles, context, Billboard3DCorners<false>{R});
+                QuadKernel<false>(destination, job, particles, context, Billboard3DCorners<false>{R}, true);
+        }
+        else if (job.customStreams)
+        {
+            // The lane kernel writes the built-in vertex only.
+            const Matrix3x3f R = AlignmentRotation(job);
+            if (pivot)
+                QuadKernel<true>(destination, job, particles, context, Billboard2DCorners{R});
+            else
+                QuadKernel<false>(destination, job, particles, context, Billboard2DCorners{R});
         }
         else if (pivot)
-            BillboardKernel<true>(destination, job, particles, context);
+            BillboardKernel<true>(static_cast<ParticleVertex*>(destination), job, particles, context);
         else
-            BillboardKernel<false>(destination, job, particles, context);
+            BillboardKernel<false>(static_cast<ParticleVertex*>(destination), job, particles, context);
         return true;
     case kParticleRenderStretch:
     {

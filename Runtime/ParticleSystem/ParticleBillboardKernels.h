@@ -57,6 +57,12 @@ struct ParticleRenderJob
     float normalDirection = 1.0f;
     // Stretched quads: shares of the camera and particle velocity, length.
     float cameraVelocityScale = 0.0f, velocityScale = 0.0f, lengthScale = 2.0f;
+    // Custom vertex streams: the active list (up to 39 ids and the end
+    // marker 39), the packed bytes per vertex and the stride.
+    bool customStreams = false;
+    UInt16 packedStreamBytes = 0;
+    UInt16 vertexStride = 36;
+    UInt8 streams[40] = {39};
     // The store (one reference held for the job; null for the index job) and
     // its module record.
     ParticleBuffer* particles = nullptr;
@@ -113,7 +119,8 @@ void BillboardKernel(ParticleVertex* destination, const ParticleRenderJob& job, 
 // 1e-5 or the particles have 3D sizes) and writes four vertices per particle
 // for the count raised to a multiple of 4. False (nothing written) for a
 // mode without billboards.
-bool WriteBillboardGeometry(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
+// With custom streams the vertices follow the job's stream list and stride.
+bool WriteBillboardGeometry(void* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
                             const ParticleKernelContext& context);
 // The name of the kernel WriteBillboardGeometry runs for the job (null: none).
 const char* ParticleBillboardKernelName(const ParticleRenderJob& job, const ParticleBuffer& particles);

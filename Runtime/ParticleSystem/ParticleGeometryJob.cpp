@@ -215,18 +215,17 @@ void ParticleGeometryJob(void* itemsPointer, unsigned index)
     if (item.vertexData != nullptr && count != 0 && IsBillboardMode(job.renderMode))
     {
         const size_t vertexBytes = size_t(item.vertexCount) * size_t(item.vertexStride);
-        const bool builtInLayout = item.vertexStride == SInt32(sizeof(ParticleVertex));
+        const SInt32 expectedStride = job.customStreams ? SInt32(job.vertexStride) : SInt32(sizeof(ParticleVertex));
         bool written = false;
-        if (builtInLayout && Padded(count) * 4 <= size_t(item.vertexCount))
+        if (item.vertexStride == expectedStride && Padded(count) * 4 <= size_t(item.vertexCount))
         {
             ParticleKernelContext context;
             AllocateKernelContext(context, count, store.uses3DSize != 0, false, job.sortMode != kParticleSortNone);
             job.PrepareFrame(context);
-            written = WriteBillboardGeometry(static_cast<ParticleVertex*>(item.vertexData), job, store, context);
+            written = WriteBillboardGeometry(item.vertexData, job, store, context);
             ReleaseKernelContext(context);
         }
-        // Custom vertex streams have no kernel yet: collapsed quads draw
-        // nothing.
+        // A layout the job does not know: collapsed quads draw nothing.
         if (!written)
             std::memset(item.vertexData, 0, vertexBytes);
     }

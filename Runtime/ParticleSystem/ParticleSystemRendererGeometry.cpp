@@ -171,6 +171,10 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
         job.cameraVelocityScale = renderer.m_CameraVelocityScale;
         job.velocityScale = renderer.m_VelocityScale;
         job.lengthScale = renderer.m_LengthScale;
+        job.customStreams = renderer.m_UseCustomVertexStreams;
+        job.packedStreamBytes = renderer.m_PackedStreamBytes;
+        job.vertexStride = renderer.m_VertexStride;
+        std::memcpy(job.streams, renderer.m_ActiveVertexStreams, sizeof(job.streams));
 
         data.vertexByteOffset = AlignUp(vertexBytes, data.vertexStride);
         const int quads = int((particles + 3) & ~size_t(3));

@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "Runtime/ParticleSystem/ParticleBillboardKernels.h"
+#include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/ParticleSystem/tests/ParticleModuleTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace particle_billboard_kernel_tests
 {
@@ -381,5 +384,47 @@ TEST(BillboardKernels, ModesWithoutBillboardsWriteNothing)
         EXPECT_FALSE(WriteBillboardGeometry(out.data(), job, one.particles, one.context));
         EXPECT_EQ(nullptr, ParticleBillboardKernelName(job, one.particles));
     }
+}
+} // namespace particle_billboard_kernel_tests
+
+namespace particle_billboard_kernel_tests
+{
+// One record per particle, stream by stream in list order.
+TEST(ParticleStreams, RecordsFollowTheListAndRandomsFollowSeedOrAge)
+{
+    OneParticle one;
+    one.particles.rotation[0][0] = 0.1f;
+    one.particles.rotation[1][0] = 0.2f;
+    one.particles.rotation[2][0] = 0.3f;
+    one.particles.agePercent[0] = 40.0f;
+    const UInt8 list[] = {0, 3, 16, 21, 23, 27, 45, 12, 39};
+    ParticleRenderJob job;
+    UInt8* slots[kParticleVertexStreamListEnd];
+    alignas(16) float record[10] = {};
+    LogCapture log;
+    WriteParticleStreams(list, reinterpret_cast<UInt8*>(record), sizeof(float) * 7, true, job, one.particles,
+                         one.context, slots);
+    EXPECT_EQ(1, log.CountMessages("Unexpected Particle System vertex stream (45)", kLogTypeError));
+    EXPECT_EQ(reinterpret_cast<UInt8*>(record), slots[3]) << "fixed streams name the record start";
+    EXPECT_EQ(reinterpret_cast<UInt8*>(record + 6), slots[12]) << "the unknown id takes no space";
+    EXPECT_FLOAT_EQ(0.1f, record[0]);
+    EXPECT_FLOAT_EQ(0.2f, record[1]);
+    EXPECT_FLOAT_EQ(0.3f, record[2]);
+    EXPECT_FLOAT_EQ(0.4f, record[3]);
+    const UInt32 seed = one.particles.randomSeed[0];
+    EXPECT_EQ(ParticleRandom01(seed, 0x3FB09A55u), record[4]);
+    EXPECT_EQ(ParticleRandom01(seed, 4000000u + 0x3FB09A55u), record[5]);
+    EXPECT_EQ(1.0f, record[6]);
+
+    // Without the 3D flag the rotation is (0, 0, z); the age random moves
+    // with the age and the particle random does not.
+    one.particles.agePercent[0] = 41.0f;
+    float second[10] = {};
+    WriteParticleStreams(list, reinterpret_cast<UInt8*>(second), sizeof(float) * 7, false, job, one.particles,
+                         one.context, slots);
+    EXPECT_EQ(0.0f, second[0]);
+    EXPECT_FLOAT_EQ(0.3f, second[2]);
+    EXPECT_EQ(record[4], second[4]);
+    EXPECT_NE(record[5], second[5]);
 }
 } // namespace particle_billboard_kernel_tests

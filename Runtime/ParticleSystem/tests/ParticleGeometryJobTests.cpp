@@ -186,3 +186,49 @@ TEST_F(ParticleGeometryWorld, TwoNodesBatchedShareOneDrawCall)
     queue.Cleanup();
 }
 } // namespace particle_geometry_job_tests
+
+namespace particle_geometry_job_tests
+{
+// Position, Color, Uv0, Center, SizeX: 40 bytes with the centre straddling
+// the first two texture-coordinate channels.
+TEST_F(ParticleGeometryWorld, CustomStreamsWriteTheListedLayoutWithPerCornerAndPerParticleSlots)
+{
+    ParticleSystemRenderer* renderer = MakeDrawn("custom", 2);
+    const int ids[] = {0, 3, 4, 10, 12};
+    renderer->SetActiveVertexStreams(ids, 5);
+    ParticleBuffer& p = SystemOf(renderer).GetParticles();
+    p.position[0][1] = 4.0f;
+    p.size[0][1] = 2.0f;
+    Prepare({renderer});
+    ASSERT_EQ(40, renderer->GetRenderData().vertexStride);
+    const UInt8* bytes = device.VBO().committed.back().bytes.data();
+    struct Vertex
+    {
+        float position[3];
+        UInt32 color;
+        float uv[2];
+        float center[3];
+        float sizeX;
+    };
+    static_assert(sizeof(Vertex) == 40, "the listed layout");
+    const Vertex* v = reinterpret_cast<const Vertex*>(bytes);
+    const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int c = 0; c < 4; ++c)
+    {
+        EXPECT_EQ(0xFFFFFFFFu, v[c].color) << c;
+        EXPECT_EQ(uvs[c][0], v[c].uv[0]) << c;
+        EXPECT_EQ(uvs[c][1], v[c].uv[1]) << c;
+        EXPECT_EQ(0.0f, v[c].center[0]) << c;
+        EXPECT_EQ(1.0f, v[c].sizeX) << c;
+    }
+    EXPECT_NEAR(-0.5f, v[0].position[0], 1e-5f);
+    EXPECT_NEAR(0.5f, v[0].position[1], 1e-5f);
+    // The second particle: its own centre and size in every corner.
+    for (int c = 4; c < 8; ++c)
+    {
+        EXPECT_EQ(4.0f, v[c].center[0]) << c;
+        EXPECT_EQ(2.0f, v[c].sizeX) << c;
+    }
+    EXPECT_NEAR(3.0f, v[4].position[0], 1e-5f);
+}
+} // namespace particle_geometry_job_tests
