@@ -46,7 +46,7 @@ public:
     {
         committed.back().drawn = true;
         lastChannelMask = channelMask;
-        drawCalls.emplace_back(ranges, ranges + (rangeCount > 0 ? rangeCount : 0));
+        drawCalls.emplace_back(ranges, ranges != nullptr && rangeCount > 0 ? ranges + rangeCount : ranges);
     }
     void ResetFrameCounters(UInt32 frameIndex) override { swaps.push_back(int(frameIndex)); }
     void* AllocateVertexMemory(UInt32, DynamicVBOHandle&) override { return nullptr; }
