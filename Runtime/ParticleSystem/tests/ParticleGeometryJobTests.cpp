@@ -1,6 +1,8 @@
+#include <cfloat>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/ParticleSystem/ParticleGeometryJob.h"
@@ -230,5 +232,31 @@ TEST_F(ParticleGeometryWorld, CustomStreamsWriteTheListedLayoutWithPerCornerAndP
         EXPECT_EQ(2.0f, v[c].sizeX) << c;
     }
     EXPECT_NEAR(3.0f, v[4].position[0], 1e-5f);
+}
+} // namespace particle_geometry_job_tests
+
+namespace particle_geometry_job_tests
+{
+// Size limits per view depth for a perspective camera; one that overflows
+// means no limit.
+TEST_F(ParticleGeometryWorld, SizeLimitsScaleWithTheViewportAndAnOverflowMeansNoLimit)
+{
+    ParticleSystemRenderer* renderer = MakeDrawn("limited", 1);
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    objects.Make("eye")->AddComponentInternal(camera);
+    ParticleRenderJob job;
+    renderer->SetMinParticleSize(0.1f);
+    renderer->SetMaxParticleSize(0.5f);
+    ParticleSystemRenderer::SetupRenderJob(*renderer, SystemOf(renderer), camera, Matrix4x4f::identity, job, 4.0f);
+    EXPECT_FLOAT_EQ(0.1f * -4.0f / camera->GetNear(), job.minSizePerDepth);
+    EXPECT_FLOAT_EQ(0.5f * -4.0f / camera->GetNear(), job.maxSizePerDepth);
+    EXPECT_EQ(0.0f, job.maxSizeOrtho);
+
+    renderer->SetMaxParticleSize(FLT_MAX);
+    ParticleSystemRenderer::SetupRenderJob(*renderer, SystemOf(renderer), camera, Matrix4x4f::identity, job, 4.0f);
+    EXPECT_EQ(-1.0f, job.maxSizePerDepth);
+    // The tiles of a disabled sheet module are 1 by 1.
+    EXPECT_EQ(1u | (1u << kParticleRenderTilesYShift), job.renderFlags & 0xFFFFFFu);
 }
 } // namespace particle_geometry_job_tests
