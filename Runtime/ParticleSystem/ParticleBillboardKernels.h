@@ -7,6 +7,9 @@
 #include "Runtime/math/Vector3f.h"
 #include "Runtime/math/Vector4f.h"
 
+struct ParticleSystemModules;
+struct ParticleKernelContext;
+
 // Bits of ParticleRenderJob::renderFlags.
 enum
 {
@@ -50,6 +53,24 @@ struct ParticleRenderJob
     int renderAlignment = kParticleAlignView;
     Vector3f pivot = Vector3f(0, 0, 0);
     float flipU = 0.0f, flipV = 0.0f;
+    int sortMode = 0;
+    float normalDirection = 1.0f;
+    // Stretched quads: shares of the camera and particle velocity, length.
+    float cameraVelocityScale = 0.0f, velocityScale = 0.0f, lengthScale = 2.0f;
+    // Custom vertex streams: the active list (up to 39 ids and the end
+    // marker 39), the packed bytes per vertex and the stride.
+    bool customStreams = false;
+    UInt16 packedStreamBytes = 0;
+    UInt16 vertexStride = 36;
+    UInt8 streams[40] = {39};
+    // The store (one reference held for the job; null for the index job) and
+    // its module record.
+    ParticleBuffer* particles = nullptr;
+    const ParticleSystemModules* modules = nullptr;
+
+    // Job side, before the kernels: sorts, evaluates the render-time colours,
+    // sizes and sheet frames into the context and derives the frame values.
+    void PrepareFrame(ParticleKernelContext& context);
 };
 
 // An entry of a sort order: the particle drawn at this place.
@@ -67,7 +88,15 @@ struct ParticleKernelContext
     const float* sizes[3] = {nullptr, nullptr, nullptr};
     const float* sheetFrames = nullptr;
     const ParticleSortRecord* order = nullptr;
+    // The one allocation behind the arrays above.
+    void* storage = nullptr;
 };
+
+// The context's arrays for count particles (each for the count raised to a
+// multiple of 4): colours, one or three size arrays, sheet frames when asked,
+// sort records when asked; one temp-job allocation, freed by the release.
+void AllocateKernelContext(ParticleKernelContext& context, size_t count, bool sizes3D, bool sheetFrames, bool sorting);
+void ReleaseKernelContext(ParticleKernelContext& context);
 
 // The built-in vertex: position, normal, colour, one texture coordinate.
 struct ParticleVertex
@@ -85,7 +114,13 @@ template <bool kPivot>
 void BillboardKernel(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
                      const ParticleKernelContext& context);
 
-// Picks the kernel variant for the job: the pivot terms run when the pivot's
-// squared length is above 1e-5 or the particles have 3D sizes.
-void WriteBillboardGeometry(ParticleVertex* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
+// Picks the kernel for the job's render mode, alignment, rotation kind and
+// pivot use (the pivot terms run when the pivot's squared length is above
+// 1e-5 or the particles have 3D sizes) and writes four vertices per particle
+// for the count raised to a multiple of 4. False (nothing written) for a
+// mode without billboards.
+// With custom streams the vertices follow the job's stream list and stride.
+bool WriteBillboardGeometry(void* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
                             const ParticleKernelContext& context);
+// The name of the kernel WriteBillboardGeometry runs for the job (null: none).
+const char* ParticleBillboardKernelName(const ParticleRenderJob& job, const ParticleBuffer& particles);

@@ -20,6 +20,14 @@
 
 IMPLEMENT_REGISTER_CLASS(ParticleSystem, 198, kClassSealed);
 
+void ReleaseParticleBuffer(ParticleBuffer* particles)
+{
+    if (particles == nullptr || !particles->Release())
+        return;
+    DeleteWithLabel(static_cast<ParticleSystemModules*>(particles->ownedModules), kMemParticles);
+    DeleteWithLabel(particles, kMemParticles);
+}
+
 double GetParticleSystemTimeNow()
 {
     TimeManager* time = GetTimeManager();
@@ -34,14 +42,6 @@ float FrameDeltaTime()
     return time != nullptr ? time->GetDeltaTime() : 0.0f;
 }
 
-// The last holder of the buffer frees it together with the module record.
-void ReleaseParticleBuffer(ParticleBuffer* particles)
-{
-    if (particles == nullptr || !particles->Release())
-        return;
-    DeleteWithLabel(static_cast<ParticleSystemModules*>(particles->ownedModules), kMemParticles);
-    DeleteWithLabel(particles, kMemParticles);
-}
 } // namespace particle_system_detail
 
 ParticleSystem::ParticleSystem(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode)
@@ -61,7 +61,7 @@ ParticleSystem::~ParticleSystem()
     DeleteWithLabel(m_State, kMemParticles);
     DeleteWithLabel(m_Settings, kMemParticles);
     // A renderer job still holding the buffer frees it and the modules.
-    particle_system_detail::ReleaseParticleBuffer(m_Particles);
+    ::ReleaseParticleBuffer(m_Particles);
 }
 
 void ParticleSystem::InitializeClass()

@@ -159,6 +159,12 @@ public:
     // Render-time sizes: the stored sizes (x only without 3D sizes) times the
     // size modules.
     void EvaluateRenderSizes(float* sizes[3], size_t count) const;
+    // The same from a store and its module record alone (geometry jobs,
+    // which never read the component).
+    static void EvaluateRenderColors(const ParticleSystemModules& modules, const ParticleBuffer& particles,
+                                     UInt32* colors, size_t count);
+    static void EvaluateRenderSizes(const ParticleSystemModules& modules, const ParticleBuffer& particles,
+                                    float* sizes[3], size_t count);
 
     // Particle bounds in simulation space (lanes past the count filled with
     // copies of the last particle first).
@@ -209,6 +215,10 @@ private:
     ParticleSystemState* m_State = nullptr;
     ParticleSystemModules* m_Modules = nullptr;
 };
+
+// Drops one reference to the store; the last holder frees it together with
+// the module record it owns.
+void ReleaseParticleBuffer(ParticleBuffer* particles);
 
 // The engine time the particle code reads (0 without a time manager).
 double GetParticleSystemTimeNow();

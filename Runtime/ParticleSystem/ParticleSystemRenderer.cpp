@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/TriangleStripConversion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -85,13 +87,22 @@ ParticleSystemRenderer::~ParticleSystemRenderer() = default;
 void ParticleSystemRenderer::InitializeClass()
 {
     RegisterMessageHandler<&ParticleSystemRenderer::OnMeshDeleted>(kDidDeleteMesh, Mesh::GetClassTypeRecord());
-    GetRendererTransformUpdater().RegisterType(kRendererTypeParticleSystem, &ParticleSystemRenderer::UpdateBoundsJob,
+    GetRendererTransformUpdater().RegisterType(kRendererTypeParticleSystem, &ParticleSystemRenderer::OnTransformChanged,
                                                &CreateRendererUpdateJobData, &CreateRendererUpdateJobDataForOne,
                                                &DestroyRendererUpdateJobData);
+    RegisterPrepareRenderNodesCallbacks(kRendererTypeParticleSystem, &ParticleSystemRenderer::FlattenVisibleNodes,
+                                        &ParticleSystemRenderer::FlattenVisibleNodesJob, nullptr, nullptr);
+    GetVisibleRendererCallbacks(kRendererTypeParticleSystem).Register(&ParticleSystemRenderer::PrepareForCamera);
 }
 
-void ParticleSystemRenderer::UpdateBoundsJob(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,
-                                             unsigned count)
+void ParticleSystemRenderer::CleanupClass()
+{
+    GetVisibleRendererCallbacks(kRendererTypeParticleSystem).Unregister(&ParticleSystemRenderer::PrepareForCamera);
+    UnregisterPrepareRenderNodesCallbacks(kRendererTypeParticleSystem);
+}
+
+void ParticleSystemRenderer::OnTransformChanged(RendererUpdateJobData* data, unsigned first,
+                                                const TransformAccess* items, unsigned count)
 {
     for (unsigned k = first; k < first + count; ++k)
     {
@@ -103,16 +114,30 @@ void ParticleSystemRenderer::UpdateBoundsJob(RendererUpdateJobData* data, unsign
         Matrix4x4f world = Matrix4x4f::identity;
         ::GetLocalToWorldMatrix(items[k], world);
         const UInt32 type = ::GetWorldTransformType(items[k]);
-        Matrix4x4f toLocal;
-        renderer->m_LocalAABB = Matrix4x4f::Invert(world, toLocal)
-                                    ? TransformAABBAffine(renderer->m_ParticleBounds, toLocal)
-                                    : renderer->m_ParticleBounds;
+        Vector3f position;
+        Quaternionf rotation;
+        ::GetWorldPositionAndRotation(items[k], position, rotation);
+        AABB worldBox(position, Vector3f(0, 0, 0));
+        AABB localBox(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        if (const ParticleSystem* system = go->QueryComponent<ParticleSystem>())
+        {
+            // Only the hierarchy scaling mode lets the Transform's scale
+            // reach the particles; the others carry the box back without it.
+            Matrix4x4f inverse = Matrix4x4f::identity;
+            if (system->GetSettings().scalingMode != 0)
+                inverse.SetTRInverse(position, rotation);
+            else if (std::fabs(world.GetDeterminant()) > 1e-30f)
+                world.InvertAffine(inverse);
+            worldBox = renderer->m_ParticleBounds;
+            localBox = TransformAABBAffine(worldBox, inverse);
+        }
+        renderer->m_LocalAABB = localBox;
         RendererTransformUpdater::WriteTransformInfo(*renderer, world, type, *data);
         // The particles' box is already in world space.
-        renderer->m_WorldAABB = renderer->m_ParticleBounds;
+        renderer->m_WorldAABB = worldBox;
         const SInt32 handle = renderer->GetSceneHandle();
         if (data->sceneBounds != nullptr && handle >= 0 && handle < data->sceneBoundsCount)
-            data->sceneBounds[handle] = renderer->m_ParticleBounds;
+            data->sceneBounds[handle] = worldBox;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/RendererTransformUpdater.h"
@@ -10,6 +11,10 @@
 
 class Mesh;
 class MeshVertexFormat;
+class Camera;
+class ParticleSystem;
+struct ParticleRenderJob;
+struct PrepareRenderNodesContext;
 
 // How the particles are drawn (the stored values).
 enum ParticleSystemRenderMode
@@ -31,6 +36,31 @@ enum
     kParticleMeshSlots = 4
 };
 
+// What one camera's preparation wrote for a renderer; the render node
+// carries a copy, with the render mode after it.
+struct ParticleRenderData
+{
+    DynamicVBOHandle geometryChunk;
+    SInt32 vertexByteOffset = 0;
+    // Billboard modes: the shared quad index range.
+    SInt32 indexByteOffset = 0;
+    SInt32 particleCount = 0;
+    Matrix4x4f meshWorldMatrix = Matrix4x4f::identity;
+    SInt32 meshCount = 0;
+    MeshVertexFormat* vertexFormat = nullptr;
+    SInt32 vertexStride = 0;
+    bool oddNegativeScale = false;
+    DynamicVBOHandle trailChunk;
+    SInt32 trailVertexCount = 0;
+    SInt32 trailVertexByteOffset = 0;
+};
+
+struct ParticleRenderNodeData
+{
+    ParticleRenderData data;
+    SInt32 renderMode;
+};
+
 // Draws the particles of the ParticleSystem on the same game object. Material
 // 0 draws the particles, material 1 their trails.
 class ParticleSystemRenderer : public Renderer
@@ -43,6 +73,7 @@ public:
     ~ParticleSystemRenderer() override;
 
     static void InitializeClass();
+    static void CleanupClass();
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
@@ -69,10 +100,12 @@ public:
     float GetMaxMeshExtent() const { return m_MaxMeshExtent; }
     void OnMeshDeleted(Mesh* mesh);
 
-    // The transform updater's pass for particle renderers: world boxes from
-    // the particle bounds, local boxes through the inverse world matrix.
-    static void UpdateBoundsJob(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,
-                                unsigned count);
+    // The transform updater's pass for particle renderers (moved
+    // Transforms): world boxes from the particle bounds, local boxes through
+    // the inverse world transform (without its scale unless the system
+    // scales with the hierarchy); a renderer without a system is a point.
+    static void OnTransformChanged(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,
+                                   unsigned count);
 
     // Vertex streams.
     void SetActiveVertexStreams(const int* ids, int count);
@@ -119,6 +152,27 @@ public:
     PPtr<Mesh> GetMeshReference(int index) const { return m_Meshes[index]; }
     void SetMeshReference(int index, PPtr<Mesh> mesh) { m_Meshes[index] = mesh; }
 
+    // After a camera culled: fills the job records of the visible particle
+    // renderers and hands one geometry job per renderer (plus the shared
+    // quad indices) to the device.
+    static void PrepareForCamera(BaseRenderer* const* renderers, int count, Camera* camera,
+                                 const Matrix4x4f* worldToCamera);
+    // The camera part of one job record.
+    static void SetupRenderJob(ParticleSystemRenderer& renderer, ParticleSystem& system, Camera* camera,
+                               const Matrix4x4f& viewMatrix, ParticleRenderJob& job, float viewportWidth);
+    const ParticleRenderData& GetRenderData() const { return m_RenderData; }
+
+    int AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request) override;
+    // The node's data and callbacks; false when no scratch memory was left.
+    bool FillRenderNode(RenderNode& node, RenderNodeScratch& scratch) const;
+    static void FlattenVisibleNodes(PrepareRenderNodesContext& context);
+    static void FlattenVisibleNodesJob(PrepareRenderNodesContext& context);
+    // Draw callbacks: particles with material 0, trails with material 1
+    // (the node's sub-mesh is the material index).
+    static void DrawBillboards(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData);
+    static void DrawBillboardsSingle(const RenderNodeQueue& queue, int nodeIndex, int materialIndex,
+                                     const void* passData);
+
     // The particles' world box, written by the particle system.
     const AABB& GetParticleBounds() const { return m_ParticleBounds; }
     void SetParticleBounds(const AABB& bounds) { m_ParticleBounds = bounds; }
@@ -158,4 +212,5 @@ private:
     bool m_MeshTrianglesConverted[kParticleMeshSlots] = {};
     float m_MaxMeshExtent = 0.0f;
     AABB m_ParticleBounds;
+    ParticleRenderData m_RenderData;
 };

@@ -803,32 +803,42 @@ void ParticleSystem::EmitFromParentEvent(const SubEmitterEmitRequest& request)
 
 void ParticleSystem::EvaluateRenderColors(UInt32* colors, size_t count) const
 {
-    const ParticleBuffer& p = *m_Particles;
+    EvaluateRenderColors(*m_Modules, *m_Particles, colors, count);
+}
+
+void ParticleSystem::EvaluateRenderColors(const ParticleSystemModules& modules, const ParticleBuffer& p, UInt32* colors,
+                                          size_t count)
+{
     count = std::min(count, p.GetCount());
     std::copy(p.color.begin(), p.color.begin() + count, colors);
     // The colour modules walk the whole buffer; the scratch holds it.
     if (count == p.GetCount())
     {
-        if (m_Modules->color.GetEnabled())
-            m_Modules->color.Update(p, colors);
-        if (m_Modules->colorBySpeed.GetEnabled())
-            m_Modules->colorBySpeed.Update(p, colors);
+        if (modules.color.GetEnabled())
+            modules.color.Update(p, colors);
+        if (modules.colorBySpeed.GetEnabled())
+            modules.colorBySpeed.Update(p, colors);
     }
 }
 
 void ParticleSystem::EvaluateRenderSizes(float* sizes[3], size_t count) const
 {
-    const ParticleBuffer& p = *m_Particles;
+    EvaluateRenderSizes(*m_Modules, *m_Particles, sizes, count);
+}
+
+void ParticleSystem::EvaluateRenderSizes(const ParticleSystemModules& modules, const ParticleBuffer& p, float* sizes[3],
+                                         size_t count)
+{
     count = std::min(count, p.GetCount());
     const int axes = p.uses3DSize ? 3 : 1;
     for (int axis = 0; axis < axes; ++axis)
         std::copy(p.size[axis].begin(), p.size[axis].begin() + count, sizes[axis]);
     if (count == p.GetCount())
     {
-        if (m_Modules->size.GetEnabled())
-            m_Modules->size.UpdateSizes(p, sizes);
-        if (m_Modules->sizeBySpeed.GetEnabled())
-            m_Modules->sizeBySpeed.UpdateSizes(p, sizes);
+        if (modules.size.GetEnabled())
+            modules.size.UpdateSizes(p, sizes);
+        if (modules.sizeBySpeed.GetEnabled())
+            modules.sizeBySpeed.UpdateSizes(p, sizes);
     }
 }
 

@@ -67,3 +67,18 @@ struct ParticleVertexLayout
 // logged and take no space, and a stream that would take the packed area
 // past 16 floats ends the list with a log line.
 ParticleVertexLayout BuildParticleVertexLayout(const UInt8* list);
+
+struct ParticleBuffer;
+struct ParticleRenderJob;
+struct ParticleKernelContext;
+
+// Fills one record of recordStride bytes per particle (record i at records +
+// i x recordStride) with the packed streams of the list, stream by stream, in
+// the order the packed area of a vertex holds them. slots[id] is where
+// stream id lies in the first record (null: not listed; the fixed streams
+// name the record start). The corner and centre slots (Uv0..Uv3, Center,
+// CornerIndex) are left for the geometry; Velocity and Speed are written in
+// simulation space. rotation3D gives x and y rotations to RotationXYZ.
+void WriteParticleStreams(const UInt8* streams, UInt8* records, size_t recordStride, bool rotation3D,
+                          const ParticleRenderJob& job, const ParticleBuffer& particles,
+                          const ParticleKernelContext& context, UInt8* slots[kParticleVertexStreamListEnd]);

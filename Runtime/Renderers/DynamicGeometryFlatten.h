@@ -4,13 +4,13 @@
 #include "Runtime/Renderers/DynamicGeometryNode.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
-// The flatten pass over a run of one dynamic-geometry renderer type (lines,
-// trails): every visible renderer with geometry to draw gets its node's
-// transform, lighting, materials and geometry data; one whose materials are
-// not ready (or whose data cannot be allocated) is skipped. drawable maps a
-// renderer of the run to the renderer itself when it has geometry, else null.
-template <bool kJob, class Drawable>
-void FlattenDynamicGeometryRun(PrepareRenderNodesContext& context, int rendererType, Drawable drawable)
+// The flatten pass over a run of one renderer type whose nodes carry data of
+// their own: every visible renderer that drawable maps to itself (null: no
+// geometry to draw) gets its node's transform, lighting and materials, then
+// fill(renderer, node, scratch) adds the data and callbacks. One whose
+// materials are not ready (or whose fill fails) is skipped.
+template <bool kJob, class Drawable, class Fill>
+void FlattenRendererNodeRun(PrepareRenderNodesContext& context, int rendererType, Drawable drawable, Fill fill)
 {
     for (; context.position < context.end; ++context.position)
     {
@@ -29,19 +29,31 @@ void FlattenDynamicGeometryRun(PrepareRenderNodesContext& context, int rendererT
             renderer->FlattenLightingData(node);
         const bool flattened = kJob ? renderer->FlattenMaterialsNoLoad(*context.scratch, node)
                                     : renderer->FlattenMaterials(*context.scratch, node);
-        DynamicGeometryNodeData* data =
-            flattened
-                ? static_cast<DynamicGeometryNodeData*>(context.scratch->Allocate(sizeof(DynamicGeometryNodeData)))
-                : nullptr;
-        if (data == nullptr)
+        if (!flattened || !fill(*renderer, node, *context.scratch))
         {
             ThreadSharedObject::Release(const_cast<ShaderPropertySheet*>(node.customProperties));
             node.customProperties = nullptr;
             context.AddSkippedIndex();
             continue;
         }
-        renderer->FillNodeData(*data);
-        SetDynamicGeometryNodeCallbacks(node, data, rendererType);
         ++context.nodeIndex;
     }
+}
+
+// The same for the dynamic-geometry renderer types (lines, trails), whose
+// nodes carry a DynamicGeometryNodeData.
+template <bool kJob, class Drawable>
+void FlattenDynamicGeometryRun(PrepareRenderNodesContext& context, int rendererType, Drawable drawable)
+{
+    FlattenRendererNodeRun<kJob>(context, rendererType, drawable,
+                                 [rendererType](auto& renderer, RenderNode& node, RenderNodeScratch& scratch)
+                                 {
+                                     DynamicGeometryNodeData* data = static_cast<DynamicGeometryNodeData*>(
+                                         scratch.Allocate(sizeof(DynamicGeometryNodeData)));
+                                     if (data == nullptr)
+                                         return false;
+                                     renderer.FillNodeData(*data);
+                                     SetDynamicGeometryNodeCallbacks(node, data, rendererType);
+                                     return true;
+                                 });
 }

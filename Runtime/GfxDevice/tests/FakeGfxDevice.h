@@ -41,11 +41,12 @@ public:
             {std::vector<unsigned char>(m_Storage.begin(), m_Storage.begin() + vertexCount * m_Stride), vertexCount});
         committed.back().indices.assign(m_Indices.begin(), m_Indices.begin() + indexCount);
     }
-    void DrawChunk(const DynamicVBOHandle&, UInt32 channelMask, UInt32, VertexDeclaration*, const DynamicDrawRange*,
-                   int) override
+    void DrawChunk(const DynamicVBOHandle&, UInt32 channelMask, UInt32, VertexDeclaration*,
+                   const DynamicDrawRange* ranges, int rangeCount) override
     {
         committed.back().drawn = true;
         lastChannelMask = channelMask;
+        drawCalls.emplace_back(ranges, ranges != nullptr && rangeCount > 0 ? ranges + rangeCount : ranges);
     }
     void ResetFrameCounters(UInt32 frameIndex) override { swaps.push_back(int(frameIndex)); }
     void* AllocateVertexMemory(UInt32, DynamicVBOHandle&) override { return nullptr; }
@@ -58,6 +59,8 @@ public:
 
     std::vector<Committed> committed;
     std::vector<int> swaps;
+    // The ranges of every DrawChunk call, in order.
+    std::vector<std::vector<DynamicDrawRange>> drawCalls;
     UInt32 lastChannelMask = 0;
     bool failAcquire = false;
 

@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "Runtime/ParticleSystem/ParticleBillboardKernels.h"
+#include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/ParticleSystem/tests/ParticleModuleTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace particle_billboard_kernel_tests
 {
@@ -180,5 +184,247 @@ TEST(BillboardKernel, SortedParticlesAreWrittenInTheOrderGiven)
         EXPECT_EQ(expected[q], out[q * 4].color);
         EXPECT_NEAR(float((expected[q] - 1) * 10) - 0.5f, out[q * 4].position[0], 1e-5f);
     }
+}
+} // namespace particle_billboard_kernel_tests
+
+namespace particle_billboard_kernel_tests
+{
+// One table of render mode x alignment x rotation kind x pivot against the
+// closed forms: a unit particle 5 units in front of an identity camera, its
+// corner offsets from the centre.
+TEST(BillboardKernels, EachModeAlignmentAndPivotPicksItsKernelAndCorners)
+{
+    const float d = 0.35355339f; // half a unit along a diagonal
+    const struct
+    {
+        const char* kernel;
+        int mode, alignment;
+        bool rotation3D;
+        float rotationX;
+        Vector3f pivot, velocity, right, up;
+        Vector3f corners[4];
+        float tolerance;
+    } cases[] = {
+        {"BillboardKernel without pivot",
+         kParticleRenderBillboard,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(-0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(-0.5f, -0.5f, 0)},
+         1e-5f},
+        {"BillboardKernel",
+         kParticleRenderBillboard,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0.01f, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(-0.49f, 0.5f, 0), Vector3f(0.51f, 0.5f, 0), Vector3f(0.51f, -0.5f, 0), Vector3f(-0.49f, -0.5f, 0)},
+         1e-5f},
+        // A quarter turn about x lays the quad into the x-z plane.
+        {"BillboardKernel3D without pivot",
+         kParticleRenderBillboard,
+         kParticleAlignView,
+         true,
+         1.5707964f,
+         Vector3f(0, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(-0.5f, 0, -0.5f), Vector3f(0.5f, 0, -0.5f), Vector3f(0.5f, 0, 0.5f), Vector3f(-0.5f, 0, 0.5f)},
+         1e-5f},
+        {"BillboardKernel3D",
+         kParticleRenderBillboard,
+         kParticleAlignView,
+         true,
+         0,
+         Vector3f(0, 0.5f, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(-0.5f, 1, 0), Vector3f(0.5f, 1, 0), Vector3f(0.5f, 0, 0), Vector3f(-0.5f, 0, 0)},
+         1e-5f},
+        // Facing: towards the particle, the side axis across the camera's up.
+        {"FacingBillboardKernel",
+         kParticleRenderBillboard,
+         kParticleAlignFacing,
+         false,
+         0,
+         Vector3f(0, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(0.5f, 0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0)},
+         1e-5f},
+        {"FacingBillboardKernel3D",
+         kParticleRenderBillboard,
+         kParticleAlignFacing,
+         true,
+         0,
+         Vector3f(0, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(0.5f, 0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0)},
+         1e-5f},
+        // Length scale 2 and size 1: about 2 units from the head back along
+        // the velocity, to the precision of the estimate.
+        {"StretchedBillboardKernel without pivot",
+         kParticleRenderStretch,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(0, -0.5f, 0), Vector3f(-2, -0.5f, 0), Vector3f(-2, 0.5f, 0), Vector3f(0, 0.5f, 0)},
+         0.01f},
+        {"StretchedBillboardKernel",
+         kParticleRenderStretch,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0.5f, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(0, -1, 0), Vector3f(-2, -1, 0), Vector3f(-2, 0, 0), Vector3f(0, 0, 0)},
+         0.01f},
+        // The plane axes as the frame setup gives them for this camera.
+        {"PlaneBillboardKernel",
+         kParticleRenderHorizontalBillboard,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0.001f, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(-1, 0, 0),
+         Vector3f(0, 0, 1),
+         {Vector3f(-d, 0, d), Vector3f(d, 0, d), Vector3f(d, 0, -d), Vector3f(-d, 0, -d)},
+         1e-5f},
+        {"HorizontalBillboardKernel",
+         kParticleRenderHorizontalBillboard,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0.2f, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(-1, 0, 0),
+         Vector3f(0, 0, 1),
+         {Vector3f(0.2f - d, 0, d), Vector3f(0.2f + d, 0, d), Vector3f(0.2f + d, 0, -d), Vector3f(0.2f - d, 0, -d)},
+         1e-5f},
+        {"PlaneBillboardKernel",
+         kParticleRenderVerticalBillboard,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0, 0, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(d, d, 0), Vector3f(-d, d, 0), Vector3f(-d, -d, 0), Vector3f(d, -d, 0)},
+         1e-5f},
+        {"VerticalBillboardKernel",
+         kParticleRenderVerticalBillboard,
+         kParticleAlignView,
+         false,
+         0,
+         Vector3f(0, 0.2f, 0),
+         Vector3f(0, 0, 0),
+         Vector3f(1, 0, 0),
+         Vector3f(0, 1, 0),
+         {Vector3f(d, 0.2f + d, 0), Vector3f(-d, 0.2f + d, 0), Vector3f(-d, 0.2f - d, 0), Vector3f(d, 0.2f - d, 0)},
+         1e-5f},
+    };
+    const Vector3f W(0, 0, -5);
+    for (const auto& c : cases)
+    {
+        OneParticle one;
+        one.particles.uses3DRotation = c.rotation3D;
+        one.particles.position[0][0] = W.x;
+        one.particles.position[1][0] = W.y;
+        one.particles.position[2][0] = W.z;
+        one.particles.rotation[0][0] = c.rotationX;
+        one.particles.velocity[0][0] = c.velocity.x;
+        ParticleRenderJob job;
+        job.renderMode = c.mode;
+        job.renderAlignment = c.alignment;
+        job.pivot = c.pivot;
+        job.rightAxis = c.right;
+        job.upAxis = c.up;
+        ASSERT_STREQ(c.kernel, ParticleBillboardKernelName(job, one.particles));
+        const std::vector<ParticleVertex> out = one.Run(job);
+        for (int k = 0; k < 4; ++k)
+        {
+            const Vector3f expected = W + c.corners[k];
+            EXPECT_NEAR(expected.x, out[size_t(k)].position[0], c.tolerance) << c.kernel << " corner " << k;
+            EXPECT_NEAR(expected.y, out[size_t(k)].position[1], c.tolerance) << c.kernel << " corner " << k;
+            EXPECT_NEAR(expected.z, out[size_t(k)].position[2], c.tolerance) << c.kernel << " corner " << k;
+        }
+        EXPECT_EQ(0.0f, out[0].uv[0]) << c.kernel;
+        EXPECT_EQ(1.0f, out[0].uv[1]) << c.kernel;
+    }
+}
+
+TEST(BillboardKernels, ModesWithoutBillboardsWriteNothing)
+{
+    OneParticle one;
+    ParticleRenderJob job;
+    for (int mode : {int(kParticleRenderMesh), int(kParticleRenderNone)})
+    {
+        job.renderMode = mode;
+        std::vector<ParticleVertex> out(16);
+        EXPECT_FALSE(WriteBillboardGeometry(out.data(), job, one.particles, one.context));
+        EXPECT_EQ(nullptr, ParticleBillboardKernelName(job, one.particles));
+    }
+}
+} // namespace particle_billboard_kernel_tests
+
+namespace particle_billboard_kernel_tests
+{
+// One record per particle, stream by stream in list order.
+TEST(ParticleStreams, RecordsFollowTheListAndRandomsFollowSeedOrAge)
+{
+    OneParticle one;
+    one.particles.rotation[0][0] = 0.1f;
+    one.particles.rotation[1][0] = 0.2f;
+    one.particles.rotation[2][0] = 0.3f;
+    one.particles.agePercent[0] = 40.0f;
+    const UInt8 list[] = {0, 3, 16, 21, 23, 27, 45, 12, 39};
+    ParticleRenderJob job;
+    UInt8* slots[kParticleVertexStreamListEnd];
+    alignas(16) float record[10] = {};
+    LogCapture log;
+    WriteParticleStreams(list, reinterpret_cast<UInt8*>(record), sizeof(float) * 7, true, job, one.particles,
+                         one.context, slots);
+    EXPECT_EQ(1, log.CountMessages("Unexpected Particle System vertex stream (45)", kLogTypeError));
+    EXPECT_EQ(reinterpret_cast<UInt8*>(record), slots[3]) << "fixed streams name the record start";
+    EXPECT_EQ(reinterpret_cast<UInt8*>(record + 6), slots[12]) << "the unknown id takes no space";
+    EXPECT_FLOAT_EQ(0.1f, record[0]);
+    EXPECT_FLOAT_EQ(0.2f, record[1]);
+    EXPECT_FLOAT_EQ(0.3f, record[2]);
+    EXPECT_FLOAT_EQ(0.4f, record[3]);
+    const UInt32 seed = one.particles.randomSeed[0];
+    EXPECT_EQ(ParticleRandom01(seed, 0x3FB09A55u), record[4]);
+    EXPECT_EQ(ParticleRandom01(seed, 4000000u + 0x3FB09A55u), record[5]);
+    EXPECT_EQ(1.0f, record[6]);
+
+    // Without the 3D flag the rotation is (0, 0, z); the age random moves
+    // with the age and the particle random does not.
+    one.particles.agePercent[0] = 41.0f;
+    float second[10] = {};
+    WriteParticleStreams(list, reinterpret_cast<UInt8*>(second), sizeof(float) * 7, false, job, one.particles,
+                         one.context, slots);
+    EXPECT_EQ(0.0f, second[0]);
+    EXPECT_FLOAT_EQ(0.3f, second[2]);
+    EXPECT_EQ(record[4], second[4]);
+    EXPECT_NE(record[5], second[5]);
 }
 } // namespace particle_billboard_kernel_tests

@@ -495,3 +495,52 @@ TEST_F(BoundsWorld, LanesPastTheCountHoldTheLastParticleAndThePostUpdateHandsThe
     EXPECT_NEAR(3.5f + 0.71f, box.m_Extent.y, 1e-5f);
 }
 } // namespace particle_bounds_tests
+
+namespace particle_renderer_transform_tests
+{
+using RendererWorld = ParticleWorld;
+
+// A system at x = 10 scaled by 2 whose particles fill a unit box there: the
+// local box keeps the Transform's scale only in the hierarchy scaling mode.
+TEST_F(RendererWorld, MovedTransformsCarryTheParticleBoxIntoLocalSpaceByScalingMode)
+{
+    const struct
+    {
+        int scalingMode;
+        float localExtent;
+    } cases[] = {{0, 0.5f}, {1, 1.0f}, {2, 1.0f}};
+    for (const auto& c : cases)
+    {
+        ParticleSystem* system = MakeSystem("scaled");
+        system->ResetFromContext();
+        system->GetSettings().scalingMode = c.scalingMode;
+        Transform* transform = system->GetGameObject().GetTransform();
+        transform->SetPosition(Vector3f(10, 0, 0));
+        transform->SetLocalScale(Vector3f(2, 2, 2));
+        ParticleSystemRenderer* renderer = system->GetGameObject().QueryComponent<ParticleSystemRenderer>();
+        renderer->SetParticleBounds(AABB(Vector3f(10, 1, 0), Vector3f(1, 1, 1)));
+        renderer->BoundsChanged();
+        const AABB world = renderer->GetWorldAABB();
+        const AABB local = renderer->GetLocalAABB();
+        EXPECT_NEAR(10.0f, world.m_Center.x, 1e-5f) << c.scalingMode;
+        EXPECT_NEAR(1.0f, world.m_Extent.x, 1e-5f) << c.scalingMode;
+        EXPECT_NEAR(c.localExtent, local.m_Extent.x, 1e-5f) << c.scalingMode;
+        EXPECT_NEAR(c.localExtent, local.m_Center.y, 1e-5f) << c.scalingMode;
+        EXPECT_NEAR(0.0f, local.m_Center.x, 1e-5f) << c.scalingMode;
+    }
+}
+
+TEST_F(RendererWorld, ARendererWithoutASystemIsAPointAtItsTransform)
+{
+    GameObject* go = objects.Make("alone");
+    go->GetTransform()->SetPosition(Vector3f(3, 4, 5));
+    ParticleSystemRenderer* renderer = CreateObject<ParticleSystemRenderer>();
+    go->AddComponentInternal(renderer);
+    renderer->SetParticleBounds(AABB(Vector3f(9, 9, 9), Vector3f(1, 1, 1)));
+    renderer->BoundsChanged();
+    const AABB world = renderer->GetWorldAABB();
+    EXPECT_EQ(Vector3f(3, 4, 5), world.m_Center);
+    EXPECT_EQ(Vector3f(0, 0, 0), world.m_Extent);
+    EXPECT_EQ(Vector3f(0, 0, 0), renderer->GetLocalAABB().m_Extent);
+}
+} // namespace particle_renderer_transform_tests

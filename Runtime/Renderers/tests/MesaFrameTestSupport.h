@@ -29,6 +29,23 @@
 
 namespace mesa_frame_test
 {
+// The vertex colour, placed by the view-projection matrix.
+inline const char* const kVertexColourProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "in lowp vec4 _glesColor;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\n"
+    "uniform highp mat4 dazaz_MatrixVP;\n"
+    "out lowp vec4 colour;\n"
+    "void main() { colour = _glesColor; gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in lowp vec4 colour;\n"
+    "out lowp vec4 o;\n"
+    "void main() { o = colour; }\n"
+    "#endif\n";
+
 // Call under ASSERT_NO_FATAL_FAILURE: a device that fails to come up stops the test.
 template <int Size> void StartFrameDevice(GfxDeviceGLES** gles)
 {

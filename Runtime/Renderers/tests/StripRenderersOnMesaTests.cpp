@@ -23,22 +23,7 @@ namespace strip_renderers_on_mesa_tests
 {
 const int kSize = 96;
 
-// The strip's vertex colour, placed by the view-projection matrix.
-const char* const kVertexColourProgram =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in highp vec4 _glesVertex;\n"
-    "in lowp vec4 _glesColor;\n"
-    "uniform highp mat4 dazaz_ObjectToWorld;\n"
-    "uniform highp mat4 dazaz_MatrixVP;\n"
-    "out lowp vec4 colour;\n"
-    "void main() { colour = _glesColor; gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "in lowp vec4 colour;\n"
-    "out lowp vec4 o;\n"
-    "void main() { o = colour; }\n"
-    "#endif\n";
+using mesa_frame_test::kVertexColourProgram;
 
 class StripRenderersOnMesa : public renderer_test::RendererWorldTest
 {
