@@ -53,6 +53,7 @@ class ComputeRecordingDevice : public RecordingShaderDevice
 {
 public:
     void SetComputeBufferData(ComputeBufferID, const void*, size_t size) override { lastUploadBytes = size; }
+    void UseBackBufferColor(RenderSurfaceBase* surface) { m_BackBufferColor = RenderSurfaceHandle(surface); }
     size_t lastUploadBytes = 0;
 };
 
@@ -877,6 +878,45 @@ TEST_F(GraphicsBindingsTest, ManagedGraphicsAndGLReachTheEngine)
     EXPECT_EQ(1.0f, white.b);
     // The back buffer's buffers belong to no render texture.
     EXPECT_EQ(0, DazazEngine::Graphics::GraphicsActiveColorBuffer().m_RenderTextureInstanceID);
+}
+// Load and store actions and the native pointer are read only through a
+// surface the engine knows: a forged or released one raises "GetRef".
+TEST_F(GraphicsBindingsTest, RenderBufferActionsTouchOnlyKnownSurfaces)
+{
+    using Buffer = DazazEngine::RenderBuffer;
+    auto* getLoad = ro2ded::ResolveTypedInternalCall<int32_t(Buffer*)>("DazazEngine.RenderBufferHelper::GetLoadAction");
+    auto* setStore =
+        ro2ded::ResolveTypedInternalCall<void(Buffer*, int32_t)>("DazazEngine.RenderBufferHelper::SetStoreAction");
+    auto* nativePtr = ro2ded::ResolveTypedInternalCall<void(System::IntPtr, System::IntPtr*)>(
+        "DazazEngine.RenderBufferHelper::INTERNAL_CALL_GetNativeRenderBufferPtr");
+    ASSERT_NE(nullptr, getLoad);
+    ASSERT_NE(nullptr, setStore);
+    ASSERT_NE(nullptr, nativePtr);
+
+    RenderSurfaceBase screen{};
+    screen.backBuffer = 1;
+    device->UseBackBufferColor(&screen);
+    RenderSurfaceBase* backBuffer = &screen;
+    backBuffer->loadAction = 2;
+    Buffer live{0, System::IntPtr{backBuffer}};
+    EXPECT_EQ(2, getLoad(&live));
+    setStore(&live, 1);
+    EXPECT_EQ(1, backBuffer->storeAction);
+    System::IntPtr native{};
+    nativePtr(System::IntPtr{backBuffer}, &native);
+    EXPECT_EQ(device->GetNativeRenderSurfacePointer(RenderSurfaceHandle(backBuffer)), native.m_value);
+
+    RenderSurfaceBase forged{};
+    for (RenderSurfaceBase* surface : {static_cast<RenderSurfaceBase*>(nullptr), &forged})
+    {
+        Buffer stale{0, System::IntPtr{surface}};
+        const ManagedRaise raised = ManagedRaiseOf([&] { getLoad(&stale); });
+        EXPECT_EQ("System.NullReferenceException", raised.className);
+        EXPECT_EQ("GetRef", raised.message);
+        EXPECT_EQ("GetRef", ManagedRaiseOf([&] { nativePtr(System::IntPtr{surface}, &native); }).message);
+    }
+    EXPECT_EQ(0, forged.storeAction);
+    device->UseBackBufferColor(nullptr);
 }
 // Random-write targets, conversions and copies are checked by the engine
 // and refused with their messages; nothing is bound or copied.
