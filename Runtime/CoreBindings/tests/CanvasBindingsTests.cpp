@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace canvas_bindings_tests
 {
@@ -121,6 +123,29 @@ TEST_F(CanvasBindingsTest, SetMaterialWithTextureGrowsAnEmptyListToOneAndKeepsLo
     EXPECT_EQ(3, three->get_materialCount());
     const SInt32 a = first->GetInstanceID(), b = other->GetInstanceID();
     EXPECT_EQ((std::vector<SInt32>{a, a, b, b}), EntryMaterials());
+}
+
+// A script's material count is held to the sub-meshes an entry can draw, so
+// a huge count allocates nothing; a slot past it is refused with the error.
+TEST_F(CanvasBindingsTest, MaterialCountsAreHeldToTheDrawableSubMeshes)
+{
+    UI::CanvasRenderer* native = MakeRenderer(1);
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+    const struct
+    {
+        int32_t count;
+        int32_t stored;
+    } cases[] = {{3, 3}, {8, 8}, {9, 8}, {std::numeric_limits<int32_t>::max(), 8}, {-5, 0}};
+    for (const auto& c : cases)
+    {
+        renderer->set_materialCount(c.count);
+        EXPECT_EQ(c.stored, renderer->get_materialCount()) << c.count;
+        renderer->set_popMaterialCount(c.count);
+    }
+    renderer->set_materialCount(1 << 30);
+    LogCapture log;
+    renderer->SetMaterial(Wrap<DazazEngine::Material>(MakeMaterial()), 8);
+    EXPECT_EQ(1, log.CountMessages("Failed setting material. Index is out of bounds.", kLogTypeError));
 }
 
 void FirstHook()
@@ -228,11 +253,17 @@ TEST_F(CanvasBindingsTest, UIVertexStreamsSplitAndJoin)
 
     // An index past the lists, or a list of another element type, is refused
     // before anything changes.
-    order->Add(4);
-    EXPECT_THROW(
-        ManagedRenderer::CanvasRendererJoinStreams(verts, positions, colors, uv0s, uv1s, normals, tangents, order),
-        ro2ded::ManagedException);
-    EXPECT_EQ(2, verts->get_Count());
+    for (int32_t outside : {4, -1})
+    {
+        order->Add(outside);
+        ExpectManagedRaise<System::ArgumentOutOfRangeException>(
+            [&] {
+                ManagedRenderer::CanvasRendererJoinStreams(verts, positions, colors, uv0s, uv1s, normals, tangents,
+                                                           order);
+            });
+        EXPECT_EQ(2, verts->get_Count());
+        order->RemoveAt(2);
+    }
     EXPECT_THROW(ManagedRenderer::CanvasRendererSplitStreams(verts, reinterpret_cast<List<Vector3>*>(uv0s), colors,
                                                              uv0s, uv1s, normals, tangents, indices),
                  ro2ded::ManagedException);
