@@ -813,6 +813,47 @@ TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroug
     ExpectManagedRaise<System::NullReferenceException>([&] { managed->get_fieldOfView(); });
 }
 
+// Settings with rules of their own, through the managed camera: a vanishing
+// sort axis falls back to the view axis, motion vectors bring depth along
+// with one warning.
+TEST_F(GraphicsBindingsTest, CameraSettingsWithRulesOfTheirOwn)
+{
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    auto* managed = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(camera));
+    const struct
+    {
+        DazazEngine::Vector3 axis;
+        DazazEngine::Vector3 stored;
+    } axes[] = {{{0, 0, 0}, {0, 0, 1}}, {{0, 3, 0}, {0, 1, 0}}, {{1e-6f, 0, 0}, {0, 0, 1}}};
+    for (const auto& c : axes)
+    {
+        managed->CameraSetTransparencySortAxis(c.axis);
+        const DazazEngine::Vector3 stored = managed->CameraGetTransparencySortAxis();
+        EXPECT_FLOAT_EQ(c.stored.x, stored.x);
+        EXPECT_FLOAT_EQ(c.stored.y, stored.y);
+        EXPECT_FLOAT_EQ(c.stored.z, stored.z);
+    }
+
+    const struct
+    {
+        int32_t mode;
+        int32_t stored;
+        int warnings;
+    } modes[] = {{4, 5, 1}, {5, 5, 0}, {6, 6, 0}, {2, 2, 0}, {0, 0, 0}};
+    for (const auto& c : modes)
+    {
+        LogCapture log;
+        managed->set_depthTextureMode(c.mode);
+        EXPECT_EQ(c.stored, managed->get_depthTextureMode()) << c.mode;
+        EXPECT_EQ(c.warnings,
+                  CountLogged(log, "Motion vectors require depth texture. Adding this flag to depthTexureMode"))
+            << c.mode;
+    }
+
+    Object::Delete(camera);
+}
+
 TEST_F(GraphicsBindingsTest, CameraListsMainCameraAndRenderEvents)
 {
     CreateCameraManager();

@@ -115,12 +115,11 @@ void SetModelview(const Matrix4x4f* matrix)
 {
     GetGfxDevice().SetViewMatrix(*matrix);
 }
+// The matrix replaces the world matrix: two calls with one matrix leave that
+// matrix, not its square.
 void MultMatrix(const Matrix4x4f* matrix)
 {
-    GfxDevice& device = GetGfxDevice();
-    Matrix4x4f view;
-    MultiplyMatrices4x4(device.GetViewMatrix(), *matrix, view);
-    device.SetViewMatrix(view);
+    GetGfxDevice().SetWorldMatrix(*matrix);
 }
 void GetGPUProjectionMatrix(const Matrix4x4f* projection, bool renderIntoTexture, Matrix4x4f* result)
 {
