@@ -1,3 +1,4 @@
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -270,6 +271,32 @@ TEST_F(CanvasBindingsTest, UIVertexStreamsSplitAndJoin)
     EXPECT_EQ(4, uv0s->get_Count());
 }
 
+// The root's scale factor: tiny values are raised to 0.0001, NaN keeps the
+// factor; the canvas group's alpha is held to 0..1.
+TEST_F(CanvasBindingsTest, ScaleFactorAndGroupAlphaAreHeldToTheirRanges)
+{
+    ManagedCanvas* root = Wrap<ManagedCanvas>(canvas);
+    ManagedGroup* group = Wrap<ManagedGroup>(Add<UI::CanvasGroup>(canvasTransform));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float value;
+        float scale;
+        float alpha;
+    } cases[] = {{2.0f, 2.0f, 1.0f}, {0.0f, 0.0001f, 0.0f}, {nan, 0.0001f, 0.0f}, {-1.0f, 0.0001f, 0.0f},
+                 {0.5f, 0.5f, 0.5f}, {nan, 0.5f, 0.5f},     {1.5f, 1.5f, 1.0f}};
+    for (const auto& c : cases)
+    {
+        root->set_scaleFactor(c.value);
+        EXPECT_FLOAT_EQ(c.scale, root->get_scaleFactor()) << c.value;
+        if (!std::isnan(c.value))
+        {
+            group->set_alpha(c.value);
+            EXPECT_FLOAT_EQ(c.alpha, group->get_alpha()) << c.value;
+        }
+    }
+}
+
 TEST_F(CanvasBindingsTest, CanvasAndGroupPropertiesReadTheEngineComponents)
 {
     ManagedCanvas* root = Wrap<ManagedCanvas>(canvas);
@@ -286,6 +313,8 @@ TEST_F(CanvasBindingsTest, CanvasAndGroupPropertiesReadTheEngineComponents)
     EXPECT_EQ(root, nested->get_rootCanvas());
     EXPECT_EQ(2.0f, nested->get_scaleFactor());
     EXPECT_EQ(SInt16(70000), nested->get_sortingOrder());
+    root->set_sortingOrder(40000);
+    EXPECT_EQ(-25536, nested->get_sortingOrder());
     EXPECT_EQ(nullptr, nested->get_worldCamera());
     EXPECT_EQ(0, root->get_renderOrder());
     EXPECT_EQ(int(UI::GetCanvasManagerPtr()->GetCanvases().size()), nested->get_renderOrder());

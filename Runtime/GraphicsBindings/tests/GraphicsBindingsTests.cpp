@@ -202,6 +202,11 @@ TEST_F(GraphicsBindingsTest, MaterialCreationAndPassErrorsAreLogged)
     EXPECT_FALSE(material->SetPass(5));
     EXPECT_EQ(1, CountLogged(log, "Trying to access pass 5, but material 'Custom/Lit' subshader (0) has only 1 valid "
                                   "passes."));
+    // The first pass past the end and a negative pass are refused as well.
+    EXPECT_FALSE(material->SetPass(1));
+    EXPECT_EQ(1, CountLogged(log, "Trying to access pass 1,"));
+    EXPECT_FALSE(material->SetPass(-1));
+    EXPECT_EQ(1, CountLogged(log, "Trying to access pass -1,"));
     material->CopyPropertiesFromMaterial(nullptr);
     EXPECT_EQ(1, CountLogged(log, "Trying to copy properties from null material."));
     ExpectManagedRaise<System::NullReferenceException>(
