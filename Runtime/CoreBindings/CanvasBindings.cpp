@@ -200,7 +200,8 @@ void CreateUIVertexStream(ScriptingObjectPtr verts, ScriptingObjectPtr positions
     for (int32_t k = 0; k < count; ++k)
         for (AnyList* list : {&position, &color, &uv0, &uv1, &normal, &tangent})
             if (order[k] < 0 || order[k] >= list->_size)
-                RaiseArgumentException("Index %d is outside the vertex attribute lists", int(order[k]));
+                RaiseManagedExceptionByName("System", "ArgumentOutOfRangeException",
+                                            "Index %d is outside the vertex attribute lists", int(order[k]));
     // Built aside, then copied into verts in one step.
     std::vector<StreamVertex> built(static_cast<size_t>(count));
     auto at = [](AnyList& list, int32_t i, size_t size)

@@ -69,44 +69,41 @@ void ReleaseBuffer(ScriptingObjectPtr self)
         buffer->Release();
 }
 
+// A null or destroyed camera raises; an event outside the enumeration is
+// refused by the lists themselves.
 void CameraAddCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr wrapper)
 {
-    RenderingCommandBuffer& buffer = GetRef(wrapper);
-    if (Camera* camera = NativeOf<Camera>(self))
-        camera->GetRenderEventCommandBuffers().Add(event, &buffer, -1);
+    Camera& camera = GetNativeOrRaise<Camera>(self);
+    camera.GetRenderEventCommandBuffers().Add(event, &GetRef(wrapper), -1);
 }
 
 void CameraRemoveCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr wrapper)
 {
-    RenderingCommandBuffer& buffer = GetRef(wrapper);
-    if (Camera* camera = NativeOf<Camera>(self))
-        camera->GetRenderEventCommandBuffers().Remove(event, &buffer);
+    Camera& camera = GetNativeOrRaise<Camera>(self);
+    camera.GetRenderEventCommandBuffers().Remove(event, &GetRef(wrapper));
 }
 
 void CameraRemoveCommandBuffers(ScriptingObjectPtr self, int32_t event)
 {
-    if (Camera* camera = NativeOf<Camera>(self))
-        camera->GetRenderEventCommandBuffers().RemoveAllAt(event);
+    GetNativeOrRaise<Camera>(self).GetRenderEventCommandBuffers().RemoveAllAt(event);
 }
 
 void CameraRemoveAllCommandBuffers(ScriptingObjectPtr self)
 {
-    if (Camera* camera = NativeOf<Camera>(self))
-        camera->GetRenderEventCommandBuffers().RemoveAll();
+    GetNativeOrRaise<Camera>(self).GetRenderEventCommandBuffers().RemoveAll();
 }
 
 ScriptingArrayPtr CameraGetCommandBuffers(ScriptingObjectPtr self, int32_t event)
 {
-    Camera* camera = NativeOf<Camera>(self);
-    if (camera == nullptr || !camera->GetRenderEventCommandBuffers().IsValidEvent(event))
+    Camera& camera = GetNativeOrRaise<Camera>(self);
+    if (!camera.GetRenderEventCommandBuffers().IsValidEvent(event))
         return WrapBuffers(RenderEventCommandBuffers::BufferList());
-    return WrapBuffers(camera->GetRenderEventCommandBuffers().GetBuffers(event));
+    return WrapBuffers(camera.GetRenderEventCommandBuffers().GetBuffers(event));
 }
 
 int32_t CameraGetCommandBufferCount(ScriptingObjectPtr self)
 {
-    Camera* camera = NativeOf<Camera>(self);
-    return camera != nullptr ? camera->GetCommandBufferCount() : 0;
+    return GetNativeOrRaise<Camera>(self).GetCommandBufferCount();
 }
 
 void LightAddCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr wrapper, int32_t shadowPassMask)

@@ -135,6 +135,10 @@ bool ShaderPropertySheet::GrowValues(size_t bytes, FastPropertyName name)
 
 int ShaderPropertySheet::AddNewProperty(FastPropertyName name, int type, int count)
 {
+    // The count has ten bits in the descriptor; a larger one would spill
+    // into the flag bits.
+    if (count < 0 || count > int(kMaxArraySize))
+        return -1;
     const UInt32 offset = UInt32(m_Values.size());
     if (!GrowValues(size_t(count) * GetElementSize(type), name))
         return -1;
@@ -440,7 +444,7 @@ bool ShaderPropertySheet::DeserializeFrom(const UInt8* buffer, size_t size)
 
 int DynamicPropertySheet::QueueProperty(FastPropertyName name, int type, int count)
 {
-    if (type < kShaderPropFloat || type > kShaderPropMatrix || count <= 0)
+    if (type < kShaderPropFloat || type > kShaderPropMatrix || count <= 0 || count > int(kMaxArraySize))
         return -1;
     const UInt32 offset = UInt32(m_Values.size());
     if (!GrowValues(size_t(count) * GetElementSize(type), name))

@@ -146,7 +146,8 @@ public:
     int FindFloatOffset(FastPropertyName name) const;
     int FindVectorOffset(FastPropertyName name) const;
     bool HasProperty(FastPropertyName name) const;
-    // -1 (after an error) when the values would pass 1 MiB.
+    // -1 (after an error) when the values would pass 1 MiB; -1 for a count
+    // outside 0..kMaxArraySize.
     int AddNewProperty(FastPropertyName name, int type, int count);
     int GetOrAddProperty(FastPropertyName name, int type, int count, int flags);
 
@@ -247,8 +248,8 @@ class DynamicPropertySheet : public ShaderPropertySheet
 public:
     explicit DynamicPropertySheet(MemoryLabel label = kMemTempAlloc) : ShaderPropertySheet(label), m_Pending(label) {}
 
-    // Floats, vectors and matrices only; returns the value's byte offset, or
-    // -1 when it does not fit.
+    // Floats, vectors and matrices only, 1..kMaxArraySize elements; returns
+    // the value's byte offset, or -1 when it does not fit.
     int QueueProperty(FastPropertyName name, int type, int count);
     // Appending setters: unless kSetAlwaysAdd is given, a merged property of
     // that name is overwritten in place (kSetGamma then marks it); otherwise,

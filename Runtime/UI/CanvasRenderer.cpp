@@ -162,7 +162,9 @@ void CanvasRenderer::Clear()
 
 void CanvasRenderer::ResizeMaterials(std::vector<SInt32>& materials, int count)
 {
-    count = std::max(count, 0);
+    // A batch entry draws at most this many sub-meshes, so slots past it
+    // would never be used; a script's count is held to it.
+    count = std::clamp(count, 0, kMaxCanvasSubMeshes);
     if (count == int(materials.size()))
         return;
     materials.resize(count, 0);

@@ -105,12 +105,13 @@ Call<GraphicsTier()> getActiveTier(GRAPHICS_CALL("get_activeTier()"));
 Call<void(GraphicsTier)> setActiveTier(GRAPHICS_CALL("set_activeTier(DazazEngine.Rendering.GraphicsTier)"));
 #undef GRAPHICS_CALL
 
-Call<int32_t(RenderBuffer*)> getLoadAction("DazazEngine.RenderBuffer::GetLoadAction(DazazEngine.RenderBuffer&)");
+Call<int32_t(RenderBuffer*)> getLoadAction("DazazEngine.RenderBufferHelper::GetLoadAction(DazazEngine.RenderBuffer&)");
 Call<void(RenderBuffer*, int32_t)>
-    setLoadAction("DazazEngine.RenderBuffer::SetLoadAction(DazazEngine.RenderBuffer&,System.Int32)");
-Call<int32_t(RenderBuffer*)> getStoreAction("DazazEngine.RenderBuffer::GetStoreAction(DazazEngine.RenderBuffer&)");
+    setLoadAction("DazazEngine.RenderBufferHelper::SetLoadAction(DazazEngine.RenderBuffer&,System.Int32)");
+Call<int32_t(RenderBuffer*)>
+    getStoreAction("DazazEngine.RenderBufferHelper::GetStoreAction(DazazEngine.RenderBuffer&)");
 Call<void(RenderBuffer*, int32_t)>
-    setStoreAction("DazazEngine.RenderBuffer::SetStoreAction(DazazEngine.RenderBuffer&,System.Int32)");
+    setStoreAction("DazazEngine.RenderBufferHelper::SetStoreAction(DazazEngine.RenderBuffer&,System.Int32)");
 
 constexpr const char* kMatricesParameter = "matrices";
 constexpr const char* kInstancingUnsupported = "Instancing is not supported by the current graphics device.";

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace canvas_bindings_tests
 {
@@ -121,6 +124,29 @@ TEST_F(CanvasBindingsTest, SetMaterialWithTextureGrowsAnEmptyListToOneAndKeepsLo
     EXPECT_EQ(3, three->get_materialCount());
     const SInt32 a = first->GetInstanceID(), b = other->GetInstanceID();
     EXPECT_EQ((std::vector<SInt32>{a, a, b, b}), EntryMaterials());
+}
+
+// A script's material count is held to the sub-meshes an entry can draw, so
+// a huge count allocates nothing; a slot past it is refused with the error.
+TEST_F(CanvasBindingsTest, MaterialCountsAreHeldToTheDrawableSubMeshes)
+{
+    UI::CanvasRenderer* native = MakeRenderer(1);
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+    const struct
+    {
+        int32_t count;
+        int32_t stored;
+    } cases[] = {{3, 3}, {8, 8}, {9, 8}, {std::numeric_limits<int32_t>::max(), 8}, {-5, 0}};
+    for (const auto& c : cases)
+    {
+        renderer->set_materialCount(c.count);
+        EXPECT_EQ(c.stored, renderer->get_materialCount()) << c.count;
+        renderer->set_popMaterialCount(c.count);
+    }
+    renderer->set_materialCount(1 << 30);
+    LogCapture log;
+    renderer->SetMaterial(Wrap<DazazEngine::Material>(MakeMaterial()), 8);
+    EXPECT_EQ(1, log.CountMessages("Failed setting material. Index is out of bounds.", kLogTypeError));
 }
 
 void FirstHook()
@@ -228,15 +254,47 @@ TEST_F(CanvasBindingsTest, UIVertexStreamsSplitAndJoin)
 
     // An index past the lists, or a list of another element type, is refused
     // before anything changes.
-    order->Add(4);
-    EXPECT_THROW(
-        ManagedRenderer::CanvasRendererJoinStreams(verts, positions, colors, uv0s, uv1s, normals, tangents, order),
-        ro2ded::ManagedException);
-    EXPECT_EQ(2, verts->get_Count());
+    for (int32_t outside : {4, -1})
+    {
+        order->Add(outside);
+        ExpectManagedRaise<System::ArgumentOutOfRangeException>(
+            [&] {
+                ManagedRenderer::CanvasRendererJoinStreams(verts, positions, colors, uv0s, uv1s, normals, tangents,
+                                                           order);
+            });
+        EXPECT_EQ(2, verts->get_Count());
+        order->RemoveAt(2);
+    }
     EXPECT_THROW(ManagedRenderer::CanvasRendererSplitStreams(verts, reinterpret_cast<List<Vector3>*>(uv0s), colors,
                                                              uv0s, uv1s, normals, tangents, indices),
                  ro2ded::ManagedException);
     EXPECT_EQ(4, uv0s->get_Count());
+}
+
+// The root's scale factor: tiny values are raised to 0.0001, NaN keeps the
+// factor; the canvas group's alpha is held to 0..1.
+TEST_F(CanvasBindingsTest, ScaleFactorAndGroupAlphaAreHeldToTheirRanges)
+{
+    ManagedCanvas* root = Wrap<ManagedCanvas>(canvas);
+    ManagedGroup* group = Wrap<ManagedGroup>(Add<UI::CanvasGroup>(canvasTransform));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float value;
+        float scale;
+        float alpha;
+    } cases[] = {{2.0f, 2.0f, 1.0f}, {0.0f, 0.0001f, 0.0f}, {nan, 0.0001f, 0.0f}, {-1.0f, 0.0001f, 0.0f},
+                 {0.5f, 0.5f, 0.5f}, {nan, 0.5f, 0.5f},     {1.5f, 1.5f, 1.0f}};
+    for (const auto& c : cases)
+    {
+        root->set_scaleFactor(c.value);
+        EXPECT_FLOAT_EQ(c.scale, root->get_scaleFactor()) << c.value;
+        if (!std::isnan(c.value))
+        {
+            group->set_alpha(c.value);
+            EXPECT_FLOAT_EQ(c.alpha, group->get_alpha()) << c.value;
+        }
+    }
 }
 
 TEST_F(CanvasBindingsTest, CanvasAndGroupPropertiesReadTheEngineComponents)
@@ -255,6 +313,8 @@ TEST_F(CanvasBindingsTest, CanvasAndGroupPropertiesReadTheEngineComponents)
     EXPECT_EQ(root, nested->get_rootCanvas());
     EXPECT_EQ(2.0f, nested->get_scaleFactor());
     EXPECT_EQ(SInt16(70000), nested->get_sortingOrder());
+    root->set_sortingOrder(40000);
+    EXPECT_EQ(-25536, nested->get_sortingOrder());
     EXPECT_EQ(nullptr, nested->get_worldCamera());
     EXPECT_EQ(0, root->get_renderOrder());
     EXPECT_EQ(int(UI::GetCanvasManagerPtr()->GetCanvases().size()), nested->get_renderOrder());

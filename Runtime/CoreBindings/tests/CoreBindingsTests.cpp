@@ -51,6 +51,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Threads.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/TempFolder.h"
 
 namespace core_bindings_tests
@@ -1097,6 +1098,19 @@ TEST_F(CoreBindingsTest, CameraEventListsTakeBuffersFromScripts)
     EXPECT_EQ("GetRef", RaisedMessage([&] { s_Remove(managedCamera, 20, nullptr); }));
     EXPECT_EQ("GetRef", RaisedMessage([&] { s_Execute(nullptr); }));
     EXPECT_EQ(1, s_Count(managedCamera));
+
+    // Events outside the enumeration take nothing; a missing camera raises.
+    for (int32_t event : {-1, 1000, 1 << 20})
+        s_Add(managedCamera, event, managed);
+    EXPECT_EQ(1, s_Count(managedCamera));
+    EXPECT_EQ(2, buffer->GetRefCount());
+    Stub* unbound = ro2ded::New<Stub>();
+    for (Stub* missing : {static_cast<Stub*>(nullptr), unbound})
+    {
+        EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { s_Add(missing, 10, managed); }).className);
+        EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { s_Count(missing); }).className);
+    }
+    EXPECT_EQ(2, buffer->GetRefCount());
 
     Object::Delete(camera);
     EXPECT_EQ(1, buffer->GetRefCount());

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
 #include "Runtime/ShaderForm/ComputeShader.h"
 #include "Runtime/ShaderForm/tests/ComputeTestDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/ComputeBuffer.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
@@ -109,6 +111,14 @@ TEST_F(ComputeShaderBindingsTest, ValuesBuffersAndDispatchReachTheEngineShader)
     EXPECT_EQ(ExpectManagedRaise<System::NullReferenceException>(
                   [&] { shader->SetTexture(0, String::New("_Tex"), static_cast<DazazEngine::Texture*>(nullptr)); }),
               "System.NullReferenceException: ");
+    // A bad kernel only logs for a buffer, but raises for a texture.
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    auto* managedTexture = static_cast<DazazEngine::Texture*>(GetScriptingWrapper(texture));
+    EXPECT_EQ(ExpectManagedRaise<DazazEngine::DazazException>(
+                  [&] { shader->SetTexture(3, String::New("_Tex"), managedTexture); }),
+              "DazazEngine.DazazException: SetTexture failed");
+    Object::Delete(texture);
 
     shader->Dispatch(0, 2, 1, 1);
     ASSERT_EQ(scope->device.dispatches.size(), 1u);

@@ -54,6 +54,7 @@ class ComputeRecordingDevice : public RecordingShaderDevice
 {
 public:
     void SetComputeBufferData(ComputeBufferID, const void*, size_t size) override { lastUploadBytes = size; }
+    void UseBackBufferColor(RenderSurfaceBase* surface) { m_BackBufferColor = RenderSurfaceHandle(surface); }
     size_t lastUploadBytes = 0;
 };
 
@@ -202,6 +203,11 @@ TEST_F(GraphicsBindingsTest, MaterialCreationAndPassErrorsAreLogged)
     EXPECT_FALSE(material->SetPass(5));
     EXPECT_EQ(1, CountLogged(log, "Trying to access pass 5, but material 'Custom/Lit' subshader (0) has only 1 valid "
                                   "passes."));
+    // The first pass past the end and a negative pass are refused as well.
+    EXPECT_FALSE(material->SetPass(1));
+    EXPECT_EQ(1, CountLogged(log, "Trying to access pass 1,"));
+    EXPECT_FALSE(material->SetPass(-1));
+    EXPECT_EQ(1, CountLogged(log, "Trying to access pass -1,"));
     material->CopyPropertiesFromMaterial(nullptr);
     EXPECT_EQ(1, CountLogged(log, "Trying to copy properties from null material."));
     ExpectManagedRaise<System::NullReferenceException>(
@@ -866,6 +872,47 @@ TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroug
     ExpectManagedRaise<System::NullReferenceException>([&] { managed->get_fieldOfView(); });
 }
 
+// Settings with rules of their own, through the managed camera: a vanishing
+// sort axis falls back to the view axis, motion vectors bring depth along
+// with one warning.
+TEST_F(GraphicsBindingsTest, CameraSettingsWithRulesOfTheirOwn)
+{
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    auto* managed = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(camera));
+    const struct
+    {
+        DazazEngine::Vector3 axis;
+        DazazEngine::Vector3 stored;
+    } axes[] = {{{0, 0, 0}, {0, 0, 1}}, {{0, 3, 0}, {0, 1, 0}}, {{1e-6f, 0, 0}, {0, 0, 1}}};
+    for (const auto& c : axes)
+    {
+        managed->CameraSetTransparencySortAxis(c.axis);
+        const DazazEngine::Vector3 stored = managed->CameraGetTransparencySortAxis();
+        EXPECT_FLOAT_EQ(c.stored.x, stored.x);
+        EXPECT_FLOAT_EQ(c.stored.y, stored.y);
+        EXPECT_FLOAT_EQ(c.stored.z, stored.z);
+    }
+
+    const struct
+    {
+        int32_t mode;
+        int32_t stored;
+        int warnings;
+    } modes[] = {{4, 5, 1}, {5, 5, 0}, {6, 6, 0}, {2, 2, 0}, {0, 0, 0}};
+    for (const auto& c : modes)
+    {
+        LogCapture log;
+        managed->set_depthTextureMode(c.mode);
+        EXPECT_EQ(c.stored, managed->get_depthTextureMode()) << c.mode;
+        EXPECT_EQ(c.warnings,
+                  CountLogged(log, "Motion vectors require depth texture. Adding this flag to depthTexureMode"))
+            << c.mode;
+    }
+
+    Object::Delete(camera);
+}
+
 TEST_F(GraphicsBindingsTest, CameraListsMainCameraAndRenderEvents)
 {
     CreateCameraManager();
@@ -931,6 +978,45 @@ TEST_F(GraphicsBindingsTest, ManagedGraphicsAndGLReachTheEngine)
     EXPECT_EQ(1.0f, white.b);
     // The back buffer's buffers belong to no render texture.
     EXPECT_EQ(0, DazazEngine::Graphics::GraphicsActiveColorBuffer().m_RenderTextureInstanceID);
+}
+// Load and store actions and the native pointer are read only through a
+// surface the engine knows: a forged or released one raises "GetRef".
+TEST_F(GraphicsBindingsTest, RenderBufferActionsTouchOnlyKnownSurfaces)
+{
+    using Buffer = DazazEngine::RenderBuffer;
+    auto* getLoad = ro2ded::ResolveTypedInternalCall<int32_t(Buffer*)>("DazazEngine.RenderBufferHelper::GetLoadAction");
+    auto* setStore =
+        ro2ded::ResolveTypedInternalCall<void(Buffer*, int32_t)>("DazazEngine.RenderBufferHelper::SetStoreAction");
+    auto* nativePtr = ro2ded::ResolveTypedInternalCall<void(System::IntPtr, System::IntPtr*)>(
+        "DazazEngine.RenderBufferHelper::INTERNAL_CALL_GetNativeRenderBufferPtr");
+    ASSERT_NE(nullptr, getLoad);
+    ASSERT_NE(nullptr, setStore);
+    ASSERT_NE(nullptr, nativePtr);
+
+    RenderSurfaceBase screen{};
+    screen.backBuffer = 1;
+    device->UseBackBufferColor(&screen);
+    RenderSurfaceBase* backBuffer = &screen;
+    backBuffer->loadAction = 2;
+    Buffer live{0, System::IntPtr{backBuffer}};
+    EXPECT_EQ(2, getLoad(&live));
+    setStore(&live, 1);
+    EXPECT_EQ(1, backBuffer->storeAction);
+    System::IntPtr native{};
+    nativePtr(System::IntPtr{backBuffer}, &native);
+    EXPECT_EQ(device->GetNativeRenderSurfacePointer(RenderSurfaceHandle(backBuffer)), native.m_value);
+
+    RenderSurfaceBase forged{};
+    for (RenderSurfaceBase* surface : {static_cast<RenderSurfaceBase*>(nullptr), &forged})
+    {
+        Buffer stale{0, System::IntPtr{surface}};
+        const ManagedRaise raised = ManagedRaiseOf([&] { getLoad(&stale); });
+        EXPECT_EQ("System.NullReferenceException", raised.className);
+        EXPECT_EQ("GetRef", raised.message);
+        EXPECT_EQ("GetRef", ManagedRaiseOf([&] { nativePtr(System::IntPtr{surface}, &native); }).message);
+    }
+    EXPECT_EQ(0, forged.storeAction);
+    device->UseBackBufferColor(nullptr);
 }
 // Random-write targets, conversions and copies are checked by the engine
 // and refused with their messages; nothing is bound or copied.

@@ -213,6 +213,27 @@ TEST_F(ShaderPropertySheetTest, ValuesPastOneMebibyteAreRefused)
     EXPECT_EQ(15u * 1023 * 64, ShaderPropertySheet::DescriptorOffset(sheet.GetDescriptor(last)));
 }
 
+// Counts past the descriptor's ten bits are refused by every way in, so no
+// count reaches the flag bits.
+TEST_F(ShaderPropertySheetTest, ArrayCountsPastTheDescriptorBitsAreRefused)
+{
+    ShaderPropertySheet sheet;
+    DynamicPropertySheet queued;
+    for (int count : {1024, 4096, -1})
+    {
+        EXPECT_EQ(-1, sheet.AddNewProperty(Name("_Wide"), kShaderPropFloat, count)) << count;
+        EXPECT_EQ(-1, sheet.GetOrAddProperty(Name("_Wide"), kShaderPropFloat, count, 0)) << count;
+        EXPECT_EQ(-1, queued.QueueProperty(Name("_Wide"), kShaderPropFloat, count)) << count;
+    }
+    EXPECT_FALSE(sheet.HasProperty(Name("_Wide")));
+    EXPECT_EQ(0u, sheet.GetValues().size());
+    const int full = sheet.AddNewProperty(Name("_Full"), kShaderPropFloat, 1023);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(1023, ShaderPropertySheet::DescriptorCount(sheet.GetDescriptor(full)));
+    EXPECT_EQ(0u, sheet.GetDescriptor(full) & (ShaderPropertySheet::kGammaBit | ShaderPropertySheet::kCompanionBit));
+    EXPECT_GE(queued.QueueProperty(Name("_Full"), kShaderPropFloat, 1023), 0);
+}
+
 TEST_F(ShaderPropertySheetTest, HashFlatFormCopiesAndLerp)
 {
     ShaderPropertySheet empty;

@@ -1,6 +1,8 @@
 // The native side of "DazazEngine.GL" immediate mode, matrices and device
 // switches, of the inert "DazazEngine.Gizmos", and of the one-shot actions
-// that "DazazEngine.RenderBuffer" reads and writes on its surface.
+// that "DazazEngine.RenderBufferHelper" reads and writes on its surface.
+
+#include <cstdint>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -113,12 +115,11 @@ void SetModelview(const Matrix4x4f* matrix)
 {
     GetGfxDevice().SetViewMatrix(*matrix);
 }
+// The matrix replaces the world matrix: two calls with one matrix leave that
+// matrix, not its square.
 void MultMatrix(const Matrix4x4f* matrix)
 {
-    GfxDevice& device = GetGfxDevice();
-    Matrix4x4f view;
-    MultiplyMatrices4x4(device.GetViewMatrix(), *matrix, view);
-    device.SetViewMatrix(view);
+    GetGfxDevice().SetWorldMatrix(*matrix);
 }
 void GetGPUProjectionMatrix(const Matrix4x4f* projection, bool renderIntoTexture, Matrix4x4f* result)
 {
@@ -180,14 +181,17 @@ void GizmoColor(float* rgba)
 void GizmoSetColor(const float*) {}
 void GizmoSetMatrix(const Matrix4x4f*) {}
 
-// Only a surface the engine made is touched; scripts may hand in any bits.
+// Only a surface the engine made is touched: scripts may hand in any bits,
+// and a surface released with its texture is no longer known.
+RenderSurfaceBase* KnownSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr || !IsKnownRenderSurface(surface))
+        RaiseNullException("GetRef");
+    return surface;
+}
 RenderSurfaceBase* KnownSurface(const ScriptingRenderBuffer* buffer)
 {
-    if (buffer->surface == nullptr)
-        RaiseNullException("The RenderBuffer does not refer to a surface.");
-    if (!IsKnownRenderSurface(buffer->surface))
-        RaiseArgumentException("The RenderBuffer does not refer to a surface of this engine.");
-    return buffer->surface;
+    return KnownSurface(buffer->surface);
 }
 int GetLoadAction(const ScriptingRenderBuffer* buffer)
 {
@@ -204,6 +208,13 @@ int GetStoreAction(const ScriptingRenderBuffer* buffer)
 void SetStoreAction(const ScriptingRenderBuffer* buffer, int action)
 {
     KnownSurface(buffer)->storeAction = UInt8(action);
+}
+// Scripts pass the surface as the pointer-sized integer of their record.
+void GetNativeRenderBufferPtr(std::intptr_t surface, void** result)
+{
+    *result = nullptr;
+    RenderSurfaceBase* known = KnownSurface(reinterpret_cast<RenderSurfaceBase*>(surface));
+    *result = GetGfxDevice().GetNativeRenderSurfacePointer(RenderSurfaceHandle(known));
 }
 
 const ScriptingInternalCall kGLCalls[] = {
@@ -246,12 +257,13 @@ const ScriptingInternalCall kGizmosCalls[] = {
     {"DazazEngine.Gizmos::INTERNAL_set_matrix", &GizmoSetMatrix},
 };
 const ScriptingInternalCall kRenderBufferCalls[] = {
-    {"DazazEngine.RenderBuffer::GetLoadAction", &GetLoadAction},
-    {"DazazEngine.RenderBuffer::SetLoadAction", &SetLoadAction},
-    {"DazazEngine.RenderBuffer::GetStoreAction", &GetStoreAction},
-    {"DazazEngine.RenderBuffer::SetStoreAction", &SetStoreAction},
+    {"DazazEngine.RenderBufferHelper::GetLoadAction", &GetLoadAction},
+    {"DazazEngine.RenderBufferHelper::SetLoadAction", &SetLoadAction},
+    {"DazazEngine.RenderBufferHelper::GetStoreAction", &GetStoreAction},
+    {"DazazEngine.RenderBufferHelper::SetStoreAction", &SetStoreAction},
+    {"DazazEngine.RenderBufferHelper::INTERNAL_CALL_GetNativeRenderBufferPtr", &GetNativeRenderBufferPtr},
 };
 const InternalCallGroup kGLGroup("DazazEngine.GL", kGLCalls);
 const InternalCallGroup kGizmosGroup("DazazEngine.Gizmos", kGizmosCalls);
-const InternalCallGroup kRenderBufferGroup("DazazEngine.RenderBuffer", kRenderBufferCalls);
+const InternalCallGroup kRenderBufferGroup("DazazEngine.RenderBufferHelper", kRenderBufferCalls);
 } // namespace GLBindings_cpp

@@ -64,6 +64,25 @@ TEST_F(GLBindingsTest, PushAndPopThroughTheSixteenDeepStack)
     EXPECT_FLOAT_EQ(4.0f, device.GetProjectionMatrix().Get(0, 0));
 }
 
+TEST_F(GLBindingsTest, MultMatrixReplacesTheWorldMatrix)
+{
+    auto* mult = Call<void(const Matrix4x4f*)>("DazazEngine.GL::INTERNAL_CALL_MultMatrix");
+    ASSERT_NE(nullptr, mult);
+    Matrix4x4f view;
+    view.SetIdentity();
+    view.Get(0, 3) = 5.0f;
+    device.SetViewMatrix(view);
+    Matrix4x4f scale;
+    scale.SetIdentity();
+    scale.Get(0, 0) = 2.0f;
+    mult(&scale);
+    mult(&scale);
+    EXPECT_FLOAT_EQ(2.0f, device.GetWorldMatrix().Get(0, 0));
+    // The view stays; the product carries the matrix once.
+    EXPECT_FLOAT_EQ(5.0f, device.GetViewMatrix().Get(0, 3));
+    EXPECT_FLOAT_EQ(2.0f, device.GetWorldViewMatrix().Get(0, 0));
+}
+
 TEST_F(GLBindingsTest, GizmosAreInertAndWhite)
 {
     auto* setColor = Call<void(const float*)>("DazazEngine.Gizmos::INTERNAL_set_color");
