@@ -24,9 +24,11 @@
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIProgressBar.h"
 #include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIScrollView.h"
+#include "plugins/UIToolkit/UISlider.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UISpriteAnimation.h"
 #include "plugins/UIToolkit/UISpriteBase.h"
@@ -166,6 +168,8 @@ void DefineToolkitClasses()
                           UISpriteBasePartMode, UIAtlasLegacySprite, UIAtlasCoordinates, UIAtlasReference, UITexture,
                           UIDazaz2DSprite, UIDazaz2DSpriteAnimation, UISpriteAnimation, UIImageButton,
                           UIRenderQueueFollower, FollowerPanelQueueRoutine>();
+    ro2ded::DefineClasses<UIProgressBar, UIProgressBarFillDirection, UIProgressBar::DragEndCallback, UISlider,
+                          UISliderLegacyDirection, UIScrollBar>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -183,6 +187,7 @@ void ForgetRuntimeState(void*)
     UIAnchoredRect::sides = nullptr;
     UICamera::ForgetStatics();
     UIScrollView::activeViews = nullptr;
+    UIProgressBar::current = nullptr;
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
     UILabel::ForgetStatics();
