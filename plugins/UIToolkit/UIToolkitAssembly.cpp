@@ -27,6 +27,7 @@
 #include "plugins/UIToolkit/UIProgressBar.h"
 #include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UISchemeVisibility.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UISlider.h"
 #include "plugins/UIToolkit/UISprite.h"
@@ -169,7 +170,7 @@ void DefineToolkitClasses()
                           UIDazaz2DSprite, UIDazaz2DSpriteAnimation, UISpriteAnimation, UIImageButton,
                           UIRenderQueueFollower, FollowerPanelQueueRoutine>();
     ro2ded::DefineClasses<UIProgressBar, UIProgressBarFillDirection, UIProgressBar::DragEndCallback, UISlider,
-                          UISliderLegacyDirection, UIScrollBar>();
+                          UISliderLegacyDirection, UIScrollBar, UISchemeVisibility, UISoundVolume, UISnapshotPoint>();
 }
 
 void RegisterToolkitClasses(void*)

@@ -8,15 +8,22 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
+#include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/EventDelegate.h"
+#include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UIProgressBar.h"
+#include "plugins/UIToolkit/UISchemeVisibility.h"
 #include "plugins/UIToolkit/UISlider.h"
 #include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
+#include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 
@@ -445,5 +452,78 @@ TEST_F(ProgressBarTest, SliderStartListensOnBackgroundAndThumb)
     ASSERT_TRUE(DazazEngine::Object::ObjectToBool(onThumb));
     EXPECT_NE(nullptr, onThumb->onPress);
     EXPECT_NE(nullptr, onThumb->onDrag);
+}
+
+TEST_F(ProgressBarTest, SchemeVisibilityFollowsTheSchemeWhileEnabled)
+{
+    UICamera::SetControlScheme(0);
+    GameObject* target = MakeObject("hint");
+    GameObject* host = MakeObject("host");
+    host->SetActive(false);
+    auto* vis = Add<UISchemeVisibility>(host);
+    vis->target = target;
+    host->SetActive(true);
+    // Defaults: only a controller shows the target.
+    EXPECT_FALSE(target->get_activeSelf());
+    UICamera::SetControlScheme(2);
+    EXPECT_TRUE(target->get_activeSelf());
+
+    vis->set_enabled(false);
+    UICamera::SetControlScheme(1);
+    EXPECT_TRUE(target->get_activeSelf());
+    vis->showForTouch = true;
+    vis->target = nullptr;
+    vis->OnSchemeChanged();
+    vis->target = target;
+    target->SetActive(false);
+    // Enabling again applies the scheme that changed meanwhile.
+    vis->set_enabled(true);
+    EXPECT_TRUE(target->get_activeSelf());
+    UICamera::SetControlScheme(0);
+    EXPECT_FALSE(target->get_activeSelf());
+    vis->set_enabled(false);
+    UICamera::onSchemeChanged = nullptr;
+}
+
+TEST_F(ProgressBarTest, SoundVolumeSliderStartsAtTheStoredVolumeAndStoresChanges)
+{
+    UITools::EnsureInitialized();
+    UITools::volumeLoaded = false;
+    UITools::volume = 1.0f;
+    DazazEngine::PlayerPrefs::PlayerPrefsSetFloat(Text(uitoolkit::kSoundVolumeKey), 0.4f);
+    GameObject* go = MakeObject("volume");
+    go->SetActive(false);
+    auto* slider = Add<UISlider>(go);
+    slider->Start();
+    Add<UISoundVolume>(go);
+    go->SetActive(true);
+    EXPECT_FLOAT_EQ(0.4f, slider->get_value());
+    slider->set_value(0.7f);
+    EXPECT_FLOAT_EQ(0.7f, UITools::GetSoundVolume());
+    EXPECT_FLOAT_EQ(0.7f, DazazEngine::PlayerPrefs::GetFloat(Text(uitoolkit::kSoundVolumeKey), 1.0f));
+    DazazEngine::PlayerPrefs::DeleteKey(Text(uitoolkit::kSoundVolumeKey));
+
+    // Without a slider the component does nothing and leaves the volume.
+    auto* lone = Add<UISoundVolume>(MakeObject("lone"));
+    lone->Awake();
+    EXPECT_FLOAT_EQ(0.7f, UITools::GetSoundVolume());
+    UITools::volumeLoaded = false;
+    UITools::volume = 1.0f;
+}
+
+TEST_F(ProgressBarTest, SnapshotPointFixesItsTag)
+{
+    TagManager* tags = CreateObject<TagManager>();
+    SetManagerPtrInContext(kTagManager, tags);
+    auto* point = Add<UISnapshotPoint>(MakeObject("snap"));
+    EXPECT_EQ(ro2ded::ToUtf8(point->get_gameObject()->get_tag()), "Untagged");
+    point->Start();
+    EXPECT_EQ(ro2ded::ToUtf8(point->get_gameObject()->get_tag()), uitoolkit::kSnapshotPointTag);
+    point->Start();
+    EXPECT_EQ(ro2ded::ToUtf8(point->get_gameObject()->get_tag()), uitoolkit::kSnapshotPointTag);
+    EXPECT_TRUE(point->orthographic);
+    EXPECT_EQ(35, point->fieldOfView);
+    SetManagerPtrInContext(kTagManager, nullptr);
+    ::Object::Delete(tags);
 }
 } // namespace ui_progress_bar_tests
