@@ -10,6 +10,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UILive.h"
+#include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UISpriteBase.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
@@ -245,13 +246,10 @@ float UIProgressBar::ScreenToValue(Vector2 screenPoint)
     Vector3 normal = t->TransformGetRotation() * Vector3{0.0f, 0.0f, -1.0f};
     Vector3 origin = t->TransformGetPosition();
     DazazEngine::Ray ray = camera->CameraScreenPointToRay(Vector3{screenPoint.x, screenPoint.y, 0.0f});
-    float facing = Vector3::Vector3Dot(ray.m_Direction, normal);
-    if (std::fabs(facing) < 1e-6f)
+    Vector3 hit;
+    if (!UIMath::RayHitsPlane(ray, origin, normal, hit))
         return get_value();
-    float enter = Vector3::Vector3Dot(origin - ray.m_Origin, normal) / facing;
-    if (!(enter > 0.0f))
-        return get_value();
-    Vector3 local = t->TransformInverseTransformPoint(ray.RayGetPoint(enter));
+    Vector3 local = t->TransformInverseTransformPoint(hit);
     return LocalToValue(Vector2{local.x, local.y});
 }
 

@@ -124,6 +124,8 @@ inline constexpr const char* kSymbolChildName = "_UISymbols";
 // How a label shows the changing progress bar's value and percentage.
 inline constexpr const char* kProgressValueFormat = "F2";
 inline constexpr const char* kProgressPercentSuffix = "%";
+// The message the event camera broadcasts when the screen size changes.
+inline constexpr const char* kScreenResizedMessage = "OnScreenResized";
 // Snapshot points are editing markers: they carry the tag of objects left
 // out of built content.
 inline constexpr const char* kSnapshotPointTag = "EditorOnly";
