@@ -6,6 +6,7 @@
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 
 using DazazEngine::GameObject;
@@ -117,7 +118,7 @@ void UICamera::LateUpdate()
     {
         screenWidth = width;
         screenHeight = height;
-        UIRoot::Broadcast(System::String::New("OnScreenResized"));
+        UIRoot::Broadcast(System::String::New(uitoolkit::kScreenResizedMessage));
         if (screenResized != nullptr)
             screenResized->Invoke();
     }

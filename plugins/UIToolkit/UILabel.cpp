@@ -6,8 +6,10 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Shader.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/Primitives.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIProgressBar.h"
 #include "plugins/UIToolkit/UIText.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
@@ -721,6 +723,24 @@ void UISymbolWidget::DefineClass(ro2ded::ClassBuilder<UISymbolWidget>& c)
         .Override(setMaterialSlot, &UISymbolWidget::SymbolSetMaterial);
 }
 
+void UILabel::ShowProgressValue()
+{
+    UIProgressBar* bar = UIProgressBar::current;
+    if (DazazEngine::Object::ObjectToBool(bar))
+        set_text(System::Single{{bar->get_value()}}.ToString(System::String::New(uitoolkit::kProgressValueFormat)));
+}
+
+void UILabel::ShowProgressPercent()
+{
+    UIProgressBar* bar = UIProgressBar::current;
+    if (!DazazEngine::Object::ObjectToBool(bar))
+        return;
+    // nearbyint rounds halves to the even neighbour in the default mode.
+    auto percent = static_cast<int32_t>(std::nearbyint(bar->get_value() * 100.0f));
+    set_text(System::String::Concat(System::Int32{{percent}}.ToString(),
+                                    System::String::New(uitoolkit::kProgressPercentSuffix)));
+}
+
 void UILabel::DefineClass(ro2ded::ClassBuilder<UILabel>& c)
 {
     const uint16_t kHidden = ro2ded::kFieldPrivate;
@@ -783,6 +803,8 @@ void UILabel::DefineClass(ro2ded::ClassBuilder<UILabel>& c)
         .Method("set_currentFont", &UILabel::set_currentFont)
         .Method("get_text", &UILabel::get_text)
         .Method("set_text", &UILabel::set_text)
+        .Method("ShowProgressValue", &UILabel::ShowProgressValue)
+        .Method("ShowProgressPercent", &UILabel::ShowProgressPercent)
         .Method("get_baseFontSize", &UILabel::get_baseFontSize)
         .Method("get_fontSize", &UILabel::get_fontSize)
         .Method("set_fontSize", &UILabel::set_fontSize)

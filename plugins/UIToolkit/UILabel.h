@@ -160,6 +160,9 @@ struct UILabel : UIWidget
     void set_currentFont(DazazEngine::Object* value);
     System::String* get_text() { return mText; }
     void set_text(System::String* value);
+    // Show the value or percentage of the bar whose change callbacks run.
+    void ShowProgressValue();
+    void ShowProgressPercent();
     int32_t get_baseFontSize();
     int32_t get_fontSize() { return mFontSize; }
     void set_fontSize(int32_t value);

@@ -55,6 +55,11 @@ struct UIMath : System::Object
                                  const DazazEngine::Matrix4x4& toLocal, DazazEngine::Vector3& vMin,
                                  DazazEngine::Vector3& vMax, bool& isSet, bool considerChildren);
 
+    // Where the ray meets the plane through point with the normal, in front
+    // of the ray's origin; false when it runs along the plane or away.
+    static bool RayHitsPlane(DazazEngine::Ray ray, DazazEngine::Vector3 point, DazazEngine::Vector3 normal,
+                             DazazEngine::Vector3& hit);
+
     // Pointer distances.
     static float DistanceToSegment(DazazEngine::Vector2 point, DazazEngine::Vector2 a, DazazEngine::Vector2 b);
     static float DistanceToQuad(System::ArrayOf<DazazEngine::Vector2>* screenPoints, DazazEngine::Vector2 mouse);

@@ -23,6 +23,20 @@ System::String* Hex(const char* format, uint32_t value)
 }
 } // namespace ui_math_colors
 
+bool UIMath::RayHitsPlane(DazazEngine::Ray ray, DazazEngine::Vector3 point, DazazEngine::Vector3 normal,
+                          DazazEngine::Vector3& hit)
+{
+    using DazazEngine::Vector3;
+    float facing = Vector3::Vector3Dot(ray.m_Direction, normal);
+    if (std::fabs(facing) < 1e-6f)
+        return false;
+    float enter = Vector3::Vector3Dot(point - ray.m_Origin, normal) / facing;
+    if (!(enter > 0.0f))
+        return false;
+    hit = ray.RayGetPoint(enter);
+    return true;
+}
+
 float UIMath::Lerp(float from, float to, float factor)
 {
     return to * factor + (1.0f - factor) * from;

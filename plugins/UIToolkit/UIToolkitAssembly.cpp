@@ -16,6 +16,7 @@
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
+#include "plugins/UIToolkit/UIDragResizeWidget.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UIFont.h"
@@ -25,9 +26,12 @@
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIProgressBar.h"
 #include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UISchemeVisibility.h"
 #include "plugins/UIToolkit/UIScrollView.h"
+#include "plugins/UIToolkit/UISlider.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UISpriteAnimation.h"
 #include "plugins/UIToolkit/UISpriteBase.h"
@@ -187,6 +191,9 @@ void DefineToolkitClasses()
                           UISpriteBasePartMode, UIAtlasLegacySprite, UIAtlasCoordinates, UIAtlasReference, UITexture,
                           UIDazaz2DSprite, UIDazaz2DSpriteAnimation, UISpriteAnimation, UIImageButton,
                           UIRenderQueueFollower, FollowerPanelQueueRoutine>();
+    ro2ded::DefineClasses<UIProgressBar, UIProgressBarFillDirection, UIProgressBar::DragEndCallback, UISlider,
+                          UISliderLegacyDirection, UIScrollBar, UISchemeVisibility, UISoundVolume, UISnapshotPoint,
+                          UIDragResizeWidget>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -204,6 +211,7 @@ void ForgetRuntimeState(void*)
     UIAnchoredRect::sides = nullptr;
     UICamera::ForgetStatics();
     UIScrollView::activeViews = nullptr;
+    UIProgressBar::current = nullptr;
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
     UILabel::ForgetStatics();

@@ -121,4 +121,16 @@ inline constexpr const char* kPackedShaderMarker = "Packed";
 inline constexpr const char16_t* const kSymbolPrefixes[2] = {u"#", u"&"};
 // The label's child that draws symbols beside dynamic text.
 inline constexpr const char* kSymbolChildName = "_UISymbols";
+// How a label shows the changing progress bar's value and percentage.
+inline constexpr const char* kProgressValueFormat = "F2";
+inline constexpr const char* kProgressPercentSuffix = "%";
+// The message the event camera broadcasts when the screen size changes.
+inline constexpr const char* kScreenResizedMessage = "OnScreenResized";
+// Snapshot points are editing markers: they carry the tag of objects left
+// out of built content.
+inline constexpr const char* kSnapshotPointTag = "EditorOnly";
+inline constexpr const char* kSoundVolumeWithoutSliderText = "The sound volume component needs a slider on its object";
+// Obsolete members of the slider and scroll bar.
+inline constexpr const char* kValueAliasObsolete = "Use 'value' instead";
+inline constexpr const char* kInvertedAliasObsolete = "Use 'fillDirection' instead";
 } // namespace uitoolkit

@@ -9,6 +9,7 @@
 #include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/UIGeometry.h"
 #include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/UIProgressBar.h"
 #include "plugins/UIToolkit/tests/UITextTestSupport.h"
 
 using DazazEngine::Color;
@@ -272,6 +273,36 @@ TEST_F(LabelTest, OldDataMigratesToAnOverflowAndSingleLineOnce)
     EXPECT_NE(t->get_text(), nullptr);
     t->set_text(nullptr);
     EXPECT_NE(t->get_text(), nullptr);
+}
+
+// Labels hung on a bar's change list show the bar that is changing; called
+// with no bar changing they keep their text.
+TEST_F(LabelTest, ProgressTextShowsTheChangingBar)
+{
+    UILabel* valueLabel = MakeLabel("before");
+    UILabel* percentLabel = MakeLabel("before");
+    valueLabel->ShowProgressValue();
+    percentLabel->ShowProgressPercent();
+    EXPECT_EQ(ro2ded::ToUtf8(valueLabel->get_text()), "before");
+    EXPECT_EQ(ro2ded::ToUtf8(percentLabel->get_text()), "before");
+
+    auto* bar = Add<UIProgressBar>(MakeObject("bar"));
+    bar->Start();
+    EventDelegate::Add(bar->onChange, EventDelegate::Callback::Create(valueLabel, &UILabel::ShowProgressValue));
+    EventDelegate::Add(bar->onChange, EventDelegate::Callback::Create(percentLabel, &UILabel::ShowProgressPercent));
+    struct Case
+    {
+        float value;
+        const char* shown;
+        const char* percent;
+    };
+    const Case cases[] = {{0.5f, "0.50", "50%"}, {0.125f, "0.13", "12%"}, {0.0f, "0.00", "0%"}, {1.0f, "1.00", "100%"}};
+    for (const Case& c : cases)
+    {
+        bar->set_value(c.value);
+        EXPECT_EQ(ro2ded::ToUtf8(valueLabel->get_text()), c.shown);
+        EXPECT_EQ(ro2ded::ToUtf8(percentLabel->get_text()), c.percent);
+    }
 }
 
 using FontTest = ui_text_test_support::TextEngineTest;

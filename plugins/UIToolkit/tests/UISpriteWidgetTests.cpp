@@ -19,6 +19,7 @@
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIImageButton.h"
