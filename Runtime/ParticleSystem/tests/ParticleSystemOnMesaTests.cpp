@@ -1,20 +1,33 @@
 // Particles drawn on the real OpenGL ES device by the camera manager: the
 // cull hands the visible particle renderer to its preparation, the geometry
 // job writes the billboards into the frame's dynamic buffer and the render
-// loop draws them with a vertex-colour material.
+// loop draws them with a vertex-colour material. The same from a level file
+// written by the serialized-file writer, stepped by the player loop into an
+// offscreen target.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace particle_system_on_mesa_tests
 {
@@ -111,6 +124,209 @@ TEST_F(ParticleSystemOnMesa, EachParticleShowsItsColourAtItsProjectedCentreOverT
         const UInt8* pixel = mesa_rendering::PixelAt(read, kSize, int(screen.x), int(screen.y));
         EXPECT_NEAR(49, pixel[0], 2) << world.x << ", " << world.y;
     }
+    EXPECT_EQ(1, p.refCount.load()) << "the geometry job let go of the store";
+}
+
+// The player's own slots in its frame, filled as the player fills them: the
+// time update (0), the cameras' per-frame preparation (81) and the render
+// (90), here into the offscreen target of the one camera, read back after.
+struct PlayerFrameWorld
+{
+    static PlayerFrameWorld* current;
+    SettableTimeManager* time = nullptr;
+    GfxDeviceGLES* gles = nullptr;
+    RenderTexture* target = nullptr;
+    Camera* camera = nullptr;
+    std::vector<UInt8> read;
+    int renders = 0;
+
+    static void UpdateTime() { current->time->Frame(0.1); }
+    static void PrepareCameras() { PrepareCamerasForRendering(); }
+    static void Render()
+    {
+        GfxDeviceGLES& gles = *current->gles;
+        gles.BeginFrame();
+        RenderOffscreenCamerasOfManager();
+        RenderTexture::SetActive(current->target, 0, -1, 0, 0);
+        current->read = mesa_rendering::ReadBackActiveTarget(gles, kSize, kSize);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        gles.EndFrame();
+        ++current->renders;
+    }
+};
+PlayerFrameWorld* PlayerFrameWorld::current = nullptr;
+
+class ParticleSceneOnMesa : public ParticleSystemOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        ParticleSystemOnMesa::SetUp();
+        if (HasFatalFailure())
+            return;
+        CreatePathNamePersistentManager();
+        time = std::make_unique<SettableTimeManager>();
+        frame.time = time.get();
+        frame.gles = gles;
+        PlayerFrameWorld::current = &frame;
+        ASSERT_TRUE(SetPlayerLoopHook(0, &PlayerFrameWorld::UpdateTime, kOwner));
+        ASSERT_TRUE(SetPlayerLoopHook(81, &PlayerFrameWorld::PrepareCameras, kOwner));
+        ASSERT_TRUE(SetPlayerLoopHook(90, &PlayerFrameWorld::Render, kOwner));
+    }
+    void TearDown() override
+    {
+        for (int slot : {0, 81, 90})
+            if (GetPlayerLoopHookOwner(slot) == kOwner)
+                SetPlayerLoopHook(slot, nullptr, kOwner);
+        PlayerFrameWorld::current = nullptr;
+        time.reset();
+        // The loaded objects go before the persistent manager that knows them.
+        if (frame.camera != nullptr)
+            frame.camera->SetTargetTexture(nullptr);
+        if (frame.target != nullptr)
+            Object::Delete(frame.target);
+        frame.target = nullptr;
+        if (material != nullptr)
+            Object::Delete(material);
+        material = nullptr;
+        if (shader != nullptr)
+            Object::Delete(shader);
+        shader = nullptr;
+        scene_test::DeleteAllObjects();
+        CleanupPersistentManager();
+        ParticleSystemOnMesa::TearDown();
+    }
+
+    static constexpr const char* kOwner = "particle scene test";
+    std::unique_ptr<SettableTimeManager> time;
+    PlayerFrameWorld frame;
+    TempFolder folder;
+};
+
+TEST_F(ParticleSceneOnMesa, ALoadedPrewarmedSystemShowsEachParticlesStartColourThroughThePlayerLoop)
+{
+    const std::string path = folder.path() + "/level0";
+    {
+        // A camera at the origin looking down +z, and 10 in front of it a
+        // sphere emitter of particles at rest, each picked at random between
+        // red and blue from a fixed seed; prewarmed, so the loaded system
+        // starts full.
+        GameObject* eye = scene_test::MakeGameObject("Camera");
+        Camera* camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->AddComponentInternal(camera);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+
+        GameObject* go = scene_test::MakeGameObject("Sparks");
+        go->GetTransform()->SetPosition(Vector3f(0, 0, 10));
+        ParticleSystem* system = CreateObject<ParticleSystem>();
+        go->AddComponentInternal(system);
+        system->ResetFromContext();
+        ParticleSystemSettings& settings = system->GetSettings();
+        settings.looping = true;
+        settings.prewarm = true;
+        settings.playOnAwake = true;
+        settings.autoRandomSeed = false;
+        settings.randomSeed = 1234;
+        settings.moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+        ParticleSystemModules& modules = system->GetModules();
+        modules.initial.startLifetime.Reset(kMinMaxCurveConstant, 4.0f);
+        modules.initial.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+        modules.initial.startSize.Reset(kMinMaxCurveConstant, 0.6f);
+        modules.initial.startColor.SetMode(kMinMaxGradientTwoColors);
+        modules.initial.startColor.minColor = ColorRGBA(1, 0, 0, 1);
+        modules.initial.startColor.maxColor = ColorRGBA(0, 0, 1, 1);
+        modules.emission.rateOverTime.Reset(kMinMaxCurveConstant, 2.0f);
+        modules.shape.type = ShapeModule::kSphere;
+        modules.shape.radius.value = 3.0f;
+        ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>();
+        ASSERT_NE(nullptr, renderer);
+        const std::vector<std::pair<SInt64, Object*>> stored = {{1, eye},     {2, eye->GetTransform()}, {3, camera},
+                                                                {4, go},      {5, go->GetTransform()},  {6, system},
+                                                                {7, renderer}};
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
+        DestroyGameObjectHierarchy(*go);
+        DestroyGameObjectHierarchy(*eye);
+    }
+
+    const SInt64 locals[7] = {1, 2, 3, 4, 5, 6, 7};
+    const std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 7);
+    ASSERT_EQ(7u, loaded.size());
+    ASSERT_TRUE(loaded[2] != nullptr && loaded[2]->Is<Camera>());
+    ASSERT_TRUE(loaded[5] != nullptr && loaded[5]->Is<ParticleSystem>());
+    ASSERT_TRUE(loaded[6] != nullptr && loaded[6]->Is<ParticleSystemRenderer>());
+    Camera* camera = static_cast<Camera*>(loaded[2]);
+    ParticleSystem* system = static_cast<ParticleSystem*>(loaded[5]);
+    ParticleSystemRenderer* renderer = static_cast<ParticleSystemRenderer*>(loaded[6]);
+    EXPECT_EQ(1234, system->GetSettings().randomSeed);
+    EXPECT_TRUE(system->GetSettings().prewarm);
+    // The material is made here from the stored shader, as the loaded
+    // project's would be.
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    // Play on awake does not prewarm yet: the loaded system is prewarmed as
+    // its play would, a full lifetime simulated from its seed, and plays on.
+    system->Simulate(4.0f, true, true);
+    system->Play(false);
+    frame.target = mesa_rendering::MakeRenderTexture(kSize, kSize);
+    camera->SetTargetTexture(frame.target);
+    frame.camera = camera;
+
+    LogCapture log;
+    for (int i = 0; i < 2; ++i)
+        PlayerLoop();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    ASSERT_EQ(2, frame.renders);
+    ASSERT_EQ(size_t(kSize) * kSize * 4, frame.read.size());
+
+    // Prewarmed: two per second living four seconds, full from the first
+    // frame on (without prewarm 0.2 s would have made none or one).
+    const ParticleBuffer& p = system->GetParticles();
+    ASSERT_GE(p.GetCount(), 7u);
+    ASSERT_LE(p.GetCount(), 9u);
+
+    // The projected centres; a particle within a few pixels of another may be
+    // covered by it, so only the ones standing alone are checked.
+    std::vector<Vector3f> screens;
+    for (size_t i = 0; i < p.GetCount(); ++i)
+        screens.push_back(camera->WorldToScreenPoint(Vector3f(p.position[0][i], p.position[1][i], p.position[2][i])));
+    const float kCovered = 6.0f;
+    int checked = 0;
+    for (size_t i = 0; i < p.GetCount(); ++i)
+    {
+        bool alone = screens[i].x >= 0 && screens[i].x < kSize && screens[i].y >= 0 && screens[i].y < kSize;
+        for (size_t j = 0; j < p.GetCount() && alone; ++j)
+            if (j != i && std::hypot(screens[i].x - screens[j].x, screens[i].y - screens[j].y) < kCovered)
+                alone = false;
+        if (!alone)
+            continue;
+        UInt8 start[4];
+        std::memcpy(start, &p.color[i], 4);
+        const UInt8* pixel = mesa_rendering::PixelAt(frame.read, kSize, int(screens[i].x), int(screens[i].y));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(start[c], pixel[c], 2) << "particle " << i << " channel " << c;
+        EXPECT_EQ(0, start[1]) << "particle " << i << ": a colour between red and blue";
+        ++checked;
+    }
+    EXPECT_GE(checked, 3) << "too few particles stand alone to be checked";
+
+    // Away from every particle the clear colour stays.
+    int background = 0;
+    for (int y = 2; y < kSize; y += 6)
+        for (int x = 2; x < kSize; x += 6)
+        {
+            bool away = true;
+            for (const Vector3f& s : screens)
+                if (std::hypot(float(x) - s.x, float(y) - s.y) < 8.0f)
+                    away = false;
+            if (!away)
+                continue;
+            const UInt8* pixel = mesa_rendering::PixelAt(frame.read, kSize, x, y);
+            EXPECT_EQ(0, pixel[0] + pixel[1] + pixel[2]) << x << ", " << y;
+            ++background;
+        }
+    EXPECT_GT(background, 100);
     EXPECT_EQ(1, p.refCount.load()) << "the geometry job let go of the store";
 }
 } // namespace particle_system_on_mesa_tests
