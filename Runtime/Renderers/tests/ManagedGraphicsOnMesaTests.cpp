@@ -1,7 +1,8 @@
 // Script drawing through the managed Graphics and GL classes on the real
 // OpenGL ES device: a queued mesh draw rendered by the camera, an immediate
 // quad under an orthographic matrix, a textured quad drawn in pixels and a
-// blit between two render textures, each read back where the test puts it.
+// blit between two render textures, and a quad drawn into a camera's target
+// through the registered calls alone, each read back where the test puts it.
 
 #include <gtest/gtest.h>
 
