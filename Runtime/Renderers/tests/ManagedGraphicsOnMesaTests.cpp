@@ -1,7 +1,8 @@
 // Script drawing through the managed Graphics and GL classes on the real
 // OpenGL ES device: a queued mesh draw rendered by the camera, an immediate
 // quad under an orthographic matrix, a textured quad drawn in pixels and a
-// blit between two render textures, each read back where the test puts it.
+// blit between two render textures, and a quad drawn into a camera's target
+// through the registered calls alone, each read back where the test puts it.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "game/Utilities/ShaderReplacement.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Graphics.h"
@@ -26,8 +28,13 @@
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
+#include "tests/support/ScopedInternalCalls.h"
 
 namespace managed_graphics_on_mesa_tests
 {
@@ -326,5 +333,118 @@ TEST_F(ManagedGraphicsOnMesa, ThreeHundredInstancesAreAllDrawn)
     EXPECT_EQ(count, drawn);
     // The pixels between the quads stay clear.
     EXPECT_GT(30, mesa_rendering::PixelAt(shot, kSize, 1, 1)[0]);
+}
+// What a script reaches by name alone: a material made and coloured through
+// the registered calls draws a GL quad into the camera's render texture, and a
+// destroyed material handed a shader by name is left as it was.
+TEST_F(ManagedGraphicsOnMesa, RegisteredCallsDrawAQuadIntoTheCameraTarget)
+{
+    using DazazEngine::Material;
+    using DazazEngine::Shader;
+    ScopedInternalCalls calls;
+    auto* createWithShader = ro2ded::ResolveTypedInternalCall<void(Material*, Shader*)>(
+        "DazazEngine.Material::Internal_CreateWithShader(DazazEngine.Material,DazazEngine.Shader)");
+    auto* propertyToID =
+        ro2ded::ResolveTypedInternalCall<int32_t(System::String*)>("DazazEngine.Shader::PropertyToID(System.String)");
+    auto* setColor = ro2ded::ResolveTypedInternalCall<void(Material*, int32_t, DazazEngine::Color*)>(
+        "DazazEngine.Material::INTERNAL_CALL_SetColorImpl(DazazEngine.Material,System.Int32,DazazEngine.Color&)");
+    auto* setPass =
+        ro2ded::ResolveTypedInternalCall<bool(Material*, int32_t)>("DazazEngine.Material::SetPass(System.Int32)");
+    auto* getShader = ro2ded::ResolveTypedInternalCall<Shader*(Material*)>("DazazEngine.Material::get_shader()");
+    auto* pushMatrix = ro2ded::ResolveTypedInternalCall<void()>("DazazEngine.GL::PushMatrix()");
+    auto* loadOrtho = ro2ded::ResolveTypedInternalCall<void()>("DazazEngine.GL::LoadOrtho()");
+    auto* begin = ro2ded::ResolveTypedInternalCall<void(int32_t)>("DazazEngine.GL::BeginInternal(System.Int32)");
+    auto* vertex3 = ro2ded::ResolveTypedInternalCall<void(float, float, float)>(
+        "DazazEngine.GL::Vertex3(System.Single,System.Single,System.Single)");
+    auto* end = ro2ded::ResolveTypedInternalCall<void()>("DazazEngine.GL::End()");
+    auto* popMatrix = ro2ded::ResolveTypedInternalCall<void()>("DazazEngine.GL::PopMatrix()");
+    int position = 0;
+    for (const void* call :
+         {(const void*)createWithShader, (const void*)propertyToID, (const void*)setColor, (const void*)setPass,
+          (const void*)getShader, (const void*)pushMatrix, (const void*)loadOrtho, (const void*)begin,
+          (const void*)vertex3, (const void*)end, (const void*)popMatrix})
+    {
+        ASSERT_NE(nullptr, call) << "call " << position;
+        ++position;
+    }
+
+    stored_shader_test::StoredShader stored =
+        stored_shader_test::GlslShader("Test/Flat", kViewFlatProgram, {Property("_Color", 0)});
+    ::Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
+    owned.push_back(shader);
+    Shader* managedShader = Wrap<Shader>(shader);
+    auto makeMaterial = [&]()
+    {
+        auto* material = static_cast<Material*>(ro2ded::AllocObject(ro2ded::ClassOf<Material>()));
+        createWithShader(material, managedShader);
+        return material;
+    };
+    Material* material = makeMaterial();
+    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(material)));
+    DazazEngine::Color magenta{1.0f, 0.0f, 1.0f, 1.0f};
+    setColor(material, propertyToID(System::String::New("_Color")), &magenta);
+
+    RenderTexture* target = MakeTarget();
+    Transform* eye = Make("Main Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    camera->SetTargetTexture(target);
+    auto* managedCamera = Wrap<DazazEngine::Camera>(camera);
+    managedCamera->set_clearFlags(Camera::kSolidColor);
+    managedCamera->CameraSetBackgroundColor(DazazEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+
+    LogCapture log;
+    gles->BeginFrame();
+    PrepareCamerasForRendering();
+    RenderCamerasOfManager(0);
+    // The quad over the left half of the camera's target, after it rendered.
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    pushMatrix();
+    loadOrtho();
+    ASSERT_TRUE(setPass(material, 0));
+    begin(7);
+    vertex3(0.0f, 0.0f, 0.0f);
+    vertex3(0.5f, 0.0f, 0.0f);
+    vertex3(0.5f, 1.0f, 0.0f);
+    vertex3(0.0f, 1.0f, 0.0f);
+    end();
+    popMatrix();
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+    gles->EndFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    const struct
+    {
+        int x, y;
+        int r, g, b;
+    } expected[] = {
+        {2, 2, 255, 0, 255},
+        {kSize / 4, kSize / 2, 255, 0, 255},
+        {kSize / 2 - 2, kSize - 2, 255, 0, 255},
+        {kSize / 2 + 2, kSize / 2, 0, 0, 0}, // the camera's clear beside it
+        {kSize - 2, 2, 0, 0, 0},
+    };
+    for (const auto& e : expected)
+    {
+        const UInt8* p = mesa_rendering::PixelAt(read, kSize, e.x, e.y);
+        EXPECT_NEAR(e.r, p[0], 2) << e.x << "," << e.y;
+        EXPECT_NEAR(e.g, p[1], 2) << e.x << "," << e.y;
+        EXPECT_NEAR(e.b, p[2], 2) << e.x << "," << e.y;
+    }
+
+    // A destroyed material: the name is still looked up, nothing raises or
+    // logs, and the live material keeps its shader.
+    Material* destroyed = makeMaterial();
+    // Destroyed by the engine: the wrapper outlives its native material.
+    Object::Delete(static_cast<Object*>(GetCachedNativePtr(destroyed)));
+    ASSERT_FALSE(DazazEngine::Object::ObjectToBool(destroyed));
+    LogCapture after;
+    ShaderReplacement::SetMaterialShaderByName(destroyed, System::String::New("Test/Flat"));
+    ShaderReplacement::SetMaterialShaderByName(destroyed, System::String::New("Test/NoSuchShader"));
+    EXPECT_EQ(0, after.CountMessages("", kLogTypeError)) << after.ConsoleText();
+    EXPECT_FALSE(DazazEngine::Object::ObjectToBool(destroyed));
+    EXPECT_EQ(managedShader, getShader(material));
+    // The target is deleted with the test, before the camera.
+    camera->SetTargetTexture(nullptr);
 }
 } // namespace managed_graphics_on_mesa_tests
