@@ -19,6 +19,7 @@
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/tests/ManagedQuadMesh.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -69,17 +70,7 @@ TEST_F(ManagedMeshOnMesa, ScriptBuiltMeshIsDrawnUnderAScriptSetCamera)
 
     // The script's side: a quad through the managed mesh, on a filter and a
     // renderer reached through their wrappers.
-    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
-    auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(4);
-    const DazazEngine::Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-    for (int32_t i = 0; i < 4; ++i)
-        positions->At(i) = corners[i];
-    mesh->MeshSetVertices(positions);
-    auto* triangles = System::ArrayOf<int32_t>::New(6);
-    const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
-    for (int32_t i = 0; i < 6; ++i)
-        triangles->At(i) = indices[i];
-    mesh->MeshSetTriangles(triangles);
+    auto* mesh = managed_quad_mesh::MakeQuad();
     owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
 
     Transform* quad = Make("Quad", nullptr, Vector3f(0, 0, 5));
@@ -143,17 +134,7 @@ TEST_F(ManagedMeshPlayerLoopOnMesa, ScriptMadeObjectsAreDrawnByThePlayerLoop)
 
     // Everything below is the script's side: the mesh, the game objects and
     // their components are made through the managed API alone.
-    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
-    auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(4);
-    const DazazEngine::Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-    for (int32_t i = 0; i < 4; ++i)
-        positions->At(i) = corners[i];
-    mesh->MeshSetVertices(positions);
-    auto* triangles = System::ArrayOf<int32_t>::New(6);
-    const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
-    for (int32_t i = 0; i < 6; ++i)
-        triangles->At(i) = indices[i];
-    mesh->MeshSetTriangles(triangles);
+    auto* mesh = managed_quad_mesh::MakeQuad();
     owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
 
     auto* quad = ro2ded::New<DazazEngine::GameObject>(Name("Quad"));
@@ -177,25 +158,15 @@ TEST_F(ManagedMeshPlayerLoopOnMesa, ScriptMadeObjectsAreDrawnByThePlayerLoop)
     const std::vector<UInt8> shot = frames.Frame();
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
     ASSERT_EQ(size_t(kSize) * kSize * 4, shot.size());
-    const UInt8* centre = mesa_rendering::PixelAt(shot, kSize, kSize / 2, kSize / 2);
-    EXPECT_NEAR(0, centre[0], 1);
-    EXPECT_NEAR(255, centre[1], 1);
-    EXPECT_NEAR(128, centre[2], 1);
-    for (const UInt8* corner :
-         {mesa_rendering::PixelAt(shot, kSize, 0, 0), mesa_rendering::PixelAt(shot, kSize, kSize - 1, kSize - 1)})
-    {
-        EXPECT_NEAR(255, corner[0], 1);
-        EXPECT_NEAR(0, corner[1], 1);
-        EXPECT_NEAR(0, corner[2], 1);
-    }
+    mesa_rendering::ExpectPixelNear(shot, kSize, kSize / 2, kSize / 2, 0, 255, 128);
+    mesa_rendering::ExpectPixelNear(shot, kSize, 0, 0, 255, 0, 0);
+    mesa_rendering::ExpectPixelNear(shot, kSize, kSize - 1, kSize - 1, 255, 0, 0);
 
     // A script moving the quad out of the camera's view shows in the next
     // frame the loop draws.
     quad->get_transform()->TransformSetPosition(DazazEngine::Vector3{0, 0, -5});
     const std::vector<UInt8> moved = frames.Frame();
     ASSERT_EQ(size_t(kSize) * kSize * 4, moved.size());
-    const UInt8* background = mesa_rendering::PixelAt(moved, kSize, kSize / 2, kSize / 2);
-    EXPECT_NEAR(255, background[0], 1);
-    EXPECT_NEAR(0, background[1], 1);
+    mesa_rendering::ExpectPixelNear(moved, kSize, kSize / 2, kSize / 2, 255, 0, 0);
 }
 } // namespace managed_mesh_on_mesa_tests

@@ -105,22 +105,14 @@ TEST_F(JsMeshOnMesa, ScriptMadeMeshRendererAndCameraAreDrawnByThePlayerLoop)
     const std::vector<UInt8> shot = frames.Frame();
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
     ASSERT_EQ(size_t(kSize) * kSize * 4, shot.size());
-    const UInt8* centre = mesa_rendering::PixelAt(shot, kSize, kSize / 2, kSize / 2);
-    EXPECT_NEAR(255, centre[0], 1);
-    EXPECT_NEAR(255, centre[1], 1);
-    EXPECT_NEAR(0, centre[2], 1);
-    const UInt8* corner = mesa_rendering::PixelAt(shot, kSize, 0, 0);
-    EXPECT_NEAR(0, corner[0], 1);
-    EXPECT_NEAR(0, corner[1], 1);
-    EXPECT_NEAR(255, corner[2], 1);
+    mesa_rendering::ExpectPixelNear(shot, kSize, kSize / 2, kSize / 2, 255, 255, 0);
+    mesa_rendering::ExpectPixelNear(shot, kSize, 0, 0, 0, 0, 255);
 
     // The script turns the renderer off: the next frame shows only the
     // camera's background.
     ASSERT_TRUE(Eval("renderer.enabled = false;"));
     const std::vector<UInt8> hidden = frames.Frame();
     ASSERT_EQ(size_t(kSize) * kSize * 4, hidden.size());
-    const UInt8* background = mesa_rendering::PixelAt(hidden, kSize, kSize / 2, kSize / 2);
-    EXPECT_NEAR(0, background[0], 1);
-    EXPECT_NEAR(255, background[2], 1);
+    mesa_rendering::ExpectPixelNear(hidden, kSize, kSize / 2, kSize / 2, 0, 0, 255);
 }
 } // namespace js_mesh_on_mesa_tests
