@@ -21,6 +21,7 @@
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/tests/ManagedQuadMesh.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
+#include "Runtime/Renderers/tests/PlayerFramesOnMesa.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
+#include "Runtime/Renderers/tests/PlayerFramesOnMesa.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "game/JsNativeApi/JsNativeApi.h"
