@@ -89,6 +89,17 @@ inline const UInt8* PixelAt(const std::vector<UInt8>& read, int width, int x, in
     return &read[(size_t(y) * width + x) * 4];
 }
 
+// The pixel at (x, y) from the bottom left has colour (r, g, b), each channel
+// within tolerance.
+inline void ExpectPixelNear(const std::vector<UInt8>& read, int width, int x, int y, int r, int g, int b,
+                            int tolerance = 1)
+{
+    const UInt8* pixel = PixelAt(read, width, x, y);
+    EXPECT_NEAR(r, pixel[0], tolerance) << "(" << x << ", " << y << ")";
+    EXPECT_NEAR(g, pixel[1], tolerance) << "(" << x << ", " << y << ")";
+    EXPECT_NEAR(b, pixel[2], tolerance) << "(" << x << ", " << y << ")";
+}
+
 // The centre pixel has colour (r, g, b) and the four corners the default
 // camera background (49, 77, 121), each channel within 2.
 inline void ExpectCentreOnDefaultBackground(const std::vector<UInt8>& read, int width, int height, int r, int g, int b)

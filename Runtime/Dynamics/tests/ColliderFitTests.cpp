@@ -2,11 +2,13 @@
 
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Mono/bindings/GameObjectBindings.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "tests/support/SceneWorld.h"
@@ -101,5 +103,67 @@ TEST_F(ColliderFitTest, WithoutARendererTheDefaultsApply)
     EXPECT_EQ(0.5f, capsule->GetRadius());
     EXPECT_EQ(1.0f, capsule->GetHeight());
     EXPECT_EQ(1, capsule->GetDirection());
+}
+
+// Primitives made for scripts carry the collider of their shape, fitted to
+// the mesh the drawing set-up gives them (here the fixture's mesh in place of
+// the built-in one).
+Mesh* gPrimitiveMesh = nullptr;
+void GiveFixtureMesh(GameObject& go, int)
+{
+    go.QueryComponent<MeshFilter>()->SetSharedMesh(gPrimitiveMesh);
+}
+
+TEST_F(ColliderFitTest, PrimitivesCarryTheirColliderFittedToTheirMesh)
+{
+    const PrimitiveDrawingSetup installed = GetPrimitiveDrawingSetup();
+    gPrimitiveMesh = mesh;
+    SetPrimitiveDrawingSetup(&GiveFixtureMesh);
+    struct Case
+    {
+        int type;
+        const char* name;
+        const char* collider;
+    };
+    // No mesh collider class exists: plane and quad go without one.
+    const Case cases[] = {{0, "Sphere", "SphereCollider"},
+                          {1, "Capsule", "CapsuleCollider"},
+                          {2, "Cylinder", "CapsuleCollider"},
+                          {3, "Cube", "BoxCollider"},
+                          {4, "Plane", nullptr},
+                          {5, "Quad", nullptr}};
+    std::vector<GameObject*> made;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = CreatePrimitive(c.type);
+        ASSERT_NE(nullptr, go);
+        made.push_back(go);
+        EXPECT_STREQ(c.name, go->GetName());
+        Collider* collider = go->QueryComponent<Collider>();
+        if (c.collider == nullptr)
+            EXPECT_EQ(nullptr, collider);
+        else
+        {
+            ASSERT_NE(nullptr, collider);
+            EXPECT_STREQ(c.collider, collider->GetClassName());
+        }
+        ASSERT_NE(nullptr, go->QueryComponent<MeshFilter>());
+        EXPECT_EQ(mesh, go->QueryComponent<MeshFilter>()->GetSharedMesh());
+        EXPECT_NE(nullptr, go->QueryComponent<MeshRenderer>());
+    }
+    // The capsule and the cylinder stand 2 high whatever their mesh; the box
+    // fits the mesh's bounds; the sphere keeps its defaults.
+    EXPECT_EQ(2.0f, made[1]->QueryComponent<CapsuleCollider>()->GetHeight());
+    EXPECT_EQ(2.0f, made[2]->QueryComponent<CapsuleCollider>()->GetHeight());
+    BoxCollider* box = made[3]->QueryComponent<BoxCollider>();
+    EXPECT_TRUE(CompareApproximately(Vector3f(2, 4, 1), box->GetSize(), 1e-5f));
+    EXPECT_TRUE(CompareApproximately(Vector3f(0, 2, 0), box->GetCenter(), 1e-5f));
+    EXPECT_FLOAT_EQ(0.5f, made[0]->QueryComponent<SphereCollider>()->GetRadius());
+    EXPECT_EQ(nullptr, CreatePrimitive(6));
+
+    SetPrimitiveDrawingSetup(installed);
+    for (GameObject* go : made)
+        DestroyGameObjectHierarchy(*go);
 }
 } // namespace collider_fit_tests

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -125,21 +126,58 @@ Transform* FindActiveTransformWithPath(const char* path)
     return FindInActiveList(lists.untagged, path, rootsOnly);
 }
 
+namespace
+{
+// The collider of a fresh primitive fitted as the primitive needs: capsule
+// and cylinder stand 2 high; box and mesh colliders fit themselves to the
+// primitive's mesh; the sphere keeps its defaults.
+void FitPrimitiveCollider(Dazaz::Component& collider, int type)
+{
+    if (type == 1 || type == 2)
+    {
+        // The physics module owns the capsule's class; the object is one when
+        // the registry says so, and the collider classes derive singly from
+        // the component, so the address is the capsule's.
+        const TypeRecord* capsule = GetTypeRegistry()->FindTypeByName("CapsuleCollider");
+        IPhysics* physics = GetPhysicsModule();
+        if (physics != nullptr && capsule != nullptr && collider.IsDerivedFrom(capsule))
+            physics->SetCapsuleHeight(*reinterpret_cast<CapsuleCollider*>(&collider), 2.0f);
+    }
+    else if (type >= 3)
+    {
+        collider.Reset();
+        collider.ResetFromContext();
+        collider.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+}
+} // namespace
+
 GameObject* CreatePrimitive(int type)
 {
     static const char* const kNames[] = {"Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad"};
+    static const char* const kColliders[] = {"SphereCollider", "CapsuleCollider", "CapsuleCollider",
+                                             "BoxCollider",    "MeshCollider",    "MeshCollider"};
     if (type < 0 || type > 5)
         return nullptr;
     GameObject* gameObject = CreateGameObjectWithTransform(kNames[type]);
-    // The collider classes join when the physics module exists.
+    // A class that is not registered (its module absent) is left out.
     TypeRegistry* registry = GetTypeRegistry();
-    for (const char* component : {"MeshFilter", "MeshRenderer"})
+    Dazaz::Component* collider = nullptr;
+    for (const char* component : {"MeshFilter", kColliders[type], "MeshRenderer"})
     {
-        if (const TypeRecord* record = registry->FindTypeByName(component))
-            AddComponent(*gameObject, record, nullptr, nullptr);
+        const TypeRecord* record = registry->FindTypeByName(component);
+        if (record == nullptr)
+            continue;
+        Dazaz::Component* added = AddComponent(*gameObject, record, nullptr, nullptr);
+        if (component == kColliders[type])
+            collider = added;
     }
+    // The built-in mesh and the default material, from the module that owns
+    // the drawing components; the collider then fits that mesh.
     if (PrimitiveDrawingSetup setup = GetPrimitiveDrawingSetup())
         setup(*gameObject, type);
+    if (collider != nullptr)
+        FitPrimitiveCollider(*collider, type);
     return gameObject;
 }
 

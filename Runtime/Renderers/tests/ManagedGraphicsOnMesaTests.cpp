@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Renderers/tests/ManagedQuadMesh.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
@@ -162,17 +163,7 @@ TEST_F(ManagedGraphicsOnMesa, ScriptDrawsAMeshAnImmediateQuadAndATexture)
         MakeMaterial("Test/Textured", kTexturedProgram, {Property("_MainTex", 4)}, ColorRGBA(1, 1, 1, 1));
 
     // A quad of the script's own, drawn through the queue of this frame.
-    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
-    auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(4);
-    const DazazEngine::Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-    for (int32_t i = 0; i < 4; ++i)
-        positions->At(i) = corners[i];
-    mesh->MeshSetVertices(positions);
-    auto* triangles = System::ArrayOf<int32_t>::New(6);
-    const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
-    for (int32_t i = 0; i < 6; ++i)
-        triangles->At(i) = indices[i];
-    mesh->MeshSetTriangles(triangles);
+    auto* mesh = managed_quad_mesh::MakeQuad();
     owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
 
     // A blue texture the textured quad samples.

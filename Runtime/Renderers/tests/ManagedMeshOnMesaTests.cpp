@@ -19,7 +19,9 @@
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/tests/ManagedQuadMesh.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
+#include "Runtime/Renderers/tests/PlayerFramesOnMesa.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -31,6 +33,7 @@
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
+#include "tests/support/ScriptGameObjects.h"
 
 namespace managed_mesh_on_mesa_tests
 {
@@ -68,17 +71,7 @@ TEST_F(ManagedMeshOnMesa, ScriptBuiltMeshIsDrawnUnderAScriptSetCamera)
 
     // The script's side: a quad through the managed mesh, on a filter and a
     // renderer reached through their wrappers.
-    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
-    auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(4);
-    const DazazEngine::Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-    for (int32_t i = 0; i < 4; ++i)
-        positions->At(i) = corners[i];
-    mesh->MeshSetVertices(positions);
-    auto* triangles = System::ArrayOf<int32_t>::New(6);
-    const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
-    for (int32_t i = 0; i < 6; ++i)
-        triangles->At(i) = indices[i];
-    mesh->MeshSetTriangles(triangles);
+    auto* mesh = managed_quad_mesh::MakeQuad();
     owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
 
     Transform* quad = Make("Quad", nullptr, Vector3f(0, 0, 5));
@@ -114,5 +107,67 @@ TEST_F(ManagedMeshOnMesa, ScriptBuiltMeshIsDrawnUnderAScriptSetCamera)
     const UInt8* corner = mesa_rendering::PixelAt(shot, kSize, 0, 0);
     EXPECT_NEAR(0, corner[0], 1);
     EXPECT_NEAR(255, corner[2], 1);
+}
+
+// Script-made game objects go before the engine objects the test owns.
+class ManagedMeshPlayerLoopOnMesa : public ManagedMeshOnMesa
+{
+protected:
+    void TearDown() override
+    {
+        DestroyAllScriptGameObjects();
+        ManagedMeshOnMesa::TearDown();
+    }
+};
+
+System::String* Name(const char* text)
+{
+    return System::String::New(text);
+}
+
+TEST_F(ManagedMeshPlayerLoopOnMesa, ScriptMadeObjectsAreDrawnByThePlayerLoop)
+{
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        mesa_frame_test::LoadFlatColourMaterial(file.path(), ColorRGBA(0.0f, 1.0f, 0.5f, 1.0f), &shader, &material));
+    owned = {material, shader};
+
+    // Everything below is the script's side: the mesh, the game objects and
+    // their components are made through the managed API alone.
+    auto* mesh = managed_quad_mesh::MakeQuad();
+    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
+
+    auto* quad = ro2ded::New<DazazEngine::GameObject>(Name("Quad"));
+    quad->get_transform()->TransformSetPosition(DazazEngine::Vector3{0, 0, 5});
+    auto* filter = quad->AddComponent<DazazEngine::MeshFilter>();
+    ASSERT_NE(nullptr, filter);
+    filter->set_sharedMesh(mesh);
+    auto* renderer = quad->AddComponent<DazazEngine::MeshRenderer>();
+    ASSERT_NE(nullptr, renderer);
+    renderer->set_sharedMaterial(Wrap<DazazEngine::Material>(material));
+
+    auto* eye = ro2ded::New<DazazEngine::GameObject>(Name("Main Camera"));
+    auto* camera = eye->AddComponent<DazazEngine::Camera>();
+    ASSERT_NE(nullptr, camera);
+    camera->set_clearFlags(Camera::kSolidColor);
+    camera->CameraSetBackgroundColor(DazazEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(1, DazazEngine::Camera::get_allCamerasCount());
+
+    mesa_frame_test::PlayerFrames frames;
+    LogCapture log;
+    const std::vector<UInt8> shot = frames.Frame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    ASSERT_EQ(size_t(kSize) * kSize * 4, shot.size());
+    mesa_rendering::ExpectPixelNear(shot, kSize, kSize / 2, kSize / 2, 0, 255, 128);
+    mesa_rendering::ExpectPixelNear(shot, kSize, 0, 0, 255, 0, 0);
+    mesa_rendering::ExpectPixelNear(shot, kSize, kSize - 1, kSize - 1, 255, 0, 0);
+
+    // A script moving the quad out of the camera's view shows in the next
+    // frame the loop draws.
+    quad->get_transform()->TransformSetPosition(DazazEngine::Vector3{0, 0, -5});
+    const std::vector<UInt8> moved = frames.Frame();
+    ASSERT_EQ(size_t(kSize) * kSize * 4, moved.size());
+    mesa_rendering::ExpectPixelNear(moved, kSize, kSize / 2, kSize / 2, 255, 0, 0);
 }
 } // namespace managed_mesh_on_mesa_tests
