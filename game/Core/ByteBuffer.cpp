@@ -219,12 +219,12 @@ System::String* ByteBuffer::ToBase64()
 
 bool ByteBuffer::ReadBool()
 {
-    return reader->ReadByte() != 0;
+    return ReadUInt8() != 0;
 }
 
 uint8_t ByteBuffer::ReadByte()
 {
-    return reader->ReadByte();
+    return ReadUInt8();
 }
 
 void ByteBuffer::ReadBytes(System::ArrayOf<uint8_t>* destination, int32_t index, int32_t count)
@@ -248,39 +248,68 @@ void ByteBuffer::ReadBytes(System::ArrayOf<uint8_t>* destination, int32_t index,
         destination->At(index + i) = bytes->Data()[i];
 }
 
+const uint8_t* ByteBuffer::InPlace(int32_t count)
+{
+    // Only over a plain, open memory stream that the reader shares, where
+    // reading through the stream would copy the same bytes; anything else
+    // (and a read past the end, with its exception) takes the reader.
+    System::IO::MemoryStream* own = stream;
+    if (reader == nullptr || reader->stream != own || own->klass != ro2ded::ClassOf<System::IO::MemoryStream>() ||
+        own->m_closed || own->m_position < 0 || own->m_length - own->m_position < count)
+        return nullptr;
+    const uint8_t* at = own->m_buffer->Data() + own->m_position;
+    own->m_position += count;
+    return at;
+}
+
+uint64_t ByteBuffer::ReadNumber(int count)
+{
+    // Numbers are read per field of every message: no temporary array.
+    if (const uint8_t* at = InPlace(count))
+    {
+        uint64_t value = 0;
+        for (int i = 0; i < count; ++i)
+            value = (value << 8) | at[i];
+        return value;
+    }
+    return reader->ReadNumber(count);
+}
+
 double ByteBuffer::ReadDouble()
 {
-    return byte_buffer::FromBits<double>(reader->ReadNumber(8));
+    return byte_buffer::FromBits<double>(ReadNumber(8));
 }
 
 float ByteBuffer::ReadFloat()
 {
-    return byte_buffer::FromBits<float>(reader->ReadNumber(4));
+    return byte_buffer::FromBits<float>(ReadNumber(4));
 }
 
 int32_t ByteBuffer::ReadInt32()
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(reader->ReadNumber(4)));
+    return static_cast<int32_t>(static_cast<uint32_t>(ReadNumber(4)));
 }
 
 int16_t ByteBuffer::ReadInt16()
 {
-    return static_cast<int16_t>(static_cast<uint16_t>(reader->ReadNumber(2)));
+    return static_cast<int16_t>(static_cast<uint16_t>(ReadNumber(2)));
 }
 
 uint8_t ByteBuffer::ReadUInt8()
 {
+    if (const uint8_t* at = InPlace(1))
+        return *at;
     return reader->ReadByte();
 }
 
 uint32_t ByteBuffer::ReadUInt32()
 {
-    return static_cast<uint32_t>(reader->ReadNumber(4));
+    return static_cast<uint32_t>(ReadNumber(4));
 }
 
 uint16_t ByteBuffer::ReadUInt16()
 {
-    return static_cast<uint16_t>(reader->ReadNumber(2));
+    return static_cast<uint16_t>(ReadNumber(2));
 }
 
 System::String* ByteBuffer::ReadString()

@@ -107,6 +107,10 @@ struct ByteBuffer : System::Object
 
 private:
     void ReplaceContents(const uint8_t* bytes, size_t count);
+    // The next count bytes where they lie, the position moved past them;
+    // null when the reader's own path must read them.
+    const uint8_t* InPlace(int32_t count);
+    uint64_t ReadNumber(int count);
 };
 
 // Converts a ByteBuffer to the byte-array type (its ToArray bytes).

@@ -530,6 +530,17 @@ void NetClient::ProcessMessages(ByteBuffer* accumulation)
     int32_t offset = 0;
     const int32_t n = stream->m_length;
     Socket* own = socket.load();
+    const bool reuse = !scratchInUse.exchange(true);
+    struct ScratchRelease
+    {
+        NetClient* client;
+        bool held;
+        ~ScratchRelease()
+        {
+            if (held)
+                client->scratchInUse.store(false);
+        }
+    } release{this, reuse};
     for (;;)
     {
         const int32_t left = n - offset;
@@ -560,11 +571,27 @@ void NetClient::ProcessMessages(ByteBuffer* accumulation)
                 });
             break;
         }
-        auto* bytes = System::ArrayOf<uint8_t>::New(length);
-        std::memcpy(bytes->Data(), stream->m_buffer->Data() + offset, static_cast<size_t>(length));
+        ByteBuffer* message = nullptr;
+        const uint8_t* start = stream->m_buffer->Data() + offset;
+        if (reuse)
+        {
+            // Copied, as handlers may disconnect and so clear the
+            // accumulation under their feet.
+            if (messageView == nullptr)
+                messageView = ro2ded::New<ByteBuffer>();
+            message = messageView;
+            System::IO::MemoryStream* view = message->stream;
+            view->SetLength(0);
+            view->WriteRaw(start, length);
+        }
+        else
+        {
+            auto* bytes = System::ArrayOf<uint8_t>::New(length);
+            std::memcpy(bytes->Data(), start, static_cast<size_t>(length));
+            message = ro2ded::New<ByteBuffer>(ro2ded::New<System::IO::MemoryStream>(bytes, false));
+        }
         offset += length;
-        // The message's stream reads the copy itself: one copy per message.
-        DispatchMessage(ro2ded::New<ByteBuffer>(ro2ded::New<System::IO::MemoryStream>(bytes, false)));
+        DispatchMessage(message, reuse);
         // A handler that closed the connection ends the cutting.
         if (socket.load() != own)
             return;
@@ -579,7 +606,7 @@ void NetClient::ProcessMessages(ByteBuffer* accumulation)
     stream->set_Position(stream->m_length);
 }
 
-void NetClient::DispatchMessage(ByteBuffer* message)
+void NetClient::DispatchMessage(ByteBuffer* message, bool reuse)
 {
     idleFlag.store(false);
     const int32_t length = static_cast<int32_t>(message->get_Length());
@@ -647,14 +674,18 @@ void NetClient::DispatchMessage(ByteBuffer* message)
     }
     case 80:
     {
-        auto* data80 = ro2ded::New<RoutedDataIn>(NetMessage::ReceivedTag{});
+        if (reuse && routedRecord == nullptr)
+            routedRecord = ro2ded::New<RoutedDataIn>(NetMessage::ReceivedTag{});
+        auto* data80 = reuse ? routedRecord : ro2ded::New<RoutedDataIn>(NetMessage::ReceivedTag{});
         data80->Deserialize(message);
         data80->Handle(this);
         break;
     }
     case 82:
     {
-        auto* data82 = ro2ded::New<BroadcastData>(NetMessage::ReceivedTag{});
+        if (reuse && broadcastRecord == nullptr)
+            broadcastRecord = ro2ded::New<BroadcastData>(NetMessage::ReceivedTag{});
+        auto* data82 = reuse ? broadcastRecord : ro2ded::New<BroadcastData>(NetMessage::ReceivedTag{});
         data82->Deserialize(message);
         data82->Handle(this);
         break;

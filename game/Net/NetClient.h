@@ -27,6 +27,8 @@ struct ByteBuffer;
 struct ByteArrayHolder;
 struct Rc4Cipher;
 struct NetMessage52Entry;
+struct RoutedDataIn;
+struct BroadcastData;
 
 struct NetNoticeCallback : ro2ded::DelegateType<NetNoticeCallback, void(int32_t, System::String*)>
 {
@@ -113,6 +115,15 @@ struct NetClient : DazazEngine::MonoBehaviour
     std::atomic<bool> receiveThread{false};
     std::atomic<int32_t> lastReadCount{0};
     System::Net::Sockets::SocketAsyncResult* currentSend = nullptr;
+    // Reused by the cutting for every message (no garbage per message): the
+    // message's bytes and the records of the frequent data messages, whose
+    // fields each message rewrites; only what reaches the scripts is new.
+    // Held by one cutting at a time; another one meanwhile (an old receive
+    // thread still ending) makes its own.
+    ByteBuffer* messageView = nullptr;
+    RoutedDataIn* routedRecord = nullptr;
+    BroadcastData* broadcastRecord = nullptr;
+    std::atomic<bool> scratchInUse{false};
 
     // Connection set-up, teardown, the timers and the cipher keys.
     std::recursive_mutex connectionLock;
@@ -186,7 +197,9 @@ struct NetClient : DazazEngine::MonoBehaviour
     // Cuts and dispatches every whole message at the front of the
     // accumulation buffer; the remainder stays, positioned at its end.
     void ProcessMessages(ByteBuffer* accumulation);
-    void DispatchMessage(ByteBuffer* message);
+    // reuse: the message records of this client may be reused (the caller
+    // holds them).
+    void DispatchMessage(ByteBuffer* message, bool reuse = false);
     void RaiseDisconnected(int32_t reason);
     void StartIdleCheck();
     void StopConnectTimer();

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <unistd.h>
+
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/ro2ded/BoehmGC.h"
 #include "platform/ro2ded/GcAllocator.h"
@@ -131,6 +133,19 @@ inline void* AllocateForClass(const RuntimeClass* klass, size_t size)
     return memory;
 }
 
+// The collector would start one marker per core. The engine's heaps are
+// small (a few MiB live) and collected often, so each collection's marking
+// is short and waking many markers for it costs more than they save: a few
+// markers, at most half the cores, mark these heaps fastest. The collector's
+// own GC_MARKERS variable, when set, still decides (it reads it itself and
+// it wins over this count).
+unsigned MarkerThreadsToStart()
+{
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const unsigned half = cores > 1 ? static_cast<unsigned>(cores / 2) : 1u;
+    return std::min(kDefaultMarkerThreads, half);
+}
+
 void FreeMonitorOfDeadObject(void*, void* monitor)
 {
     GC_FREE(monitor);
@@ -152,6 +167,7 @@ bool InitializeHeap(size_t initialHeapBytes)
                        // among them) to find nothing, before the heap holds
                        // any object.
                        GC_set_dont_precollect(1);
+                       GC_set_markers_count(MarkerThreadsToStart());
                        GC_INIT();
                        GC_allow_register_threads();
                        if (initialHeapBytes != 0 && GC_expand_hp(initialHeapBytes) == 0)
@@ -201,6 +217,11 @@ void StartCollectionBudget()
     gUsedAfterCollection.store(UsedHeapBytesNow(), std::memory_order_relaxed);
     gAllocatedSinceCheck.store(0, std::memory_order_relaxed);
     gBudgetCounting.store(true, std::memory_order_relaxed);
+}
+
+int GetMarkerThreadCount()
+{
+    return GC_get_parallel() + 1;
 }
 
 int64_t GetCollectionCount()

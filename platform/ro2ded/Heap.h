@@ -27,6 +27,13 @@ void DisableCollection();
 void EnableCollection();
 int64_t GetCollectionCount();
 
+// Marker threads of a collection, the collecting thread among them: at most
+// this many, and no more than half the cores, unless the collector's own
+// GC_MARKERS environment variable names the count. Markers start with the
+// first attached thread; until then the count is 1.
+constexpr unsigned kDefaultMarkerThreads = 2;
+int GetMarkerThreadCount();
+
 // Collections come due by allocation: once the collected bytes allocated
 // since the last collection reach a quarter of the heap in use after it, and
 // at least the budget, the allocating call collects first. Counted from the end

@@ -286,6 +286,45 @@ TEST_F(NetClientTest, CuttingDispatchesWholeMessagesInOrder)
     EXPECT_EQ(0u, accumulation->get_Length());
 }
 
+TEST_F(NetClientTest, DataMessagesInOneReadEachDeliverTheirOwnPayloadAndFlag)
+{
+    // The cutting reuses its message records: every event must still carry
+    // its own message's bytes and flag, also when a longer message came
+    // before a shorter one.
+    FakeConnection();
+    auto* accumulation = ro2ded::New<ByteBuffer>();
+    struct Case
+    {
+        int16_t id;
+        Bytes payload;
+        uint8_t flags2;
+    };
+    const Case cases[] = {
+        {80, Bytes(300, 0x11), 1}, {80, {1, 2, 3}, 0}, {82, {4, 5}, 1}, {82, Bytes(40, 0x22), 0}, {80, {}, 1}};
+    Bytes all;
+    for (const Case& c : cases)
+    {
+        GameWire body;
+        if (c.id == 80)
+            body.I32(7).I32(8).Block(c.payload);
+        else
+            body.F64(1.0).I32(5).I32(1).I32(100).Block(c.payload);
+        const Bytes message = GameWire::Message(c.id, body.bytes, 0, 0, c.flags2);
+        all.insert(all.end(), message.begin(), message.end());
+    }
+    Feed(accumulation, all);
+    m_Client->UseCountMode();
+    m_Client->Update();
+    ASSERT_EQ(std::size(cases), m_Seen.data.size());
+    for (size_t n = 0; n < std::size(cases); ++n)
+    {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(cases[n].payload, m_Seen.data[n].first);
+        EXPECT_EQ(cases[n].flags2 == 1, m_Seen.data[n].second);
+    }
+    EXPECT_EQ(0u, accumulation->get_Length());
+}
+
 TEST_F(NetClientTest, DamagedMessageDisconnectsWithReasonTen)
 {
     // A login reply whose address has no port, and an entry list with an

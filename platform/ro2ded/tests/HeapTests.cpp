@@ -410,3 +410,17 @@ TEST(Heap, EngineThreadsAreAttachedForTheirLifetime)
     EXPECT_NE(nullptr, ro2ded::GCHandleGetTarget(result.handle));
     ro2ded::GCHandleFree(result.handle);
 }
+
+TEST(Heap, MarkingUsesAFewMarkerThreadsUnlessTheCollectorsVariableSaysOtherwise)
+{
+    // Markers are up once a second thread has been attached and a
+    // collection has run.
+    std::thread([] { ro2ded::ThreadAttachScope attach; }).join();
+    ro2ded::CollectGarbage();
+    const int markers = ro2ded::GetMarkerThreadCount();
+    EXPECT_GE(markers, 1);
+    if (std::getenv("GC_MARKERS") == nullptr)
+        EXPECT_LE(markers, static_cast<int>(ro2ded::kDefaultMarkerThreads));
+    else
+        EXPECT_LE(markers, std::max(1, std::atoi(std::getenv("GC_MARKERS"))));
+}
