@@ -10,6 +10,17 @@
 #include "plugins/UIToolkit/GrowableList.h"
 #include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/SpringPosition.h"
+#include "plugins/UIToolkit/TweenAlpha.h"
+#include "plugins/UIToolkit/TweenColor.h"
+#include "plugins/UIToolkit/TweenFieldOfView.h"
+#include "plugins/UIToolkit/TweenFill.h"
+#include "plugins/UIToolkit/TweenHeight.h"
+#include "plugins/UIToolkit/TweenOrthographicSize.h"
+#include "plugins/UIToolkit/TweenPosition.h"
+#include "plugins/UIToolkit/TweenRotation.h"
+#include "plugins/UIToolkit/TweenScale.h"
+#include "plugins/UIToolkit/TweenTransform.h"
+#include "plugins/UIToolkit/TweenWidth.h"
 #include "plugins/UIToolkit/UIAnchor.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 #include "plugins/UIToolkit/UIAtlas.h"
@@ -34,6 +45,7 @@
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
+#include "plugins/UIToolkit/UITweener.h"
 #include "plugins/UIToolkit/UIWidget.h"
 
 // IsEnabledAndActive (obsolete) and the activation steps only the class
@@ -166,6 +178,9 @@ void DefineToolkitClasses()
                           UISpriteBasePartMode, UIAtlasLegacySprite, UIAtlasCoordinates, UIAtlasReference, UITexture,
                           UIDazaz2DSprite, UIDazaz2DSpriteAnimation, UISpriteAnimation, UIImageButton,
                           UIRenderQueueFollower, FollowerPanelQueueRoutine>();
+    ro2ded::DefineClasses<UITweener, UITweenerMethod, UITweenerStyle, UITweenerDirection, TweenAlpha, TweenColor,
+                          TweenFill, TweenFieldOfView, TweenOrthographicSize, TweenHeight, TweenWidth, TweenPosition,
+                          TweenRotation, TweenScale, TweenTransform>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -183,6 +198,7 @@ void ForgetRuntimeState(void*)
     UIAnchoredRect::sides = nullptr;
     UICamera::ForgetStatics();
     UIScrollView::activeViews = nullptr;
+    UITweener::current = nullptr;
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
     UILabel::ForgetStatics();
