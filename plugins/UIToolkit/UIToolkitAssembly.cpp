@@ -24,6 +24,10 @@
 #include "plugins/UIToolkit/UIAnchor.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 #include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UIButton.h"
+#include "plugins/UIToolkit/UIButtonColor.h"
+#include "plugins/UIToolkit/UIButtonEffects.h"
+#include "plugins/UIToolkit/UIButtonScale.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
@@ -181,6 +185,8 @@ void DefineToolkitClasses()
     ro2ded::DefineClasses<UITweener, UITweenerMethod, UITweenerStyle, UITweenerDirection, TweenAlpha, TweenColor,
                           TweenFill, TweenFieldOfView, TweenOrthographicSize, TweenHeight, TweenWidth, TweenPosition,
                           TweenRotation, TweenScale, TweenTransform>();
+    ro2ded::DefineClasses<UIButtonColor, UIButtonColorState, UIButton, UIButtonScale, UIButtonActivate, UIButtonMessage,
+                          UIButtonMessageSendOn, UIButtonOffset, UIButtonRotation>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -199,6 +205,7 @@ void ForgetRuntimeState(void*)
     UICamera::ForgetStatics();
     UIScrollView::activeViews = nullptr;
     UITweener::current = nullptr;
+    UIButton::dispatching = nullptr;
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
     UILabel::ForgetStatics();

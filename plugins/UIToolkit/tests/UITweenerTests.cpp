@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Input/TimeManager.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/TweenAlpha.h"
@@ -26,8 +24,7 @@
 #include "plugins/UIToolkit/TweenWidth.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UITweener.h"
-#include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
-#include "tests/support/ScriptedClock.h"
+#include "plugins/UIToolkit/tests/ToolkitClockTest.h"
 
 namespace ui_tweener_tests
 {
@@ -75,43 +72,19 @@ void FinishAgain()
     t->Update();
 }
 
-class TweenerTest : public ToolkitWorldTest
+class TweenerTest : public ToolkitClockTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        ToolkitWorldTest::SetUpTestSuite();
+        ToolkitClockTest::SetUpTestSuite();
         ro2ded::RegisterAssembly("UITweenerTests.dll", [] { ro2ded::DefineClasses<RecordingTweener>(); });
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("UITweenerTests.dll"));
     }
     void SetUp() override
     {
-        ToolkitWorldTest::SetUp();
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        m_Time->ResetTime(true);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-        Advance(0.5);
-        Advance(0.5);
+        ToolkitClockTest::SetUp();
         Samples().clear();
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        ::Object::Delete(m_Time);
-        ToolkitWorldTest::TearDown();
-        UITweener::current = nullptr;
-    }
-    void Advance(double seconds)
-    {
-        ScriptedClock::now += seconds;
-        m_Time->Update();
-    }
-    // One frame of the clock, then the tweener's update.
-    void Step(UITweener* t, double seconds)
-    {
-        Advance(seconds);
-        t->Update();
     }
     RecordingTweener* MakeTweener(float duration = 1.0f)
     {
@@ -119,9 +92,6 @@ protected:
         t->duration = duration;
         return t;
     }
-
-    ScriptedClock m_Clock{5.0};
-    TimeManager* m_Time = nullptr;
 };
 
 TEST_F(TweenerTest, ANewTweenerTakesOneSecondOnRealTimeOverAnIdentityCurve)
