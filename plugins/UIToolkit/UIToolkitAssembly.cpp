@@ -9,6 +9,7 @@
 #include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/GrowableList.h"
 #include "plugins/UIToolkit/Localization.h"
+#include "plugins/UIToolkit/SpringPanel.h"
 #include "plugins/UIToolkit/SpringPosition.h"
 #include "plugins/UIToolkit/TweenAlpha.h"
 #include "plugins/UIToolkit/TweenColor.h"
@@ -206,6 +207,8 @@ void ForgetRuntimeState(void*)
     UIScrollView::activeViews = nullptr;
     UITweener::current = nullptr;
     UIButton::dispatching = nullptr;
+    SpringPanel::activeNotifier = nullptr;
+    SpringPosition::activeNotifier = nullptr;
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
     UILabel::ForgetStatics();
