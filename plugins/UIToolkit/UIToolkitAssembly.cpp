@@ -48,6 +48,7 @@
 #include "plugins/UIToolkit/UISpriteBase.h"
 #include "plugins/UIToolkit/UIText.h"
 #include "plugins/UIToolkit/UITexture.h"
+#include "plugins/UIToolkit/UIToggle.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UITweener.h"
@@ -208,6 +209,8 @@ void ForgetRuntimeState(void*)
     UITweener::current = nullptr;
     UIButton::dispatching = nullptr;
     SpringPanel::activeNotifier = nullptr;
+    UIToggle::list = nullptr;
+    UIToggle::current = nullptr;
     SpringPosition::activeNotifier = nullptr;
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
