@@ -40,6 +40,7 @@
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIPlaySound.h"
 #include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIScrollView.h"
