@@ -33,6 +33,7 @@
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIEventListener.h"
+#include "plugins/UIToolkit/UIEventTrigger.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIGeometry.h"
 #include "plugins/UIToolkit/UIImageButton.h"
@@ -190,6 +191,9 @@ void DefineToolkitClasses()
                           TweenRotation, TweenScale, TweenTransform>();
     ro2ded::DefineClasses<UIButtonColor, UIButtonColorState, UIButton, UIButtonScale, UIButtonActivate, UIButtonMessage,
                           UIButtonMessageSendOn, UIButtonOffset, UIButtonRotation>();
+    ro2ded::DefineClasses<SpringPanel, SpringPanel::OnFinished, SpringPosition::OnFinished, UIToggle,
+                          UIToggle::Validate, UIToggledComponents, UIToggledObjects, GrowableList<UIToggle*>,
+                          UIAnchorSide, UIPlaySound, UIPlaySoundTrigger, UIEventTrigger, UIForwardEvents>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -212,6 +216,7 @@ void ForgetRuntimeState(void*)
     SpringPanel::activeNotifier = nullptr;
     UIToggle::list = nullptr;
     UIToggle::current = nullptr;
+    UIEventTrigger::current = nullptr;
     SpringPosition::activeNotifier = nullptr;
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
