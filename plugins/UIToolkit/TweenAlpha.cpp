@@ -70,11 +70,7 @@ TweenAlpha* TweenAlpha::Begin(DazazEngine::GameObject* go, float duration, float
         return nullptr;
     comp->from = comp->get_value();
     comp->to = alpha;
-    if (duration <= 0.0f)
-    {
-        comp->Sample(1.0f, true);
-        comp->set_enabled(false);
-    }
+    comp->LandIfInstant(duration);
     return comp;
 }
 

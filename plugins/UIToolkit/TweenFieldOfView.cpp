@@ -39,11 +39,7 @@ TweenFieldOfView* TweenFieldOfView::Begin(DazazEngine::GameObject* go, float dur
         return nullptr;
     comp->from = comp->get_value();
     comp->to = to;
-    if (duration <= 0.0f)
-    {
-        comp->Sample(1.0f, true);
-        comp->set_enabled(false);
-    }
+    comp->LandIfInstant(duration);
     return comp;
 }
 

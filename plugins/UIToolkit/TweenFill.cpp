@@ -40,11 +40,7 @@ TweenFill* TweenFill::Begin(DazazEngine::GameObject* go, float duration, float f
         return nullptr;
     comp->from = comp->get_value();
     comp->to = fill;
-    if (duration <= 0.0f)
-    {
-        comp->Sample(1.0f, true);
-        comp->set_enabled(false);
-    }
+    comp->LandIfInstant(duration);
     return comp;
 }
 

@@ -40,11 +40,7 @@ TweenHeight* TweenHeight::Begin(UIWidget* w, float duration, int32_t height)
         return nullptr;
     comp->from = w->get_height();
     comp->to = height;
-    if (duration <= 0.0f)
-    {
-        comp->Sample(1.0f, true);
-        comp->set_enabled(false);
-    }
+    comp->LandIfInstant(duration);
     return comp;
 }
 

@@ -39,11 +39,7 @@ TweenOrthographicSize* TweenOrthographicSize::Begin(DazazEngine::GameObject* go,
         return nullptr;
     comp->from = comp->get_value();
     comp->to = to;
-    if (duration <= 0.0f)
-    {
-        comp->Sample(1.0f, true);
-        comp->set_enabled(false);
-    }
+    comp->LandIfInstant(duration);
     return comp;
 }
 

@@ -57,11 +57,7 @@ TweenPosition* TweenPosition::Begin(DazazEngine::GameObject* go, float duration,
         return nullptr;
     comp->from = comp->get_value();
     comp->to = pos;
-    if (duration <= 0.0f)
-    {
-        comp->Sample(1.0f, true);
-        comp->set_enabled(false);
-    }
+    comp->LandIfInstant(duration);
     return comp;
 }
 
@@ -74,11 +70,7 @@ TweenPosition* TweenPosition::Begin(DazazEngine::GameObject* go, float duration,
     comp->useWorldSpace = worldSpace;
     comp->from = comp->get_value();
     comp->to = pos;
-    if (duration <= 0.0f)
-    {
-        comp->Sample(1.0f, true);
-        comp->set_enabled(false);
-    }
+    comp->LandIfInstant(duration);
     return comp;
 }
 

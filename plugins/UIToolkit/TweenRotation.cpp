@@ -42,11 +42,7 @@ TweenRotation* TweenRotation::Begin(DazazEngine::GameObject* go, float duration,
         return nullptr;
     comp->from = comp->get_value().QuaternionGetEulerAngles();
     comp->to = rot.QuaternionGetEulerAngles();
-    if (duration <= 0.0f)
-    {
-        comp->Sample(1.0f, true);
-        comp->set_enabled(false);
-    }
+    comp->LandIfInstant(duration);
     return comp;
 }
 

@@ -37,11 +37,7 @@ TweenScale* TweenScale::Begin(DazazEngine::GameObject* go, float duration, Dazaz
         return nullptr;
     comp->from = comp->get_value();
     comp->to = scale;
-    if (duration <= 0.0f)
-    {
-        comp->Sample(1.0f, true);
-        comp->set_enabled(false);
-    }
+    comp->LandIfInstant(duration);
     return comp;
 }
 

@@ -43,11 +43,7 @@ TweenTransform* TweenTransform::Begin(DazazEngine::GameObject* go, float duratio
         return nullptr;
     comp->from = from;
     comp->to = to;
-    if (duration <= 0.0f)
-    {
-        comp->Sample(1.0f, true);
-        comp->set_enabled(false);
-    }
+    comp->LandIfInstant(duration);
     return comp;
 }
 

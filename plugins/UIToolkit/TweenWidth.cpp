@@ -40,11 +40,7 @@ TweenWidth* TweenWidth::Begin(UIWidget* w, float duration, int32_t width)
         return nullptr;
     comp->from = w->get_width();
     comp->to = width;
-    if (duration <= 0.0f)
-    {
-        comp->Sample(1.0f, true);
-        comp->set_enabled(false);
-    }
+    comp->LandIfInstant(duration);
     return comp;
 }
 

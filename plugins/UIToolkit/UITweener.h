@@ -97,6 +97,16 @@ struct UITweener : DazazEngine::MonoBehaviour
     void Reset();
     void ReleaseListeners() { onFinished->Clear(); }
 
+    // A Begin of no length lands on the end at once, as finished but
+    // without the finish notifications, and stops the tweener.
+    void LandIfInstant(float beginDuration)
+    {
+        if (beginDuration > 0.0f)
+            return;
+        Sample(1.0f, true);
+        set_enabled(false);
+    }
+
     static float BounceLogic(float x);
     // A new curve with the two keys a tweener starts with: 0 -> 0, 1 -> 1.
     static DazazEngine::AnimationCurve* DefaultCurve();
