@@ -89,6 +89,7 @@ RATIOS=(
     "panel update 1k moving quads / plain vertex transform|bench_uitoolkit|BM_PanelLateUpdateMovingWidgets|BM_PlainTransformVertices"
     "text geometry 10k marked-up characters / 4 precomputed vertices each|bench_uitoolkit|TextBuildGeometry10kCharacters|PrecomputedQuadsIntoVector"
     "fill 1k sliced sprites into a draw call / precomputed quads into vectors|bench_uitoolkit|BM_FillSlicedSpritesIntoADrawCall|BM_PrecomputedQuadsIntoVectors"
+    "sample 1k running position tweeners / eased lerp over a float array|bench_uitoolkit|BM_SampleRunningPositionTweeners|BM_PlainEasedLerpOverFloats"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
     "10k loader asset requests / direct bundle loads|bench_gameloader|LoaderLoadAsset|DirectBundleLoadAsset"
     "receive 64 MiB of 200-byte messages, decipher+cut+parse / RC4 alone|bench_gamenet|ReceiveDecipherCutParse|Rc4Alone"

@@ -33,6 +33,11 @@ AnimationCurve::AnimationCurve()
     AnimationCurveCalls::init(this, nullptr);
 }
 
+AnimationCurve::AnimationCurve(System::ArrayOf<Keyframe>* keys)
+{
+    AnimationCurveCalls::init(this, keys);
+}
+
 float AnimationCurve::Evaluate(float time)
 {
     return AnimationCurveCalls::evaluate(this, time);

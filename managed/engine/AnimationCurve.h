@@ -22,6 +22,7 @@ struct AnimationCurve : System::Object
     System::IntPtr m_Ptr;
 
     AnimationCurve();
+    explicit AnimationCurve(System::ArrayOf<Keyframe>* keys);
     float Evaluate(float time);
     int32_t AddKey(float time, float value);
     int32_t get_length();

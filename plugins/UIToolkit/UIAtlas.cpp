@@ -3,9 +3,12 @@
 #include "game/Loader/AssetLoader.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Random.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Shader.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Delegate.h"
+#include "plugins/UIToolkit/UIFont.h"
+#include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UISpriteBase.h"
@@ -383,8 +386,8 @@ void UIAtlas::MarkChanged()
 {
     if (DazazEngine::Object::ObjectToBool(replacement))
         replacement->MarkChanged();
-    // Sprites drop their cached record and rebuild. Fonts and labels that
-    // draw from an atlas follow the same rule in their own classes.
+    // Sprites, fonts and labels drop what they cached from the atlas by
+    // being handed null and then the same atlas (or font) again.
     System::ArrayOf<UISprite*>* list = DazazEngine::Object::FindObjectsOfType<UISprite>();
     for (int32_t i = 0; list != nullptr && i < list->get_Length(); ++i)
     {
@@ -394,6 +397,34 @@ void UIAtlas::MarkChanged()
             UIAtlas* atlas = sprite->get_atlas();
             sprite->set_atlas(nullptr);
             sprite->set_atlas(atlas);
+        }
+    }
+    // Fonts are assets: inactive and unloaded-scene ones count too.
+    System::ArrayOf<DazazEngine::Object*>* fonts =
+        DazazEngine::Resources::FindObjectsOfTypeAll(System::Type::Of<UIFont>());
+    for (int32_t i = 0; fonts != nullptr && i < fonts->get_Length(); ++i)
+    {
+        UIFont* font = ro2ded::Cast<UIFont>(fonts->Data()[i]);
+        if (!DazazEngine::Object::ObjectToBool(font))
+            continue;
+        UIAtlas* atlas = font->get_atlas();
+        if (AreRelated(atlas, this))
+        {
+            font->set_atlas(nullptr);
+            font->set_atlas(atlas);
+        }
+    }
+    System::ArrayOf<UILabel*>* labels = DazazEngine::Object::FindObjectsOfType<UILabel>();
+    for (int32_t i = 0; labels != nullptr && i < labels->get_Length(); ++i)
+    {
+        UILabel* label = labels->Data()[i];
+        if (label == nullptr)
+            continue;
+        UIFont* font = label->get_bitmapFont();
+        if (DazazEngine::Object::ObjectToBool(font) && AreRelated(font->get_atlas(), this))
+        {
+            label->set_bitmapFont(nullptr);
+            label->set_bitmapFont(font);
         }
     }
 }

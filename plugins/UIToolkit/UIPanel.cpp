@@ -1136,8 +1136,8 @@ bool UIPanel::ConstrainTargetToBoundsWith(Transform* target, DazazEngine::Bounds
     {
         SpringPosition* sp =
             SpringPosition::Begin(target->get_gameObject(), target->TransformGetLocalPosition() + offset, 13.0f);
-        sp->ignoreTimeScale = true;
-        sp->worldSpace = false;
+        sp->useUnscaledTime = true;
+        sp->useWorldSpace = false;
     }
     return true;
 }

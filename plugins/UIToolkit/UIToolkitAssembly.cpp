@@ -10,15 +10,32 @@
 #include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/GrowableList.h"
 #include "plugins/UIToolkit/Localization.h"
+#include "plugins/UIToolkit/SpringPanel.h"
 #include "plugins/UIToolkit/SpringPosition.h"
+#include "plugins/UIToolkit/TweenAlpha.h"
+#include "plugins/UIToolkit/TweenColor.h"
+#include "plugins/UIToolkit/TweenFieldOfView.h"
+#include "plugins/UIToolkit/TweenFill.h"
+#include "plugins/UIToolkit/TweenHeight.h"
+#include "plugins/UIToolkit/TweenOrthographicSize.h"
+#include "plugins/UIToolkit/TweenPosition.h"
+#include "plugins/UIToolkit/TweenRotation.h"
+#include "plugins/UIToolkit/TweenScale.h"
+#include "plugins/UIToolkit/TweenTransform.h"
+#include "plugins/UIToolkit/TweenWidth.h"
 #include "plugins/UIToolkit/UIAnchor.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 #include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UIButton.h"
+#include "plugins/UIToolkit/UIButtonColor.h"
+#include "plugins/UIToolkit/UIButtonEffects.h"
+#include "plugins/UIToolkit/UIButtonScale.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
 #include "plugins/UIToolkit/UIDragResizeWidget.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIEventListener.h"
+#include "plugins/UIToolkit/UIEventTrigger.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIGeometry.h"
 #include "plugins/UIToolkit/UIImageButton.h"
@@ -26,6 +43,7 @@
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIPlaySound.h"
 #include "plugins/UIToolkit/UIProgressBar.h"
 #include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UIRoot.h"
@@ -37,8 +55,10 @@
 #include "plugins/UIToolkit/UISpriteBase.h"
 #include "plugins/UIToolkit/UIText.h"
 #include "plugins/UIToolkit/UITexture.h"
+#include "plugins/UIToolkit/UIToggle.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
+#include "plugins/UIToolkit/UITweener.h"
 #include "plugins/UIToolkit/UIWidget.h"
 
 // IsEnabledAndActive (obsolete) and the activation steps only the class
@@ -194,6 +214,14 @@ void DefineToolkitClasses()
     ro2ded::DefineClasses<UIProgressBar, UIProgressBarFillDirection, UIProgressBar::DragEndCallback, UISlider,
                           UISliderLegacyDirection, UIScrollBar, UISchemeVisibility, UISoundVolume, UISnapshotPoint,
                           UIDragResizeWidget>();
+    ro2ded::DefineClasses<UITweener, UITweenerMethod, UITweenerStyle, UITweenerDirection, TweenAlpha, TweenColor,
+                          TweenFill, TweenFieldOfView, TweenOrthographicSize, TweenHeight, TweenWidth, TweenPosition,
+                          TweenRotation, TweenScale, TweenTransform>();
+    ro2ded::DefineClasses<UIButtonColor, UIButtonColorState, UIButton, UIButtonScale, UIButtonActivate, UIButtonMessage,
+                          UIButtonMessageSendOn, UIButtonOffset, UIButtonRotation>();
+    ro2ded::DefineClasses<SpringPanel, SpringPanel::OnFinished, SpringPosition::OnFinished, UIToggle,
+                          UIToggle::Validate, UIToggledComponents, UIToggledObjects, GrowableList<UIToggle*>,
+                          UIAnchorSide, UIPlaySound, UIPlaySoundTrigger, UIEventTrigger, UIForwardEvents>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -212,6 +240,13 @@ void ForgetRuntimeState(void*)
     UICamera::ForgetStatics();
     UIScrollView::activeViews = nullptr;
     UIProgressBar::current = nullptr;
+    UITweener::current = nullptr;
+    UIButton::dispatching = nullptr;
+    SpringPanel::activeNotifier = nullptr;
+    UIToggle::list = nullptr;
+    UIToggle::current = nullptr;
+    UIEventTrigger::current = nullptr;
+    SpringPosition::activeNotifier = nullptr;
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
     UILabel::ForgetStatics();

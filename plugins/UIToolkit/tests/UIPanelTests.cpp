@@ -415,8 +415,8 @@ TEST_F(PanelTest, ConstrainingMovesTheTargetInsideTheSoftenedClipAtOnceOrThrough
     EXPECT_FLOAT_EQ(spring->target.x, -64.0f);
     EXPECT_FLOAT_EQ(spring->target.y, 64.0f);
     EXPECT_EQ(spring->strength, 13.0f);
-    EXPECT_TRUE(spring->ignoreTimeScale);
-    EXPECT_FALSE(spring->worldSpace);
+    EXPECT_TRUE(spring->useUnscaledTime);
+    EXPECT_FALSE(spring->useWorldSpace);
 }
 
 TEST_F(PanelTest, WithoutClippingTheOffsetIsMeasuredInTheRootsAdjustedUnits)

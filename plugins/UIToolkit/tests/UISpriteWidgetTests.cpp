@@ -18,11 +18,14 @@
 #include "managed/engine/SpriteRenderer.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
+#include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIImageButton.h"
+#include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UISprite.h"
@@ -280,6 +283,38 @@ TEST_F(SpriteWidgetTest, PremultipliedFlagFollowsTheShaderNameAndMaterialChanges
     EXPECT_EQ(nullptr, sprite->cachedSprite);
     EXPECT_FALSE(sprite->spriteResolved);
     EXPECT_EQ("dot", ro2ded::ToUtf8(sprite->get_spriteName()));
+}
+
+TEST_F(SpriteWidgetTest, AtlasChangesReachFontsInactiveOrNotAndTheLabelsDrawingWithThem)
+{
+    UIAtlas* atlas = TexturedAtlas(64, 64);
+    atlas->sprites->Add(Record("glyphs", 0, 0, 32, 32));
+    UIAtlas* outer = MakeAtlas("outer");
+    outer->set_replacement(atlas);
+
+    GameObject* fontObject = MakeObject("font");
+    UIFont* font = Add<UIFont>(fontObject);
+    font->get_fontData()->textureName = Text("glyphs");
+    font->set_atlas(outer);
+    ASSERT_EQ(atlas->get_atlasMaterial(), font->mMaterial);
+    fontObject->SetActive(false);
+    UIFont* unrelated = Add<UIFont>(MakeObject("other font"));
+    unrelated->set_atlas(MakeAtlas("other"));
+    DazazEngine::Material* unrelatedMaterial = unrelated->mMaterial;
+
+    UILabel* label = Add<UILabel>(MakeObject("label"));
+    label->set_bitmapFont(font);
+    label->mChanged = false;
+
+    // A new material on the end of the chain: the inactive font takes it
+    // up, the label is marked for a rebuild, the other font is left alone.
+    DazazEngine::Material* swapped = MakeMaterial("Toolkit/Premultiplied Colored");
+    atlas->set_atlasMaterial(swapped);
+    EXPECT_EQ(swapped, font->mMaterial);
+    EXPECT_EQ(outer, font->get_atlas());
+    EXPECT_EQ(font, label->get_bitmapFont());
+    EXPECT_TRUE(label->mChanged);
+    EXPECT_EQ(unrelatedMaterial, unrelated->mMaterial);
 }
 
 // --- Sprite base fills -----------------------------------------------------------

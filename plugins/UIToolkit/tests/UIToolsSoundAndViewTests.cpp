@@ -13,6 +13,8 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Time.h"
+#include "plugins/UIToolkit/UIButton.h"
+#include "plugins/UIToolkit/UIPlaySound.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/tests/RecordingAudio.h"
@@ -321,5 +323,37 @@ TEST_F(UIToolsSoundAndViewTest, KeepOnScreenThroughACameraKeepsTheContentInsideT
     GameObject* orphan = MakeObject("orphan");
     EXPECT_THROW(UITools::KeepOnScreen(camera, orphan->get_transform(), Vector3{0.0f, 0.0f, 0.0f}),
                  ro2ded::ManagedException);
+}
+TEST_F(UIToolsSoundAndViewTest, PlaySoundTriggersOnClickAndOnEachFreshPointerEntry)
+{
+    ListenerObject("ears");
+    GameObject* clip = MakeObject("chime");
+    GameObject* go = MakeObject("button");
+    UIPlaySound* sound = Add<UIPlaySound>(go);
+    sound->audioClip = clip;
+    sound->trigger = UIPlaySound::Trigger::PointerEnter;
+    // Each step a quarter second later, past the repeat window.
+    auto count = [&](auto&& action)
+    {
+        Advance(0.25);
+        const size_t before = Plays().size();
+        action();
+        return Plays().size() - before;
+    };
+    EXPECT_EQ(1u, count([&] { sound->OnClick(); }));
+    EXPECT_EQ(1u, count([&] { sound->OnHover(true); }));
+    EXPECT_EQ(0u, count([&] { sound->OnHover(true); })); // repeat ignored
+    EXPECT_EQ(0u, count([&] { sound->OnHover(false); }));
+    EXPECT_EQ(1u, count([&] { sound->OnHover(true); }));
+
+    // A button that is not interactive silences hover, not clicks.
+    UIButton* button = Add<UIButton>(go);
+    button->set_enabled(false);
+    sound->OnHover(false);
+    EXPECT_EQ(0u, count([&] { sound->OnHover(true); }));
+    EXPECT_EQ(1u, count([&] { sound->OnClick(); }));
+    sound->trigger = UIPlaySound::Trigger::Disable;
+    EXPECT_EQ(1u, count([&] { sound->set_enabled(false); }));
+    EXPECT_EQ(0u, count([&] { sound->OnPress(true); }));
 }
 } // namespace ui_tools_sound_and_view_tests

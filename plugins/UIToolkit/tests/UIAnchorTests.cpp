@@ -1,0 +1,109 @@
+// The screen anchor over widget and object references: the nine points and
+// the offsets, placing once and again on a screen-size change, and doing
+// nothing without a reference.
+
+#include <gtest/gtest.h>
+
+#include "managed/engine/Transform.h"
+#include "plugins/UIToolkit/UIAnchor.h"
+#include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+
+namespace ui_anchor_tests
+{
+using namespace uitoolkit_test_support;
+using DazazEngine::GameObject;
+using DazazEngine::Vector2;
+using DazazEngine::Vector3;
+using Side = UIAnchor::Side;
+
+class AnchorTest : public ToolkitWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolkitWorldTest::SetUp();
+        UICamera::ForgetStatics();
+    }
+    void TearDown() override
+    {
+        UICamera::ForgetStatics();
+        ToolkitWorldTest::TearDown();
+    }
+    // A 200 x 100 widget centred on (10, 20) under a parent at the origin.
+    GameObject* Reference()
+    {
+        GameObject* parent = MakeObject("parent");
+        GameObject* go = MakeObject("reference", parent);
+        go->get_transform()->TransformSetLocalPosition(Vector3{10.0f, 20.0f, 0.0f});
+        UISprite* w = Add<UISprite>(go);
+        w->set_width(200);
+        w->set_height(100);
+        return go;
+    }
+    UIAnchor* MakeAnchor(GameObject* reference, Side side)
+    {
+        GameObject* go = MakeObject("anchored");
+        go->get_transform()->TransformSetPosition(Vector3{0.0f, 0.0f, 5.0f});
+        UIAnchor* a = Add<UIAnchor>(go);
+        a->referenceObject = reference;
+        a->anchorSide = side; // woken by the engine as it was added
+        return a;
+    }
+};
+
+TEST_F(AnchorTest, SidesAndOffsetsPlaceTheObjectOnTheReferenceWidget)
+{
+    struct Case
+    {
+        Side side;
+        Vector2 fraction, units;
+        float x, y;
+    } cases[] = {
+        {Side::Center, {0.5f, 0.0f}, {0.0f, 0.0f}, 110.0f, 20.0f},
+        {Side::BottomLeft, {0.0f, 0.0f}, {0.0f, 0.0f}, -90.0f, -30.0f},
+        {Side::TopRight, {0.0f, 0.0f}, {1.0f, -2.0f}, 111.0f, 68.0f},
+        {Side::Top, {0.0f, -0.5f}, {0.0f, 0.0f}, 10.0f, 20.0f},
+    };
+    for (const Case& c : cases)
+    {
+        UIAnchor* a = MakeAnchor(Reference(), c.side);
+        a->fractionOffset = c.fraction;
+        a->unitOffset = c.units;
+        a->Start();
+        const Vector3 p = a->get_transform()->TransformGetPosition();
+        EXPECT_FLOAT_EQ(c.x, p.x) << int(c.side);
+        EXPECT_FLOAT_EQ(c.y, p.y) << int(c.side);
+        EXPECT_FLOAT_EQ(5.0f, p.z);     // depth kept
+        EXPECT_FALSE(a->get_enabled()); // placed once
+    }
+}
+
+TEST_F(AnchorTest, AScreenSizeChangePlacesAPlacedOnceAnchorAgain)
+{
+    GameObject* reference = Reference();
+    UICamera::ScreenResizedCallback* before = UICamera::screenResized;
+    UIAnchor* a = MakeAnchor(reference, Side::Left);
+    a->Start();
+    EXPECT_FLOAT_EQ(-90.0f, a->get_transform()->TransformGetPosition().x);
+    reference->GetComponent<UISprite>()->set_width(100);
+    ASSERT_NE(nullptr, UICamera::screenResized);
+    UICamera::screenResized->Invoke();
+    EXPECT_FLOAT_EQ(-40.0f, a->get_transform()->TransformGetPosition().x);
+    EXPECT_FALSE(a->get_enabled());
+    // Once destroyed it no longer listens.
+    a->OnDestroy();
+    EXPECT_EQ(before, UICamera::screenResized);
+}
+
+TEST_F(AnchorTest, WithoutAReferenceOrACameraNothingMoves)
+{
+    UIAnchor* a = MakeAnchor(nullptr, Side::Center);
+    a->get_gameObject()->set_layer(30);
+    a->Start();
+    EXPECT_EQ(nullptr, a->referenceCamera);
+    EXPECT_FLOAT_EQ(0.0f, a->get_transform()->TransformGetPosition().x);
+    EXPECT_FLOAT_EQ(5.0f, a->get_transform()->TransformGetPosition().z);
+}
+} // namespace ui_anchor_tests

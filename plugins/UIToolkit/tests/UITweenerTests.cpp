@@ -1,0 +1,427 @@
+// The tweener base on a scripted clock: direction, repeat styles, easing,
+// the finish lists and the zero-length pass; and the tween components, each
+// moving its property on a real widget, camera or transform.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "managed/engine/Camera.h"
+#include "managed/engine/Transform.h"
+#include "plugins/UIToolkit/TweenAlpha.h"
+#include "plugins/UIToolkit/TweenColor.h"
+#include "plugins/UIToolkit/TweenFieldOfView.h"
+#include "plugins/UIToolkit/TweenFill.h"
+#include "plugins/UIToolkit/TweenHeight.h"
+#include "plugins/UIToolkit/TweenOrthographicSize.h"
+#include "plugins/UIToolkit/TweenPosition.h"
+#include "plugins/UIToolkit/TweenRotation.h"
+#include "plugins/UIToolkit/TweenScale.h"
+#include "plugins/UIToolkit/TweenTransform.h"
+#include "plugins/UIToolkit/TweenWidth.h"
+#include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UITweener.h"
+#include "plugins/UIToolkit/tests/ToolkitClockTest.h"
+
+namespace ui_tweener_tests
+{
+using namespace uitoolkit_test_support;
+using DazazEngine::Color;
+using DazazEngine::GameObject;
+using DazazEngine::Quaternion;
+using DazazEngine::Vector3;
+
+// What each sample was handed.
+std::vector<std::pair<float, bool>>& Samples()
+{
+    static std::vector<std::pair<float, bool>> samples;
+    return samples;
+}
+
+struct RecordingTweener : UITweener
+{
+    void Record(float f, bool isFinished) { Samples().emplace_back(f, isFinished); }
+    static void DefineClass(ro2ded::ClassBuilder<RecordingTweener>& c)
+    {
+        c.Name("UITweenerTests.dll", "UIToolkitTests", "RecordingTweener")
+            .Parent<UITweener>()
+            .Override(OnUpdateSlot, &RecordingTweener::Record);
+    }
+};
+
+RecordingTweener* gNested = nullptr;
+void LogFinish()
+{
+    CallLog().push_back("finished:" + std::to_string(UITweener::current != nullptr));
+}
+void LogOnce()
+{
+    CallLog().push_back("once");
+}
+// Finishes the running tweener again from inside its own notifications.
+void FinishAgain()
+{
+    CallLog().push_back("again");
+    UITweener* t = UITweener::current;
+    t->set_tweenFactor(1.0f);
+    t->set_enabled(true);
+    t->storedAmountPerDelta = 1000.0f;
+    t->Update();
+}
+
+class TweenerTest : public ToolkitClockTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ToolkitClockTest::SetUpTestSuite();
+        ro2ded::RegisterAssembly("UITweenerTests.dll", [] { ro2ded::DefineClasses<RecordingTweener>(); });
+        ASSERT_NE(nullptr, ro2ded::OpenAssembly("UITweenerTests.dll"));
+    }
+    void SetUp() override
+    {
+        ToolkitClockTest::SetUp();
+        Samples().clear();
+    }
+    RecordingTweener* MakeTweener(float duration = 1.0f)
+    {
+        RecordingTweener* t = Add<RecordingTweener>(MakeObject("tweener"));
+        t->duration = duration;
+        return t;
+    }
+};
+
+TEST_F(TweenerTest, ANewTweenerTakesOneSecondOnRealTimeOverAnIdentityCurve)
+{
+    RecordingTweener* t = MakeTweener();
+    EXPECT_FLOAT_EQ(1.0f, t->duration);
+    EXPECT_TRUE(t->ignoreTimeScale);
+    EXPECT_EQ(UITweener::Style::Once, t->style);
+    ASSERT_NE(nullptr, t->animationCurve);
+    EXPECT_FLOAT_EQ(0.0f, t->animationCurve->Evaluate(0.0f));
+    EXPECT_FLOAT_EQ(1.0f, t->animationCurve->Evaluate(1.0f));
+    EXPECT_FLOAT_EQ(1.0f, t->get_amountPerDelta());
+    EXPECT_EQ(UITweener::Direction::Forward, t->get_direction());
+}
+
+TEST_F(TweenerTest, AReversePlayFromTheStartSamplesZeroThenFinishesThereOnTheNextFrame)
+{
+    RecordingTweener* t = MakeTweener();
+    t->set_enabled(false);
+    t->PlayReverse();
+    EXPECT_TRUE(t->get_enabled());
+    ASSERT_EQ(1u, Samples().size());
+    EXPECT_EQ(std::make_pair(0.0f, false), Samples()[0]);
+    EXPECT_EQ(UITweener::Direction::Reverse, t->get_direction());
+    Step(t, 0.1);
+    ASSERT_EQ(2u, Samples().size());
+    EXPECT_EQ(std::make_pair(0.0f, true), Samples()[1]);
+    EXPECT_FALSE(t->get_enabled());
+}
+
+TEST_F(TweenerTest, ForwardPlayAdvancesByRealTimeAndWaitsForItsDelay)
+{
+    RecordingTweener* t = MakeTweener(2.0f);
+    t->delay = 0.5f;
+    t->PlayForward();
+    EXPECT_TRUE(Samples().empty()); // still waiting
+    Step(t, 0.25);
+    EXPECT_TRUE(Samples().empty());
+    Step(t, 0.5); // 0.25 s past the delay at half speed
+    ASSERT_EQ(1u, Samples().size());
+    EXPECT_NEAR(0.25f, Samples()[0].first, 1e-4f);
+    Step(t, 2.0);
+    EXPECT_EQ(std::make_pair(1.0f, true), Samples().back());
+    // Disabling clears the start, so a new play waits for the delay again.
+    t->set_enabled(false);
+    EXPECT_FALSE(t->started);
+}
+
+TEST_F(TweenerTest, RepeatStylesWrapOrBounceTheFactor)
+{
+    struct Case
+    {
+        UITweener::Style style;
+        float factor, expected;
+        UITweener::Direction direction;
+    } cases[] = {
+        {UITweener::Style::PingPong, 0.9f, 0.8f, UITweener::Direction::Reverse},
+        {UITweener::Style::Loop, 0.9f, 0.2f, UITweener::Direction::Forward},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingTweener* t = MakeTweener();
+        t->style = c.style;
+        t->PlayForward();
+        t->set_tweenFactor(c.factor);
+        Step(t, 0.3);
+        EXPECT_NEAR(c.expected, t->get_tweenFactor(), 1e-4f);
+        EXPECT_EQ(c.direction, t->get_direction());
+        EXPECT_TRUE(t->get_enabled());
+    }
+    // Back and forth below zero turns forward again.
+    RecordingTweener* t = MakeTweener();
+    t->style = UITweener::Style::PingPong;
+    t->PlayReverse();
+    t->set_tweenFactor(0.1f);
+    Step(t, 0.3);
+    EXPECT_NEAR(0.2f, t->get_tweenFactor(), 1e-4f);
+    EXPECT_EQ(UITweener::Direction::Forward, t->get_direction());
+}
+
+// The sharpened ease in and out written out step by step.
+float SteeperInOut(float x)
+{
+    const float pi = 3.14159265f;
+    const float v = x - std::sin(2.0f * pi * x) / (2.0f * pi);
+    const float u = 2.0f * v - 1.0f;
+    const float w = 1.0f - std::fabs(u);
+    return (u < 0.0f ? -1.0f : 1.0f) * (1.0f - w * w) * 0.5f + 0.5f;
+}
+
+TEST_F(TweenerTest, EasingMethodsShapeTheSampledFactor)
+{
+    const float pi = 3.14159265f;
+    struct Case
+    {
+        UITweener::Method method;
+        bool steeper;
+        float in, out;
+    } cases[] = {
+        {UITweener::Method::Linear, false, 0.3f, 0.3f},
+        {UITweener::Method::EaseIn, false, 0.5f, 1.0f - std::sin(pi / 4.0f)},
+        {UITweener::Method::EaseIn, true, 0.5f, std::pow(1.0f - std::sin(pi / 4.0f), 2.0f)},
+        {UITweener::Method::EaseOut, false, 0.5f, std::sin(pi / 4.0f)},
+        {UITweener::Method::EaseOut, true, 0.5f, 1.0f - std::pow(1.0f - std::sin(pi / 4.0f), 2.0f)},
+        {UITweener::Method::EaseInOut, false, 0.5f, 0.5f},
+        {UITweener::Method::EaseInOut, true, 0.25f, SteeperInOut(0.25f)},
+        {UITweener::Method::BounceIn, false, 0.5f, 7.5625f * 0.045454f * 0.045454f + 0.75f},
+        {UITweener::Method::BounceOut, false, 0.8f, 1.0f - 7.5685f * 0.04f},
+        {UITweener::Method::Linear, false, 1.7f, 1.0f},
+    };
+    RecordingTweener* t = MakeTweener();
+    for (const Case& c : cases)
+    {
+        Samples().clear();
+        t->method = c.method;
+        t->steeperCurves = c.steeper;
+        t->Sample(c.in, false);
+        ASSERT_EQ(1u, Samples().size());
+        EXPECT_NEAR(c.out, Samples()[0].first, 1e-4f) << int(c.method) << " steeper " << c.steeper;
+    }
+    EXPECT_FLOAT_EQ(1.0f, UITweener::BounceLogic(1.0f));
+    EXPECT_FLOAT_EQ(7.5685f * 0.2f * 0.2f, UITweener::BounceLogic(0.2f));
+    EXPECT_FLOAT_EQ(7.5625f * 0.045454f * 0.045454f + 0.75f, UITweener::BounceLogic(0.5f));
+}
+
+TEST_F(TweenerTest, AZeroLengthTweenLandsOnTheEndOfItsDirection)
+{
+    struct Case
+    {
+        bool forward;
+        float landing;
+    } cases[] = {{true, 1.0f}, {false, 0.0f}};
+    for (const Case& c : cases)
+    {
+        Samples().clear();
+        RecordingTweener* t = MakeTweener(0.0f);
+        t->set_tweenFactor(0.5f);
+        t->started = true;
+        t->Play(c.forward);
+        ASSERT_FALSE(Samples().empty());
+        EXPECT_EQ(std::make_pair(c.landing, true), Samples().back()) << "forward " << c.forward;
+        EXPECT_FALSE(t->get_enabled());
+        EXPECT_FLOAT_EQ(1000.0f, t->get_amountPerDelta());
+    }
+}
+
+TEST_F(TweenerTest, ToggleAndResetFollowTheFactorAndDirection)
+{
+    RecordingTweener* t = MakeTweener();
+    t->set_enabled(false);
+    t->Toggle();
+    EXPECT_TRUE(t->get_enabled());
+    EXPECT_EQ(UITweener::Direction::Forward, t->get_direction());
+    t->set_tweenFactor(0.5f);
+    t->Toggle();
+    EXPECT_EQ(UITweener::Direction::Reverse, t->get_direction());
+    t->Toggle();
+    EXPECT_EQ(UITweener::Direction::Forward, t->get_direction());
+    t->Toggle();
+    t->ResetToBeginning();
+    EXPECT_FLOAT_EQ(1.0f, t->get_tweenFactor());
+    EXPECT_EQ(std::make_pair(1.0f, false), Samples().back());
+    EXPECT_FALSE(t->started);
+}
+
+TEST_F(TweenerTest, FinishListsKeepPersistentEntriesDropOneShotsAndNeverRunTwiceWhenReentered)
+{
+    RecordingTweener* t = MakeTweener(0.5f);
+    t->AddOnFinished(EventDelegate::Callback::Create(&LogFinish));
+    EventDelegate::Add(t->onFinished, EventDelegate::Callback::Create(&LogOnce), true);
+    EventDelegate::Add(t->onFinished, EventDelegate::Callback::Create(&FinishAgain));
+    for (int round = 0; round < 2; ++round)
+    {
+        t->ResetToBeginning();
+        t->PlayForward();
+        Step(t, 1.0);
+    }
+    // The re-entered finish only samples: the list ran once per play.
+    EXPECT_EQ((std::vector<std::string>{"finished:1", "once", "again", "finished:1", "again"}), CallLog());
+    EXPECT_EQ(nullptr, UITweener::current);
+    EXPECT_EQ(2, t->onFinished->get_Count());
+    EXPECT_EQ(nullptr, t->pendingFinished);
+}
+
+TEST_F(TweenerTest, BeginReusesTheUngroupedTweenerAndResetsItsTiming)
+{
+    GameObject* go = MakeObject("tweened");
+    TweenScale* grouped = Add<TweenScale>(go);
+    grouped->tweenGroup = 3;
+    TweenScale* t = UITweener::Begin<TweenScale>(go, 0.5f);
+    ASSERT_NE(nullptr, t);
+    EXPECT_NE(grouped, t);
+    t->style = UITweener::Style::Loop;
+    t->factor = 0.7f;
+    t->method = UITweener::Method::EaseIn;
+    EXPECT_EQ(t, UITweener::Begin<TweenScale>(go, 0.25f));
+    EXPECT_EQ(UITweener::Style::Once, t->style);
+    EXPECT_FLOAT_EQ(0.0f, t->factor);
+    EXPECT_FLOAT_EQ(4.0f, t->get_amountPerDelta());
+    EXPECT_EQ(UITweener::Method::EaseIn, t->method); // easing stays
+    EXPECT_TRUE(t->get_enabled());
+}
+
+// --- Tween components ------------------------------------------------------------
+
+TEST_F(TweenerTest, AZeroLengthBeginLandsAtOnceWithoutTheFinishCallback)
+{
+    GameObject* go = MakeObject("sprite");
+    UISprite* sprite = Add<UISprite>(go);
+    TweenAlpha* alpha = Add<TweenAlpha>(go);
+    alpha->AddOnFinished(EventDelegate::Callback::Create(&LogOnce));
+    EXPECT_EQ(alpha, TweenAlpha::Begin(go, 0.0f, 0.5f));
+    EXPECT_FLOAT_EQ(0.5f, sprite->get_alpha());
+    EXPECT_FALSE(alpha->get_enabled());
+    EXPECT_TRUE(CallLog().empty());
+}
+
+TEST_F(TweenerTest, EachComponentMovesItsPropertyHalfWay)
+{
+    GameObject* go = MakeObject("widget");
+    UISprite* sprite = Add<UISprite>(go);
+    sprite->set_width(40);
+    sprite->set_height(10);
+    sprite->set_color(Color{0.0f, 0.0f, 0.0f, 1.0f});
+    sprite->fillAmount = 0.0f;
+    DazazEngine::Transform* tr = go->get_transform();
+    GameObject* camObject = MakeObject("camera");
+    DazazEngine::Camera* cam = Add<DazazEngine::Camera>(camObject);
+    cam->set_fieldOfView(40.0f);
+    cam->set_orthographicSize(2.0f);
+
+    UITweener* tweens[] = {
+        TweenWidth::Begin(sprite, 1.0f, 60),
+        TweenHeight::Begin(sprite, 1.0f, 30),
+        TweenColor::Begin(go, 1.0f, Color{1.0f, 0.5f, 0.0f, 1.0f}),
+        TweenFill::Begin(go, 1.0f, 1.0f),
+        TweenAlpha::Begin(go, 1.0f, 0.0f),
+        TweenPosition::Begin(go, 1.0f, Vector3{10.0f, -20.0f, 4.0f}),
+        TweenScale::Begin(go, 1.0f, Vector3{3.0f, 3.0f, 1.0f}),
+        TweenFieldOfView::Begin(camObject, 1.0f, 60.0f),
+        TweenOrthographicSize::Begin(camObject, 1.0f, 4.0f),
+    };
+    for (UITweener* t : tweens)
+    {
+        ASSERT_NE(nullptr, t);
+        t->Update(); // takes the start time
+    }
+    Advance(0.5);
+    for (UITweener* t : tweens)
+        t->Update();
+    EXPECT_EQ(50, sprite->get_width());
+    EXPECT_EQ(20, sprite->get_height());
+    const Color c = sprite->get_color();
+    EXPECT_NEAR(0.5f, c.r, 1e-4f);
+    EXPECT_NEAR(0.25f, c.g, 1e-4f);
+    EXPECT_NEAR(0.5f, sprite->fillAmount, 1e-4f);
+    EXPECT_NEAR(0.5f, sprite->get_alpha(), 1e-4f);
+    const Vector3 p = tr->TransformGetLocalPosition();
+    EXPECT_NEAR(5.0f, p.x, 1e-4f);
+    EXPECT_NEAR(-10.0f, p.y, 1e-4f);
+    EXPECT_NEAR(2.0f, p.z, 1e-4f);
+    EXPECT_NEAR(2.0f, tr->TransformGetLocalScale().x, 1e-4f);
+    EXPECT_NEAR(50.0f, cam->get_fieldOfView(), 1e-3f);
+    EXPECT_NEAR(3.0f, cam->get_orthographicSize(), 1e-4f);
+}
+
+TEST_F(TweenerTest, WholeUnitSizesRoundHalvesToEven)
+{
+    GameObject* go = MakeObject("widget");
+    UISprite* sprite = Add<UISprite>(go);
+    sprite->set_height(10);
+    TweenHeight* t = TweenHeight::Begin(sprite, 1.0f, 11);
+    struct Case
+    {
+        float factor;
+        int32_t height;
+    } cases[] = {{0.5f, 10}, {0.75f, 11}, {0.25f, 10}};
+    for (const Case& c : cases)
+    {
+        t->Sample(c.factor, false);
+        EXPECT_EQ(c.height, sprite->get_height()) << c.factor;
+    }
+}
+
+TEST_F(TweenerTest, RotationTurnsAngleByAngleUnlessSlerpIsAsked)
+{
+    struct Case
+    {
+        bool slerp;
+        float y;
+    } cases[] = {{false, 180.0f}, {true, 0.0f}};
+    for (const Case& c : cases)
+    {
+        GameObject* go = MakeObject("turning");
+        TweenRotation* t = Add<TweenRotation>(go);
+        t->from = Vector3{0.0f, 350.0f, 0.0f};
+        t->to = Vector3{0.0f, 10.0f, 0.0f};
+        t->useSlerp = c.slerp;
+        t->Sample(0.5f, false);
+        const Vector3 e = go->get_transform()->TransformGetLocalRotation().QuaternionGetEulerAngles();
+        const float y = std::fmod(e.y + 360.0f, 360.0f);
+        EXPECT_NEAR(c.y, std::fabs(y > 180.0f ? y - 360.0f : y), 1e-2f) << "slerp " << c.slerp;
+    }
+}
+
+TEST_F(TweenerTest, TransformTweenStartsWhereTheObjectStoodAndReparentsOnlyWhenFinished)
+{
+    GameObject* go = MakeObject("mover");
+    go->get_transform()->TransformSetPosition(Vector3{2.0f, 0.0f, 0.0f});
+    GameObject* target = MakeObject("target");
+    target->get_transform()->TransformSetPosition(Vector3{10.0f, 0.0f, 0.0f});
+    TweenTransform* t = TweenTransform::Begin(go, 1.0f, target->get_transform());
+    t->reparentOnFinish = true;
+    t->Sample(0.0f, false);
+    go->get_transform()->TransformSetPosition(Vector3{100.0f, 0.0f, 0.0f}); // moved afterwards
+    t->Sample(0.5f, false);
+    EXPECT_NEAR(6.0f, go->get_transform()->TransformGetPosition().x, 1e-4f);
+    EXPECT_EQ(nullptr, go->get_transform()->TransformGetParent());
+    t->Sample(1.0f, true);
+    EXPECT_EQ(target->get_transform(), go->get_transform()->TransformGetParent());
+}
+
+TEST_F(TweenerTest, PositionInWorldSpaceWritesTheWorldPosition)
+{
+    GameObject* parent = MakeObject("parent");
+    parent->get_transform()->TransformSetPosition(Vector3{100.0f, 0.0f, 0.0f});
+    GameObject* go = MakeObject("child", parent);
+    TweenPosition* t = TweenPosition::Begin(go, 0.0f, Vector3{10.0f, 0.0f, 0.0f}, true);
+    EXPECT_TRUE(t->useWorldSpace);
+    EXPECT_NEAR(10.0f, go->get_transform()->TransformGetPosition().x, 1e-3f);
+    EXPECT_NEAR(-90.0f, go->get_transform()->TransformGetLocalPosition().x, 1e-3f);
+}
+} // namespace ui_tweener_tests
