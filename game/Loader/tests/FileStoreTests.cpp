@@ -48,6 +48,12 @@ std::string U(System::String* text)
     return text == nullptr ? "<null>" : text->ToUtf8();
 }
 
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class FileStoreTest : public ::testing::Test
 {
 protected:
@@ -258,6 +264,54 @@ TEST_F(FileStoreTest, StoragePathsComposeTheEngineFolders)
     EXPECT_EQ(1, capture.CountMessages("", kLogTypeError));
 }
 
+// Textures need a running engine world.
+class FileStoreTextureTest : public FileStoreTest
+{
+protected:
+    void SetUp() override { m_World.Start(); }
+    void TearDown() override { m_World.Stop(); }
+    ScriptWorld m_World;
+};
+
+TEST_F(FileStoreTextureTest, SavedTexturesAreRealImagesThatDecodeBack)
+{
+    constexpr int32_t kWidth = 5, kHeight = 3;
+    auto* texture = ro2ded::New<DazazEngine::Texture2D>(kWidth, kHeight, DazazEngine::Texture2D::kFormatRGBA32, false);
+    auto* pixels = System::ArrayOf<DazazEngine::Color32>::New(kWidth * kHeight);
+    for (int32_t i = 0; i < kWidth * kHeight; ++i)
+        pixels->Data()[i] = DazazEngine::Color32{static_cast<uint8_t>(i * 17), static_cast<uint8_t>(255 - i * 9),
+                                                 static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i == 4 ? 0 : 255)};
+    texture->SetPixels32(pixels);
+    texture->Apply();
+
+    FileStore::SaveTexture(S(P("shots/a.png")), texture, true, 75);
+    const std::string png = FileBytes(P("shots/a.png"));
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ("\x89PNG\r\n\x1A\n", png.substr(0, 8));
+    EXPECT_TRUE(NSURLIsExcludedFromBackup(P("shots/a.png")));
+    auto* loaded = ro2ded::New<DazazEngine::Texture2D>(1, 1);
+    ASSERT_TRUE(loaded->LoadImage(System::IO::File::ReadAllBytes(S(P("shots/a.png")))));
+    ASSERT_EQ(kWidth, loaded->get_width());
+    ASSERT_EQ(kHeight, loaded->get_height());
+    System::ArrayOf<DazazEngine::Color32>* back = loaded->GetPixels32();
+    ASSERT_EQ(kWidth * kHeight, back->get_Length());
+    for (int32_t i = 0; i < kWidth * kHeight; ++i)
+    {
+        const DazazEngine::Color32 want = pixels->Data()[i], got = back->Data()[i];
+        EXPECT_TRUE(want.r == got.r && want.g == got.g && want.b == got.b && want.a == got.a) << "pixel " << i;
+    }
+
+    // The JPEG form is a JPEG of the same size.
+    FileStore::SaveTexture(S(P("shots/a.jpg")), texture, false, 90);
+    const std::string jpeg = FileBytes(P("shots/a.jpg"));
+    ASSERT_GT(jpeg.size(), 2u);
+    EXPECT_EQ("\xFF\xD8", jpeg.substr(0, 2));
+    auto* fromJpeg = ro2ded::New<DazazEngine::Texture2D>(1, 1);
+    ASSERT_TRUE(fromJpeg->LoadImage(System::IO::File::ReadAllBytes(S(P("shots/a.jpg")))));
+    EXPECT_EQ(kWidth, fromJpeg->get_width());
+    EXPECT_EQ(kHeight, fromJpeg->get_height());
+}
+
 // A small saved record; `next` lets a test build a value too deep to write.
 struct SavedRecord : System::Object
 {
@@ -297,12 +351,6 @@ void ExpectRecord(SavedRecord* record, const std::string& label)
     ASSERT_EQ(3, record->scores->get_Length()) << label;
     EXPECT_EQ(300, record->scores->Data()[2]) << label;
     EXPECT_EQ(nullptr, record->next) << label;
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST_F(FileStoreTest, JsonRecordsRoundTripThroughEveryRead)
