@@ -50,14 +50,6 @@ System::Type* TypeOrObject(System::Type* type)
     return type != nullptr ? type : System::Type::Of<DazazEngine::Object>();
 }
 
-const std::pair<BundleCategory, const char*> kCategoryNames[] = {
-    {BundleCategory::Default, "Default"}, {BundleCategory::Ui, "Ui"},
-    {BundleCategory::Scene, "Scene"},     {BundleCategory::Model, "Model"},
-    {BundleCategory::Effect, "Effect"},   {BundleCategory::Audio, "Audio"},
-    {BundleCategory::Texture, "Texture"}, {BundleCategory::Character, "Character"},
-    {BundleCategory::Common, "Common"},   {BundleCategory::Raw, "Raw"},
-};
-
 int64_t NowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -65,10 +57,17 @@ int64_t NowNs()
 }
 } // namespace asset_loader
 
+std::string BundleCategoryFolder(const char* name)
+{
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return lower;
+}
+
 void DefineClass(ro2ded::ClassBuilder<BundleCategory>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "BundleCategory");
-    for (const auto& [value, name] : asset_loader::kCategoryNames)
+    for (const auto& [value, name] : kBundleCategoryNames)
         c.Value(name, value);
 }
 
@@ -423,11 +422,9 @@ void AssetLoader::ClassStaticInit()
     if (categoryPrefixes != nullptr)
         return;
     auto* prefixes = ro2ded::New<System::Collections::Generic::Dictionary<int32_t, System::String*>>();
-    for (const auto& [value, name] : asset_loader::kCategoryNames)
+    for (const auto& [value, name] : kBundleCategoryNames)
     {
-        std::string lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-        prefixes->Add(static_cast<int32_t>(value), asset_loader::S(lower + "/"));
+        prefixes->Add(static_cast<int32_t>(value), asset_loader::S(BundleCategoryFolder(name) + "/"));
     }
     categoryPrefixes = prefixes;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "game/GenericInstances/GameGenericInstances.h"
 #include "game/Loader/BundleIndex.h"
@@ -59,6 +61,17 @@ enum class BundleCategory : int32_t
     Raw = 40,
 };
 void DefineClass(ro2ded::ClassBuilder<BundleCategory>& c);
+
+// The categories in value order, by their enumeration names.
+inline constexpr std::pair<BundleCategory, const char*> kBundleCategoryNames[] = {
+    {BundleCategory::Default, "Default"}, {BundleCategory::Ui, "Ui"},
+    {BundleCategory::Scene, "Scene"},     {BundleCategory::Model, "Model"},
+    {BundleCategory::Effect, "Effect"},   {BundleCategory::Audio, "Audio"},
+    {BundleCategory::Texture, "Texture"}, {BundleCategory::Character, "Character"},
+    {BundleCategory::Common, "Common"},   {BundleCategory::Raw, "Raw"},
+};
+// A category's name in lower case, the folder its bundle names start with.
+std::string BundleCategoryFolder(const char* name);
 
 struct AssetFailedCallback : ro2ded::DelegateType<AssetFailedCallback, void()>
 {

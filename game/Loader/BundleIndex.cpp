@@ -7,6 +7,7 @@
 
 #include "game/GameLog/GameLog.h"
 #include "game/JsonText/JsonTextUtility.h"
+#include "game/Loader/AssetLoader.h"
 #include "game/Loader/FileStore.h"
 #include "game/Platform/FileCompression.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -511,6 +512,16 @@ BundleIndex* BundleIndex::Read(System::ArrayOf<uint8_t>* bytes, bool compressed)
     }
 }
 
+int32_t BundleIndex::CategoryOfName(System::String* name)
+{
+    if (name == nullptr || name->IndexOf(u'/') < 0)
+        return 0;
+    for (const auto& [value, category] : kBundleCategoryNames)
+        if (name->StartsWith(bundle_index::S(BundleCategoryFolder(category))))
+            return static_cast<int32_t>(value);
+    return 0;
+}
+
 void BundleIndex::DefineClass(ro2ded::ClassBuilder<BundleIndex>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "BundleIndex")
@@ -533,7 +544,8 @@ void BundleIndex::DefineClass(ro2ded::ClassBuilder<BundleIndex>& c)
         .Method("IndexFileNameOf", &BundleIndex::IndexFileNameOf)
         .Method("CompressedIndexFileNameOf", &BundleIndex::CompressedIndexFileNameOf)
         .Method("Write", &BundleIndex::Write)
-        .Method("Read", &BundleIndex::Read);
+        .Method("Read", &BundleIndex::Read)
+        .Method("CategoryOfName", &BundleIndex::CategoryOfName);
 }
 
 BundleIndexDiff::BundleIndexDiff()

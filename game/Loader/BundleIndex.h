@@ -120,6 +120,9 @@ struct BundleIndex : System::Object
     static void Write(BundleIndex* index, System::String* path, bool compress);
     // Null for null or empty bytes; null with an error for damaged data.
     static BundleIndex* Read(System::ArrayOf<uint8_t>* bytes, bool compressed);
+    // The first bundle category whose lower-case name starts a name with a
+    // folder (no slash required after it); 0 without a folder or a match.
+    static int32_t CategoryOfName(System::String* name);
 
     static void DefineClass(ro2ded::ClassBuilder<BundleIndex>& c);
 };

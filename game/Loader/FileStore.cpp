@@ -8,6 +8,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "game/Core/ByteArrayHolder.h"
 #include "game/GameLog/GameLog.h"
+#include "game/JsonCodec/JsonObjectMapper.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "managed/engine/Application.h"
@@ -23,6 +24,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
 #include "platform/ro2ded/System/Threading/ThreadPool.h"
+#include "platform/ro2ded/System/Type.h"
 
 namespace file_store
 {
@@ -62,6 +64,35 @@ void MarkNoBackup(String* path)
 }
 
 void ReadStep(Ro2DedObject* state);
+
+String* DecodeUtf8(System::ArrayOf<uint8_t>* bytes)
+{
+    ro2ded::NullCheck(bytes);
+    return System::Text::Utf8::DecodeStrict(bytes->Data(), bytes->get_Length());
+}
+
+// Null text (an empty file) maps to null, as the mapper gives for empty text.
+System::Object* Deserialize(String* text, RuntimeClass* type)
+{
+    if (text == nullptr || text->get_Length() == 0)
+        return nullptr;
+    return JsonObjectMapper::DeserializeFrom(ro2ded::New<JsonTokenReader>(text), type);
+}
+
+// A JSON read: any managed exception on the way is logged as an error and
+// gives null; the file itself is never touched.
+template <typename Read> System::Object* GuardedJsonRead(Read read)
+{
+    try
+    {
+        return read();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogError(e.GetException()->get_Message());
+        return nullptr;
+    }
+}
 
 void Close(FileStore* op)
 {
@@ -319,6 +350,55 @@ void FileStore::WriteTextCompressed(System::String* text, System::String* path, 
     WriteBytes(path, FileCompression::Compress(System::Text::Utf8::GetBytes(text)));
 }
 
+void FileStore::SaveJson(System::Object* value, System::String* path, bool compress, bool pretty)
+{
+    WriteTextCompressed(JsonObjectMapper::Serialize(value, pretty), path, compress);
+}
+
+System::Object* FileStore::LoadJsonFileOf(System::String* path, bool compressed, RuntimeClass* type)
+{
+    return file_store::GuardedJsonRead(
+        [&]
+        {
+            System::String* text =
+                compressed ? file_store::DecodeUtf8(FileCompression::Decompress(System::IO::File::ReadAllBytes(path)))
+                           : System::IO::File::ReadAllText(path);
+            return file_store::Deserialize(text, type);
+        });
+}
+
+System::Object* FileStore::LoadJsonBytesOf(System::ArrayOf<uint8_t>* bytes, bool compressed, RuntimeClass* type)
+{
+    return file_store::GuardedJsonRead(
+        [&]
+        {
+            System::ArrayOf<uint8_t>* plain = compressed ? FileCompression::Decompress(bytes) : bytes;
+            return file_store::Deserialize(file_store::DecodeUtf8(plain), type);
+        });
+}
+
+System::Object* FileStore::ReadJsonOf(System::String* path, bool compressed, RuntimeClass* type)
+{
+    // The read logs its own failures; only the mapping is guarded here.
+    System::String* text = ReadTextCompressed(path, compressed);
+    return file_store::GuardedJsonRead([&] { return file_store::Deserialize(text, type); });
+}
+
+System::Object* FileStore::LoadJsonFile(System::String* path, bool compressed, System::Type* type)
+{
+    return LoadJsonFileOf(path, compressed, System::Type::GetClass(ro2ded::NullCheck(type)));
+}
+
+System::Object* FileStore::LoadJsonBytes(System::ArrayOf<uint8_t>* bytes, bool compressed, System::Type* type)
+{
+    return LoadJsonBytesOf(bytes, compressed, System::Type::GetClass(ro2ded::NullCheck(type)));
+}
+
+System::Object* FileStore::ReadJson(System::String* path, bool compressed, System::Type* type)
+{
+    return ReadJsonOf(path, compressed, System::Type::GetClass(ro2ded::NullCheck(type)));
+}
+
 void FileStore::SaveHolder(System::String* path, ByteArrayHolder* holder)
 {
     if (holder == nullptr)
@@ -518,6 +598,13 @@ void FileStore::DefineClass(ro2ded::ClassBuilder<FileStore>& c)
         .Method("WriteText", &FileStore::WriteText)
         .Method("ReadTextCompressed", &FileStore::ReadTextCompressed)
         .Method("WriteTextCompressed", &FileStore::WriteTextCompressed)
+        .Method("SaveJson", &FileStore::SaveJson)
+        .Method("LoadJsonFile",
+                static_cast<System::Object* (*)(System::String*, bool, System::Type*)>(&FileStore::LoadJsonFile))
+        .Method("LoadJsonBytes", static_cast<System::Object* (*)(System::ArrayOf<uint8_t>*, bool, System::Type*)>(
+                                     &FileStore::LoadJsonBytes))
+        .Method("ReadJson",
+                static_cast<System::Object* (*)(System::String*, bool, System::Type*)>(&FileStore::ReadJson))
         .Method("SaveHolder", &FileStore::SaveHolder)
         .Method("SaveTextAsset", &FileStore::SaveTextAsset)
         .Method("SaveWWW", &FileStore::SaveWWW)

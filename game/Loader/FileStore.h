@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "game/JsonCodec/JsonObjectMapper.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/IO/File.h"
@@ -11,7 +13,8 @@
 namespace System
 {
 struct String;
-}
+struct Type;
+} // namespace System
 
 struct ByteArrayHolder;
 namespace DazazEngine
@@ -77,6 +80,32 @@ struct FileStore : System::Object
     static void WriteText(System::String* path, System::String* text);
     static System::String* ReadTextCompressed(System::String* path, bool compressed);
     static void WriteTextCompressed(System::String* text, System::String* path, bool compress);
+    // Serialises with the game's JSON mapper before touching the file, so a
+    // value that cannot be written leaves the old file as it was; errors raise.
+    static void SaveJson(System::Object* value, System::String* path, bool compress, bool pretty);
+    // A value of the type from a JSON file (zlib-compressed when the flag is
+    // set) or from its bytes; a missing, damaged or mistyped file is logged as
+    // an error and gives null, and the file is left untouched.
+    static System::Object* LoadJsonFile(System::String* path, bool compressed, System::Type* type);
+    static System::Object* LoadJsonBytes(System::ArrayOf<uint8_t>* bytes, bool compressed, System::Type* type);
+    // The text of ReadTextCompressed deserialised.
+    static System::Object* ReadJson(System::String* path, bool compressed, System::Type* type);
+    static System::Object* LoadJsonFileOf(System::String* path, bool compressed, RuntimeClass* type);
+    static System::Object* LoadJsonBytesOf(System::ArrayOf<uint8_t>* bytes, bool compressed, RuntimeClass* type);
+    static System::Object* ReadJsonOf(System::String* path, bool compressed, RuntimeClass* type);
+    // Typed forms; a null result gives T's default.
+    template <typename T> static T LoadJsonFile(System::String* path, bool compressed)
+    {
+        return JsonResult<T>(LoadJsonFileOf(path, compressed, JsonClass<T>()));
+    }
+    template <typename T> static T LoadJsonBytes(System::ArrayOf<uint8_t>* bytes, bool compressed)
+    {
+        return JsonResult<T>(LoadJsonBytesOf(bytes, compressed, JsonClass<T>()));
+    }
+    template <typename T> static T ReadJson(System::String* path, bool compressed)
+    {
+        return JsonResult<T>(ReadJsonOf(path, compressed, JsonClass<T>()));
+    }
     static void SaveHolder(System::String* path, ByteArrayHolder* holder);
     static void SaveTextAsset(System::String* path, DazazEngine::TextAsset* asset);
     static void SaveWWW(System::String* path, DazazEngine::WWW* www);
@@ -111,6 +140,13 @@ struct FileStore : System::Object
     static void DefineClass(ro2ded::ClassBuilder<FileStore>& c);
 
     void Fail(System::String* message, bool log);
+
+private:
+    template <typename T> static RuntimeClass* JsonClass() { return ro2ded::ClassOf<JsonObjectMapper::ClassType<T>>(); }
+    template <typename T> static T JsonResult(System::Object* value)
+    {
+        return value == nullptr ? T{} : JsonObjectMapper::CastResult<T>(value);
+    }
 };
 
 // The enumerator of FileStore::ReadCoroutine.

@@ -292,4 +292,31 @@ TEST_F(BundleIndexTest, TablesRoundTripThroughCompressedJson)
     EXPECT_EQ(nullptr, PackedBundleTable::LoadFromBytes(B({1, 2, 3})));
     EXPECT_EQ(2, capture.CountMessages("", kLogTypeError));
 }
+
+TEST_F(BundleIndexTest, CategoryOfANameIsItsLeadingCategoryName)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t category;
+    };
+    const Case cases[] = {
+        {"scene/town", 2},
+        {"character/hero", 11},
+        {"common/shared", 12},
+        {"raw/intro.txt", 40},
+        {"ui/main", 1},
+        // The prefix needs no slash after it, only a slash somewhere.
+        {"uiextra/panel", 1},
+        {"scenery/hill", 2},
+        {"texture", 0},
+        {"scene", 0},
+        {"other/thing", 0},
+        {"Scene/town", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.category, BundleIndex::CategoryOfName(S(c.name))) << c.name;
+    EXPECT_EQ(0, BundleIndex::CategoryOfName(nullptr));
+}
 } // namespace bundle_index_tests

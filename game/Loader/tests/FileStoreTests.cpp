@@ -1,9 +1,10 @@
 // Whole-file services: reads that log instead of raising, writes that make
-// their folder and exclude the file from backup, compressed text, and the
-// asynchronous read and write on the thread pool.
+// their folder and exclude the file from backup, compressed text, JSON files,
+// and the asynchronous read and write on the thread pool.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,15 +15,21 @@
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Loader/FileStore.h"
 #include "game/Platform/DeviceServices.h"
+#include "game/Platform/FileCompression.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/Texture.h"
 #include "platform/ios/NSURLBackupExclusion.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
+#include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Threading/ThreadPool.h"
+#include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
@@ -39,6 +46,12 @@ System::String* S(const std::string& text)
 std::string U(System::String* text)
 {
     return text == nullptr ? "<null>" : text->ToUtf8();
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class FileStoreTest : public ::testing::Test
@@ -249,5 +262,197 @@ TEST_F(FileStoreTest, StoragePathsComposeTheEngineFolders)
     LogCapture capture;
     EXPECT_EQ(nullptr, FileStore::SafeJoin(S("/base"), S("../b")));
     EXPECT_EQ(1, capture.CountMessages("", kLogTypeError));
+}
+
+// Textures need a running engine world.
+class FileStoreTextureTest : public FileStoreTest
+{
+protected:
+    void SetUp() override { m_World.Start(); }
+    void TearDown() override { m_World.Stop(); }
+    ScriptWorld m_World;
+};
+
+TEST_F(FileStoreTextureTest, SavedTexturesAreRealImagesThatDecodeBack)
+{
+    constexpr int32_t kWidth = 5, kHeight = 3;
+    auto* texture = ro2ded::New<DazazEngine::Texture2D>(kWidth, kHeight, DazazEngine::Texture2D::kFormatRGBA32, false);
+    auto* pixels = System::ArrayOf<DazazEngine::Color32>::New(kWidth * kHeight);
+    for (int32_t i = 0; i < kWidth * kHeight; ++i)
+        pixels->Data()[i] = DazazEngine::Color32{static_cast<uint8_t>(i * 17), static_cast<uint8_t>(255 - i * 9),
+                                                 static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i == 4 ? 0 : 255)};
+    texture->SetPixels32(pixels);
+    texture->Apply();
+
+    FileStore::SaveTexture(S(P("shots/a.png")), texture, true, 75);
+    const std::string png = FileBytes(P("shots/a.png"));
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ("\x89PNG\r\n\x1A\n", png.substr(0, 8));
+    EXPECT_TRUE(NSURLIsExcludedFromBackup(P("shots/a.png")));
+    auto* loaded = ro2ded::New<DazazEngine::Texture2D>(1, 1);
+    ASSERT_TRUE(loaded->LoadImage(System::IO::File::ReadAllBytes(S(P("shots/a.png")))));
+    ASSERT_EQ(kWidth, loaded->get_width());
+    ASSERT_EQ(kHeight, loaded->get_height());
+    System::ArrayOf<DazazEngine::Color32>* back = loaded->GetPixels32();
+    ASSERT_EQ(kWidth * kHeight, back->get_Length());
+    for (int32_t i = 0; i < kWidth * kHeight; ++i)
+    {
+        const DazazEngine::Color32 want = pixels->Data()[i], got = back->Data()[i];
+        EXPECT_TRUE(want.r == got.r && want.g == got.g && want.b == got.b && want.a == got.a) << "pixel " << i;
+    }
+
+    // The JPEG form is a JPEG of the same size.
+    FileStore::SaveTexture(S(P("shots/a.jpg")), texture, false, 90);
+    const std::string jpeg = FileBytes(P("shots/a.jpg"));
+    ASSERT_GT(jpeg.size(), 2u);
+    EXPECT_EQ("\xFF\xD8", jpeg.substr(0, 2));
+    auto* fromJpeg = ro2ded::New<DazazEngine::Texture2D>(1, 1);
+    ASSERT_TRUE(fromJpeg->LoadImage(System::IO::File::ReadAllBytes(S(P("shots/a.jpg")))));
+    EXPECT_EQ(kWidth, fromJpeg->get_width());
+    EXPECT_EQ(kHeight, fromJpeg->get_height());
+}
+
+// A small saved record; `next` lets a test build a value too deep to write.
+struct SavedRecord : System::Object
+{
+    int32_t level = 0;
+    System::String* name = nullptr;
+    System::ArrayOf<int32_t>* scores = nullptr;
+    SavedRecord* next = nullptr;
+
+    static void DefineClass(ro2ded::ClassBuilder<SavedRecord>& c)
+    {
+        c.Name("FileStoreTests.dll", "", "SavedRecord")
+            .Field("level", &SavedRecord::level)
+            .Field("name", &SavedRecord::name)
+            .Field("scores", &SavedRecord::scores)
+            .Field("next", &SavedRecord::next)
+            .Constructor<>();
+    }
+};
+
+SavedRecord* MakeRecord()
+{
+    auto* record = ro2ded::New<SavedRecord>();
+    record->level = 42;
+    record->name = S("caf\xC3\xA9 \"quoted\"");
+    record->scores = System::ArrayOf<int32_t>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        record->scores->Data()[i] = (i + 1) * 100;
+    return record;
+}
+
+void ExpectRecord(SavedRecord* record, const std::string& label)
+{
+    ASSERT_NE(nullptr, record) << label;
+    EXPECT_EQ(42, record->level) << label;
+    EXPECT_EQ("caf\xC3\xA9 \"quoted\"", U(record->name)) << label;
+    ASSERT_NE(nullptr, record->scores) << label;
+    ASSERT_EQ(3, record->scores->get_Length()) << label;
+    EXPECT_EQ(300, record->scores->Data()[2]) << label;
+    EXPECT_EQ(nullptr, record->next) << label;
+}
+
+TEST_F(FileStoreTest, JsonRecordsRoundTripThroughEveryRead)
+{
+    struct Case
+    {
+        bool compress;
+        bool pretty;
+    };
+    for (const Case& c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}})
+    {
+        const std::string label = std::string(c.compress ? "compressed" : "plain") + (c.pretty ? " pretty" : "");
+        const std::string path = P("saves/" + std::to_string(c.compress) + std::to_string(c.pretty) + "/r.json");
+        LogCapture capture;
+        FileStore::SaveJson(MakeRecord(), S(path), c.compress, c.pretty);
+        EXPECT_TRUE(NSURLIsExcludedFromBackup(path)) << label;
+        const std::string stored = FileBytes(path);
+        if (c.compress)
+            EXPECT_EQ(0x78, static_cast<uint8_t>(stored.at(0))) << label;
+        else
+            EXPECT_EQ(c.pretty, stored.find('\n') != std::string::npos) << label;
+
+        ExpectRecord(FileStore::LoadJsonFile<SavedRecord*>(S(path), c.compress), label + " file");
+        ExpectRecord(FileStore::ReadJson<SavedRecord*>(S(path), c.compress), label + " read");
+        ExpectRecord(FileStore::LoadJsonBytes<SavedRecord*>(System::IO::File::ReadAllBytes(S(path)), c.compress),
+                     label + " bytes");
+        // The forms scripts call, with the type as an object.
+        System::Type* type = System::Type::Of<SavedRecord>();
+        ExpectRecord(static_cast<SavedRecord*>(FileStore::LoadJsonFile(S(path), c.compress, type)),
+                     label + " typed file");
+        ExpectRecord(static_cast<SavedRecord*>(FileStore::ReadJson(S(path), c.compress, type)), label + " typed read");
+        EXPECT_EQ(0, capture.CountMessages("", kLogTypeError)) << label;
+    }
+    // An empty file holds no value.
+    FileStore::WriteText(S(P("empty.json")), S(""));
+    EXPECT_EQ(nullptr, FileStore::LoadJsonFile<SavedRecord*>(S(P("empty.json")), false));
+}
+
+TEST_F(FileStoreTest, DamagedJsonFilesLogOneErrorGiveNullAndStayAsTheyWere)
+{
+    // A compressed file whose JSON is cut short, to reach the mapper through
+    // the compressed road.
+    FileStore::WriteTextCompressed(S("{\"level\":4"), S(P("cut.z")), true);
+    const std::string badUtf8 = "{\"name\":\"\xC3\x28\"}";
+    auto* raw = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(badUtf8.size()));
+    std::memcpy(raw->Data(), badUtf8.data(), badUtf8.size());
+    FileStore::WriteBytes(S(P("badutf8.z")), FileCompression::Compress(raw));
+    struct Case
+    {
+        const char* name;
+        std::string bytes; // empty: written above through the compressor
+        bool compressed;
+    };
+    const Case cases[] = {
+        {"truncated.json", "{\"level\":42,\"name\":\"ab", false},
+        {"wrongtype.json", "{\"level\":\"high\"}", false},
+        {"notjson.json", "level=42", false},
+        {"notzlib.z", "{\"level\":42}", true},
+        {"cut.z", "", true},
+        {"badutf8.z", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = P(c.name);
+        if (!c.bytes.empty())
+            std::ofstream(path, std::ios::binary) << c.bytes;
+        const std::string before = FileBytes(path);
+        LogCapture capture;
+        EXPECT_EQ(nullptr, FileStore::LoadJsonFile<SavedRecord*>(S(path), c.compressed)) << c.name;
+        EXPECT_EQ(nullptr, FileStore::ReadJson<SavedRecord*>(S(path), c.compressed)) << c.name;
+        EXPECT_EQ(nullptr,
+                  FileStore::LoadJsonBytes<SavedRecord*>(System::IO::File::ReadAllBytes(S(path)), c.compressed))
+            << c.name;
+        EXPECT_EQ(3, capture.CountMessages("", kLogTypeError)) << c.name;
+        EXPECT_EQ(before, FileBytes(path)) << c.name;
+    }
+    LogCapture capture;
+    EXPECT_EQ(nullptr, FileStore::LoadJsonFile<SavedRecord*>(S(P("missing.json")), false));
+    EXPECT_EQ(nullptr, FileStore::ReadJson<SavedRecord*>(S(P("missing.json")), true));
+    EXPECT_EQ(nullptr, FileStore::LoadJsonBytes<SavedRecord*>(nullptr, false));
+    EXPECT_EQ(3, capture.CountMessages("", kLogTypeError));
+    EXPECT_FALSE(fs::exists(P("missing.json")));
+}
+
+TEST_F(FileStoreTest, JsonSaveOfAnUnwritableValueRaisesAndKeepsTheOldFile)
+{
+    const std::string path = P("keep.json");
+    FileStore::SaveJson(MakeRecord(), S(path), false, false);
+    const std::string before = FileBytes(path);
+    SavedRecord* loop = MakeRecord();
+    loop->next = loop; // deeper than the mapper writes
+    bool raised = false;
+    try
+    {
+        FileStore::SaveJson(loop, S(path), false, false);
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(before, FileBytes(path));
+    ExpectRecord(FileStore::LoadJsonFile<SavedRecord*>(S(path), false), "kept");
 }
 } // namespace file_store_tests
