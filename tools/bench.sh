@@ -79,6 +79,7 @@ RATIOS=(
     "10k single jobs / plain fan-out|bench_core|BM_JobSystem_ManySmallJobs/10000/real_time|BM_StdThread_ManySmallJobs/10000/real_time"
     "ForEach 100k / plain fan-out|bench_core|BM_JobSystem_ForEach/100000/real_time|BM_StdThread_ForEach/100000/real_time"
     "serialized file 52 MB / one read()|bench_serializedfile|BM_OpenAndReadAllObjects|BM_ReadFileBytesOnce"
+    "decompress a multi-MB file / plain zlib inflate|bench_gameplatform|BM_FileCompressionDecompress|BM_PlainZlibInflate"
     "audio mix 32 voices / plain loop|bench_audiokit|BM_KitMixVoices/32|BM_PlainMixVoices/32"
     "audio mix 128 voices / plain loop|bench_audiokit|BM_KitMixVoices/128|BM_PlainMixVoices/128"
     "item-array list 1M float add+read / std::vector|bench_genericinstances|BM_ItemArrayListFloatAddAndRead|BM_StdVectorFloatAddAndRead"
