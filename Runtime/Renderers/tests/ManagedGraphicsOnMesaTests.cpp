@@ -21,6 +21,8 @@
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/core/object/ScriptingGCHandle.h"
+#include "Runtime/scripting/ScriptingTypes.h"
 #include "game/Utilities/ShaderReplacement.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GL.h"
@@ -333,15 +335,16 @@ TEST_F(ManagedGraphicsOnMesa, RegisteredCallsDrawAQuadIntoTheCameraTarget)
     using DazazEngine::Material;
     using DazazEngine::Shader;
     ScopedInternalCalls calls;
-    auto* createWithShader = ro2ded::ResolveTypedInternalCall<void(Material*, Shader*)>(
+    auto* createWithShader = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, ScriptingObjectPtr)>(
         "DazazEngine.Material::Internal_CreateWithShader(DazazEngine.Material,DazazEngine.Shader)");
     auto* propertyToID =
-        ro2ded::ResolveTypedInternalCall<int32_t(System::String*)>("DazazEngine.Shader::PropertyToID(System.String)");
-    auto* setColor = ro2ded::ResolveTypedInternalCall<void(Material*, int32_t, DazazEngine::Color*)>(
+        ro2ded::ResolveTypedInternalCall<int(ScriptingStringPtr)>("DazazEngine.Shader::PropertyToID(System.String)");
+    auto* setColor = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, int, const float*)>(
         "DazazEngine.Material::INTERNAL_CALL_SetColorImpl(DazazEngine.Material,System.Int32,DazazEngine.Color&)");
     auto* setPass =
-        ro2ded::ResolveTypedInternalCall<bool(Material*, int32_t)>("DazazEngine.Material::SetPass(System.Int32)");
-    auto* getShader = ro2ded::ResolveTypedInternalCall<Shader*(Material*)>("DazazEngine.Material::get_shader()");
+        ro2ded::ResolveTypedInternalCall<bool(ScriptingObjectPtr, int)>("DazazEngine.Material::SetPass(System.Int32)");
+    auto* getShader =
+        ro2ded::ResolveTypedInternalCall<ScriptingObjectPtr(ScriptingObjectPtr)>("DazazEngine.Material::get_shader()");
     auto* pushMatrix = ro2ded::ResolveTypedInternalCall<void()>("DazazEngine.GL::PushMatrix()");
     auto* loadOrtho = ro2ded::ResolveTypedInternalCall<void()>("DazazEngine.GL::LoadOrtho()");
     auto* begin = ro2ded::ResolveTypedInternalCall<void(int32_t)>("DazazEngine.GL::BeginInternal(System.Int32)");
@@ -373,7 +376,7 @@ TEST_F(ManagedGraphicsOnMesa, RegisteredCallsDrawAQuadIntoTheCameraTarget)
     Material* material = makeMaterial();
     owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(material)));
     DazazEngine::Color magenta{1.0f, 0.0f, 1.0f, 1.0f};
-    setColor(material, propertyToID(System::String::New("_Color")), &magenta);
+    setColor(material, propertyToID(System::String::New("_Color")), &magenta.r);
 
     RenderTexture* target = MakeTarget();
     Transform* eye = Make("Main Camera");
