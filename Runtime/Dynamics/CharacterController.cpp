@@ -22,6 +22,7 @@
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "platform/ro2ded/Ro2DedObject.h"
 
 IMPLEMENT_REGISTER_CLASS(CharacterController, 143, kClassSealed);
 
@@ -106,7 +107,6 @@ struct ScriptingControllerHit
     float moveLength;
     int32_t push;
 };
-constexpr size_t kObjectHeaderSize = 16;
 
 Vector3f LossyScale(const Collider& collider)
 {
@@ -408,7 +408,7 @@ int CharacterController::Move(const Vector3f& motion)
                                               record.moveDirection,
                                               record.moveLength,
                                               0};
-                std::memcpy(reinterpret_cast<char*>(object) + kObjectHeaderSize, &fields, sizeof(fields));
+                std::memcpy(reinterpret_cast<char*>(object) + ro2ded::kObjectHeaderSize, &fields, sizeof(fields));
             }
             MessageData data;
             data.SetData(object, GetPlainTypeRecord(kPlainTypeMonoObject));
