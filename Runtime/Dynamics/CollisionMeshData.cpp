@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Geometry/TriangleStripConversion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -25,24 +26,6 @@ void MeshError(const Mesh& mesh, const char* text)
 {
     const core::string message = core::string(text) + " " + GetMeshErrorContextText(mesh);
     ErrorString(message.c_str(), mesh.GetInstanceID());
-}
-
-// The triangles of a strip, every second one turned back to keep the
-// winding; triangles with a repeated index are dropped.
-void AppendStrip(const UInt16* strip, UInt32 count, dynamic_array<UInt16>& indices)
-{
-    for (UInt32 i = 0; i + 2 < count; ++i)
-    {
-        UInt16 a = strip[i], b = strip[i + 1];
-        const UInt16 c = strip[i + 2];
-        if (a == b || b == c || a == c)
-            continue;
-        if (i & 1)
-            std::swap(a, b);
-        indices.push_back(a);
-        indices.push_back(b);
-        indices.push_back(c);
-    }
 }
 
 struct PositionKey
@@ -193,7 +176,7 @@ bool ExtractCollisionMeshData(const Mesh& mesh, dynamic_array<Vector3f>& positio
         if (subMesh.topology == kPrimitiveTriangles)
             indices.insert(indices.end(), source, source + subMesh.indexCount - subMesh.indexCount % 3);
         else if (subMesh.topology == kPrimitiveTriangleStrip)
-            AppendStrip(source, subMesh.indexCount, indices);
+            AppendDestripified16(source, subMesh.indexCount, indices);
         else
         {
             std::snprintf(text, sizeof(text),
