@@ -44,6 +44,10 @@ UIFont::UIFont() : mFontData(ro2ded::New<BitmapFontData>()), mSymbols(ro2ded::Ne
 
 UIFont* UIFont::FinalFont()
 {
+    // Asked for on every glyph and symbol lookup: a font without a
+    // replacement answers itself without building the chain.
+    if (!ui_font::Alive(mReplacement))
+        return this;
     return ui_font::Chain(this).back();
 }
 

@@ -79,15 +79,8 @@ void UILabel::PushTextSettings()
     UIText::sizeScale = dyn ? mScale : mScale * ui_label_text::BitmapScale(this);
     if (liveBitmap)
     {
-        UIFont* f = mBitmapFont;
         // A chain that loops back is followed once round.
-        for (int32_t guard = 0; Object::ObjectToBool(f->get_replacement()) && guard < 64; ++guard)
-        {
-            UIFont* next = f->get_replacement();
-            if (next == mBitmapFont)
-                break;
-            f = next;
-        }
+        UIFont* f = mBitmapFont->FinalFont();
         UIText::symbolFont = f;
         UIText::bitmapFont = f;
         if (f->get_isDynamic())

@@ -241,7 +241,12 @@ System::String* UIText::StripSymbols(System::String* text)
 {
     if (text == nullptr)
         return nullptr;
-    for (int32_t i = 0; i < text->get_Length();)
+    // One pass copying the text between codes: removing each code from the
+    // string in turn would copy the rest of it once per code.
+    const int32_t n = text->get_Length();
+    System::Text::StringBuilder* kept = nullptr;
+    int32_t copied = 0;
+    for (int32_t i = 0; i < n;)
     {
         if (text->GetChars()[i] == u'[')
         {
@@ -250,13 +255,21 @@ System::String* UIText::StripSymbols(System::String* text)
             int32_t end = i;
             if (ParseMarkup(text, end, nullptr, false, script, b, it, u, s, c))
             {
-                text = text->Remove(i, end - i);
+                if (kept == nullptr)
+                    kept = ro2ded::New<System::Text::StringBuilder>(n);
+                if (i > copied)
+                    kept->Append(text->Substring(copied, i - copied));
+                i = copied = end;
                 continue;
             }
         }
         ++i;
     }
-    return text;
+    if (kept == nullptr)
+        return text;
+    if (n > copied)
+        kept->Append(text->Substring(copied, n - copied));
+    return kept->ToString();
 }
 
 namespace ui_text_markup

@@ -103,6 +103,17 @@ TEST_F(TextMarkup, StripEncodeAndLinkHelpers)
     EXPECT_EQ(ro2ded::ToUtf8(UIText::StripSymbols(Text("a[FF0000]b[-]c"))), "abc");
     EXPECT_EQ(ro2ded::ToUtf8(UIText::StripSymbols(Text("[b][FF0000]x[x]"))), "x[x]");
     EXPECT_EQ(UIText::StripSymbols(nullptr), nullptr);
+    // Codes back to back, a code cut off by the end, an unclosed link code,
+    // and a text without codes that comes back as it was.
+    EXPECT_EQ(ro2ded::ToUtf8(UIText::StripSymbols(Text("[b][i]ab[/i][/b]c[FF0000"))), "abc[FF0000");
+    EXPECT_EQ(ro2ded::ToUtf8(UIText::StripSymbols(Text("x[url=never closed"))), "x");
+    System::String* plain = Text("no codes [here");
+    EXPECT_EQ(UIText::StripSymbols(plain), plain);
+    // Many codes in one long text strip in one pass.
+    std::string many;
+    for (int k = 0; k < 20000; ++k)
+        many += "[b]x[/b]";
+    EXPECT_EQ(ro2ded::ToUtf8(UIText::StripSymbols(Text(many.c_str()))), std::string(20000, 'x'));
     EXPECT_EQ(ro2ded::ToUtf8(UIText::EncodeColor(Color{1, 0.5f, 0, 1})), "FF8000");
     EXPECT_EQ(ro2ded::ToUtf8(UIText::EncodeColorRgba(Color{0, 0, 0, 0})), "00000000");
     EXPECT_EQ(ro2ded::ToUtf8(UIText::EncodeAlphaHex(2.0f)), "FF");
