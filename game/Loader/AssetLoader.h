@@ -544,7 +544,7 @@ struct PackageManifest : System::Object
     PackageManifest();
     System::String* ToJson();
     // Null, with an error, for text that is no manifest; a file name that
-    // would leave its folder is left out.
+    // would leave its folder, or a negative size, is left out.
     static PackageManifest* FromJson(System::String* text);
     static System::String* FileNameOf(int64_t packageRevision);
     static void DefineClass(ro2ded::ClassBuilder<PackageManifest>& c);

@@ -3,6 +3,7 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "game/GameLog/GameLog.h"
@@ -242,6 +243,13 @@ PackageManifest* PackageManifest::FromJson(System::String* text)
         auto size = member.value.FindMember("size");
         if (size != member.value.MemberEnd() && size->value.IsInt64())
             file->size = size->value.GetInt64();
+        // A negative size would shrink the download total below the disk check.
+        if (file->size < 0)
+        {
+            GameLog::LogError(asset_loader_content::S("AssetLoader: refused the package file \"" + name +
+                                                      "\" with a negative size"));
+            continue;
+        }
         manifest->files->set_Item(file->name, file);
     }
     return manifest;
@@ -437,7 +445,9 @@ void AssetLoader::OnRemotePackageManifest(System::String* text, LoaderDoneCallba
         System::String* staged = StagedPath(file);
         if (staged == nullptr || FileStore::FileExists(staged))
             continue;
-        total += file->size;
+        // Sizes come from the server: a sum past the range asks for all the space there is.
+        if (__builtin_add_overflow(total, file->size, &total))
+            total = INT64_MAX;
         queue->Enqueue(file);
     }
     auto* routine = ro2ded::New<PackageDownloadRoutine>();

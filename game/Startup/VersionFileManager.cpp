@@ -109,7 +109,7 @@ System::String* VersionFileManager::CacheFolder()
 
 System::String* VersionFileManager::CachePath(System::String* name)
 {
-    return vfm::S(vfm::U(CacheFolder()) + "/" + vfm::U(name));
+    return FileStore::SafeJoin(CacheFolder(), name);
 }
 
 System::String* VersionFileManager::StoredStamp(System::String* name)
@@ -264,6 +264,13 @@ void VersionFileManager::OnServerListText(System::String* text, VersionOkCallbac
 
 void VersionFileManager::LoadFile(System::String* name, VersionTextCallback* onLoaded, VersionTextCallback* onFail)
 {
+    // A name that would leave the cache folder is neither read nor written.
+    if (CachePath(name) == nullptr)
+    {
+        if (onFail != nullptr)
+            onFail->Invoke(vfm::S(vfm::U(name) + " is no file name in the cache folder"));
+        return;
+    }
     System::String* local = StoredStamp(name);
     System::String* remote = ServerStamp(name);
     vfm::Log(vfm::U(name) + ": local stamp " + vfm::U(local) + ", server stamp " + vfm::U(remote));

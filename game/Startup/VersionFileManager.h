@@ -79,6 +79,7 @@ struct VersionFileManager : System::Object
     System::String* ServerRoot(System::String* key);
     static void ClearCache();
     static System::String* CacheFolder();
+    // Null, with an error, for a name that would leave the cache folder.
     static System::String* CachePath(System::String* name);
 
     static void DefineClass(ro2ded::ClassBuilder<VersionFileManager>& c);

@@ -301,6 +301,20 @@ TEST_F(AssetLoaderContentTest, ChangedPackageFilesAreInstalledFromTheStagingFold
     EXPECT_TRUE(fs::exists(m_Folder.path() + "/package/" + AssetLoader::kPackageManifestFile));
 }
 
+// A manifest entry with a negative size is left out, with an error.
+TEST_F(AssetLoaderContentTest, APackageFileWithANegativeSizeIsRefused)
+{
+    LogCapture log;
+    PackageManifest* manifest = PackageManifest::FromJson(
+        S(R"({"files":{"good":{"fileVersion":"1","size":5},"bad":{"fileVersion":"1","size":-7}}})"));
+    ASSERT_NE(nullptr, manifest);
+    PackageFile* good = nullptr;
+    ASSERT_TRUE(manifest->files->TryGetValue(S("good"), good));
+    EXPECT_EQ(5, good->size);
+    EXPECT_FALSE(manifest->files->ContainsKey(S("bad")));
+    EXPECT_EQ(1, log.CountMessages("refused the package file", kLogTypeError));
+}
+
 // Mode 1 fetches only over the local network; mode 0 never.
 TEST_F(AssetLoaderContentTest, DownloadNowFollowsTheNetworkPolicy)
 {

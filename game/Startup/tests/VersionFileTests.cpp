@@ -153,4 +153,17 @@ TEST_F(VersionFileTest, AServerListThatDoesNotReadOrFetchOffersTheRetry)
     ASSERT_EQ(Events().size(), 1u);
     EXPECT_EQ(Events()[0].rfind(std::string("fail:") + VersionFileManager::kServerListName, 0), 0u) << Events()[0];
 }
+
+TEST_F(VersionFileTest, ANameThatLeavesTheCacheFolderIsRefusedWithoutARequest)
+{
+    m_Server.Route("/default/serverlist.json", "{}");
+    Check();
+    ASSERT_EQ(Events(), (std::vector<std::string>{"ok"}));
+    EXPECT_EQ(nullptr, VersionFileManager::CachePath(S("../outside")));
+    const int before = m_Server.RequestCount();
+    Load("../outside");
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].rfind("fail:../outside", 0), 0u) << Events()[0];
+    EXPECT_EQ(m_Server.RequestCount(), before);
+}
 } // namespace version_file_tests
