@@ -403,6 +403,20 @@ TEST_F(SpriteWidgetTest, TiledFillRepeatsTheInnerRectangleAndCutsTheLastTile)
     EXPECT_EQ(0, FillOf(s, outer, inner).Quads());
 }
 
+TEST_F(SpriteWidgetTest, TiledFillOfAHugeWidgetStopsAtTheDrawCallVertexLimit)
+{
+    // 16 px tiles over a widget far larger than any mesh can hold.
+    TestSprite* s = MakeTestSprite(100000, 100000, DrawMode::Tiled);
+    const Rect outer{0.0f, 0.0f, 1.0f, 1.0f}, inner{0.25f, 0.25f, 0.25f, 0.25f};
+    EXPECT_EQ(65000, FillOf(s, outer, inner).v->size);
+    // So far from the origin that a tile step is lost in the float.
+    s->width = 2000000000;
+    s->height = 2000000000;
+    EXPECT_EQ(65000, FillOf(s, outer, inner).v->size);
+    s->width = 0;
+    EXPECT_EQ(0, FillOf(s, outer, inner).v->size);
+}
+
 TEST_F(SpriteWidgetTest, PartialAndRadialFillsCutTheQuad)
 {
     TestSprite* s = MakeTestSprite(20, 20, DrawMode::Filled);
