@@ -181,7 +181,7 @@ int32_t UISprite::SpriteMinWidth()
     const Vector4 b = get_border();
     int32_t w = ui_sprite::R(b.x * p + b.z * p);
     if (UISpriteData* s = GetAtlasSprite())
-        w += ui_sprite::R(p * float(s->paddingLeft + s->paddingRight));
+        w += ui_sprite::R(p * float(int64_t(s->paddingLeft) + s->paddingRight));
     w += w & 1;
     return std::max(BaseMinWidth(), w);
 }
@@ -195,7 +195,7 @@ int32_t UISprite::SpriteMinHeight()
     const Vector4 b = get_border();
     int32_t h = ui_sprite::R(b.y * p + b.w * p);
     if (UISpriteData* s = GetAtlasSprite())
-        h += ui_sprite::R(p * float(s->paddingTop + s->paddingBottom));
+        h += ui_sprite::R(p * float(int64_t(s->paddingTop) + s->paddingBottom));
     h += h & 1;
     return std::max(BaseMinHeight(), h);
 }
@@ -211,7 +211,8 @@ Vector4 UISprite::SpriteDrawingDimensions()
     UISpriteData* s = GetAtlasSprite();
     if (s != nullptr && mode != DrawMode::Tiled)
     {
-        int32_t pl = s->paddingLeft, pb = s->paddingBottom, pr = s->paddingRight, pt = s->paddingTop;
+        // Wide sums: stored records may hold any 32-bit values.
+        int64_t pl = s->paddingLeft, pb = s->paddingBottom, pr = s->paddingRight, pt = s->paddingTop;
         const float ps = get_pixelSize();
         if (mode != DrawMode::Simple && ps != 1.0f)
         {
@@ -220,8 +221,8 @@ Vector4 UISprite::SpriteDrawingDimensions()
             pr = ui_sprite::R(ps * float(pr));
             pt = ui_sprite::R(ps * float(pt));
         }
-        const int32_t fw = pl + pr + s->width;
-        const int32_t fh = pb + pt + s->height;
+        const int64_t fw = pl + pr + s->width;
+        const int64_t fh = pb + pt + s->height;
         float sx = 1.0f, sy = 1.0f;
         if (fw >= 1 && fh >= 1 && (mode == DrawMode::Simple || mode == DrawMode::Filled))
         {
@@ -276,8 +277,8 @@ void UISprite::SpriteMakePixelPerfect()
     if ((mode == DrawMode::Sliced || mode == DrawMode::PerPart) && s->get_hasBorder())
         return;
     const float ps = get_pixelSize();
-    int32_t x = ui_sprite::R(ps * float(s->width + s->paddingLeft + s->paddingRight));
-    int32_t y = ui_sprite::R(ps * float(s->height + s->paddingTop + s->paddingBottom));
+    int32_t x = ui_sprite::R(ps * float(int64_t(s->width) + s->paddingLeft + s->paddingRight));
+    int32_t y = ui_sprite::R(ps * float(int64_t(s->height) + s->paddingTop + s->paddingBottom));
     x += x & 1;
     y += y & 1;
     set_width(x);
@@ -295,9 +296,10 @@ void UISprite::SpriteOnFill(Verts* verts, Uvs* uvs, Cols* cols)
     if (s == nullptr)
         return;
     Rect outer = Rect::RectConstruct(float(s->x), float(s->y), float(s->width), float(s->height));
-    Rect inner = Rect::RectConstruct(float(s->x + s->borderLeft), float(s->y + s->borderTop),
-                                     float(s->width - s->borderLeft - s->borderRight),
-                                     float(s->height - s->borderBottom - s->borderTop));
+    // Wide sums: stored records may hold any 32-bit values.
+    Rect inner = Rect::RectConstruct(float(int64_t(s->x) + s->borderLeft), float(int64_t(s->y) + s->borderTop),
+                                     float(int64_t(s->width) - s->borderLeft - s->borderRight),
+                                     float(int64_t(s->height) - s->borderBottom - s->borderTop));
     const int32_t tw = tex->get_width(), th = tex->get_height();
     outer = UIMath::ConvertToTexCoords(outer, tw, th);
     inner = UIMath::ConvertToTexCoords(inner, tw, th);

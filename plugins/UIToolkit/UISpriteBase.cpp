@@ -22,6 +22,15 @@ inline float Lerp(float a, float b, float t)
     return Mathf::MathfLerp(a, b, t);
 }
 
+// A draw call refuses a mesh of this many vertices, so tiling stops there:
+// a huge widget over a small tile cannot grow the buffers without end.
+constexpr int32_t kMaxTiledVertices = 65000;
+
+inline bool TilesFull(const UISpriteBase::Verts* verts)
+{
+    return verts->size >= kMaxTiledVertices;
+}
+
 inline int32_t Wrap4(int32_t v)
 {
     return ((v % 4) + 4) % 4;
@@ -416,7 +425,9 @@ void UISpriteBase::FillTiled(Verts* verts, Uvs* uvs, Cols* cols)
     const float sb = fx ? innerTexRect.RectGetXMin() : innerTexRect.RectGetXMax();
     const float ta = fy ? innerTexRect.RectGetYMax() : innerTexRect.RectGetYMin();
     const float tb = fy ? innerTexRect.RectGetYMin() : innerTexRect.RectGetYMax();
-    for (float y = d.y; y < d.w; y += tile.y)
+    if (!(d.x < d.z))
+        return;
+    for (float y = d.y; y < d.w && !ui_sprite_base::TilesFull(verts); y += tile.y)
     {
         float y2 = y + tile.y, tEnd = tb;
         if (y2 > d.w)
@@ -424,7 +435,7 @@ void UISpriteBase::FillTiled(Verts* verts, Uvs* uvs, Cols* cols)
             tEnd = Lerp(ta, tb, (d.w - y) / tile.y);
             y2 = d.w;
         }
-        for (float x = d.x; x < d.z; x += tile.x)
+        for (float x = d.x; x < d.z && !ui_sprite_base::TilesFull(verts); x += tile.x)
         {
             float x2 = x + tile.x, sEnd = sb;
             if (x2 > d.z)
@@ -628,6 +639,9 @@ void UISpriteBase::TileCell(Verts* verts, Uvs* uvs, Cols* cols, int32_t x, int32
             if (!(yy < Y1))
                 break;
             y2 = yy + tile.y;
+            // Far from the origin a float step can vanish.
+            if (!(y2 > yy))
+                break;
             if (y2 > Y1)
             {
                 tEnd = Lerp(ta, tb, (Y1 - yy) / tile.y);
@@ -643,6 +657,8 @@ void UISpriteBase::TileCell(Verts* verts, Uvs* uvs, Cols* cols, int32_t x, int32
                 if (!(xx < X1))
                     break;
                 x2 = xx + tile.x;
+                if (!(x2 > xx))
+                    break;
                 if (x2 > X1)
                 {
                     sEnd = Lerp(sa, sb, (X1 - xx) / tile.x);
@@ -651,9 +667,9 @@ void UISpriteBase::TileCell(Verts* verts, Uvs* uvs, Cols* cols, int32_t x, int32
             }
             AddQuad(verts, uvs, cols, xx, x2, yy, y2, sa, sEnd, ta, tEnd, c);
             xx = x2;
-        } while (alongX);
+        } while (alongX && !ui_sprite_base::TilesFull(verts));
         yy = y2;
-    } while (alongY);
+    } while (alongY && !ui_sprite_base::TilesFull(verts));
 }
 
 void UISpriteBase::FillPerPart(Verts* verts, Uvs* uvs, Cols* cols)

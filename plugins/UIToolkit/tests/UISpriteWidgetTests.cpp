@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstdint>
 // Atlases and the sprite widgets' geometry: replacement chains and lookups,
 // legacy conversion and name orders; the sprite base's fills checked against
 // hand-computed vertex and uv tables; the atlas sprite's drawing rectangle,
@@ -403,6 +405,20 @@ TEST_F(SpriteWidgetTest, TiledFillRepeatsTheInnerRectangleAndCutsTheLastTile)
     EXPECT_EQ(0, FillOf(s, outer, inner).Quads());
 }
 
+TEST_F(SpriteWidgetTest, TiledFillOfAHugeWidgetStopsAtTheDrawCallVertexLimit)
+{
+    // 16 px tiles over a widget far larger than any mesh can hold.
+    TestSprite* s = MakeTestSprite(100000, 100000, DrawMode::Tiled);
+    const Rect outer{0.0f, 0.0f, 1.0f, 1.0f}, inner{0.25f, 0.25f, 0.25f, 0.25f};
+    EXPECT_EQ(65000, FillOf(s, outer, inner).v->size);
+    // So far from the origin that a tile step is lost in the float.
+    s->width = 2000000000;
+    s->height = 2000000000;
+    EXPECT_EQ(65000, FillOf(s, outer, inner).v->size);
+    s->width = 0;
+    EXPECT_EQ(0, FillOf(s, outer, inner).v->size);
+}
+
 TEST_F(SpriteWidgetTest, PartialAndRadialFillsCutTheQuad)
 {
     TestSprite* s = MakeTestSprite(20, 20, DrawMode::Filled);
@@ -536,6 +552,28 @@ TEST_F(SpriteWidgetTest, AtlasSpriteDrawingRectangleTakesPaddingAndFlips)
     ASSERT_EQ(1, g.Quads());
     ExpectUV(g.U(0), 0.0f, 1.0f - 30.0f / 64.0f, "lower left of the record");
     ExpectUV(g.U(2), 30.0f / 64.0f, 1.0f, "upper right");
+}
+
+TEST_F(SpriteWidgetTest, AtlasSpriteRecordAtTheIntegerLimitKeepsItsDrawingRectangleInside)
+{
+    // Padding added to the widest stored width does not wrap to a negative size.
+    UIAtlas* atlas = TexturedAtlas(64, 64);
+    UISpriteData* huge = Record("huge", 0, 0, INT32_MAX, INT32_MAX);
+    huge->SetPadding(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
+    huge->SetBorder(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
+    atlas->sprites->Add(huge);
+    UISprite* sprite = Add<UISprite>(MakeObject("s"));
+    sprite->width = sprite->height = 64;
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(Text("huge"));
+    const Vector4 d = sprite->get_drawingDimensions();
+    EXPECT_GE(d.x, -32.0f);
+    EXPECT_LE(d.z, 32.0f);
+    EXPECT_LE(d.x, d.z);
+    Geometry g;
+    sprite->OnFill(g.v, g.u, g.c);
+    for (int32_t i = 0; i < g.v->size; ++i)
+        EXPECT_TRUE(std::isfinite(g.U(i).x) && std::isfinite(g.U(i).y));
 }
 
 TEST_F(SpriteWidgetTest, AtlasSpriteSizesNamesAndLegacyCentre)
