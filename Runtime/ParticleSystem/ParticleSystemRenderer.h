@@ -129,7 +129,13 @@ public:
 
     // Settings.
     int GetRenderMode() const { return m_RenderMode; }
-    void SetRenderMode(int mode) { m_RenderMode = UInt16(mode); }
+    // A new mode makes the default layout stale (mesh layouts follow the mesh).
+    void SetRenderMode(int mode)
+    {
+        if (UInt16(mode) != m_RenderMode)
+            m_LayoutBuiltForCustomStreams = !m_UseCustomVertexStreams;
+        m_RenderMode = UInt16(mode);
+    }
     int GetSortMode() const { return m_SortMode; }
     void SetSortMode(int mode) { m_SortMode = UInt16(mode); }
     float GetMinParticleSize() const { return m_MinParticleSize; }

@@ -124,7 +124,6 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
         AllocateWithLabel(sizeof(ParticleSystemRenderer*) * size_t(count), 16, kMemTempAlloc));
     int jobs = 0, listedCount = 0, maxQuads = 0;
     SInt32 vertexBytes = 0;
-    const SInt32 indexBytes = 0;
     for (int i = 0; i < count; ++i)
     {
         if (renderers[i] == nullptr || renderers[i]->GetRendererType() != kRendererTypeParticleSystem)
@@ -177,6 +176,8 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
         std::memcpy(job.streams, renderer.m_ActiveVertexStreams, sizeof(job.streams));
 
         data.vertexByteOffset = AlignUp(vertexBytes, data.vertexStride);
+        // Billboards draw from the shared quad indices at the chunk's start.
+        data.indexByteOffset = 0;
         const int quads = int((particles + 3) & ~size_t(3));
         maxQuads = std::max(maxQuads, quads);
         GfxDynamicGeometryItem& item = batch.items[jobs];
@@ -189,10 +190,6 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
     }
     if (maxQuads != 0)
     {
-        // The shared quad indices follow every mesh's own.
-        for (int i = 0; i < listedCount; ++i)
-            if (listed[i]->m_RenderData.meshCount == 0)
-                listed[i]->m_RenderData.indexByteOffset = indexBytes;
         GfxDynamicGeometryItem& item = batch.items[jobs];
         item.vertexCount = 0;
         item.indexCount = std::min(maxQuads, kParticleMaxSharedQuads) * 6;

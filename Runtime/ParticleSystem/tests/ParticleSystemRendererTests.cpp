@@ -377,6 +377,12 @@ TEST_F(LayoutWorld, MeshModeDefaultsFollowTheFirstMesh)
     EXPECT_EQ(4, renderer->GetVertexChannels()[kShaderChannelTexCoord1].dimension);
     EXPECT_EQ(2, renderer->GetVertexChannels()[kShaderChannelTexCoord2].dimension);
     EXPECT_EQ(0, renderer->GetVertexChannels()[kShaderChannelTangent].dimension);
+    // Back to billboards: the built-in billboard vertex again, not the mesh's.
+    renderer->SetRenderMode(kParticleRenderBillboard);
+    renderer->UpdateVertexLayout();
+    EXPECT_EQ(36, renderer->GetVertexStride());
+    EXPECT_EQ(1, renderer->GetUVStreamCount());
+    EXPECT_EQ(0, renderer->GetVertexChannels()[kShaderChannelTexCoord2].dimension);
     DestroyObjectByInstanceID(mesh->GetInstanceID());
 }
 } // namespace particle_vertex_layout_tests
