@@ -1,5 +1,7 @@
 #include "plugins/pathfinding/DebugLineMesh.h"
 
+#include <algorithm>
+
 #include "game/GameLog/GameLog.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"
@@ -19,15 +21,6 @@ typedef System::ArrayOf<Vector3> Points;
 
 namespace
 {
-// Entries from `from` on, copied into a new array.
-template <typename T> System::ArrayOf<T>* Tail(System::ArrayOf<T>* items, int32_t from)
-{
-    auto* tail = System::ArrayOf<T>::New(items->get_Length() - from);
-    for (int32_t i = from; i < items->get_Length(); ++i)
-        tail->Data()[i - from] = items->Data()[i];
-    return tail;
-}
-
 // The two triangles of the quad whose four vertices start at `first`.
 void QuadTriangles(int32_t* t, int32_t first)
 {
@@ -68,12 +61,16 @@ void DebugLineMesh::DrawLines(Points* a, Points* b, System::ArrayOf<Color>* colo
             System::String::New("The debug line starts, ends and colours differ in length; nothing is drawn"));
         return;
     }
-    int32_t n = a->get_Length();
-    if (n > kMaxSegmentsPerMesh)
-    {
-        DrawLines(Tail(a, kMaxSegmentsPerMesh), Tail(b, kMaxSegmentsPerMesh), Tail(colours, kMaxSegmentsPerMesh), w);
-        n = kMaxSegmentsPerMesh;
-    }
+    // One mesh per run of segments, the last run first.
+    const int32_t total = a->get_Length();
+    for (int32_t from = total == 0 ? 0 : (total - 1) / kMaxSegmentsPerMesh * kMaxSegmentsPerMesh; from >= 0;
+         from -= kMaxSegmentsPerMesh)
+        DrawLineRun(a, b, colours, from, std::min(kMaxSegmentsPerMesh, total - from), w);
+}
+
+void DebugLineMesh::DrawLineRun(Points* a, Points* b, System::ArrayOf<Color>* colours, int32_t from, int32_t n,
+                                float w)
+{
     auto* vertices = Points::New(n * 24);
     auto* triangles = System::ArrayOf<int32_t>::New(n * 36);
     auto* vertexColours = System::ArrayOf<Color>::New(n * 24);
@@ -81,8 +78,8 @@ void DebugLineMesh::DrawLines(Points* a, Points* b, System::ArrayOf<Color>* colo
     const float lift = instance->lineLift;
     for (int32_t i = 0; i < n; ++i)
     {
-        const Vector3 s = a->Data()[i] + Vector3{0, lift, 0};
-        const Vector3 e = b->Data()[i] - Vector3{0, lift, 0};
+        const Vector3 s = a->Data()[from + i] + Vector3{0, lift, 0};
+        const Vector3 e = b->Data()[from + i] - Vector3{0, lift, 0};
         // Corners of the square round each end, in turn round the square.
         const Vector3 off[4] = {{-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}};
         Vector3 sq[2][4];
@@ -108,7 +105,7 @@ void DebugLineMesh::DrawLines(Points* a, Points* b, System::ArrayOf<Color>* colo
             f[3] = sq[0][k1];
         }
         for (int32_t k = 0; k < 24; ++k)
-            vertexColours->Data()[24 * i + k] = colours->Data()[i];
+            vertexColours->Data()[24 * i + k] = colours->Data()[from + i];
         for (int32_t face = 0; face < 6; ++face)
             QuadTriangles(triangles->Data() + 36 * i + 6 * face, 24 * i + 4 * face);
     }
@@ -124,18 +121,21 @@ void DebugLineMesh::DrawQuads(Points* points, float size)
 {
     if (DazazEngine::Object::ObjectEqual(instance, nullptr))
         ro2ded::RaiseNullReferenceException("There is no debug line mesh component to draw with");
-    int32_t n = ro2ded::NullCheck(points)->get_Length();
-    if (n > kMaxQuadsPerMesh)
-    {
-        DrawQuads(Tail(points, kMaxQuadsPerMesh), size);
-        n = kMaxQuadsPerMesh;
-    }
+    // One mesh per run of points, the last run first.
+    const int32_t total = ro2ded::NullCheck(points)->get_Length();
+    for (int32_t from = total == 0 ? 0 : (total - 1) / kMaxQuadsPerMesh * kMaxQuadsPerMesh; from >= 0;
+         from -= kMaxQuadsPerMesh)
+        DrawQuadRun(points, from, std::min(kMaxQuadsPerMesh, total - from), size);
+}
+
+void DebugLineMesh::DrawQuadRun(Points* points, int32_t from, int32_t n, float size)
+{
     auto* vertices = Points::New(n * 4);
     auto* triangles = System::ArrayOf<int32_t>::New(n * 6);
     const float h = size / 2;
     for (int32_t i = 0; i < n; ++i)
     {
-        const Vector3 p = points->Data()[i];
+        const Vector3 p = points->Data()[from + i];
         Vector3* v = vertices->Data() + 4 * i;
         v[0] = p + Vector3{-h, 0, -h};
         v[1] = p + Vector3{-h, 0, h};

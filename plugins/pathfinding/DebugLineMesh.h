@@ -31,6 +31,11 @@ struct DebugLineMesh : DazazEngine::MonoBehaviour
     static void DrawLines(System::ArrayOf<DazazEngine::Vector3>* starts, System::ArrayOf<DazazEngine::Vector3>* ends,
                           System::ArrayOf<DazazEngine::Color>* colours, float width);
     static void DrawQuads(System::ArrayOf<DazazEngine::Vector3>* points, float size);
+    // One mesh of the n segments or points from `from` on (n at most the
+    // per-mesh limit).
+    static void DrawLineRun(System::ArrayOf<DazazEngine::Vector3>* starts, System::ArrayOf<DazazEngine::Vector3>* ends,
+                            System::ArrayOf<DazazEngine::Color>* colours, int32_t from, int32_t n, float width);
+    static void DrawQuadRun(System::ArrayOf<DazazEngine::Vector3>* points, int32_t from, int32_t n, float size);
 
     static void DefineClass(ro2ded::ClassBuilder<DebugLineMesh>& c);
 };

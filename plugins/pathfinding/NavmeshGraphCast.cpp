@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/GameLog/GameLog.h"
+#include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
@@ -189,10 +190,11 @@ void NavmeshGraph::UpdateArea(GraphUpdateObject* update, NavigationGraph* graph)
     const Vector3 bmin = b.get_min(), bmax = b.get_max();
     // The bounds on the ground plane, in world units and in integer units.
     const float rxMin = bmin.x, rxMax = bmax.x, ryMin = bmin.z, ryMax = bmax.z;
-    const int32_t xmin = static_cast<int32_t>(std::floor(rxMin * Int3::kPrecision));
-    const int32_t ymin = static_cast<int32_t>(std::floor(ryMin * Int3::kPrecision));
-    const int32_t xmax = static_cast<int32_t>(std::floor(rxMax * Int3::kPrecision));
-    const int32_t ymax = static_cast<int32_t>(std::floor(ryMax * Int3::kPrecision));
+    // Bounds past the integer range saturate to it.
+    const int32_t xmin = DazazEngine::Mathf::MathfFloorToInt(rxMin * Int3::kPrecision);
+    const int32_t ymin = DazazEngine::Mathf::MathfFloorToInt(ryMin * Int3::kPrecision);
+    const int32_t xmax = DazazEngine::Mathf::MathfFloorToInt(rxMax * Int3::kPrecision);
+    const int32_t ymax = DazazEngine::Mathf::MathfFloorToInt(ryMax * Int3::kPrecision);
     const Int3 a{xmin, 0, ymin}, bb{xmin, 0, ymax}, c{xmax, 0, ymin}, d{xmax, 0, ymax};
     const int32_t lowY = Int3::FromVector3(bmin).y, highY = Int3::FromVector3(bmax).y;
     ro2ded::NullCheck(graph)->ForEachNode(

@@ -70,6 +70,15 @@ TEST_F(DebugLineMeshTest, ManySegmentsSplitIntoMeshesOfAtMost2708)
     EXPECT_NE(nullptr, DebugLineMesh::instance) << "found in the scene";
 }
 
+TEST_F(DebugLineMeshTest, SegmentsPastTwoMeshesAreBuiltLastRunFirst)
+{
+    MakeInstance();
+    const int32_t n = 2 * 2708 + 5;
+    DebugLineMesh::DrawLines(Filled(n, Vector3{0, 0, 0}), Filled(n, Vector3{1, 0, 0}), Filled(n, Color{1, 0, 0, 1}),
+                             0.1f);
+    EXPECT_EQ((std::vector<int32_t>{5 * 24, 2708 * 24, 2708 * 24}), MeshSizes());
+}
+
 TEST_F(DebugLineMeshTest, ASegmentIsABoxLiftedAtItsStartAndLoweredAtItsEnd)
 {
     DebugLineMesh* lines = MakeInstance();

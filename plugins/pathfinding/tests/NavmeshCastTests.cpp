@@ -125,6 +125,20 @@ TEST_F(NavmeshCastTest, AreaUpdatesReachTheTrianglesTheBoundsTouch)
     EXPECT_TRUE(Under({0.5f, 0, 1.5f})->IsWalkable());
 }
 
+TEST_F(NavmeshCastTest, AreaUpdatesBeyondTheIntegerRangeCoverTheWholeMesh)
+{
+    DazazEngine::Bounds b{};
+    b.set_center({0, 0, 0});
+    b.set_size({1e7f, 1, 1e7f});
+    auto* update = ro2ded::New<GraphUpdateObject>(b);
+    update->changeWalkability = true;
+    update->walkableValue = false;
+    UpdatableGraph::Of(graph)->UpdateArea(update);
+    int32_t open = 0;
+    graph->ForEachNode([&](GraphNode* node) { open += node->IsWalkable() ? 1 : 0; });
+    EXPECT_EQ(0, open);
+}
+
 TEST_F(NavmeshCastTest, EditorDrawingShowsLinksAndEdgesAndFollowsTheScale)
 {
     GizmoRecord::Install();
