@@ -1,14 +1,10 @@
 #include "platform/audio/KitDecoders.h"
 
+#include "platform/audio/KitLibraries.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
-
-#include <libopenmpt/libopenmpt.h>
-#include <mpg123.h>
-#include <neaacdec.h>
-#include <sndfile.h>
-#include <vorbis/vorbisfile.h>
 
 // Decoded sounds are capped so a damaged or endless file cannot take all memory.
 static const size_t kKitMaxDecodedSamples = size_t(1) << 28;
@@ -89,23 +85,26 @@ static sf_count_t KitSfTell(void* user)
 
 static FMOD_RESULT KitDecodeSndfile(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
 {
+    const auto* sf = KitSndfile();
+    if (sf == nullptr)
+        return FMOD_ERR_UNSUPPORTED;
     KitMemoryReader reader{bytes, size, 0};
     SF_VIRTUAL_IO io{KitSfLength, KitSfSeek, KitSfRead, KitSfWrite, KitSfTell};
     SF_INFO info{};
-    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &reader);
+    SNDFILE* file = sf->openVirtual(&io, SFM_READ, &info, &reader);
     if (file == nullptr)
         return FMOD_ERR_FORMAT;
     if (info.channels < 1 || info.channels > kKitMaxInputChannels || info.samplerate < 1 ||
         info.samplerate > kKitMaxRate || info.frames < 0 ||
         static_cast<uint64_t>(info.frames) * info.channels > kKitMaxDecodedSamples)
     {
-        sf_close(file);
+        sf->close(file);
         return FMOD_ERR_FORMAT;
     }
     out.channels = info.channels;
     out.sampleRate = info.samplerate;
     out.frames.resize(static_cast<size_t>(info.frames) * info.channels);
-    const sf_count_t got = sf_readf_float(file, out.frames.data(), info.frames);
+    const sf_count_t got = sf->readfFloat(file, out.frames.data(), info.frames);
     out.frameCount = static_cast<unsigned int>(std::max<sf_count_t>(0, got));
     out.frames.resize(static_cast<size_t>(out.frameCount) * info.channels);
     switch (info.format & SF_FORMAT_SUBMASK)
@@ -127,7 +126,7 @@ static FMOD_RESULT KitDecodeSndfile(const uint8_t* bytes, size_t size, KitDecode
         out.format = FMOD_SOUND_FORMAT_PCMFLOAT, out.bits = 32;
         break;
     }
-    sf_close(file);
+    sf->close(file);
     return FMOD_OK;
 }
 
@@ -155,16 +154,19 @@ static long KitOggTell(void* user)
 
 static FMOD_RESULT KitDecodeVorbis(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
 {
+    const auto* ov = KitVorbisfile();
+    if (ov == nullptr)
+        return FMOD_ERR_UNSUPPORTED;
     KitMemoryReader reader{bytes, size, 0};
     ov_callbacks callbacks{KitOggRead, KitOggSeek, nullptr, KitOggTell};
     OggVorbis_File file;
-    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
+    if (ov->openCallbacks(&reader, &file, nullptr, 0, callbacks) != 0)
         return FMOD_ERR_FORMAT;
-    vorbis_info* info = ov_info(&file, -1);
+    vorbis_info* info = ov->info(&file, -1);
     if (info == nullptr || info->channels < 1 || info->channels > kKitMaxInputChannels || info->rate < 1 ||
         info->rate > kKitMaxRate)
     {
-        ov_clear(&file);
+        ov->clear(&file);
         return FMOD_ERR_FORMAT;
     }
     out.channels = info->channels;
@@ -175,7 +177,7 @@ static FMOD_RESULT KitDecodeVorbis(const uint8_t* bytes, size_t size, KitDecoded
     {
         float** pcm = nullptr;
         int section = 0;
-        const long got = ov_read_float(&file, &pcm, 4096, &section);
+        const long got = ov->readFloat(&file, &pcm, 4096, &section);
         if (got == OV_HOLE)
             continue;
         if (got <= 0)
@@ -186,7 +188,7 @@ static FMOD_RESULT KitDecodeVorbis(const uint8_t* bytes, size_t size, KitDecoded
             for (int c = 0; c < out.channels; ++c)
                 out.frames.push_back(pcm[c][i]);
     }
-    ov_clear(&file);
+    ov->clear(&file);
     out.frameCount = static_cast<unsigned int>(out.frames.size() / out.channels);
     return FMOD_OK;
 }
@@ -194,29 +196,32 @@ static FMOD_RESULT KitDecodeVorbis(const uint8_t* bytes, size_t size, KitDecoded
 // MPEG layers 1-3 fed from memory.
 static FMOD_RESULT KitDecodeMpeg(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
 {
-    static const bool initialized = mpg123_init() == MPG123_OK;
+    const auto* mpg = KitMpg123();
+    if (mpg == nullptr)
+        return FMOD_ERR_UNSUPPORTED;
+    static const bool initialized = mpg->init() == MPG123_OK;
     if (!initialized)
         return FMOD_ERR_FORMAT;
     int error = 0;
-    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    mpg123_handle* handle = mpg->create(nullptr, &error);
     if (handle == nullptr)
         return FMOD_ERR_MEMORY;
-    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
-    if (mpg123_open_feed(handle) != MPG123_OK || mpg123_feed(handle, bytes, size) != MPG123_OK)
+    mpg->param(handle, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
+    if (mpg->openFeed(handle) != MPG123_OK || mpg->feed(handle, bytes, size) != MPG123_OK)
     {
-        mpg123_delete(handle);
+        mpg->destroy(handle);
         return FMOD_ERR_FORMAT;
     }
     std::vector<uint8_t> chunk(1 << 16);
     for (;;)
     {
         size_t done = 0;
-        const int result = mpg123_read(handle, chunk.data(), chunk.size(), &done);
+        const int result = mpg->read(handle, chunk.data(), chunk.size(), &done);
         if (result == MPG123_NEW_FORMAT)
         {
             long rate = 0;
             int channels = 0, encoding = 0;
-            mpg123_getformat(handle, &rate, &channels, &encoding);
+            mpg->getformat(handle, &rate, &channels, &encoding);
             if (out.channels != 0 && (channels != out.channels || rate != out.sampleRate))
                 break;
             out.channels = channels;
@@ -234,7 +239,7 @@ static FMOD_RESULT KitDecodeMpeg(const uint8_t* bytes, size_t size, KitDecodedAu
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
             break;
     }
-    mpg123_delete(handle);
+    mpg->destroy(handle);
     if (out.channels == 0 || out.sampleRate <= 0 || out.sampleRate > kKitMaxRate || out.frames.empty())
         return FMOD_ERR_FORMAT;
     out.frameCount = static_cast<unsigned int>(out.frames.size() / out.channels);
@@ -248,27 +253,30 @@ static FMOD_RESULT KitDecodeMpeg(const uint8_t* bytes, size_t size, KitDecodedAu
 // clip layer skips them.
 static FMOD_RESULT KitDecodeAac(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
 {
-    NeAACDecHandle decoder = NeAACDecOpen();
+    const auto* aac = KitFaad();
+    if (aac == nullptr)
+        return FMOD_ERR_UNSUPPORTED;
+    NeAACDecHandle decoder = aac->open();
     if (decoder == nullptr)
         return FMOD_ERR_MEMORY;
-    NeAACDecConfigurationPtr config = NeAACDecGetCurrentConfiguration(decoder);
+    NeAACDecConfigurationPtr config = aac->getCurrentConfiguration(decoder);
     config->outputFormat = FAAD_FMT_FLOAT;
-    NeAACDecSetConfiguration(decoder, config);
+    aac->setConfiguration(decoder, config);
     unsigned long rate = 0;
     unsigned char channels = 0;
-    const long used = NeAACDecInit(decoder, const_cast<unsigned char*>(bytes),
-                                   static_cast<unsigned long>(std::min<size_t>(size, 0xffffffffu)), &rate, &channels);
+    const long used = aac->init(decoder, const_cast<unsigned char*>(bytes),
+                                static_cast<unsigned long>(std::min<size_t>(size, 0xffffffffu)), &rate, &channels);
     if (used < 0 || rate == 0 || rate > kKitMaxRate || channels < 1 || channels > kKitMaxInputChannels)
     {
-        NeAACDecClose(decoder);
+        aac->close(decoder);
         return FMOD_ERR_FORMAT;
     }
     size_t pos = static_cast<size_t>(used);
     while (pos < size)
     {
         NeAACDecFrameInfo info{};
-        void* samples = NeAACDecDecode(decoder, &info, const_cast<unsigned char*>(bytes + pos),
-                                       static_cast<unsigned long>(std::min<size_t>(size - pos, 0xffffffffu)));
+        void* samples = aac->decode(decoder, &info, const_cast<unsigned char*>(bytes + pos),
+                                    static_cast<unsigned long>(std::min<size_t>(size - pos, 0xffffffffu)));
         if (info.error != 0 || info.bytesconsumed == 0)
             break;
         pos += info.bytesconsumed;
@@ -280,7 +288,7 @@ static FMOD_RESULT KitDecodeAac(const uint8_t* bytes, size_t size, KitDecodedAud
             out.frames.insert(out.frames.end(), f, f + info.samples);
         }
     }
-    NeAACDecClose(decoder);
+    aac->close(decoder);
     out.channels = channels;
     out.sampleRate = static_cast<int>(rate);
     out.frameCount = static_cast<unsigned int>(out.frames.size() / channels);
@@ -295,23 +303,25 @@ static FMOD_RESULT KitDecodeAac(const uint8_t* bytes, size_t size, KitDecodedAud
 static const size_t kKitMaxTrackerSamples = size_t(kKitDefaultSampleRate) * 2 * 600;
 static FMOD_RESULT KitDecodeTracker(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
 {
+    const auto* mpt = KitOpenmpt();
+    if (mpt == nullptr)
+        return FMOD_ERR_UNSUPPORTED;
     openmpt_module* module =
-        openmpt_module_create_from_memory2(bytes, size, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mpt->createFromMemory2(bytes, size, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (module == nullptr)
         return FMOD_ERR_FORMAT;
-    openmpt_module_set_repeat_count(module, 0);
+    mpt->setRepeatCount(module, 0);
     out.channels = 2;
     out.sampleRate = kKitDefaultSampleRate;
     std::vector<float> chunk(2 * 4096);
     for (;;)
     {
-        const size_t got =
-            openmpt_module_read_interleaved_float_stereo(module, kKitDefaultSampleRate, 4096, chunk.data());
+        const size_t got = mpt->readInterleavedFloatStereo(module, kKitDefaultSampleRate, 4096, chunk.data());
         if (got == 0 || out.frames.size() + got * 2 > kKitMaxTrackerSamples)
             break;
         out.frames.insert(out.frames.end(), chunk.begin(), chunk.begin() + got * 2);
     }
-    openmpt_module_destroy(module);
+    mpt->destroy(module);
     out.frameCount = static_cast<unsigned int>(out.frames.size() / 2);
     return FMOD_OK;
 }

@@ -1,6 +1,6 @@
 #include "platform/audio/AudioKit.h"
 
-#include <sndfile.h>
+#include "platform/audio/KitLibraries.h"
 
 bool KitMemorySink::Open(int sampleRate, int channels)
 {
@@ -22,7 +22,8 @@ bool KitWavFileSink::Open(int sampleRate, int channels)
     info.samplerate = sampleRate;
     info.channels = channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    m_File = sf_open(m_Path.c_str(), SFM_WRITE, &info);
+    const KitSndfileLibrary* sf = KitSndfile();
+    m_File = sf != nullptr ? sf->open(m_Path.c_str(), SFM_WRITE, &info) : nullptr;
     return m_File != nullptr;
 }
 
@@ -30,12 +31,12 @@ void KitWavFileSink::Write(const float* frames, unsigned int frameCount, int cha
 {
     (void)channels;
     if (m_File != nullptr)
-        sf_writef_float(static_cast<SNDFILE*>(m_File), frames, frameCount);
+        KitSndfile()->writefFloat(static_cast<SNDFILE*>(m_File), frames, frameCount);
 }
 
 void KitWavFileSink::Close()
 {
     if (m_File != nullptr)
-        sf_close(static_cast<SNDFILE*>(m_File));
+        KitSndfile()->close(static_cast<SNDFILE*>(m_File));
     m_File = nullptr;
 }

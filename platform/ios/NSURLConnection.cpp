@@ -1,12 +1,16 @@
 #include "platform/ios/NSURLConnection.h"
 
+#include "Runtime/core/log/LogMessage.h"
+
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 namespace NSURLConnectionFile
 {
@@ -71,10 +75,62 @@ int64_t ErrorForCurl(CURLcode code)
     }
 }
 
+// libcurl and the TLS, name and compression libraries it pulls in are
+// loaded when the first connection is made, not at program start: every
+// library linked into the player is mapped and relocated before main, and
+// most runs never load a URL. The calls are the library's own, so transfers
+// behave exactly as when linked.
+struct CurlLibrary
+{
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+    bool ready = false;
+
+    CurlLibrary()
+    {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+        {
+            const char* reason = dlerror();
+            ErrorString(
+                (std::string("NSURLConnection: libcurl could not be loaded: ") + (reason ? reason : "")).c_str());
+            return;
+        }
+        bool found = true;
+        auto resolve = [&](auto& slot, const char* name)
+        {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
+            found = found && slot != nullptr;
+        };
+        resolve(globalInit, "curl_global_init");
+        resolve(easyInit, "curl_easy_init");
+        resolve(easySetopt, "curl_easy_setopt");
+        resolve(easyPerform, "curl_easy_perform");
+        resolve(easyGetinfo, "curl_easy_getinfo");
+        resolve(easyCleanup, "curl_easy_cleanup");
+        resolve(slistAppend, "curl_slist_append");
+        resolve(slistFreeAll, "curl_slist_free_all");
+        ready = found && globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }
+};
+
+// The loaded library, or null when it is missing (every transfer then fails
+// the way a failed curl_easy_init does).
+const CurlLibrary* Curl()
+{
+    static const CurlLibrary library;
+    return library.ready ? &library : nullptr;
+}
+
 void InitialiseCurlOnce()
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
+    (void)Curl();
 }
 } // namespace NSURLConnectionFile
 
@@ -491,7 +547,8 @@ bool NSURLConnection::RunHTTP(NSURLRequest& request, int redirects)
     bool acceptChallengeResponse = false;
     for (;;)
     {
-        CURL* curl = curl_easy_init();
+        const NSURLConnectionFile::CurlLibrary* api = NSURLConnectionFile::Curl();
+        CURL* curl = api != nullptr ? api->easyInit() : nullptr;
         if (curl == nullptr)
             return fail(NSURLErrorUnknown);
         NSURLConnectionTransfer transfer;
@@ -501,54 +558,54 @@ bool NSURLConnection::RunHTTP(NSURLRequest& request, int redirects)
 
         curl_slist* headers = nullptr;
         for (const auto& field : request.headerFields)
-            headers = curl_slist_append(headers, (field.first + ": " + field.second).c_str());
-        headers = curl_slist_append(headers, "Expect:"); // no 100-continue round trip
-        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+            headers = api->slistAppend(headers, (field.first + ": " + field.second).c_str());
+        headers = api->slistAppend(headers, "Expect:"); // no 100-continue round trip
+        api->easySetopt(curl, CURLOPT_URL, request.url.c_str());
+        api->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+        api->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        api->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+        api->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        api->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        api->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         if (request.httpMethod == "HEAD")
-            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+            api->easySetopt(curl, CURLOPT_NOBODY, 1L);
         else if (!request.httpBody.empty() || request.httpMethod == "POST")
         {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.httpBody.size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS,
-                             request.httpBody.empty() ? "" : reinterpret_cast<const char*>(request.httpBody.data()));
+            api->easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.httpBody.size()));
+            api->easySetopt(curl, CURLOPT_POSTFIELDS,
+                            request.httpBody.empty() ? "" : reinterpret_cast<const char*>(request.httpBody.data()));
         }
         if (request.httpMethod != "GET" && request.httpMethod != "HEAD")
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.httpMethod.c_str());
+            api->easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.httpMethod.c_str());
         if (!m_User.empty())
         {
-            curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-            curl_easy_setopt(curl, CURLOPT_USERNAME, m_User.c_str());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, m_Password.c_str());
+            api->easySetopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+            api->easySetopt(curl, CURLOPT_USERNAME, m_User.c_str());
+            api->easySetopt(curl, CURLOPT_PASSWORD, m_Password.c_str());
         }
         const double interval = request.timeoutInterval;
         if (interval > 0 && interval < 86400.0 * 1e6)
         {
             // An idle limit: the request fails when nothing moves for that long.
             const long seconds = std::max(1L, static_cast<long>(std::ceil(interval)));
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(interval * 1000.0));
+            api->easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            api->easySetopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
+            api->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(interval * 1000.0));
         }
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &NSURLConnectionTransfer::OnHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &NSURLConnectionTransfer::OnBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &NSURLConnectionTransfer::OnProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        api->easySetopt(curl, CURLOPT_HEADERFUNCTION, &NSURLConnectionTransfer::OnHeader);
+        api->easySetopt(curl, CURLOPT_HEADERDATA, &transfer);
+        api->easySetopt(curl, CURLOPT_WRITEFUNCTION, &NSURLConnectionTransfer::OnBody);
+        api->easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+        api->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+        api->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &NSURLConnectionTransfer::OnProgress);
+        api->easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
-        const CURLcode result = curl_easy_perform(curl);
+        const CURLcode result = api->easyPerform(curl);
         char* redirectUrl = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &redirectUrl);
+        api->easyGetinfo(curl, CURLINFO_REDIRECT_URL, &redirectUrl);
         const std::string target = redirectUrl ? redirectUrl : "";
-        curl_easy_cleanup(curl);
-        curl_slist_free_all(headers);
+        api->easyCleanup(curl);
+        api->slistFreeAll(headers);
 
         if (m_Cancelled)
             return false;
