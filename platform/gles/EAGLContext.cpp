@@ -275,6 +275,9 @@ bool Context::PresentRenderbuffer()
         return false;
     if (m_FrameSink && m_FrameFilter && !m_FrameFilter(m_FrameSinkData))
     {
+        // A frame that is not read back gives the read-back buffer (a screen of
+        // pixels) back: between frames written every so often it is not used.
+        std::vector<std::uint8_t>().swap(m_FramePixels);
         m_FrameSink(nullptr, m_Width, m_Height, m_FrameSinkData);
     }
     else if (m_FrameSink)
