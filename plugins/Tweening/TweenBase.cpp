@@ -4,6 +4,7 @@
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/Tweening/NumericPlugins.h"
 #include "plugins/Tweening/TweenScheduler.h"
 
 namespace Tweening
@@ -47,6 +48,36 @@ void TweenBase::ResetStateImpl()
     delayDone = true;
     waypointIndex = -1;
 }
+
+namespace
+{
+typedef TypedTween<float, float, FloatOptions> FloatTween;
+
+// Most tweens animate a float with the default plug-in. For exactly those
+// classes both dispatches resolve to known members, so they are called
+// directly (same steps, same safe-mode handling); anything else, a subclass
+// or a custom plug-in included, goes through its slots.
+inline bool ApplyPositionOf(TweenBase* t, float previousPosition, int32_t previousLoops, int32_t completedSteps,
+                            bool inverse, GotoMode mode, StepNotice notice)
+{
+    if (ro2ded::GetObjectClass(t) == ro2ded::ClassOf<FloatTween>())
+    {
+        auto* tween = static_cast<FloatTween*>(t);
+        if (tween->plugin != nullptr && ro2ded::GetObjectClass(tween->plugin) == ro2ded::ClassOf<FloatTweenPlugin>())
+        {
+            auto* plugin = static_cast<FloatTweenPlugin*>(tween->plugin);
+            return tween->ApplyPositionWith(
+                inverse, notice,
+                [tween, plugin](float time, bool inv, StepNotice n)
+                {
+                    plugin->ApplyImpl(tween->options, tween, tween->relative, tween->readValue, tween->writeValue, time,
+                                      tween->beginValue, tween->deltaValue, tween->loopDuration, inv, n);
+                });
+        }
+    }
+    return t->ApplyPosition(previousPosition, previousLoops, completedSteps, inverse, mode, notice);
+}
+} // namespace
 
 bool TweenBase::MoveTo(TweenBase* t, float position, int32_t loops, GotoMode mode)
 {
@@ -122,7 +153,7 @@ bool TweenBase::MoveTo(TweenBase* t, float position, int32_t loops, GotoMode mod
                         (t->loopPosition <= 0.0f && t->loopsDone <= 0)))
         notice = StepNotice::LoopRestart;
 
-    if (t->ApplyPosition(previousPosition, previousLoops, completedSteps, inverse, mode, notice))
+    if (ApplyPositionOf(t, previousPosition, previousLoops, completedSteps, inverse, mode, notice))
         return true;
 
     if (mode != GotoMode::Silent && t->updateHandler != nullptr)

@@ -17,12 +17,8 @@ namespace tween_scheduler_tick
 // finite loop count, or at the largest count an infinite tween can hold.
 constexpr double kLoopsCountedOneByOne = 1024.0;
 
-bool CrossManyLoopsForward(int32_t loopCount, float duration, float& position, int32_t& loops)
+[[gnu::noinline]] bool CrossManyLoopsForwardSlow(int32_t loopCount, float duration, float& position, int32_t& loops)
 {
-    // Every tween of a tick passes here: a multiplication by a power of two
-    // (exact) rules out the usual few loops before the division.
-    if (!(position > duration * static_cast<float>(kLoopsCountedOneByOne)))
-        return false;
     const double whole = std::floor(static_cast<double>(position) / static_cast<double>(duration));
     if (!(whole > kLoopsCountedOneByOne))
         return false;
@@ -35,6 +31,15 @@ bool CrossManyLoopsForward(int32_t loopCount, float duration, float& position, i
                    ? static_cast<float>(std::fmod(static_cast<double>(position), static_cast<double>(duration)))
                    : 0.0f;
     return true;
+}
+
+inline bool CrossManyLoopsForward(int32_t loopCount, float duration, float& position, int32_t& loops)
+{
+    // Every tween of a tick passes here: a multiplication by a power of two
+    // (exact) rules out the usual few loops before the division.
+    if (!(position > duration * static_cast<float>(kLoopsCountedOneByOne)))
+        return false;
+    return CrossManyLoopsForwardSlow(loopCount, duration, position, loops);
 }
 
 bool CrossManyLoopsBackward(float duration, float& position, int32_t& loops)

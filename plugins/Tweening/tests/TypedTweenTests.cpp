@@ -185,6 +185,54 @@ TEST_F(TypedTweenTest, SafeModeTurnsAThrowingWriterIntoAKill)
     EXPECT_TRUE(unsafe->alive);
 }
 
+// A plug-in derived from the default float plug-in that writes the negated
+// value: its own apply must run, not the default's.
+struct NegatingFloatPlugin : FloatTweenPlugin
+{
+    void NegatedApply(FloatOptions options, Tween* t, bool relative, ValueReader<float>* reader,
+                      ValueWriter<float>* writer, float elapsed, float begin, float delta, float duration, bool inverse,
+                      StepNotice notice)
+    {
+        FloatTweenPlugin::ApplyImpl(options, t, relative, reader,
+                                    ValueWriter<float>::FromLambda([writer](float v) { writer->Invoke(-v); }), elapsed,
+                                    begin, delta, duration, inverse, notice);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<NegatingFloatPlugin>& c)
+    {
+        c.Name("tweening_tests.dll", "TweeningTests", "NegatingFloatPlugin")
+            .Parent<FloatTweenPlugin>()
+            .Override(Base::ApplySlot, &NegatingFloatPlugin::NegatedApply);
+    }
+};
+
+// Ticked float tweens write through the plug-in they were given: the
+// default one or one derived from it.
+TEST_F(TypedTweenTest, TickedFloatTweensApplyThroughTheirOwnPlugin)
+{
+    struct Case
+    {
+        const char* name;
+        TweenPlugin<float, float, FloatOptions>* plugin;
+        float wantAtQuarter;
+    };
+    const Case cases[] = {
+        {"default", nullptr, 1.5f},
+        {"derived from the default", ro2ded::New<NegatingFloatPlugin>(), -1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        FakeTarget<float> target;
+        target.value = 1.0f;
+        auto* t = TweenFactory::CreateTyped<float, float, FloatOptions>(target.Reader(), target.Writer(), 3.0f, 1.0f,
+                                                                        c.plugin);
+        ASSERT_NE(t, nullptr) << c.name;
+        t->ease = EaseKind::Linear;
+        Tick(0.25f);
+        EXPECT_FLOAT_EQ(target.value, c.wantAtQuarter) << c.name;
+        TweenFactory::KillAll(false);
+    }
+}
+
 TEST_F(TypedTweenTest, RegistryRefusesWhatNoPluginAnimates)
 {
     FakeTarget<Quaternion> target;
