@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/ro2ded/ClassBuilder.h"
+#include "plugins/Tweening/TweenMove.h"
 #include "plugins/Tweening/TweenScheduler.h"
 
 // The per-frame advance and the control steps of the scheduler.
@@ -164,7 +165,10 @@ void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelt
             if (t->loopCount != -1 && loops >= t->loopCount)
                 position = duration;
         }
-        if (TweenBase::MoveTo(t, position, loops, GotoMode::Tick))
+        int32_t kill = tween_move::TickFloatMove(t, position, loops);
+        if (kill < 0)
+            kill = TweenBase::MoveTo(t, position, loops, GotoMode::Tick) ? 1 : 0;
+        if (kill != 0)
             QueueKill(t);
     }
     guard.armed = false;
