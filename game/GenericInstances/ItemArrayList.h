@@ -76,11 +76,18 @@ template <typename T> struct ItemArrayList : System::Object
 
     void Add(T item)
     {
-        int32_t n = CheckedCount();
-        if (n == get_Capacity())
-            GrowIfNeeded(1);
-        Items->Data()[Count++] = item;
-        ++version;
+        // One unsigned comparison rules out a negative count, a count past
+        // the array and a full array together; those take the checked path.
+        Array* items = Items;
+        const int32_t n = Count;
+        if (items != nullptr && static_cast<uint32_t>(n) < static_cast<uint32_t>(items->get_Length())) [[likely]]
+        {
+            items->Data()[n] = item;
+            Count = n + 1;
+            ++version;
+            return;
+        }
+        AddAfterGrowth(item);
     }
     void GrowIfNeeded(int32_t newCount)
     {
@@ -524,6 +531,14 @@ template <typename T> struct ItemArrayList : System::Object
     }
 
 private:
+    [[gnu::noinline]] void AddAfterGrowth(T item)
+    {
+        int32_t n = CheckedCount();
+        if (n == get_Capacity())
+            GrowIfNeeded(1);
+        Items->Data()[Count++] = item;
+        ++version;
+    }
     static Array* Empty()
     {
         if (EmptyArray == nullptr)

@@ -45,14 +45,6 @@ float FloatTweenPlugin::SpeedToDurationImpl(FloatOptions, float unitsPerSecond, 
     return std::fabs(delta / unitsPerSecond);
 }
 
-void FloatTweenPlugin::ApplyImpl(FloatOptions options, Tween* t, bool, ValueReader<float>*, ValueWriter<float>* writer,
-                                 float elapsed, float begin, float delta, float duration, bool, StepNotice)
-{
-    begin = AdvanceForLoops(begin, delta, CumulativeLoopMoves(t));
-    const float value = begin + delta * EasedFraction(t, elapsed, duration);
-    ro2ded::NullCheck(writer)->Invoke(options.snap ? SnapFloat(value) : value);
-}
-
 void FloatTweenPlugin::DefineClass(ro2ded::ClassBuilder<FloatTweenPlugin>& c)
 {
     DefinePluginClass(c, "FloatTweenPlugin");

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "plugins/Tweening/PluginOptions.h"
+#include "plugins/Tweening/PluginSupport.h"
 #include "plugins/Tweening/TypedTween.h"
 
 // Plug-ins of the four signed numeric types.
@@ -19,8 +20,15 @@ struct FloatTweenPlugin : TweenPlugin<float, float, FloatOptions>
     void MakeEndRelativeImpl(Tween* t) { t->finalValue = t->beginValue + t->finalValue; }
     void ComputeDeltaImpl(Tween* t) { t->deltaValue = t->finalValue - t->beginValue; }
     float SpeedToDurationImpl(FloatOptions, float unitsPerSecond, float delta);
+    // Inline: the scheduler calls it directly for tweens of this exact
+    // plug-in class.
     void ApplyImpl(FloatOptions options, Tween* t, bool, ValueReader<float>*, ValueWriter<float>* writer, float elapsed,
-                   float begin, float delta, float duration, bool, StepNotice);
+                   float begin, float delta, float duration, bool, StepNotice)
+    {
+        begin = AdvanceForLoops(begin, delta, CumulativeLoopMoves(t));
+        const float value = begin + delta * EasedFraction(t, elapsed, duration);
+        ro2ded::NullCheck(writer)->Invoke(options.snap ? SnapFloat(value) : value);
+    }
     static void DefineClass(ro2ded::ClassBuilder<FloatTweenPlugin>& c);
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/Tweening/TweenMove.h"
 #include "plugins/Tweening/TweenScheduler.h"
 
 namespace Tweening
@@ -69,76 +70,34 @@ bool TweenBase::MoveTo(TweenBase* t, float position, int32_t loops, GotoMode mod
         }
     }
 
-    const float previousPosition = t->loopPosition;
-    const int32_t previousLoops = t->loopsDone;
-    const bool wasCompleted = t->completed;
-    const bool wasRewound = previousPosition <= 0.0f && previousLoops <= 0;
-    t->loopsDone = loops;
-    if (t->loopCount != -1)
-        t->completed = loops == t->loopCount;
-
-    int32_t completedSteps = 0;
-    if (mode == GotoMode::Tick)
-    {
-        if (!t->playsBackward)
-            completedSteps = loops > previousLoops ? loops - previousLoops : 0;
-        else
-        {
-            if (previousLoops > loops)
-                completedSteps = previousLoops - loops;
-            else
-                completedSteps = (position <= 0.0f && !wasRewound) ? 1 : 0;
-            if (wasCompleted)
-                completedSteps -= 1;
-        }
-    }
-    else if (t->kind == TweenKind::Sequence)
-        completedSteps = previousLoops > loops ? previousLoops - loops : loops - previousLoops;
-
-    if (position > t->loopDuration)
-        position = t->loopDuration;
-    else if (position <= 0.0f)
-        position = (t->loopsDone > 0 || t->completed) ? t->loopDuration : 0.0f;
-    t->loopPosition = position;
-
-    const bool wasPlaying = t->playing;
-    if (wasPlaying)
-    {
-        if (!t->playsBackward)
-            t->playing = !t->completed;
-        else
-            t->playing = !(t->loopsDone == 0 && t->loopPosition <= 0.0f);
-    }
-
-    bool inverse = false;
-    if (t->loopMode == LoopMode::PingPong)
-    {
-        const bool odd = t->loopsDone % 2 != 0;
-        inverse = t->loopPosition < t->loopDuration ? odd : !odd;
-    }
-
-    StepNotice notice = StepNotice::None;
-    if (!wasRewound && ((t->loopMode == LoopMode::FromStart && t->loopsDone != previousLoops) ||
-                        (t->loopPosition <= 0.0f && t->loopsDone <= 0)))
-        notice = StepNotice::LoopRestart;
-
-    if (t->ApplyPosition(previousPosition, previousLoops, completedSteps, inverse, mode, notice))
+    const tween_move::MoveState s = tween_move::BeginMove(t, position, loops, mode);
+    const StepNotice notice = tween_move::NoticeOf(t, s);
+    FloatTweenPlugin* floatPlugin = tween_move::DefaultFloatPluginOf(t);
+    const bool failed =
+        floatPlugin != nullptr
+            ? tween_move::ApplyFloatDirect(static_cast<tween_move::FloatTween*>(t), floatPlugin, s.inverse, notice)
+            : t->ApplyPosition(s.previousPosition, s.previousLoops, s.completedSteps, s.inverse, mode, notice);
+    if (failed)
         return true;
+    return tween_move::FinishMove(t, mode, s);
+}
 
+bool tween_move::FinishMove(TweenBase* t, GotoMode mode, const MoveState& s)
+{
     if (mode != GotoMode::Silent && t->updateHandler != nullptr)
-        InvokeHandler(t->updateHandler);
-    if (t->loopPosition <= 0.0f && t->loopsDone <= 0 && !wasRewound && t->rewindHandler != nullptr)
-        InvokeHandler(t->rewindHandler);
+        TweenBase::InvokeHandler(t->updateHandler);
+    if (t->loopPosition <= 0.0f && t->loopsDone <= 0 && !s.wasRewound && t->rewindHandler != nullptr)
+        TweenBase::InvokeHandler(t->rewindHandler);
     if (mode == GotoMode::Tick)
     {
         // Read again before each call: a handler may clear it.
-        for (int32_t i = 0; i < completedSteps && t->loopCompleteHandler != nullptr; ++i)
-            InvokeHandler(t->loopCompleteHandler);
+        for (int32_t i = 0; i < s.completedSteps && t->loopCompleteHandler != nullptr; ++i)
+            TweenBase::InvokeHandler(t->loopCompleteHandler);
     }
-    if (t->completed && !wasCompleted && t->completeHandler != nullptr)
-        InvokeHandler(t->completeHandler);
-    if (wasPlaying && !t->playing && (!t->completed || !t->killOnComplete) && t->pauseHandler != nullptr)
-        InvokeHandler(t->pauseHandler);
+    if (t->completed && !s.wasCompleted && t->completeHandler != nullptr)
+        TweenBase::InvokeHandler(t->completeHandler);
+    if (s.wasPlaying && !t->playing && (!t->completed || !t->killOnComplete) && t->pauseHandler != nullptr)
+        TweenBase::InvokeHandler(t->pauseHandler);
     return t->killOnComplete && t->completed;
 }
 

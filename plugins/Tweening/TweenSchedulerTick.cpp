@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/ro2ded/ClassBuilder.h"
+#include "plugins/Tweening/TweenMove.h"
 #include "plugins/Tweening/TweenScheduler.h"
 
 // The per-frame advance and the control steps of the scheduler.
@@ -17,12 +18,8 @@ namespace tween_scheduler_tick
 // finite loop count, or at the largest count an infinite tween can hold.
 constexpr double kLoopsCountedOneByOne = 1024.0;
 
-bool CrossManyLoopsForward(int32_t loopCount, float duration, float& position, int32_t& loops)
+[[gnu::noinline]] bool CrossManyLoopsForwardSlow(int32_t loopCount, float duration, float& position, int32_t& loops)
 {
-    // Every tween of a tick passes here: a multiplication by a power of two
-    // (exact) rules out the usual few loops before the division.
-    if (!(position > duration * static_cast<float>(kLoopsCountedOneByOne)))
-        return false;
     const double whole = std::floor(static_cast<double>(position) / static_cast<double>(duration));
     if (!(whole > kLoopsCountedOneByOne))
         return false;
@@ -35,6 +32,15 @@ bool CrossManyLoopsForward(int32_t loopCount, float duration, float& position, i
                    ? static_cast<float>(std::fmod(static_cast<double>(position), static_cast<double>(duration)))
                    : 0.0f;
     return true;
+}
+
+inline bool CrossManyLoopsForward(int32_t loopCount, float duration, float& position, int32_t& loops)
+{
+    // Every tween of a tick passes here: a multiplication by a power of two
+    // (exact) rules out the usual few loops before the division.
+    if (!(position > duration * static_cast<float>(kLoopsCountedOneByOne)))
+        return false;
+    return CrossManyLoopsForwardSlow(loopCount, duration, position, loops);
 }
 
 bool CrossManyLoopsBackward(float duration, float& position, int32_t& loops)
@@ -159,7 +165,10 @@ void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelt
             if (t->loopCount != -1 && loops >= t->loopCount)
                 position = duration;
         }
-        if (TweenBase::MoveTo(t, position, loops, GotoMode::Tick))
+        int32_t kill = tween_move::TickFloatMove(t, position, loops);
+        if (kill < 0)
+            kill = TweenBase::MoveTo(t, position, loops, GotoMode::Tick) ? 1 : 0;
+        if (kill != 0)
             QueueKill(t);
     }
     guard.armed = false;

@@ -174,15 +174,23 @@ template <typename TValue, typename TStore, typename TOptions> struct TypedTween
 
     bool TypedApplyPosition(float, int32_t, int32_t, bool inverse, GotoMode, StepNotice notice)
     {
+        return ApplyPositionWith(inverse, notice,
+                                 [this](float time, bool inv, StepNotice n) { ApplyThroughPlugin(time, inv, n); });
+    }
+    // The position step with the plug-in's apply given as apply(time,
+    // inverse, notice): the virtual one, or a direct call where the
+    // plug-in's class is known. True when safe mode caught a failure.
+    template <typename Apply> bool ApplyPositionWith(bool inverse, StepNotice notice, Apply&& apply)
+    {
         const float time = inverse ? loopDuration - loopPosition : loopPosition;
         if (!TweenFactory::safeMode)
         {
-            ApplyThroughPlugin(time, inverse, notice);
+            apply(time, inverse, notice);
             return false;
         }
         try
         {
-            ApplyThroughPlugin(time, inverse, notice);
+            apply(time, inverse, notice);
         }
         catch (const ro2ded::ManagedException&)
         {

@@ -81,6 +81,21 @@ TEST_F(UITweenRunnerTest, TheTweenRunsAsACoroutineOfItsHostUntilItsEnd)
     EXPECT_EQ(steps, Applied().size());
 }
 
+// A tween of duration 0 on an active host reaches its end inside StartTween
+// (the coroutine's first step) and applies nothing afterwards.
+TEST_F(UITweenRunnerTest, ADurationOfZeroEndsInsideStartTween)
+{
+    TweenRunner<ColorTween>* runner = RunnerOn(MakeObject("Host"));
+    Applied().clear();
+    runner->StartTween(RedToBlue(0.0f));
+    ASSERT_EQ(1u, Applied().size());
+    EXPECT_FLOAT_EQ(0.0f, Applied()[0].a);
+    EXPECT_FLOAT_EQ(1.0f, Applied()[0].b);
+    Frame();
+    Frame();
+    EXPECT_EQ(1u, Applied().size());
+}
+
 TEST_F(UITweenRunnerTest, ANewTweenStopsTheRunningOneAndStopTweenEndsIt)
 {
     TweenRunner<ColorTween>* runner = RunnerOn(MakeObject("Host"));

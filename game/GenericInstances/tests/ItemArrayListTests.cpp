@@ -291,6 +291,7 @@ TEST(ItemArrayList, KeepsBoundsWhateverCallersWrite)
     EXPECT_EQ(kOutside, ManagedRaiseOf([&] { list->Reverse(); }).className);
     EXPECT_EQ(kOutside, ManagedRaiseOf([&] { list->InsertRange(0, list); }).className);
     list->Count = -2;
+    EXPECT_EQ(kOutside, ManagedRaiseOf([&] { list->Add(1); }).className);
     EXPECT_EQ(kOutside, ManagedRaiseOf([&] { list->RemoveAt(0); }).className);
     EXPECT_EQ(kOutside, ManagedRaiseOf([&] { list->Sort(); }).className);
     EXPECT_EQ(4, list->get_Capacity());

@@ -4,7 +4,10 @@
 // has no plug-in for, and the delay ends only past its length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/ro2ded/ManagedException.h"
 #include "plugins/Tweening/ColorPlugins.h"
@@ -183,6 +186,120 @@ TEST_F(TypedTweenTest, SafeModeTurnsAThrowingWriterIntoAKill)
     EXPECT_THROW(Tick(0.1f), ro2ded::ManagedException);
     EXPECT_FALSE(TweenScheduler::inTick);
     EXPECT_TRUE(unsafe->alive);
+}
+
+// A plug-in derived from the default float plug-in that writes the negated
+// value: its own apply must run, not the default's.
+struct NegatingFloatPlugin : FloatTweenPlugin
+{
+    void NegatedApply(FloatOptions options, Tween* t, bool relative, ValueReader<float>* reader,
+                      ValueWriter<float>* writer, float elapsed, float begin, float delta, float duration, bool inverse,
+                      StepNotice notice)
+    {
+        FloatTweenPlugin::ApplyImpl(options, t, relative, reader,
+                                    ValueWriter<float>::FromLambda([writer](float v) { writer->Invoke(-v); }), elapsed,
+                                    begin, delta, duration, inverse, notice);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<NegatingFloatPlugin>& c)
+    {
+        c.Name("tweening_tests.dll", "TweeningTests", "NegatingFloatPlugin")
+            .Parent<FloatTweenPlugin>()
+            .Override(Base::ApplySlot, &NegatingFloatPlugin::NegatedApply);
+    }
+};
+
+// Ticked float tweens write through the plug-in they were given: the
+// default one or one derived from it.
+TEST_F(TypedTweenTest, TickedFloatTweensApplyThroughTheirOwnPlugin)
+{
+    struct Case
+    {
+        const char* name;
+        TweenPlugin<float, float, FloatOptions>* plugin;
+        float wantAtQuarter;
+    };
+    const Case cases[] = {
+        {"default", nullptr, 1.5f},
+        {"derived from the default", ro2ded::New<NegatingFloatPlugin>(), -1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        FakeTarget<float> target;
+        target.value = 1.0f;
+        auto* t = TweenFactory::CreateTyped<float, float, FloatOptions>(target.Reader(), target.Writer(), 3.0f, 1.0f,
+                                                                        c.plugin);
+        ASSERT_NE(t, nullptr) << c.name;
+        t->ease = EaseKind::Linear;
+        Tick(0.25f);
+        EXPECT_FLOAT_EQ(target.value, c.wantAtQuarter) << c.name;
+        TweenFactory::KillAll(false);
+    }
+}
+
+// The default float plug-in under another class name: tweens with it take
+// the slots, so they show what the direct path must match.
+struct RenamedFloatPlugin : FloatTweenPlugin
+{
+    static void DefineClass(ro2ded::ClassBuilder<RenamedFloatPlugin>& c)
+    {
+        c.Name("tweening_tests.dll", "TweeningTests", "RenamedFloatPlugin").Parent<FloatTweenPlugin>();
+    }
+};
+
+// Ticks a looping float tween forward, back and forward again; the writer
+// attaches every move handler at its third write (so the handlers start in
+// the middle of a tick). The log holds the written values and the handlers.
+std::vector<std::string> TickLoopingFloat(TweenPlugin<float, float, FloatOptions>* plugin, LoopMode mode)
+{
+    std::vector<std::string> log;
+    TypedTween<float, float, FloatOptions>* t = nullptr;
+    auto handler = [&log](const char* name)
+    { return TweenHandler::FromLambda([&log, name]() { log.emplace_back(name); }); };
+    int32_t writes = 0;
+    auto* writer = ValueWriter<float>::FromLambda(
+        [&](float v)
+        {
+            log.push_back(std::to_string(v));
+            if (++writes != 3)
+                return;
+            t->updateHandler = handler("update");
+            t->rewindHandler = handler("rewind");
+            t->loopCompleteHandler = handler("loop");
+            t->completeHandler = handler("complete");
+            t->pauseHandler = handler("pause");
+        });
+    FakeTarget<float> target;
+    t = TweenFactory::CreateTyped<float, float, FloatOptions>(target.Reader(), writer, 10.0f, 1.0f, plugin);
+    t->ease = EaseKind::OutQuad;
+    TweenSetup::SetLoops(t, 3, mode);
+    for (int i = 0; i < 30; ++i)
+    {
+        if (i == 7)
+            t->playsBackward = true;
+        if (i == 16)
+        {
+            // Forward again after the rewind paused it.
+            t->playsBackward = false;
+            t->playing = true;
+        }
+        TweenScheduler::Tick(UpdateChannel::Frame, 0.25f, 0.25f);
+        log.emplace_back("|");
+    }
+    TweenFactory::KillAll(false);
+    return log;
+}
+
+TEST_F(TypedTweenTest, DefaultFloatTweensTickLikeTweensOfAnyPlugin)
+{
+    for (LoopMode mode : {LoopMode::FromStart, LoopMode::PingPong, LoopMode::Cumulative})
+    {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const std::vector<std::string> direct = TickLoopingFloat(nullptr, mode);
+        const std::vector<std::string> slotted = TickLoopingFloat(ro2ded::New<RenamedFloatPlugin>(), mode);
+        EXPECT_EQ(direct, slotted);
+        for (const char* event : {"update", "rewind", "loop", "complete", "pause"})
+            EXPECT_NE(std::find(direct.begin(), direct.end(), event), direct.end()) << event;
+    }
 }
 
 TEST_F(TypedTweenTest, RegistryRefusesWhatNoPluginAnimates)
