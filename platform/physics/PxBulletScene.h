@@ -207,6 +207,8 @@ struct PxTriangleMeshImpl
     std::vector<PxVec3> vertices;
     std::vector<PxU32> indices;
     std::vector<PxU32> remap;
+    // The cook swapped the second and third corners of every triangle.
+    bool flipped = false;
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
     PxVec3 boundsMin, boundsMax;

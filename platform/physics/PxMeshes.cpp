@@ -18,8 +18,9 @@
 // Stored form (host byte order): a four-byte tag and a version, then
 //   convex:   vertex count, plane count, inflation, vertices (3 floats),
 //             planes (4 floats: normal, offset);
-//   triangle: vertex count, triangle count, vertices (3 floats), indices
-//             (3 uint32 per triangle), remap (one uint32 per triangle).
+//   triangle: vertex count, triangle count, flags (1: winding flipped),
+//             vertices (3 floats), indices (3 uint32 per triangle), remap
+//             (one uint32 per triangle).
 namespace physx
 {
 namespace
@@ -440,6 +441,7 @@ bool PxCooking::cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream&
     Put(stream, kFormatVersion);
     Put(stream, static_cast<PxU32>(points.size()));
     Put(stream, static_cast<PxU32>(remap.size()));
+    Put(stream, static_cast<PxU32>((desc.flags & PxMeshFlag::eFLIPNORMALS) ? 1 : 0));
     PutArray(stream, points);
     PutArray(stream, indices);
     PutArray(stream, remap);
@@ -472,12 +474,12 @@ PxConvexMesh* PxPhysics::createConvexMesh(PxInputStream& input)
 PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& input)
 {
     StreamReader reader{input};
-    PxU32 vertexCount = 0, triangleCount = 0;
+    PxU32 vertexCount = 0, triangleCount = 0, flags = 0;
     auto impl = std::make_unique<PxTriangleMeshImpl>();
-    bool ok = reader.Tag(kTriangleTag) && reader.Get(vertexCount) && reader.Get(triangleCount) && vertexCount >= 3 &&
-              vertexCount <= kMaxTriangleVertices && triangleCount >= 1 && triangleCount <= kMaxTriangles &&
-              reader.GetArray(impl->vertices, vertexCount) && reader.GetArray(impl->indices, triangleCount * 3) &&
-              reader.GetArray(impl->remap, triangleCount);
+    bool ok = reader.Tag(kTriangleTag) && reader.Get(vertexCount) && reader.Get(triangleCount) && reader.Get(flags) &&
+              flags <= 1 && vertexCount >= 3 && vertexCount <= kMaxTriangleVertices && triangleCount >= 1 &&
+              triangleCount <= kMaxTriangles && reader.GetArray(impl->vertices, vertexCount) &&
+              reader.GetArray(impl->indices, triangleCount * 3) && reader.GetArray(impl->remap, triangleCount);
     ok = ok && std::all_of(impl->vertices.begin(), impl->vertices.end(), Finite) &&
          std::all_of(impl->indices.begin(), impl->indices.end(), [&](PxU32 i) { return i < vertexCount; });
     if (!ok)
@@ -486,6 +488,7 @@ PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& input)
                     "PxPhysics::createTriangleMesh: the data is not a cooked triangle mesh.");
         return nullptr;
     }
+    impl->flipped = flags == 1;
     impl->boundsMin = impl->boundsMax = impl->vertices[0];
     for (const PxVec3& v : impl->vertices)
     {
@@ -651,6 +654,9 @@ bool RaycastTriangleMesh(const PxVec3& origin, const PxVec3& unitDir, const PxTr
     {
         hit.u = (d11 * d20 - d01 * d21) / denominator;
         hit.v = (d00 * d21 - d01 * d20) / denominator;
+        // The coordinates name the corners of the triangle as described.
+        if (mesh.flipped)
+            std::swap(hit.u, hit.v);
     }
     hit.flags = static_cast<PxHitFlags>(
         hitFlags & (PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE | PxHitFlag::eUV));

@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -370,6 +371,61 @@ TEST_F(MeshColliderTest, SweepsOverlapsAndBodiesMeetTheCookedShapes)
     EXPECT_NEAR(1.0f, body->GetPosition().y, 0.05f);
 }
 
+TEST_F(MeshColliderTest, RayHitsOnTheMeshGiveItsTextureCoordinates)
+{
+    // Texture coordinates that name each corner's place on the top face.
+    Mesh* mesh = Cube();
+    std::vector<float> uv;
+    for (const Vector3f& c : kCubeCorners)
+        uv.insert(uv.end(), {c.x + 0.5f, c.z + 0.5f});
+    mesh->SetUv(0, uv.data(), 2, 8);
+    struct Case
+    {
+        Vector3f scale;
+        float x, z;
+        Vector2f expected;
+    } cases[] = {
+        {Vector3f(1, 1, 1), -0.3f, 0.2f, Vector2f(0.2f, 0.7f)},
+        {Vector3f(1, 1, 1), 0.3f, -0.1f, Vector2f(0.8f, 0.4f)},
+        // Mirrored in X, the cook flipped the winding; the corners keep
+        // their coordinates.
+        {Vector3f(-1, 2, 1), 0.3f, 0.3f, Vector2f(0.2f, 0.8f)},
+    };
+    for (const Case& c : cases)
+    {
+        MeshCollider* collider = AddMeshCollider("textured", mesh, c.scale);
+        PxRaycastHit hit;
+        ASSERT_TRUE(RayDown(c.x, c.z, hit)) << c.x;
+        const Vector2f coordinate = GetPhysicsQuery().CalculateRaycastTexCoord(
+            collider, Vector2f(hit.u, hit.v), Vector3f(hit.position.x, hit.position.y, hit.position.z),
+            static_cast<int>(hit.faceIndex), 0);
+        EXPECT_NEAR(c.expected.x, coordinate.x, 1e-4f) << c.x;
+        EXPECT_NEAR(c.expected.y, coordinate.y, 1e-4f) << c.x;
+        // A triangle the mesh does not have, and no collider, answer zero.
+        EXPECT_EQ(Vector2f(0, 0),
+                  GetPhysicsQuery().CalculateRaycastTexCoord(collider, Vector2f(0.5f, 0.5f), Vector3f::zero, 99, 0));
+        EXPECT_EQ(Vector2f(0, 0),
+                  GetPhysicsQuery().CalculateRaycastTexCoord(nullptr, Vector2f(0.5f, 0.5f), Vector3f::zero, 3, 0));
+        objects.DeleteAll();
+    }
+}
+
+TEST_F(MeshColliderTest, ClosestPointNeedsAConvexMesh)
+{
+    LogCapture log;
+    MeshCollider* hull = AddMeshCollider("hull", Cube(), Vector3f(2, 2, 2), true);
+    const Vector3f closest =
+        GetPhysicsQuery().ClosestPoint(*hull, Vector3f(0, 0, 0), Quaternionf::identity, Vector3f(3, 0.5f, 0));
+    EXPECT_NEAR(1.0f, closest.x, 2e-3f);
+    EXPECT_NEAR(0.5f, closest.y, 2e-3f);
+    EXPECT_EQ(Vector3f(0.2f, 0.1f, 0),
+              GetPhysicsQuery().ClosestPoint(*hull, Vector3f::zero, Quaternionf::identity, Vector3f(0.2f, 0.1f, 0)));
+    MeshCollider* concave = AddMeshCollider("concave", Cube());
+    EXPECT_EQ(Vector3f(3, 0, 0),
+              GetPhysicsQuery().ClosestPoint(*concave, Vector3f::zero, Quaternionf::identity, Vector3f(3, 0, 0)));
+    EXPECT_EQ(1, log.CountMessages("Physics.ClosestPoint can only be used with a BoxCollider", kLogTypeWarning));
+}
+
 TEST_F(MeshColliderTest, InternalCallsReachTheComponent)
 {
     Mesh* mesh = Cube();
@@ -424,11 +480,11 @@ TEST_F(MeshColliderTest, CookedBytesRoundTripAndDamagedOnesAreRefused)
         EXPECT_EQ(nullptr, CreateKitMeshFromBytes(convex, damaged.data(), damaged.size()));
         if (!convex)
         {
-            // The first index of the first triangle, after the header and
-            // eight vertices.
+            // The first index of the first triangle, after the header (tag,
+            // version, counts, flags) and eight vertices.
             damaged = bytes;
             const UInt32 past = 8;
-            std::memcpy(damaged.data() + 16 + 8 * 12, &past, 4);
+            std::memcpy(damaged.data() + 20 + 8 * 12, &past, 4);
             EXPECT_EQ(nullptr, CreateKitMeshFromBytes(convex, damaged.data(), damaged.size()));
         }
     }
