@@ -17,15 +17,19 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace mesh_collider_tests
 {
@@ -488,5 +492,94 @@ TEST_F(MeshColliderTest, CookedBytesRoundTripAndDamagedOnesAreRefused)
             EXPECT_EQ(nullptr, CreateKitMeshFromBytes(convex, damaged.data(), damaged.size()));
         }
     }
+}
+// Mesh colliders from a scene the writer stored: their fields and the mesh
+// reference come through the transfer, and the load-time wake-up makes the
+// shapes.
+class MeshColliderSceneTest : public MeshColliderTest
+{
+protected:
+    void SetUp() override
+    {
+        MeshColliderTest::SetUp();
+        CreatePathNamePersistentManager();
+    }
+    void TearDown() override
+    {
+        DeleteLoadedSceneObjects(loaded);
+        CleanupPersistentManager();
+        MeshColliderTest::TearDown();
+    }
+    std::vector<Object*> loaded;
+};
+
+TEST_F(MeshColliderSceneTest, LoadedCollidersShareOrCookTheirStoredMesh)
+{
+    LogCapture log;
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    {
+        Mesh* mesh = Cube();
+        GameObjectFactory written;
+        std::vector<std::pair<SInt64, Object*>> stored = {{1, mesh}};
+        const struct
+        {
+            const char* name;
+            Vector3f position, scale;
+            bool convex, inflate;
+        } colliders[] = {{"floor", {0, 0, 0}, {20, 1, 20}, false, false}, {"hull", {0, 3, 0}, {1, 1, 1}, true, true}};
+        SInt64 local = 10;
+        std::vector<GameObject*> made;
+        for (const auto& c : colliders)
+        {
+            GameObject* go = written.Make(c.name, false);
+            go->GetTransform()->SetPosition(c.position);
+            go->GetTransform()->SetLocalScale(c.scale);
+            MeshCollider* collider = CreateObject<MeshCollider>();
+            collider->Reset();
+            go->AddComponentNoAwake(collider);
+            collider->SetConvex(c.convex);
+            collider->SetInflateMesh(c.inflate);
+            collider->SetSkinWidth(0.05f);
+            collider->SetSharedMesh(mesh->GetInstanceID());
+            stored.push_back({local, go});
+            stored.push_back({local + 1, go->GetTransform()});
+            stored.push_back({local + 2, collider});
+            local += 10;
+            made.push_back(go);
+        }
+        for (GameObject* go : made)
+            go->SetActive(true);
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
+        written.DeleteAll();
+        Object::Delete(mesh);
+        meshes.clear();
+    }
+    const SInt64 locals[] = {1, 10, 11, 12, 20, 21, 22};
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 7);
+    ASSERT_EQ(7u, loaded.size());
+    for (Object* object : loaded)
+        ASSERT_NE(nullptr, object);
+    ASSERT_TRUE(loaded[3]->Is<MeshCollider>());
+    ASSERT_TRUE(loaded[6]->Is<MeshCollider>());
+    const MeshCollider* floor = static_cast<MeshCollider*>(loaded[3]);
+    const MeshCollider* hull = static_cast<MeshCollider*>(loaded[6]);
+    EXPECT_EQ(loaded[0]->GetInstanceID(), floor->GetSharedMeshInstanceID());
+    ASSERT_NE(nullptr, floor->GetShape());
+    EXPECT_TRUE(floor->IsUsingSharedKitMesh());
+    EXPECT_EQ(PxVec3(20, 1, 20), Triangles(*floor).scale.scale);
+    ASSERT_NE(nullptr, hull->GetShape());
+    EXPECT_TRUE(hull->GetConvex());
+    EXPECT_TRUE(hull->GetInflateMesh());
+    EXPECT_EQ(0.05f, hull->GetSkinWidth());
+    EXPECT_FALSE(hull->IsUsingSharedKitMesh());
+    EXPECT_FLOAT_EQ(0.05f, Hull(*hull).convexMesh->getInflation());
+
+    PxRaycastHit hit;
+    ASSERT_TRUE(RayDown(0, 0, hit));
+    EXPECT_NEAR(3.55f, hit.position.y, 1e-3f);
+    ASSERT_TRUE(RayDown(5, 5, hit));
+    EXPECT_NEAR(0.5f, hit.position.y, 1e-4f);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
 }
 } // namespace mesh_collider_tests
