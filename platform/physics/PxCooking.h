@@ -154,7 +154,7 @@ class PxCooking
 public:
     const PxCookingParams& getParams() const { return m_Params; }
     void setParams(const PxCookingParams& params) { m_Params = params; }
-    // False for a description without points (at most 65535, finite, stride
+    // False for a description without points (at most 2^24, finite, stride
     // at least 12), a point set without volume, or a hull over the
     // vertex limit without eINFLATE_CONVEX.
     bool cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream) const;

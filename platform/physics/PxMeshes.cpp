@@ -348,7 +348,7 @@ PxCooking* PxCreateCooking(PxU32 version, PxFoundation&, const PxCookingParams& 
 bool PxCooking::cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream) const
 {
     std::vector<PxVec3> points;
-    if ((desc.flags & PxConvexFlag::eCOMPUTE_CONVEX) == 0 || !ReadPoints(desc.points, 0xFFFF, points))
+    if ((desc.flags & PxConvexFlag::eCOMPUTE_CONVEX) == 0 || !ReadPoints(desc.points, kMaxTriangleVertices, points))
     {
         ReportError(PxErrorCode::eINVALID_PARAMETER, "PxCooking::cookConvexMesh: the description is not valid.");
         return false;
@@ -532,26 +532,16 @@ PxBounds3 MeshWorldBounds(const PxGeometry& geometry, const PxTransform& pose, f
 {
     std::vector<PxVec3> corners;
     PxVec3 scale(1, 1, 1);
+    // The inflation rounds a hull outward by the same length every way.
+    PxReal grow = 0;
     if (geometry.getType() == PxGeometryType::eCONVEXMESH)
     {
         const auto& convex = static_cast<const PxConvexMeshGeometry&>(geometry);
         corners = convex.convexMesh->impl().vertices;
         scale = convex.scale.scale;
-        const PxReal grow = convex.convexMesh->getInflation();
+        grow = convex.convexMesh->getInflation();
         for (PxVec3& c : corners)
             c = Multiply(c, scale);
-        // The inflation rounds the hull outward in every direction.
-        std::vector<PxVec3> grown;
-        for (const PxVec3& c : corners)
-            for (int axis = 0; axis < 3; ++axis)
-                for (PxReal sign : {-grow, grow})
-                {
-                    PxVec3 g = c;
-                    (axis == 0 ? g.x : axis == 1 ? g.y : g.z) += sign;
-                    grown.push_back(g);
-                }
-        if (grow > 0)
-            corners = grown;
     }
     else
     {
@@ -571,7 +561,7 @@ PxBounds3 MeshWorldBounds(const PxGeometry& geometry, const PxTransform& pose, f
         lo = PxVec3(std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z));
         hi = PxVec3(std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z));
     }
-    const PxVec3 center = (lo + hi) * 0.5f, extent = (hi - lo) * (0.5f * inflation);
+    const PxVec3 center = (lo + hi) * 0.5f, extent = ((hi - lo) * 0.5f + PxVec3(grow, grow, grow)) * inflation;
     return PxBounds3{center - extent, center + extent};
 }
 

@@ -288,9 +288,9 @@ void PxShape::setGeometry(const PxGeometry& geometry)
     m_Geometry.storeAny(geometry);
     if (PxRefCountedMesh* mesh = MeshOf(m_Geometry))
         mesh->acquireReference();
+    m_Actor->m_Impl->RebuildShapes();
     if (old != nullptr)
         old->releaseReference();
-    m_Actor->m_Impl->RebuildShapes();
 }
 
 void PxShape::setLocalPose(const PxTransform& pose)
@@ -583,8 +583,10 @@ void PxRigidActor::detachShape(PxShape& shape, bool wakeOnLostTouch)
         return;
     }
     shapes.erase(found);
-    delete &shape;
+    // The compound lets go of the shape's Bullet child (which may use the
+    // shape's mesh) before the shape goes.
     m_Impl->RebuildShapes();
+    delete &shape;
     if (wakeOnLostTouch && m_Impl->body != nullptr)
         m_Impl->body->activate(true);
 }
