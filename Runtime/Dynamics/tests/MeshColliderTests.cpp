@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/CollisionMeshData.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
@@ -321,9 +322,44 @@ TEST_F(MeshColliderTest, MeshMessagesDropTheShapeOrLetTheSameMeshComeBack)
     EXPECT_NE(nullptr, collider->GetShape());
     EXPECT_NE(before, collider->GetShape());
 
+    // Moved vertices: the shared cook is out of date, so the collider cooks
+    // the new ones for itself.
+    Vector3f doubled[8];
+    for (int i = 0; i < 8; ++i)
+        doubled[i] = kCubeCorners[i] * 2.0f;
+    mesh->SetVertices(doubled, 8);
+    const PxShape* modified = collider->GetShape();
+    collider->SetSharedMesh(mesh->GetInstanceID());
+    ASSERT_NE(nullptr, collider->GetShape());
+    EXPECT_NE(modified, collider->GetShape());
+    EXPECT_FALSE(collider->IsUsingSharedKitMesh());
+    PxRaycastHit hit;
+    ASSERT_TRUE(RayDown(0.8f, 0.1f, hit));
+    EXPECT_NEAR(1.0f, hit.position.y, 1e-4f);
+
     Object::Delete(mesh);
     meshes.clear();
     EXPECT_EQ(nullptr, collider->GetShape());
+}
+
+TEST_F(MeshColliderTest, AControllerLandsAndStopsOnTheTriangles)
+{
+    AddMeshCollider("floor", Cube(), Vector3f(40, 1, 40));
+    MeshCollider* wall = AddMeshCollider("wall", Cube(), Vector3f(40, 4, 1));
+    wall->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 2, 5));
+    GameObject* player = objects.Make("player");
+    player->GetTransform()->SetPosition(Vector3f(0, 2, 0));
+    CharacterController* controller = CreateObject<CharacterController>();
+    controller->SetRadius(0.5f);
+    player->AddComponentInternal(controller);
+    ASSERT_NE(nullptr, controller->GetKitController());
+    EXPECT_EQ(PxControllerCollisionFlag::eCOLLISION_DOWN, controller->Move(Vector3f(0, -3, 0)));
+    EXPECT_NEAR(1.5f, player->GetTransform()->GetPosition().y, 0.1f);
+    for (int i = 0; i < 40; ++i)
+        controller->Move(Vector3f(0, -0.05f, 0.2f));
+    // The wall's face at z 4.5 stops the capsule of radius 0.5.
+    EXPECT_NEAR(4.0f, player->GetTransform()->GetPosition().z, 0.1f);
+    EXPECT_NEAR(1.5f, player->GetTransform()->GetPosition().y, 0.1f);
 }
 
 TEST_F(MeshColliderTest, SweepsOverlapsAndBodiesMeetTheCookedShapes)
