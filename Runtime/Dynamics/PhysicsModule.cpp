@@ -142,17 +142,7 @@ bool PhysicsModule::GetColliderShapeDescription(Object* object, ColliderShapeDes
         Store(Vector3f(2 * radius, length + 2 * radius, 2 * radius), description.size);
         return true;
     }
-    if (collider->Is<MeshCollider>())
-    {
-        // The mesh in the transform's frame, scaled by its lossy scale.
-        MeshCollider* mesh = static_cast<MeshCollider*>(collider);
-        description.kind = ColliderShapeDescription::kMesh;
-        Store(transform->GetPosition(), description.position);
-        Store(transform->GetRotation(), description.rotation);
-        Store(transform->GetWorldScaleLossy(), description.size);
-        description.mesh = mesh->GetSharedMesh();
-        return description.mesh != nullptr;
-    }
+    // Mesh colliders and the rest have no description.
     return false;
 }
 

@@ -525,11 +525,18 @@ std::unique_ptr<btCollisionShape> MakeMeshSimulationShape(const PxGeometry& geom
 
 std::unique_ptr<btConvexShape> MakeConvexMeshQueryShape(const PxConvexMeshGeometry& geometry, PxReal inflation)
 {
+    if (!geometry.isValid())
+        return nullptr;
     return MakeHullShape(geometry, std::max(kHullQueryMargin, geometry.convexMesh->getInflation() + inflation));
 }
 
 PxBounds3 MeshWorldBounds(const PxGeometry& geometry, const PxTransform& pose, float inflation)
 {
+    const bool valid = geometry.getType() == PxGeometryType::eCONVEXMESH
+                           ? static_cast<const PxConvexMeshGeometry&>(geometry).isValid()
+                           : static_cast<const PxTriangleMeshGeometry&>(geometry).isValid();
+    if (!valid)
+        return PxBounds3{pose.p, pose.p};
     std::vector<PxVec3> corners;
     PxVec3 scale(1, 1, 1);
     // The inflation rounds a hull outward by the same length every way.
@@ -568,6 +575,8 @@ PxBounds3 MeshWorldBounds(const PxGeometry& geometry, const PxTransform& pose, f
 bool RaycastConvexMesh(const PxVec3& localOrigin, const PxVec3& localDir, const PxConvexMeshGeometry& geometry,
                        PxReal maxDist, PxReal& distance, PxVec3& localNormal)
 {
+    if (!geometry.isValid())
+        return false;
     // In mesh space the ray keeps its parameter; planes move out by the
     // inflation.
     const PxVec3& s = geometry.scale.scale;
@@ -615,6 +624,8 @@ bool RaycastConvexMesh(const PxVec3& localOrigin, const PxVec3& localDir, const 
 bool RaycastTriangleMesh(const PxVec3& origin, const PxVec3& unitDir, const PxTriangleMeshGeometry& geometry,
                          const PxTransform& pose, PxReal maxDist, PxHitFlags hitFlags, PxRaycastHit& hit)
 {
+    if (!geometry.isValid())
+        return false;
     const PxReal reach = std::min(maxDist, 1e7f);
     const PxVec3& s = geometry.scale.scale;
     const PxQuat inverse = pose.q.getConjugate();
@@ -657,6 +668,8 @@ bool TriangleMeshDistance(const btConvexShape& shape, const PxTransform& shapePo
                           const PxTriangleMeshGeometry& geometry, const PxTransform& pose, PxReal& distance,
                           PxVec3& normal)
 {
+    if (!geometry.isValid())
+        return false;
     // The shape in the mesh shape's own frame.
     const btTransform relative = ToBullet(pose).inverseTimes(ToBullet(shapePose));
     btVector3 lo, hi;
@@ -690,6 +703,8 @@ bool TriangleMeshDistance(const btConvexShape& shape, const PxTransform& shapePo
 bool SweepTriangleMesh(const btConvexShape& shape, const PxTransform& shapePose, const PxVec3& unitDir, PxReal maxDist,
                        const PxTriangleMeshGeometry& geometry, const PxTransform& pose, PxSweepHit& hit)
 {
+    if (!geometry.isValid())
+        return false;
     btScaledBvhTriangleMeshShape scaled = MakeScaledShape(geometry);
     btCollisionObject object;
     object.setCollisionShape(&scaled);

@@ -282,6 +282,8 @@ PxReal PxGeometryQuery::pointDistance(const PxVec3& point, const PxGeometry& geo
         // GJK between a point and the hull; inside counts as distance 0.
         btSphereShape probe(0);
         std::unique_ptr<btConvexShape> hull = MakeQueryShape(geometry);
+        if (hull == nullptr)
+            return 0;
         btVoronoiSimplexSolver simplex;
         btGjkEpaPenetrationDepthSolver epa;
         btGjkPairDetector detector(&probe, hull.get(), &simplex, &epa);

@@ -489,6 +489,36 @@ TEST_F(MeshColliderTest, InternalCallsReachTheComponent)
     ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_sharedMesh(nullptr); });
 }
 
+TEST_F(MeshColliderTest, KitQueriesRefuseMeshGeometriesWithoutAMeshOrAScale)
+{
+    MeshCollider* collider = AddMeshCollider("mesh", Cube());
+    PxTriangleMesh* triangles = Triangles(*collider).triangleMesh;
+    const PxTriangleMeshGeometry geometries[] = {
+        PxTriangleMeshGeometry(),
+        PxTriangleMeshGeometry(triangles, PxMeshScale(PxVec3(1, 0, 1))),
+        PxTriangleMeshGeometry(triangles, PxMeshScale(PxVec3(1, NAN, 1))),
+    };
+    const PxTransform pose;
+    for (const PxTriangleMeshGeometry& geometry : geometries)
+    {
+        PxRaycastHit hit;
+        EXPECT_EQ(0u, PxGeometryQuery::raycast(PxVec3(0, 5, 0), PxVec3(0, -1, 0), geometry, pose, 10,
+                                               PxHitFlag::eDEFAULT, 1, &hit));
+        PxSweepHit sweep;
+        EXPECT_FALSE(PxGeometryQuery::sweep(PxVec3(0, -1, 0), 10, PxSphereGeometry(0.5f), PxTransform(PxVec3(0, 5, 0)),
+                                            geometry, pose, sweep));
+        EXPECT_FALSE(PxGeometryQuery::overlap(PxSphereGeometry(0.5f), pose, geometry, pose));
+        const PxBounds3 bounds = PxGeometryQuery::getWorldBounds(geometry, pose);
+        EXPECT_EQ(bounds.minimum, bounds.maximum);
+    }
+    EXPECT_EQ(0u, PxGeometryQuery::raycast(PxVec3(0, 5, 0), PxVec3(0, -1, 0), PxConvexMeshGeometry(), pose, 10,
+                                           PxHitFlag::eDEFAULT, 1, nullptr));
+    PxRaycastHit hit;
+    EXPECT_EQ(0u, PxGeometryQuery::raycast(PxVec3(0, 5, 0), PxVec3(0, -1, 0), PxConvexMeshGeometry(), pose, 10,
+                                           PxHitFlag::eDEFAULT, 1, &hit));
+    EXPECT_EQ(0.0f, PxGeometryQuery::pointDistance(PxVec3(3, 0, 0), PxConvexMeshGeometry(), pose));
+}
+
 // Cooked bytes are outside input once stored with a mesh: whatever they
 // hold, the kit makes a mesh only of whole, consistent data.
 TEST_F(MeshColliderTest, CookedBytesRoundTripAndDamagedOnesAreRefused)
