@@ -21,6 +21,7 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -517,6 +518,55 @@ TEST_F(MeshColliderTest, KitQueriesRefuseMeshGeometriesWithoutAMeshOrAScale)
     EXPECT_EQ(0u, PxGeometryQuery::raycast(PxVec3(0, 5, 0), PxVec3(0, -1, 0), PxConvexMeshGeometry(), pose, 10,
                                            PxHitFlag::eDEFAULT, 1, &hit));
     EXPECT_EQ(0.0f, PxGeometryQuery::pointDistance(PxVec3(3, 0, 0), PxConvexMeshGeometry(), pose));
+}
+
+TEST_F(MeshColliderTest, CollisionBytesStoredWithAMeshAreUsedOnceThereIsAPhysicsModule)
+{
+    // The bytes describe a cube twice the mesh's size, so the ray tells
+    // which one the collider got.
+    Vector3f doubled[8];
+    for (int i = 0; i < 8; ++i)
+        doubled[i] = kCubeCorners[i] * 2.0f;
+    dynamic_array<UInt8> baked(kMemTempAlloc);
+    ASSERT_TRUE(CookCollisionMeshToBytes(*MakeMesh(doubled, 8, kCubeTriangles), false, false, false, baked));
+    const std::vector<UInt8> plain = serialize_test::WriteObjectBytes(*Cube());
+    // The stored form ends with the two baked arrays, here empty.
+    ASSERT_GE(plain.size(), 8u);
+    ASSERT_EQ(std::vector<UInt8>(8, 0), std::vector<UInt8>(plain.end() - 8, plain.end()));
+    auto withTriangles = [&](size_t kept)
+    {
+        std::vector<UInt8> bytes(plain.begin(), plain.end() - 4);
+        const UInt32 count = static_cast<UInt32>(kept);
+        bytes.insert(bytes.end(), reinterpret_cast<const UInt8*>(&count), reinterpret_cast<const UInt8*>(&count) + 4);
+        bytes.insert(bytes.end(), baked.begin(), baked.begin() + kept);
+        bytes.resize((bytes.size() + 3) & ~size_t(3), 0);
+        return bytes;
+    };
+    struct Case
+    {
+        size_t kept;
+        float top;
+    } cases[] = {{baked.size(), 1.0f}, {baked.size() / 2, 0.5f}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        // Read while no physics module is there: the bytes are kept.
+        IPhysics* module = GetPhysicsModule();
+        SetPhysicsModule(nullptr);
+        Mesh* read = CreateObject<Mesh>();
+        meshes.push_back(read);
+        const bool ok = serialize_test::ReadObjectBytes<BinaryReadTransfer>(*read, withTriangles(c.kept));
+        SetPhysicsModule(module);
+        ASSERT_TRUE(ok);
+        AddMeshCollider("stored", read);
+        PxRaycastHit hit;
+        ASSERT_TRUE(RayDown(0.1f, 0.2f, hit));
+        EXPECT_NEAR(c.top, hit.position.y, 1e-4f) << c.kept;
+        // Damaged bytes are named by the kit, then the mesh is cooked.
+        EXPECT_EQ(c.kept == baked.size() ? 0 : 1,
+                  log.CountMessages("the data is not a cooked triangle mesh", kLogTypeError));
+        objects.DeleteAll();
+    }
 }
 
 // Cooked bytes are outside input once stored with a mesh: whatever they
