@@ -407,9 +407,20 @@ TEST_F(MeshColliderTest, SweepsOverlapsAndBodiesMeetTheCookedShapes)
     BoxCollider* box = CreateObject<BoxCollider>();
     crate->AddComponentInternal(box);
     Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    // So does a convex mesh on a body of its own.
+    GameObject* rock = objects.Make("rock");
+    rock->GetTransform()->SetPosition(Vector3f(-3, 3, 0));
+    rock->AddComponentInternal(CreateObject<Rigidbody>());
+    MeshCollider* rockHull = CreateObject<MeshCollider>();
+    rock->AddComponentInternal(rockHull);
+    rockHull->SetConvex(true);
+    rockHull->SetSharedMesh(meshes.front()->GetInstanceID());
+    ASSERT_NE(nullptr, rockHull->GetShape());
+    EXPECT_NE(nullptr, rockHull->GetAttachedRigidbody());
     for (int i = 0; i < 120; ++i)
         manager->Simulate(1.0f / 60.0f);
     EXPECT_NEAR(1.0f, body->GetPosition().y, 0.05f);
+    EXPECT_NEAR(1.0f, rock->QueryComponent<Rigidbody>()->GetPosition().y, 0.05f);
 }
 
 TEST_F(MeshColliderTest, RayHitsOnTheMeshGiveItsTextureCoordinates)
