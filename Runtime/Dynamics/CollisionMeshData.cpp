@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/TransformType.h"
+#include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Geometry/TriangleStripConversion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -192,4 +194,114 @@ bool ExtractCollisionMeshData(const Mesh& mesh, dynamic_array<Vector3f>& positio
     }
     WeldVertexPositions(positions, indices, remap);
     return true;
+}
+
+bool CookCollisionMeshToStream(const Mesh& mesh, bool convex, bool inflate, const Matrix3x3f& matrix,
+                               UInt32 transformType, MemoryStream& stream)
+{
+    physx::PxCooking* cooking = GetCooking();
+    if (cooking == nullptr)
+        return false;
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    dynamic_array<UInt16> indices(kMemTempAlloc);
+    dynamic_array<UInt32> remap(kMemTempAlloc);
+    if (!ExtractCollisionMeshData(mesh, positions, indices, remap))
+        return false;
+    if (transformType != 0)
+        for (Vector3f& p : positions)
+            p = matrix.MultiplyVector3(p);
+    if (convex)
+    {
+        physx::PxConvexMeshDesc desc;
+        desc.points.count = static_cast<physx::PxU32>(positions.size());
+        desc.points.stride = sizeof(Vector3f);
+        desc.points.data = positions.data();
+        desc.flags = physx::PxConvexFlag::eCOMPUTE_CONVEX | (inflate ? physx::PxConvexFlag::eINFLATE_CONVEX : 0);
+        desc.vertexLimit = 256;
+        if (cooking->cookConvexMesh(desc, stream))
+            return true;
+        const core::string text =
+            "Failed to create Convex Mesh from source mesh \"" + core::string(mesh.GetName()) +
+            "\". Source mesh is likely have too many smooth surface regions. Please reduce the surface smoothness of "
+            "the source mesh. Alternatively turn on Inflate Mesh and increase the Skin Width sufficiently for this "
+            "mesh.";
+        ErrorString(text.c_str(), mesh.GetInstanceID());
+        return false;
+    }
+    physx::PxTriangleMeshDesc desc;
+    desc.points.count = static_cast<physx::PxU32>(positions.size());
+    desc.points.stride = sizeof(Vector3f);
+    desc.points.data = positions.data();
+    desc.triangles.count = static_cast<physx::PxU32>(indices.size() / 3);
+    desc.triangles.stride = 3 * sizeof(UInt16);
+    desc.triangles.data = indices.data();
+    desc.convexEdgeThreshold = 0.001f;
+    desc.flags = physx::PxMeshFlag::e16_BIT_INDICES |
+                 ((transformType & kOddNegativeScaleTransform) != 0 ? physx::PxMeshFlag::eFLIPNORMALS : 0);
+    return cooking->cookTriangleMesh(desc, stream);
+}
+
+namespace CollisionMeshDataDetail
+{
+// Restores the kit's cooking parameters when the cook is done.
+struct SavedCookingParams
+{
+    explicit SavedCookingParams(physx::PxCooking& c) : cooking(c), saved(c.getParams()) {}
+    ~SavedCookingParams() { cooking.setParams(saved); }
+    physx::PxCooking& cooking;
+    physx::PxCookingParams saved;
+};
+
+physx::PxBase* CreateKitMesh(bool convex, MemoryStream& stream)
+{
+    physx::PxPhysics* physics = GetPhysicsSDK();
+    if (physics == nullptr)
+        return nullptr;
+    if (convex)
+        return physics->createConvexMesh(stream);
+    return physics->createTriangleMesh(stream);
+}
+} // namespace CollisionMeshDataDetail
+
+physx::PxBase* CookCollisionMesh(const Mesh& mesh, bool convex, bool inflate, const Matrix3x3f& matrix,
+                                 UInt32 transformType, float skinWidth)
+{
+    physx::PxCooking* cooking = GetCooking();
+    if (cooking == nullptr)
+        return nullptr;
+    MemoryStream stream(nullptr, 0, kMemTempAlloc);
+    CollisionMeshDataDetail::SavedCookingParams saved(*cooking);
+    physx::PxCookingParams params = saved.saved;
+    params.skinWidth = skinWidth;
+    cooking->setParams(params);
+    if (!CookCollisionMeshToStream(mesh, convex, inflate, matrix, transformType, stream))
+        return nullptr;
+    return CollisionMeshDataDetail::CreateKitMesh(convex, stream);
+}
+
+bool CookCollisionMeshToBytes(const Mesh& mesh, bool convex, bool inflate, bool platformFlag,
+                              dynamic_array<UInt8>& bytes)
+{
+    physx::PxCooking* cooking = GetCooking();
+    bytes.clear();
+    if (cooking == nullptr)
+        return false;
+    CollisionMeshDataDetail::SavedCookingParams saved(*cooking);
+    physx::PxCookingParams params = saved.saved;
+    params.targetPlatform = platformFlag ? 2 : 0;
+    cooking->setParams(params);
+    MemoryStream stream(nullptr, 0, kMemTempAlloc);
+    if (!CookCollisionMeshToStream(mesh, convex, inflate, Matrix3x3f::identity, 0, stream))
+        return false;
+    bytes.assign(stream.GetData(), stream.GetData() + stream.GetWrittenSize());
+    return true;
+}
+
+physx::PxBase* CreateKitMeshFromBytes(bool convex, const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > 0xFFFFFFFFu)
+        return nullptr;
+    MemoryStream stream(nullptr, static_cast<UInt32>(size) + 1, kMemTempAlloc);
+    stream.write(data, static_cast<UInt32>(size));
+    return CollisionMeshDataDetail::CreateKitMesh(convex, stream);
 }

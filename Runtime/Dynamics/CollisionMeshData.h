@@ -3,8 +3,9 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/memory/MemoryLabel.h"
 #include "Runtime/core/strings/CoreString.h"
+#include "Runtime/math/Matrix3x3f.h"
 #include "Runtime/math/Vector3f.h"
-#include "platform/physics/PxFoundation.h"
+#include "platform/physics/PxCooking.h"
 
 class Mesh;
 
@@ -55,3 +56,22 @@ bool ExtractCollisionMeshData(const Mesh& mesh, dynamic_array<Vector3f>& positio
 // and every index is rewritten through it.
 void WeldVertexPositions(dynamic_array<Vector3f>& positions, dynamic_array<UInt16>& indices,
                          dynamic_array<UInt32>& remap);
+
+// Cooks the mesh's collision data into the stream: positions turned by the
+// matrix when transformType is not 0, a hull (inflated when asked, at most
+// 256 vertices) or a triangle mesh (winding flipped under an odd negative
+// scale). False, with the errors of the extraction or the hull, on failure.
+bool CookCollisionMeshToStream(const Mesh& mesh, bool convex, bool inflate, const Matrix3x3f& matrix,
+                               UInt32 transformType, MemoryStream& stream);
+// A kit convex or triangle mesh cooked from the mesh with the skin width in
+// the cooking parameters for this cook only; null on failure or without a
+// kit.
+physx::PxBase* CookCollisionMesh(const Mesh& mesh, bool convex, bool inflate, const Matrix3x3f& matrix,
+                                 UInt32 transformType, float skinWidth);
+// The cook without transform as bytes, for the given target (platformFlag:
+// the kit's mobile target); the bytes are cleared on failure.
+bool CookCollisionMeshToBytes(const Mesh& mesh, bool convex, bool inflate, bool platformFlag,
+                              dynamic_array<UInt8>& bytes);
+// A kit mesh from cooked bytes (a Mesh's stored collision data); null, with
+// the kit's error, for bytes that are not a whole cooked mesh of that kind.
+physx::PxBase* CreateKitMeshFromBytes(bool convex, const void* data, size_t size);

@@ -17,6 +17,7 @@ constexpr size_t kErrorTextSize = 10240;
 physx::PxFoundation* gFoundation = nullptr;
 physx::PxPhysics* gPhysics = nullptr;
 physx::PxScene* gScene = nullptr;
+physx::PxCooking* gCooking = nullptr;
 bool gExtensions = false;
 
 void RunKitTask(void* userData)
@@ -103,9 +104,9 @@ physx::PxPhysics* GetPhysicsSDK()
     return PhysicsKitGlueDetail::gPhysics;
 }
 
-void* GetCooking()
+physx::PxCooking* GetCooking()
 {
-    return nullptr;
+    return PhysicsKitGlueDetail::gCooking;
 }
 
 physx::PxScene* GetDynamicsScene()
@@ -144,11 +145,15 @@ void CreatePhysicsKitObjects()
     gExtensions = physx::PxInitExtensions(*gPhysics);
     if (!gExtensions)
         LogMessage("PxInitExtensions failed!", 0, __FILE__, __LINE__, kFatalLogMode, 0);
+    gCooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *gFoundation, physx::PxCookingParams(scale));
 }
 
 void ReleasePhysicsKitObjects()
 {
     using namespace PhysicsKitGlueDetail;
+    if (gCooking != nullptr)
+        gCooking->release();
+    gCooking = nullptr;
     if (gExtensions)
         physx::PxCloseExtensions();
     gExtensions = false;

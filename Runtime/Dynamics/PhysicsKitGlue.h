@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/physics/PxCooking.h"
 #include "platform/physics/PxPhysics.h"
 
 // The host side of the physics kit: its allocator, its error stream, the CPU
@@ -52,12 +53,13 @@ PhysxJobDispatcher& GetPhysxJobDispatcher();
 ErrorStream& GetPhysicsErrorStream();
 
 physx::PxPhysics* GetPhysicsSDK();
-// Mesh cooking comes with the collision-mesh layer; null until then.
-void* GetCooking();
+// The mesh cooking, made with the physics object.
+physx::PxCooking* GetCooking();
 physx::PxScene* GetDynamicsScene();
 void SetDynamicsScene(physx::PxScene* scene);
 
-// Foundation, physics object, height fields and extensions, in that order;
+// Foundation, physics object, height fields, extensions and cooking, in that
+// order;
 // failures log "Couldn't load physics" or "PxInitExtensions failed!" and
 // leave the kit pointers null.
 void CreatePhysicsKitObjects();

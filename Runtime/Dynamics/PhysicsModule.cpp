@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/CollisionMeshData.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
@@ -140,7 +142,7 @@ bool PhysicsModule::GetColliderShapeDescription(Object* object, ColliderShapeDes
         Store(Vector3f(2 * radius, length + 2 * radius, 2 * radius), description.size);
         return true;
     }
-    // Mesh colliders and the rest have no description yet.
+    // Mesh colliders and the rest have no description.
     return false;
 }
 
@@ -274,4 +276,30 @@ void* PhysicsModule::CreateScriptingCollision(const void* collision)
     fields.contacts = contacts;
     std::memcpy(reinterpret_cast<char*>(object) + kObjectHeaderSize, &fields, sizeof(fields));
     return object;
+}
+
+int PhysicsModule::GetMeshColliderMesh(Collider& collider)
+{
+    return collider.Is<MeshCollider>() ? static_cast<MeshCollider&>(collider).GetSharedMeshInstanceID() : 0;
+}
+
+void* PhysicsModule::CookAndCreateMesh(Mesh& mesh, bool convex)
+{
+    return CookCollisionMesh(mesh, convex, false, Matrix3x3f::identity, 0, 0.0f);
+}
+
+bool PhysicsModule::CookMeshToBytes(Mesh& mesh, bool convex, dynamic_array<unsigned char>& bytes)
+{
+    return CookCollisionMeshToBytes(mesh, convex, false, false, bytes);
+}
+
+void PhysicsModule::ReleaseKitObject(void* object)
+{
+    if (object != nullptr)
+        static_cast<physx::PxBase*>(object)->release();
+}
+
+void* PhysicsModule::CreateMeshFromBakedData(bool convex, const void* data, size_t size)
+{
+    return CreateKitMeshFromBytes(convex, data, size);
 }

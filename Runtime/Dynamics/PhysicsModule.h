@@ -4,9 +4,8 @@
 #include "Runtime/core/modules/IRaycast.h"
 
 // The physics module's service objects: installed by the physics manager's
-// class set-up, removed by its clean-up. Collision meshes come with the
-// mesh-cooking layer; until then a Mesh gets none and keeps its baked bytes.
-// The operations check nothing: callers pass objects with kit counterparts.
+// class set-up, removed by its clean-up. The operations check nothing:
+// callers pass objects with kit counterparts.
 class PhysicsModule : public IPhysics
 {
 public:
@@ -20,6 +19,15 @@ public:
     void SetCapsuleHeight(CapsuleCollider& collider, float height) override;
     bool IsColliderEnabled(Collider& collider) override;
     void FreeBytes(void* bytes) override;
+    int GetMeshColliderMesh(Collider& collider) override;
+    // Cooking of a Mesh's shared kit meshes (no transform, no inflation) and
+    // of its stored collision bytes; kit meshes go back through
+    // ReleaseKitObject.
+    void* CookAndCreateMesh(Mesh& mesh, bool convex) override;
+    bool CookMeshToBytes(Mesh& mesh, bool convex, dynamic_array<unsigned char>& bytes) override;
+    void ReleaseKitObject(void* object) override;
+    void* CreateMeshFromBakedData(bool convex, const void* data, size_t size) override;
+    void* CreateMeshFromMesh(Mesh& mesh, bool convex) override { return CookAndCreateMesh(mesh, convex); }
     // The managed Collision of a collision record for its receiving side.
     void* CreateScriptingCollision(const void* collision) override;
 };

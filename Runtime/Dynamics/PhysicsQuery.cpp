@@ -8,10 +8,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/core/log/LogMessage.h"
 
 namespace PhysicsQueryDetail
@@ -668,9 +671,8 @@ bool PhysicsQuery::ComputePenetration(Collider& colliderA, const Vector3f& posit
 Vector3f PhysicsQuery::ClosestPoint(Collider& collider, const Vector3f& position, const Quaternionf& rotation,
                                     const Vector3f& point)
 {
-    // Only the primitives are convex shapes here: the stand-in kit has no
-    // meshes, wheels or terrain.
-    if (!collider.Is<BoxCollider>() && !collider.Is<SphereCollider>() && !collider.Is<CapsuleCollider>())
+    const bool convexMesh = collider.Is<MeshCollider>() && static_cast<const MeshCollider&>(collider).GetConvex();
+    if (!collider.Is<BoxCollider>() && !collider.Is<SphereCollider>() && !collider.Is<CapsuleCollider>() && !convexMesh)
     {
         WarningString(PhysicsQueryDetail::kClosestPointUnsupported, collider.GetInstanceID());
         return point;
@@ -685,11 +687,28 @@ Vector3f PhysicsQuery::ClosestPoint(Collider& collider, const Vector3f& position
     return distance > 0 ? PhysicsQueryDetail::FromKit(closest) : point;
 }
 
-Vector2f PhysicsQuery::CalculateRaycastTexCoord(Collider*, const Vector2f&, const Vector3f&, int, int)
+Vector2f PhysicsQuery::CalculateRaycastTexCoord(Collider* collider, const Vector2f& barycentric, const Vector3f&,
+                                                int triangleIndex, int textureChannel)
 {
-    // Texture coordinates come from mesh and terrain colliders, which this
-    // build's kit does not carry.
-    return Vector2f(0, 0);
+    // Terrain colliders are not built here; only meshes carry coordinates.
+    if (collider == nullptr || !collider->Is<MeshCollider>())
+        return Vector2f(0, 0);
+    const Mesh* mesh = static_cast<MeshCollider*>(collider)->GetSharedMesh();
+    UInt32 corners[3];
+    if (mesh == nullptr || triangleIndex < 0 || !mesh->GetTriangle(static_cast<UInt32>(triangleIndex), corners))
+        return Vector2f(0, 0);
+    const VertexData& vertices = mesh->GetVertexData();
+    int channel = textureChannel == 1 && vertices.HasChannel(kShaderChannelTexCoord1) ? kShaderChannelTexCoord1
+                                                                                      : kShaderChannelTexCoord0;
+    if (!vertices.HasChannel(channel))
+        return Vector2f(0, 0);
+    const UInt32 count = vertices.GetVertexCount();
+    if (corners[0] >= count || corners[1] >= count || corners[2] >= count)
+        return Vector2f(0, 0);
+    std::vector<Vector2f> uv(count);
+    ReadChannelInto(vertices, channel, VertexChannelFormat{kVertexFormatFloat, 2}, uv.data());
+    const float u = barycentric.x, v = barycentric.y;
+    return uv[corners[1]] * u + uv[corners[2]] * v + uv[corners[0]] * (1 - u - v);
 }
 
 PhysicsQuery& GetPhysicsQuery()

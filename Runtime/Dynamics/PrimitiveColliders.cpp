@@ -47,7 +47,6 @@ int CapsuleAxis(int direction)
     return direction >= 0 && direction <= 2 ? direction : 0;
 }
 
-// The transform-change rule the three primitives share.
 void PrimitiveTransformChanged(Collider& collider, int changeMask)
 {
     if (collider.GetShape() == nullptr)

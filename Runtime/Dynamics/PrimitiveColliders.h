@@ -8,6 +8,15 @@
 // The box, sphere and capsule colliders: collider-local sizes scaled by the
 // transform's lossy world scale, placed at their centre (the capsule along
 // its axis; the kit capsule lies along local X).
+namespace PrimitiveCollidersDetail
+{
+// The transform-change rule of colliders that own a shape: the geometry
+// follows a scale change (mask 0x8), the pose follows the transform (on a
+// static actor or relative to the body), and the body hears of changes that
+// affect its mass.
+void PrimitiveTransformChanged(Collider& collider, int changeMask);
+} // namespace PrimitiveCollidersDetail
+
 class BoxCollider : public Collider
 {
     REGISTER_CLASS(BoxCollider, Collider);

@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/PxCooking.h"
 #include "platform/physics/PxJoint.h"
 #include "platform/physics/PxPhysics.h"
 
@@ -186,8 +187,57 @@ inline bool IsDynamicActor(const PxActorImpl& actor)
 void ReportError(PxErrorCode::Enum code, const char* message);
 
 // A Bullet convex shape of the geometry, grown by inflation; its margin is
-// thin enough to keep box corners sharp for queries.
+// thin enough to keep box corners sharp for queries. Null for geometries
+// that are not convex (triangle meshes).
 std::unique_ptr<btConvexShape> MakeQueryShape(const PxGeometry& geometry, PxReal inflation = 0.0f);
+
+// What a cooked convex mesh holds: its hull's points and face planes (in
+// mesh space) and the inflation it was cooked with.
+struct PxConvexMeshImpl
+{
+    std::vector<PxVec3> vertices;
+    // Outward normal in x, y, z and the offset in w: n.p == w on the plane.
+    std::vector<btVector4> planes;
+    PxReal inflation = 0;
+};
+
+// What a cooked triangle mesh holds, with Bullet's tree over its triangles.
+struct PxTriangleMeshImpl
+{
+    std::vector<PxVec3> vertices;
+    std::vector<PxU32> indices;
+    std::vector<PxU32> remap;
+    // The cook swapped the second and third corners of every triangle.
+    bool flipped = false;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    PxVec3 boundsMin, boundsMax;
+};
+
+// The Bullet shape that simulates a mesh geometry (its scale applied).
+std::unique_ptr<btCollisionShape> MakeMeshSimulationShape(const PxGeometry& geometry);
+
+// Queries against a triangle-mesh geometry at a pose: the closest hit of a
+// ray (faceIndex through the mesh's remap table, u and v the barycentric
+// coordinates of the hit), the first hit of a convex sweep, and the signed
+// distance from a convex shape (negative: depth, normal pointing from the
+// mesh to the shape). The shape is in world space at shapePose.
+bool RaycastTriangleMesh(const PxVec3& origin, const PxVec3& unitDir, const PxTriangleMeshGeometry& geometry,
+                         const PxTransform& pose, PxReal maxDist, PxHitFlags hitFlags, PxRaycastHit& hit);
+// The convex mesh ray test works in the shape's local frame.
+bool RaycastConvexMesh(const PxVec3& localOrigin, const PxVec3& localDir, const PxConvexMeshGeometry& geometry,
+                       PxReal maxDist, PxReal& distance, PxVec3& localNormal);
+std::unique_ptr<btConvexShape> MakeConvexMeshQueryShape(const PxConvexMeshGeometry& geometry, PxReal inflation);
+PxBounds3 MeshWorldBounds(const PxGeometry& geometry, const PxTransform& pose, float inflation);
+bool SweepTriangleMesh(const btConvexShape& shape, const PxTransform& shapePose, const PxVec3& unitDir, PxReal maxDist,
+                       const PxTriangleMeshGeometry& geometry, const PxTransform& pose, PxSweepHit& hit);
+bool TriangleMeshDistance(const btConvexShape& shape, const PxTransform& shapePose,
+                          const PxTriangleMeshGeometry& geometry, const PxTransform& pose, PxReal& distance,
+                          PxVec3& normal);
+// The signed distance between two Bullet convex shapes and the normal from
+// b to a; false when GJK finds nothing.
+bool ConvexShapeDistance(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
+                         const btTransform& poseB, PxReal& distance, PxVec3& normal);
 
 inline btVector3 ToBullet(const PxVec3& v)
 {

@@ -114,6 +114,48 @@ public:
     PxVec3 halfExtents;
 };
 
+class PxConvexMesh;
+class PxTriangleMesh;
+
+// Scale of a cooked mesh in its shape, along the axes of the rotation.
+struct PxMeshScale
+{
+    PxMeshScale() = default;
+    explicit PxMeshScale(const PxVec3& s) : scale(s) {}
+    PxMeshScale(const PxVec3& s, const PxQuat& r) : scale(s), rotation(r) {}
+    bool isIdentity() const { return scale.x == 1 && scale.y == 1 && scale.z == 1; }
+    PxVec3 scale{1, 1, 1};
+    PxQuat rotation;
+};
+
+class PxConvexMeshGeometry : public PxGeometry
+{
+public:
+    PxConvexMeshGeometry() : PxGeometry(PxGeometryType::eCONVEXMESH) {}
+    explicit PxConvexMeshGeometry(PxConvexMesh* mesh, const PxMeshScale& s = PxMeshScale())
+        : PxGeometry(PxGeometryType::eCONVEXMESH), scale(s), convexMesh(mesh)
+    {
+    }
+    // A mesh and a finite, non-zero scale.
+    bool isValid() const;
+    PxMeshScale scale;
+    PxConvexMesh* convexMesh = nullptr;
+};
+
+class PxTriangleMeshGeometry : public PxGeometry
+{
+public:
+    PxTriangleMeshGeometry() : PxGeometry(PxGeometryType::eTRIANGLEMESH) {}
+    explicit PxTriangleMeshGeometry(PxTriangleMesh* mesh, const PxMeshScale& s = PxMeshScale(), PxU8 flags = 0)
+        : PxGeometry(PxGeometryType::eTRIANGLEMESH), scale(s), meshFlags(flags), triangleMesh(mesh)
+    {
+    }
+    bool isValid() const;
+    PxMeshScale scale;
+    PxU8 meshFlags = 0;
+    PxTriangleMesh* triangleMesh = nullptr;
+};
+
 // Any one geometry by value.
 class PxGeometryHolder
 {
@@ -128,6 +170,10 @@ public:
     const PxSphereGeometry& sphere() const { return m_Sphere; }
     const PxCapsuleGeometry& capsule() const { return m_Capsule; }
     const PxBoxGeometry& box() const { return m_Box; }
+    PxConvexMeshGeometry& convexMesh() { return m_Convex; }
+    PxTriangleMeshGeometry& triangleMesh() { return m_Triangles; }
+    const PxConvexMeshGeometry& convexMesh() const { return m_Convex; }
+    const PxTriangleMeshGeometry& triangleMesh() const { return m_Triangles; }
     void storeAny(const PxGeometry& geometry);
 
 private:
@@ -136,6 +182,8 @@ private:
         PxBoxGeometry m_Box;
         PxSphereGeometry m_Sphere;
         PxCapsuleGeometry m_Capsule;
+        PxConvexMeshGeometry m_Convex;
+        PxTriangleMeshGeometry m_Triangles;
     };
 };
 
@@ -214,7 +262,7 @@ public:
     static bool computePenetration(PxVec3& direction, PxReal& depth, const PxGeometry& geometry0,
                                    const PxTransform& pose0, const PxGeometry& geometry1, const PxTransform& pose1);
     // The squared distance from point to the geometry (0 inside), and the
-    // closest point on it.
+    // closest point on it; 0 for triangle meshes.
     static PxReal pointDistance(const PxVec3& point, const PxGeometry& geometry, const PxTransform& pose,
                                 PxVec3* closestPoint = nullptr);
 };

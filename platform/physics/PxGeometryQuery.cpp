@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "platform/physics/PxGeometry.h"
+#include "platform/physics/PxBulletScene.h"
 
 // Exact ray tests for the primitives, in the shape's local frame.
 namespace physx
@@ -145,6 +145,12 @@ void PxGeometryHolder::storeAny(const PxGeometry& geometry)
     case PxGeometryType::eBOX:
         m_Box = static_cast<const PxBoxGeometry&>(geometry);
         break;
+    case PxGeometryType::eCONVEXMESH:
+        m_Convex = static_cast<const PxConvexMeshGeometry&>(geometry);
+        break;
+    case PxGeometryType::eTRIANGLEMESH:
+        m_Triangles = static_cast<const PxTriangleMeshGeometry&>(geometry);
+        break;
     default:
         m_Box = PxBoxGeometry();
         break;
@@ -157,6 +163,11 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
 {
     if (maxHits == 0 || rayHits == nullptr || !(maxDist >= 0))
         return 0;
+    if (geometry.getType() == PxGeometryType::eTRIANGLEMESH)
+        return RaycastTriangleMesh(origin, unitDir, static_cast<const PxTriangleMeshGeometry&>(geometry), pose, maxDist,
+                                   hitFlags, rayHits[0])
+                   ? 1
+                   : 0;
     const PxQuat inverse = pose.q.getConjugate();
     const PxVec3 o = inverse.rotate(origin - pose.p);
     const PxVec3 d = inverse.rotate(unitDir);
@@ -176,6 +187,10 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
     case PxGeometryType::eBOX:
         found = RayBox(o, d, static_cast<const PxBoxGeometry&>(geometry).halfExtents, maxDist, local);
         break;
+    case PxGeometryType::eCONVEXMESH:
+        found = RaycastConvexMesh(o, d, static_cast<const PxConvexMeshGeometry&>(geometry), maxDist, local.distance,
+                                  local.normal);
+        break;
     default:
         break;
     }
@@ -192,6 +207,8 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
 
 PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, float inflation)
 {
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH || geometry.getType() == PxGeometryType::eTRIANGLEMESH)
+        return MeshWorldBounds(geometry, pose, inflation);
     // Columns of the rotation, for the extents of a rotated box.
     const PxVec3 c0 = pose.q.rotate(PxVec3(1, 0, 0));
     const PxVec3 c1 = pose.q.rotate(PxVec3(0, 1, 0));

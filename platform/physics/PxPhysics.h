@@ -104,6 +104,8 @@ public:
     bool getBoxGeometry(PxBoxGeometry& out) const;
     bool getSphereGeometry(PxSphereGeometry& out) const;
     bool getCapsuleGeometry(PxCapsuleGeometry& out) const;
+    bool getConvexMeshGeometry(PxConvexMeshGeometry& out) const;
+    bool getTriangleMeshGeometry(PxTriangleMeshGeometry& out) const;
     // The geometry type cannot change; an invalid geometry is refused.
     void setGeometry(const PxGeometry& geometry);
     void setLocalPose(const PxTransform& pose);
@@ -652,6 +654,11 @@ public:
     PxU32 getNbMaterials() const { return static_cast<PxU32>(m_Materials.size()); }
     // Materials in creation order.
     PxU32 getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start = 0) const;
+    // Kit meshes from what the cooking wrote; null (with an error report)
+    // for data that is not a whole, consistent cooked mesh of that kind.
+    // The meshes outlive the physics object until their last user goes.
+    PxConvexMesh* createConvexMesh(PxInputStream& stream);
+    PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
     void release();
 
 private:

@@ -186,16 +186,49 @@ void PxMaterial::releaseReference()
 
 // ---- shapes
 
+namespace
+{
+// The cooked mesh a geometry uses, which its shape holds a reference to.
+PxRefCountedMesh* MeshOf(const PxGeometryHolder& geometry)
+{
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH)
+        return geometry.convexMesh().convexMesh;
+    if (geometry.getType() == PxGeometryType::eTRIANGLEMESH)
+        return geometry.triangleMesh().triangleMesh;
+    return nullptr;
+}
+} // namespace
+
 PxShape::PxShape(PxRigidActor& actor, const PxGeometry& geometry, PxMaterial* material, PxShapeFlags flags)
     : m_Actor(&actor), m_Geometry(geometry), m_Material(material), m_Flags(flags)
 {
     m_Material->acquire();
+    if (PxRefCountedMesh* mesh = MeshOf(m_Geometry))
+        mesh->acquireReference();
 }
 
 PxShape::~PxShape()
 {
     if (m_Material != nullptr)
         m_Material->releaseReference();
+    if (PxRefCountedMesh* mesh = MeshOf(m_Geometry))
+        mesh->releaseReference();
+}
+
+bool PxShape::getConvexMeshGeometry(PxConvexMeshGeometry& out) const
+{
+    if (getGeometryType() != PxGeometryType::eCONVEXMESH)
+        return false;
+    out = m_Geometry.convexMesh();
+    return true;
+}
+
+bool PxShape::getTriangleMeshGeometry(PxTriangleMeshGeometry& out) const
+{
+    if (getGeometryType() != PxGeometryType::eTRIANGLEMESH)
+        return false;
+    out = m_Geometry.triangleMesh();
+    return true;
 }
 
 bool PxShape::getBoxGeometry(PxBoxGeometry& out) const
@@ -234,6 +267,10 @@ bool IsValidGeometry(const PxGeometry& geometry)
         return static_cast<const PxCapsuleGeometry&>(geometry).isValid();
     case PxGeometryType::eBOX:
         return static_cast<const PxBoxGeometry&>(geometry).isValid();
+    case PxGeometryType::eCONVEXMESH:
+        return static_cast<const PxConvexMeshGeometry&>(geometry).isValid();
+    case PxGeometryType::eTRIANGLEMESH:
+        return static_cast<const PxTriangleMeshGeometry&>(geometry).isValid();
     default:
         return false;
     }
@@ -247,8 +284,13 @@ void PxShape::setGeometry(const PxGeometry& geometry)
         ReportError(PxErrorCode::eINVALID_PARAMETER, "PxShape::setGeometry: geometry is not valid or of another type.");
         return;
     }
+    PxRefCountedMesh* old = MeshOf(m_Geometry);
     m_Geometry.storeAny(geometry);
+    if (PxRefCountedMesh* mesh = MeshOf(m_Geometry))
+        mesh->acquireReference();
     m_Actor->m_Impl->RebuildShapes();
+    if (old != nullptr)
+        old->releaseReference();
 }
 
 void PxShape::setLocalPose(const PxTransform& pose)
@@ -324,6 +366,10 @@ void PxActorImpl::RebuildShapes()
             break;
         case PxGeometryType::eCAPSULE:
             child = std::make_unique<btCapsuleShapeX>(geometry.capsule().radius, 2 * geometry.capsule().halfHeight);
+            break;
+        case PxGeometryType::eCONVEXMESH:
+        case PxGeometryType::eTRIANGLEMESH:
+            child = MakeMeshSimulationShape(geometry.any());
             break;
         default:
         {
@@ -537,8 +583,10 @@ void PxRigidActor::detachShape(PxShape& shape, bool wakeOnLostTouch)
         return;
     }
     shapes.erase(found);
-    delete &shape;
+    // The compound lets go of the shape's Bullet child (which may use the
+    // shape's mesh) before the shape goes.
     m_Impl->RebuildShapes();
+    delete &shape;
     if (wakeOnLostTouch && m_Impl->body != nullptr)
         m_Impl->body->activate(true);
 }

@@ -152,20 +152,43 @@ std::vector<PxActorImpl*> ActorsInBox(const PxSceneImpl& impl, const PxBounds3& 
     return candidates.actors;
 }
 
-// The signed distance between two convex geometries (negative: depth) and
-// the separating normal, pointing from geometry1 to geometry0.
+// The signed distance between two geometries (negative: depth) and the
+// separating normal, pointing from geometry1 to geometry0. At most one of
+// them may be a triangle mesh.
 bool ConvexDistance(const PxGeometry& g0, const PxTransform& pose0, const PxGeometry& g1, const PxTransform& pose1,
                     PxReal& distance, PxVec3& normal)
 {
+    const bool mesh0 = g0.getType() == PxGeometryType::eTRIANGLEMESH;
+    const bool mesh1 = g1.getType() == PxGeometryType::eTRIANGLEMESH;
+    if (mesh0 && mesh1)
+        return false;
+    if (mesh0 || mesh1)
+    {
+        std::unique_ptr<btConvexShape> convex = MakeQueryShape(mesh0 ? g1 : g0);
+        if (convex == nullptr || !TriangleMeshDistance(*convex, mesh0 ? pose1 : pose0,
+                                                       static_cast<const PxTriangleMeshGeometry&>(mesh0 ? g0 : g1),
+                                                       mesh0 ? pose0 : pose1, distance, normal))
+            return false;
+        if (mesh0)
+            normal = -normal;
+        return true;
+    }
     std::unique_ptr<btConvexShape> a = MakeQueryShape(g0), b = MakeQueryShape(g1);
     if (a == nullptr || b == nullptr)
         return false;
+    return ConvexShapeDistance(*a, ToBullet(pose0), *b, ToBullet(pose1), distance, normal);
+}
+} // namespace
+
+bool ConvexShapeDistance(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
+                         const btTransform& poseB, PxReal& distance, PxVec3& normal)
+{
     btVoronoiSimplexSolver simplex;
     btGjkEpaPenetrationDepthSolver epa;
-    btGjkPairDetector detector(a.get(), b.get(), &simplex, &epa);
+    btGjkPairDetector detector(&a, &b, &simplex, &epa);
     btGjkPairDetector::ClosestPointInput input;
-    input.m_transformA = ToBullet(pose0);
-    input.m_transformB = ToBullet(pose1);
+    input.m_transformA = poseA;
+    input.m_transformB = poseB;
     btPointCollector output;
     detector.getClosestPoints(input, output, nullptr);
     if (!output.m_hasResult)
@@ -174,7 +197,6 @@ bool ConvexDistance(const PxGeometry& g0, const PxTransform& pose0, const PxGeom
     normal = FromBullet(output.m_normalOnBInWorld);
     return true;
 }
-} // namespace
 
 void ReportError(PxErrorCode::Enum code, const char* message)
 {
@@ -201,6 +223,8 @@ std::unique_ptr<btConvexShape> MakeQueryShape(const PxGeometry& geometry, PxReal
         box->setMargin(std::min(1e-3f, 0.5f * std::min(h.x, std::min(h.y, h.z))));
         return box;
     }
+    case PxGeometryType::eCONVEXMESH:
+        return MakeConvexMeshQueryShape(static_cast<const PxConvexMeshGeometry&>(geometry), inflation);
     default:
         return nullptr;
     }
@@ -253,6 +277,33 @@ PxReal PxGeometryQuery::pointDistance(const PxVec3& point, const PxGeometry& geo
         radius = capsule.radius;
         break;
     }
+    case PxGeometryType::eCONVEXMESH:
+    {
+        // GJK between a point and the hull; inside counts as distance 0.
+        btSphereShape probe(0);
+        std::unique_ptr<btConvexShape> hull = MakeQueryShape(geometry);
+        if (hull == nullptr)
+            return 0;
+        btVoronoiSimplexSolver simplex;
+        btGjkEpaPenetrationDepthSolver epa;
+        btGjkPairDetector detector(&probe, hull.get(), &simplex, &epa);
+        btGjkPairDetector::ClosestPointInput input;
+        input.m_transformA = btTransform(btQuaternion::getIdentity(), ToBullet(point));
+        input.m_transformB = ToBullet(pose);
+        btPointCollector output;
+        detector.getClosestPoints(input, output, nullptr);
+        if (!output.m_hasResult || output.m_distance <= 0)
+        {
+            if (closestPoint != nullptr)
+                *closestPoint = point;
+            return 0;
+        }
+        const PxVec3 world = FromBullet(output.m_pointInWorld);
+        if (closestPoint != nullptr)
+            *closestPoint = world;
+        const PxVec3 d = world - point;
+        return d.dot(d);
+    }
     default:
         return 0;
     }
@@ -274,7 +325,8 @@ bool PxGeometryQuery::sweep(const PxVec3& unitDir, PxReal maxDist, const PxGeome
                             PxSweepHit& sweepHit, PxHitFlags hitFlags, PxReal inflation)
 {
     std::unique_ptr<btConvexShape> a = MakeQueryShape(geometry0, inflation), b = MakeQueryShape(geometry1);
-    if (a == nullptr || b == nullptr || !(maxDist >= 0))
+    const bool meshTarget = geometry1.getType() == PxGeometryType::eTRIANGLEMESH;
+    if (a == nullptr || (b == nullptr && !meshTarget) || !(maxDist >= 0))
         return false;
     sweepHit = PxSweepHit();
     sweepHit.flags =
@@ -286,6 +338,15 @@ bool PxGeometryQuery::sweep(const PxVec3& unitDir, PxReal maxDist, const PxGeome
         sweepHit.distance = 0;
         sweepHit.normal = -unitDir;
         sweepHit.position = pose0.p;
+        return true;
+    }
+    if (meshTarget)
+    {
+        const PxHitFlags kept = sweepHit.flags;
+        if (!SweepTriangleMesh(*a, pose0, unitDir, maxDist, static_cast<const PxTriangleMeshGeometry&>(geometry1),
+                               pose1, sweepHit))
+            return false;
+        sweepHit.flags = kept;
         return true;
     }
     btVoronoiSimplexSolver simplex;

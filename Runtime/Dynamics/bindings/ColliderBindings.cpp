@@ -7,10 +7,12 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/bindings/PhysicsBindings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 
@@ -80,6 +82,14 @@ bool InternalRaycast(ScriptingObjectPtr self, const Ray* ray, RaycastHit* hit, f
     RaycastHitToScripting(*hit);
     return true;
 }
+ScriptingObjectPtr GetMeshColliderMesh(ScriptingObjectPtr self)
+{
+    return GetScriptingWrapper(GetNativeOrRaise<MeshCollider>(self).GetSharedMesh());
+}
+void SetMeshColliderMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    GetNativeOrRaise<MeshCollider>(self).SetSharedMesh(GetInstanceIDFromScriptingObject(mesh));
+}
 int32_t ControllerMove(ScriptingObjectPtr self, const Vector3f* motion)
 {
     return GetNativeOrRaise<CharacterController>(self).Move(*motion);
@@ -110,6 +120,10 @@ bool ControllerSimpleMove(ScriptingObjectPtr self, const Vector3f* speed)
     X(CharacterController, minMoveDistance, float, GetMinMoveDistance, SetMinMoveDistance)                             \
     X(CharacterController, detectCollisions, bool, GetDetectCollisions, SetDetectCollisions)                           \
     X(CharacterController, enableOverlapRecovery, bool, GetEnableOverlapRecovery, SetEnableOverlapRecovery)
+#define MESH_COLLIDER_VALUE_MEMBERS(X)                                                                                 \
+    X(MeshCollider, convex, bool, GetConvex, SetConvex)                                                                \
+    X(MeshCollider, inflateMesh, bool, GetInflateMesh, SetInflateMesh)                                                 \
+    X(MeshCollider, skinWidth, float, GetSkinWidth, SetSkinWidth)
 #define CONTROLLER_REF_MEMBERS(X) X(CharacterController, center, Vector3f, GetCenter, SetCenter)
 
 #define VALUE_MEMBER_CALLS(Native, member, Type, Getter, Setter)                                                       \
@@ -150,6 +164,12 @@ const ScriptingInternalCall kCharacterControllerCalls[] = {
     CONTROLLER_REF_MEMBERS(REF_MEMBER_CALLS) CONTROLLER_VALUE_MEMBERS(VALUE_MEMBER_CALLS)};
 const InternalCallGroup kCharacterControllerGroup("DazazEngine.CharacterController", kCharacterControllerCalls);
 
+const ScriptingInternalCall kMeshColliderCalls[] = {
+    {"DazazEngine.MeshCollider::get_sharedMesh", &ColliderBindings::GetMeshColliderMesh},
+    {"DazazEngine.MeshCollider::set_sharedMesh", &ColliderBindings::SetMeshColliderMesh},
+    MESH_COLLIDER_VALUE_MEMBERS(VALUE_MEMBER_CALLS)};
+const InternalCallGroup kMeshColliderGroup("DazazEngine.MeshCollider", kMeshColliderCalls);
+
 #undef VALUE_MEMBER_CALLS
 #undef REF_MEMBER_CALLS
 #undef COLLIDER_VALUE_MEMBERS
@@ -159,3 +179,4 @@ const InternalCallGroup kCharacterControllerGroup("DazazEngine.CharacterControll
 #undef CAPSULE_COLLIDER_REF_MEMBERS
 #undef CONTROLLER_VALUE_MEMBERS
 #undef CONTROLLER_REF_MEMBERS
+#undef MESH_COLLIDER_VALUE_MEMBERS

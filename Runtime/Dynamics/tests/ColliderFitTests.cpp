@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
@@ -125,13 +126,10 @@ TEST_F(ColliderFitTest, PrimitivesCarryTheirColliderFittedToTheirMesh)
         const char* name;
         const char* collider;
     };
-    // No mesh collider class exists: plane and quad go without one.
-    const Case cases[] = {{0, "Sphere", "SphereCollider"},
-                          {1, "Capsule", "CapsuleCollider"},
-                          {2, "Cylinder", "CapsuleCollider"},
-                          {3, "Cube", "BoxCollider"},
-                          {4, "Plane", nullptr},
-                          {5, "Quad", nullptr}};
+    // Plane and quad carry a mesh collider.
+    const Case cases[] = {{0, "Sphere", "SphereCollider"},    {1, "Capsule", "CapsuleCollider"},
+                          {2, "Cylinder", "CapsuleCollider"}, {3, "Cube", "BoxCollider"},
+                          {4, "Plane", "MeshCollider"},       {5, "Quad", "MeshCollider"}};
     std::vector<GameObject*> made;
     for (const Case& c : cases)
     {
@@ -156,6 +154,13 @@ TEST_F(ColliderFitTest, PrimitivesCarryTheirColliderFittedToTheirMesh)
     // fits the mesh's bounds; the sphere keeps its defaults.
     EXPECT_EQ(2.0f, made[1]->QueryComponent<CapsuleCollider>()->GetHeight());
     EXPECT_EQ(2.0f, made[2]->QueryComponent<CapsuleCollider>()->GetHeight());
+    // Plane and quad shape their collider from the filter's mesh.
+    for (GameObject* flat : {made[4], made[5]})
+    {
+        const MeshCollider* fitted = flat->QueryComponent<MeshCollider>();
+        ASSERT_NE(nullptr, fitted);
+        EXPECT_EQ(mesh->GetInstanceID(), fitted->GetSharedMeshInstanceID());
+    }
     BoxCollider* box = made[3]->QueryComponent<BoxCollider>();
     EXPECT_TRUE(CompareApproximately(Vector3f(2, 4, 1), box->GetSize(), 1e-5f));
     EXPECT_TRUE(CompareApproximately(Vector3f(0, 2, 0), box->GetCenter(), 1e-5f));

@@ -193,9 +193,19 @@ void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
 void* Mesh::GetCollisionMesh(bool convex)
 {
     void*& slot = convex ? m_Collision.convexMesh : m_Collision.triangleMesh;
+    IPhysics* physics = GetPhysicsModule();
+    if (slot != nullptr || physics == nullptr)
+        return slot;
+    // Bytes stored with the mesh while no physics module was there are used
+    // once it is; bytes it cannot read give way to a cook of the mesh.
+    dynamic_array<UInt8>& bytes = convex ? m_Collision.convexBytes : m_Collision.triangleBytes;
+    if (!bytes.empty())
+    {
+        slot = physics->CreateMeshFromBakedData(convex, bytes.data(), bytes.size());
+        bytes.clear();
+    }
     if (slot == nullptr)
-        if (IPhysics* physics = GetPhysicsModule())
-            slot = physics->CreateMeshFromMesh(*this, convex);
+        slot = physics->CreateMeshFromMesh(*this, convex);
     return slot;
 }
 
