@@ -49,6 +49,7 @@
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UISchemeVisibility.h"
 #include "plugins/UIToolkit/UIScrollView.h"
+#include "plugins/UIToolkit/UICenterScrollViewOnChild.h"
 #include "plugins/UIToolkit/UISlider.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UISpriteAnimation.h"
@@ -214,6 +215,9 @@ void DefineToolkitClasses()
     ro2ded::DefineClasses<UIProgressBar, UIProgressBarFillDirection, UIProgressBar::DragEndCallback, UISlider,
                           UISliderLegacyDirection, UIScrollBar, UISchemeVisibility, UISoundVolume, UISnapshotPoint,
                           UIDragResizeWidget>();
+    ro2ded::DefineClasses<UIScrollViewMovement, UIScrollViewDragInertia, UIScrollViewBarVisibility,
+                          UIScrollView::Notification, UICenterScrollViewOnChild,
+                          UICenterScrollViewOnChild::OnCenterCallback, UICenterScrollViewOnClick>();
     ro2ded::DefineClasses<UITweener, UITweenerMethod, UITweenerStyle, UITweenerDirection, TweenAlpha, TweenColor,
                           TweenFill, TweenFieldOfView, TweenOrthographicSize, TweenHeight, TweenWidth, TweenPosition,
                           TweenRotation, TweenScale, TweenTransform>();
@@ -239,6 +243,7 @@ void ForgetRuntimeState(void*)
     UIAnchoredRect::sides = nullptr;
     UICamera::ForgetStatics();
     UIScrollView::activeViews = nullptr;
+    UIScrollView::wheelMultiplier = 10.0f;
     UIProgressBar::current = nullptr;
     UITweener::current = nullptr;
     UIButton::dispatching = nullptr;
