@@ -31,8 +31,11 @@
 #include "plugins/UIToolkit/UIButtonEffects.h"
 #include "plugins/UIToolkit/UIButtonScale.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UICenterScrollViewOnChild.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
 #include "plugins/UIToolkit/UIDragResizeWidget.h"
+#include "plugins/UIToolkit/UIDragScrollView.h"
+#include "plugins/UIToolkit/UIDraggableCamera.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UIEventTrigger.h"
@@ -49,7 +52,6 @@
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UISchemeVisibility.h"
 #include "plugins/UIToolkit/UIScrollView.h"
-#include "plugins/UIToolkit/UICenterScrollViewOnChild.h"
 #include "plugins/UIToolkit/UISlider.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UISpriteAnimation.h"
@@ -218,6 +220,7 @@ void DefineToolkitClasses()
     ro2ded::DefineClasses<UIScrollViewMovement, UIScrollViewDragInertia, UIScrollViewBarVisibility,
                           UIScrollView::Notification, UICenterScrollViewOnChild,
                           UICenterScrollViewOnChild::OnCenterCallback, UICenterScrollViewOnClick>();
+    ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
     ro2ded::DefineClasses<UITweener, UITweenerMethod, UITweenerStyle, UITweenerDirection, TweenAlpha, TweenColor,
                           TweenFill, TweenFieldOfView, TweenOrthographicSize, TweenHeight, TweenWidth, TweenPosition,
                           TweenRotation, TweenScale, TweenTransform>();

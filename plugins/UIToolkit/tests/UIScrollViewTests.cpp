@@ -9,9 +9,6 @@
 #include <cmath>
 #include <string>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
-#include "Runtime/Camera/CameraHostServices.h"
-#include "managed/engine/Camera.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/SpringPanel.h"
 #include "plugins/UIToolkit/UICamera.h"
@@ -21,7 +18,7 @@
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UISlider.h"
 #include "plugins/UIToolkit/UIWidget.h"
-#include "plugins/UIToolkit/tests/ToolkitClockTest.h"
+#include "plugins/UIToolkit/tests/ToolkitCameraTest.h"
 #include "tests/support/LogCapture.h"
 
 namespace ui_scroll_view_tests
@@ -62,40 +59,15 @@ void RecordCentred(GameObject* go)
     LastCentred() = go;
 }
 
-class ScrollViewTest : public ToolkitClockTest
+class ScrollViewTest : public ToolkitCameraTest
 {
 protected:
     void SetUp() override
     {
-        ToolkitClockTest::SetUp();
-        m_Screen = CreateScreenManagerIPhone(kMemDefault);
-        SetCurrentScreenSize(1024, 768);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return 1024; };
-        host.screenHeight = [] { return 768; };
-        GameObject* go = MakeObject("camera");
-        go->get_transform()->TransformSetPosition(Vector3{0.0f, 0.0f, -10.0f});
-        auto* cam = Add<DazazEngine::Camera>(go);
-        cam->set_orthographic(true);
-        cam->set_orthographicSize(384.0f);
-        cam->set_nearClipPlane(0.1f);
-        cam->set_farClipPlane(100.0f);
-        UICamera::currentEngineCamera = cam;
-        UICamera::activePointer = ro2ded::New<PointerState>();
-        UICamera::activePointerId = 1;
+        ToolkitCameraTest::SetUp();
         Stops() = 0;
         Wheels() = 0;
         LastCentred() = nullptr;
-    }
-    void TearDown() override
-    {
-        UICamera::currentEngineCamera = nullptr;
-        UICamera::activePointer = nullptr;
-        UICamera::activePointerId = -100;
-        ReleaseScreenManagerIPhone(m_Screen, kMemDefault);
-        ToolkitClockTest::TearDown();
-        GetCameraHostServices() = CameraHostServices();
-        UIPanel::AllPanels()->Clear();
     }
 
     // A 400 x 400 clip at the origin over one content widget of the given
@@ -129,12 +101,6 @@ protected:
         bar->Start();
         return bar;
     }
-    // The pointer at a world point of the z = 0 plane.
-    static void PointAt(float x, float y)
-    {
-        UICamera::activePointer->position = Vector2{512.0f + x, 384.0f + y};
-        UICamera::lastHitPoint = Vector3{x, y, 0.0f};
-    }
     // A press at (x, y), then drag steps to each point, the pointer's travel
     // counted from the press.
     static void PressAndDrag(UIScrollView* sv, float x, float y, std::initializer_list<Vector2> path)
@@ -159,7 +125,6 @@ protected:
         EXPECT_NEAR(-y, m_Panel->get_clipOffset().y, 1e-3f);
     }
 
-    ScreenManagerIPhone* m_Screen = nullptr;
     UIPanel* m_Panel = nullptr;
     UIWidget* m_Content = nullptr;
 };
