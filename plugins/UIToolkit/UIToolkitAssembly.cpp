@@ -33,6 +33,7 @@
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UICenterScrollViewOnChild.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
+#include "plugins/UIToolkit/UIDragObject.h"
 #include "plugins/UIToolkit/UIDragResizeWidget.h"
 #include "plugins/UIToolkit/UIDragScrollView.h"
 #include "plugins/UIToolkit/UIDraggableCamera.h"
@@ -221,6 +222,7 @@ void DefineToolkitClasses()
                           UIScrollView::Notification, UICenterScrollViewOnChild,
                           UICenterScrollViewOnChild::OnCenterCallback, UICenterScrollViewOnClick>();
     ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
+    ro2ded::DefineClasses<UIDragObject>();
     ro2ded::DefineClasses<UITweener, UITweenerMethod, UITweenerStyle, UITweenerDirection, TweenAlpha, TweenColor,
                           TweenFill, TweenFieldOfView, TweenOrthographicSize, TweenHeight, TweenWidth, TweenPosition,
                           TweenRotation, TweenScale, TweenTransform>();
