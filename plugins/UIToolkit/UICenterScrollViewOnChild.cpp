@@ -33,7 +33,6 @@ Vector3 PanelCentre(UIPanel* panel)
     return (corners[2] + corners[0]) * 0.5f;
 }
 } // namespace ui_center_on_child_detail
-using namespace ui_center_on_child_detail;
 
 void UICenterScrollViewOnChild::SnapToNearestChild()
 {
@@ -66,10 +65,11 @@ void UICenterScrollViewOnChild::SnapToNearestChild()
     Transform* t = get_transform();
     if (!Live(panel) || t->get_childCount() == 0)
         return;
-    const Vector3 centre = PanelCentre(panel);
+    const Vector3 centre = ui_center_on_child_detail::PanelCentre(panel);
     Vector3 velocity = scrollView->get_momentum() * scrollView->momentumFactor;
-    const Vector3 travel = UIMath::DampVelocity(velocity, kPickingDampening, kPickingHorizon);
-    const Vector3 picking = centre - travel * kPickingScale;
+    const Vector3 travel = UIMath::DampVelocity(velocity, ui_center_on_child_detail::kPickingDampening,
+                                                ui_center_on_child_detail::kPickingHorizon);
+    const Vector3 picking = centre - travel * ui_center_on_child_detail::kPickingScale;
 
     // The active children in order; the nearest to the picking point wins,
     // the first of equals.
@@ -129,7 +129,7 @@ void UICenterScrollViewOnChild::SnapToNearestChild()
 void UICenterScrollViewOnChild::CenterChild(Transform* target)
 {
     if (Live(scrollView) && Live(scrollView->panel))
-        CenterChildOn(target, PanelCentre(scrollView->panel));
+        CenterChildOn(target, ui_center_on_child_detail::PanelCentre(scrollView->panel));
 }
 
 void UICenterScrollViewOnChild::CenterChildOn(Transform* target, Vector3 panelCenter)
@@ -203,7 +203,7 @@ void UICenterScrollViewOnClick::OnClick()
         offset.x = local.x;
     if (Live(sv) && !sv->get_canScrollVertically())
         offset.y = local.y;
-    SpringPanel::Begin(panel->get_gameObject(), offset, kClickSpringStrength);
+    SpringPanel::Begin(panel->get_gameObject(), offset, ui_center_on_child_detail::kClickSpringStrength);
 }
 
 void UICenterScrollViewOnChild::OnCenterCallback::DefineClass(ro2ded::ClassBuilder<OnCenterCallback>& c)

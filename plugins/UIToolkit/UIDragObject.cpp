@@ -38,7 +38,6 @@ Vector3 RoundXY(Vector3 v)
     return Vector3{Mathf::MathfRound(v.x), Mathf::MathfRound(v.y), v.z};
 }
 } // namespace ui_drag_object_detail
-using namespace ui_drag_object_detail;
 
 void UIDragObject::OnEnable()
 {
@@ -77,7 +76,8 @@ void UIDragObject::UpdateBounds()
 
 void UIDragObject::OnPress(bool isPressed)
 {
-    if (UICamera::activePointerId == kRightButton || UICamera::activePointerId == kMiddleButton)
+    if (UICamera::activePointerId == ui_drag_object_detail::kRightButton ||
+        UICamera::activePointerId == ui_drag_object_detail::kMiddleButton)
         return;
     // Nearly stopped time makes drags jump; stopped time is fine.
     const float ts = DazazEngine::Time::get_timeScale();
@@ -146,7 +146,8 @@ void UIDragObject::OnDrag(Vector2)
         offset = target->TransformTransformDirection(offset);
     }
     if (dragEffect != 0)
-        momentum = Vector3::Vector3Lerp(momentum, momentum + offset * (0.01f * momentumAmount), kMomentumBlend);
+        momentum = Vector3::Vector3Lerp(momentum, momentum + offset * (0.01f * momentumAmount),
+                                        ui_drag_object_detail::kMomentumBlend);
     const Vector3 before = target->TransformGetLocalPosition();
     Move(offset);
     if (restrictWithinPanel && Live(panelRegion))
@@ -170,7 +171,7 @@ void UIDragObject::Move(Vector3 worldDelta)
     if (Live(parent))
     {
         // Whole units in the parent's space keep the widget on pixels.
-        const Vector3 local = RoundXY(parent->TransformInverseTransformPoint(targetPosition));
+        const Vector3 local = ui_drag_object_detail::RoundXY(parent->TransformInverseTransformPoint(targetPosition));
         if (Live(body))
             body->set_position(parent->TransformTransformPoint(local));
         else
@@ -191,17 +192,17 @@ void UIDragObject::LateUpdate()
         return;
     const float dt = RealTime::real_time_unscaled_delta();
     momentum = momentum - scroll;
-    scroll = UIMath::SpringTowards3(scroll, Vector3{}, kWheelDecay, dt);
-    if (momentum.Vector3Length() < kMotionEnd)
+    scroll = UIMath::SpringTowards3(scroll, Vector3{}, ui_drag_object_detail::kWheelDecay, dt);
+    if (momentum.Vector3Length() < ui_drag_object_detail::kMotionEnd)
         return;
     if (pressed)
     {
-        UIMath::DampVelocity(momentum, kDampening, dt);
+        UIMath::DampVelocity(momentum, ui_drag_object_detail::kDampening, dt);
         return;
     }
     if (!Live(panelRegion))
         FindPanel();
-    Move(UIMath::DampVelocity(momentum, kDampening, dt));
+    Move(UIMath::DampVelocity(momentum, ui_drag_object_detail::kDampening, dt));
     if (restrictWithinPanel && Live(panelRegion))
     {
         UpdateBounds();
@@ -210,15 +211,15 @@ void UIDragObject::LateUpdate()
         else
             CancelSpring();
     }
-    UIMath::DampVelocity(momentum, kDampening, dt);
-    if (momentum.Vector3Length() < kMotionEnd)
+    UIMath::DampVelocity(momentum, ui_drag_object_detail::kDampening, dt);
+    if (momentum.Vector3Length() < ui_drag_object_detail::kMotionEnd)
         CancelMovement();
 }
 
 void UIDragObject::OnScroll(float delta)
 {
     if (UITools::GetActiveBehaviour(this))
-        scroll = scroll - scrollMomentum * (delta * kWheelStep);
+        scroll = scroll - scrollMomentum * (delta * ui_drag_object_detail::kWheelStep);
 }
 
 void UIDragObject::CancelMovement()

@@ -31,7 +31,6 @@ constexpr float kWheelDecay = 20.0f;
 constexpr float kCoastThreshold = 0.01f;
 constexpr float kSpringStrength = 13.0f;
 } // namespace ui_draggable_camera_detail
-using namespace ui_draggable_camera_detail;
 
 void UIDraggableCamera::Start()
 {
@@ -75,8 +74,8 @@ bool UIDraggableCamera::ConstrainToBounds(bool immediate)
         cachedTransform->TransformSetPosition(cachedTransform->TransformGetPosition() - offset);
     else
     {
-        SpringPosition* sp =
-            SpringPosition::Begin(get_gameObject(), cachedTransform->TransformGetPosition() - offset, kSpringStrength);
+        SpringPosition* sp = SpringPosition::Begin(get_gameObject(), cachedTransform->TransformGetPosition() - offset,
+                                                   ui_draggable_camera_detail::kSpringStrength);
         sp->useWorldSpace = true;
         sp->useUnscaledTime = true;
     }
@@ -122,7 +121,8 @@ void UIDraggableCamera::Drag(Vector2 delta)
     const Vector2 offset = Vector2::Vector2ScaleOf(delta, Vector2{-scale.x, -scale.y});
     DazazEngine::Transform* t = get_transform();
     t->TransformSetLocalPosition(t->TransformGetLocalPosition() + Vector3{offset.x, offset.y, 0.0f});
-    momentum = Vector2::Vector2Lerp(momentum, momentum + offset * (0.01f * momentumAmount), kMomentumBlend);
+    momentum = Vector2::Vector2Lerp(momentum, momentum + offset * (0.01f * momentumAmount),
+                                    ui_draggable_camera_detail::kMomentumBlend);
     if (dragEffect != 2 && ConstrainToBounds(true))
     {
         momentum = Vector2{0.0f, 0.0f};
@@ -146,14 +146,14 @@ void UIDraggableCamera::Update()
     {
         StopSpring();
         scroll = 0.0f;
-        UIMath::DampVelocity2(momentum, kDampening, dt);
+        UIMath::DampVelocity2(momentum, ui_draggable_camera_detail::kDampening, dt);
         return;
     }
-    momentum = momentum + scale * (scroll * kWheelToMomentum);
-    scroll = UIMath::SpringTowards(scroll, 0.0f, kWheelDecay, dt);
-    if (momentum.Vector2Length() > kCoastThreshold)
+    momentum = momentum + scale * (scroll * ui_draggable_camera_detail::kWheelToMomentum);
+    scroll = UIMath::SpringTowards(scroll, 0.0f, ui_draggable_camera_detail::kWheelDecay, dt);
+    if (momentum.Vector2Length() > ui_draggable_camera_detail::kCoastThreshold)
     {
-        const Vector2 step = UIMath::DampVelocity2(momentum, kDampening, dt);
+        const Vector2 step = UIMath::DampVelocity2(momentum, ui_draggable_camera_detail::kDampening, dt);
         DazazEngine::Transform* t = get_transform();
         t->TransformSetLocalPosition(t->TransformGetLocalPosition() + Vector3{step.x, step.y, 0.0f});
         if (Live(rootForBounds))
@@ -163,7 +163,7 @@ void UIDraggableCamera::Update()
         return;
     }
     scroll = 0.0f;
-    UIMath::DampVelocity2(momentum, kDampening, dt);
+    UIMath::DampVelocity2(momentum, ui_draggable_camera_detail::kDampening, dt);
 }
 
 void UIDraggableCamera::DefineClass(ro2ded::ClassBuilder<UIDraggableCamera>& c)

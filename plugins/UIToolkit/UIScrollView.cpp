@@ -62,7 +62,6 @@ bool ClipsAtAll(UIPanel* p)
     return p->get_clipping() != UIPanelClipping::None;
 }
 } // namespace ui_scroll_view_detail
-using namespace ui_scroll_view_detail;
 
 GrowableList<UIScrollView*>* UIScrollView::ActiveViews()
 {
@@ -162,9 +161,9 @@ bool UIScrollView::KeepInBoundsAxes(bool instant, bool horizontal, bool vertical
     if (!instant && dragInertia == DragInertia::MomentumWithSpring)
     {
         Vector3 target = get_transform()->TransformGetLocalPosition() + c;
-        target.x = RoundHalfEven(target.x);
-        target.y = RoundHalfEven(target.y);
-        SpringPanel::Begin(panel->get_gameObject(), target, kSpringStrength);
+        target.x = ui_scroll_view_detail::RoundHalfEven(target.x);
+        target.y = ui_scroll_view_detail::RoundHalfEven(target.y);
+        SpringPanel::Begin(panel->get_gameObject(), target, ui_scroll_view_detail::kSpringStrength);
     }
     else
     {
@@ -215,7 +214,7 @@ void UIScrollView::ScrollViewRefreshBars(bool recalculateBounds)
     const auto halfView = [&](float extent, float softness)
     {
         const int32_t n = Mathf::MathfRoundToInt(extent) & ~1;
-        float e = RoundHalfEven(float(n) * 0.5f);
+        float e = ui_scroll_view_detail::RoundHalfEven(float(n) * 0.5f);
         if (soft)
             e -= softness;
         return e;
@@ -243,13 +242,13 @@ void UIScrollView::RefreshBar(UIProgressBar* bar, float contentMin, float conten
     const bool overflow = viewSize < contentSize;
     if (overflow)
     {
-        lo = Clamp01(contentMin / contentSize);
-        hi = Clamp01(contentMax / contentSize);
+        lo = ui_scroll_view_detail::Clamp01(contentMin / contentSize);
+        hi = ui_scroll_view_detail::Clamp01(contentMax / contentSize);
     }
     else
     {
-        lo = Clamp01(-contentMin / contentSize);
-        hi = Clamp01(-contentMax / contentSize);
+        lo = ui_scroll_view_detail::Clamp01(-contentMin / contentSize);
+        hi = ui_scroll_view_detail::Clamp01(-contentMax / contentSize);
     }
     pad = lo + hi;
     const float v = lo / pad;
@@ -261,8 +260,8 @@ void UIScrollView::RefreshBar(UIProgressBar* bar, float contentMin, float conten
     bar->SetValue(value, true);
     if (!overflow && contentSize > 0.0f)
     {
-        lo = Clamp01(lo / contentSize);
-        hi = Clamp01(hi / contentSize);
+        lo = ui_scroll_view_detail::Clamp01(lo / contentSize);
+        hi = ui_scroll_view_detail::Clamp01(hi / contentSize);
         pad = lo + hi;
     }
     UIScrollBar* sb = ro2ded::As<UIScrollBar>(bar);
@@ -438,19 +437,19 @@ void UIScrollView::Press(bool pressed)
         if (Live(panel))
         {
             Vector2 clip = panel->get_clipOffset();
-            clip.x = RoundHalfEven(clip.x);
-            clip.y = RoundHalfEven(clip.y);
+            clip.x = ui_scroll_view_detail::RoundHalfEven(clip.x);
+            clip.y = ui_scroll_view_detail::RoundHalfEven(clip.y);
             panel->set_clipOffset(clip);
         }
         Vector3 p = t->TransformGetLocalPosition();
-        p.x = RoundHalfEven(p.x);
-        p.y = RoundHalfEven(p.y);
+        p.x = ui_scroll_view_detail::RoundHalfEven(p.x);
+        p.y = ui_scroll_view_detail::RoundHalfEven(p.y);
         t->TransformSetLocalPosition(p);
         if (!easeDragStart)
         {
             dragStarted = true;
             dragStartOffset = Vector2{0.0f, 0.0f};
-            Notify(onDragStart);
+            ui_scroll_view_detail::Notify(onDragStart);
         }
         return;
     }
@@ -461,13 +460,13 @@ void UIScrollView::Press(bool pressed)
     }
     if (dragStarted)
     {
-        if (keepInsidePanel && Live(panel) && ClipsAtAll(panel))
+        if (keepInsidePanel && Live(panel) && ui_scroll_view_detail::ClipsAtAll(panel))
             KeepInBoundsAxes(dragInertia == DragInertia::None, get_canScrollHorizontally(), get_canScrollVertically());
         if (dragStarted)
-            Notify(onDragStop);
+            ui_scroll_view_detail::Notify(onDragStop);
     }
     if (!moveExpected)
-        Notify(onStopped);
+        ui_scroll_view_detail::Notify(onStopped);
 }
 
 void UIScrollView::Drag()
@@ -488,7 +487,7 @@ void UIScrollView::Drag()
         {
             dragStarted = true;
             dragStartOffset = pointer->totalDelta;
-            Notify(onDragStart);
+            ui_scroll_view_detail::Notify(onDragStart);
         }
         pos = pos - dragStartOffset;
     }
@@ -509,8 +508,8 @@ void UIScrollView::Drag()
     if (dragInertia == DragInertia::None)
         momentumValue = Vector3{};
     else
-        momentumValue =
-            Vector3::Vector3Lerp(momentumValue, momentumValue + d * (momentumFactor * 0.01f), kMomentumBlend);
+        momentumValue = Vector3::Vector3Lerp(momentumValue, momentumValue + d * (momentumFactor * 0.01f),
+                                             ui_scroll_view_detail::kMomentumBlend);
     if (rubberBandDrag && dragInertia == DragInertia::MomentumWithSpring && Live(panel))
     {
         const Bounds b = get_bounds();
@@ -527,7 +526,7 @@ void UIScrollView::Drag()
             c.y = 0.0f;
         if (c.Vector3Length() > 1.0f)
         {
-            MoveByWorld(d * kRubberBandFactor);
+            MoveByWorld(d * ui_scroll_view_detail::kRubberBandFactor);
             momentumValue = momentumValue * 0.5f;
         }
         else
@@ -535,7 +534,7 @@ void UIScrollView::Drag()
     }
     else
         MoveByWorld(d);
-    if (constrainWhileDragging && keepInsidePanel && Live(panel) && ClipsAtAll(panel) &&
+    if (constrainWhileDragging && keepInsidePanel && Live(panel) && ui_scroll_view_detail::ClipsAtAll(panel) &&
         dragInertia != DragInertia::MomentumWithSpring)
         KeepInBoundsAxes(true, get_canScrollHorizontally(), get_canScrollVertically());
 }
@@ -549,7 +548,7 @@ void UIScrollView::Scroll(float delta)
     if (Mathf::MathfSign(wheelSpeed) != Mathf::MathfSign(delta))
         wheelSpeed = 0.0f;
     wheelSpeed += delta * wheelFactor * wheelMultiplier;
-    Notify(onWheel);
+    ui_scroll_view_detail::Notify(onWheel);
 }
 
 void UIScrollView::OnPanEvent(Vector2 delta)
@@ -583,7 +582,7 @@ void UIScrollView::FadeBars(float dt)
     bool showV = false;
     bool showH = false;
     if (barVisibility != BarVisibility::WhileDragging || dragTouchId != kNoTouch ||
-        momentumValue.Vector3Length() > kShownAsMoving)
+        momentumValue.Vector3Length() > ui_scroll_view_detail::kShownAsMoving)
     {
         showV = get_needsVerticalScroll();
         showH = get_needsHorizontalScroll();
@@ -593,7 +592,8 @@ void UIScrollView::FadeBars(float dt)
         if (!Live(bar))
             return;
         const float alpha = bar->get_alpha();
-        const float a = Clamp01(alpha + dt * (show ? kFadeInRate : kFadeOutRate));
+        const float a = ui_scroll_view_detail::Clamp01(
+            alpha + dt * (show ? ui_scroll_view_detail::kFadeInRate : ui_scroll_view_detail::kFadeOutRate));
         if (a != alpha)
             bar->set_alpha(a);
     };
@@ -613,12 +613,13 @@ void UIScrollView::LateUpdate()
     if (isPressed)
     {
         wheelSpeed = 0.0f;
-        UIMath::DampVelocity(momentumValue, kPressedDampening, dt);
+        UIMath::DampVelocity(momentumValue, ui_scroll_view_detail::kPressedDampening, dt);
         return;
     }
-    if (momentumValue.Vector3Length() > kMotionEnd || std::fabs(wheelSpeed) > kMotionEnd)
+    if (momentumValue.Vector3Length() > ui_scroll_view_detail::kMotionEnd ||
+        std::fabs(wheelSpeed) > ui_scroll_view_detail::kMotionEnd)
     {
-        const float s = wheelSpeed * kWheelToMotion;
+        const float s = wheelSpeed * ui_scroll_view_detail::kWheelToMotion;
         Vector3 v;
         switch (movement)
         {
@@ -637,10 +638,10 @@ void UIScrollView::LateUpdate()
             break;
         }
         momentumValue = momentumValue - get_transform()->TransformTransformDirection(v);
-        wheelSpeed = UIMath::SpringTowards(wheelSpeed, 0.0f, kWheelDecay, dt);
+        wheelSpeed = UIMath::SpringTowards(wheelSpeed, 0.0f, ui_scroll_view_detail::kWheelDecay, dt);
         const Vector3 o = UIMath::DampVelocity(momentumValue, dampening, dt);
         MoveByWorld(o);
-        if (keepInsidePanel && Live(panel) && ClipsAtAll(panel))
+        if (keepInsidePanel && Live(panel) && ui_scroll_view_detail::ClipsAtAll(panel))
         {
             if (CentringActive())
             {
@@ -655,7 +656,7 @@ void UIScrollView::LateUpdate()
             else
                 KeepInBoundsAxes(false, get_canScrollHorizontally(), get_canScrollVertically());
         }
-        Notify(onMomentumStep);
+        ui_scroll_view_detail::Notify(onMomentumStep);
         return;
     }
     wheelSpeed = 0.0f;
@@ -664,7 +665,7 @@ void UIScrollView::LateUpdate()
     if (Live(sp) && sp->get_enabled())
         return;
     moveExpected = false;
-    Notify(onStopped);
+    ui_scroll_view_detail::Notify(onStopped);
 }
 
 void UIScrollView::CheckBars()

@@ -33,6 +33,7 @@
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UICenterScrollViewOnChild.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
+#include "plugins/UIToolkit/UIDragAndDropItem.h"
 #include "plugins/UIToolkit/UIDragObject.h"
 #include "plugins/UIToolkit/UIDragResizeWidget.h"
 #include "plugins/UIToolkit/UIDragScrollView.h"
@@ -223,6 +224,9 @@ void DefineToolkitClasses()
                           UICenterScrollViewOnChild::OnCenterCallback, UICenterScrollViewOnClick>();
     ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
     ro2ded::DefineClasses<UIDragObject>();
+    ro2ded::DefineClasses<UIDragAndDropContainer, UIDragAndDropRoot, UIDragAndDropItem, UIDragAndDropCallbackItem,
+                          UIDragAndDropCallbackItem::StartCallback, UIDragAndDropCallbackItem::MoveCallback,
+                          UIDragAndDropCallbackItem::ReleaseCallback>();
     ro2ded::DefineClasses<UITweener, UITweenerMethod, UITweenerStyle, UITweenerDirection, TweenAlpha, TweenColor,
                           TweenFill, TweenFieldOfView, TweenOrthographicSize, TweenHeight, TweenWidth, TweenPosition,
                           TweenRotation, TweenScale, TweenTransform>();
@@ -249,6 +253,8 @@ void ForgetRuntimeState(void*)
     UICamera::ForgetStatics();
     UIScrollView::activeViews = nullptr;
     UIScrollView::wheelMultiplier = 10.0f;
+    UIDragAndDropRoot::root = nullptr;
+    UIDragAndDropItem::draggedItems = nullptr;
     UIProgressBar::current = nullptr;
     UITweener::current = nullptr;
     UIButton::dispatching = nullptr;
