@@ -200,6 +200,19 @@ TEST_F(ScrollViewTest, BarsFollowTheContentAndMoveItWhenDragged)
     ExpectMovedBy(sv, 0.0f, 100.0f);
 }
 
+TEST_F(ScrollViewTest, AnOddClipWidthCountsAsTheEvenWidthBelowIt)
+{
+    // 401 wide: half of 400 is the view's half-extent, so content 800 wide
+    // starting at -200 shows exactly its first half.
+    UIScrollView* sv = MakeView(Movement::Horizontal, 800, 100, 200.0f, 0.0f);
+    m_Panel->set_baseClipRegion(Vector4{0.0f, 0.0f, 401.0f, 400.0f});
+    UIScrollBar* bar = MakeBar("horizontal");
+    sv->horizontalBar = bar;
+    sv->RefreshBars(true);
+    EXPECT_FLOAT_EQ(0.0f, bar->get_value());
+    EXPECT_FLOAT_EQ(0.5f, bar->get_handleSize());
+}
+
 TEST_F(ScrollViewTest, KeepInBoundsIgnoresSmallOffsetsAndSpringsOrMovesBack)
 {
     UIScrollView* sv = MakeView(Movement::Vertical, 400, 1000, 0.0f, -300.0f);
