@@ -44,6 +44,24 @@ template <typename T> void DisableComponent(GameObject* go)
     if (Live(c))
         c->set_enabled(false);
 }
+// A callback slot is read once and kept; writing stores it in the slot too
+// (which must exist already).
+template <typename D> D* ReadSlot(UIDragAndDropItem::SlotList* slots, int32_t index, D*& kept, bool& read)
+{
+    if (!read)
+    {
+        kept = ro2ded::Cast<D>(ro2ded::NullCheck(slots)->get_Item(index));
+        read = true;
+    }
+    return kept;
+}
+
+template <typename D> void WriteSlot(UIDragAndDropItem::SlotList* slots, int32_t index, D* value, D*& kept, bool& read)
+{
+    kept = value;
+    read = true;
+    ro2ded::NullCheck(slots)->set_Item(index, value);
+}
 } // namespace ui_drag_and_drop_detail
 
 void UIDragAndDropContainer::Start()
@@ -358,53 +376,32 @@ void UIDragAndDropItem::DefineClass(ro2ded::ClassBuilder<UIDragAndDropItem>& c)
 
 UIDragAndDropCallbackItem::StartCallback* UIDragAndDropCallbackItem::get_onStart()
 {
-    if (!startRead)
-    {
-        startCallback = ro2ded::Cast<StartCallback>(ro2ded::NullCheck(callbackSlots)->get_Item(0));
-        startRead = true;
-    }
-    return startCallback;
+    return ui_drag_and_drop_detail::ReadSlot(callbackSlots, 0, startCallback, startRead);
 }
 
 void UIDragAndDropCallbackItem::set_onStart(StartCallback* value)
 {
-    startCallback = value;
-    startRead = true;
-    ro2ded::NullCheck(callbackSlots)->set_Item(0, value);
+    ui_drag_and_drop_detail::WriteSlot(callbackSlots, 0, value, startCallback, startRead);
 }
 
 UIDragAndDropCallbackItem::MoveCallback* UIDragAndDropCallbackItem::get_onMove()
 {
-    if (!moveRead)
-    {
-        moveCallback = ro2ded::Cast<MoveCallback>(ro2ded::NullCheck(callbackSlots)->get_Item(1));
-        moveRead = true;
-    }
-    return moveCallback;
+    return ui_drag_and_drop_detail::ReadSlot(callbackSlots, 1, moveCallback, moveRead);
 }
 
 void UIDragAndDropCallbackItem::set_onMove(MoveCallback* value)
 {
-    moveCallback = value;
-    moveRead = true;
-    ro2ded::NullCheck(callbackSlots)->set_Item(1, value);
+    ui_drag_and_drop_detail::WriteSlot(callbackSlots, 1, value, moveCallback, moveRead);
 }
 
 UIDragAndDropCallbackItem::ReleaseCallback* UIDragAndDropCallbackItem::get_onRelease()
 {
-    if (!releaseRead)
-    {
-        releaseCallback = ro2ded::Cast<ReleaseCallback>(ro2ded::NullCheck(callbackSlots)->get_Item(2));
-        releaseRead = true;
-    }
-    return releaseCallback;
+    return ui_drag_and_drop_detail::ReadSlot(callbackSlots, 2, releaseCallback, releaseRead);
 }
 
 void UIDragAndDropCallbackItem::set_onRelease(ReleaseCallback* value)
 {
-    releaseCallback = value;
-    releaseRead = true;
-    ro2ded::NullCheck(callbackSlots)->set_Item(2, value);
+    ui_drag_and_drop_detail::WriteSlot(callbackSlots, 2, value, releaseCallback, releaseRead);
 }
 
 void UIDragAndDropCallbackItem::CallbackAwake()
