@@ -498,6 +498,23 @@ TEST_F(CentreOnChildTest, AShortSwipeTurnsToTheNeighbouringPage)
     }
 }
 
+TEST_F(CentreOnChildTest, APageTurnSkipsInactiveChildren)
+{
+    UIScrollView* sv = MakeView(Movement::Horizontal, 1000, 100, 0.0f, 0.0f);
+    UICenterScrollViewOnChild* centre = MakeCentring(sv);
+    GameObject* last = MakeObject("item3", centre->get_gameObject());
+    last->get_transform()->TransformSetLocalPosition(Vector3{300.0f, 0.0f, 0.0f});
+    m_Items[1]->SetActive(false);
+    centre->pageTurnDistance = 50.0f;
+    centre->SnapToNearestChild();
+    centre->CenterChild(last->get_transform());
+    sv->MoveBy(Vector3{-300.0f, 0.0f, 0.0f});
+    // The page before the last active one is item 2, not the hidden item 1.
+    UICamera::activePointer->totalDelta = Vector2{60.0f, 0.0f};
+    centre->SnapToNearestChild();
+    EXPECT_EQ(m_Items[2], LastCentred());
+}
+
 TEST_F(CentreOnChildTest, WithoutAScrollViewItWarnsOnceAndDisablesItself)
 {
     GameObject* go = MakeObject("loose");
