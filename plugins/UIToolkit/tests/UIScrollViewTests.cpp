@@ -356,6 +356,25 @@ TEST_F(ScrollViewTest, WithoutInertiaReleaseRestrictsAtOnce)
     EXPECT_FALSE(sv->get_isDragging());
 }
 
+TEST_F(ScrollViewTest, ConstrainingWhileDraggingHoldsTheContentInsideAtEachStep)
+{
+    struct Case
+    {
+        bool constrain;
+        float moved;
+    } cases[] = {{false, -40.0f}, {true, 0.0f}};
+    for (const Case& c : cases)
+    {
+        UIScrollView* sv = MakeView(Movement::Vertical, 400, 1000, 0.0f, -300.0f);
+        sv->dragInertia = Inertia::Momentum;
+        sv->easeDragStart = false;
+        sv->constrainWhileDragging = c.constrain;
+        PressAndDrag(sv, 0.0f, 0.0f, {{0.0f, -40.0f}});
+        ExpectMovedBy(sv, 0.0f, c.moved);
+        sv->get_gameObject()->SetActive(false);
+    }
+}
+
 TEST_F(ScrollViewTest, ContentThatFitsIsNotDraggedWhenLocked)
 {
     UIScrollView* sv = MakeView(Movement::Vertical, 300, 300, 0.0f, 0.0f);
@@ -404,6 +423,33 @@ TEST_F(ScrollViewTest, WheelStepsInAlternatingDirectionsRestartTheSpeed)
     EXPECT_EQ(3, Wheels());
     EXPECT_TRUE(sp->get_enabled());
     EXPECT_FLOAT_EQ(-2.5f, sv->wheelSpeed);
+}
+
+TEST_F(ScrollViewTest, PanInputScrollsAlongTheMovableAxisUnlessBarsTakeIt)
+{
+    struct Case
+    {
+        Movement movement;
+        Vector2 axes;
+        float speed;
+    } cases[] = {{Movement::Horizontal, {1, 0}, 7.5f},
+                 {Movement::Vertical, {1, 0}, 5.0f},
+                 {Movement::Unrestricted, {1, 0}, 7.5f},
+                 {Movement::Custom, {0, 1}, 5.0f},
+                 {Movement::Custom, {0, 0}, 0.0f}};
+    for (const Case& c : cases)
+    {
+        UIScrollView* sv = MakeView(c.movement, 1000, 1000, 0.0f, 0.0f);
+        sv->customAxes = c.axes;
+        sv->OnPanEvent(Vector2{3.0f, 2.0f});
+        EXPECT_FLOAT_EQ(c.speed, sv->wheelSpeed) << int(c.movement);
+        sv->get_gameObject()->SetActive(false);
+    }
+    // A bar takes the pan instead of the wheel.
+    UIScrollView* sv = MakeView(Movement::Vertical, 1000, 1000, 0.0f, 0.0f);
+    sv->verticalBar = MakeBar("vertical");
+    sv->OnPanEvent(Vector2{3.0f, 2.0f});
+    EXPECT_EQ(0.0f, sv->wheelSpeed);
 }
 
 TEST_F(ScrollViewTest, BarsShownWhileDraggingFadeInAndOut)
