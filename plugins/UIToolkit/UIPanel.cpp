@@ -569,7 +569,7 @@ void UIPanel::UpdateWidgets()
         for (int32_t i = 0; i < views->size; ++i)
         {
             UIScrollView* sv = views->Get(i);
-            if (sv != nullptr && sv->panel == this && sv->isDragging)
+            if (sv != nullptr && sv->panel == this && sv->get_isDragging())
                 forced = true;
         }
     }

@@ -31,8 +31,13 @@
 #include "plugins/UIToolkit/UIButtonEffects.h"
 #include "plugins/UIToolkit/UIButtonScale.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UICenterScrollViewOnChild.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
+#include "plugins/UIToolkit/UIDragAndDropItem.h"
+#include "plugins/UIToolkit/UIDragObject.h"
 #include "plugins/UIToolkit/UIDragResizeWidget.h"
+#include "plugins/UIToolkit/UIDragScrollView.h"
+#include "plugins/UIToolkit/UIDraggableCamera.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UIEventTrigger.h"
@@ -214,6 +219,14 @@ void DefineToolkitClasses()
     ro2ded::DefineClasses<UIProgressBar, UIProgressBarFillDirection, UIProgressBar::DragEndCallback, UISlider,
                           UISliderLegacyDirection, UIScrollBar, UISchemeVisibility, UISoundVolume, UISnapshotPoint,
                           UIDragResizeWidget>();
+    ro2ded::DefineClasses<UIScrollViewMovement, UIScrollViewDragInertia, UIScrollViewBarVisibility,
+                          UIScrollView::Notification, UICenterScrollViewOnChild,
+                          UICenterScrollViewOnChild::OnCenterCallback, UICenterScrollViewOnClick>();
+    ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
+    ro2ded::DefineClasses<UIDragObject>();
+    ro2ded::DefineClasses<UIDragAndDropContainer, UIDragAndDropRoot, UIDragAndDropItem, UIDragAndDropCallbackItem,
+                          UIDragAndDropCallbackItem::StartCallback, UIDragAndDropCallbackItem::MoveCallback,
+                          UIDragAndDropCallbackItem::ReleaseCallback>();
     ro2ded::DefineClasses<UITweener, UITweenerMethod, UITweenerStyle, UITweenerDirection, TweenAlpha, TweenColor,
                           TweenFill, TweenFieldOfView, TweenOrthographicSize, TweenHeight, TweenWidth, TweenPosition,
                           TweenRotation, TweenScale, TweenTransform>();
@@ -239,6 +252,9 @@ void ForgetRuntimeState(void*)
     UIAnchoredRect::sides = nullptr;
     UICamera::ForgetStatics();
     UIScrollView::activeViews = nullptr;
+    UIScrollView::wheelMultiplier = 10.0f;
+    UIDragAndDropRoot::root = nullptr;
+    UIDragAndDropItem::draggedItems = nullptr;
     UIProgressBar::current = nullptr;
     UITweener::current = nullptr;
     UIButton::dispatching = nullptr;

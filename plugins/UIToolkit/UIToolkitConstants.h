@@ -133,4 +133,11 @@ inline constexpr const char* kSoundVolumeWithoutSliderText = "The sound volume c
 // Obsolete members of the slider and scroll bar.
 inline constexpr const char* kValueAliasObsolete = "Use 'value' instead";
 inline constexpr const char* kInvertedAliasObsolete = "Use 'fillDirection' instead";
+// Broadcast to a bar's objects when a scroll view starts driving it.
+inline constexpr const char* kScrollBarTakenOverMessage = "OnScrollBarTakenOver";
+// What a centring component without a scroll view above it logs.
+inline constexpr const char* kCentringNeedsScrollViewText = " needs a ";
+inline constexpr const char* kCentringNeedsScrollViewTail = " in one of its parents to work";
+// What a draggable camera without its bounds root logs after its path.
+inline constexpr const char* kDraggableCameraNeedsBoundsText = " needs the root for bounds to be set";
 } // namespace uitoolkit

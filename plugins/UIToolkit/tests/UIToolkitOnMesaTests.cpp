@@ -13,32 +13,45 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Texture.h"
+#include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIDragScrollView.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UIScrollView.h"
+#include "plugins/UIToolkit/UISlider.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UIText.h"
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
+#include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "tests/support/MesaCameraScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/support/TouchFeed.h"
 
 namespace ui_toolkit_on_mesa_tests
 {
@@ -71,9 +84,34 @@ struct SolidQuad : UIWidget
     }
 };
 
+// A solid quad over the widget's drawing dimensions, which follow its draw
+// region (a scroll bar's handle).
+struct RegionQuad : SolidQuad
+{
+    void FillRegion(GrowableList<DazazEngine::Vector3>* v, GrowableList<DazazEngine::Vector2>* u,
+                    GrowableList<DazazEngine::Color>* c)
+    {
+        const DazazEngine::Vector4 d = get_drawingDimensions();
+        const DazazEngine::Vector3 corners[4] = {
+            {d.x, d.y, 0.0f}, {d.x, d.w, 0.0f}, {d.z, d.w, 0.0f}, {d.z, d.y, 0.0f}};
+        for (const DazazEngine::Vector3& corner : corners)
+        {
+            v->Add(corner);
+            u->Add(DazazEngine::Vector2{0.0f, 0.0f});
+            c->Add(color);
+        }
+    }
+    static void DefineClass(ro2ded::ClassBuilder<RegionQuad>& c)
+    {
+        c.Name("UIToolkitMesaTests.dll", "UIToolkitTests", "RegionQuad")
+            .Parent<SolidQuad>()
+            .Override(OnFillSlot, &RegionQuad::FillRegion);
+    }
+};
+
 void DefineMesaClasses()
 {
-    ro2ded::DefineClasses<SolidQuad>();
+    ro2ded::DefineClasses<SolidQuad, RegionQuad>();
 }
 
 // The toolkit's scene on a square screen of the given side.
@@ -684,5 +722,176 @@ TEST_F(LabelsOnMesa, SymbolsMatchAgainstTheAtlasAndDynamicTextShowsThemInAChildW
     label->UpdateSymbolWidget();
     EXPECT_EQ(label->mSymbolWidget, child);
     EXPECT_FALSE(child->get_enabled());
+}
+// A vertical scroll view of ten coloured rows 36 units tall (360 in all) in
+// a 100 x 200 clip and its scroll bar, seen one unit per pixel on a
+// 256-pixel screen and driven by touches from the platform's feed: the rows
+// carry colliders and forward their touches to the view.
+class ScrollViewOnMesa : public ToolkitOnMesaScene<256>
+{
+protected:
+    void SetUp() override
+    {
+        ToolkitOnMesaScene<256>::SetUp();
+        m_Input = CreateObject<InputManager>();
+        m_Input->Reset();
+        m_Time = CreateObject<TimeManager>();
+        m_Time->Reset();
+        m_Time->ResetTime(true);
+        SetManagerPtrInContext(kInputManager, m_Input);
+        SetManagerPtrInContext(kTimeManager, m_Time);
+        m_Physics = CreateObject<PhysicsManager>();
+        SetManagerPtrInContext(kPhysicsManager, m_Physics);
+        m_Physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        iPhoneInput::Reset();
+        UICamera::ForgetStatics();
+    }
+    void TearDown() override
+    {
+        UICamera::ForgetStatics();
+        DestroyAllScriptGameObjects();
+        iPhoneInput::Reset();
+        SetManagerPtrInContext(kInputManager, nullptr);
+        SetManagerPtrInContext(kTimeManager, nullptr);
+        SetManagerPtrInContext(kPhysicsManager, nullptr);
+        ::Object::Delete(m_Input);
+        ::Object::Delete(m_Time);
+        ::Object::Delete(m_Physics);
+        ToolkitOnMesaScene<256>::TearDown();
+    }
+    // One frame: this frame's touch (screen pixels from the bottom left),
+    // the clock, the scripts.
+    void Step(bool touching = false, float x = 0.0f, float y = 0.0f, int32_t phase = 0)
+    {
+        EXPECT_TRUE(touch_feed::PublishFrameTouches(touching, x, y, phase));
+        ScriptedClock::now += 0.05;
+        m_Time->Update();
+        m_World.Frame(0.05);
+    }
+    static DazazEngine::Color RowColour(int i)
+    {
+        return DazazEngine::Color{float(i) / 9.0f, 1.0f - float(i) / 9.0f, (i % 2) != 0 ? 1.0f : 0.2f, 1.0f};
+    }
+    // The row whose colour the pixel shows; -1 for none.
+    static int RowShown(const UInt8* pixel)
+    {
+        for (int i = 0; i < 10; ++i)
+        {
+            const DazazEngine::Color c = RowColour(i);
+            if (std::abs(pixel[0] - int(c.r * 255.0f + 0.5f)) <= 2 &&
+                std::abs(pixel[1] - int(c.g * 255.0f + 0.5f)) <= 2 &&
+                std::abs(pixel[2] - int(c.b * 255.0f + 0.5f)) <= 2)
+                return i;
+        }
+        return -1;
+    }
+
+    ScriptedClock m_Clock{5.0};
+    InputManager* m_Input = nullptr;
+    TimeManager* m_Time = nullptr;
+    PhysicsManager* m_Physics = nullptr;
+};
+
+TEST_F(ScrollViewOnMesa, AnUpwardDragScrollsTheRowsSettlesInBoundsAndMovesTheBarsHandle)
+{
+    SampleShader("ToolkitUnlitTinted1.shader");
+    DazazEngine::Material* material = DefaultMaterial();
+
+    DazazEngine::GameObject* panelObject = MakeObject("list");
+    panelObject->get_transform()->TransformSetPosition(DazazEngine::Vector3{0.0f, 0.0f, 5.0f});
+    UIPanel* panel = panelObject->AddComponent<UIPanel>();
+    panel->set_clipping(UIPanelClipping::SoftClip);
+    panel->set_baseClipRegion(DazazEngine::Vector4{0.0f, 0.0f, 100.0f, 200.0f});
+    panel->set_clipSoftness(DazazEngine::Vector2{0.0f, 0.0f});
+    UIScrollView* view = panelObject->AddComponent<UIScrollView>();
+    view->movement = UIScrollView::Movement::Vertical;
+    view->easeDragStart = false;
+    view->barVisibility = UIScrollView::BarVisibility::Always;
+    // Rows from the clip's top (y 100) down to y -260.
+    for (int i = 0; i < 10; ++i)
+    {
+        DazazEngine::GameObject* row = MakeObject("row", panelObject);
+        row->get_transform()->TransformSetLocalPosition(
+            DazazEngine::Vector3{0.0f, 100.0f - 18.0f - 36.0f * float(i), 0.0f});
+        SolidQuad* w = row->AddComponent<SolidQuad>();
+        w->mat = material;
+        w->set_color(RowColour(i));
+        w->SetDimensions(100, 36);
+        UITools::AddColliderToWidget(row);
+        row->AddComponent<UIDragScrollView>();
+    }
+    // The bar beside the list, 10 x 200, its handle filling from the top.
+    DazazEngine::GameObject* barPanel = MakeObject("bar panel");
+    barPanel->get_transform()->TransformSetPosition(DazazEngine::Vector3{0.0f, 0.0f, 5.0f});
+    barPanel->AddComponent<UIPanel>();
+    DazazEngine::GameObject* barObject = MakeObject("bar", barPanel);
+    barObject->get_transform()->TransformSetLocalPosition(DazazEngine::Vector3{70.0f, 0.0f, 0.0f});
+    UIScrollBar* bar = barObject->AddComponent<UIScrollBar>();
+    DazazEngine::GameObject* handleObject = MakeObject("handle", barObject);
+    handleObject->get_transform()->TransformSetLocalPosition(DazazEngine::Vector3{0.0f, 0.0f, 0.0f});
+    RegionQuad* handle = handleObject->AddComponent<RegionQuad>();
+    handle->mat = material;
+    handle->set_color(DazazEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    handle->SetDimensions(10, 200);
+    bar->foreground = handle;
+    bar->fillDirection = UIProgressBar::FillDirection::TopToBottom;
+    // A bar starts full, which would show the list's far end.
+    bar->set_value(0.0f);
+    view->verticalBar = bar;
+
+    DazazEngine::GameObject* eye = MakeObject("eye");
+    auto* camera = eye->AddComponent<DazazEngine::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(128.0f);
+    camera->set_nearClipPlane(0.1f);
+    camera->set_farClipPlane(100.0f);
+    camera->set_clearFlags(2);
+    camera->CameraSetBackgroundColor(DazazEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    eye->AddComponent<UICamera>();
+
+    Step();
+    Step();
+    // Screen pixel of a world point: the screen centre is the origin.
+    const auto pixel = [](const std::vector<UInt8>& shot, float x, float y)
+    { return mesa_rendering::PixelAt(shot, 256, int(128.0f + x), int(128.0f + y)); };
+    std::vector<UInt8> shot = RenderCameras();
+    // The probe at y 40 shows row 1 (y 28..64); the bar's handle is at the
+    // top, 200 x 200 / 360 = 111 long.
+    EXPECT_EQ(1, RowShown(pixel(shot, 0.0f, 40.5f)));
+    EXPECT_EQ(-1, RowShown(pixel(shot, 0.0f, 110.5f))) << "clipped above";
+    EXPECT_EQ(255, pixel(shot, 70.0f, 95.5f)[0]);
+    EXPECT_EQ(255, pixel(shot, 70.0f, -8.5f)[0]);
+    EXPECT_EQ(0, pixel(shot, 70.0f, -14.5f)[0]);
+
+    // Press on the list's centre and drag 150 pixels up over ten frames.
+    Step(true, 128.0f, 128.0f, 0);
+    for (int i = 1; i <= 10; ++i)
+        Step(true, 128.0f, 128.0f + 15.0f * float(i), 1);
+    EXPECT_NEAR(150.0f, panelObject->get_transform()->TransformGetLocalPosition().y, 1e-3f);
+    shot = RenderCameras();
+    // Content y -110 is under the probe now: row 5 (-116..-80); the bar's
+    // value 150 / 160 puts the handle over y -94..17.
+    EXPECT_EQ(5, RowShown(pixel(shot, 0.0f, 40.5f)));
+    EXPECT_NEAR(0.9375f, bar->get_value(), 1e-4f);
+    EXPECT_EQ(255, pixel(shot, 70.0f, 14.5f)[0]);
+    EXPECT_EQ(0, pixel(shot, 70.0f, -97.5f)[0]);
+
+    // Release: momentum carries on past the end and the view springs back
+    // to the last rows, 160 up.
+    Step(true, 128.0f, 128.0f + 150.0f, 3);
+    int frames = 0;
+    for (; frames < 200 && (view->moveExpected || view->get_momentum().Vector3Length() > 0.0f); ++frames)
+        Step();
+    EXPECT_LT(frames, 200);
+    EXPECT_NEAR(160.0f, panelObject->get_transform()->TransformGetLocalPosition().y, 0.01f);
+    EXPECT_NEAR(-160.0f, panel->get_clipOffset().y, 0.01f);
+    shot = RenderCameras();
+    // Content y -120 under the probe: row 6; the handle at the bottom.
+    EXPECT_EQ(6, RowShown(pixel(shot, 0.0f, 40.5f)));
+    EXPECT_EQ(9, RowShown(pixel(shot, 0.0f, -99.5f)));
+    EXPECT_FLOAT_EQ(1.0f, bar->get_value());
+    EXPECT_EQ(255, pixel(shot, 70.0f, -97.5f)[0]);
+    EXPECT_EQ(255, pixel(shot, 70.0f, 8.5f)[0]);
+    EXPECT_EQ(0, pixel(shot, 70.0f, 14.5f)[0]);
 }
 } // namespace ui_toolkit_on_mesa_tests
