@@ -133,4 +133,6 @@ inline constexpr const char* kSoundVolumeWithoutSliderText = "The sound volume c
 // Obsolete members of the slider and scroll bar.
 inline constexpr const char* kValueAliasObsolete = "Use 'value' instead";
 inline constexpr const char* kInvertedAliasObsolete = "Use 'fillDirection' instead";
+// Logged by a volume tween on an object without an audio source.
+inline constexpr const char* kTweenVolumeNeedsSource = "TweenVolume needs an AudioSource to work with";
 } // namespace uitoolkit
