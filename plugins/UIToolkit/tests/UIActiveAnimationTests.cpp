@@ -15,6 +15,7 @@
 #include "plugins/UIToolkit/UIButton.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIPlayAnimation.h"
+#include "plugins/UIToolkit/UIToggle.h"
 #include "plugins/UIToolkit/tests/FakeComponentNatives.h"
 #include "plugins/UIToolkit/tests/ToolkitClockTest.h"
 
@@ -381,5 +382,26 @@ TEST_F(PlayAnimationTest, TheFinishListRunsOnceThroughTheDriverAndNeverNests)
     EXPECT_EQ(nullptr, UIPlayAnimation::current);
     // The entry was one-shot.
     EXPECT_EQ(0, PlayerOf(anim)->finishedCallbacks->get_Count());
+}
+TEST_F(PlayAnimationTest, AToggleOnTheObjectPlaysItsOnEdgeWhileEnabledOnly)
+{
+    DazazEngine::Animation* anim = MakeAnimated("switch", 1.0f);
+    GameObject* go = anim->get_gameObject();
+    UIToggle* toggle = Add<UIToggle>(go);
+    UIPlayAnimation* t = MakeTrigger(anim, UIPlayTrigger::ToggleOn);
+    // Added after the toggle: its enable step registered with the toggle.
+    EXPECT_EQ(1, toggle->onChange->get_Count());
+    toggle->Start();
+    toggle->Set(true, true);
+    ASSERT_NE(nullptr, PlayerOf(anim));
+    EXPECT_EQ(UIPlayDirection::Forward, PlayerOf(anim)->direction);
+    const size_t logged = Feed().log.size();
+    toggle->Set(false, true);
+    EXPECT_EQ(logged, Feed().log.size());
+
+    t->set_enabled(false);
+    EXPECT_EQ(0, toggle->onChange->get_Count());
+    toggle->Set(true, true);
+    EXPECT_EQ(logged, Feed().log.size());
 }
 } // namespace ui_active_animation_tests
