@@ -2,14 +2,17 @@
 #include "managed/engine/AnimationRecords.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/Animation.h"
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/AnimationEvent.h"
+#include "managed/engine/Animator.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/BillboardAsset.h"
 #include "managed/engine/BoneWeight.h"
 #include "managed/engine/Bounds.h"
@@ -39,6 +42,7 @@
 #include "managed/engine/JsonUtility.h"
 #include "managed/engine/LODGroup.h"
 #include "managed/engine/LayerMask.h"
+#include "managed/engine/Light.h"
 #include "managed/engine/LineRenderer.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MaterialPropertyBlock.h"
@@ -148,6 +152,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
                           CombineInstance>();
     ro2ded::DefineClasses<Projector>();
+    ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
+    ro2ded::DefineClasses<AudioSource, Light>();
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
                           Skybox, LOD, LODGroup>();

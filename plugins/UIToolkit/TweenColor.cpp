@@ -1,4 +1,5 @@
 #include "plugins/UIToolkit/TweenColor.h"
+#include "managed/engine/Light.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Renderer.h"
@@ -9,6 +10,12 @@
 
 using DazazEngine::Mathf;
 using DazazEngine::Object;
+
+namespace tween_color
+{
+// A light whose colour channels sum to no more than this is switched off.
+constexpr float kLitSum = 0.01f;
+} // namespace tween_color
 
 void TweenColor::Cache()
 {
@@ -21,9 +28,16 @@ void TweenColor::Cache()
         return;
     DazazEngine::Renderer* r = GetComponent<DazazEngine::Renderer>();
     if (Object::ObjectToBool(r))
+    {
         material = r->get_material();
-    else
+        return;
+    }
+    light = GetComponent<DazazEngine::Light>();
+    if (!Object::ObjectToBool(light))
+    {
+        light = nullptr;
         widget = GetComponentInChildren<UIWidget>();
+    }
 }
 
 DazazEngine::Color TweenColor::get_value()
@@ -36,6 +50,8 @@ DazazEngine::Color TweenColor::get_value()
         return material->MaterialGetMainColor();
     if (spriteRenderer != nullptr)
         return spriteRenderer->SpriteRendererGetColor();
+    if (Object::ObjectToBool(light))
+        return light->get_color();
     return DazazEngine::Color{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
@@ -49,6 +65,12 @@ void TweenColor::set_value(DazazEngine::Color value)
         material->MaterialSetMainColor(value);
     else if (spriteRenderer != nullptr)
         spriteRenderer->SpriteRendererSetColor(value);
+    else if (Object::ObjectToBool(light))
+    {
+        light->set_color(value);
+        // A light tinted to black is switched off.
+        light->set_enabled(value.r + value.g + value.b > tween_color::kLitSum);
+    }
 }
 
 void TweenColor::TweenOnUpdate(float f, bool)

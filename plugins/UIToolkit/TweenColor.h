@@ -8,12 +8,13 @@
 struct UIWidget;
 namespace DazazEngine
 {
+struct Light;
 struct Material;
 struct SpriteRenderer;
 } // namespace DazazEngine
 
-// Tints the widget, sprite renderer or material of its object (or, failing
-// those, the first widget below it).
+// Tints the widget, sprite renderer, material or light of its object (or,
+// failing those, the first widget below it).
 struct TweenColor : UITweener
 {
     DazazEngine::Color from{1.0f, 1.0f, 1.0f, 1.0f};
@@ -22,6 +23,7 @@ struct TweenColor : UITweener
     UIWidget* widget = nullptr;
     DazazEngine::SpriteRenderer* spriteRenderer = nullptr;
     DazazEngine::Material* material = nullptr;
+    DazazEngine::Light* light = nullptr;
 
     DazazEngine::Color get_value();
     void set_value(DazazEngine::Color value);

@@ -1,5 +1,6 @@
 #include "plugins/UIToolkit/UIAnchor.h"
 
+#include "managed/engine/Animation.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Screen.h"
@@ -43,6 +44,7 @@ bool Differs(Vector3 a, Vector3 b)
 void UIAnchor::Awake()
 {
     cachedTransform = get_transform();
+    cachedAnimation = GetComponent<DazazEngine::Animation>();
     auto* handler = UICamera::ScreenResizedCallback::Create(this, &UIAnchor::OnScreenSizeChanged);
     resizeHandler = handler;
     UICamera::screenResized = ro2ded::Combine(UICamera::screenResized, handler);
@@ -80,6 +82,9 @@ void UIAnchor::Start()
 void UIAnchor::Update()
 {
     using ui_anchor::Round;
+    // A playing animation owns the transform.
+    if (Object::ObjectToBool(cachedAnimation) && cachedAnimation->get_enabled() && cachedAnimation->get_isPlaying())
+        return;
     if (!Object::ObjectToBool(cachedTransform))
         return;
     bool cameraMode = false;
@@ -233,6 +238,7 @@ void UIAnchor::DefineClass(ro2ded::ClassBuilder<UIAnchor>& c)
         .Field("unitOffset", &UIAnchor::unitOffset)
         .Field("legacyWidget", &UIAnchor::legacyWidget)
         .Field("cachedTransform", &UIAnchor::cachedTransform, ro2ded::kFieldPrivate)
+        .Field("cachedAnimation", &UIAnchor::cachedAnimation, ro2ded::kFieldPrivate)
         .Field("rectangle", &UIAnchor::rectangle, ro2ded::kFieldPrivate)
         .Field("root", &UIAnchor::root, ro2ded::kFieldPrivate)
         .Field("started", &UIAnchor::started, ro2ded::kFieldPrivate)

@@ -9,6 +9,10 @@
 
 struct UIRoot;
 struct UIWidget;
+namespace DazazEngine
+{
+struct Animation;
+}
 
 enum class UIAnchorSide : int32_t
 {
@@ -40,6 +44,7 @@ struct UIAnchor : DazazEngine::MonoBehaviour
     DazazEngine::Vector2 unitOffset{};
     UIWidget* legacyWidget = nullptr;
     DazazEngine::Transform* cachedTransform = nullptr;
+    DazazEngine::Animation* cachedAnimation = nullptr;
     DazazEngine::Rect rectangle{};
     UIRoot* root = nullptr;
     bool started = false;

@@ -1,6 +1,7 @@
 #include "plugins/UIToolkit/UIButtonColor.h"
 
 #include "managed/engine/Application.h"
+#include "managed/engine/Light.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -51,7 +52,18 @@ void UIButtonColor::ColorInitialise()
         DazazEngine::Material* m = nullptr;
         if (Object::ObjectToBool(r))
             m = DazazEngine::Application::get_isPlaying() ? r->get_material() : r->get_sharedMaterial();
+        DazazEngine::Light* light = nullptr;
         if (!Object::ObjectToBool(m))
+            light = colourTarget->GetComponent<DazazEngine::Light>();
+        if (Object::ObjectToBool(m))
+        {
+            colour = m->MaterialGetMainColor();
+        }
+        else if (Object::ObjectToBool(light))
+        {
+            colour = light->get_color();
+        }
+        else
         {
             // Nothing on the target carries a colour: a later start looks
             // again and finds no target.
@@ -59,7 +71,6 @@ void UIButtonColor::ColorInitialise()
             initialised = false;
             return;
         }
-        colour = m->MaterialGetMainColor();
     }
     else
     {

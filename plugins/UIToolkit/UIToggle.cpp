@@ -1,10 +1,13 @@
 #include "plugins/UIToolkit/UIToggle.h"
 
+#include "managed/engine/Animation.h"
+#include "managed/engine/Animator.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/TweenAlpha.h"
+#include "plugins/UIToolkit/UIActiveAnimation.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
@@ -114,8 +117,25 @@ void UIToggle::Set(bool state, bool notify)
             legacyReceiver->SendMessage(functionName, ro2ded::Box(isActive), ui_toggle::kDontRequireReceiver);
         current = previous;
     }
-    if (Object::ObjectToBool(tween))
+    PlayFeedback(state);
+}
+
+void UIToggle::PlayFeedback(bool state)
+{
+    const UIPlayDirection d = state ? UIPlayDirection::Forward : UIPlayDirection::Reverse;
+    UIActiveAnimation* player = nullptr;
+    if (Object::ObjectToBool(animator))
+        player = UIActiveAnimation::PlayAnimator(animator, nullptr, d, UIEnableCondition::PlayWhenInactive,
+                                                 UIDisableCondition::Never);
+    else if (Object::ObjectToBool(activeAnimation))
+        player = UIActiveAnimation::Play(activeAnimation, nullptr, d, UIEnableCondition::PlayWhenInactive,
+                                         UIDisableCondition::Never);
+    else if (Object::ObjectToBool(tween))
         PlayTweens(state);
+    else
+        return;
+    if (player != nullptr && (instantTween || !LiveAndActive()))
+        player->JumpToEnd();
 }
 
 void UIToggle::PlayTweens(bool state)
@@ -165,6 +185,11 @@ void UIToggle::Start()
         activeSprite = legacyCheckSprite;
         legacyCheckSprite = nullptr;
     }
+    if (!Object::ObjectToBool(activeAnimation) && Object::ObjectToBool(legacyCheckAnimation))
+    {
+        activeAnimation = legacyCheckAnimation;
+        legacyCheckAnimation = nullptr;
+    }
     if (EventDelegate::IsValid(onChange))
     {
         legacyReceiver = nullptr;
@@ -198,6 +223,8 @@ void UIToggle::DefineClass(ro2ded::ClassBuilder<UIToggle>& c)
         .Field("group", &UIToggle::group)
         .Field("activeSprite", &UIToggle::activeSprite)
         .Field("invertSpriteState", &UIToggle::invertSpriteState)
+        .Field("activeAnimation", &UIToggle::activeAnimation)
+        .Field("animator", &UIToggle::animator)
         .Field("tween", &UIToggle::tween)
         .Field("startsActive", &UIToggle::startsActive)
         .Field("instantTween", &UIToggle::instantTween)
@@ -205,6 +232,7 @@ void UIToggle::DefineClass(ro2ded::ClassBuilder<UIToggle>& c)
         .Field("onChange", &UIToggle::onChange)
         .Field("validator", &UIToggle::validator)
         .Field("legacyCheckSprite", &UIToggle::legacyCheckSprite)
+        .Field("legacyCheckAnimation", &UIToggle::legacyCheckAnimation)
         .Field("legacyReceiver", &UIToggle::legacyReceiver)
         .Field("functionName", &UIToggle::functionName)
         .Field("legacyStartsChecked", &UIToggle::legacyStartsChecked)

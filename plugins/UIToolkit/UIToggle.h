@@ -9,10 +9,15 @@
 
 struct UIWidget;
 struct UITweener;
+namespace DazazEngine
+{
+struct Animation;
+struct Animator;
+} // namespace DazazEngine
 
 // A two-state control: a checkbox alone, a radio button when toggles share a
-// non-zero group. A change shows or hides an indicator, plays a tweener and
-// notifies; every enabled toggle is listed so that a group can be searched.
+// non-zero group. A change shows or hides an indicator, plays an animation or
+// a tweener and notifies; every enabled toggle is listed so that a group can be searched.
 struct UIToggle : DazazEngine::MonoBehaviour
 {
     struct Validate : ro2ded::DelegateType<Validate, bool(bool)>
@@ -25,6 +30,8 @@ struct UIToggle : DazazEngine::MonoBehaviour
     int32_t group = 0;
     UIWidget* activeSprite = nullptr;
     bool invertSpriteState = false;
+    DazazEngine::Animation* activeAnimation = nullptr;
+    DazazEngine::Animator* animator = nullptr;
     UITweener* tween = nullptr;
     bool startsActive = false;
     bool instantTween = false;
@@ -32,6 +39,7 @@ struct UIToggle : DazazEngine::MonoBehaviour
     EventDelegate::List* onChange = ro2ded::New<EventDelegate::List>();
     Validate* validator = nullptr;
     UIWidget* legacyCheckSprite = nullptr;
+    DazazEngine::Animation* legacyCheckAnimation = nullptr;
     DazazEngine::GameObject* legacyReceiver = nullptr;
     System::String* functionName = System::String::New(kDefaultFunctionName);
     bool legacyStartsChecked = false;
@@ -60,6 +68,7 @@ struct UIToggle : DazazEngine::MonoBehaviour
 private:
     float IndicatorAlpha(bool state) const { return (state != invertSpriteState) ? 1.0f : 0.0f; }
     bool LiveAndActive();
+    void PlayFeedback(bool state);
     void PlayTweens(bool state);
 };
 

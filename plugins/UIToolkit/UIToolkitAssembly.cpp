@@ -22,7 +22,9 @@
 #include "plugins/UIToolkit/TweenRotation.h"
 #include "plugins/UIToolkit/TweenScale.h"
 #include "plugins/UIToolkit/TweenTransform.h"
+#include "plugins/UIToolkit/TweenVolume.h"
 #include "plugins/UIToolkit/TweenWidth.h"
+#include "plugins/UIToolkit/UIActiveAnimation.h"
 #include "plugins/UIToolkit/UIAnchor.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 #include "plugins/UIToolkit/UIAtlas.h"
@@ -48,7 +50,9 @@
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIPlayAnimation.h"
 #include "plugins/UIToolkit/UIPlaySound.h"
+#include "plugins/UIToolkit/UIPlayTween.h"
 #include "plugins/UIToolkit/UIProgressBar.h"
 #include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UIRoot.h"
@@ -235,6 +239,8 @@ void DefineToolkitClasses()
     ro2ded::DefineClasses<SpringPanel, SpringPanel::OnFinished, SpringPosition::OnFinished, UIToggle,
                           UIToggle::Validate, UIToggledComponents, UIToggledObjects, GrowableList<UIToggle*>,
                           UIAnchorSide, UIPlaySound, UIPlaySoundTrigger, UIEventTrigger, UIForwardEvents>();
+    ro2ded::DefineClasses<TweenVolume, UIPlayTrigger, UIPlayDirection, UIEnableCondition, UIDisableCondition,
+                          UIActiveAnimation, UIPlayAnimation, UIPlayTween>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -263,6 +269,9 @@ void ForgetRuntimeState(void*)
     UIToggle::current = nullptr;
     UIEventTrigger::current = nullptr;
     SpringPosition::activeNotifier = nullptr;
+    UIActiveAnimation::ForgetStatics();
+    UIPlayAnimation::current = nullptr;
+    UIPlayTween::current = nullptr;
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
     UILabel::ForgetStatics();

@@ -140,4 +140,6 @@ inline constexpr const char* kCentringNeedsScrollViewText = " needs a ";
 inline constexpr const char* kCentringNeedsScrollViewTail = " in one of its parents to work";
 // What a draggable camera without its bounds root logs after its path.
 inline constexpr const char* kDraggableCameraNeedsBoundsText = " needs the root for bounds to be set";
+// Logged by a volume tween on an object without an audio source.
+inline constexpr const char* kTweenVolumeNeedsSource = "TweenVolume needs an AudioSource to work with";
 } // namespace uitoolkit

@@ -8,6 +8,7 @@
 #include "plugins/UIToolkit/UIAnchor.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/tests/FakeComponentNatives.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 
 namespace ui_anchor_tests
@@ -21,10 +22,16 @@ using Side = UIAnchor::Side;
 class AnchorTest : public ToolkitWorldTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ToolkitWorldTest::SetUpTestSuite();
+        fake_component_natives::RegisterFakeComponentNatives();
+    }
     void SetUp() override
     {
         ToolkitWorldTest::SetUp();
         UICamera::ForgetStatics();
+        fake_component_natives::Feed().Clear();
     }
     void TearDown() override
     {
@@ -105,5 +112,26 @@ TEST_F(AnchorTest, WithoutAReferenceOrACameraNothingMoves)
     EXPECT_EQ(nullptr, a->referenceCamera);
     EXPECT_FLOAT_EQ(0.0f, a->get_transform()->TransformGetPosition().x);
     EXPECT_FLOAT_EQ(5.0f, a->get_transform()->TransformGetPosition().z);
+}
+TEST_F(AnchorTest, APlayingAnimationOnTheObjectHoldsTheAnchorStill)
+{
+    GameObject* reference = Reference();
+    GameObject* go = MakeObject("animated");
+    auto* anim = Add<DazazEngine::Animation>(go);
+    ASSERT_NE(nullptr, anim);
+    fake_component_natives::Feed().AddClip(anim, "slide", 1.0f).playing = true;
+    UIAnchor* a = Add<UIAnchor>(go);
+    a->referenceObject = reference;
+    a->Update();
+    EXPECT_EQ(0.0f, go->get_transform()->TransformGetPosition().x);
+    // A disabled animation, or one that stopped, lets it place the object.
+    anim->set_enabled(false);
+    a->Update();
+    EXPECT_FLOAT_EQ(10.0f, go->get_transform()->TransformGetPosition().x);
+    go->get_transform()->TransformSetPosition(Vector3{0.0f, 0.0f, 0.0f});
+    anim->set_enabled(true);
+    fake_component_natives::Feed().clips[0].playing = false;
+    a->Update();
+    EXPECT_FLOAT_EQ(10.0f, go->get_transform()->TransformGetPosition().x);
 }
 } // namespace ui_anchor_tests

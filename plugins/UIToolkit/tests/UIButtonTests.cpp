@@ -19,6 +19,7 @@
 #include "plugins/UIToolkit/UIButtonScale.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/tests/FakeComponentNatives.h"
 #include "plugins/UIToolkit/tests/ToolkitClockTest.h"
 
 namespace ui_button_tests
@@ -65,6 +66,7 @@ protected:
         ToolkitClockTest::SetUpTestSuite();
         ro2ded::RegisterAssembly("UIButtonTests.dll", [] { ro2ded::DefineClasses<ClickProbe>(); });
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("UIButtonTests.dll"));
+        fake_component_natives::RegisterFakeComponentNatives();
     }
     void SetUp() override
     {
@@ -305,5 +307,24 @@ TEST_F(ButtonTest, OffsetReleasedWhileHighlightedRestsAtTheHoverOffset)
         ASSERT_NE(nullptr, t);
         EXPECT_NEAR(c.x, t->to.x, 1e-4f) << "highlighted " << c.highlighted;
     }
+}
+TEST_F(ButtonTest, ALightTargetGivesTheNormalColourAndIsTintedByState)
+{
+    GameObject* lamp = MakeObject("lamp");
+    auto* light = Add<DazazEngine::Light>(lamp);
+    ASSERT_NE(nullptr, light);
+    light->set_color(Color{0.2f, 0.4f, 0.6f, 1.0f});
+    UIButtonColor* b = Add<UIButtonColor>(MakeObject("switch"));
+    b->colourTarget = lamp;
+    b->Start();
+    EXPECT_FLOAT_EQ(0.4f, b->get_normalColour().g);
+    b->ChangeState(UIButtonColor::State::Pressed, true);
+    EXPECT_FLOAT_EQ(b->pressedColour.b, light->get_color().b);
+
+    // A target without any colour source loses its target.
+    UIButtonColor* bare = Add<UIButtonColor>(MakeObject("bare"));
+    bare->colourTarget = MakeObject("nothing");
+    bare->Start();
+    EXPECT_EQ(nullptr, bare->colourTarget);
 }
 } // namespace ui_button_tests

@@ -9,9 +9,11 @@
 
 #include "managed/engine/Physics.h"
 #include "plugins/UIToolkit/TweenScale.h"
+#include "plugins/UIToolkit/UIActiveAnimation.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UIToggle.h"
+#include "plugins/UIToolkit/tests/FakeComponentNatives.h"
 #include "plugins/UIToolkit/tests/ToolkitClockTest.h"
 
 namespace ui_toggle_tests
@@ -47,6 +49,7 @@ protected:
         ToolkitClockTest::SetUpTestSuite();
         ro2ded::RegisterAssembly("UIToggleTests.dll", [] { ro2ded::DefineClasses<ToggleProbe>(); });
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("UIToggleTests.dll"));
+        fake_component_natives::RegisterFakeComponentNatives();
     }
     void SetUp() override
     {
@@ -54,12 +57,14 @@ protected:
         UICamera::ForgetStatics();
         UIToggle::list = nullptr;
         UIToggle::current = nullptr;
+        fake_component_natives::Feed().Clear();
     }
     void TearDown() override
     {
         ToolkitClockTest::TearDown();
         UIToggle::list = nullptr;
         UIToggle::current = nullptr;
+        UIActiveAnimation::ForgetStatics();
     }
     // A started toggle with a collider, logging its changes.
     UIToggle* MakeToggle(const char* name, int32_t group, bool startsActive = false)
@@ -183,5 +188,31 @@ TEST_F(ToggleTest, ToggledObjectsFollowTheToggle)
     t->OnClick();
     EXPECT_TRUE(a->get_activeSelf());
     EXPECT_FALSE(b->get_activeSelf());
+}
+TEST_F(ToggleTest, AnAnimatorShowsTheStateAtOnceAtStartAndPlaysItOnAClick)
+{
+    GameObject* go = MakeObject("check");
+    Add<DazazEngine::BoxCollider>(go);
+    auto* animator = Add<DazazEngine::Animator>(MakeObject("checkmark", go));
+    ASSERT_NE(nullptr, animator);
+    UIToggle* t = Add<UIToggle>(go);
+    t->animator = animator;
+    t->startsActive = true;
+    t->Start();
+    // The start state lands on its end without playing through.
+    auto& fake = fake_component_natives::Feed().AnimatorOf(animator);
+    EXPECT_EQ(1.0f, fake.normalizedTime);
+    UIActiveAnimation* player = animator->get_gameObject()->GetComponent<UIActiveAnimation>();
+    ASSERT_NE(nullptr, player);
+    EXPECT_EQ(UIPlayDirection::Forward, player->direction);
+
+    t->OnClick();
+    EXPECT_FALSE(t->get_value());
+    EXPECT_EQ(UIPlayDirection::Reverse, player->direction);
+    EXPECT_EQ(1.0f, fake_component_natives::Feed().AnimatorOf(animator).normalizedTime);
+    EXPECT_TRUE(player->get_isPlaying());
+    Advance(0.5);
+    player->Update();
+    EXPECT_FLOAT_EQ(0.5f, fake_component_natives::Feed().AnimatorOf(animator).normalizedTime);
 }
 } // namespace ui_toggle_tests

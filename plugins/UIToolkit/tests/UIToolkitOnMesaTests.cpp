@@ -47,6 +47,7 @@
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "plugins/UIToolkit/tests/ToolkitOnMesaScene.h"
 #include "tests/support/MesaCameraScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScriptWorld.h"
@@ -115,7 +116,7 @@ void DefineMesaClasses()
 }
 
 // The toolkit's scene on a square screen of the given side.
-template <int Side> class ToolkitOnMesaScene : public MesaCameraSceneTest<Side>
+template <int Side> class ToolkitOnMesaScene : public uitoolkit_test_support::ToolkitOnMesaScene<Side>
 {
 protected:
     static void SetUpTestSuite()
@@ -123,47 +124,6 @@ protected:
         ASSERT_TRUE(ScriptWorld::StartRuntime("uitoolkit_tests"));
         ro2ded::RegisterAssembly("UIToolkitMesaTests.dll", &DefineMesaClasses);
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("UIToolkitMesaTests.dll"));
-    }
-    void TearDown() override
-    {
-        DestroyAllScriptGameObjects();
-        UIPanel::AllPanels()->Clear();
-        MesaCameraSceneTest<Side>::TearDown();
-    }
-    // A shader of the sample project, compiled as the data builder does and
-    // listed under its name for Shader.Find.
-    ::Shader* SampleShader(const char* file)
-    {
-        return this->CompiledShader(this->SampleFileText(std::string("Shaders/") + file, DAZAZ_SAMPLE_FOLDER), file);
-    }
-    // The default UI shader over a white texture: the vertex colours show.
-    DazazEngine::Material* DefaultMaterial()
-    {
-        return MaterialWith(SolidTexture(2, DazazEngine::Color{1.0f, 1.0f, 1.0f, 1.0f}));
-    }
-    DazazEngine::Material* MaterialWith(DazazEngine::Texture2D* texture)
-    {
-        ::Material* m = ::Material::CreateMaterial(SampleShader("ToolkitUnlitTinted.shader"), 0);
-        this->m_Engine.push_back(m);
-        auto* managed = static_cast<DazazEngine::Material*>(GetScriptingWrapper(m));
-        managed->MaterialSetMainTexture(texture);
-        return managed;
-    }
-    static DazazEngine::Texture2D* SolidTexture(int size, DazazEngine::Color color)
-    {
-        auto* texture = ro2ded::New<DazazEngine::Texture2D>(size, size);
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                texture->SetPixel(x, y, color);
-        texture->Apply();
-        return texture;
-    }
-    static DazazEngine::GameObject* MakeObject(const char* name, DazazEngine::GameObject* parent = nullptr)
-    {
-        auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New(name));
-        if (parent != nullptr)
-            go->get_transform()->TransformSetParent(parent->get_transform());
-        return go;
     }
 };
 

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Light.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/TweenAlpha.h"
 #include "plugins/UIToolkit/TweenColor.h"
@@ -21,10 +23,13 @@
 #include "plugins/UIToolkit/TweenRotation.h"
 #include "plugins/UIToolkit/TweenScale.h"
 #include "plugins/UIToolkit/TweenTransform.h"
+#include "plugins/UIToolkit/TweenVolume.h"
 #include "plugins/UIToolkit/TweenWidth.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UITweener.h"
+#include "plugins/UIToolkit/tests/FakeComponentNatives.h"
 #include "plugins/UIToolkit/tests/ToolkitClockTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace ui_tweener_tests
 {
@@ -80,11 +85,13 @@ protected:
         ToolkitClockTest::SetUpTestSuite();
         ro2ded::RegisterAssembly("UITweenerTests.dll", [] { ro2ded::DefineClasses<RecordingTweener>(); });
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("UITweenerTests.dll"));
+        fake_component_natives::RegisterFakeComponentNatives();
     }
     void SetUp() override
     {
         ToolkitClockTest::SetUp();
         Samples().clear();
+        fake_component_natives::Feed().Clear();
     }
     RecordingTweener* MakeTweener(float duration = 1.0f)
     {
@@ -423,5 +430,68 @@ TEST_F(TweenerTest, PositionInWorldSpaceWritesTheWorldPosition)
     EXPECT_TRUE(t->useWorldSpace);
     EXPECT_NEAR(10.0f, go->get_transform()->TransformGetPosition().x, 1e-3f);
     EXPECT_NEAR(-90.0f, go->get_transform()->TransformGetLocalPosition().x, 1e-3f);
+}
+} // namespace ui_tweener_tests
+
+namespace ui_tweener_tests
+{
+TEST_F(TweenerTest, AColourTweenOnALightSwitchesItOffAtBlackAndOnAgainAboveIt)
+{
+    GameObject* go = MakeObject("lamp");
+    auto* light = Add<DazazEngine::Light>(go);
+    ASSERT_NE(nullptr, light);
+    struct Case
+    {
+        Color colour;
+        bool lit;
+    } cases[] = {
+        {{0.0f, 0.0f, 0.0f, 1.0f}, false},
+        {{0.004f, 0.003f, 0.003f, 1.0f}, false},
+        {{0.5f, 0.25f, 0.0f, 1.0f}, true},
+        {{0.006f, 0.003f, 0.003f, 1.0f}, true},
+    };
+    for (const Case& c : cases)
+    {
+        TweenColor* t = TweenColor::Begin(go, 0.0f, c.colour);
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(c.lit, light->get_enabled()) << c.colour.r;
+        EXPECT_NEAR(c.colour.r, light->get_color().r, 1e-6f);
+        EXPECT_NEAR(c.colour.r, t->get_value().r, 1e-6f);
+    }
+}
+
+TEST_F(TweenerTest, AVolumeTweenStartsItsSourceOnlyTowardsAnAudibleVolume)
+{
+    GameObject* go = MakeObject("music");
+    auto* source = Add<DazazEngine::AudioSource>(go);
+    ASSERT_NE(nullptr, source);
+    source->set_volume(0.2f);
+    source->set_enabled(false);
+    TweenVolume* silent = TweenVolume::Begin(go, 1.0f, 0.0f);
+    ASSERT_NE(nullptr, silent);
+    EXPECT_FLOAT_EQ(0.2f, silent->from);
+    EXPECT_EQ(0, fake_component_natives::SourceOf(source).plays);
+    EXPECT_FALSE(source->get_enabled());
+
+    TweenVolume* up = TweenVolume::Begin(go, 1.0f, 0.5f);
+    EXPECT_EQ(silent, up);
+    EXPECT_EQ(1, fake_component_natives::SourceOf(source).plays);
+    EXPECT_TRUE(source->get_enabled());
+    up->Sample(0.5f, false);
+    EXPECT_FLOAT_EQ(0.35f, source->get_volume());
+    // Towards silence the source switches off once inaudible.
+    up->from = 0.5f;
+    up->to = 0.0f;
+    up->Sample(1.0f, true);
+    EXPECT_FALSE(source->get_enabled());
+}
+
+TEST_F(TweenerTest, AVolumeTweenWithoutASourceLogsAndStops)
+{
+    TweenVolume* t = Add<TweenVolume>(MakeObject("mute"));
+    LogCapture log;
+    EXPECT_EQ(0.0f, t->get_value());
+    EXPECT_FALSE(t->get_enabled());
+    EXPECT_EQ(1, log.CountMessages("TweenVolume needs an AudioSource", kLogTypeError));
 }
 } // namespace ui_tweener_tests

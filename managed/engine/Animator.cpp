@@ -1,0 +1,64 @@
+#include "managed/engine/Animator.h"
+
+#include "managed/engine/EngineAssembly.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/InternalCalls.h"
+
+namespace DazazEngine
+{
+namespace AnimatorCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+#define ANIMATOR_CALL(name) "DazazEngine.Animator::" name
+Call<void(Animator*, int32_t, AnimatorStateInfo*)>
+    currentStateInfo(ANIMATOR_CALL("INTERNAL_CALL_GetCurrentAnimatorStateInfo(DazazEngine.Animator,System.Int32,"
+                                   "DazazEngine.AnimatorStateInfo&)"));
+Call<void(Animator*, float)> update(ANIMATOR_CALL("Update(System.Single)"));
+Call<void(Animator*, System::String*, int32_t, float)>
+    play(ANIMATOR_CALL("Play(System.String,System.Int32,System.Single)"));
+#undef ANIMATOR_CALL
+} // namespace AnimatorCalls
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layerIndex)
+{
+    AnimatorStateInfo info{};
+    AnimatorCalls::currentStateInfo(this, layerIndex, &info);
+    return info;
+}
+
+void Animator::Update(float deltaTime)
+{
+    AnimatorCalls::update(this, deltaTime);
+}
+
+void Animator::Play(System::String* stateName, int32_t layer, float normalizedTime)
+{
+    AnimatorCalls::play(this, stateName, layer, normalizedTime);
+}
+
+void AnimatorStateInfo::DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "AnimatorStateInfo")
+        .Field("m_Name", &AnimatorStateInfo::m_Name, ro2ded::kFieldPrivate)
+        .Field("m_Path", &AnimatorStateInfo::m_Path, ro2ded::kFieldPrivate)
+        .Field("m_FullPath", &AnimatorStateInfo::m_FullPath, ro2ded::kFieldPrivate)
+        .Field("m_NormalizedTime", &AnimatorStateInfo::m_NormalizedTime, ro2ded::kFieldPrivate)
+        .Field("m_Length", &AnimatorStateInfo::m_Length, ro2ded::kFieldPrivate)
+        .Field("m_Speed", &AnimatorStateInfo::m_Speed, ro2ded::kFieldPrivate)
+        .Field("m_SpeedMultiplier", &AnimatorStateInfo::m_SpeedMultiplier, ro2ded::kFieldPrivate)
+        .Field("m_Tag", &AnimatorStateInfo::m_Tag, ro2ded::kFieldPrivate)
+        .Field("m_Loop", &AnimatorStateInfo::m_Loop, ro2ded::kFieldPrivate)
+        .Method("get_normalizedTime", &AnimatorStateInfo::get_normalizedTime)
+        .Method("get_length", &AnimatorStateInfo::get_length);
+}
+
+void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Animator")
+        .Parent<Behaviour>()
+        .Constructor<>()
+        .Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo)
+        .Method("Update", &Animator::Update)
+        .Method("Play", &Animator::Play);
+}
+} // namespace DazazEngine

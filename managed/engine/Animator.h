@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "managed/engine/Component.h"
+
+// The script face of the animator component: what the toolkit's animation
+// driver needs of it (play a state at a normalized time, evaluate by a signed
+// delta, read the current state of a layer).
+namespace DazazEngine
+{
+struct AnimatorStateInfo
+{
+    int32_t m_Name = 0;
+    int32_t m_Path = 0;
+    int32_t m_FullPath = 0;
+    float m_NormalizedTime = 0.0f;
+    float m_Length = 0.0f;
+    float m_Speed = 0.0f;
+    float m_SpeedMultiplier = 0.0f;
+    int32_t m_Tag = 0;
+    int32_t m_Loop = 0;
+
+    float get_normalizedTime() const { return m_NormalizedTime; }
+    float get_length() const { return m_Length; }
+    static void DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c);
+};
+
+struct Animator : Behaviour
+{
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
+    void Update(float deltaTime);
+    void Play(System::String* stateName, int32_t layer, float normalizedTime);
+
+    static void DefineClass(ro2ded::ClassBuilder<Animator>& c);
+};
+} // namespace DazazEngine

@@ -1,0 +1,53 @@
+#include "managed/engine/AudioSource.h"
+
+#include <cstdint>
+
+#include "managed/engine/EngineAssembly.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/InternalCalls.h"
+
+namespace DazazEngine
+{
+namespace AudioSourceCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+#define AUDIO_SOURCE_CALL(name) "DazazEngine.AudioSource::" name
+Call<float(AudioSource*)> getVolume(AUDIO_SOURCE_CALL("get_volume()"));
+Call<void(AudioSource*, float)> setVolume(AUDIO_SOURCE_CALL("set_volume(System.Single)"));
+Call<void(AudioSource*, uint64_t)> play(AUDIO_SOURCE_CALL("Play(System.UInt64)"));
+Call<bool(AudioSource*)> getIsPlaying(AUDIO_SOURCE_CALL("get_isPlaying()"));
+#undef AUDIO_SOURCE_CALL
+} // namespace AudioSourceCalls
+
+float AudioSource::get_volume()
+{
+    return AudioSourceCalls::getVolume(this);
+}
+
+void AudioSource::set_volume(float value)
+{
+    AudioSourceCalls::setVolume(this, value);
+}
+
+void AudioSource::Play()
+{
+    AudioSourceCalls::play(this, 0);
+}
+
+bool AudioSource::get_isPlaying()
+{
+    return AudioSourceCalls::getIsPlaying(this);
+}
+
+void AudioSource::DefineClass(ro2ded::ClassBuilder<AudioSource>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "AudioSource")
+        .Parent<Behaviour>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_volume", &AudioSource::get_volume)
+        .Method("set_volume", &AudioSource::set_volume)
+        .Method("Play", &AudioSource::Play)
+        .Method("get_isPlaying", &AudioSource::get_isPlaying);
+}
+} // namespace DazazEngine
