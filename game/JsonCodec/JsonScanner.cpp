@@ -395,13 +395,6 @@ bool State28(Ctx* ctx)
 }
 } // namespace json_scanner
 
-int32_t JsonTextSource::Read()
-{
-    if (text == nullptr || position >= text->get_Length())
-        return -1;
-    return text->GetChars()[position++];
-}
-
 JsonScanner::JsonScanner(JsonTextSource* source)
     : context(ro2ded::New<JsonScanContext>(this)), source(source),
       textBuffer(ro2ded::New<System::Text::StringBuilder>(128))
@@ -505,7 +498,23 @@ bool JsonScanner::ReadChar()
 
 bool JsonScanner::Advance()
 {
+    if (!Scan())
+        return false;
+    // Punctuation and literals have no text: one shared empty string.
+    tokenText = textBuffer->get_Length() == 0 ? System::String::Empty() : textBuffer->ToStringImpl();
+    textBuffer->Clear();
+    return true;
+}
+
+std::u16string_view JsonScanner::TokenUnits() const
+{
+    return textBuffer->View();
+}
+
+bool JsonScanner::Scan()
+{
     const ScanStep* steps = StepTable();
+    textBuffer->Clear();
     context->yieldToken = false;
     while (true)
     {
@@ -517,8 +526,6 @@ bool JsonScanner::Advance()
             break;
         state = context->nextState;
     }
-    tokenText = textBuffer->ToStringImpl();
-    textBuffer->Clear();
     token = ReturnTable()[state - 1];
     if (token == JsonGrammarSymbol::SingleChar)
         token = currentChar;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Object.h"
@@ -39,7 +40,12 @@ struct JsonTextSource : System::Object
 
     JsonTextSource() = default;
     explicit JsonTextSource(System::String* text) : text(text) {}
-    int32_t Read();
+    int32_t Read()
+    {
+        if (text == nullptr || position >= text->get_Length())
+            return -1;
+        return text->GetChars()[position++];
+    }
     // Reads nothing more afterwards.
     void Close() { text = nullptr; }
 
@@ -89,6 +95,11 @@ struct JsonScanner : System::Object
     // Reads the next token; false when the input ended before a token was
     // complete. JsonMappingError on a rejected character.
     bool Advance();
+    // Advance without making the token's text a string: the text stays in
+    // TokenUnits until the next call (the token reader makes only the
+    // strings it hands out).
+    bool Scan();
+    std::u16string_view TokenUnits() const;
 
     bool get_CommentsEnabled() const { return commentsEnabled; }
     void set_CommentsEnabled(bool value) { commentsEnabled = value; }

@@ -1,5 +1,6 @@
 #include "game/JsonCodec/JsonTokenReader.h"
 
+#include <cstring>
 #include <string>
 
 #include "game/JsonCodec/JsonMappingError.h"
@@ -126,6 +127,7 @@ bool JsonTokenReader::Next()
     tokenReady = false;
     token = JsonReadToken::NoToken;
     value = nullptr;
+    scalar = Scalar::None;
     if (!started)
     {
         started = true;
@@ -165,7 +167,7 @@ bool JsonTokenReader::FetchInput()
 {
     if (atEndOfInput)
         return false;
-    scanner->Advance();
+    scanner->Scan();
     if (scanner->atEnd)
     {
         Finish();
@@ -221,13 +223,14 @@ void JsonTokenReader::ApplySymbol()
         }
         break;
     case NumberLiteral:
-        ClassifyNumber(scanner->tokenText);
+        ClassifyUnits(scanner->TokenUnits(), nullptr);
         tokenReady = true;
         break;
     case TrueLiteral:
     case FalseLiteral:
         token = JsonReadToken::BoolValue;
-        value = ro2ded::Box(topSymbol == TrueLiteral);
+        scalar = Scalar::Boolean;
+        scalarBits = topSymbol == TrueLiteral ? 1 : 0;
         tokenReady = true;
         break;
     case NullLiteral:
@@ -235,7 +238,7 @@ void JsonTokenReader::ApplySymbol()
         tokenReady = true;
         break;
     case StringChars:
-        value = scanner->tokenText;
+        value = TokenString();
         break;
     case Member:
         token = JsonReadToken::MemberName;
@@ -247,14 +250,21 @@ void JsonTokenReader::ApplySymbol()
 
 void JsonTokenReader::ClassifyNumber(System::String* text)
 {
-    std::u16string_view units = text != nullptr ? text->View() : std::u16string_view();
+    value = nullptr;
+    scalar = Scalar::None;
+    ClassifyUnits(text != nullptr ? text->View() : std::u16string_view(), text);
+}
+
+void JsonTokenReader::ClassifyUnits(std::u16string_view units, System::String* text)
+{
     if (units.find_first_of(u".eE") != std::u16string_view::npos)
     {
         double real;
         if (ro2ded::ParseFloatingPoint(units, false, real) == ro2ded::NumberParseResult::Ok)
         {
             token = JsonReadToken::RealValue;
-            value = ro2ded::Box(real);
+            scalar = Scalar::Real;
+            memcpy(&scalarBits, &real, sizeof real);
             return;
         }
     }
@@ -262,14 +272,16 @@ void JsonTokenReader::ClassifyNumber(System::String* text)
     if (ro2ded::ParseSigned(units, INT64_MIN, INT64_MAX, signedValue) == ro2ded::NumberParseResult::Ok)
     {
         token = JsonReadToken::IntegerValue;
-        value = ro2ded::Box(signedValue);
+        scalar = Scalar::Signed;
+        scalarBits = static_cast<uint64_t>(signedValue);
         return;
     }
     uint64_t unsignedValue;
     if (ro2ded::ParseUnsigned(units, UINT64_MAX, unsignedValue) == ro2ded::NumberParseResult::Ok)
     {
         token = JsonReadToken::IntegerValue;
-        value = ro2ded::Box(unsignedValue);
+        scalar = Scalar::Unsigned;
+        scalarBits = unsignedValue;
         return;
     }
     System::Decimal decimal;
@@ -281,8 +293,72 @@ void JsonTokenReader::ClassifyNumber(System::String* text)
     }
     token = JsonReadToken::IntegerValue;
     value = ro2ded::Box(int32_t{0});
+    if (text == nullptr)
+        text = System::String::New(units.data(), static_cast<int32_t>(units.size()));
     ro2ded::Raise(ro2ded::New<JsonMappingError>(
         System::String::Concat(System::String::New(u"Can't read the number '"), text, System::String::New(u"'"))));
+}
+
+double JsonTokenReader::LastReal() const
+{
+    double real;
+    memcpy(&real, &scalarBits, sizeof real);
+    return real;
+}
+
+System::Object* JsonTokenReader::get_LastValue()
+{
+    if (value == nullptr)
+    {
+        switch (scalar)
+        {
+        case Scalar::Boolean:
+            value = ro2ded::Box(LastBoolean());
+            break;
+        case Scalar::Signed:
+            value = ro2ded::Box(LastSigned());
+            break;
+        case Scalar::Unsigned:
+            value = ro2ded::Box(LastUnsigned());
+            break;
+        case Scalar::Real:
+            value = ro2ded::Box(LastReal());
+            break;
+        case Scalar::None:
+            break;
+        }
+    }
+    return value;
+}
+
+namespace json_token_reader
+{
+// Texts up to this length are looked up among the recent ones first.
+constexpr size_t kRecentTextLength = 32;
+constexpr int32_t kRecentTextSlots = 64;
+
+uint32_t TextSlot(std::u16string_view units)
+{
+    uint32_t hash = 2166136261u;
+    for (char16_t unit : units)
+        hash = (hash ^ unit) * 16777619u;
+    return (hash ^ (hash >> 15)) & (kRecentTextSlots - 1);
+}
+} // namespace json_token_reader
+
+System::String* JsonTokenReader::TokenString()
+{
+    std::u16string_view units = scanner->TokenUnits();
+    if (units.empty())
+        return System::String::Empty();
+    if (units.size() > json_token_reader::kRecentTextLength)
+        return System::String::New(units.data(), static_cast<int32_t>(units.size()));
+    if (recentTexts == nullptr)
+        recentTexts = System::ArrayOf<System::String*>::New(json_token_reader::kRecentTextSlots);
+    System::String*& slot = recentTexts->Data()[json_token_reader::TextSlot(units)];
+    if (slot == nullptr || slot->View() != units)
+        slot = System::String::New(units.data(), static_cast<int32_t>(units.size()));
+    return slot;
 }
 
 System::Type* ResolveGameTypeName(System::String* name)
@@ -299,7 +375,7 @@ System::Type* ResolveGameTypeName(System::String* name)
 System::Type* JsonTokenReader::ReadTypeTag()
 {
     Next();
-    System::Object* tag = value;
+    System::Object* tag = get_LastValue();
     if (typeResolver != nullptr)
         return typeResolver->Invoke(tag);
     if (tag == nullptr)
@@ -350,6 +426,7 @@ void JsonTokenReader::DefineClass(ro2ded::ClassBuilder<JsonTokenReader>& c)
         .Field("token", &JsonTokenReader::token, ro2ded::kFieldPrivate)
         .Field("value", &JsonTokenReader::value, ro2ded::kFieldPrivate)
         .Field("typeResolver", &JsonTokenReader::typeResolver, ro2ded::kFieldPrivate)
+        .Field("recentTexts", &JsonTokenReader::recentTexts, ro2ded::kFieldPrivate)
         .Constructor<System::String*>()
         .Constructor<JsonTextSource*, bool>()
         .Method("Next", &JsonTokenReader::Next)
