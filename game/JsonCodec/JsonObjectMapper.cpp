@@ -57,15 +57,33 @@ struct ObjectMetadata
     bool mapLike = false;
     RuntimeClass* valueType = nullptr;
 
+    // Set when two entries share a JSON name (the index keeps the first).
+    bool repeatedNames = false;
+
     const PropertyMetadata* Find(String* name) const
     {
         auto found = index.find(name->View());
         return found != index.end() ? &properties[found->second].second : nullptr;
     }
+    // Find for the members of one object in turn: they mostly come in the
+    // order of the entries, so the entry after the last one found is tried
+    // before the index.
+    const PropertyMetadata* FindNext(String* name, size_t& next) const
+    {
+        const std::u16string_view view = name->View();
+        if (!repeatedNames && next < properties.size() && properties[next].first->View() == view)
+            return &properties[next++].second;
+        auto found = index.find(view);
+        if (found == index.end())
+            return nullptr;
+        next = found->second + 1;
+        return &properties[found->second].second;
+    }
     bool Contains(String* name) const { return index.find(name->View()) != index.end(); }
     void Add(String* name, const PropertyMetadata& entry)
     {
-        index.emplace(GcName(name->View()), properties.size());
+        if (!index.emplace(GcName(name->View()), properties.size()).second)
+            repeatedNames = true;
         properties.emplace_back(name, entry);
     }
 };
@@ -983,9 +1001,10 @@ Object* ReadObject(RuntimeClass* valueType, JsonTokenReader* reader, int32_t dep
     ObjectMetadata& metadata = ObjectMetadataOf(objectType);
     Object* instance = JsonObjectMapper::CreateInstance(objectType);
     MarkNodeKind(instance, JsonValueKind::KindObject);
+    size_t nextEntry = 0;
     while (name != nullptr)
     {
-        if (const PropertyMetadata* entry = metadata.Find(name))
+        if (const PropertyMetadata* entry = metadata.FindNext(name, nextEntry))
         {
             if (entry->skipped)
                 SkipValue(reader, depth + 1);

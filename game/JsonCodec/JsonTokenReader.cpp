@@ -1,5 +1,6 @@
 #include "game/JsonCodec/JsonTokenReader.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -134,21 +135,52 @@ bool JsonTokenReader::Next()
         if (!FetchInput())
             return false;
     }
+    // The expectation stack's count and version live in locals while the
+    // grammar runs (the stack's own fields, stored through every push and
+    // pop, made each step wait on the one before); they go back to the stack
+    // before anything else runs.
+    auto* stack = expectStack;
+    System::ArrayOf<int32_t>* items = stack->_array;
+    int32_t count = stack->_size;
+    int32_t version = stack->_version;
+    auto store = [&]
+    {
+        stack->_size = count;
+        stack->_version = version;
+    };
+    auto peek = [&]
+    {
+        if (count == 0)
+        {
+            store();
+            return stack->Peek();
+        }
+        return items->Data()[count - 1];
+    };
     while (true)
     {
         if (tokenReady)
         {
-            if (expectStack->Peek() == JsonGrammarSymbol::EndMark)
+            store();
+            if (peek() == JsonGrammarSymbol::EndMark)
                 atEndOfDocument = true;
             return true;
         }
-        topSymbol = expectStack->Pop();
+        if (count == 0)
+        {
+            store();
+            stack->Pop();
+        }
+        topSymbol = items->Data()[--count];
+        items->Data()[count] = 0;
+        ++version;
+        store();
         ApplySymbol();
         if (topSymbol == lookahead)
         {
             if (FetchInput())
                 continue;
-            if (expectStack->Peek() != JsonGrammarSymbol::EndMark)
+            if (peek() != JsonGrammarSymbol::EndMark)
                 json_codec::RaiseMappingError("Input doesn't evaluate to proper JSON text");
             return tokenReady;
         }
@@ -158,8 +190,22 @@ bool JsonTokenReader::Next()
                 lookahead, ro2ded::New<System::Collections::Generic::KeyNotFoundException>()));
         if (production->symbols[0] == JsonGrammarSymbol::Empty)
             continue;
+        if (count + production->length > items->get_Length())
+        {
+            // Grows the stack.
+            for (int32_t i = production->length - 1; i >= 0; --i)
+                stack->Push(production->symbols[i]);
+            items = stack->_array;
+            count = stack->_size;
+            version = stack->_version;
+            continue;
+        }
         for (int32_t i = production->length - 1; i >= 0; --i)
-            expectStack->Push(production->symbols[i]);
+        {
+            items->Data()[count++] = production->symbols[i];
+            ++version;
+        }
+        store();
     }
 }
 
@@ -255,9 +301,94 @@ void JsonTokenReader::ClassifyNumber(System::String* text)
     ClassifyUnits(text != nullptr ? text->View() : std::u16string_view(), text);
 }
 
+namespace json_token_reader
+{
+// A number's text as the scanner accepts it (JSON's form), read straight:
+// false where the general parsers must decide (out of range, or not that
+// form), which then give the same values the slower way.
+bool ReadPlainInteger(std::u16string_view units, int64_t& signedValue, uint64_t& unsignedValue, bool& isSigned)
+{
+    size_t at = 0;
+    const bool negative = !units.empty() && units[0] == u'-';
+    if (negative)
+        at = 1;
+    if (at == units.size() || units.size() - at > 19)
+        return false; // up to 19 digits cannot overflow 64 bits
+    uint64_t magnitude = 0;
+    for (; at < units.size(); ++at)
+    {
+        const char16_t c = units[at];
+        if (c < u'0' || c > u'9')
+            return false;
+        magnitude = magnitude * 10 + static_cast<uint64_t>(c - u'0');
+    }
+    if (negative)
+    {
+        if (magnitude > uint64_t(1) << 63)
+            return false;
+        signedValue = static_cast<int64_t>(uint64_t(0) - magnitude);
+        isSigned = true;
+        return true;
+    }
+    if (magnitude <= static_cast<uint64_t>(INT64_MAX))
+    {
+        signedValue = static_cast<int64_t>(magnitude);
+        isSigned = true;
+        return true;
+    }
+    unsignedValue = magnitude;
+    isSigned = false;
+    return true;
+}
+
+bool ReadPlainReal(std::u16string_view units, double& real)
+{
+    char ascii[64];
+    if (units.empty() || units.size() > sizeof ascii)
+        return false;
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        const char16_t c = units[i];
+        if (!((c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'.' || c == u'e' || c == u'E'))
+            return false;
+        ascii[i] = static_cast<char>(c);
+    }
+    if (ascii[0] == '+')
+        return false;
+    const char* end = ascii + units.size();
+    auto parsed = std::from_chars(ascii, end, real);
+    return parsed.ec == std::errc() && parsed.ptr == end;
+}
+} // namespace json_token_reader
+
 void JsonTokenReader::ClassifyUnits(std::u16string_view units, System::String* text)
 {
-    if (units.find_first_of(u".eE") != std::u16string_view::npos)
+    const bool realForm = units.find_first_of(u".eE") != std::u16string_view::npos;
+    if (realForm)
+    {
+        double real;
+        if (json_token_reader::ReadPlainReal(units, real))
+        {
+            token = JsonReadToken::RealValue;
+            scalar = Scalar::Real;
+            memcpy(&scalarBits, &real, sizeof real);
+            return;
+        }
+    }
+    else
+    {
+        int64_t signedValue;
+        uint64_t unsignedValue;
+        bool isSigned;
+        if (json_token_reader::ReadPlainInteger(units, signedValue, unsignedValue, isSigned))
+        {
+            token = JsonReadToken::IntegerValue;
+            scalar = isSigned ? Scalar::Signed : Scalar::Unsigned;
+            scalarBits = isSigned ? static_cast<uint64_t>(signedValue) : unsignedValue;
+            return;
+        }
+    }
+    if (realForm)
     {
         double real;
         if (ro2ded::ParseFloatingPoint(units, false, real) == ro2ded::NumberParseResult::Ok)
