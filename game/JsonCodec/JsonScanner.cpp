@@ -260,6 +260,24 @@ template <char Letter, int32_t Next, bool Yields> bool LiteralStep(Ctx* ctx)
 template <int32_t Quote, int32_t Self, int32_t Closing> bool StringStep(Ctx* ctx)
 {
     JsonScanner* s = ctx->scanner;
+    // The run of plain characters up to the next quote or backslash, taken
+    // from the text at once; the loop below goes on from there.
+    JsonTextSource* source = s->source;
+    if (s->pushedBack == 0 && source != nullptr && source->text != nullptr)
+    {
+        const char16_t* chars = source->text->GetChars();
+        const int32_t length = source->text->get_Length();
+        const int32_t start = source->position;
+        int32_t end = start;
+        while (end < length && chars[end] != Quote && chars[end] != '\\')
+            ++end;
+        if (end > start)
+        {
+            s->textBuffer->AppendUnits(chars + start, end - start);
+            s->currentChar = chars[end - 1];
+            source->position = end;
+        }
+    }
     while (true)
     {
         if (!s->ReadChar())
@@ -472,28 +490,6 @@ const int32_t* JsonScanner::ReturnTable()
         0,
     };
     return table;
-}
-
-int32_t JsonScanner::PullChar()
-{
-    if (pushedBack != 0)
-    {
-        int32_t c = pushedBack;
-        pushedBack = 0;
-        return c;
-    }
-    return source != nullptr ? source->Read() : -1;
-}
-
-bool JsonScanner::ReadChar()
-{
-    currentChar = PullChar();
-    if (currentChar == -1)
-    {
-        atEnd = true;
-        return false;
-    }
-    return true;
 }
 
 bool JsonScanner::Advance()

@@ -109,8 +109,26 @@ struct JsonScanner : System::Object
     int32_t get_CurrentToken() const { return token; }
     System::String* get_TokenText() const { return tokenText; }
 
-    int32_t PullChar();
-    bool ReadChar();
+    int32_t PullChar()
+    {
+        if (pushedBack != 0)
+        {
+            int32_t c = pushedBack;
+            pushedBack = 0;
+            return c;
+        }
+        return source != nullptr ? source->Read() : -1;
+    }
+    bool ReadChar()
+    {
+        currentChar = PullChar();
+        if (currentChar == -1)
+        {
+            atEnd = true;
+            return false;
+        }
+        return true;
+    }
     void PushBack() { pushedBack = currentChar; }
     void Append(int32_t unit) { textBuffer->Append(static_cast<char16_t>(unit)); }
 

@@ -193,12 +193,6 @@ StringBuilder* StringBuilder::Replace(String* oldValue, String* newValue)
     return this;
 }
 
-StringBuilder* StringBuilder::Clear()
-{
-    m_length = 0;
-    return this;
-}
-
 String* StringBuilder::ToStringImpl()
 {
     return String::New(m_buffer != nullptr ? m_buffer->Data() : u"", m_length);

@@ -57,7 +57,11 @@ struct StringBuilder : Object
     StringBuilder* Insert(int32_t index, String* value);
     StringBuilder* Remove(int32_t startIndex, int32_t length);
     StringBuilder* Replace(String* oldValue, String* newValue);
-    StringBuilder* Clear();
+    StringBuilder* Clear()
+    {
+        m_length = 0;
+        return this;
+    }
 
     String* ToStringImpl();
     // The text so far, valid until the next change.
@@ -69,8 +73,10 @@ struct StringBuilder : Object
 
     static void DefineClass(ro2ded::ClassBuilder<StringBuilder>& c);
 
-private:
+    // Appends count UTF-16 units.
     void AppendUnits(const char16_t* units, int32_t count);
+
+private:
     void EnsureCapacity(int64_t capacity);
 };
 } // namespace System::Text
