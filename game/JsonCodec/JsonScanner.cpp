@@ -497,18 +497,88 @@ bool JsonScanner::Advance()
     if (!Scan())
         return false;
     // Punctuation and literals have no text: one shared empty string.
-    tokenText = textBuffer->get_Length() == 0 ? System::String::Empty() : textBuffer->ToStringImpl();
+    tokenText = tokenUnits.empty() ? System::String::Empty()
+                                   : System::String::New(tokenUnits.data(), static_cast<int32_t>(tokenUnits.size()));
     textBuffer->Clear();
     return true;
 }
 
-std::u16string_view JsonScanner::TokenUnits() const
+// The tokens most of a document is made of, read straight from the text
+// with the state machine's result: punctuation and an opening quote between
+// tokens, a string without escapes up to its closing quote, and that quote.
+// False leaves everything to the state machine.
+bool JsonScanner::ScanCommonToken()
 {
-    return textBuffer->View();
+    if (pushedBack != 0)
+    {
+        if (state != 20 || pushedBack != '"')
+            return false;
+        pushedBack = 0;
+        currentChar = '"';
+        context->yieldToken = true;
+        context->nextState = 1;
+        token = '"';
+        state = 1;
+        tokenUnits = {};
+        return true;
+    }
+    if (source == nullptr || source->text == nullptr || (state != 1 && state != 19))
+        return false;
+    const char16_t* chars = source->text->GetChars();
+    const int32_t length = source->text->get_Length();
+    const int32_t at = source->position;
+    if (at >= length)
+        return false;
+    if (state == 1)
+    {
+        const char16_t c = chars[at];
+        int32_t next;
+        switch (c)
+        {
+        case ',':
+        case ':':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+            next = 1;
+            break;
+        case '"':
+            next = 19;
+            break;
+        default:
+            return false;
+        }
+        source->position = at + 1;
+        currentChar = c;
+        context->yieldToken = true;
+        context->nextState = next;
+        token = c;
+        state = next;
+        tokenUnits = {};
+        return true;
+    }
+    int32_t end = at;
+    while (end < length && chars[end] != '"' && chars[end] != '\\')
+        ++end;
+    if (end >= length || chars[end] != '"')
+        return false;
+    // The closing quote is read and pushed back, as the string state does.
+    source->position = end + 1;
+    currentChar = '"';
+    pushedBack = '"';
+    context->yieldToken = true;
+    context->nextState = 20;
+    token = JsonGrammarSymbol::StringChars;
+    state = 20;
+    tokenUnits = std::u16string_view(chars + at, static_cast<size_t>(end - at));
+    return true;
 }
 
 bool JsonScanner::Scan()
 {
+    if (ScanCommonToken())
+        return true;
     const ScanStep* steps = StepTable();
     textBuffer->Clear();
     context->yieldToken = false;
@@ -522,6 +592,7 @@ bool JsonScanner::Scan()
             break;
         state = context->nextState;
     }
+    tokenUnits = textBuffer->View();
     token = ReturnTable()[state - 1];
     if (token == JsonGrammarSymbol::SingleChar)
         token = currentChar;

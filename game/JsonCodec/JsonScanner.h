@@ -88,6 +88,9 @@ struct JsonScanner : System::Object
     bool atEnd = false;
     int32_t token = 0;
     System::String* tokenText = nullptr;
+    // The last token's text: in the text buffer, or straight in the source
+    // text for a string without escapes.
+    std::u16string_view tokenUnits;
 
     JsonScanner() = default;
     explicit JsonScanner(JsonTextSource* source);
@@ -99,7 +102,7 @@ struct JsonScanner : System::Object
     // TokenUnits until the next call (the token reader makes only the
     // strings it hands out).
     bool Scan();
-    std::u16string_view TokenUnits() const;
+    std::u16string_view TokenUnits() const { return tokenUnits; }
 
     bool get_CommentsEnabled() const { return commentsEnabled; }
     void set_CommentsEnabled(bool value) { commentsEnabled = value; }
@@ -139,4 +142,7 @@ struct JsonScanner : System::Object
     static const int32_t* ReturnTable();
 
     static void DefineClass(ro2ded::ClassBuilder<JsonScanner>& c);
+
+private:
+    bool ScanCommonToken();
 };
