@@ -511,13 +511,15 @@ bool JsonScanner::ScanCommonToken()
 {
     if (pushedBack != 0)
     {
-        if (state != 20 || pushedBack != '"')
+        // The closing quote of a string, or the closer that ended a number.
+        const int32_t c = pushedBack;
+        if (!(state == 20 && c == '"') && !(state == 1 && json_scanner::IsCloser(c)))
             return false;
         pushedBack = 0;
-        currentChar = '"';
+        currentChar = c;
         context->yieldToken = true;
         context->nextState = 1;
-        token = '"';
+        token = c;
         state = 1;
         tokenUnits = {};
         return true;
@@ -546,6 +548,18 @@ bool JsonScanner::ScanCommonToken()
         case '"':
             next = 19;
             break;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+            return ScanPlainNumber(chars, length, at);
         default:
             return false;
         }
@@ -572,6 +586,55 @@ bool JsonScanner::ScanCommonToken()
     token = JsonGrammarSymbol::StringChars;
     state = 20;
     tokenUnits = std::u16string_view(chars + at, static_cast<size_t>(end - at));
+    return true;
+}
+
+// A number in JSON's form up to the blank (read) or closer (read and pushed
+// back) after it, as the number states take it; anything else, the end of
+// the input among them, is left to them.
+bool JsonScanner::ScanPlainNumber(const char16_t* chars, int32_t length, int32_t at)
+{
+    using json_scanner::IsDigit;
+    int32_t i = at;
+    if (chars[i] == '-')
+        ++i;
+    if (i >= length || !IsDigit(chars[i]))
+        return false;
+    if (chars[i++] != '0')
+    {
+        while (i < length && IsDigit(chars[i]))
+            ++i;
+    }
+    if (i < length && chars[i] == '.')
+    {
+        if (++i >= length || !IsDigit(chars[i]))
+            return false;
+        while (i < length && IsDigit(chars[i]))
+            ++i;
+    }
+    if (i < length && (chars[i] == 'e' || chars[i] == 'E'))
+    {
+        if (++i < length && (chars[i] == '+' || chars[i] == '-'))
+            ++i;
+        if (i >= length || !IsDigit(chars[i]))
+            return false;
+        while (i < length && IsDigit(chars[i]))
+            ++i;
+    }
+    if (i >= length)
+        return false;
+    const char16_t end = chars[i];
+    if (json_scanner::IsCloser(end))
+        pushedBack = end;
+    else if (!json_scanner::IsBlank(end))
+        return false;
+    source->position = i + 1;
+    currentChar = end;
+    context->yieldToken = true;
+    context->nextState = 1;
+    token = JsonGrammarSymbol::NumberLiteral;
+    state = 1;
+    tokenUnits = std::u16string_view(chars + at, static_cast<size_t>(i - at));
     return true;
 }
 

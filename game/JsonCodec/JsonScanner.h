@@ -145,4 +145,5 @@ struct JsonScanner : System::Object
 
 private:
     bool ScanCommonToken();
+    bool ScanPlainNumber(const char16_t* chars, int32_t length, int32_t at);
 };
