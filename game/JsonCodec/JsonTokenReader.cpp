@@ -468,11 +468,14 @@ namespace json_token_reader
 constexpr size_t kRecentTextLength = 32;
 constexpr int32_t kRecentTextSlots = 64;
 
+// From the length and a few characters: a collision only costs a string.
 uint32_t TextSlot(std::u16string_view units)
 {
-    uint32_t hash = 2166136261u;
-    for (char16_t unit : units)
-        hash = (hash ^ unit) * 16777619u;
+    const size_t n = units.size();
+    uint32_t hash = static_cast<uint32_t>(n) * 0x9E3779B1u;
+    hash = (hash ^ units[0]) * 16777619u;
+    hash = (hash ^ units[n / 2]) * 16777619u;
+    hash = (hash ^ units[n - 1]) * 16777619u;
     return (hash ^ (hash >> 15)) & (kRecentTextSlots - 1);
 }
 } // namespace json_token_reader
