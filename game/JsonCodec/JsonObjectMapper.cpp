@@ -556,9 +556,9 @@ void ExportDate(Object* value, JsonEmitter* emitter)
     emitter->EmitString(String::New(FormatDate(ExactValue<System::DateTime>(value))));
 }
 
-template <typename T> Object* ImportInteger(Object* input)
+// An integer in the range of T, or the overflow error.
+template <typename T> T CheckedInteger(int64_t value)
 {
-    int64_t value = ExactValue<int64_t>(input);
     bool fits;
     if constexpr (std::is_same_v<T, uint64_t>)
         fits = value >= 0;
@@ -567,7 +567,12 @@ template <typename T> Object* ImportInteger(Object* input)
                value <= static_cast<int64_t>(std::numeric_limits<T>::max());
     if (!fits)
         ro2ded::RaiseOverflowException("Value was either too large or too small for the target integer type.");
-    return ro2ded::Box(static_cast<T>(value));
+    return static_cast<T>(value);
+}
+
+template <typename T> Object* ImportInteger(Object* input)
+{
+    return ro2ded::Box(CheckedInteger<T>(ExactValue<int64_t>(input)));
 }
 
 template <typename T> Object* ImportIntegerToReal(Object* input)
@@ -1182,18 +1187,10 @@ template <typename T> void Put(void* address, T value)
     memcpy(address, &value, sizeof value);
 }
 
-// ImportInteger's range check and error, on an unboxed value.
+// ImportInteger on an unboxed value.
 template <typename T> bool PutInteger(void* address, int64_t value)
 {
-    bool fits;
-    if constexpr (std::is_same_v<T, uint64_t>)
-        fits = value >= 0;
-    else
-        fits = value >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
-               value <= static_cast<int64_t>(std::numeric_limits<T>::max());
-    if (!fits)
-        ro2ded::RaiseOverflowException("Value was either too large or too small for the target integer type.");
-    Put(address, static_cast<T>(value));
+    Put(address, CheckedInteger<T>(value));
     return true;
 }
 
