@@ -388,6 +388,26 @@ TEST(Heap, NoCollectionComesDueWhileCollectionIsDisabled)
     EXPECT_LT(collections, ro2ded::GetCollectionCount());
 }
 
+// Each thread counts its own allocations before adding them up: garbage
+// made on an engine thread, in pieces smaller than the count's, still makes
+// collections come due.
+TEST(Heap, GarbageMadeOnAnotherThreadMakesCollectionsComeDue)
+{
+    Collect();
+    ScopedCollectionBudget budget(64u << 10);
+    const int frames = int(2 * ro2ded::GetCollectionDue() / 40);
+    const int64_t collections = ro2ded::GetCollectionCount();
+    std::thread(
+        [frames]
+        {
+            ASSERT_TRUE(ro2ded::AttachCurrentThread());
+            MakeFrameGarbage(frames);
+            ro2ded::DetachCurrentThread();
+        })
+        .join();
+    EXPECT_LT(collections, ro2ded::GetCollectionCount());
+}
+
 TEST(Heap, AllocationOnAnUnattachedThreadStopsWithAMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
