@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "game/JsonCodec/EngineValueExporters.h"
 #include "game/JsonCodec/JsonMappingError.h"
@@ -56,15 +57,33 @@ struct ObjectMetadata
     bool mapLike = false;
     RuntimeClass* valueType = nullptr;
 
+    // Set when two entries share a JSON name (the index keeps the first).
+    bool repeatedNames = false;
+
     const PropertyMetadata* Find(String* name) const
     {
         auto found = index.find(name->View());
         return found != index.end() ? &properties[found->second].second : nullptr;
     }
+    // Find for the members of one object in turn: they mostly come in the
+    // order of the entries, so the entry after the last one found is tried
+    // before the index.
+    const PropertyMetadata* FindNext(String* name, size_t& next) const
+    {
+        const std::u16string_view view = name->View();
+        if (!repeatedNames && next < properties.size() && properties[next].first->View() == view)
+            return &properties[next++].second;
+        auto found = index.find(view);
+        if (found == index.end())
+            return nullptr;
+        next = found->second + 1;
+        return &properties[found->second].second;
+    }
     bool Contains(String* name) const { return index.find(name->View()) != index.end(); }
     void Add(String* name, const PropertyMetadata& entry)
     {
-        index.emplace(GcName(name->View()), properties.size());
+        if (!index.emplace(GcName(name->View()), properties.size()).second)
+            repeatedNames = true;
         properties.emplace_back(name, entry);
     }
 };
@@ -537,9 +556,9 @@ void ExportDate(Object* value, JsonEmitter* emitter)
     emitter->EmitString(String::New(FormatDate(ExactValue<System::DateTime>(value))));
 }
 
-template <typename T> Object* ImportInteger(Object* input)
+// An integer in the range of T, or the overflow error.
+template <typename T> T CheckedInteger(int64_t value)
 {
-    int64_t value = ExactValue<int64_t>(input);
     bool fits;
     if constexpr (std::is_same_v<T, uint64_t>)
         fits = value >= 0;
@@ -548,7 +567,12 @@ template <typename T> Object* ImportInteger(Object* input)
                value <= static_cast<int64_t>(std::numeric_limits<T>::max());
     if (!fits)
         ro2ded::RaiseOverflowException("Value was either too large or too small for the target integer type.");
-    return ro2ded::Box(static_cast<T>(value));
+    return static_cast<T>(value);
+}
+
+template <typename T> Object* ImportInteger(Object* input)
+{
+    return ro2ded::Box(CheckedInteger<T>(ExactValue<int64_t>(input)));
 }
 
 template <typename T> Object* ImportIntegerToReal(Object* input)
@@ -780,20 +804,22 @@ JsonValueAccess* ReadTree(JsonValueFactory* factory, JsonTokenReader* reader, in
         return nullptr;
     CheckReadDepth(depth);
     JsonValueAccess* node = factory->Invoke();
-    Object* value = reader->get_LastValue();
+    using Scalar = JsonTokenReader::Scalar;
+    const Scalar scalar = reader->get_LastScalar();
     switch (token)
     {
     case JsonReadToken::TextValue:
-        node->AssignString(ro2ded::Cast<String>(value));
+        node->AssignString(ro2ded::Cast<String>(reader->get_LastValue()));
         return node;
     case JsonReadToken::RealValue:
-        node->AssignReal(ro2ded::Unbox<double>(value));
+        node->AssignReal(scalar == Scalar::Real ? reader->LastReal() : ro2ded::Unbox<double>(reader->get_LastValue()));
         return node;
     case JsonReadToken::IntegerValue:
-        node->AssignInteger(ro2ded::Unbox<int64_t>(value));
+        node->AssignInteger(scalar == Scalar::Signed ? reader->LastSigned()
+                                                     : ro2ded::Unbox<int64_t>(reader->get_LastValue()));
         return node;
     case JsonReadToken::BoolValue:
-        node->AssignBoolean(ro2ded::Unbox<bool>(value));
+        node->AssignBoolean(reader->LastBoolean());
         return node;
     case JsonReadToken::BeginArray:
     {
@@ -831,6 +857,9 @@ void SkipValue(JsonTokenReader* reader, int32_t depth)
 }
 
 Object* ReadTyped(RuntimeClass* type, JsonTokenReader* reader, int32_t depth);
+bool StoreScalar(void* address, RuntimeClass* type, JsonTokenReader* reader, int32_t depth);
+void ReadInto(void* address, RuntimeClass* type, JsonTokenReader* reader, int32_t depth);
+Object* ReadCurrent(RuntimeClass* type, JsonTokenReader* reader, int32_t depth);
 
 Object* ReadPrimitive(RuntimeClass* valueType, Object* value)
 {
@@ -894,6 +923,44 @@ Object* ReadArray(RuntimeClass* type, JsonTokenReader* reader, int32_t depth)
     }
     else
         RaiseMapping("Type " + ClassName(type) + " can't act as an array");
+    if (items != nullptr && elementType->IsValueType() && !elementType->HasReferences())
+    {
+        // Plain values go straight into their bytes, unboxed.
+        const size_t size = elementType->valueSize;
+        // Short arrays, the common case, stay on the stack.
+        uint8_t local[256];
+        std::vector<uint8_t> spilled;
+        uint8_t* bytes = local;
+        size_t room = sizeof local;
+        size_t used = 0;
+        for (;;)
+        {
+            reader->Next();
+            if (reader->get_LastToken() == JsonReadToken::EndArray)
+                break;
+            if (used + size > room)
+            {
+                room = std::max(2 * room, used + size);
+                if (spilled.empty())
+                {
+                    spilled.resize(room);
+                    memcpy(spilled.data(), local, used);
+                }
+                else
+                    spilled.resize(room);
+                bytes = spilled.data();
+            }
+            void* address = bytes + used;
+            used += size;
+            if (!StoreScalar(address, elementType, reader, depth + 1))
+                StoreValue(address, elementType, ReadCurrent(elementType, reader, depth + 1));
+        }
+        const int32_t count = static_cast<int32_t>(size != 0 ? used / size : 0);
+        System::Array* array = System::Array::CreateInstance(elementType, count);
+        for (int32_t i = 0; i < count; ++i)
+            memcpy(array->GetElementAddress(i), bytes + static_cast<size_t>(i) * size, size);
+        return importer != nullptr ? importer->Invoke(array) : array;
+    }
     for (;;)
     {
         Object* item = ReadTyped(elementType, reader, depth + 1);
@@ -939,15 +1006,15 @@ Object* ReadObject(RuntimeClass* valueType, JsonTokenReader* reader, int32_t dep
     ObjectMetadata& metadata = ObjectMetadataOf(objectType);
     Object* instance = JsonObjectMapper::CreateInstance(objectType);
     MarkNodeKind(instance, JsonValueKind::KindObject);
+    size_t nextEntry = 0;
     while (name != nullptr)
     {
-        if (const PropertyMetadata* entry = metadata.Find(name))
+        if (const PropertyMetadata* entry = metadata.FindNext(name, nextEntry))
         {
             if (entry->skipped)
                 SkipValue(reader, depth + 1);
             else if (entry->isFieldMember)
-                StoreValue(FieldAddress(instance, entry->field), entry->type,
-                           ReadTyped(entry->type, reader, depth + 1));
+                ReadInto(FieldAddress(instance, entry->field), entry->type, reader, depth + 1);
             else if (entry->setter != nullptr)
                 Call(entry->setter, instance, ReadTyped(entry->type, reader, depth + 1));
             else
@@ -969,9 +1036,8 @@ Object* ReadObject(RuntimeClass* valueType, JsonTokenReader* reader, int32_t dep
     return importer != nullptr ? importer->Invoke(instance) : instance;
 }
 
-Object* ReadTyped(RuntimeClass* type, JsonTokenReader* reader, int32_t depth)
+Object* ReadCurrent(RuntimeClass* type, JsonTokenReader* reader, int32_t depth)
 {
-    reader->Next();
     JsonReadToken token = reader->get_LastToken();
     if (token == JsonReadToken::EndArray)
         return nullptr;
@@ -1097,6 +1163,112 @@ JsonImportFn* LookUpImporter(ClassMap<ClassMap<JsonImportFn*>>& table, RuntimeCl
         return nullptr;
     auto found = inner->second.find(target);
     return found != inner->second.end() ? found->second : nullptr;
+}
+} // namespace json_mapper
+
+namespace json_mapper
+{
+Object* ReadTyped(RuntimeClass* type, JsonTokenReader* reader, int32_t depth)
+{
+    reader->Next();
+    return ReadCurrent(type, reader, depth);
+}
+
+// Reads the next value into a field or element of the given type.
+void ReadInto(void* address, RuntimeClass* type, JsonTokenReader* reader, int32_t depth)
+{
+    reader->Next();
+    if (!StoreScalar(address, type, reader, depth))
+        StoreValue(address, type, ReadCurrent(type, reader, depth));
+}
+
+template <typename T> void Put(void* address, T value)
+{
+    memcpy(address, &value, sizeof value);
+}
+
+// ImportInteger on an unboxed value.
+template <typename T> bool PutInteger(void* address, int64_t value)
+{
+    Put(address, CheckedInteger<T>(value));
+    return true;
+}
+
+bool HasCustomImporter(RuntimeClass* source, RuntimeClass* target)
+{
+    return LookUpImporter(JsonObjectMapper::State().customImporters, source, target) != nullptr;
+}
+
+// A number or boolean stored straight into a primitive of its own kind, or
+// of a kind the base importers convert it to, with their result and errors:
+// what ReadPrimitive gives, without boxing the value twice. False where
+// anything else decides (custom importers, enums, conversions, nullables).
+bool StoreScalar(void* address, RuntimeClass* type, JsonTokenReader* reader, int32_t depth)
+{
+    using Scalar = JsonTokenReader::Scalar;
+    const Scalar scalar = reader->get_LastScalar();
+    if (scalar == Scalar::None || (type->flags & ro2ded::kClassPrimitive) == 0)
+        return false;
+    switch (scalar)
+    {
+    case Scalar::Boolean:
+        if (type != ro2ded::ClassOf<bool>())
+            return false;
+        CheckReadDepth(depth);
+        Put(address, reader->LastBoolean());
+        return true;
+    case Scalar::Unsigned:
+        if (type != ro2ded::ClassOf<uint64_t>())
+            return false;
+        CheckReadDepth(depth);
+        Put(address, reader->LastUnsigned());
+        return true;
+    case Scalar::Real:
+        if (type == ro2ded::ClassOf<double>())
+        {
+            CheckReadDepth(depth);
+            Put(address, reader->LastReal());
+            return true;
+        }
+        if (type != ro2ded::ClassOf<float>() || HasCustomImporter(ro2ded::ClassOf<double>(), type))
+            return false;
+        CheckReadDepth(depth);
+        Put(address, static_cast<float>(reader->LastReal()));
+        return true;
+    case Scalar::Signed:
+        break;
+    case Scalar::None:
+        return false;
+    }
+    const int64_t value = reader->LastSigned();
+    if (type == ro2ded::ClassOf<int64_t>())
+    {
+        CheckReadDepth(depth);
+        Put(address, value);
+        return true;
+    }
+    if (HasCustomImporter(ro2ded::ClassOf<int64_t>(), type))
+        return false;
+    CheckReadDepth(depth);
+    if (type == ro2ded::ClassOf<int32_t>())
+        return PutInteger<int32_t>(address, value);
+    if (type == ro2ded::ClassOf<double>())
+        return Put(address, static_cast<double>(value)), true;
+    if (type == ro2ded::ClassOf<float>())
+        return Put(address, static_cast<float>(value)), true;
+    if (type == ro2ded::ClassOf<int8_t>())
+        return PutInteger<int8_t>(address, value);
+    if (type == ro2ded::ClassOf<uint8_t>())
+        return PutInteger<uint8_t>(address, value);
+    if (type == ro2ded::ClassOf<int16_t>())
+        return PutInteger<int16_t>(address, value);
+    if (type == ro2ded::ClassOf<uint16_t>())
+        return PutInteger<uint16_t>(address, value);
+    if (type == ro2ded::ClassOf<uint32_t>())
+        return PutInteger<uint32_t>(address, value);
+    if (type == ro2ded::ClassOf<uint64_t>())
+        return PutInteger<uint64_t>(address, value);
+    return false;
 }
 } // namespace json_mapper
 

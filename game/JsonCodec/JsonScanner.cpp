@@ -260,6 +260,24 @@ template <char Letter, int32_t Next, bool Yields> bool LiteralStep(Ctx* ctx)
 template <int32_t Quote, int32_t Self, int32_t Closing> bool StringStep(Ctx* ctx)
 {
     JsonScanner* s = ctx->scanner;
+    // The run of plain characters up to the next quote or backslash, taken
+    // from the text at once; the loop below goes on from there.
+    JsonTextSource* source = s->source;
+    if (s->pushedBack == 0 && source != nullptr && source->text != nullptr)
+    {
+        const char16_t* chars = source->text->GetChars();
+        const int32_t length = source->text->get_Length();
+        const int32_t start = source->position;
+        int32_t end = start;
+        while (end < length && chars[end] != Quote && chars[end] != '\\')
+            ++end;
+        if (end > start)
+        {
+            s->textBuffer->AppendUnits(chars + start, end - start);
+            s->currentChar = chars[end - 1];
+            source->position = end;
+        }
+    }
     while (true)
     {
         if (!s->ReadChar())
@@ -395,13 +413,6 @@ bool State28(Ctx* ctx)
 }
 } // namespace json_scanner
 
-int32_t JsonTextSource::Read()
-{
-    if (text == nullptr || position >= text->get_Length())
-        return -1;
-    return text->GetChars()[position++];
-}
-
 JsonScanner::JsonScanner(JsonTextSource* source)
     : context(ro2ded::New<JsonScanContext>(this)), source(source),
       textBuffer(ro2ded::New<System::Text::StringBuilder>(128))
@@ -481,31 +492,158 @@ const int32_t* JsonScanner::ReturnTable()
     return table;
 }
 
-int32_t JsonScanner::PullChar()
+bool JsonScanner::Advance()
 {
-    if (pushedBack != 0)
-    {
-        int32_t c = pushedBack;
-        pushedBack = 0;
-        return c;
-    }
-    return source != nullptr ? source->Read() : -1;
-}
-
-bool JsonScanner::ReadChar()
-{
-    currentChar = PullChar();
-    if (currentChar == -1)
-    {
-        atEnd = true;
+    if (!Scan())
         return false;
-    }
+    // Punctuation and literals have no text: one shared empty string.
+    tokenText = tokenUnits.empty() ? System::String::Empty()
+                                   : System::String::New(tokenUnits.data(), static_cast<int32_t>(tokenUnits.size()));
+    textBuffer->Clear();
     return true;
 }
 
-bool JsonScanner::Advance()
+// The tokens most of a document is made of, read straight from the text
+// with the state machine's result: punctuation and an opening quote between
+// tokens, a string without escapes up to its closing quote, and that quote.
+// False leaves everything to the state machine.
+bool JsonScanner::ScanCommonToken()
 {
+    if (pushedBack != 0)
+    {
+        // The closing quote of a string, or the closer that ended a number.
+        const int32_t c = pushedBack;
+        if (!(state == 20 && c == '"') && !(state == 1 && json_scanner::IsCloser(c)))
+            return false;
+        pushedBack = 0;
+        currentChar = c;
+        context->yieldToken = true;
+        context->nextState = 1;
+        token = c;
+        state = 1;
+        tokenUnits = {};
+        return true;
+    }
+    if (source == nullptr || source->text == nullptr || (state != 1 && state != 19))
+        return false;
+    const char16_t* chars = source->text->GetChars();
+    const int32_t length = source->text->get_Length();
+    const int32_t at = source->position;
+    if (at >= length)
+        return false;
+    if (state == 1)
+    {
+        const char16_t c = chars[at];
+        int32_t next;
+        switch (c)
+        {
+        case ',':
+        case ':':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+            next = 1;
+            break;
+        case '"':
+            next = 19;
+            break;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+            return ScanPlainNumber(chars, length, at);
+        default:
+            return false;
+        }
+        source->position = at + 1;
+        currentChar = c;
+        context->yieldToken = true;
+        context->nextState = next;
+        token = c;
+        state = next;
+        tokenUnits = {};
+        return true;
+    }
+    int32_t end = at;
+    while (end < length && chars[end] != '"' && chars[end] != '\\')
+        ++end;
+    if (end >= length || chars[end] != '"')
+        return false;
+    // The closing quote is read and pushed back, as the string state does.
+    source->position = end + 1;
+    currentChar = '"';
+    pushedBack = '"';
+    context->yieldToken = true;
+    context->nextState = 20;
+    token = JsonGrammarSymbol::StringChars;
+    state = 20;
+    tokenUnits = std::u16string_view(chars + at, static_cast<size_t>(end - at));
+    return true;
+}
+
+// A number in JSON's form up to the blank (read) or closer (read and pushed
+// back) after it, as the number states take it; anything else, the end of
+// the input among them, is left to them.
+bool JsonScanner::ScanPlainNumber(const char16_t* chars, int32_t length, int32_t at)
+{
+    using json_scanner::IsDigit;
+    int32_t i = at;
+    if (chars[i] == '-')
+        ++i;
+    if (i >= length || !IsDigit(chars[i]))
+        return false;
+    if (chars[i++] != '0')
+    {
+        while (i < length && IsDigit(chars[i]))
+            ++i;
+    }
+    if (i < length && chars[i] == '.')
+    {
+        if (++i >= length || !IsDigit(chars[i]))
+            return false;
+        while (i < length && IsDigit(chars[i]))
+            ++i;
+    }
+    if (i < length && (chars[i] == 'e' || chars[i] == 'E'))
+    {
+        if (++i < length && (chars[i] == '+' || chars[i] == '-'))
+            ++i;
+        if (i >= length || !IsDigit(chars[i]))
+            return false;
+        while (i < length && IsDigit(chars[i]))
+            ++i;
+    }
+    if (i >= length)
+        return false;
+    const char16_t end = chars[i];
+    if (json_scanner::IsCloser(end))
+        pushedBack = end;
+    else if (!json_scanner::IsBlank(end))
+        return false;
+    source->position = i + 1;
+    currentChar = end;
+    context->yieldToken = true;
+    context->nextState = 1;
+    token = JsonGrammarSymbol::NumberLiteral;
+    state = 1;
+    tokenUnits = std::u16string_view(chars + at, static_cast<size_t>(i - at));
+    return true;
+}
+
+bool JsonScanner::Scan()
+{
+    if (ScanCommonToken())
+        return true;
     const ScanStep* steps = StepTable();
+    textBuffer->Clear();
     context->yieldToken = false;
     while (true)
     {
@@ -517,8 +655,7 @@ bool JsonScanner::Advance()
             break;
         state = context->nextState;
     }
-    tokenText = textBuffer->ToStringImpl();
-    textBuffer->Clear();
+    tokenUnits = textBuffer->View();
     token = ReturnTable()[state - 1];
     if (token == JsonGrammarSymbol::SingleChar)
         token = currentChar;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Object.h"
@@ -39,7 +40,12 @@ struct JsonTextSource : System::Object
 
     JsonTextSource() = default;
     explicit JsonTextSource(System::String* text) : text(text) {}
-    int32_t Read();
+    int32_t Read()
+    {
+        if (text == nullptr || position >= text->get_Length())
+            return -1;
+        return text->GetChars()[position++];
+    }
     // Reads nothing more afterwards.
     void Close() { text = nullptr; }
 
@@ -82,6 +88,9 @@ struct JsonScanner : System::Object
     bool atEnd = false;
     int32_t token = 0;
     System::String* tokenText = nullptr;
+    // The last token's text: in the text buffer, or straight in the source
+    // text for a string without escapes.
+    std::u16string_view tokenUnits;
 
     JsonScanner() = default;
     explicit JsonScanner(JsonTextSource* source);
@@ -89,6 +98,11 @@ struct JsonScanner : System::Object
     // Reads the next token; false when the input ended before a token was
     // complete. JsonMappingError on a rejected character.
     bool Advance();
+    // Advance without making the token's text a string: the text stays in
+    // TokenUnits until the next call (the token reader makes only the
+    // strings it hands out).
+    bool Scan();
+    std::u16string_view TokenUnits() const { return tokenUnits; }
 
     bool get_CommentsEnabled() const { return commentsEnabled; }
     void set_CommentsEnabled(bool value) { commentsEnabled = value; }
@@ -98,8 +112,26 @@ struct JsonScanner : System::Object
     int32_t get_CurrentToken() const { return token; }
     System::String* get_TokenText() const { return tokenText; }
 
-    int32_t PullChar();
-    bool ReadChar();
+    int32_t PullChar()
+    {
+        if (pushedBack != 0)
+        {
+            int32_t c = pushedBack;
+            pushedBack = 0;
+            return c;
+        }
+        return source != nullptr ? source->Read() : -1;
+    }
+    bool ReadChar()
+    {
+        currentChar = PullChar();
+        if (currentChar == -1)
+        {
+            atEnd = true;
+            return false;
+        }
+        return true;
+    }
     void PushBack() { pushedBack = currentChar; }
     void Append(int32_t unit) { textBuffer->Append(static_cast<char16_t>(unit)); }
 
@@ -110,4 +142,8 @@ struct JsonScanner : System::Object
     static const int32_t* ReturnTable();
 
     static void DefineClass(ro2ded::ClassBuilder<JsonScanner>& c);
+
+private:
+    bool ScanCommonToken();
+    bool ScanPlainNumber(const char16_t* chars, int32_t length, int32_t at);
 };

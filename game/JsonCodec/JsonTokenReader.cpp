@@ -1,5 +1,7 @@
 #include "game/JsonCodec/JsonTokenReader.h"
 
+#include <charconv>
+#include <cstring>
 #include <string>
 
 #include "game/JsonCodec/JsonMappingError.h"
@@ -126,27 +128,59 @@ bool JsonTokenReader::Next()
     tokenReady = false;
     token = JsonReadToken::NoToken;
     value = nullptr;
+    scalar = Scalar::None;
     if (!started)
     {
         started = true;
         if (!FetchInput())
             return false;
     }
+    // The expectation stack's count and version live in locals while the
+    // grammar runs (the stack's own fields, stored through every push and
+    // pop, made each step wait on the one before); they go back to the stack
+    // before anything else runs.
+    auto* stack = expectStack;
+    System::ArrayOf<int32_t>* items = stack->_array;
+    int32_t count = stack->_size;
+    int32_t version = stack->_version;
+    auto store = [&]
+    {
+        stack->_size = count;
+        stack->_version = version;
+    };
+    auto peek = [&]
+    {
+        if (count == 0)
+        {
+            store();
+            return stack->Peek();
+        }
+        return items->Data()[count - 1];
+    };
     while (true)
     {
         if (tokenReady)
         {
-            if (expectStack->Peek() == JsonGrammarSymbol::EndMark)
+            store();
+            if (peek() == JsonGrammarSymbol::EndMark)
                 atEndOfDocument = true;
             return true;
         }
-        topSymbol = expectStack->Pop();
+        if (count == 0)
+        {
+            store();
+            stack->Pop();
+        }
+        topSymbol = items->Data()[--count];
+        items->Data()[count] = 0;
+        ++version;
+        store();
         ApplySymbol();
         if (topSymbol == lookahead)
         {
             if (FetchInput())
                 continue;
-            if (expectStack->Peek() != JsonGrammarSymbol::EndMark)
+            if (peek() != JsonGrammarSymbol::EndMark)
                 json_codec::RaiseMappingError("Input doesn't evaluate to proper JSON text");
             return tokenReady;
         }
@@ -156,8 +190,22 @@ bool JsonTokenReader::Next()
                 lookahead, ro2ded::New<System::Collections::Generic::KeyNotFoundException>()));
         if (production->symbols[0] == JsonGrammarSymbol::Empty)
             continue;
+        if (count + production->length > items->get_Length())
+        {
+            // Grows the stack.
+            for (int32_t i = production->length - 1; i >= 0; --i)
+                stack->Push(production->symbols[i]);
+            items = stack->_array;
+            count = stack->_size;
+            version = stack->_version;
+            continue;
+        }
         for (int32_t i = production->length - 1; i >= 0; --i)
-            expectStack->Push(production->symbols[i]);
+        {
+            items->Data()[count++] = production->symbols[i];
+            ++version;
+        }
+        store();
     }
 }
 
@@ -165,7 +213,7 @@ bool JsonTokenReader::FetchInput()
 {
     if (atEndOfInput)
         return false;
-    scanner->Advance();
+    scanner->Scan();
     if (scanner->atEnd)
     {
         Finish();
@@ -221,13 +269,14 @@ void JsonTokenReader::ApplySymbol()
         }
         break;
     case NumberLiteral:
-        ClassifyNumber(scanner->tokenText);
+        ClassifyUnits(scanner->TokenUnits(), nullptr);
         tokenReady = true;
         break;
     case TrueLiteral:
     case FalseLiteral:
         token = JsonReadToken::BoolValue;
-        value = ro2ded::Box(topSymbol == TrueLiteral);
+        scalar = Scalar::Boolean;
+        scalarBits = topSymbol == TrueLiteral ? 1 : 0;
         tokenReady = true;
         break;
     case NullLiteral:
@@ -235,7 +284,7 @@ void JsonTokenReader::ApplySymbol()
         tokenReady = true;
         break;
     case StringChars:
-        value = scanner->tokenText;
+        value = TokenString();
         break;
     case Member:
         token = JsonReadToken::MemberName;
@@ -247,14 +296,106 @@ void JsonTokenReader::ApplySymbol()
 
 void JsonTokenReader::ClassifyNumber(System::String* text)
 {
-    std::u16string_view units = text != nullptr ? text->View() : std::u16string_view();
-    if (units.find_first_of(u".eE") != std::u16string_view::npos)
+    value = nullptr;
+    scalar = Scalar::None;
+    ClassifyUnits(text != nullptr ? text->View() : std::u16string_view(), text);
+}
+
+namespace json_token_reader
+{
+// A number's text as the scanner accepts it (JSON's form), read straight:
+// false where the general parsers must decide (out of range, or not that
+// form), which then give the same values the slower way.
+bool ReadPlainInteger(std::u16string_view units, int64_t& signedValue, uint64_t& unsignedValue, bool& isSigned)
+{
+    size_t at = 0;
+    const bool negative = !units.empty() && units[0] == u'-';
+    if (negative)
+        at = 1;
+    if (at == units.size() || units.size() - at > 19)
+        return false; // up to 19 digits cannot overflow 64 bits
+    uint64_t magnitude = 0;
+    for (; at < units.size(); ++at)
+    {
+        const char16_t c = units[at];
+        if (c < u'0' || c > u'9')
+            return false;
+        magnitude = magnitude * 10 + static_cast<uint64_t>(c - u'0');
+    }
+    if (negative)
+    {
+        if (magnitude > uint64_t(1) << 63)
+            return false;
+        signedValue = static_cast<int64_t>(uint64_t(0) - magnitude);
+        isSigned = true;
+        return true;
+    }
+    if (magnitude <= static_cast<uint64_t>(INT64_MAX))
+    {
+        signedValue = static_cast<int64_t>(magnitude);
+        isSigned = true;
+        return true;
+    }
+    unsignedValue = magnitude;
+    isSigned = false;
+    return true;
+}
+
+bool ReadPlainReal(std::u16string_view units, double& real)
+{
+    char ascii[64];
+    if (units.empty() || units.size() > sizeof ascii)
+        return false;
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        const char16_t c = units[i];
+        if (!((c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'.' || c == u'e' || c == u'E'))
+            return false;
+        ascii[i] = static_cast<char>(c);
+    }
+    if (ascii[0] == '+')
+        return false;
+    const char* end = ascii + units.size();
+    auto parsed = std::from_chars(ascii, end, real);
+    return parsed.ec == std::errc() && parsed.ptr == end;
+}
+} // namespace json_token_reader
+
+void JsonTokenReader::ClassifyUnits(std::u16string_view units, System::String* text)
+{
+    const bool realForm = units.find_first_of(u".eE") != std::u16string_view::npos;
+    if (realForm)
+    {
+        double real;
+        if (json_token_reader::ReadPlainReal(units, real))
+        {
+            token = JsonReadToken::RealValue;
+            scalar = Scalar::Real;
+            memcpy(&scalarBits, &real, sizeof real);
+            return;
+        }
+    }
+    else
+    {
+        int64_t signedValue;
+        uint64_t unsignedValue;
+        bool isSigned;
+        if (json_token_reader::ReadPlainInteger(units, signedValue, unsignedValue, isSigned))
+        {
+            token = JsonReadToken::IntegerValue;
+            scalar = isSigned ? Scalar::Signed : Scalar::Unsigned;
+            scalarBits = isSigned ? static_cast<uint64_t>(signedValue) : unsignedValue;
+            return;
+        }
+    }
+    if (realForm)
     {
         double real;
         if (ro2ded::ParseFloatingPoint(units, false, real) == ro2ded::NumberParseResult::Ok)
         {
             token = JsonReadToken::RealValue;
-            value = ro2ded::Box(real);
+            scalar = Scalar::Real;
+            memcpy(&scalarBits, &real, sizeof real);
             return;
         }
     }
@@ -262,14 +403,16 @@ void JsonTokenReader::ClassifyNumber(System::String* text)
     if (ro2ded::ParseSigned(units, INT64_MIN, INT64_MAX, signedValue) == ro2ded::NumberParseResult::Ok)
     {
         token = JsonReadToken::IntegerValue;
-        value = ro2ded::Box(signedValue);
+        scalar = Scalar::Signed;
+        scalarBits = static_cast<uint64_t>(signedValue);
         return;
     }
     uint64_t unsignedValue;
     if (ro2ded::ParseUnsigned(units, UINT64_MAX, unsignedValue) == ro2ded::NumberParseResult::Ok)
     {
         token = JsonReadToken::IntegerValue;
-        value = ro2ded::Box(unsignedValue);
+        scalar = Scalar::Unsigned;
+        scalarBits = unsignedValue;
         return;
     }
     System::Decimal decimal;
@@ -281,8 +424,75 @@ void JsonTokenReader::ClassifyNumber(System::String* text)
     }
     token = JsonReadToken::IntegerValue;
     value = ro2ded::Box(int32_t{0});
+    if (text == nullptr)
+        text = System::String::New(units.data(), static_cast<int32_t>(units.size()));
     ro2ded::Raise(ro2ded::New<JsonMappingError>(
         System::String::Concat(System::String::New(u"Can't read the number '"), text, System::String::New(u"'"))));
+}
+
+double JsonTokenReader::LastReal() const
+{
+    double real;
+    memcpy(&real, &scalarBits, sizeof real);
+    return real;
+}
+
+System::Object* JsonTokenReader::get_LastValue()
+{
+    if (value == nullptr)
+    {
+        switch (scalar)
+        {
+        case Scalar::Boolean:
+            value = ro2ded::Box(LastBoolean());
+            break;
+        case Scalar::Signed:
+            value = ro2ded::Box(LastSigned());
+            break;
+        case Scalar::Unsigned:
+            value = ro2ded::Box(LastUnsigned());
+            break;
+        case Scalar::Real:
+            value = ro2ded::Box(LastReal());
+            break;
+        case Scalar::None:
+            break;
+        }
+    }
+    return value;
+}
+
+namespace json_token_reader
+{
+// Texts up to this length are looked up among the recent ones first.
+constexpr size_t kRecentTextLength = 32;
+constexpr int32_t kRecentTextSlots = 64;
+
+// From the length and a few characters: a collision only costs a string.
+uint32_t TextSlot(std::u16string_view units)
+{
+    const size_t n = units.size();
+    uint32_t hash = static_cast<uint32_t>(n) * 0x9E3779B1u;
+    hash = (hash ^ units[0]) * 16777619u;
+    hash = (hash ^ units[n / 2]) * 16777619u;
+    hash = (hash ^ units[n - 1]) * 16777619u;
+    return (hash ^ (hash >> 15)) & (kRecentTextSlots - 1);
+}
+} // namespace json_token_reader
+
+System::String* JsonTokenReader::TokenString()
+{
+    std::u16string_view units = scanner->TokenUnits();
+    if (units.empty())
+        return System::String::Empty();
+    if (units.size() > json_token_reader::kRecentTextLength)
+        return System::String::New(units.data(), static_cast<int32_t>(units.size()));
+    if (recentTexts == nullptr)
+        recentTexts = System::ArrayOf<System::String*>::New(json_token_reader::kRecentTextSlots);
+    System::String*& slot = recentTexts->Data()[json_token_reader::TextSlot(units)];
+    if (slot == nullptr || slot->View() != units)
+        slot = System::String::New(units.data(), static_cast<int32_t>(units.size()));
+    return slot;
 }
 
 System::Type* ResolveGameTypeName(System::String* name)
@@ -299,7 +509,7 @@ System::Type* ResolveGameTypeName(System::String* name)
 System::Type* JsonTokenReader::ReadTypeTag()
 {
     Next();
-    System::Object* tag = value;
+    System::Object* tag = get_LastValue();
     if (typeResolver != nullptr)
         return typeResolver->Invoke(tag);
     if (tag == nullptr)
@@ -350,6 +560,7 @@ void JsonTokenReader::DefineClass(ro2ded::ClassBuilder<JsonTokenReader>& c)
         .Field("token", &JsonTokenReader::token, ro2ded::kFieldPrivate)
         .Field("value", &JsonTokenReader::value, ro2ded::kFieldPrivate)
         .Field("typeResolver", &JsonTokenReader::typeResolver, ro2ded::kFieldPrivate)
+        .Field("recentTexts", &JsonTokenReader::recentTexts, ro2ded::kFieldPrivate)
         .Constructor<System::String*>()
         .Constructor<JsonTextSource*, bool>()
         .Method("Next", &JsonTokenReader::Next)

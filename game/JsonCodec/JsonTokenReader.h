@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "game/JsonCodec/JsonScanner.h"
+#include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/Stack.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Type.h"
@@ -58,8 +60,24 @@ struct JsonTokenReader : System::Object
     bool atEndOfInput = false;
     bool atEndOfDocument = false;
     JsonReadToken token = JsonReadToken::NoToken;
+    // The token's value; numbers and booleans are boxed only when asked for
+    // (scalar and scalarBits hold them until then).
     System::Object* value = nullptr;
     JsonTypeResolver* typeResolver = nullptr;
+    // Recent short texts (member names above all), handed out again when
+    // the same text comes back instead of a new string each time.
+    System::ArrayOf<System::String*>* recentTexts = nullptr;
+
+    enum class Scalar : int32_t
+    {
+        None,
+        Boolean,
+        Signed,
+        Unsigned,
+        Real,
+    };
+    Scalar scalar = Scalar::None;
+    uint64_t scalarBits = 0;
 
     JsonTokenReader() = default;
     explicit JsonTokenReader(System::String* text);
@@ -86,7 +104,14 @@ struct JsonTokenReader : System::Object
     bool get_AtEndOfInput() const { return atEndOfInput; }
     bool get_AtEndOfDocument() const { return atEndOfDocument; }
     JsonReadToken get_LastToken() const { return token; }
-    System::Object* get_LastValue() const { return value; }
+    System::Object* get_LastValue();
+    // The last token's number or boolean without boxing it: its kind (None
+    // for every other token) and value.
+    Scalar get_LastScalar() const { return scalar; }
+    bool LastBoolean() const { return scalarBits != 0; }
+    int64_t LastSigned() const { return static_cast<int64_t>(scalarBits); }
+    uint64_t LastUnsigned() const { return scalarBits; }
+    double LastReal() const;
 
     static void DefineClass(ro2ded::ClassBuilder<JsonTokenReader>& c);
 
@@ -94,6 +119,8 @@ private:
     bool FetchInput();
     void ApplySymbol();
     void ResetStack();
+    void ClassifyUnits(std::u16string_view units, System::String* text);
+    System::String* TokenString();
 };
 
 // The runtime's type lookup as type tags use it: the name with the game

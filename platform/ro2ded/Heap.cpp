@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include <link.h>
 #include <unistd.h>
 
 #include "Runtime/core/log/LogMessage.h"
@@ -27,12 +28,14 @@ std::atomic<bool> gHeapInitialized{false};
 // The heap starts out large (allocation stays cheap), and the collector uses
 // all of a heap it was given before it collects by itself: garbage made a
 // little each frame would claim fresh pages for hours. Collections come due
-// by allocation instead: after a quarter of the heap in use at the last
-// collection (blocks still to be swept lazily count as in use), and at least
-// the budget (a collection's fixed cost, stopping the threads and scanning
-// the libraries' data, is paid once per budget at most).
+// by allocation instead, once as much has been allocated as the last
+// collection had to mark: the heap in use after it (blocks still to be swept
+// lazily count as in use) and the static data of the program and its
+// libraries, which every collection scans. A collection's cost is then paid
+// once per as many bytes allocated, however small the heap; and at least
+// once per budget.
 std::atomic<size_t> gCollectionBudget{kDefaultCollectionBudget};
-std::atomic<size_t> gUsedAfterCollection{0};
+std::atomic<size_t> gLastCollectionWork{0};
 // Collected bytes allocated since the collector's count was last read; an
 // approximate count (relaxed) that only says when to read it again.
 std::atomic<size_t> gAllocatedSinceCheck{0};
@@ -43,10 +46,36 @@ size_t UsedHeapBytesNow()
     return GC_get_heap_size() - GC_get_free_bytes();
 }
 
+// The writable data of the program and its loaded libraries: the collector
+// scans all of it at every collection, whatever the heap holds.
+size_t StaticDataBytes()
+{
+    size_t total = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data)
+        {
+            size_t& sum = *static_cast<size_t*>(data);
+            for (int i = 0; i < info->dlpi_phnum; ++i)
+            {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type == PT_LOAD && (segment.p_flags & PF_W) != 0)
+                    sum += segment.p_memsz;
+            }
+            return 0;
+        },
+        &total);
+    return total;
+}
+
 size_t AllocationDue()
 {
     const size_t budget = gCollectionBudget.load(std::memory_order_relaxed);
-    return budget == 0 ? 0 : std::max(budget, gUsedAfterCollection.load(std::memory_order_relaxed) / 4);
+    return budget == 0 ? 0 : std::max(budget, gLastCollectionWork.load(std::memory_order_relaxed));
+}
+
+void NoteCollected()
+{
+    gLastCollectionWork.store(UsedHeapBytesNow() + StaticDataBytes(), std::memory_order_relaxed);
 }
 
 void* OnOutOfMemory(size_t bytes)
@@ -98,7 +127,7 @@ void CollectWhenDue()
     if (since >= due && !GC_is_disabled())
     {
         GC_gcollect();
-        gUsedAfterCollection.store(UsedHeapBytesNow(), std::memory_order_relaxed);
+        NoteCollected();
         since = GC_get_bytes_since_gc();
         due = AllocationDue();
     }
@@ -108,14 +137,29 @@ void CollectWhenDue()
     gAllocatedSinceCheck.store(budget > missing ? budget - missing : 0, std::memory_order_relaxed);
 }
 
+// Each thread adds its allocations to the shared count in pieces of this
+// size: an atomic add on every allocation cost more than the allocation's
+// own bookkeeping.
+constexpr size_t kCountPiece = 16u << 10;
+thread_local size_t tUncounted = 0;
+
+__attribute__((noinline)) void AddUncounted()
+{
+    const size_t piece = tUncounted;
+    tUncounted = 0;
+    const size_t total = gAllocatedSinceCheck.fetch_add(piece, std::memory_order_relaxed) + piece;
+    const size_t budget = gCollectionBudget.load(std::memory_order_relaxed);
+    if (total >= budget && budget != 0)
+        CollectWhenDue();
+}
+
 // Called before each collected allocation: every budget's worth of
 // allocation, asks whether a collection is due.
 inline void CountAllocation(size_t size)
 {
-    const size_t total = gAllocatedSinceCheck.fetch_add(size, std::memory_order_relaxed) + size;
-    const size_t budget = gCollectionBudget.load(std::memory_order_relaxed);
-    if (total >= budget && budget != 0) [[unlikely]]
-        CollectWhenDue();
+    tUncounted += size;
+    if (tUncounted >= kCountPiece) [[unlikely]]
+        AddUncounted();
 }
 
 inline void* AllocateForClass(const RuntimeClass* klass, size_t size)
@@ -188,7 +232,7 @@ void CollectGarbage()
 {
     CheckAllocatingThread();
     GC_gcollect();
-    gUsedAfterCollection.store(UsedHeapBytesNow(), std::memory_order_relaxed);
+    NoteCollected();
 }
 
 void DisableCollection()
@@ -212,9 +256,14 @@ size_t GetCollectionBudget()
     return gCollectionBudget.load(std::memory_order_relaxed);
 }
 
+size_t GetCollectionDue()
+{
+    return AllocationDue();
+}
+
 void StartCollectionBudget()
 {
-    gUsedAfterCollection.store(UsedHeapBytesNow(), std::memory_order_relaxed);
+    NoteCollected();
     gAllocatedSinceCheck.store(0, std::memory_order_relaxed);
     gBudgetCounting.store(true, std::memory_order_relaxed);
 }

@@ -35,13 +35,17 @@ constexpr unsigned kDefaultMarkerThreads = 2;
 int GetMarkerThreadCount();
 
 // Collections come due by allocation: once the collected bytes allocated
-// since the last collection reach a quarter of the heap in use after it, and
-// at least the budget, the allocating call collects first. Counted from the end
-// of runtime start-up; a budget of 0 leaves collecting to the collector,
-// which then fills the whole initial heap first.
+// since the last collection reach what that collection marked and scanned
+// (the heap in use after it and the static data of the program and its
+// libraries), and at least the budget, the allocating call collects first.
+// Counted from the end of runtime start-up; a budget of 0 leaves collecting
+// to the collector, which then fills the whole initial heap first.
 constexpr size_t kDefaultCollectionBudget = 512u << 10;
 void SetCollectionBudget(size_t bytes);
 size_t GetCollectionBudget();
+// The bytes of allocation after which a collection is now due (0 with a
+// budget of 0).
+size_t GetCollectionDue();
 // Bytes in use on the managed heap (an estimate, as the collector sees it).
 int64_t GetUsedHeapBytes();
 int64_t GetHeapSize();

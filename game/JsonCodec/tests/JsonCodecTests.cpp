@@ -132,6 +132,12 @@ TEST_F(JsonCodecTest, ReaderTokenSequences)
         {"[18446744073709551616]", "[ D:18446744073709551616 ]"},
         {"[-9223372036854775809]", "[ D:-9223372036854775809 ]"},
         {"[-9223372036854775808]", "[ I:-9223372036854775808 ]"},
+        {"[9223372036854775807, 9223372036854775808, 9999999999999999999, -0012]",
+         "[ I:9223372036854775807 U:9223372036854775808 U:9999999999999999999 !Invalid character '0' (U+0030) in "
+         "input string"},
+        // Reals beyond the double range: too small reads as zero, too large is no number.
+        {"[1e-400, 2.5E3]", "[ R:0 R:2500 ]"},
+        {"[1e400]", "[ !Can't read the number '1e400'"},
         // Two documents in one input; empty input is no error.
         {"[1][2]", "[ I:1 ] [ I:2 ]"},
         {"", ""},

@@ -210,6 +210,44 @@ struct Collections : System::Object
     }
 };
 
+// One member of every primitive kind, and arrays of plain values.
+struct Scalars : System::Object
+{
+    int8_t i8 = 0;
+    uint8_t u8 = 0;
+    int16_t i16 = 0;
+    uint16_t u16 = 0;
+    int32_t i32 = 0;
+    uint32_t u32 = 0;
+    int64_t i64 = 0;
+    uint64_t u64 = 0;
+    float f = 0;
+    double d = 0;
+    bool b = false;
+    System::ArrayOf<uint16_t>* shorts = nullptr;
+    System::ArrayOf<int64_t>* longs = nullptr;
+    System::ArrayOf<double>* reals = nullptr;
+
+    static void DefineClass(ro2ded::ClassBuilder<Scalars>& c)
+    {
+        c.Name(kImage, "", "Scalars")
+            .Field("i8", &Scalars::i8)
+            .Field("u8", &Scalars::u8)
+            .Field("i16", &Scalars::i16)
+            .Field("u16", &Scalars::u16)
+            .Field("i32", &Scalars::i32)
+            .Field("u32", &Scalars::u32)
+            .Field("i64", &Scalars::i64)
+            .Field("u64", &Scalars::u64)
+            .Field("f", &Scalars::f)
+            .Field("d", &Scalars::d)
+            .Field("b", &Scalars::b)
+            .Field("shorts", &Scalars::shorts)
+            .Field("longs", &Scalars::longs)
+            .Field("reals", &Scalars::reals);
+    }
+};
+
 class JsonObjectMapperTest : public ::testing::Test
 {
 protected:
@@ -521,5 +559,104 @@ TEST_F(JsonObjectMapperTest, GenericListsAndDictionaries)
     // An element of the wrong type is refused by the list.
     EXPECT_EQ("JsonMappingError",
               Raised([&] { JsonObjectMapper::Deserialize<Collections*>(S("{\"values\":[\"x\"]}")); }));
+}
+
+// Numbers and booleans reach primitive members and array elements with the
+// importers' ranges and errors, whichever way the reader hands them over;
+// a custom importer still decides for its pair of types.
+TEST_F(JsonObjectMapperTest, NumbersReachEveryPrimitiveKindByTheImportersRules)
+{
+    auto read = [](const std::string& text) { return JsonObjectMapper::Deserialize<Scalars*>(S(text.c_str())); };
+    Scalars* limits = read("{\"i8\":-128,\"u8\":255,\"i16\":-32768,\"u16\":65535,\"i32\":-2147483648,"
+                           "\"u32\":4294967295,\"i64\":-9223372036854775808,\"u64\":18446744073709551615,"
+                           "\"f\":0.5,\"d\":-2.5,\"b\":true}");
+    EXPECT_EQ(-128, limits->i8);
+    EXPECT_EQ(255, limits->u8);
+    EXPECT_EQ(-32768, limits->i16);
+    EXPECT_EQ(65535, limits->u16);
+    EXPECT_EQ(INT32_MIN, limits->i32);
+    EXPECT_EQ(UINT32_MAX, limits->u32);
+    EXPECT_EQ(INT64_MIN, limits->i64);
+    EXPECT_EQ(UINT64_MAX, limits->u64);
+    EXPECT_EQ(0.5f, limits->f);
+    EXPECT_EQ(-2.5, limits->d);
+    EXPECT_TRUE(limits->b);
+    Scalars* widened = read("{\"f\":3,\"d\":-7,\"u64\":5,\"b\":false}");
+    EXPECT_EQ(3.0f, widened->f);
+    EXPECT_EQ(-7.0, widened->d);
+    EXPECT_EQ(5u, widened->u64);
+    EXPECT_FALSE(widened->b);
+
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{\"i8\":128}", "System.OverflowException"},
+        {"{\"u8\":-1}", "System.OverflowException"},
+        {"{\"u16\":65536}", "System.OverflowException"},
+        {"{\"u32\":-1}", "System.OverflowException"},
+        {"{\"u64\":-1}", "System.OverflowException"},
+        {"{\"i64\":18446744073709551615}", "JsonMappingError"},
+        {"{\"i32\":2.5}", "JsonMappingError"},
+        {"{\"b\":1}", "JsonMappingError"},
+        {"{\"d\":true}", "JsonMappingError"},
+        {"{\"shorts\":[1,65536]}", "System.OverflowException"},
+        {"{\"reals\":[1,null]}", "JsonMappingError"},
+        {"{\"longs\":[1,true]}", "JsonMappingError"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.error, Raised([&] { read(c.text); })) << c.text;
+
+    // Arrays of every length, the long ones beyond any small buffer.
+    for (int count : {0, 1, 31, 32, 33, 300})
+    {
+        std::string text = "{\"longs\":[";
+        for (int i = 0; i < count; ++i)
+            text += (i > 0 ? "," : "") + std::to_string(int64_t(i) * 1000000007);
+        text += "],\"reals\":[0.25,2],\"shorts\":[65535,0]}";
+        Scalars* arrays = read(text);
+        ASSERT_EQ(count, arrays->longs->get_Length());
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(int64_t(i) * 1000000007, arrays->longs->Data()[i]) << i;
+        ASSERT_EQ(2, arrays->reals->get_Length());
+        EXPECT_EQ(0.25, arrays->reals->Data()[0]);
+        EXPECT_EQ(2.0, arrays->reals->Data()[1]);
+        ASSERT_EQ(2, arrays->shorts->get_Length());
+        EXPECT_EQ(65535, arrays->shorts->Data()[0]);
+    }
+
+    JsonObjectMapper::AddImporter<int64_t, uint16_t>(+[](int64_t v) -> uint16_t { return uint16_t(v / 2); });
+    Scalars* custom = read("{\"u16\":100000,\"shorts\":[9,100000],\"u32\":7}");
+    JsonObjectMapper::ClearCustomImporters();
+    EngineValueExporters::Register();
+    EXPECT_EQ(50000, custom->u16);
+    ASSERT_EQ(2, custom->shorts->get_Length());
+    EXPECT_EQ(4, custom->shorts->Data()[0]);
+    EXPECT_EQ(50000, custom->shorts->Data()[1]);
+    EXPECT_EQ(7u, custom->u32);
+}
+
+// Member names and texts come back with their own characters however many
+// different short ones a document holds (and however they collide).
+TEST_F(JsonObjectMapperTest, ManyDifferentShortTextsKeepTheirCharacters)
+{
+    std::string text = "[";
+    for (int i = 0; i < 2000; ++i)
+        text += std::string(i > 0 ? "," : "") + "{\"k" + std::to_string(i % 300) + "\":\"v" + std::to_string(i) + "\"}";
+    text += "]";
+    JsonValue* tree = JsonObjectMapper::ParseValue(S(text.c_str()));
+    ASSERT_EQ(text, Utf8(JsonObjectMapper::Serialize(tree)));
+    auto* reader = ro2ded::New<JsonTokenReader>(S(text.c_str()));
+    int names = 0;
+    while (reader->Next())
+    {
+        if (reader->get_LastToken() != JsonReadToken::MemberName)
+            continue;
+        ASSERT_EQ("k" + std::to_string(names % 300), Utf8(ro2ded::Cast<System::String>(reader->get_LastValue())));
+        ++names;
+    }
+    EXPECT_EQ(2000, names);
 }
 } // namespace json_object_mapper_tests

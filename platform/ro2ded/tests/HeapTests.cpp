@@ -314,8 +314,8 @@ struct ScopedCollectionBudget
 
 // The heap starts far larger than the garbage here, so only the budget makes
 // these collections; the heap in use stays near what is due instead of
-// growing with every frame's garbage. A collection is due after a quarter of
-// the heap in use at the last one, and at least the budget.
+// growing with every frame's garbage. A collection is due after as much as
+// the last one marked and scanned, and at least the budget.
 TEST(Heap, GarbageMadeEveryFrameIsCollectedOnceItReachesTheBudget)
 {
     constexpr int kFrames = 200000; // about 8 MB of strings
@@ -331,7 +331,13 @@ TEST(Heap, GarbageMadeEveryFrameIsCollectedOnceItReachesTheBudget)
         ScopedCollectionBudget budget(c.budget);
         const int64_t collections = ro2ded::GetCollectionCount();
         const int64_t used = ro2ded::GetUsedHeapBytes();
-        const int64_t due = std::max<int64_t>(int64_t(c.budget), used / 4);
+        const int64_t due = int64_t(ro2ded::GetCollectionDue());
+        if (c.collects)
+        {
+            // More than the heap in use, less than the garbage made here.
+            EXPECT_GE(due, std::max<int64_t>(int64_t(c.budget), used));
+            ASSERT_LT(due, int64_t(kFrames) * 40 / 2);
+        }
         MakeFrameGarbage(kFrames);
         const int64_t made = ro2ded::GetCollectionCount() - collections;
         const int64_t grown = ro2ded::GetUsedHeapBytes() - used;
@@ -361,8 +367,8 @@ TEST(Heap, ALargerHeapInUseWaitsForMoreGarbage)
     Collect();
     ASSERT_GT(ro2ded::GetUsedHeapBytes(), int64_t(8) * int64_t(ro2ded::kDefaultCollectionBudget));
     const int64_t collections = ro2ded::GetCollectionCount();
-    // Twice the budget of garbage: due with a small heap, not with this one.
-    MakeFrameGarbage(int(2 * ro2ded::kDefaultCollectionBudget / 40));
+    // Garbage of half the heap in use: due with a small heap, not with this one.
+    MakeFrameGarbage(int(ro2ded::GetUsedHeapBytes() / 2 / 40));
     EXPECT_EQ(collections, ro2ded::GetCollectionCount());
     ro2ded::GCHandleFree(handle);
 }
@@ -371,12 +377,34 @@ TEST(Heap, NoCollectionComesDueWhileCollectionIsDisabled)
 {
     Collect();
     ScopedCollectionBudget budget(64u << 10);
+    // Twice what is due, in 40-byte strings.
+    const int frames = int(2 * ro2ded::GetCollectionDue() / 40);
     const int64_t collections = ro2ded::GetCollectionCount();
     ro2ded::DisableCollection();
-    MakeFrameGarbage(20000);
+    MakeFrameGarbage(frames);
     EXPECT_EQ(collections, ro2ded::GetCollectionCount());
     ro2ded::EnableCollection();
-    MakeFrameGarbage(20000);
+    MakeFrameGarbage(frames);
+    EXPECT_LT(collections, ro2ded::GetCollectionCount());
+}
+
+// Each thread counts its own allocations before adding them up: garbage
+// made on an engine thread, in pieces smaller than the count's, still makes
+// collections come due.
+TEST(Heap, GarbageMadeOnAnotherThreadMakesCollectionsComeDue)
+{
+    Collect();
+    ScopedCollectionBudget budget(64u << 10);
+    const int frames = int(2 * ro2ded::GetCollectionDue() / 40);
+    const int64_t collections = ro2ded::GetCollectionCount();
+    std::thread(
+        [frames]
+        {
+            ASSERT_TRUE(ro2ded::AttachCurrentThread());
+            MakeFrameGarbage(frames);
+            ro2ded::DetachCurrentThread();
+        })
+        .join();
     EXPECT_LT(collections, ro2ded::GetCollectionCount());
 }
 

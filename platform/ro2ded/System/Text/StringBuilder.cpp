@@ -86,12 +86,6 @@ StringBuilder* StringBuilder::Append(String* value)
     return this;
 }
 
-StringBuilder* StringBuilder::Append(char16_t value)
-{
-    AppendUnits(&value, 1);
-    return this;
-}
-
 StringBuilder* StringBuilder::Append(char16_t value, int32_t repeatCount)
 {
     if (repeatCount < 0)
@@ -196,12 +190,6 @@ StringBuilder* StringBuilder::Replace(String* oldValue, String* newValue)
         m_length = 0;
         Append(replaced);
     }
-    return this;
-}
-
-StringBuilder* StringBuilder::Clear()
-{
-    m_length = 0;
     return this;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
@@ -31,7 +32,15 @@ struct StringBuilder : Object
     void set_Chars(int32_t index, char16_t value);
 
     StringBuilder* Append(String* value);
-    StringBuilder* Append(char16_t value);
+    // Inline while the buffer has room: parsers append one unit at a time.
+    StringBuilder* Append(char16_t value)
+    {
+        if (m_buffer != nullptr && m_length < m_buffer->get_Length()) [[likely]]
+            m_buffer->Data()[m_length++] = value;
+        else
+            AppendUnits(&value, 1);
+        return this;
+    }
     StringBuilder* Append(char16_t value, int32_t repeatCount);
     StringBuilder* Append(int32_t value);
     StringBuilder* Append(int64_t value);
@@ -48,14 +57,26 @@ struct StringBuilder : Object
     StringBuilder* Insert(int32_t index, String* value);
     StringBuilder* Remove(int32_t startIndex, int32_t length);
     StringBuilder* Replace(String* oldValue, String* newValue);
-    StringBuilder* Clear();
+    StringBuilder* Clear()
+    {
+        m_length = 0;
+        return this;
+    }
 
     String* ToStringImpl();
+    // The text so far, valid until the next change.
+    std::u16string_view View() const
+    {
+        return m_buffer != nullptr ? std::u16string_view(m_buffer->Data(), static_cast<size_t>(m_length))
+                                   : std::u16string_view();
+    }
 
     static void DefineClass(ro2ded::ClassBuilder<StringBuilder>& c);
 
-private:
+    // Appends count UTF-16 units.
     void AppendUnits(const char16_t* units, int32_t count);
+
+private:
     void EnsureCapacity(int64_t capacity);
 };
 } // namespace System::Text
