@@ -69,23 +69,60 @@ PathNode* OpenListHeap::PopMin()
     Tuple* e = entries->Data();
     --count;
     PathNode* result = e[0].node;
+    // The caller expands the node next: its load overlaps the sift below.
+    __builtin_prefetch(result->node);
     e[0] = e[count];
     int32_t i = 0;
-    // Score, then G, as one key: the first child with the smallest key wins,
-    // as the two comparisons in turn would choose. Selecting without
-    // branches spares the mispredictions of data-dependent comparisons.
-    auto key = [e](int32_t k) { return (static_cast<uint64_t>(e[k].score) << 32) | e[k].node->G; };
+    // Score, then G: the first child with the smallest pair wins. Scores sit
+    // in the entries; a G is read from its record only when two scores tie,
+    // since each read is a record out in memory.
+    const uint32_t moverScore = e[0].score;
+    uint32_t moverG = 0;
+    bool moverGRead = false;
     for (;;)
     {
-        int32_t best = i;
-        uint64_t bestKey = key(i);
+        const int32_t first = 4 * i + 1;
+        if (first >= count)
+            break;
         const int32_t last = std::min(4 * i + 4, count - 1);
-        for (int32_t c = 4 * i + 1; c <= last; ++c)
+        int32_t best = i;
+        uint32_t bestScore = moverScore;
+        // G of the best so far, when it has been read.
+        uint32_t bestG = 0;
+        bool bestGRead = false;
+        if (moverGRead)
         {
-            const uint64_t k = key(c);
-            const bool smaller = k < bestKey;
-            best = smaller ? c : best;
-            bestKey = smaller ? k : bestKey;
+            bestG = moverG;
+            bestGRead = true;
+        }
+        for (int32_t c = first; c <= last; ++c)
+        {
+            const uint32_t score = e[c].score;
+            if (score > bestScore)
+                continue;
+            if (score < bestScore)
+            {
+                best = c;
+                bestScore = score;
+                bestGRead = false;
+                continue;
+            }
+            if (!bestGRead)
+            {
+                bestG = e[best].node->G;
+                bestGRead = true;
+                if (best == i)
+                {
+                    moverG = bestG;
+                    moverGRead = true;
+                }
+            }
+            const uint32_t g = e[c].node->G;
+            if (g < bestG)
+            {
+                best = c;
+                bestG = g;
+            }
         }
         if (best == i)
             break;
