@@ -42,6 +42,12 @@ inline __attribute__((always_inline)) void Append(FunnelModifier::PointList* lis
     else
         list->Add(point);
 }
+// Room for count more points without growing.
+void EnsureRoom(FunnelModifier::PointList* list, int32_t count)
+{
+    if (list->get_Capacity() - list->_size < count)
+        list->set_Capacity(list->_size + count);
+}
 } // namespace
 
 void FunnelModifier::ApplyOwn(Path* path)
@@ -64,6 +70,23 @@ void FunnelModifier::ApplyOwn(Path* path)
     GraphNode* const* chain = &nodes->At(0);
     for (int32_t i = 0; i + 1 < n; ++i)
     {
+        // Runs of plain triangles are read in bulk into the lists' storage;
+        // the pair a run stops at is asked for one by one below.
+        const int32_t pairs = n - 1 - i;
+        EnsureRoom(left, pairs + 1);
+        EnsureRoom(right, pairs + 1);
+        const int32_t run = TriangleMeshNode::AppendPlainPortals(chain + i, pairs, left->_items->Data() + left->_size,
+                                                                 right->_items->Data() + right->_size);
+        if (run > 0)
+        {
+            left->_size += run;
+            right->_size += run;
+            ++left->_version;
+            ++right->_version;
+            i += run;
+            if (i + 1 >= n)
+                break;
+        }
         GraphNode* a = chain[i];
         GraphNode* b = chain[i + 1];
         bool found;

@@ -237,6 +237,44 @@ bool TriangleMeshNode::PortalCorners(GraphNode* other, Vector3& left, Vector3& r
     return true;
 }
 
+int32_t TriangleMeshNode::AppendPlainPortals(GraphNode* const* chain, int32_t pairs, Vector3* left, Vector3* right)
+{
+    if (pairs <= 0 || chain[0] == nullptr)
+        return 0;
+    auto* const triangleClass = ro2ded::ClassOf<TriangleMeshNode>();
+    const uint32_t graph = chain[0]->GetGraphIndex();
+    if (holders == nullptr || graph >= static_cast<uint32_t>(holders->get_Length()))
+        return 0;
+    System::Object* holder = holders->Data()[graph];
+    if (holder == nullptr || ro2ded::GetObjectClass(holder) != ro2ded::ClassOf<NavmeshGraph>())
+        return 0;
+    const System::ArrayOf<Int3>* vertexArray = static_cast<NavmeshGraph*>(holder)->vertices;
+    if (vertexArray == nullptr)
+        return 0;
+    const Int3* vertices = vertexArray->Data();
+    const uint32_t vertexCount = static_cast<uint32_t>(vertexArray->get_Length());
+    int32_t done = 0;
+    for (; done < pairs; ++done)
+    {
+        GraphNode* a = chain[done];
+        GraphNode* b = chain[done + 1];
+        if (b == nullptr || ro2ded::GetObjectClass(a) != triangleClass || ro2ded::GetObjectClass(b) != triangleClass ||
+            a->GetGraphIndex() != graph || b->GetGraphIndex() != graph)
+            break;
+        auto* from = static_cast<TriangleMeshNode*>(a);
+        int32_t edgeA = -1, edgeB = -1;
+        if (!from->FindSharedEdge(static_cast<TriangleMeshNode*>(b), edgeA, edgeB))
+            break;
+        const uint32_t l = static_cast<uint32_t>(from->GetVertexIndex(edgeA));
+        const uint32_t r = static_cast<uint32_t>(from->GetVertexIndex(edgeA == 2 ? 0 : edgeA + 1));
+        if (l >= vertexCount || r >= vertexCount)
+            break;
+        left[done] = Int3::ToVector3(vertices[l]);
+        right[done] = Int3::ToVector3(vertices[r]);
+    }
+    return done;
+}
+
 int32_t TriangleMeshNode::SharedEdge(GraphNode* other)
 {
     int32_t edgeA = -1;
