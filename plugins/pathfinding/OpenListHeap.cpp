@@ -73,55 +73,46 @@ PathNode* OpenListHeap::PopMin()
     __builtin_prefetch(result->node);
     e[0] = e[count];
     int32_t i = 0;
-    // Score, then G: the first child with the smallest pair wins. Scores sit
-    // in the entries; a G is read from its record only when two scores tie,
-    // since each read is a record out in memory.
+    // Score, then G: the first of the mover and its children with the
+    // smallest pair wins. Scores sit in the entries and are compared without
+    // branches; a G is read from its record only where scores tie, since each
+    // read is a record out in memory.
     const uint32_t moverScore = e[0].score;
-    uint32_t moverG = 0;
-    bool moverGRead = false;
     for (;;)
     {
         const int32_t first = 4 * i + 1;
         if (first >= count)
             break;
         const int32_t last = std::min(4 * i + 4, count - 1);
-        int32_t best = i;
-        uint32_t bestScore = moverScore;
-        // G of the best so far, when it has been read.
-        uint32_t bestG = 0;
-        bool bestGRead = false;
-        if (moverGRead)
-        {
-            bestG = moverG;
-            bestGRead = true;
-        }
-        for (int32_t c = first; c <= last; ++c)
+        int32_t child = first;
+        uint32_t least = e[first].score;
+        for (int32_t c = first + 1; c <= last; ++c)
         {
             const uint32_t score = e[c].score;
-            if (score > bestScore)
-                continue;
-            if (score < bestScore)
+            const bool smaller = score < least;
+            child = smaller ? c : child;
+            least = smaller ? score : least;
+        }
+        if (least > moverScore)
+            break;
+        int32_t ties = 0;
+        for (int32_t c = first; c <= last; ++c)
+            ties += e[c].score == least ? 1 : 0;
+        int32_t best = child;
+        if (least == moverScore || ties > 1)
+        {
+            best = least == moverScore ? i : child;
+            uint32_t bestG = e[best].node->G;
+            for (int32_t c = child + (best == child ? 1 : 0); c <= last; ++c)
             {
-                best = c;
-                bestScore = score;
-                bestGRead = false;
-                continue;
-            }
-            if (!bestGRead)
-            {
-                bestG = e[best].node->G;
-                bestGRead = true;
-                if (best == i)
+                if (e[c].score != least)
+                    continue;
+                const uint32_t g = e[c].node->G;
+                if (g < bestG)
                 {
-                    moverG = bestG;
-                    moverGRead = true;
+                    best = c;
+                    bestG = g;
                 }
-            }
-            const uint32_t g = e[c].node->G;
-            if (g < bestG)
-            {
-                best = c;
-                bestG = g;
             }
         }
         if (best == i)
