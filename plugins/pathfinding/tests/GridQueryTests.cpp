@@ -339,9 +339,9 @@ TEST_F(GridQueryTest, TextureDataSetsWalkabilityTagsAndHeights)
     auto* texture = ro2ded::New<DazazEngine::Texture2D>(4, 4);
     auto* pixels = System::ArrayOf<DazazEngine::Color>::New(16);
     for (int32_t i = 0; i < 16; ++i)
-        pixels->At(i) = DazazEngine::Color(0, 0.8f, 0, 1);
-    pixels->At(1 * 4 + 2) = DazazEngine::Color(0.1f, 0.8f, 0, 1); // (2, 1): red hides green
-    pixels->At(3 * 4 + 3) = DazazEngine::Color(0, 0, 0, 1);       // (3, 3): black
+        pixels->At(i) = DazazEngine::Color{0, 0.8f, 0, 1};
+    pixels->At(1 * 4 + 2) = DazazEngine::Color{0.1f, 0.8f, 0, 1}; // (2, 1): red hides green
+    pixels->At(3 * 4 + 3) = DazazEngine::Color{0, 0, 0, 1};       // (3, 3): black
     texture->SetPixels(pixels);
     texture->Apply();
     TextureNodeData* data = grid->textureData;
@@ -368,7 +368,7 @@ TEST_F(GridQueryTest, TextureDataSetsWalkabilityTagsAndHeights)
     for (int32_t z = 0; z < 10; ++z)
         for (int32_t x = 0; x < 10; ++x)
             data->Apply(At(x, z), x, z);
-    pixels->At(0) = DazazEngine::Color(0, 0, 0.25f, 1);
+    pixels->At(0) = DazazEngine::Color{0, 0, 0.25f, 1};
     data->data = pixels;
     data->Apply(At(0, 0), 0, 0);
     EXPECT_EQ(250, At(0, 0)->position.y) << "0.25 above the grid plane";
