@@ -444,13 +444,7 @@ TEST_F(GridGraphTest, BlockedGridSearchesExpandTheirKnownNodeCounts)
         }
         auto* path = PointToPointPath::Construct(Int3::ToVector3(from->position), Int3::ToVector3(to->position),
                                                  nullptr, nullptr);
-        path->PrepareBase(context);
-        path->Prepare();
-        if (!path->IsFinished())
-            path->Initialize();
-        while (!path->IsFinished())
-            path->CalculateStep(INT64_MAX);
-        path->Cleanup();
+        grid_test_world::SearchToEnd(path, context);
         EXPECT_EQ(Complete, path->GetCompletion());
         EXPECT_EQ(c.expanded, path->searchedNodes) << "pair " << (&c - expected);
         EXPECT_EQ(c.points, path->vectorPath->get_Count()) << "pair " << (&c - expected);

@@ -391,12 +391,7 @@ TEST_F(GridQueryTest, SearchesCrossTheGridAroundWalls)
     AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
     grid->ForEachNode([context](GraphNode* n) { context->InitializeNode(n); });
     auto* path = PointToPointPath::Construct(Cell(8, 2), Cell(8, 8), nullptr, nullptr);
-    path->PrepareBase(context);
-    path->Prepare();
-    path->Initialize();
-    while (!path->IsFinished())
-        path->CalculateStep(int64_t(1) << 62);
-    path->Cleanup();
+    grid_test_world::SearchToEnd(path, context);
     ASSERT_EQ(Complete, path->GetCompletion());
     for (int32_t i = 0; i < path->nodePath->get_Count(); ++i)
     {
