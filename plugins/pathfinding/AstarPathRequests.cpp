@@ -88,6 +88,8 @@ void AstarPath::ReturnPaths(bool timeSlice)
             last = last->next;
         last->next = chain;
     }
+    if (returnedPathsHead == nullptr)
+        return;
     const int64_t limit = timeSlice ? NowTicks() + 10000 : 0;
     int32_t count = 0;
     while (returnedPathsHead != nullptr)

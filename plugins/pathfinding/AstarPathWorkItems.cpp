@@ -263,6 +263,9 @@ void AstarPath::UpdateGraphsBoundsDelayed(DazazEngine::Bounds bounds, float dela
 // throttled batch once the interval has passed.
 void AstarPath::RunDueGraphUpdates()
 {
+    // Most frames have nothing waiting: no clock read then.
+    if ((delayedObjects == nullptr || delayedObjects->get_Count() == 0) && !delayedUpdateRunning)
+        return;
     const float now = CurrentTime();
     for (int32_t i = 0; delayedObjects != nullptr && i < delayedObjects->get_Count();)
     {

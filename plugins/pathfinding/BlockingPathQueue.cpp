@@ -26,14 +26,14 @@ BlockingPathQueue::BlockingPathQueue(int32_t receivers)
 void BlockingPathQueue::Block()
 {
     ro2ded::Lock lock(lockObject);
-    blocked = true;
+    __atomic_store_n(&blocked, true, __ATOMIC_RELEASE);
     gate->Reset();
 }
 
 void BlockingPathQueue::Unblock()
 {
     ro2ded::Lock lock(lockObject);
-    blocked = false;
+    __atomic_store_n(&blocked, false, __ATOMIC_RELEASE);
     gate->Set();
 }
 
@@ -49,6 +49,10 @@ void BlockingPathQueue::Unlock()
 
 bool BlockingPathQueue::AllReceiversBlocked()
 {
+    // Asked every frame: while the queue is open the answer needs no lock
+    // (and taking it would stall the receivers' pops).
+    if (!__atomic_load_n(&blocked, __ATOMIC_ACQUIRE))
+        return false;
     ro2ded::Lock lock(lockObject);
     return blocked && blockedReceivers == receiverCount;
 }

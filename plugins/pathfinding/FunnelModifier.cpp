@@ -5,10 +5,12 @@
 #include "game/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/VectorMath.h"
 
 namespace Pathfinding
@@ -26,6 +28,25 @@ void RemovePortal(FunnelModifier::PointList* left, FunnelModifier::PointList* ri
 {
     left->RemoveAt(i);
     right->RemoveAt(i);
+}
+
+// List::Add kept in line: the lists come from the pool already large enough,
+// so nearly every point is a store and a count.
+inline __attribute__((always_inline)) void Append(FunnelModifier::PointList* list, const Vector3& point)
+{
+    if (list->_size < list->get_Capacity())
+    {
+        list->_items->Data()[list->_size++] = point;
+        ++list->_version;
+    }
+    else
+        list->Add(point);
+}
+// Room for count more points without growing.
+void EnsureRoom(FunnelModifier::PointList* list, int32_t count)
+{
+    if (list->get_Capacity() - list->_size < count)
+        list->set_Capacity(list->_size + count);
 }
 } // namespace
 
@@ -45,22 +66,56 @@ void FunnelModifier::ApplyOwn(Path* path)
     const Vector3 last = points->At(points->get_Count() - 1);
     left->Add(first);
     right->Add(first);
+    auto* const triangleClass = ro2ded::ClassOf<TriangleMeshNode>();
+    GraphNode* const* chain = &nodes->At(0);
     for (int32_t i = 0; i + 1 < n; ++i)
     {
-        GraphNode* a = nodes->At(i);
-        GraphNode* b = nodes->At(i + 1);
-        if (!a->TryGetPortal(b, left, right, false))
+        // Runs of plain triangles are read in bulk into the lists' storage;
+        // the pair a run stops at is asked for one by one below.
+        const int32_t pairs = n - 1 - i;
+        EnsureRoom(left, pairs + 1);
+        EnsureRoom(right, pairs + 1);
+        const int32_t run = TriangleMeshNode::AppendPlainPortals(chain + i, pairs, left->_items->Data() + left->_size,
+                                                                 right->_items->Data() + right->_size);
+        if (run > 0)
+        {
+            left->_size += run;
+            right->_size += run;
+            ++left->_version;
+            ++right->_version;
+            i += run;
+            if (i + 1 >= n)
+                break;
+        }
+        GraphNode* a = chain[i];
+        GraphNode* b = chain[i + 1];
+        bool found;
+        // A plain triangle's portal is asked for directly: the same answer
+        // as its TryGetPortal, without a virtual call and two list appends.
+        if (ro2ded::GetObjectClass(a) == triangleClass)
+        {
+            Vector3 pl, pr;
+            found = static_cast<TriangleMeshNode*>(a)->PortalCorners(b, pl, pr);
+            if (found)
+            {
+                Append(left, pl);
+                Append(right, pr);
+            }
+        }
+        else
+            found = a->TryGetPortal(b, left, right, false);
+        if (!found)
         {
             const Vector3 pa = Int3::ToVector3(a->position);
             const Vector3 pb = Int3::ToVector3(b->position);
-            left->Add(pa);
-            right->Add(pa);
-            left->Add(pb);
-            right->Add(pb);
+            Append(left, pa);
+            Append(right, pa);
+            Append(left, pb);
+            Append(right, pb);
         }
     }
-    left->Add(last);
-    right->Add(last);
+    Append(left, last);
+    Append(right, last);
     if (!RunFunnel(left, right, result))
     {
         result->Add(first);
@@ -110,7 +165,7 @@ bool FunnelModifier::RunFunnel(PointList* left, PointList* right, PointList* res
     const Vector3* l = &left->At(0);
     const Vector3* r = &right->At(0);
     const int32_t count = left->get_Count();
-    result->Add(l[0]);
+    Append(result, l[0]);
     Vector3 apex = l[0];
     Vector3 portalLeft = l[1];
     Vector3 portalRight = r[1];
@@ -135,7 +190,7 @@ bool FunnelModifier::RunFunnel(PointList* left, PointList* right, PointList* res
             else
             {
                 // The right side crossed the left: its corner is a turn.
-                result->Add(portalLeft);
+                Append(result, portalLeft);
                 apex = portalLeft;
                 apexIndex = leftIndex;
                 portalLeft = portalRight = apex;
@@ -153,7 +208,7 @@ bool FunnelModifier::RunFunnel(PointList* left, PointList* right, PointList* res
             }
             else
             {
-                result->Add(portalRight);
+                Append(result, portalRight);
                 apex = portalRight;
                 apexIndex = rightIndex;
                 portalLeft = portalRight = apex;
@@ -163,7 +218,7 @@ bool FunnelModifier::RunFunnel(PointList* left, PointList* right, PointList* res
             }
         }
     }
-    result->Add(l[count - 1]);
+    Append(result, l[count - 1]);
     return true;
 }
 

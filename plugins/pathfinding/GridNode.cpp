@@ -189,12 +189,17 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
     // The search is bound by memory latency: every neighbour node is asked
     // for first, then the records of those that can be entered, so that the
     // loads of each stage overlap instead of waiting one after another.
+    // A grid's nodes are numbered in cell order when it is scanned, so a
+    // neighbour's record most likely sits at this node's index plus the cell
+    // offset: asking for it now overlaps it with the neighbour's own load
+    // instead of waiting for its index (a wrong guess costs one prefetch).
     GridNode* linked[8];
     for (int32_t d = 0; d < 8; ++d)
         if ((connections & (1u << d)) != 0)
         {
             linked[d] = cells[nodeInGridIndex + offsets[d]];
             __builtin_prefetch(linked[d]);
+            context->PrefetchPathNode(index + offsets[d]);
         }
     uint32_t enterable = 0;
     for (int32_t d = 0; d < 8; ++d)

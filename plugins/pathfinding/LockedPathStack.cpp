@@ -26,11 +26,15 @@ void LockedPathStack::Push(Path* path)
 {
     MonitorScope lock(lockObject);
     ro2ded::NullCheck(path)->next = head;
-    head = path;
+    __atomic_store_n(&head, path, __ATOMIC_RELEASE);
 }
 
 Path* LockedPathStack::PopAll()
 {
+    // The main thread asks every frame, mostly of an empty stack: an empty
+    // answer needs no lock, and taking it would stall a path thread's push.
+    if (__atomic_load_n(&head, __ATOMIC_ACQUIRE) == nullptr)
+        return nullptr;
     MonitorScope lock(lockObject);
     Path* chain = head;
     head = nullptr;

@@ -69,23 +69,51 @@ PathNode* OpenListHeap::PopMin()
     Tuple* e = entries->Data();
     --count;
     PathNode* result = e[0].node;
+    // The caller expands the node next: its load overlaps the sift below.
+    __builtin_prefetch(result->node);
     e[0] = e[count];
     int32_t i = 0;
-    // Score, then G, as one key: the first child with the smallest key wins,
-    // as the two comparisons in turn would choose. Selecting without
-    // branches spares the mispredictions of data-dependent comparisons.
-    auto key = [e](int32_t k) { return (static_cast<uint64_t>(e[k].score) << 32) | e[k].node->G; };
+    // Score, then G: the first of the mover and its children with the
+    // smallest pair wins. Scores sit in the entries and are compared without
+    // branches; a G is read from its record only where scores tie, since each
+    // read is a record out in memory.
+    const uint32_t moverScore = e[0].score;
     for (;;)
     {
-        int32_t best = i;
-        uint64_t bestKey = key(i);
+        const int32_t first = 4 * i + 1;
+        if (first >= count)
+            break;
         const int32_t last = std::min(4 * i + 4, count - 1);
-        for (int32_t c = 4 * i + 1; c <= last; ++c)
+        int32_t child = first;
+        uint32_t least = e[first].score;
+        for (int32_t c = first + 1; c <= last; ++c)
         {
-            const uint64_t k = key(c);
-            const bool smaller = k < bestKey;
-            best = smaller ? c : best;
-            bestKey = smaller ? k : bestKey;
+            const uint32_t score = e[c].score;
+            const bool smaller = score < least;
+            child = smaller ? c : child;
+            least = smaller ? score : least;
+        }
+        if (least > moverScore)
+            break;
+        int32_t ties = 0;
+        for (int32_t c = first; c <= last; ++c)
+            ties += e[c].score == least ? 1 : 0;
+        int32_t best = child;
+        if (least == moverScore || ties > 1)
+        {
+            best = least == moverScore ? i : child;
+            uint32_t bestG = e[best].node->G;
+            for (int32_t c = child + (best == child ? 1 : 0); c <= last; ++c)
+            {
+                if (e[c].score != least)
+                    continue;
+                const uint32_t g = e[c].node->G;
+                if (g < bestG)
+                {
+                    best = c;
+                    bestG = g;
+                }
+            }
         }
         if (best == i)
             break;

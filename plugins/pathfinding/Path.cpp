@@ -137,8 +137,14 @@ void Path::OnPooledImpl()
 
 void Path::AdvanceStage(int32_t newStage)
 {
-    ro2ded::Lock guard(stateLock);
-    stage = std::max(stage, newStage);
+    // A raise-only update is one compare-and-swap: it orders the same as
+    // taking the path's lock for it, without a monitor for every path that
+    // passes between threads.
+    int32_t seen = __atomic_load_n(&stage, __ATOMIC_ACQUIRE);
+    while (seen < newStage &&
+           !__atomic_compare_exchange_n(&stage, &seen, newStage, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+    {
+    }
 }
 
 void Path::RecordError(System::String* message)

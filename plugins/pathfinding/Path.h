@@ -117,7 +117,7 @@ struct Path : System::Object
     void SetCompletion(int32_t state) { std::atomic_ref<int32_t>(completion).store(state); }
     void Fail() { SetCompletion(Error); }
     bool IsFinished() const { return GetCompletion() != NotCalculated; }
-    int32_t GetStage() const { return stage; }
+    int32_t GetStage() const { return __atomic_load_n(&stage, __ATOMIC_ACQUIRE); }
     void AdvanceStage(int32_t newStage);
     uint16_t GetPathId() const { return pathId; }
     void SetPathId(uint16_t id) { pathId = id; }

@@ -43,6 +43,14 @@ struct SearchContext : System::Object
     {
         return blocks->Data()[index >> kBlockShift]->Data()[index & (kBlockSize - 1)];
     }
+    // A hint only: an index without a record is ignored.
+    void PrefetchPathNode(int32_t index) const
+    {
+        const uint32_t b = static_cast<uint32_t>(index) >> kBlockShift;
+        if (b < static_cast<uint32_t>(blocks->get_Length()))
+            if (PathNodeBlock* block = blocks->Data()[b])
+                __builtin_prefetch(&block->Data()[index & (kBlockSize - 1)]);
+    }
     uint16_t GetPathId() const { return pathId; }
     bool IsOpenListEmpty() const { return openList->count <= 0; }
     PathNode* PopOpen() { return openList->PopMin(); }

@@ -63,7 +63,7 @@ void TriangleMeshNode::SetNavmeshHolder(int32_t graphIndex, System::Object* hold
 
 namespace
 {
-NavmeshVertexSource* HolderOf(const GraphNode* node)
+inline __attribute__((always_inline)) NavmeshVertexSource* HolderOf(const GraphNode* node)
 {
     NavmeshVertexSource* holder = TriangleMeshNode::GetNavmeshHolder(static_cast<int32_t>(node->GetGraphIndex()));
     if (holder == nullptr)
@@ -74,7 +74,7 @@ NavmeshVertexSource* HolderOf(const GraphNode* node)
 // A corner by its vertex index. Portals are asked for every step of string
 // pulling, so a plain navmesh graph's vertex array is read directly; any
 // other holder answers through its virtual (both check the index).
-Int3 CornerOf(NavmeshVertexSource* holder, int32_t vertexIndex)
+inline __attribute__((always_inline)) Int3 CornerOf(NavmeshVertexSource* holder, int32_t vertexIndex)
 {
     if (ro2ded::GetObjectClass(holder) == ro2ded::ClassOf<NavmeshGraph>())
     {
@@ -173,14 +173,11 @@ bool TriangleMeshNode::TryGetPortalOwn(GraphNode* other, List<Vector3>* left, Li
     return TryGetPortal(other, left, right, backwards, edgeA, edgeB);
 }
 
-bool TriangleMeshNode::TryGetPortal(GraphNode* other, List<Vector3>* left, List<Vector3>* right, bool backwards,
-                                    int32_t& edgeA, int32_t& edgeB)
+TriangleMeshNode* TriangleMeshNode::NeighbourOfMyGraph(GraphNode* other) const
 {
-    edgeA = -1;
-    edgeB = -1;
     ro2ded::NullCheck(other);
     if (other->GetGraphIndex() != GetGraphIndex())
-        return false;
+        return nullptr;
     // Neighbours are nearly always plain triangle nodes: their class is
     // compared first, the full test only for anything else.
     auto* node = ro2ded::GetObjectClass(other) == ro2ded::ClassOf<TriangleMeshNode>()
@@ -188,20 +185,36 @@ bool TriangleMeshNode::TryGetPortal(GraphNode* other, List<Vector3>* left, List<
                      : ro2ded::As<TriangleMeshNode>(other);
     if (node == nullptr)
         ro2ded::RaiseNullReferenceException("A portal joins two triangle nodes");
-    if (backwards)
-        return true;
+    return node;
+}
+
+bool TriangleMeshNode::FindSharedEdge(const TriangleMeshNode* node, int32_t& edgeA, int32_t& edgeB) const
+{
     // The shared edge runs the other way round on the neighbour.
     const int32_t mine[4] = {vertex0, vertex1, vertex2, vertex0};
     const int32_t theirs[4] = {node->vertex0, node->vertex1, node->vertex2, node->vertex0};
-    for (int32_t a = 0; a < 3 && edgeA < 0; a++)
+    for (int32_t a = 0; a < 3; a++)
         for (int32_t b = 1; b <= 3; b++)
             if (mine[a] == theirs[b] && mine[a + 1] == theirs[b - 1])
             {
                 edgeA = a;
                 edgeB = b - 1;
-                break;
+                return true;
             }
-    if (edgeA < 0)
+    return false;
+}
+
+bool TriangleMeshNode::TryGetPortal(GraphNode* other, List<Vector3>* left, List<Vector3>* right, bool backwards,
+                                    int32_t& edgeA, int32_t& edgeB)
+{
+    edgeA = -1;
+    edgeB = -1;
+    TriangleMeshNode* node = NeighbourOfMyGraph(other);
+    if (node == nullptr)
+        return false;
+    if (backwards)
+        return true;
+    if (!FindSharedEdge(node, edgeA, edgeB))
         return false;
     if (left == nullptr)
         return true;
@@ -210,6 +223,56 @@ bool TriangleMeshNode::TryGetPortal(GraphNode* other, List<Vector3>* left, List<
     left->Add(Int3::ToVector3(CornerOf(holder, GetVertexIndex(edgeA))));
     right->Add(Int3::ToVector3(CornerOf(holder, GetVertexIndex((edgeA + 1) % 3))));
     return true;
+}
+
+bool TriangleMeshNode::PortalCorners(GraphNode* other, Vector3& left, Vector3& right)
+{
+    TriangleMeshNode* node = NeighbourOfMyGraph(other);
+    int32_t edgeA = -1, edgeB = -1;
+    if (node == nullptr || !FindSharedEdge(node, edgeA, edgeB))
+        return false;
+    NavmeshVertexSource* holder = HolderOf(this);
+    left = Int3::ToVector3(CornerOf(holder, GetVertexIndex(edgeA)));
+    right = Int3::ToVector3(CornerOf(holder, GetVertexIndex((edgeA + 1) % 3)));
+    return true;
+}
+
+int32_t TriangleMeshNode::AppendPlainPortals(GraphNode* const* chain, int32_t pairs, Vector3* left, Vector3* right)
+{
+    if (pairs <= 0 || chain[0] == nullptr)
+        return 0;
+    auto* const triangleClass = ro2ded::ClassOf<TriangleMeshNode>();
+    const uint32_t graph = chain[0]->GetGraphIndex();
+    if (holders == nullptr || graph >= static_cast<uint32_t>(holders->get_Length()))
+        return 0;
+    System::Object* holder = holders->Data()[graph];
+    if (holder == nullptr || ro2ded::GetObjectClass(holder) != ro2ded::ClassOf<NavmeshGraph>())
+        return 0;
+    const System::ArrayOf<Int3>* vertexArray = static_cast<NavmeshGraph*>(holder)->vertices;
+    if (vertexArray == nullptr)
+        return 0;
+    const Int3* vertices = vertexArray->Data();
+    const uint32_t vertexCount = static_cast<uint32_t>(vertexArray->get_Length());
+    int32_t done = 0;
+    for (; done < pairs; ++done)
+    {
+        GraphNode* a = chain[done];
+        GraphNode* b = chain[done + 1];
+        if (b == nullptr || ro2ded::GetObjectClass(a) != triangleClass || ro2ded::GetObjectClass(b) != triangleClass ||
+            a->GetGraphIndex() != graph || b->GetGraphIndex() != graph)
+            break;
+        auto* from = static_cast<TriangleMeshNode*>(a);
+        int32_t edgeA = -1, edgeB = -1;
+        if (!from->FindSharedEdge(static_cast<TriangleMeshNode*>(b), edgeA, edgeB))
+            break;
+        const uint32_t l = static_cast<uint32_t>(from->GetVertexIndex(edgeA));
+        const uint32_t r = static_cast<uint32_t>(from->GetVertexIndex(edgeA == 2 ? 0 : edgeA + 1));
+        if (l >= vertexCount || r >= vertexCount)
+            break;
+        left[done] = Int3::ToVector3(vertices[l]);
+        right[done] = Int3::ToVector3(vertices[r]);
+    }
+    return done;
 }
 
 int32_t TriangleMeshNode::SharedEdge(GraphNode* other)

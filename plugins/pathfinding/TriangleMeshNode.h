@@ -61,10 +61,26 @@ struct TriangleMeshNode : MeshNode
     bool TryGetPortal(GraphNode* other, System::Collections::Generic::List<DazazEngine::Vector3>* left,
                       System::Collections::Generic::List<DazazEngine::Vector3>* right, bool backwards, int32_t& edgeA,
                       int32_t& edgeB);
+    // TryGetPortal's corners (forwards) without the lists: what string
+    // pulling asks for every step of a path.
+    bool PortalCorners(GraphNode* other, DazazEngine::Vector3& left, DazazEngine::Vector3& right);
+    // String pulling's bulk form: the forward portals of the pairs
+    // chain[i], chain[i + 1] for i < pairs, written to left[i] and right[i],
+    // for as long as both nodes are plain triangles of the first node's graph
+    // and their corners come from a plain navmesh graph's vertex array.
+    // Returns the number of pairs written; the pair it stopped at is left to
+    // the caller (TryGetPortal or PortalCorners answer it).
+    static int32_t AppendPlainPortals(GraphNode* const* chain, int32_t pairs, DazazEngine::Vector3* left,
+                                      DazazEngine::Vector3* right);
     int32_t SharedEdge(GraphNode* other);
     void WriteNodeOwn(GraphBinaryContext* ctx);
     void ReadNodeOwn(GraphBinaryContext* ctx);
 
     static void DefineClass(ro2ded::ClassBuilder<TriangleMeshNode>& c);
+
+private:
+    // other as a triangle of this graph; null for another graph's node.
+    TriangleMeshNode* NeighbourOfMyGraph(GraphNode* other) const;
+    bool FindSharedEdge(const TriangleMeshNode* node, int32_t& edgeA, int32_t& edgeB) const;
 };
 } // namespace Pathfinding

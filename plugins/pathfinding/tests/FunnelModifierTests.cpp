@@ -157,4 +157,41 @@ TEST_F(FunnelCorridorTest, ShortOrMismatchedPathsAreLeftAloneOrJoinedStraight)
     funnel->ApplyOwn(odd);
     EXPECT_EQ(before, Text(Items(odd->vectorPath)));
 }
+// The bulk portal read gives each pair the portal TryGetPortal gives, and
+// stops at the first pair it cannot answer itself: triangles without a
+// shared edge, a node of another graph, or a chain not starting at a plain
+// triangle.
+TEST_F(FunnelCorridorTest, BulkPortalsMatchTheNodesAndStopWhereTheyCannotAnswer)
+{
+    auto node = [this](int32_t i) -> GraphNode* { return graph->nodes->Data()[i]; };
+    TriangleMeshNode* stranger = ro2ded::New<TriangleMeshNode>(astar);
+    stranger->SetGraphIndex(graph->graphIndex + 1);
+    const struct
+    {
+        std::vector<GraphNode*> chain;
+        int32_t answered;
+    } cases[] = {
+        // Up the corridor, round the corner and along it.
+        {{node(0), node(1), node(2), node(5), node(4), node(7), node(6)}, 6},
+        // Triangles 3 and 4 share no edge.
+        {{node(0), node(1), node(2), node(3), node(4), node(5)}, 3},
+        {{node(0), node(1), stranger}, 1},
+        {{stranger, node(0)}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const int32_t pairs = static_cast<int32_t>(c.chain.size()) - 1;
+        std::vector<Vector3> left(c.chain.size()), right(c.chain.size());
+        ASSERT_EQ(c.answered, TriangleMeshNode::AppendPlainPortals(c.chain.data(), pairs, left.data(), right.data()))
+            << pairs << " pairs";
+        for (int32_t i = 0; i < c.answered; ++i)
+        {
+            PointList* l = ListOf({});
+            PointList* r = ListOf({});
+            ASSERT_TRUE(c.chain[i]->TryGetPortal(c.chain[i + 1], l, r, false));
+            EXPECT_EQ(l->At(0), left[i]) << "pair " << i;
+            EXPECT_EQ(r->At(0), right[i]) << "pair " << i;
+        }
+    }
+}
 } // namespace funnel_modifier_tests

@@ -375,8 +375,11 @@ TEST_F(GraphFilesTest, AnotherVersionWarnsAndLoads)
     Graph(data, 5);
     const std::vector<uint8_t> bytes = Save(data, false);
     const std::pair<const char*, const char*> versions[] = {{"3.9", "which is newer"}, {"3.8", "which is older"}};
-    for (const auto& [version, word] : versions)
+    for (const auto& entry : versions)
     {
+        // Plain names: a lambda may not capture a structured binding in C++17.
+        const char* const version = entry.first;
+        const char* const word = entry.second;
         GraphData* other = Collection();
         astar->data = other;
         LogCapture log;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "platform/ro2ded/ManagedException.h"
@@ -10,6 +12,8 @@
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/Physics2DOverlap.h"
+#include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/tests/GridTestWorld.h"
 #include "tests/support/LogCapture.h"
 
@@ -395,5 +399,57 @@ TEST_F(GridGraphTest, GridNodesKeepFlagsRegistryAndRecords)
     EXPECT_EQ(source->GetGridFlags(), copy->GetGridFlags());
     EXPECT_EQ(7u, copy->GetTag());
     EXPECT_EQ(3u, copy->GetGraphIndex());
+}
+// Searches over a grid with a third of its cells blocked: the number of
+// nodes each one expands, and its length, are fixed by the open list's
+// order (score, then G) and the neighbour order, so a faster layout or pop
+// that changed either shows here.
+TEST_F(GridGraphTest, BlockedGridSearchesExpandTheirKnownNodeCounts)
+{
+    constexpr int32_t kSide = 64;
+    astar->defaultHeuristic = Octile;
+    auto* context = ro2ded::New<SearchContext>(0, 1);
+    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
+    AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
+    grid->collision->heightEnabled = false;
+    grid->collision->collisionEnabled = false;
+    grid->unclampedSize = {static_cast<float>(kSide), static_cast<float>(kSide)};
+    grid->nodeSize = 1.0f;
+    grid->cutCorners = false;
+    grid->ScanInternal(nullptr);
+    std::mt19937 random(20240611);
+    for (int32_t i = 0; i < kSide * kSide; ++i)
+        if (random() % 100 < 30)
+            grid->nodes->At(i)->SetWalkable(false);
+    for (int32_t z = 0; z < kSide; ++z)
+        for (int32_t x = 0; x < kSide; ++x)
+            grid->CalculateConnections(x, z, At(x, z));
+    astar->FloodFill();
+
+    // Pairs drawn from the same sequence, where a route exists.
+    const struct
+    {
+        int32_t expanded, points;
+    } expected[] = {{1013, 69}, {52, 21}, {866, 63}, {347, 38}, {608, 56}};
+    for (const auto& c : expected)
+    {
+        GridNode* from = nullptr;
+        GridNode* to = nullptr;
+        while (from == nullptr)
+        {
+            GridNode* a = grid->nodes->At(static_cast<int32_t>(random() % (kSide * kSide)));
+            GridNode* b = grid->nodes->At(static_cast<int32_t>(random() % (kSide * kSide)));
+            if (a->IsWalkable() && b->IsWalkable() && a != b && a->GetArea() == b->GetArea())
+                from = a, to = b;
+        }
+        auto* path = PointToPointPath::Construct(Int3::ToVector3(from->position), Int3::ToVector3(to->position),
+                                                 nullptr, nullptr);
+        grid_test_world::SearchToEnd(path, context);
+        EXPECT_EQ(Complete, path->GetCompletion());
+        EXPECT_EQ(c.expanded, path->searchedNodes) << "pair " << (&c - expected);
+        EXPECT_EQ(c.points, path->vectorPath->get_Count()) << "pair " << (&c - expected);
+        path->AddClaim(astar);
+        path->Release(astar, false);
+    }
 }
 } // namespace grid_graph_tests

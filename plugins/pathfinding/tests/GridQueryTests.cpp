@@ -339,9 +339,9 @@ TEST_F(GridQueryTest, TextureDataSetsWalkabilityTagsAndHeights)
     auto* texture = ro2ded::New<DazazEngine::Texture2D>(4, 4);
     auto* pixels = System::ArrayOf<DazazEngine::Color>::New(16);
     for (int32_t i = 0; i < 16; ++i)
-        pixels->At(i) = DazazEngine::Color(0, 0.8f, 0, 1);
-    pixels->At(1 * 4 + 2) = DazazEngine::Color(0.1f, 0.8f, 0, 1); // (2, 1): red hides green
-    pixels->At(3 * 4 + 3) = DazazEngine::Color(0, 0, 0, 1);       // (3, 3): black
+        pixels->At(i) = DazazEngine::Color{0, 0.8f, 0, 1};
+    pixels->At(1 * 4 + 2) = DazazEngine::Color{0.1f, 0.8f, 0, 1}; // (2, 1): red hides green
+    pixels->At(3 * 4 + 3) = DazazEngine::Color{0, 0, 0, 1};       // (3, 3): black
     texture->SetPixels(pixels);
     texture->Apply();
     TextureNodeData* data = grid->textureData;
@@ -368,7 +368,7 @@ TEST_F(GridQueryTest, TextureDataSetsWalkabilityTagsAndHeights)
     for (int32_t z = 0; z < 10; ++z)
         for (int32_t x = 0; x < 10; ++x)
             data->Apply(At(x, z), x, z);
-    pixels->At(0) = DazazEngine::Color(0, 0, 0.25f, 1);
+    pixels->At(0) = DazazEngine::Color{0, 0, 0.25f, 1};
     data->data = pixels;
     data->Apply(At(0, 0), 0, 0);
     EXPECT_EQ(250, At(0, 0)->position.y) << "0.25 above the grid plane";
@@ -391,12 +391,7 @@ TEST_F(GridQueryTest, SearchesCrossTheGridAroundWalls)
     AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
     grid->ForEachNode([context](GraphNode* n) { context->InitializeNode(n); });
     auto* path = PointToPointPath::Construct(Cell(8, 2), Cell(8, 8), nullptr, nullptr);
-    path->PrepareBase(context);
-    path->Prepare();
-    path->Initialize();
-    while (!path->IsFinished())
-        path->CalculateStep(int64_t(1) << 62);
-    path->Cleanup();
+    grid_test_world::SearchToEnd(path, context);
     ASSERT_EQ(Complete, path->GetCompletion());
     for (int32_t i = 0; i < path->nodePath->get_Count(); ++i)
     {

@@ -4,6 +4,8 @@
 // ground box on layer 0 and obstacle boxes on layer 8.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -15,11 +17,26 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/GridNode.h"
+#include "plugins/pathfinding/Path.h"
+#include "plugins/pathfinding/SearchContext.h"
 #include "tests/support/SceneWorld.h"
 
 namespace grid_test_world
 {
 constexpr int32_t kObstacleLayer = 8;
+
+// A path searched to its end on one context, as a path thread would without
+// time slices.
+inline void SearchToEnd(Pathfinding::Path* path, Pathfinding::SearchContext* context)
+{
+    path->PrepareBase(context);
+    path->Prepare();
+    if (!path->IsFinished())
+        path->Initialize();
+    while (!path->IsFinished())
+        path->CalculateStep(INT64_MAX);
+    path->Cleanup();
+}
 
 class GridWorldTest : public EngineWorldTest
 {

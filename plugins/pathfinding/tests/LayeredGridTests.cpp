@@ -78,12 +78,7 @@ TEST_F(LayeredGridTest, ABridgeOverAFloorGivesTwoLayersWithoutCrossLinks)
     layered->ForEachNode([context](GraphNode* n) { context->InitializeNode(n); });
     astar->data->RemoveGraph(astar->data->graphs->At(0)); // only the layered grid answers
     auto* path = PointToPointPath::Construct(Vector3{-1.5f, 3.2f, -4.5f}, Vector3{1.5f, 3.2f, 4.5f}, nullptr, nullptr);
-    path->PrepareBase(context);
-    path->Prepare();
-    path->Initialize();
-    while (!path->IsFinished())
-        path->CalculateStep(int64_t(1) << 62);
-    path->Cleanup();
+    grid_test_world::SearchToEnd(path, context);
     ASSERT_EQ(Complete, path->GetCompletion());
     EXPECT_EQ(13, path->nodePath->get_Count()) << "3 across and 9 along, straight steps only";
     for (int32_t i = 0; i < path->nodePath->get_Count(); ++i)

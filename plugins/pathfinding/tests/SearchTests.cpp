@@ -507,6 +507,33 @@ TEST_F(SearchTest, OpenListOrdersByScoreThenLargerGAndGrows)
     EXPECT_EQ("System.ArgumentNullException", ManagedRaiseOf([&] { heap->Push(nullptr); }).className);
 }
 
+// Many equal scores, and records whose G changes while they wait (as a
+// cheaper route found later does): every pop still takes a smallest score
+// and leaves a well-ordered heap behind.
+TEST_F(SearchTest, OpenListStaysOrderedThroughTiesAndChangedRecords)
+{
+    std::mt19937 random(7);
+    OpenListHeap* heap = ro2ded::New<OpenListHeap>(8);
+    std::vector<PathNode> records(600);
+    for (PathNode& r : records)
+    {
+        r.G = random() % 40;
+        r.H = random() % 4;
+        ASSERT_TRUE(heap->Push(&r));
+    }
+    for (size_t i = 0; i < records.size(); i += 3)
+        records[i].G = random() % 40;
+    uint32_t previous = 0;
+    for (size_t popped = 0; heap->count > 0; ++popped)
+    {
+        const uint32_t top = heap->entries->Data()[0].score;
+        heap->PopMin();
+        EXPECT_LE(previous, top) << "pop " << popped;
+        previous = top;
+        ASSERT_EQ("", ManagedRaiseOf([&] { heap->CheckOrder(); }).className) << "after pop " << popped;
+    }
+}
+
 TEST_F(SearchTest, AFullOpenListRefusesInsteadOfGrowing)
 {
     LogCapture log;

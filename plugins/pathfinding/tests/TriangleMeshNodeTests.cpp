@@ -158,4 +158,31 @@ TEST_F(TriangleMeshNodeTest, PortalsAreTheSharedEdgeInThisNodesDirection)
     EXPECT_FALSE(a->TryGetPortal(Node(2, 1, 3, 1), left, right, false, edgeA, edgeB));
     EXPECT_EQ(1, left->get_Count());
 }
+// String pulling asks for corners without lists: the same answer as the
+// portal lists get, for a neighbour either way round, no neighbour and a
+// node of another graph.
+TEST_F(TriangleMeshNodeTest, PortalCornersMatchThePortalLists)
+{
+    TriangleMeshNode* a = Node(0, 1, 2);
+    TriangleMeshNode* b = Node(2, 1, 3);
+    const struct
+    {
+        TriangleMeshNode* from;
+        TriangleMeshNode* to;
+        bool found;
+    } cases[] = {{a, b, true}, {b, a, true}, {a, Node(3, 3, 3), false}, {a, Node(2, 1, 3, 1), false}};
+    for (const auto& c : cases)
+    {
+        auto* left = ro2ded::New<List<Vector3>>();
+        auto* right = ro2ded::New<List<Vector3>>();
+        int32_t edgeA = -2, edgeB = -2;
+        Vector3 l{9, 9, 9}, r{9, 9, 9};
+        ASSERT_EQ(c.found, c.from->TryGetPortal(c.to, left, right, false, edgeA, edgeB));
+        ASSERT_EQ(c.found, c.from->PortalCorners(c.to, l, r));
+        if (!c.found)
+            continue;
+        EXPECT_EQ(left->get_Item(0), l);
+        EXPECT_EQ(right->get_Item(0), r);
+    }
+}
 } // namespace triangle_mesh_node_tests
