@@ -465,3 +465,31 @@ if(NOT logo_seen OR NOT scene_seen)
 endif()
 expect_pixel(${WORK}/splash/frames/frame_00291.png 5 5 49 77 121)
 expect_colour_count(${WORK}/splash/frames/frame_00291.png 77 255 255 500 inside ${label_rect})
+
+# A first scene carrying the bootstrap: the player binds it and its start-up
+# road begins beside the scene's own scripts; the sample ships no loading
+# screen prefab, so the road stops there with the loading screen's error.
+file(READ ${SAMPLE_FOLDER}/Scenes/level0.txt sample_scene)
+# Without its comments, whose semicolons would split the text as a list.
+string(REGEX REPLACE "#[^\n]*\n" "" sample_scene "${sample_scene}")
+build_variant(${WORK}/bootstrap messages WRITE Scenes/level0.txt
+              "${sample_scene}Bootstrap 0 0 0 component=GameBootstrap\n")
+execute_process(
+  COMMAND ${PLAYER} -bundle ${WORK}/bootstrap -app-home ${WORK}/bootstrap/home --frames 3 -virtual-time
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 100)
+set(previous -1)
+foreach(line "GameBootstrap: no AppProtection.json; no package file is protected"
+             "InvalidOperationException: The loading screen prefab is missing.")
+  string(FIND "${out}${err}" "${line}" at)
+  if(NOT status STREQUAL "0" OR at LESS 0 OR at LESS previous)
+    message(FATAL_ERROR "bootstrap: expected status 0 and '${line}' in order, got '${status}':\n${out}\n${err}")
+  endif()
+  set(previous ${at})
+endforeach()
+string(FIND "${out}" "Harbour Lights: scripts running" at)
+if(at LESS 0)
+  message(FATAL_ERROR "bootstrap: the scene's scripts did not run beside the bootstrap:\n${out}\n${err}")
+endif()
