@@ -1376,7 +1376,21 @@ protected:
     {
         AssetLoader::streamingUrlOverride = nullptr;
         AssetLoader::persistentRootOverride = nullptr;
+        DeviceServices::platformSource = nullptr;
+        AssetLoader::packageFolderOverride = nullptr;
+        AssetLoader::stagingFolderOverride = nullptr;
         AssetLoaderTest::TearDown();
+    }
+
+    // The package's own index at revision 7 with its build figures.
+    static BundleIndex* PackageIndex(bool withBackgroundPart)
+    {
+        auto* package = ro2ded::New<BundleIndex>();
+        package->revision = 7;
+        package->buildA = 3;
+        package->stamp = 100;
+        package->hasBackgroundPart = withBackgroundPart;
+        return package;
     }
 
     void Init()
@@ -1397,6 +1411,82 @@ TEST_F(StartupLoadTest, TheFirstRunAdoptsThePackageIndex)
     EXPECT_EQ(m_Loader->index->revision, 7);
     EXPECT_EQ(m_Loader->index, m_Loader->packageIndex);
     EXPECT_TRUE(std::filesystem::exists(m_Folder.path() + "/persist/" + AssetLoader::kIndexFile));
+}
+
+TEST_F(StartupLoadTest, APackageWithANewerRevisionClearsTheAppliedPackageFilesAndAsksForARestart)
+{
+    // The package files are checked where packages update (Android).
+    DeviceServices::platformSource = [] { return 11; };
+    AssetLoader::packageFolderOverride = S(m_Folder.path() + "/pkg");
+    AssetLoader::stagingFolderOverride = S(m_Folder.path() + "/staging");
+    std::ofstream(m_Folder.path() + "/streaming/" + AssetLoader::kPackageManifestFile)
+        << "{\"versionNumber\":1,\"packageRevision\":2,\"files\":{}}";
+    struct Case
+    {
+        int32_t localVersion;
+        int32_t localRevision;
+        const char* event;
+        bool localManifestKept;
+        bool indexRead;
+    };
+    const Case cases[] = {
+        // Same version, older revision: the package is newer; nothing loads.
+        {1, 1, "ready:true", false, false},
+        // The same revision: a plain first run.
+        {1, 2, "ready:false", true, true},
+        // Another version with another revision: the package changed.
+        {2, 1, "ready:true", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove_all(m_Folder.path() + "/persist");
+        std::filesystem::create_directories(m_Folder.path() + "/pkg");
+        const std::string local = m_Folder.path() + "/pkg/" + AssetLoader::kPackageManifestFile;
+        std::ofstream(local) << "{\"versionNumber\":" << c.localVersion << ",\"packageRevision\":" << c.localRevision
+                             << ",\"files\":{}}";
+        Events().clear();
+        m_Loader->index = nullptr;
+        m_Loader->packageIndex = nullptr;
+        Init();
+        ASSERT_TRUE(RunUntil([] { return !Events().empty(); })) << c.localVersion << "/" << c.localRevision;
+        EXPECT_EQ(Events(), (std::vector<std::string>{c.event})) << c.localVersion << "/" << c.localRevision;
+        EXPECT_EQ(std::filesystem::exists(local), c.localManifestKept) << c.localVersion << "/" << c.localRevision;
+        EXPECT_EQ(m_Loader->packageIndex != nullptr, c.indexRead) << c.localVersion << "/" << c.localRevision;
+    }
+}
+
+TEST_F(StartupLoadTest, ANewPackageIndexEmptiesTheDownloadsAndItsBackgroundFlagDecidesTheList)
+{
+    const std::string streaming = m_Folder.path() + "/streaming";
+    auto* packageList = ro2ded::New<BackgroundDownloadList>();
+    packageList->items->set_Item(S("later"), S("1"));
+    packageList->Save(S(streaming + "/" + AssetLoader::kBackgroundListFile));
+    for (bool background : {false, true})
+    {
+        BundleIndex::Write(PackageIndex(background), S(streaming + "/" + AssetLoader::kIndexFile), true);
+        // What an earlier application version left: its index and a download.
+        std::filesystem::remove_all(m_Folder.path() + "/persist");
+        std::filesystem::create_directories(m_Folder.path() + "/persist");
+        auto* earlier = PackageIndex(false);
+        earlier->revision = 5;
+        earlier->buildA = 2;
+        earlier->stamp = 99;
+        BundleIndex::Write(earlier, S(m_Folder.path() + "/persist/" + AssetLoader::kIndexFile), true);
+        std::filesystem::create_directories(m_Folder.path() + "/download");
+        std::ofstream(m_Folder.path() + "/download/old_1") << "old";
+        Events().clear();
+        m_Loader->index = nullptr;
+        m_Loader->backgroundList = nullptr;
+        Init();
+        ASSERT_TRUE(RunUntil([] { return !Events().empty(); })) << background;
+        EXPECT_EQ(Events(), (std::vector<std::string>{"ready:false"})) << background;
+        EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/download/old_1")) << background;
+        ASSERT_NE(m_Loader->index, nullptr);
+        EXPECT_EQ(m_Loader->index->revision, 7);
+        EXPECT_EQ(m_Loader->backgroundList != nullptr, background);
+        EXPECT_EQ(std::filesystem::exists(m_Folder.path() + "/persist/" + AssetLoader::kBackgroundListFile),
+                  background);
+    }
 }
 
 TEST_F(StartupLoadTest, AMissingPackedTableEndsTheStartUpWithAnError)
