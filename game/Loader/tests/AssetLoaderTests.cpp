@@ -1168,6 +1168,20 @@ TEST_F(UpdateDownloadTest, EntriesPresentAtTheirRevisionAreNotDownloaded)
     EXPECT_EQ(m_Loader->index->revision, 2);
 }
 
+TEST_F(UpdateDownloadTest, AnEntryOfTheBackgroundListIsLeftToTheBackgroundDownload)
+{
+    m_Loader->index->hasBackgroundPart = true;
+    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+    m_Loader->backgroundList->items->set_Item(S("later"), S("1"));
+    AddBundle("later", {}, false)->fileRevision = 1;
+    BundleEntry* fresh = Changed("later", "for later");
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    EXPECT_EQ(m_Server.RequestCount(), 0);
+    EXPECT_EQ(m_Loader->index->GetEntry(S("later")), fresh);
+    EXPECT_FALSE(std::filesystem::exists(Downloaded("later_2")));
+}
+
 // ---- The index check against the server's index ----
 
 std::vector<DialogAction*>& CancelActions()
@@ -1330,6 +1344,28 @@ TEST_F(PackageUpdateTest, ChangedFilesAreStagedOneAfterAnotherThenInstalled)
     EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/outside" + AssetLoader::kPackageSuffix));
     // The manifest and five files, one request each.
     EXPECT_EQ(m_Server.RequestCount(), 6);
+}
+
+TEST_F(PackageUpdateTest, AFileStagedByAnInterruptedRunIsNotFetchedAgainButInstalled)
+{
+    auto* staged = ro2ded::New<PackageFile>();
+    staged->name = S("part1");
+    staged->fileVersion = S("2");
+    const std::string path = U(AssetLoader::StagedPath(staged));
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::string plain = "staged before";
+    auto* raw = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(plain.size()));
+    std::copy(plain.begin(), plain.end(), raw->Data());
+    System::ArrayOf<uint8_t>* packed = FileCompression::Compress(raw);
+    bundle_test::WriteBytes(path, std::vector<uint8_t>(packed->Data(), packed->Data() + packed->get_Length()));
+    EXPECT_FALSE(CheckPackages());
+    ASSERT_TRUE(RunUntil([] { return Has("done"); }, 20000)) << ::testing::PrintToString(Events());
+    std::ifstream in(m_Folder.path() + "/pkg/part1" + AssetLoader::kPackageSuffix);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "staged before");
+    // The manifest and the four other files.
+    EXPECT_EQ(m_Server.RequestCount(), 5);
+    for (const LoopbackHttpRequest& request : m_Server.Requests())
+        EXPECT_EQ(request.target.find("part1"), std::string::npos) << request.target;
 }
 
 TEST_F(PackageUpdateTest, AFailedFileEndsTheStartUpWithoutCallingDone)
