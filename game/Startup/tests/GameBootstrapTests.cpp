@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Misc/TextAsset.h"
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/Loader/AssetLoader.h"
@@ -46,13 +47,16 @@ std::vector<std::string> gOpened;
 std::string gConfigText;
 std::string gProtectionText;
 
+int32_t gPlatform = 8;
+bool gEscape = false;
+
 const GameBootstrap::Platform kTestPlatform = {
-    [] { return 8; },
+    [] { return gPlatform; },
     [] { return false; },
     [] { return gReachability; },
     [] { ++gQuits; },
     [](System::String* url) { gOpened.push_back(ro2ded::ToUtf8(url)); },
-    [] { return false; },
+    [] { return gEscape; },
 };
 
 class GameBootstrapTest : public StartupWorldTest
@@ -66,6 +70,8 @@ protected:
         Dialogs().clear();
         gQuits = 0;
         gReachability = 2;
+        gPlatform = 8;
+        gEscape = false;
         gOpened.clear();
         gProtectionText.clear();
         MessageBoxSeam::Current().Show = [](System::String* message, DialogAction* onConfirm, DialogAction* onCancel,
@@ -274,6 +280,93 @@ TEST_F(GameBootstrapTest, FatalMessagesQuitAndRetryDialogsStartOverAtTheServerLi
     EXPECT_EQ(m_Server.RequestCount(), 2);
     Dialogs()[1].onCancel->Invoke();
     EXPECT_EQ(gQuits, 3);
+}
+
+TEST_F(GameBootstrapTest, EscapeAsksToQuitAndARestartAsksOnlyOnAndroid)
+{
+    GameBootstrap* bootstrap = Bootstrap();
+    bootstrap->Update();
+    EXPECT_TRUE(Dialogs().empty());
+    gEscape = true;
+    bootstrap->Update();
+    bootstrap->Update();
+    ASSERT_EQ(Dialogs().size(), 2u);
+    EXPECT_EQ(Dialogs()[0].pivot, 4);
+    // The cancel action is made once and reused; it leaves the road running.
+    ASSERT_NE(Dialogs()[0].onCancel, nullptr);
+    EXPECT_EQ(Dialogs()[0].onCancel, Dialogs()[1].onCancel);
+    Dialogs()[0].onCancel->Invoke();
+    EXPECT_EQ(gQuits, 0);
+    Dialogs()[0].onConfirm->Invoke();
+    EXPECT_EQ(gQuits, 1);
+
+    struct Case
+    {
+        int32_t platform;
+        size_t dialogs;
+    };
+    for (const Case c : {Case{11, 1}, Case{8, 0}})
+    {
+        Dialogs().clear();
+        gPlatform = c.platform;
+        bootstrap->OnLoaderReady(true);
+        ASSERT_EQ(Dialogs().size(), c.dialogs) << c.platform;
+        if (c.dialogs == 0)
+            continue;
+        EXPECT_EQ(Dialogs()[0].pivot, 4);
+        EXPECT_EQ(Dialogs()[0].onCancel, nullptr);
+    }
+    EXPECT_EQ(gQuits, 1);
+}
+
+TEST_F(GameBootstrapTest, HandOverRetiresTheBootstrapAndPutsTheLoadingScreenUnderTheGivenObject)
+{
+    GameBootstrap* bootstrap = Bootstrap();
+    DazazEngine::GameObject* own = bootstrap->get_gameObject();
+    LoadingScreen* screen = LoadingScreen::Show(S("Build 1"));
+    auto* parent = ro2ded::New<DazazEngine::GameObject>(S("GameUI"));
+    bootstrap->HandOver(parent);
+    EXPECT_FALSE(own->get_activeSelf());
+    EXPECT_EQ(screen->get_transform()->TransformGetParent(), parent->get_transform());
+    Frame();
+    EXPECT_FALSE(DazazEngine::Object::ObjectToBool(own));
+    GameBootstrap::HideLoadingScreen();
+    EXPECT_EQ(LoadingScreen::s_Instance, nullptr);
+}
+
+TEST_F(GameBootstrapTest, TheLocalVersionModeReadsTheShippedTextOrStops)
+{
+    MarkSecondLaunch();
+    gConfigText.insert(1, "\"localVersionInfo\":true,");
+    GameConfig::Init();
+    m_Server.Route("/res/" + U(GameConfig::PlatformName()) + "/serverlist.json", "{\"versionFileStamp\":\"v1\"}");
+    const std::string root = m_Server.Url("/local");
+    for (bool shipped : {false, true})
+    {
+        if (shipped)
+        {
+            TextAsset* text = CreateObject<TextAsset>();
+            text->SetName(GameBootstrap::kLocalLaunchInfo);
+            text->SetScriptText(core::string(("{\"rootUrl\":\"" + root + "\"}").c_str()));
+            m_Resources->AddResource(core::string("launchinfo"), PPtr<::Object>(text));
+        }
+        LogCapture log;
+        Bootstrap();
+        RunUntil(
+            [&]
+            {
+                return log.CountMessages("content ready", kLogTypeLog) > 0 ||
+                       log.CountMessages(GameBootstrap::kLocalLaunchInfo, kLogTypeError) > 0;
+            });
+        EXPECT_EQ(log.CountMessages("content ready", kLogTypeLog), shipped ? 1 : 0) << Seen(log);
+        EXPECT_EQ(log.CountMessages(GameBootstrap::kLocalLaunchInfo, kLogTypeError), shipped ? 0 : 1);
+        if (shipped)
+            EXPECT_EQ(U(GameConfig::firstResourceRoot).rfind(root, 0), 0u) << U(GameConfig::firstResourceRoot);
+    }
+    // The server lists were fetched, the version file never: it came with the application.
+    EXPECT_EQ(m_Server.RequestCount(), 2);
+    for (const LoopbackHttpRequest& request : m_Server.Requests())
+        EXPECT_EQ(request.target.find(VersionFileManager::kVersionFileName), std::string::npos) << request.target;
 }
 
 TEST_F(GameBootstrapTest, OnlyTheFirstLaunchWaitsForTheNetwork)
