@@ -645,6 +645,7 @@ TEST_F(StartupEndToEndTest, AFirstSceneWithTheBootstrapRunsTheRoadToTheGamesScri
     // The script object woke once although its component was added awake.
     EXPECT_EQ(log.CountMessages("GameMain: awake", kLogTypeLog), 1) << Seen(log);
     EXPECT_EQ(log.CountMessages("GameMain: awake 1", kLogTypeLog), 1);
+    EXPECT_EQ(log.CountMessages("GameMain: started", kLogTypeLog), 1);
     EXPECT_TRUE(Dialogs().empty()) << (Dialogs().empty() ? "" : Dialogs()[0].message);
 
     // The clones under their names; the host that drives the scripts is the
