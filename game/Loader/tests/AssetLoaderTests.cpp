@@ -105,10 +105,7 @@ protected:
     {
         scene_test::SetUpSceneWorld();
         m_World.StartScripting();
-        CreatePathNamePersistentManager();
-        CreateRuntimeSceneManager();
-        CreateBackgroundJobQueue();
-        InstallAssetBundleServices();
+        bundle_test::StartBundleServices();
         Events().clear();
         gFrame = 1;
         AssetLoader::frameSource = &TestFrame;
@@ -133,10 +130,7 @@ protected:
             DazazEngine::Object::ObjectDestroyImmediate(AssetLoader::instance->get_gameObject());
         DestroyPreloadManager();
         DestroyBackgroundJobQueue();
-        dynamic_array<Object*> bundles(kMemTempAlloc);
-        Object::FindAllDerivedObjects(::AssetBundle::GetClassTypeRecord(), bundles, true);
-        for (Object* object : bundles)
-            UnloadAssetBundle(*static_cast<::AssetBundle*>(object), true);
+        bundle_test::UnloadEveryBundle();
         AssetLoader::instance = nullptr;
         AssetLoader::frameSource = nullptr;
         AssetLoader::downloadFolderOverride = nullptr;

@@ -46,10 +46,7 @@ protected:
         {
             scene_test::SetUpSceneWorld();
             m_World.StartScripting();
-            CreatePathNamePersistentManager();
-            CreateRuntimeSceneManager();
-            CreateBackgroundJobQueue();
-            InstallAssetBundleServices();
+            bundle_test::StartBundleServices();
             InitializeWebRequestSystem();
         }
         else
@@ -90,10 +87,7 @@ protected:
             ShutdownWebRequestSystem();
             DestroyPreloadManager();
             DestroyBackgroundJobQueue();
-            dynamic_array<::Object*> bundles(kMemTempAlloc);
-            ::Object::FindAllDerivedObjects(::AssetBundle::GetClassTypeRecord(), bundles, true);
-            for (::Object* object : bundles)
-                UnloadAssetBundle(*static_cast<::AssetBundle*>(object), true);
+            bundle_test::UnloadEveryBundle();
             // The scripting world owns its delayed-call manager: it goes first.
             m_World.StopScripting();
             scene_test::DeleteAllObjects();
