@@ -40,6 +40,21 @@ function(expect_pixel frame x y r g b)
   endforeach()
 endfunction()
 
+# Fails unless every line after the text occurs in it, in the given order.
+function(expect_traces text)
+  set(previous -1)
+  foreach(line IN LISTS ARGN)
+    string(FIND "${text}" "${line}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "missing trace '${line}' in:\n${text}")
+    endif()
+    if(at LESS previous)
+      message(FATAL_ERROR "trace '${line}' out of order in:\n${text}")
+    endif()
+    set(previous ${at})
+  endforeach()
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
@@ -51,20 +66,10 @@ execute_process(
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "player exited with '${status}'\n${out}\n${err}")
 endif()
-set(previous -1)
-foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
-             "Initialize engine version: 5.6.6f2" "JsEngineHost: waking with script sources"
-             "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sails, now at z = -1"
-             "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}")
-  string(FIND "${out}" "${line}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "missing trace '${line}' in:\n${out}")
-  endif()
-  if(at LESS previous)
-    message(FATAL_ERROR "trace '${line}' out of order in:\n${out}")
-  endif()
-  set(previous ${at})
-endforeach()
+expect_traces("${out}" "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
+              "Initialize engine version: 5.6.6f2" "JsEngineHost: waking with script sources"
+              "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sails, now at z = -1"
+              "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}")
 # The tide's line comes when the tween completes, which a slow first frame
 # may bring before the lighthouse's: it is looked for, not ordered.
 string(FIND "${out}" "${tide}" at)
@@ -480,16 +485,10 @@ execute_process(
   ERROR_VARIABLE err
   RESULT_VARIABLE status
   TIMEOUT 100)
-set(previous -1)
-foreach(line "GameBootstrap: no AppProtection.json; no package file is protected"
-             "InvalidOperationException: The loading screen prefab is missing.")
-  string(FIND "${out}${err}" "${line}" at)
-  if(NOT status STREQUAL "0" OR at LESS 0 OR at LESS previous)
-    message(FATAL_ERROR "bootstrap: expected status 0 and '${line}' in order, got '${status}':\n${out}\n${err}")
-  endif()
-  set(previous ${at})
-endforeach()
-string(FIND "${out}" "Harbour Lights: scripts running" at)
-if(at LESS 0)
-  message(FATAL_ERROR "bootstrap: the scene's scripts did not run beside the bootstrap:\n${out}\n${err}")
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "bootstrap: the player exited with '${status}':\n${out}\n${err}")
 endif()
+expect_traces("${out}${err}" "GameBootstrap: no AppProtection.json; no package file is protected"
+              "InvalidOperationException: The loading screen prefab is missing.")
+# The scene's own scripts run beside the bootstrap.
+expect_traces("${out}" "Harbour Lights: scripts running")
