@@ -590,6 +590,7 @@ protected:
         AssetLoader::inPackageFolderOverride = nullptr;
         JsScriptPaths::dataPath.clear();
         JsEngineHost::instance = nullptr;
+        JsEngineHost::SetStartFailed(false);
         GameBootstrapTest::TearDown();
     }
 
