@@ -20,6 +20,8 @@
 
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/Network/DazazWebRequest.h"
+#include "Runtime/core/memory/BaseAllocator.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/MessageBoxSeam.h"
@@ -525,6 +527,19 @@ TEST_F(AssetLoaderTest, ScriptsAreReadWithTheSuffixThenByTheBareName)
     EXPECT_TRUE(IsLoaded(AssetLoader::kScriptBundle));
     AssetLoader::ReleaseScriptBundle();
     EXPECT_FALSE(IsLoaded(AssetLoader::kScriptBundle));
+}
+
+TEST_F(AssetLoaderTest, StreamingTextReadsLetTheirRequestsGo)
+{
+    BaseAllocator* network = GetMemorySystem().GetAllocator(kMemNetwork);
+    ASSERT_NE(network, nullptr);
+    // A first read makes whatever the transport keeps for good.
+    AssetLoader::ReadStreamingText(S("no-such-file.json"));
+    const size_t before = network->GetAllocatedMemorySize();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(String::IsNullOrEmpty(AssetLoader::ReadStreamingText(S("no-such-file.json"))));
+    // Twenty requests kept would hold far more than one.
+    EXPECT_LT(network->GetAllocatedMemorySize(), before + 512);
 }
 
 TEST_F(AssetLoaderTest, TheIndexChangesWithThePackagesBuildUnlessTheStampsMatch)
