@@ -1,7 +1,11 @@
 // The bootstrap's road: first-launch wait, server list and version file,
-// the client version gate, the dialogs and the loader's version check.
+// the client version gate, the dialogs, the loader's version check, and the
+// whole road over the bundle world to the game's scripts.
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
