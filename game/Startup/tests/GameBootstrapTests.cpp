@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "game/JsRuntime/JsEngineHost.h"
@@ -61,6 +62,20 @@ const GameBootstrap::Platform kTestPlatform = {
     [] { ++gQuits; },
     [](System::String* url) { gOpened.push_back(ro2ded::ToUtf8(url)); },
     [] { return gEscape; },
+};
+
+// A screen of a set size that records the resolution requests it gets.
+struct RecordingScreen : ScreenManager
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<SInt32>> requests;
+    int GetWidth() const override { return width; }
+    int GetHeight() const override { return height; }
+    void RequestResolution(SInt32 w, SInt32 h, SInt32 fullScreen, SInt32 refreshRate) override
+    {
+        requests.push_back({w, h, fullScreen, refreshRate});
+    }
 };
 
 class GameBootstrapTest : public StartupWorldTest
@@ -371,6 +386,37 @@ TEST_F(GameBootstrapTest, TheLocalVersionModeReadsTheShippedTextOrStops)
     EXPECT_EQ(m_Server.RequestCount(), 2);
     for (const LoopbackHttpRequest& request : m_Server.Requests())
         EXPECT_EQ(request.target.find(VersionFileManager::kVersionFileName), std::string::npos) << request.target;
+}
+
+TEST_F(GameBootstrapTest, OnlyASmallWindowOfTheWindowsPlayerIsResized)
+{
+    struct Case
+    {
+        int32_t platform;
+        int width, height;
+        bool resized;
+    };
+    const Case cases[] = {
+        {2, 499, 600, true},
+        {2, 800, 299, true},
+        {2, 500, 300, false},
+        {8, 499, 299, false},
+    };
+    RecordingScreen screen;
+    ScreenManager* previous = GetScreenManager();
+    SetScreenManager(&screen);
+    for (const Case& c : cases)
+    {
+        gPlatform = c.platform;
+        screen.width = c.width;
+        screen.height = c.height;
+        screen.requests.clear();
+        GameBootstrap::FitWindow();
+        const std::vector<std::vector<SInt32>> expected =
+            c.resized ? std::vector<std::vector<SInt32>>{{800, 450, 0, 0}} : std::vector<std::vector<SInt32>>{};
+        EXPECT_EQ(screen.requests, expected) << c.platform << " " << c.width << "x" << c.height;
+    }
+    SetScreenManager(previous);
 }
 
 TEST_F(GameBootstrapTest, OnlyTheFirstLaunchWaitsForTheNetwork)
