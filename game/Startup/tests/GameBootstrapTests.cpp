@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/Loader/AssetLoader.h"
@@ -503,6 +504,16 @@ TEST_F(GameBootstrapTest, TheVersionCheckMovesToTheNextServerAndKeepsIt)
 }
 // ---- The whole road over the bundle world ----
 
+// Script sessions keep the engine library; it ends once, with the test
+// program, before the library's own statics go.
+class EngineLibraryEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { JsNativeApi::ShutdownEngine(1); }
+};
+::testing::Environment* const kEngineLibraryEnvironment =
+    ::testing::AddGlobalTestEnvironment(new EngineLibraryEnvironment);
+
 // The game's script: the class the bootstrap names for the game root counts
 // its wakes, and each message it gets is logged.
 constexpr const char* kGameScript = R"JS(
@@ -636,11 +647,14 @@ protected:
     }
     void TearDown() override
     {
+        // The script engine goes before the objects bound to it, as the
+        // other script tests do; the host then has nothing left to stop.
+        JsRuntime::Shutdown();
+        JsEngineHost::instance = nullptr;
+        JsEngineHost::SetStartFailed(false);
         AssetLoader::downloadFolderOverride = nullptr;
         AssetLoader::inPackageFolderOverride = nullptr;
         JsScriptPaths::dataPath.clear();
-        JsEngineHost::instance = nullptr;
-        JsEngineHost::SetStartFailed(false);
         GameBootstrapTest::TearDown();
     }
 
