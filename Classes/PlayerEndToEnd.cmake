@@ -40,6 +40,21 @@ function(expect_pixel frame x y r g b)
   endforeach()
 endfunction()
 
+# Fails unless every line after the text occurs in it, in the given order.
+function(expect_traces text)
+  set(previous -1)
+  foreach(line IN LISTS ARGN)
+    string(FIND "${text}" "${line}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "missing trace '${line}' in:\n${text}")
+    endif()
+    if(at LESS previous)
+      message(FATAL_ERROR "trace '${line}' out of order in:\n${text}")
+    endif()
+    set(previous ${at})
+  endforeach()
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
@@ -51,20 +66,10 @@ execute_process(
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "player exited with '${status}'\n${out}\n${err}")
 endif()
-set(previous -1)
-foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
-             "Initialize engine version: 5.6.6f2" "JsEngineHost: waking with script sources"
-             "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sails, now at z = -1"
-             "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}")
-  string(FIND "${out}" "${line}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "missing trace '${line}' in:\n${out}")
-  endif()
-  if(at LESS previous)
-    message(FATAL_ERROR "trace '${line}' out of order in:\n${out}")
-  endif()
-  set(previous ${at})
-endforeach()
+expect_traces("${out}" "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
+              "Initialize engine version: 5.6.6f2" "JsEngineHost: waking with script sources"
+              "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sails, now at z = -1"
+              "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}")
 # The tide's line comes when the tween completes, which a slow first frame
 # may bring before the lighthouse's: it is looked for, not ordered.
 string(FIND "${out}" "${tide}" at)
@@ -465,3 +470,25 @@ if(NOT logo_seen OR NOT scene_seen)
 endif()
 expect_pixel(${WORK}/splash/frames/frame_00291.png 5 5 49 77 121)
 expect_colour_count(${WORK}/splash/frames/frame_00291.png 77 255 255 500 inside ${label_rect})
+
+# A first scene carrying the bootstrap: the player binds it and its start-up
+# road begins beside the scene's own scripts; the sample ships no loading
+# screen prefab, so the road stops there with the loading screen's error.
+file(READ ${SAMPLE_FOLDER}/Scenes/level0.txt sample_scene)
+# Without its comments, whose semicolons would split the text as a list.
+string(REGEX REPLACE "#[^\n]*\n" "" sample_scene "${sample_scene}")
+build_variant(${WORK}/bootstrap messages WRITE Scenes/level0.txt
+              "${sample_scene}Bootstrap 0 0 0 component=GameBootstrap\n")
+execute_process(
+  COMMAND ${PLAYER} -bundle ${WORK}/bootstrap -app-home ${WORK}/bootstrap/home --frames 3 -virtual-time
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 100)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "bootstrap: the player exited with '${status}':\n${out}\n${err}")
+endif()
+expect_traces("${out}${err}" "GameBootstrap: no AppProtection.json; no package file is protected"
+              "InvalidOperationException: The loading screen prefab is missing.")
+# The scene's own scripts run beside the bootstrap.
+expect_traces("${out}" "Harbour Lights: scripts running")

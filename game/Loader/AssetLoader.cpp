@@ -960,13 +960,21 @@ DazazEngine::WWW* AssetLoader::OpenStreamingFile(System::String* relativeName)
             return www;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // Nobody sees a transfer given up on: its request goes now.
+    www->Dispose();
     return nullptr;
 }
 
+// The two readers take the whole answer and let the request go at once,
+// rather than at a collection that may not come before the program ends.
 System::String* AssetLoader::ReadStreamingText(System::String* relativeName)
 {
     DazazEngine::WWW* www = OpenStreamingFile(relativeName);
-    return www != nullptr ? www->get_text() : nullptr;
+    if (www == nullptr)
+        return nullptr;
+    System::String* text = www->get_text();
+    www->Dispose();
+    return text;
 }
 
 DazazEngine::Texture2D* AssetLoader::LoadStreamingTexture(System::String* relativeName)
@@ -974,8 +982,10 @@ DazazEngine::Texture2D* AssetLoader::LoadStreamingTexture(System::String* relati
     auto* texture = ro2ded::New<DazazEngine::Texture2D>(2, 2);
     texture->set_wrapMode(1);
     DazazEngine::WWW* www = OpenStreamingFile(relativeName);
-    if (www != nullptr)
-        texture->LoadImage(www->get_bytes());
+    if (www == nullptr)
+        return texture;
+    texture->LoadImage(www->get_bytes());
+    www->Dispose();
     return texture;
 }
 

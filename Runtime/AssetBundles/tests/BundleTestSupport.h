@@ -119,6 +119,24 @@ inline std::vector<uint8_t> MakeBundleArchive(const std::vector<uint8_t>& file, 
     return builder.Build();
 }
 
+// What bundles load through, over a started object system: the persistent
+// manager, the scene manager, the background jobs and the bundle services.
+inline void StartBundleServices()
+{
+    CreatePathNamePersistentManager();
+    CreateRuntimeSceneManager();
+    CreateBackgroundJobQueue();
+    InstallAssetBundleServices();
+}
+
+inline void UnloadEveryBundle()
+{
+    dynamic_array<Object*> bundles(kMemTempAlloc);
+    Object::FindAllDerivedObjects(AssetBundle::GetClassTypeRecord(), bundles, true);
+    for (Object* object : bundles)
+        UnloadAssetBundle(*static_cast<AssetBundle*>(object), true);
+}
+
 // The object system, the persistent manager, the scene manager, the
 // background jobs and the bundle services, started and stopped per test.
 class BundleWorld : public ::testing::Test
@@ -127,10 +145,7 @@ protected:
     void SetUp() override
     {
         scene_test::SetUpSceneWorld();
-        CreatePathNamePersistentManager();
-        CreateRuntimeSceneManager();
-        CreateBackgroundJobQueue();
-        InstallAssetBundleServices();
+        StartBundleServices();
         SetCachingRootPath(core::string((folder.path() + "/cache").c_str()));
         DestroyCachingManager();
     }
@@ -144,14 +159,6 @@ protected:
         DestroyRuntimeSceneManager();
         CleanupPersistentManager();
         scene_test::TearDownSceneWorld();
-    }
-
-    static void UnloadEveryBundle()
-    {
-        dynamic_array<Object*> bundles(kMemTempAlloc);
-        Object::FindAllDerivedObjects(AssetBundle::GetClassTypeRecord(), bundles, true);
-        for (Object* object : bundles)
-            UnloadAssetBundle(*static_cast<AssetBundle*>(object), true);
     }
 
     std::string WriteBundle(const std::string& name, const BundleSpec& spec, const std::string& nodeName,

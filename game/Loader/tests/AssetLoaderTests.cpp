@@ -20,6 +20,8 @@
 
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/Network/DazazWebRequest.h"
+#include "Runtime/core/memory/BaseAllocator.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/MessageBoxSeam.h"
@@ -105,10 +107,7 @@ protected:
     {
         scene_test::SetUpSceneWorld();
         m_World.StartScripting();
-        CreatePathNamePersistentManager();
-        CreateRuntimeSceneManager();
-        CreateBackgroundJobQueue();
-        InstallAssetBundleServices();
+        bundle_test::StartBundleServices();
         Events().clear();
         gFrame = 1;
         AssetLoader::frameSource = &TestFrame;
@@ -133,10 +132,7 @@ protected:
             DazazEngine::Object::ObjectDestroyImmediate(AssetLoader::instance->get_gameObject());
         DestroyPreloadManager();
         DestroyBackgroundJobQueue();
-        dynamic_array<Object*> bundles(kMemTempAlloc);
-        Object::FindAllDerivedObjects(::AssetBundle::GetClassTypeRecord(), bundles, true);
-        for (Object* object : bundles)
-            UnloadAssetBundle(*static_cast<::AssetBundle*>(object), true);
+        bundle_test::UnloadEveryBundle();
         AssetLoader::instance = nullptr;
         AssetLoader::frameSource = nullptr;
         AssetLoader::downloadFolderOverride = nullptr;
@@ -531,6 +527,19 @@ TEST_F(AssetLoaderTest, ScriptsAreReadWithTheSuffixThenByTheBareName)
     EXPECT_TRUE(IsLoaded(AssetLoader::kScriptBundle));
     AssetLoader::ReleaseScriptBundle();
     EXPECT_FALSE(IsLoaded(AssetLoader::kScriptBundle));
+}
+
+TEST_F(AssetLoaderTest, StreamingTextReadsLetTheirRequestsGo)
+{
+    BaseAllocator* network = GetMemorySystem().GetAllocator(kMemNetwork);
+    ASSERT_NE(network, nullptr);
+    // A first read makes whatever the transport keeps for good.
+    AssetLoader::ReadStreamingText(S("no-such-file.json"));
+    const size_t before = network->GetAllocatedMemorySize();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(String::IsNullOrEmpty(AssetLoader::ReadStreamingText(S("no-such-file.json"))));
+    // Twenty requests kept would hold far more than one.
+    EXPECT_LT(network->GetAllocatedMemorySize(), before + 512);
 }
 
 TEST_F(AssetLoaderTest, TheIndexChangesWithThePackagesBuildUnlessTheStampsMatch)
@@ -1168,6 +1177,20 @@ TEST_F(UpdateDownloadTest, EntriesPresentAtTheirRevisionAreNotDownloaded)
     EXPECT_EQ(m_Loader->index->revision, 2);
 }
 
+TEST_F(UpdateDownloadTest, AnEntryOfTheBackgroundListIsLeftToTheBackgroundDownload)
+{
+    m_Loader->index->hasBackgroundPart = true;
+    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+    m_Loader->backgroundList->items->set_Item(S("later"), S("1"));
+    AddBundle("later", {}, false)->fileRevision = 1;
+    BundleEntry* fresh = Changed("later", "for later");
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    EXPECT_EQ(m_Server.RequestCount(), 0);
+    EXPECT_EQ(m_Loader->index->GetEntry(S("later")), fresh);
+    EXPECT_FALSE(std::filesystem::exists(Downloaded("later_2")));
+}
+
 // ---- The index check against the server's index ----
 
 std::vector<DialogAction*>& CancelActions()
@@ -1332,6 +1355,28 @@ TEST_F(PackageUpdateTest, ChangedFilesAreStagedOneAfterAnotherThenInstalled)
     EXPECT_EQ(m_Server.RequestCount(), 6);
 }
 
+TEST_F(PackageUpdateTest, AFileStagedByAnInterruptedRunIsNotFetchedAgainButInstalled)
+{
+    auto* staged = ro2ded::New<PackageFile>();
+    staged->name = S("part1");
+    staged->fileVersion = S("2");
+    const std::string path = U(AssetLoader::StagedPath(staged));
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::string plain = "staged before";
+    auto* raw = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(plain.size()));
+    std::copy(plain.begin(), plain.end(), raw->Data());
+    System::ArrayOf<uint8_t>* packed = FileCompression::Compress(raw);
+    bundle_test::WriteBytes(path, std::vector<uint8_t>(packed->Data(), packed->Data() + packed->get_Length()));
+    EXPECT_FALSE(CheckPackages());
+    ASSERT_TRUE(RunUntil([] { return Has("done"); }, 20000)) << ::testing::PrintToString(Events());
+    std::ifstream in(m_Folder.path() + "/pkg/part1" + AssetLoader::kPackageSuffix);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "staged before");
+    // The manifest and the four other files.
+    EXPECT_EQ(m_Server.RequestCount(), 5);
+    for (const LoopbackHttpRequest& request : m_Server.Requests())
+        EXPECT_EQ(request.target.find("part1"), std::string::npos) << request.target;
+}
+
 TEST_F(PackageUpdateTest, AFailedFileEndsTheStartUpWithoutCallingDone)
 {
     m_Server.Route(std::string(AssetLoader::kPackagePath) + "part2%232.staged",
@@ -1376,7 +1421,21 @@ protected:
     {
         AssetLoader::streamingUrlOverride = nullptr;
         AssetLoader::persistentRootOverride = nullptr;
+        DeviceServices::platformSource = nullptr;
+        AssetLoader::packageFolderOverride = nullptr;
+        AssetLoader::stagingFolderOverride = nullptr;
         AssetLoaderTest::TearDown();
+    }
+
+    // The package's own index at revision 7 with its build figures.
+    static BundleIndex* PackageIndex(bool withBackgroundPart)
+    {
+        auto* package = ro2ded::New<BundleIndex>();
+        package->revision = 7;
+        package->buildA = 3;
+        package->stamp = 100;
+        package->hasBackgroundPart = withBackgroundPart;
+        return package;
     }
 
     void Init()
@@ -1397,6 +1456,82 @@ TEST_F(StartupLoadTest, TheFirstRunAdoptsThePackageIndex)
     EXPECT_EQ(m_Loader->index->revision, 7);
     EXPECT_EQ(m_Loader->index, m_Loader->packageIndex);
     EXPECT_TRUE(std::filesystem::exists(m_Folder.path() + "/persist/" + AssetLoader::kIndexFile));
+}
+
+TEST_F(StartupLoadTest, APackageWithANewerRevisionClearsTheAppliedPackageFilesAndAsksForARestart)
+{
+    // The package files are checked where packages update (Android).
+    DeviceServices::platformSource = [] { return 11; };
+    AssetLoader::packageFolderOverride = S(m_Folder.path() + "/pkg");
+    AssetLoader::stagingFolderOverride = S(m_Folder.path() + "/staging");
+    std::ofstream(m_Folder.path() + "/streaming/" + AssetLoader::kPackageManifestFile)
+        << "{\"versionNumber\":1,\"packageRevision\":2,\"files\":{}}";
+    struct Case
+    {
+        int32_t localVersion;
+        int32_t localRevision;
+        const char* event;
+        bool localManifestKept;
+        bool indexRead;
+    };
+    const Case cases[] = {
+        // Same version, older revision: the package is newer; nothing loads.
+        {1, 1, "ready:true", false, false},
+        // The same revision: a plain first run.
+        {1, 2, "ready:false", true, true},
+        // Another version with another revision: the package changed.
+        {2, 1, "ready:true", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove_all(m_Folder.path() + "/persist");
+        std::filesystem::create_directories(m_Folder.path() + "/pkg");
+        const std::string local = m_Folder.path() + "/pkg/" + AssetLoader::kPackageManifestFile;
+        std::ofstream(local) << "{\"versionNumber\":" << c.localVersion << ",\"packageRevision\":" << c.localRevision
+                             << ",\"files\":{}}";
+        Events().clear();
+        m_Loader->index = nullptr;
+        m_Loader->packageIndex = nullptr;
+        Init();
+        ASSERT_TRUE(RunUntil([] { return !Events().empty(); })) << c.localVersion << "/" << c.localRevision;
+        EXPECT_EQ(Events(), (std::vector<std::string>{c.event})) << c.localVersion << "/" << c.localRevision;
+        EXPECT_EQ(std::filesystem::exists(local), c.localManifestKept) << c.localVersion << "/" << c.localRevision;
+        EXPECT_EQ(m_Loader->packageIndex != nullptr, c.indexRead) << c.localVersion << "/" << c.localRevision;
+    }
+}
+
+TEST_F(StartupLoadTest, ANewPackageIndexEmptiesTheDownloadsAndItsBackgroundFlagDecidesTheList)
+{
+    const std::string streaming = m_Folder.path() + "/streaming";
+    auto* packageList = ro2ded::New<BackgroundDownloadList>();
+    packageList->items->set_Item(S("later"), S("1"));
+    packageList->Save(S(streaming + "/" + AssetLoader::kBackgroundListFile));
+    for (bool background : {false, true})
+    {
+        BundleIndex::Write(PackageIndex(background), S(streaming + "/" + AssetLoader::kIndexFile), true);
+        // What an earlier application version left: its index and a download.
+        std::filesystem::remove_all(m_Folder.path() + "/persist");
+        std::filesystem::create_directories(m_Folder.path() + "/persist");
+        auto* earlier = PackageIndex(false);
+        earlier->revision = 5;
+        earlier->buildA = 2;
+        earlier->stamp = 99;
+        BundleIndex::Write(earlier, S(m_Folder.path() + "/persist/" + AssetLoader::kIndexFile), true);
+        std::filesystem::create_directories(m_Folder.path() + "/download");
+        std::ofstream(m_Folder.path() + "/download/old_1") << "old";
+        Events().clear();
+        m_Loader->index = nullptr;
+        m_Loader->backgroundList = nullptr;
+        Init();
+        ASSERT_TRUE(RunUntil([] { return !Events().empty(); })) << background;
+        EXPECT_EQ(Events(), (std::vector<std::string>{"ready:false"})) << background;
+        EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/download/old_1")) << background;
+        ASSERT_NE(m_Loader->index, nullptr);
+        EXPECT_EQ(m_Loader->index->revision, 7);
+        EXPECT_EQ(m_Loader->backgroundList != nullptr, background);
+        EXPECT_EQ(std::filesystem::exists(m_Folder.path() + "/persist/" + AssetLoader::kBackgroundListFile),
+                  background);
+    }
 }
 
 TEST_F(StartupLoadTest, AMissingPackedTableEndsTheStartUpWithAnError)

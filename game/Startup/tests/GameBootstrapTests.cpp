@@ -1,10 +1,23 @@
 // The bootstrap's road: first-launch wait, server list and version file,
-// the client version gate, the dialogs and the loader's version check.
+// the client version gate, the dialogs, the loader's version check, and the
+// whole road over the bundle world to the game's scripts.
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Graphics/Texture/ScreenManager.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Misc/TextAsset.h"
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsEngineHost.h"
+#include "game/JsRuntime/JsRuntime.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/BundleIndex.h"
 #include "game/Platform/AppUtil.h"
@@ -13,7 +26,9 @@
 #include "game/Startup/tests/StartupWorldTest.h"
 #include "game/TimerManager/TimerManager.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "tests/support/LogCapture.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace game_bootstrap_tests
 {
@@ -38,24 +53,45 @@ std::vector<std::string> gOpened;
 std::string gConfigText;
 std::string gProtectionText;
 
+int32_t gPlatform = 8;
+bool gEscape = false;
+
 const GameBootstrap::Platform kTestPlatform = {
-    [] { return 8; },
+    [] { return gPlatform; },
     [] { return false; },
     [] { return gReachability; },
     [] { ++gQuits; },
     [](System::String* url) { gOpened.push_back(ro2ded::ToUtf8(url)); },
-    [] { return false; },
+    [] { return gEscape; },
+};
+
+// A screen of a set size that records the resolution requests it gets.
+struct RecordingScreen : ScreenManager
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<SInt32>> requests;
+    int GetWidth() const override { return width; }
+    int GetHeight() const override { return height; }
+    void RequestResolution(SInt32 w, SInt32 h, SInt32 fullScreen, SInt32 refreshRate) override
+    {
+        requests.push_back({w, h, fullScreen, refreshRate});
+    }
 };
 
 class GameBootstrapTest : public StartupWorldTest
 {
 protected:
+    explicit GameBootstrapTest(bool bundleWorld = false) : StartupWorldTest(bundleWorld) {}
+
     void SetUp() override
     {
         StartupWorldTest::SetUp();
         Dialogs().clear();
         gQuits = 0;
         gReachability = 2;
+        gPlatform = 8;
+        gEscape = false;
         gOpened.clear();
         gProtectionText.clear();
         MessageBoxSeam::Current().Show = [](System::String* message, DialogAction* onConfirm, DialogAction* onCancel,
@@ -85,6 +121,8 @@ protected:
     void TearDown() override
     {
         AssetLoader::bundleMode = m_BundleMode;
+        AssetLoader::persistentRootOverride = nullptr;
+        AssetLoader::streamingUrlOverride = nullptr;
         AssetLoader::instance = nullptr;
         TimerManager::get_Instance()->StopCountdown(S(GameBootstrap::kNetworkTimerName));
         MessageBoxSeam::Current() = MessageBoxSeam{};
@@ -126,6 +164,43 @@ protected:
         catch (const ro2ded::ManagedException&)
         {
         }
+    }
+
+    // The content double and the package for the road in bundle mode: the
+    // server list and the version file under the configured resource base,
+    // the package's own empty index and its packed table in
+    // a streaming folder, and the loader's version record under the first
+    // resource URL, whose path on the double this returns.
+    std::string ServeTheRoad(const std::string& versionRecord)
+    {
+        GameConfig::Init();
+        const std::string platform = U(GameConfig::PlatformName());
+        m_Server.Route("/res/" + platform + "/serverlist.json",
+                       "{\"rootA\":\"127.0.0.1:" + std::to_string(m_Server.Port()) + "\",\"versionFileStamp\":\"v1\"}");
+        m_Server.Route("/res/" + platform + "/" + VersionFileManager::kVersionFileName,
+                       "{\"rootUrl\":\"http://127.0.0.1:" + std::to_string(m_Server.Port()) + "/content\"}");
+        AssetLoader::bundleMode = 1;
+        AssetLoader::persistentRootOverride = S(m_Folder.path());
+        const std::string streaming = m_Folder.path() + "/streaming";
+        std::filesystem::create_directories(streaming);
+        AssetLoader::streamingUrlOverride = S("file://" + streaming);
+        BundleIndex::Write(ro2ded::New<BundleIndex>(), S(streaming + "/" + AssetLoader::kIndexFile), true);
+        ro2ded::New<PackedBundleTable>()->Save(S(streaming + "/" + AssetLoader::kPackedTableFile));
+        // The resource URL the version file leads to, as the loader gets it.
+        auto* launch = ro2ded::New<LaunchInfo>();
+        launch->rootUrl = S(m_Server.Url("/content"));
+        GameConfig::ApplyLaunchInfo(launch);
+        const std::string content = U(GameConfig::ResourceUrlList()->get_Item(0)).substr(m_Server.Url("").size());
+        m_Server.Route(content + "/" + U(VersionInfo::FileNameOf(0)), versionRecord);
+        return content;
+    }
+
+    static std::string Seen(const LogCapture& log)
+    {
+        std::string seen;
+        for (const auto& message : log.messages)
+            seen += message.text.substr(0, 200) + "\n";
+        return seen;
     }
 
     void MarkSecondLaunch() { std::ofstream(m_Folder.path() + "/" + GameBootstrap::kMarkerFile) << ""; }
@@ -227,6 +302,124 @@ TEST_F(GameBootstrapTest, FatalMessagesQuitAndRetryDialogsStartOverAtTheServerLi
     EXPECT_EQ(gQuits, 3);
 }
 
+TEST_F(GameBootstrapTest, EscapeAsksToQuitAndARestartAsksOnlyOnAndroid)
+{
+    GameBootstrap* bootstrap = Bootstrap();
+    bootstrap->Update();
+    EXPECT_TRUE(Dialogs().empty());
+    gEscape = true;
+    bootstrap->Update();
+    bootstrap->Update();
+    ASSERT_EQ(Dialogs().size(), 2u);
+    EXPECT_EQ(Dialogs()[0].pivot, 4);
+    // The cancel action is made once and reused; it leaves the road running.
+    ASSERT_NE(Dialogs()[0].onCancel, nullptr);
+    EXPECT_EQ(Dialogs()[0].onCancel, Dialogs()[1].onCancel);
+    Dialogs()[0].onCancel->Invoke();
+    EXPECT_EQ(gQuits, 0);
+    Dialogs()[0].onConfirm->Invoke();
+    EXPECT_EQ(gQuits, 1);
+
+    struct Case
+    {
+        int32_t platform;
+        size_t dialogs;
+    };
+    for (const Case c : {Case{11, 1}, Case{8, 0}})
+    {
+        Dialogs().clear();
+        gPlatform = c.platform;
+        bootstrap->OnLoaderReady(true);
+        ASSERT_EQ(Dialogs().size(), c.dialogs) << c.platform;
+        if (c.dialogs == 0)
+            continue;
+        EXPECT_EQ(Dialogs()[0].pivot, 4);
+        EXPECT_EQ(Dialogs()[0].onCancel, nullptr);
+    }
+    EXPECT_EQ(gQuits, 1);
+}
+
+TEST_F(GameBootstrapTest, HandOverRetiresTheBootstrapAndPutsTheLoadingScreenUnderTheGivenObject)
+{
+    GameBootstrap* bootstrap = Bootstrap();
+    DazazEngine::GameObject* own = bootstrap->get_gameObject();
+    LoadingScreen* screen = LoadingScreen::Show(S("Build 1"));
+    auto* parent = ro2ded::New<DazazEngine::GameObject>(S("GameUI"));
+    bootstrap->HandOver(parent);
+    EXPECT_FALSE(own->get_activeSelf());
+    EXPECT_EQ(screen->get_transform()->TransformGetParent(), parent->get_transform());
+    Frame();
+    EXPECT_FALSE(DazazEngine::Object::ObjectToBool(own));
+    GameBootstrap::HideLoadingScreen();
+    EXPECT_EQ(LoadingScreen::s_Instance, nullptr);
+}
+
+TEST_F(GameBootstrapTest, TheLocalVersionModeReadsTheShippedTextOrStops)
+{
+    MarkSecondLaunch();
+    gConfigText.insert(1, "\"localVersionInfo\":true,");
+    GameConfig::Init();
+    m_Server.Route("/res/" + U(GameConfig::PlatformName()) + "/serverlist.json", "{\"versionFileStamp\":\"v1\"}");
+    const std::string root = m_Server.Url("/local");
+    for (bool shipped : {false, true})
+    {
+        if (shipped)
+        {
+            TextAsset* text = CreateObject<TextAsset>();
+            text->SetName(GameBootstrap::kLocalLaunchInfo);
+            text->SetScriptText(core::string(("{\"rootUrl\":\"" + root + "\"}").c_str()));
+            m_Resources->AddResource(core::string("launchinfo"), PPtr<::Object>(text));
+        }
+        LogCapture log;
+        Bootstrap();
+        RunUntil(
+            [&]
+            {
+                return log.CountMessages("content ready", kLogTypeLog) > 0 ||
+                       log.CountMessages(GameBootstrap::kLocalLaunchInfo, kLogTypeError) > 0;
+            });
+        EXPECT_EQ(log.CountMessages("content ready", kLogTypeLog), shipped ? 1 : 0) << Seen(log);
+        EXPECT_EQ(log.CountMessages(GameBootstrap::kLocalLaunchInfo, kLogTypeError), shipped ? 0 : 1);
+        if (shipped)
+            EXPECT_EQ(U(GameConfig::firstResourceRoot).rfind(root, 0), 0u) << U(GameConfig::firstResourceRoot);
+    }
+    // The server lists were fetched, the version file never: it came with the application.
+    EXPECT_EQ(m_Server.RequestCount(), 2);
+    for (const LoopbackHttpRequest& request : m_Server.Requests())
+        EXPECT_EQ(request.target.find(VersionFileManager::kVersionFileName), std::string::npos) << request.target;
+}
+
+TEST_F(GameBootstrapTest, OnlyASmallWindowOfTheWindowsPlayerIsResized)
+{
+    struct Case
+    {
+        int32_t platform;
+        int width, height;
+        bool resized;
+    };
+    const Case cases[] = {
+        {2, 499, 600, true},
+        {2, 800, 299, true},
+        {2, 500, 300, false},
+        {8, 499, 299, false},
+    };
+    RecordingScreen screen;
+    ScreenManager* previous = GetScreenManager();
+    SetScreenManager(&screen);
+    for (const Case& c : cases)
+    {
+        gPlatform = c.platform;
+        screen.width = c.width;
+        screen.height = c.height;
+        screen.requests.clear();
+        GameBootstrap::FitWindow();
+        const std::vector<std::vector<SInt32>> expected =
+            c.resized ? std::vector<std::vector<SInt32>>{{800, 450, 0, 0}} : std::vector<std::vector<SInt32>>{};
+        EXPECT_EQ(screen.requests, expected) << c.platform << " " << c.width << "x" << c.height;
+    }
+    SetScreenManager(previous);
+}
+
 TEST_F(GameBootstrapTest, OnlyTheFirstLaunchWaitsForTheNetwork)
 {
     GameBootstrap* bootstrap = Bootstrap();
@@ -259,34 +452,12 @@ TEST_F(GameBootstrapTest, TheRoadRunsFromStartToTheGameRoot)
 {
     MarkSecondLaunch();
     gProtectionText = "{\"names\":[\"a.dat\"],\"key\":\"k\",\"marker\":\"M\"}";
-    GameConfig::Init();
-    const std::string platform = U(GameConfig::PlatformName());
-    m_Server.Route("/res/" + platform + "/serverlist.json",
-                   "{\"rootA\":\"127.0.0.1:" + std::to_string(m_Server.Port()) + "\",\"versionFileStamp\":\"v1\"}");
-    m_Server.Route("/res/" + platform + "/" + VersionFileManager::kVersionFileName,
-                   "{\"rootUrl\":\"http://127.0.0.1:" + std::to_string(m_Server.Port()) + "/content\"}");
-    // In bundle mode the loader's version check gives the gate its record.
-    AssetLoader::bundleMode = 1;
-    AssetLoader::persistentRootOverride = S(m_Folder.path());
-    // The package's own index and packed table, read at the loader's start.
-    const std::string streaming = m_Folder.path() + "/streaming";
-    std::filesystem::create_directories(streaming);
-    AssetLoader::streamingUrlOverride = S("file://" + streaming);
-    BundleIndex::Write(ro2ded::New<BundleIndex>(), S(streaming + "/" + AssetLoader::kIndexFile), true);
-    ro2ded::New<PackedBundleTable>()->Save(S(streaming + "/" + AssetLoader::kPackedTableFile));
-    auto* launch = ro2ded::New<LaunchInfo>();
-    launch->rootUrl = S(m_Server.Url("/content"));
-    GameConfig::ApplyLaunchInfo(launch);
-    const std::string content = U(GameConfig::ResourceUrlList()->get_Item(0)).substr(m_Server.Url("").size());
-    m_Server.Route(content + "/" + U(VersionInfo::FileNameOf(0)), "{\"versionNumber\":1,\"minimumBuild\":200000}");
+    ServeTheRoad("{\"versionNumber\":1,\"minimumBuild\":200000}");
     LogCapture log;
     GameBootstrap* bootstrap = Bootstrap();
     EXPECT_EQ(GameBootstrap::get_Instance(), bootstrap);
     const bool reached = RunUntil([&] { return log.CountMessages("creating the game root", kLogTypeLog) > 0; });
-    std::string seen;
-    for (const auto& message : log.messages)
-        seen += message.text.substr(0, 200) + "\n";
-    ASSERT_TRUE(reached) << seen;
+    ASSERT_TRUE(reached) << Seen(log);
     EXPECT_TRUE(AppUtil::IsProtectedFile(S("a.dat")));
     ASSERT_NE(ShownView(), nullptr);
     EXPECT_EQ(U(ShownView()->buildLabel->get_text()), "Build 200506");
@@ -296,8 +467,6 @@ TEST_F(GameBootstrapTest, TheRoadRunsFromStartToTheGameRoot)
               0u)
         << U(GameConfig::resourceBase);
     EXPECT_TRUE(Dialogs().empty()) << (Dialogs().empty() ? "" : Dialogs()[0].message);
-    AssetLoader::persistentRootOverride = nullptr;
-    AssetLoader::streamingUrlOverride = nullptr;
 }
 
 TEST_F(GameBootstrapTest, TheVersionCheckMovesToTheNextServerAndKeepsIt)
@@ -333,4 +502,235 @@ TEST_F(GameBootstrapTest, TheVersionCheckMovesToTheNextServerAndKeepsIt)
     EXPECT_NE(seen[0].target, seen[1].target);
     loader->persistentRootOverride = nullptr;
 }
+// ---- The whole road over the bundle world ----
+
+// Script sessions keep the engine library; it ends once, with the test
+// program, before the library's own statics go.
+class EngineLibraryEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { JsNativeApi::ShutdownEngine(1); }
+};
+::testing::Environment* const kEngineLibraryEnvironment =
+    ::testing::AddGlobalTestEnvironment(new EngineLibraryEnvironment);
+
+// The game's script: the class the bootstrap names for the game root counts
+// its wakes, and each message it gets is logged.
+constexpr const char* kGameScript = R"JS(
+var gameMainWakes = 0;
+function GameMain() {}
+GameMain.prototype.Awake = function () {
+  gameMainWakes += 1;
+  GameLog.Log('GameMain: awake ' + gameMainWakes);
+};
+GameMain.prototype.Start = function () { GameLog.Log('GameMain: started'); };
+function jsb_CallObjectCtor(name) { return name === 'GameMain' ? new GameMain() : undefined; }
+function jsOnFrame() {}
+function jsOnLateFrame() {}
+function jsOnFixedStep() {}
+)JS";
+
+// A component of a managed class on a game object written by the test: its
+// script asset (stored first: a component must not load its script while
+// it loads), then the component, whose managed object fill sets up.
+void AddScriptComponent(GameObject& go, const char* className, std::vector<::Object*>& stored,
+                        const std::function<void(System::Object*)>& fill)
+{
+    MonoScript* script = CreateObject<MonoScript>();
+    script->Init(className, "", "Assembly-CSharp.dll", false);
+    script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    auto* behaviour = CreateObject<MonoBehaviour>();
+    go.AddComponentNoAwake(behaviour);
+    behaviour->SetScript(PPtr<MonoScript>(script));
+    if (fill)
+        fill(static_cast<System::Object*>(behaviour->GetInstance()));
+    stored.push_back(script);
+    stored.push_back(behaviour);
+}
+
+// The first scene: one game object carrying the bootstrap.
+void WriteFirstScene(const std::string& path)
+{
+    std::vector<::Object*> stored;
+    GameObject* go = scene_test::MakeGameObject("Bootstrap");
+    stored.push_back(go);
+    stored.push_back(go->GetTransform());
+    AddScriptComponent(*go, "GameBootstrap", stored, nullptr);
+    std::vector<std::pair<SInt64, ::Object*>> entries;
+    for (::Object* object : stored)
+        entries.push_back({static_cast<SInt64>(entries.size() + 1), object});
+    EXPECT_TRUE(WriteObjectsToFile(core::string(path.c_str()), entries));
+    ::Object* script = stored[2];
+    DestroyGameObjectHierarchy(*go);
+    ::Object::Delete(script);
+}
+
+// The archive of a bundle holding one prefab: a game object named after the
+// asset; the game root's carries the script host with the start-up scripts.
+std::vector<uint8_t> PrefabBundle(const std::string& folder, const std::string& bundleName, const std::string& prefab,
+                                  const std::vector<std::string>& startupScripts)
+{
+    std::vector<::Object*> stored;
+    GameObject* root = scene_test::MakeGameObject(prefab.c_str());
+    stored.push_back(root);
+    stored.push_back(root->GetTransform());
+    ::Object* script = nullptr;
+    if (!startupScripts.empty())
+    {
+        AddScriptComponent(*root, "JsEngineHost", stored,
+                           [&](System::Object* managed)
+                           {
+                               auto* host = ro2ded::As<JsEngineHost>(managed);
+                               host->startupScripts =
+                                   System::ArrayOf<System::String*>::New(static_cast<int32_t>(startupScripts.size()));
+                               for (size_t i = 0; i < startupScripts.size(); ++i)
+                                   host->startupScripts->Data()[i] = System::String::New(startupScripts[i]);
+                           });
+        script = stored[2];
+    }
+    auto* bundle = static_cast<::AssetBundle*>(
+        ::Object::CreateByType(::AssetBundle::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    bundle->SetName(bundleName.c_str());
+    bundle->m_AssetBundleName.Assign(bundleName.c_str(), kMemString);
+    bundle->m_RuntimeCompatibility = 1;
+    bundle->m_IsStreamedSceneAssetBundle = false;
+    for (::Object* object : stored)
+        bundle->m_PreloadTable.push_back(PPtr<::Object>(object));
+    AssetInfo info;
+    info.preloadIndex = 0;
+    info.preloadSize = static_cast<int>(bundle->m_PreloadTable.size());
+    info.asset = PPtr<::Object>(root);
+    std::string key = "assets/prefabs/" + prefab + ".prefab";
+    for (char& ch : key)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    bundle->m_Container.emplace(core::string(key.c_str()), info);
+    bundle->m_MainAsset = info;
+    std::vector<std::pair<SInt64, ::Object*>> entries{{1, bundle}};
+    for (::Object* object : stored)
+        entries.push_back({static_cast<SInt64>(entries.size() + 1), object});
+    const std::string path = folder + "/prefab.serialized";
+    EXPECT_TRUE(WriteObjectsToFile(core::string(path.c_str()), entries));
+    ::Object::Delete(bundle);
+    DestroyGameObjectHierarchy(*root);
+    if (script != nullptr)
+        ::Object::Delete(script);
+    std::string node = "CAB-" + bundleName;
+    std::replace(node.begin(), node.end(), '/', '-');
+    return bundle_test::MakeBundleArchive(bundle_test::ReadBytes(path), node);
+}
+
+// The bootstrap in a first scene written by the project's writer, the content
+// double on loopback serving the server list, the version file, the loader's
+// version record, the bundle index and the bundles of the two root prefabs,
+// and the game's scripts in a temporary script folder.
+class StartupEndToEndTest : public GameBootstrapTest
+{
+protected:
+    StartupEndToEndTest() : GameBootstrapTest(true) {}
+
+    void SetUp() override
+    {
+        GameBootstrapTest::SetUp();
+        JsRuntime::initialized = false;
+        JsRuntime::engineShutdownMode = 0;
+        JsEngineHost::SetStartFailed(false);
+        JsEngineHost::instance = nullptr;
+        AssetLoader::downloadFolderOverride = S(m_Folder.path() + "/download");
+        AssetLoader::inPackageFolderOverride = S(m_Folder.path() + "/package");
+        const std::string scripts = m_Folder.path() + "/data/Scripts";
+        std::filesystem::create_directories(scripts);
+        std::ofstream(scripts + "/" + JsTypeInfo::kExcludedTypesFile) << "[]";
+        std::ofstream(scripts + "/" + JsTypeInfo::kScriptClassMapFile) << "{}";
+        std::filesystem::copy_file(DAZAZ_JS_BINDINGS_GLUE, scripts + "/JsBindings.js");
+        std::ofstream(scripts + "/main.js") << kGameScript;
+        JsScriptPaths::dataPath = m_Folder.path() + "/data";
+    }
+    void TearDown() override
+    {
+        // The script engine goes before the objects bound to it, as the
+        // other script tests do; the host then has nothing left to stop.
+        JsRuntime::Shutdown();
+        JsEngineHost::instance = nullptr;
+        JsEngineHost::SetStartFailed(false);
+        AssetLoader::downloadFolderOverride = nullptr;
+        AssetLoader::inPackageFolderOverride = nullptr;
+        JsScriptPaths::dataPath.clear();
+        GameBootstrapTest::TearDown();
+    }
+
+    // The two root bundles at revision 1 on the double and in the server's
+    // index for that revision, which the version record names.
+    void ServeRootBundles(const std::string& content)
+    {
+        auto* remote = ro2ded::New<BundleIndex>();
+        remote->revision = 1;
+        for (const char* prefab : {GameBootstrap::kRootPrefab, GameBootstrap::kScriptPrefab})
+        {
+            auto* entry = ro2ded::New<BundleEntry>();
+            entry->name = AssetLoader::BundleName(S(prefab), GameBootstrap::kRootCategory);
+            entry->fileRevision = 1;
+            const bool root = std::string(prefab) == GameBootstrap::kRootPrefab;
+            const std::vector<uint8_t> archive =
+                PrefabBundle(m_Folder.path(), U(entry->name), prefab,
+                             root ? std::vector<std::string>{"JsBindings", "main"} : std::vector<std::string>{});
+            auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(archive.size()));
+            std::copy(archive.begin(), archive.end(), bytes->Data());
+            entry->size = static_cast<int64_t>(archive.size());
+            entry->hash = System::Security::Cryptography::MD5::HexDigest(bytes);
+            remote->entries->set_Item(entry->name, entry);
+            LoopbackHttpReply reply;
+            reply.body.assign(archive.begin(), archive.end());
+            m_Server.Route(content + "/" + U(entry->name) + "_1", reply);
+        }
+        System::ArrayOf<uint8_t>* index = remote->ToBytes(true);
+        LoopbackHttpReply reply;
+        reply.body.assign(reinterpret_cast<const char*>(index->Data()), index->get_Length());
+        m_Server.Route(content + AssetLoader::kIndexPath + U(BundleIndex::CompressedIndexFileNameOf(1)), reply);
+    }
+
+    std::vector<::Object*> m_Scene;
+};
+
+TEST_F(StartupEndToEndTest, AFirstSceneWithTheBootstrapRunsTheRoadToTheGamesScripts)
+{
+    MarkSecondLaunch();
+    const std::string content = ServeTheRoad("{\"versionNumber\":1,\"minimumBuild\":200000,\"indexRevision\":1}");
+    ServeRootBundles(content);
+    const std::string scene = m_Folder.path() + "/level0";
+    WriteFirstScene(scene);
+    LogCapture log;
+    const SInt64 locals[] = {1, 2, 3, 4};
+    m_Scene = ScriptWorld::LoadAndWake(scene.c_str(), locals, 4);
+    ASSERT_EQ(m_Scene.size(), 4u);
+    ASSERT_NE(GameBootstrap::get_Instance(), nullptr);
+    const bool started = RunUntil([&] { return log.CountMessages("GameMain: started", kLogTypeLog) > 0; });
+    ASSERT_TRUE(started) << Seen(log);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    // The script object woke once although its component was added awake.
+    EXPECT_EQ(log.CountMessages("GameMain: awake", kLogTypeLog), 1) << Seen(log);
+    EXPECT_EQ(log.CountMessages("GameMain: awake 1", kLogTypeLog), 1);
+    EXPECT_EQ(log.CountMessages("GameMain: started", kLogTypeLog), 1);
+    EXPECT_TRUE(Dialogs().empty()) << (Dialogs().empty() ? "" : Dialogs()[0].message);
+
+    // The clones under their names; the host that drives the scripts is the
+    // game root's, and the script root carries the script behaviour.
+    DazazEngine::GameObject* root = DazazEngine::GameObject::Find(S(GameBootstrap::kRootPrefab));
+    DazazEngine::GameObject* scripts = DazazEngine::GameObject::Find(S(GameBootstrap::kScriptPrefab));
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(scripts, nullptr);
+    ASSERT_NE(JsEngineHost::instance, nullptr);
+    EXPECT_EQ(JsEngineHost::instance->get_gameObject(), root);
+    auto* behaviour = ro2ded::As<GameRootBehaviour>(scripts->GetComponent(System::Type::Of<GameRootBehaviour>()));
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(U(behaviour->scriptClassName), GameBootstrap::kScriptClass);
+    EXPECT_TRUE(behaviour->IsBound());
+    // Both bundles came from the double, then were let go.
+    EXPECT_FALSE(AssetLoader::get_Instance()->GetLoadedBundle(
+                     AssetLoader::BundleName(S(GameBootstrap::kRootPrefab), GameBootstrap::kRootCategory)) != nullptr);
+    EXPECT_TRUE(
+        std::filesystem::exists(U(AssetLoader::get_Instance()->EntryPath(AssetLoader::get_Instance()->index->GetEntry(
+            AssetLoader::BundleName(S(GameBootstrap::kScriptPrefab), GameBootstrap::kRootCategory))))));
+}
+
 } // namespace game_bootstrap_tests

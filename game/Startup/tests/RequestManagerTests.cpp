@@ -127,6 +127,55 @@ TEST_F(RequestManagerTest, AFailedTransferForgetsItsHostAndAURLWithoutHostFailsA
     EXPECT_NE(Events()[0].find("file:///etc/hosts"), std::string::npos);
 }
 
+TEST_F(RequestManagerTest, OnlyAnAddressThatLooksLikeOneReplacesTheHostAndSetsTheHostHeader)
+{
+    m_Manager->Init();
+    m_Server.EchoHeaders("/file");
+    const std::string port = std::to_string(m_Server.Port());
+    struct Case
+    {
+        std::string url;
+        const char* address;
+        const char* host;
+        std::string hostHeader; // as the double saw it
+    };
+    const Case cases[] = {
+        {"http://localhost:" + port + "/file", "127.0.0.1", "localhost", "localhost"},
+        // No marker: the URL and the headers stay as they are.
+        {"http://127.0.0.1:" + port + "/file", "unusable", "127.0.0.1", "127.0.0.1:" + port},
+    };
+    for (const Case& c : cases)
+    {
+        Events().clear();
+        auto* onSuccess = RequestSuccessCallback::FromLambda([](ByteArrayHolder* holder)
+                                                             { Events().push_back("ok:" + U(holder->GetText())); });
+        m_Manager->SendByAddress(S(c.url), S(c.address), S(c.host), onSuccess, nullptr, nullptr, false, 1, nullptr);
+        ASSERT_TRUE(RunUntil([] { return !Events().empty(); })) << c.url;
+        EXPECT_NE(Events()[0].find("Host: " + c.hostHeader + "\n"), std::string::npos) << Events()[0];
+    }
+    EXPECT_EQ(m_Server.RequestCount(), 2);
+}
+
+TEST_F(RequestManagerTest, PostSendsTheBodyOnlyOnceInitialised)
+{
+    m_Server.EchoHeaders("/upload");
+    auto* body = System::ArrayOf<uint8_t>::New(7);
+    for (int32_t i = 0; i < 7; ++i)
+        (*body)[i] = static_cast<uint8_t>("payload"[i]);
+    auto* onDone = UploadSuccessCallback::FromLambda([] { Events().push_back("done"); });
+    auto* onError = DownloadErrorCallback::FromLambda([](System::Exception* e)
+                                                      { Events().push_back("error:" + U(e->get_Message())); });
+    EXPECT_FALSE(m_Manager->Post(S(m_Server.Url("/upload")), body, onDone, onError));
+    m_Manager->Init();
+    ASSERT_TRUE(m_Manager->Post(S(m_Server.Url("/upload")), body, onDone, onError));
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    std::vector<LoopbackHttpRequest> seen = m_Server.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].body, "payload");
+}
+
 TEST_F(RequestManagerTest, HostsComeFromHttpAndHttpsAddressesOnly)
 {
     struct Case

@@ -8,8 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Network/DazazWebRequest.h"
 #include "game/Platform/GameConfig.h"
 #include "game/Startup/AssetRequestManager.h"
 #include "game/Startup/LoadingScreen.h"
@@ -28,14 +30,27 @@
 #include "tests/support/TempFolder.h"
 
 // A script world with the content double on loopback, a temporary
-// persistent folder and a resolver that knows only the loopback names.
+// persistent folder and a resolver that knows only the loopback names. With
+// the bundle world the loader's services join it: the persistent and scene
+// managers, background jobs, bundles and web requests, so that bundles load
+// and scenes written by the test wake.
 class StartupWorldTest : public ::testing::Test
 {
 protected:
+    explicit StartupWorldTest(bool bundleWorld = false) : m_BundleWorld(bundleWorld) {}
+
     static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("gamestartup_tests")); }
     void SetUp() override
     {
-        m_World.Start();
+        if (m_BundleWorld)
+        {
+            scene_test::SetUpSceneWorld();
+            m_World.StartScripting();
+            bundle_test::StartBundleServices();
+            InitializeWebRequestSystem();
+        }
+        else
+            m_World.Start();
         AssetRequestManager::instance = nullptr;
         AssetRequestManager::systemResolver = [](System::String* host)
         {
@@ -67,7 +82,21 @@ protected:
         LoadingScreen::s_Instance = nullptr;
         SetManagerPtrInContext(kResourceManager, nullptr);
         ::Object::Delete(m_Resources);
-        m_World.Stop();
+        if (m_BundleWorld)
+        {
+            ShutdownWebRequestSystem();
+            DestroyPreloadManager();
+            DestroyBackgroundJobQueue();
+            bundle_test::UnloadEveryBundle();
+            // The scripting world owns its delayed-call manager: it goes first.
+            m_World.StopScripting();
+            scene_test::DeleteAllObjects();
+            DestroyRuntimeSceneManager();
+            CleanupPersistentManager();
+            StopObjectWorld();
+        }
+        else
+            m_World.Stop();
         m_Server.Stop();
     }
 
@@ -117,7 +146,16 @@ protected:
     static System::String* S(const std::string& text) { return System::String::New(text); }
     static std::string U(System::String* text) { return ro2ded::ToUtf8(text); }
 
-    void Frame(double dt = 0.05) { m_World.Frame(dt); }
+    // One frame of the player: scripts, coroutines and, with the bundle
+    // world, the loading queue and the background jobs' main-thread halves.
+    void Frame(double dt = 0.05)
+    {
+        m_World.Frame(dt);
+        if (!m_BundleWorld)
+            return;
+        GetPreloadManager().UpdatePreloading();
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    }
 
     // Frames until done, with the transfers running on their own threads.
     bool RunUntil(const std::function<bool()>& done, int seconds = 20)
@@ -131,6 +169,7 @@ protected:
         return done();
     }
 
+    const bool m_BundleWorld;
     ScriptWorld m_World;
     ResourceManager* m_Resources = nullptr;
     DazazEngine::GameObject* m_LoadingPrefab = nullptr;

@@ -1,12 +1,14 @@
 // The server list and the stamped server files: cache by stamp, the
 // remembered root, the built lookups and the failures that offer a retry.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/Net/ConnectionSettings.h"
 #include "game/Startup/tests/StartupWorldTest.h"
 #include "managed/engine/PlayerPrefs.h"
+#include "tests/support/LogCapture.h"
 
 namespace version_file_tests
 {
@@ -152,6 +154,31 @@ TEST_F(VersionFileTest, AServerListThatDoesNotReadOrFetchOffersTheRetry)
     Check();
     ASSERT_EQ(Events().size(), 1u);
     EXPECT_EQ(Events()[0].rfind(std::string("fail:") + VersionFileManager::kServerListName, 0), 0u) << Events()[0];
+}
+
+TEST_F(VersionFileTest, DamagedLocalFilesAreLoggedAndTheServerAskedInstead)
+{
+    // A remembered root that does not read: the list comes from the default base.
+    const std::string lastServer = U(VersionFileManager::CachePath(S(VersionFileManager::kLastServerFile)));
+    std::filesystem::create_directories(std::filesystem::path(lastServer).parent_path());
+    std::ofstream(lastServer) << "{not json";
+    m_Server.Route("/default/serverlist.json", "{\"stamps\":{\"notice\":\"n3\"}}");
+    LogCapture log;
+    Check();
+    ASSERT_EQ(Events(), (std::vector<std::string>{"ok"}));
+    EXPECT_EQ(Served("/default/serverlist.json"), 1);
+    EXPECT_EQ(U(GameConfig::resourceBase), U(GameConfig::defaultResourceBase));
+    EXPECT_GE(log.CountMessages("", kLogTypeError), 1);
+
+    // A cached copy under the matching stamp that does not inflate: downloaded.
+    VersionFileManager::StoreStamp(S("notice"), S("n3"));
+    std::ofstream(U(VersionFileManager::CachePath(S("notice")))) << "not deflated";
+    m_Server.Route("/default/notice", "hello");
+    const int errors = log.CountMessages("", kLogTypeError);
+    Load("notice");
+    EXPECT_EQ(Events(), (std::vector<std::string>{"text:hello"}));
+    EXPECT_EQ(Served("/default/notice"), 1);
+    EXPECT_GT(log.CountMessages("", kLogTypeError), errors);
 }
 
 TEST_F(VersionFileTest, ANameThatLeavesTheCacheFolderIsRefusedWithoutARequest)

@@ -418,6 +418,9 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         ok = ParseFloat(value, node.characterSize);
     else if (key == "fontSize")
         ok = ParseInt(value, node.fontSize) && node.fontSize >= 0 && node.fontSize <= 500;
+    else if (key == "component")
+        // A script class names its own component class.
+        ok = !value.empty() && node.scriptClass.empty(), node.componentClass = value;
     else
     {
         problem = "unknown attribute '" + key + "'";
@@ -805,8 +808,13 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     write(files.globalManagersAssets, "globalgamemanagers.assets", &WriteSamplePreloadList);
     SampleScriptHost host{project.startupScripts, files.precompiledScripts};
     const bool hasHost = files.level0 && !project.startupScripts.empty();
+    // Components placed by class are written with their managed fields too.
+    const bool placesComponents =
+        files.level0 && std::any_of(project.level0.begin(), project.level0.end(),
+                                    [](const SampleSceneNode& node)
+                                    { return node.scriptClass.empty() && !node.componentClass.empty(); });
     std::unique_ptr<MonoManager> scripting;
-    if (ok && hasHost && !(scripting = sample_data_builder::StartWriterScripting(error)))
+    if (ok && (hasHost || placesComponents) && !(scripting = sample_data_builder::StartWriterScripting(error)))
         ok = false;
     if (ok && files.level0)
     {

@@ -23,6 +23,9 @@
 //   text="..."       a text mesh over the built-in font, drawn through the
 //                    font's material; size=<character size> fontSize=<pixels>
 //   background=r,g,b  a camera's solid clear colour
+//   component=<class> a component of that managed class of the game's
+//                    assembly, bound to no script object (not with a
+//                    ScriptClass); it wakes with the scene
 // "Materials/<Name>.txt": "shader = <shader name>", then "<property> = r g b a"
 // for colours and vectors, "<property> = v" for floats and
 // "<property> = <file under Textures/>" for PNG textures.

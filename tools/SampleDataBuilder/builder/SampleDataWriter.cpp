@@ -106,7 +106,7 @@ struct HostObjects
 
 // A scene object's script component: the component class's script asset and
 // the component, which binds a script object of the node's script class
-// when the scene wakes.
+// (when it has one) when the scene wakes.
 struct ScriptComponent
 {
     MonoScript* script = nullptr;
@@ -122,7 +122,8 @@ struct ScriptComponent
         behaviour->SetScript(PPtr<MonoScript>(script));
         auto* managed = static_cast<System::Object*>(behaviour->GetInstance());
         return managed != nullptr &&
-               SetField(managed, "scriptClassName", System::String::New(node.scriptClass.c_str()));
+               (node.scriptClass.empty() ||
+                SetField(managed, "scriptClassName", System::String::New(node.scriptClass.c_str())));
     }
 
     // After the game object, which takes the component with it.
@@ -196,6 +197,21 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
             entries.push_back({next++, scriptComponents.back().script});
             entries.push_back({next++, scriptComponents.back().behaviour});
         }
+    }
+    // Components placed by class alone need no script host.
+    for (size_t i = 0; i < nodes.size() && written; ++i)
+    {
+        if (!nodes[i].scriptClass.empty() || nodes[i].componentClass.empty())
+            continue;
+        scriptComponents.emplace_back();
+        if (!(written = scriptComponents.back().Make(*objects[i], nodes[i])))
+        {
+            error = "level0.txt: " + nodes[i].name + ": the component class '" + nodes[i].componentClass +
+                    "' is not in the game's assembly";
+            break;
+        }
+        entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().script});
+        entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().behaviour});
     }
     // Cameras, lights, renderers and text meshes follow, one local identifier
     // each; they wake with the scene.

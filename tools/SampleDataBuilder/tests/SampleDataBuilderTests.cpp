@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"UnknownAttribute", "A 0 0 0 colour=red\n", "level0.txt:1: unknown attribute 'colour'"},
                       ParseCase{"UnknownMesh", "A 0 0 0 mesh=Teapot\n", "level0.txt:1: bad value 'Teapot' for 'mesh'"},
                       ParseCase{"ShortVector", "A 0 0 0 scale=1,2\n", "level0.txt:1: bad value '1,2' for 'scale'"},
-                      ParseCase{"UnclosedQuote", "A 0 0 0 text=\"open\n", kNodeLineError}),
+                      ParseCase{"UnclosedQuote", "A 0 0 0 text=\"open\n", kNodeLineError},
+                      ParseCase{"ComponentBesideScriptClass", "A 0 0 0 Lamp component=GameBootstrap\n",
+                                "level0.txt:1: bad value 'GameBootstrap' for 'component'"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(SampleDataBuilderTest, AttributesReachTheNode)
@@ -367,5 +369,42 @@ TEST(SampleDataBuilderTest, ScriptsFolderHoldsSourcesOrPrecompiledScripts)
         std::ifstream level0(data + "/level0", std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(level0)), std::istreambuf_iterator<char>());
         EXPECT_NE(std::string::npos, bytes.find("JsEngineHost"));
+    }
+}
+
+// A component placed by its class alone: written with its script asset and
+// no script host; a class the game's assembly lacks names itself.
+TEST(SampleDataBuilderTest, ComponentsPlacedByClassAreWrittenOrNamed)
+{
+    struct Case
+    {
+        const char* component;
+        const char* error; // null: written
+    };
+    const Case cases[] = {
+        {"GameBootstrap", nullptr},
+        {"NoSuchComponent", "level0.txt: Boot: the component class 'NoSuchComponent' is not in the game's assembly"},
+    };
+    for (const Case& c : cases)
+    {
+        const TempFolder temp("dazaz-sample-component");
+        SampleProject project;
+        project.settings = {{"scenes", "Assets/Scenes/A.dazaz"}};
+        std::string error;
+        ASSERT_TRUE(ParseSceneText(std::string("Boot 0 0 0 component=") + c.component + "\n", project.level0, error))
+            << error;
+        const std::string data = temp.path() + "/Data";
+        const bool written = WriteSampleData(project, data, error);
+        if (c.error != nullptr)
+        {
+            EXPECT_FALSE(written) << c.component;
+            EXPECT_EQ(c.error, error);
+            continue;
+        }
+        ASSERT_TRUE(written) << error;
+        std::ifstream level0(data + "/level0", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(level0)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, bytes.find(c.component));
+        EXPECT_EQ(std::string::npos, bytes.find("JsEngineHost"));
     }
 }

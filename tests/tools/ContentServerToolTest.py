@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Starts tools/content-server.py on a port the system picks, asks it for a
+served file (with a cache-defeating query), for a missing one and for the
+name service, and stops it. Only 127.0.0.1 is contacted."""
+import os
+import subprocess
+import sys
+import tempfile
+import urllib.error
+import urllib.request
+
+
+# No proxy from the environment: the requests go to the tool itself.
+OPENER = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+
+
+def fetch(url):
+    try:
+        with OPENER.open(url, timeout=10) as reply:
+            return reply.status, reply.read()
+    except urllib.error.HTTPError as error:
+        return error.code, b""
+
+
+def main():
+    tool = sys.argv[1]
+    with tempfile.TemporaryDirectory() as folder:
+        os.makedirs(os.path.join(folder, "res", "none"))
+        with open(os.path.join(folder, "res", "none", "serverlist.json"), "w") as out:
+            out.write('{"rootA":"127.0.0.1"}')
+        server = subprocess.Popen([sys.executable, tool, folder], stdout=subprocess.PIPE, text=True)
+        try:
+            words = server.stdout.readline().split()
+            if not words or not words[-1].startswith("127.0.0.1:"):
+                print("the tool did not say where it serves: %s" % " ".join(words))
+                return 1
+            base = "http://" + words[-1]
+            cases = [
+                ("/res/none/serverlist.json?v=639000", 200, b'{"rootA":"127.0.0.1"}'),
+                ("/res/none/launchinfo.json", 404, b""),
+                ("/resolve?host=content.example", 200, b"127.0.0.1;"),
+            ]
+            for path, status, body in cases:
+                seen = fetch(base + path)
+                if seen[0] != status or (status == 200 and seen[1] != body):
+                    print("%s: expected %d %r, got %d %r" % (path, status, body, seen[0], seen[1]))
+                    return 1
+        finally:
+            server.terminate()
+            server.wait(timeout=20)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
