@@ -214,6 +214,28 @@ TEST_F(MeshColliderTest, UnusableMeshesGiveNoShapeAndSayWhy)
     EXPECT_EQ(1, log.CountMessages("Failed to create Convex Mesh from source mesh \"sheet\".", kLogTypeError));
 }
 
+TEST_F(MeshColliderTest, AScaleChangeNoMeshCanServeKeepsTheOldGeometry)
+{
+    // Mirroring a collider whose mesh lost its data needs a cook of its own,
+    // which cannot be had: the shape keeps the shared mesh and its scale.
+    LogCapture log;
+    Mesh* locked = Cube();
+    ASSERT_NE(nullptr, locked->GetCollisionMesh(false));
+    locked->m_IsReadable = false;
+    MeshCollider* collider = AddMeshCollider("plain", locked, Vector3f(2, 1, 1));
+    const PxShape* shape = collider->GetShape();
+    ASSERT_NE(nullptr, shape);
+    // Setting the scale tells the collider of the change.
+    collider->GetGameObject().GetTransform()->SetLocalScale(Vector3f(-1, 2, 1));
+    EXPECT_EQ(shape, collider->GetShape());
+    EXPECT_TRUE(collider->IsUsingSharedKitMesh());
+    EXPECT_EQ(locked->GetCollisionMesh(false), static_cast<PxBase*>(Triangles(*collider).triangleMesh));
+    EXPECT_EQ(PxVec3(2, 1, 1), Triangles(*collider).scale.scale);
+    EXPECT_EQ(1, log.CountMessages("Setting scale failed, ignoring request. Please check all scaling axes are "
+                                   "non-zero.",
+                                   kLogTypeWarning));
+}
+
 TEST_F(MeshColliderTest, SkinWidthIsClampedByTheSetterAndTheConsistencyCheck)
 {
     MeshCollider* collider = AddMeshCollider("hull", Cube(), Vector3f::one, true);
@@ -313,15 +335,19 @@ TEST_F(MeshColliderTest, MeshMessagesDropTheShapeOrLetTheSameMeshComeBack)
 {
     Mesh* mesh = Cube();
     MeshCollider* collider = AddMeshCollider("floor", mesh);
-    const PxShape* before = collider->GetShape();
-    ASSERT_NE(nullptr, before);
+    // A freed shape's memory may come back for the next one, so a shape is
+    // told from its successor by a rest offset only the test sets.
+    constexpr float kMarked = 0.125f;
+    const auto marked = [&] { return collider->GetShape()->getRestOffset() == kMarked; };
+    ASSERT_NE(nullptr, collider->GetShape());
+    collider->GetShape()->setRestOffset(kMarked);
     // The same mesh again changes nothing until the mesh says it changed.
     collider->SetSharedMesh(mesh->GetInstanceID());
-    EXPECT_EQ(before, collider->GetShape());
+    EXPECT_TRUE(marked());
     collider->OnDidModifyMesh();
     collider->SetSharedMesh(mesh->GetInstanceID());
-    EXPECT_NE(nullptr, collider->GetShape());
-    EXPECT_NE(before, collider->GetShape());
+    ASSERT_NE(nullptr, collider->GetShape());
+    EXPECT_FALSE(marked());
 
     // Moved vertices: the shared cook is out of date, so the collider cooks
     // the new ones for itself.
@@ -329,10 +355,11 @@ TEST_F(MeshColliderTest, MeshMessagesDropTheShapeOrLetTheSameMeshComeBack)
     for (int i = 0; i < 8; ++i)
         doubled[i] = kCubeCorners[i] * 2.0f;
     mesh->SetVertices(doubled, 8);
-    const PxShape* modified = collider->GetShape();
+    if (collider->GetShape() != nullptr)
+        collider->GetShape()->setRestOffset(kMarked);
     collider->SetSharedMesh(mesh->GetInstanceID());
     ASSERT_NE(nullptr, collider->GetShape());
-    EXPECT_NE(modified, collider->GetShape());
+    EXPECT_FALSE(marked());
     EXPECT_FALSE(collider->IsUsingSharedKitMesh());
     PxRaycastHit hit;
     ASSERT_TRUE(RayDown(0.8f, 0.1f, hit));
