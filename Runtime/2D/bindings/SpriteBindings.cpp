@@ -51,11 +51,12 @@ void GetRect(ScriptingObjectPtr self, Rectf* result)
     *result = Self(self).GetRect();
 }
 
-// Tight packing leaves no rectangle in the texture to report.
+// Tight packing (the mode bit set) leaves no rectangle in the texture to
+// report.
 void RaiseUnlessRectanglePacked(const Sprite& sprite, const char* message)
 {
     const UInt32 settings = sprite.GetRenderData().settingsRaw;
-    if ((settings & SpriteRenderData::kSettingPacked) != 0 && (settings & SpriteRenderData::kSettingPackingMode) == 0)
+    if ((settings & SpriteRenderData::kSettingPacked) != 0 && (settings & SpriteRenderData::kSettingPackingMode) != 0)
         RaiseDazazException("%s", message);
 }
 void GetTextureRect(ScriptingObjectPtr self, Rectf* result)

@@ -14,6 +14,7 @@
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "managed/engine/LODGroup.h"
 #include "managed/engine/Material.h"
@@ -165,6 +166,64 @@ TEST_F(RendererBindingsTest, InstancedMaterialIsMadeOnceAndSharedSlotsKeepTheirC
     EXPECT_EQ(instances->At(0), renderer->get_material());
 }
 
+TEST_F(RendererBindingsTest, ReadingMaterialInstancesOnlyTheSlotsRead)
+{
+    MeshRenderer* native = MakeRenderer("r");
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+    Material* shared[3] = {MakeMaterial("m0"), MakeMaterial("m1"), MakeMaterial("m2")};
+    renderer->set_sharedMaterials(Materials(
+        {Wrap<ManagedMaterial>(shared[0]), Wrap<ManagedMaterial>(shared[1]), Wrap<ManagedMaterial>(shared[2])}));
+    auto nameOf = [](ManagedMaterial* material) { return std::string(GetNativeOrNull<Material>(material)->GetName()); };
+
+    // "material" copies slot 0 alone.
+    ManagedMaterial* first = renderer->get_material();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ("m0 (Instance)", nameOf(first));
+    EXPECT_EQ(GetInstanceIDFromScriptingObject(first), native->GetMaterialID(0));
+    EXPECT_EQ(shared[1]->GetInstanceID(), native->GetMaterialID(1));
+    EXPECT_EQ(shared[2]->GetInstanceID(), native->GetMaterialID(2));
+
+    // "materials" copies the rest, keeps slot 0's copy and hands out the same
+    // copies on every later read.
+    MaterialArray* all = renderer->get_materials();
+    ASSERT_EQ(3, all->get_Length());
+    EXPECT_EQ(first, all->At(0));
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(std::string("m") + char('0' + i) + " (Instance)", nameOf(all->At(i))) << i;
+        EXPECT_EQ(GetInstanceIDFromScriptingObject(all->At(i)), native->GetMaterialID(i)) << i;
+    }
+    MaterialArray* again = renderer->get_materials();
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(all->At(i), again->At(i)) << i;
+    EXPECT_EQ(first, renderer->get_material());
+}
+
+TEST_F(RendererBindingsTest, AnUnchangedPropertyBlockIsCopiedOnce)
+{
+    MeshRenderer* native = MakeRenderer("r");
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    block->MaterialPropertyBlockSetFloat(7, 2.5f);
+    renderer->SetPropertyBlock(block);
+
+    // Mark the renderer's own sheet: a second copy of the same block would
+    // overwrite the mark.
+    FastPropertyName name;
+    name.index = 7;
+    native->GetWritablePropertyBlock()->SetFloat(name, 9.0f);
+    renderer->SetPropertyBlock(block);
+    auto* dest = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    renderer->GetPropertyBlock(dest);
+    EXPECT_EQ(9.0f, dest->MaterialPropertyBlockGetFloat(7));
+
+    // Changed contents are copied in.
+    block->MaterialPropertyBlockSetFloat(7, 3.0f);
+    renderer->SetPropertyBlock(block);
+    renderer->GetPropertyBlock(dest);
+    EXPECT_EQ(3.0f, dest->MaterialPropertyBlockGetFloat(7));
+}
+
 TEST_F(RendererBindingsTest, NullArraysAndBlocksRaiseAndChangeNothing)
 {
     MeshRenderer* native = MakeRenderer("r");
@@ -242,7 +301,8 @@ TEST_F(RendererBindingsTest, ScalarPropertiesStoreWhatTheEngineKeeps)
         int read;
         int errors;
     };
-    const LightmapCase lightmaps[] = {{3, 3, 0}, {65535, -1, 0}, {65536, -1, 1}, {-2, -1, 1}, {-1, -1, 0}};
+    const LightmapCase lightmaps[] = {{3, 3, 0},      {65534, 65534, 0}, {65535, -1, 1},
+                                      {65536, -1, 1}, {-2, -1, 1},       {-1, -1, 0}};
     for (const LightmapCase& c : lightmaps)
     {
         LogCapture one;
