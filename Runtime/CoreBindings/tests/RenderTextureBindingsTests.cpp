@@ -150,4 +150,44 @@ TEST_F(RenderTextureBindingsTest, TemporaryTexturesComeFromThePoolAndGoBack)
     // The same description is served from the free list.
     EXPECT_EQ(temp, ManagedRenderTexture::GetTemporary(20, 10, 24));
 }
+
+// Scripts count depth bits; the texture keeps one of three depth formats.
+TEST_F(RenderTextureBindingsTest, DepthBitsMapToTheThreeDepthFormats)
+{
+    struct Case
+    {
+        int32_t bits;
+        int32_t read;
+    };
+    const Case cases[] = {{8, 16}, {16, 16}, {17, 24}, {24, 24}, {32, 24}, {0, 0}, {-1, 0}, {1, 16}};
+    ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(16, 16, 0);
+    for (const Case& c : cases)
+    {
+        rt->set_depth(c.bits);
+        EXPECT_EQ(c.read, rt->get_depth()) << c.bits;
+    }
+}
+
+TEST_F(RenderTextureBindingsTest, PowerOfTwoIsComputedAndDestroyedBuffersAreEmpty)
+{
+    struct Case
+    {
+        int32_t width;
+        int32_t height;
+        bool powerOfTwo;
+    };
+    const Case cases[] = {{256, 128, true}, {300, 256, false}, {1, 1, true}, {256, 96, false}};
+    for (const Case& c : cases)
+    {
+        ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(c.width, c.height, 0);
+        rt->set_isPowerOfTwo(!c.powerOfTwo); // ignored
+        EXPECT_EQ(c.powerOfTwo, rt->get_isPowerOfTwo()) << c.width << "x" << c.height;
+    }
+
+    ManagedRenderTexture* gone = ro2ded::New<ManagedRenderTexture>(8, 8, 16);
+    Object::Delete(Native(gone));
+    const DazazEngine::RenderBuffer colour = gone->RenderTextureGetColorBuffer();
+    EXPECT_EQ(0, colour.m_RenderTextureInstanceID);
+    EXPECT_EQ(nullptr, colour.m_BufferPtr.m_value);
+}
 } // namespace render_texture_bindings_tests
