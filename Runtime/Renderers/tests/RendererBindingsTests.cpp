@@ -13,6 +13,7 @@
 #include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -430,6 +431,41 @@ TEST_F(RendererBindingsTest, MeshFilterSkyboxProbesAndGI)
     DazazEngine::RendererExtensions::RendererExtensionsUpdateGIMaterials(meshRenderer);
     EXPECT_TRUE(
         RaisesNullReference([] { DazazEngine::RendererExtensions::RendererExtensionsUpdateGIMaterials(nullptr); }));
+}
+
+TEST_F(RendererBindingsTest, SkinnedRendererChecksItsBakeTargetAndWeightIndices)
+{
+    GameObject& go = Make("skinned")->GetGameObject();
+    ::SkinnedMeshRenderer* native = CreateObject<::SkinnedMeshRenderer>();
+    go.AddComponentInternal(native);
+    auto* skinned = Wrap<DazazEngine::SkinnedMeshRenderer>(native);
+    ASSERT_NE(nullptr, skinned);
+
+    EXPECT_TRUE(RaisesNullReference([&] { skinned->BakeMesh(nullptr); }));
+    Mesh* gone = CreateObject<Mesh>();
+    auto* goneManaged = Wrap<DazazEngine::Mesh>(gone);
+    Object::Delete(gone);
+    EXPECT_TRUE(RaisesNullReference([&] { skinned->BakeMesh(goneManaged); }));
+
+    // No mesh, no blend shapes: every index is out of range, -1 included.
+    LogCapture log;
+    skinned->SetBlendShapeWeight(-1, 0.5f);
+    skinned->SetBlendShapeWeight(0, 0.5f);
+    EXPECT_EQ(1, log.CountMessages("Array index (-1) is out of bounds (size=0)", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("Array index (0) is out of bounds (size=0)", kLogTypeError));
+    EXPECT_EQ(0.0f, skinned->GetBlendShapeWeight(-1));
+    EXPECT_EQ(0.0f, skinned->GetBlendShapeWeight(0));
+
+    // A null bone list stores none; a destroyed bone reads back null.
+    Transform* bone = Make("bone");
+    auto* bones = System::ArrayOf<DazazEngine::Transform*>::New(2);
+    (*bones)[0] = Managed(bone);
+    skinned->set_bones(bones);
+    ASSERT_EQ(2, skinned->get_bones()->get_Length());
+    EXPECT_EQ(Managed(bone), skinned->get_bones()->At(0));
+    EXPECT_EQ(nullptr, skinned->get_bones()->At(1));
+    skinned->set_bones(nullptr);
+    EXPECT_EQ(0, skinned->get_bones()->get_Length());
 }
 
 // --- LOD groups ------------------------------------------------------------------
