@@ -37,6 +37,7 @@ ScriptingObjectPtr Create(ScriptingObjectPtr managedTexture, const Rectf* rect, 
     if (!(pixelsPerUnit > 0.0f))
         RaiseArgumentException("PixelToUnits must be set to a positive non-zero value.");
     Sprite* sprite = static_cast<Sprite*>(Object::CreateByType(::TypeOf<Sprite>(), kInstanceIDNone, kMemBaseObject));
+    sprite->Reset();
     sprite->Initialize(texture, *rect, *pivot, extrude, meshType, *border, false, pixelsPerUnit, -1.0f, nullptr);
     sprite->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     return GetOrCreateScriptingWrapper(sprite);

@@ -373,6 +373,15 @@ TEST_F(RendererBindingsTest, EnabledVisibilityMatricesAndBounds)
     EXPECT_FLOAT_EQ(10.0f, renderer->RendererGetLocalToWorldMatrix().Get(0, 3));
     EXPECT_FLOAT_EQ(-5.0f, renderer->RendererGetWorldToLocalMatrix().Get(0, 3));
 
+    // Without a mesh there are no extents: the bounds are all zero, not a
+    // point at the renderer's position.
+    MeshRenderer* empty = MakeRenderer("empty");
+    empty->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(4, 5, 6));
+    const DazazEngine::Bounds none = Wrap<ManagedRenderer>(empty)->RendererGetBounds();
+    EXPECT_EQ(0.0f, none.m_Center.x);
+    EXPECT_EQ(0.0f, none.m_Center.y);
+    EXPECT_EQ(0.0f, none.m_Extents.z);
+
     renderer->set_enabled(false);
     EXPECT_FALSE(native->IsInScene());
     EXPECT_FALSE(renderer->get_isVisible());
