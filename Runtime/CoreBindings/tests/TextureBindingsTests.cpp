@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/CoreBindings/tests/TextureTestCaps.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
@@ -321,13 +322,7 @@ protected:
     void SetUp() override
     {
         TextureBindingsTest::SetUp();
-        ResetGraphicsCaps();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.supports2DArrayTextures = true;
-        caps.supportsCubemapArrayTextures = true;
-        caps.npotSupport = 2;
-        caps.maxTextureArraySlices = 16;
-        caps.maxTextureSize = 4096;
+        SetCapsForEveryTextureShape();
     }
     void TearDown() override
     {
@@ -352,8 +347,9 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
     using DazazEngine::Color32;
     const Color red{1, 0, 0, 1};
     const Color32 red32{255, 0, 0, 255};
-    // A refused write must leave the first pixel as it was (black).
-    auto firstRed2D = [](ManagedTexture2D* t) { return t->GetPixels32()->Data()[0].r == 255; };
+    // A refused write must leave the first pixel as it was (not red).
+    auto state = [](bool red) { return std::string(red ? "written" : "unchanged"); };
+    auto firstRed2D = [&](ManagedTexture2D* t) { return state(t->GetPixels32()->Data()[0].r == 255); };
 
     struct Case
     {
@@ -372,7 +368,7 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
          {
              ManagedTexture2D* t = ro2ded::New<ManagedTexture2D>(4, 4);
              t->SetPixels32Block(0, 0, 3, 3, Filled(8, red32));
-             return firstRed2D(t) ? std::string("written") : std::string("unchanged");
+             return firstRed2D(t);
          },
          "SetPixels32 failed: array of size 8 cannot contain 3x3 area|unchanged"},
         {"SetPixels block 3x3 from 8 colours",
@@ -380,7 +376,7 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
          {
              ManagedTexture2D* t = ro2ded::New<ManagedTexture2D>(4, 4);
              t->SetPixelsBlock(0, 0, 3, 3, Filled(8, red));
-             return firstRed2D(t) ? std::string("written") : std::string("unchanged");
+             return firstRed2D(t);
          },
          "SetPixels failed: array of size 8 cannot contain 3x3 area|unchanged"},
         {"SetPixels block whose area passes 32 bits",
@@ -388,7 +384,7 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
          {
              ManagedTexture2D* t = ro2ded::New<ManagedTexture2D>(4, 4);
              t->SetPixelsBlock(0, 0, 65536, 65536, Filled(1, red));
-             return firstRed2D(t) ? std::string("written") : std::string("unchanged");
+             return firstRed2D(t);
          },
          "SetPixels failed: array of size 1 cannot contain 65536x65536 area|unchanged"},
         {"SetPixels32 of a whole level from a short array",
@@ -396,7 +392,7 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
          {
              ManagedTexture2D* t = ro2ded::New<ManagedTexture2D>(4, 4);
              t->SetPixels32(Filled(15, red32));
-             return firstRed2D(t) ? std::string("written") : std::string("unchanged");
+             return firstRed2D(t);
          },
          "SetPixels32 failed: array of size 15 cannot contain 4x4 area|unchanged"},
         {"SetPixels of a whole level from enough colours",
@@ -404,7 +400,7 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
          {
              ManagedTexture2D* t = ro2ded::New<ManagedTexture2D>(4, 4);
              t->SetPixels32(Filled(16, red32));
-             return firstRed2D(t) ? std::string("written") : std::string("unchanged");
+             return firstRed2D(t);
          },
          "written"},
         {"Cubemap face from a short array",
@@ -412,9 +408,7 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
          {
              auto* cube = ro2ded::New<DazazEngine::Cubemap>(16, ManagedTexture2D::kFormatRGBA32, true);
              cube->SetPixelsLevel(Filled(15, red), DazazEngine::CubemapFace::PositiveX, 2);
-             return cube->GetPixelsLevel(DazazEngine::CubemapFace::PositiveX, 2)->Data()[0].r == 1.0f
-                        ? std::string("written")
-                        : std::string("unchanged");
+             return state(cube->GetPixelsLevel(DazazEngine::CubemapFace::PositiveX, 2)->Data()[0].r == 1.0f);
          },
          "SetPixels failed: array of size 15 cannot contain 4x4 area|unchanged"},
         {"Array slice from a short array",
@@ -423,8 +417,7 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
              auto* slices = ro2ded::New<DazazEngine::Texture2DArray>(4, 2, 3, ManagedTexture2D::kFormatRGBA32, false);
              slices->SetPixels32Level(Filled(8, Color32{0, 0, 0, 0}), 1, 0);
              slices->SetPixels32Level(Filled(7, red32), 1, 0);
-             return slices->GetPixels32Level(1, 0)->Data()[0].r == 255 ? std::string("written")
-                                                                       : std::string("unchanged");
+             return state(slices->GetPixels32Level(1, 0)->Data()[0].r == 255);
          },
          "SetPixels32 failed: array of size 7 cannot contain 4x2 area|unchanged"},
         {"Cubemap array face from a short array",
@@ -433,9 +426,7 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
              auto* cubes = ro2ded::New<DazazEngine::CubemapArray>(4, 2, ManagedTexture2D::kFormatRGBA32, false);
              cubes->SetPixelsLevel(Filled(16, Color{0, 0, 0, 0}), DazazEngine::CubemapFace::NegativeY, 1, 0);
              cubes->SetPixelsLevel(Filled(3, red), DazazEngine::CubemapFace::NegativeY, 1, 0);
-             return cubes->GetPixelsLevel(DazazEngine::CubemapFace::NegativeY, 1, 0)->Data()[0].r == 1.0f
-                        ? std::string("written")
-                        : std::string("unchanged");
+             return state(cubes->GetPixelsLevel(DazazEngine::CubemapFace::NegativeY, 1, 0)->Data()[0].r == 1.0f);
          },
          "SetPixels failed: array of size 3 cannot contain 4x4 area|unchanged"},
         {"Volume from a short array",
@@ -443,7 +434,7 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
          {
              auto* volume = ro2ded::New<DazazEngine::Texture3D>(8, 4, 2, ManagedTexture2D::kFormatRGBA32, false);
              volume->SetPixelsLevel(Filled(63, red), 0);
-             return volume->GetPixelsLevel(0)->Data()[0].r == 1.0f ? std::string("written") : std::string("unchanged");
+             return state(volume->GetPixelsLevel(0)->Data()[0].r == 1.0f);
          },
          "SetPixels failed: array of size 63 cannot contain 8x4x2 volume|unchanged"},
         {"GetPixels32 at mip 5 of a 256x64 block-compressed texture",
