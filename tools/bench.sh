@@ -125,6 +125,7 @@ RATIOS=(
     "particle step, 100k particles / plain SoA loop|bench_particles|BM_ParticleSystemStep100k|BM_PlainSoAStep100k"
     "canvas update rebuilding 1k dirty graphics / 1k quads into one VertexHelper + FillMesh|bench_uitoolkit|CanvasUpdateOf1000DirtyGraphics|VertexHelperFillOf1000Quads"
     "particle billboards, 100k view-aligned / plain corner loop|bench_particles|BM_BillboardKernel100k|BM_PlainBillboardLoop100k"
+    "texture 2048x2048 RGBA32 SetPixels32+GetPixels32 / memcpy in and out|bench_corebindings|ManagedSetAndGetPixels32|MemcpyPixelBytes"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/CoreBindings/BindingEntry.h"
+#include "Runtime/CoreBindings/ScriptPixelArrays.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
@@ -25,15 +26,9 @@ namespace CubemapVolumeArrayBindingsDetail
 // Texture colour spaces: 1 samples as sRGB.
 const int kColorSpaceSRGB = 1;
 
-// The pixel calls' common refusal.
 template <typename T> T& Readable(ScriptingObjectPtr self)
 {
-    T& texture = GetNativeOrRaise<T>(self);
-    if (!texture.IsReadable())
-        RaiseDazazException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
-                            "can make the texture readable in the Texture Import Settings.",
-                            texture.GetName());
-    return texture;
+    return ReadableTextureOrRaise<T>(self);
 }
 
 // An edge at a mip level: halved per level, never below 1. Levels outside
@@ -80,18 +75,43 @@ template <typename T, typename Init> void CreateFor(ScriptingObjectPtr self, con
     texture->AwakeAfterLoad(kInstantiateAwakeFromLoad);
 }
 
+// The extents of a layer's mip level: width, height and, for a volume,
+// depth (1 otherwise).
+struct LevelExtent
+{
+    int width;
+    int height;
+    int depth;
+};
+
+template <typename T> LevelExtent SliceLevel(const T& texture, int mip)
+{
+    return LevelExtent{MipEdge(texture.GetDataWidth(), mip), MipEdge(texture.GetDataHeight(), mip), 1};
+}
+LevelExtent VolumeLevel(const Texture3D& volume, int mip)
+{
+    return LevelExtent{MipEdge(volume.GetDataWidth(), mip), MipEdge(volume.GetDataHeight(), mip),
+                       MipEdge(volume.GetDepth(), mip)};
+}
+
 // Hands a managed colour array to the texture's SetPixels (Color) or
-// SetPixels32 (Color32) at the given slice, face or mip level.
+// SetPixels32 (Color32) at the given slice, face or mip level, once the
+// array is known to hold the whole level.
 template <typename T, typename Pixel, typename... Where>
-void SetPixelsFrom(ScriptingObjectPtr self, ScriptingArrayPtr colors, Where... where)
+void SetPixelsFrom(ScriptingObjectPtr self, ScriptingArrayPtr colors, LevelExtent (*extent)(const T&, int mip), int mip,
+                   Where... where)
 {
     T& texture = Readable<T>(self);
     int count = 0;
     const Pixel* pixels = PixelsOrRaise<Pixel>(colors, count);
+    const LevelExtent level = extent(texture, mip);
+    const char* what = sizeof(Pixel) == sizeof(ColorRGBA) ? "SetPixels" : "SetPixels32";
+    if (!ScriptPixelArrayHolds(texture, what, count, level.width, level.height, level.depth))
+        return;
     if constexpr (sizeof(Pixel) == sizeof(ColorRGBA))
-        texture.SetPixels(count, pixels, where...);
+        texture.SetPixels(count, pixels, where..., mip);
     else
-        texture.SetPixels32(count, pixels, where...);
+        texture.SetPixels32(count, pixels, where..., mip);
 }
 
 // A new managed array of count pixels filled by an array texture's GetPixels
@@ -139,6 +159,8 @@ void CubemapSetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int fac
     int count = 0;
     const ColorRGBA* pixels = PixelsOrRaise<ColorRGBA>(colors, count);
     const int edge = MipEdge(cube.GetDataWidth(), mip);
+    if (!ScriptPixelArrayHolds(cube, "SetPixels", count, edge, edge))
+        return;
     cube.SetPixels(0, 0, edge, edge, count, pixels, mip, face);
 }
 int CubemapGetMipmapCount(ScriptingObjectPtr self)
@@ -185,8 +207,8 @@ int Texture3DGetFormat(ScriptingObjectPtr self)
 template <typename Pixel> ScriptingArrayPtr Texture3DGet(ScriptingObjectPtr self, int mip)
 {
     Texture3D& volume = Readable<Texture3D>(self);
-    const long long count = (long long)MipEdge(volume.GetDataWidth(), mip) * MipEdge(volume.GetDataHeight(), mip) *
-                            MipEdge(volume.GetDepth(), mip);
+    const LevelExtent level = VolumeLevel(volume, mip);
+    const long long count = (long long)level.width * level.height * level.depth;
     ScriptingArrayPtr result = NewPixelArray<Pixel>(count);
     if constexpr (sizeof(Pixel) == sizeof(ColorRGBA))
         volume.GetPixels(ScriptingArrayElements<ColorRGBA>(result), mip);
@@ -204,11 +226,11 @@ ScriptingArrayPtr Texture3DGetPixels32(ScriptingObjectPtr self, int mip)
 }
 void Texture3DSetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int mip)
 {
-    SetPixelsFrom<Texture3D, ColorRGBA>(self, colors, mip);
+    SetPixelsFrom<Texture3D, ColorRGBA>(self, colors, &VolumeLevel, mip);
 }
 void Texture3DSetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int mip)
 {
-    SetPixelsFrom<Texture3D, ColorRGBA32>(self, colors, mip);
+    SetPixelsFrom<Texture3D, ColorRGBA32>(self, colors, &VolumeLevel, mip);
 }
 void Texture3DApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
 {
@@ -248,8 +270,8 @@ int Texture2DArrayGetFormat(ScriptingObjectPtr self)
 template <typename Pixel> ScriptingArrayPtr Texture2DArrayGet(ScriptingObjectPtr self, int element, int mip)
 {
     Texture2DArray& array = Readable<Texture2DArray>(self);
-    const long long count = (long long)MipEdge(array.GetDataWidth(), mip) * MipEdge(array.GetDataHeight(), mip);
-    return GetArrayPixels<Pixel>(array, count, element, mip);
+    const LevelExtent level = SliceLevel(array, mip);
+    return GetArrayPixels<Pixel>(array, (long long)level.width * level.height, element, mip);
 }
 ScriptingArrayPtr Texture2DArrayGetPixels(ScriptingObjectPtr self, int element, int mip)
 {
@@ -261,11 +283,11 @@ ScriptingArrayPtr Texture2DArrayGetPixels32(ScriptingObjectPtr self, int element
 }
 void Texture2DArraySetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int element, int mip)
 {
-    SetPixelsFrom<Texture2DArray, ColorRGBA>(self, colors, element, mip);
+    SetPixelsFrom<Texture2DArray, ColorRGBA>(self, colors, &SliceLevel<Texture2DArray>, mip, element);
 }
 void Texture2DArraySetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int element, int mip)
 {
-    SetPixelsFrom<Texture2DArray, ColorRGBA32>(self, colors, element, mip);
+    SetPixelsFrom<Texture2DArray, ColorRGBA32>(self, colors, &SliceLevel<Texture2DArray>, mip, element);
 }
 void Texture2DArrayApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
 {
@@ -302,11 +324,11 @@ ScriptingArrayPtr CubemapArrayGetPixels32(ScriptingObjectPtr self, int face, int
 }
 void CubemapArraySetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int face, int element, int mip)
 {
-    SetPixelsFrom<CubemapArray, ColorRGBA>(self, colors, face, element, mip);
+    SetPixelsFrom<CubemapArray, ColorRGBA>(self, colors, &SliceLevel<CubemapArray>, mip, face, element);
 }
 void CubemapArraySetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int face, int element, int mip)
 {
-    SetPixelsFrom<CubemapArray, ColorRGBA32>(self, colors, face, element, mip);
+    SetPixelsFrom<CubemapArray, ColorRGBA32>(self, colors, &SliceLevel<CubemapArray>, mip, face, element);
 }
 void CubemapArrayApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
 {

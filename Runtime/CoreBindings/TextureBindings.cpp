@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/CoreBindings/BindingEntry.h"
+#include "Runtime/CoreBindings/ScriptPixelArrays.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Image/SharedTextureData.h"
@@ -35,27 +36,23 @@
 
 namespace TextureBindingsDetail
 {
+// Texture colour spaces.
+const int kColorSpaceLinear = 0;
+const int kColorSpaceSRGB = 1;
+
 Texture2D& Self2D(ScriptingObjectPtr self)
 {
     return GetNativeOrRaise<Texture2D>(self);
 }
 
-// Pixel access from scripts needs a readable texture; refused before
-// anything changes.
 Texture2D& Readable2D(ScriptingObjectPtr self)
 {
-    Texture2D& texture = Self2D(self);
-    if (!texture.IsReadable())
-        RaiseDazazException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
-                            "can make the texture readable in the Texture Import Settings.",
-                            texture.GetName());
-    return texture;
+    return ReadableTextureOrRaise<Texture2D>(self);
 }
 
 void Create(ScriptingObjectPtr self, int width, int height, int format, bool mipmap, bool linear,
             std::intptr_t nativeTexture)
 {
-    (void)linear;
     Texture2D* texture =
         static_cast<Texture2D*>(Object::CreateByType(::TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject));
     texture->Reset();
@@ -68,7 +65,10 @@ void Create(ScriptingObjectPtr self, int width, int height, int format, bool mip
         Object::Delete(texture);
         RaiseDazazException("Failed to create texture because of invalid parameters.");
     }
+    // Samples as sRGB unless asked for linear; set before the first upload.
+    texture->SetStoredColorSpaceNoApply(linear ? kColorSpaceLinear : kColorSpaceSRGB);
     ConnectScriptingWrapper(self, texture);
+    texture->AwakeAfterLoad(kInstantiateAwakeFromLoad);
 }
 
 int GetWidth(ScriptingObjectPtr self)
@@ -105,14 +105,20 @@ void SetPixels(ScriptingObjectPtr self, int x, int y, int blockWidth, int blockH
     Texture2D& texture = Readable2D(self);
     if (colors == nullptr)
         RaiseArgumentNullException("colors");
-    texture.SetPixels(x, y, blockWidth, blockHeight, GetScriptingArrayLength(colors),
-                      ScriptingArrayElements<ColorRGBA>(colors), miplevel, 0);
+    const int length = GetScriptingArrayLength(colors);
+    if (!ScriptPixelArrayHolds(texture, "SetPixels", length, blockWidth, blockHeight))
+        return;
+    texture.SetPixels(x, y, blockWidth, blockHeight, length, ScriptingArrayElements<ColorRGBA>(colors), miplevel, 0);
 }
 ScriptingArrayPtr GetPixels(ScriptingObjectPtr self, int x, int y, int blockWidth, int blockHeight, int miplevel)
 {
     Texture2D& texture = Readable2D(self);
     ScriptingClassPtr colorClass = ro2ded::FindClassInOpenedImages("DazazEngine", "Color");
-    const long long count = blockWidth > 0 && blockHeight > 0 ? (long long)blockWidth * blockHeight : 0;
+    // A block whose pixel count does not fit 32 bits has no array.
+    const SInt64 area = SInt64(blockWidth) * SInt64(blockHeight);
+    if (area > 0x7fffffff || area < -0x7fffffffLL - 1)
+        return nullptr;
+    const long long count = blockWidth > 0 && blockHeight > 0 ? area : 0;
     if (count > 0x7fffffff / int(sizeof(ColorRGBA)))
         RaiseArgumentException("The block of %d x %d pixels is too large", blockWidth, blockHeight);
     ScriptingArrayPtr result = NewScriptingArray(colorClass, sizeof(ColorRGBA), int32_t(count));
@@ -227,7 +233,12 @@ void SetAllPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int miple
         RaiseArgumentNullException("colors");
     if (!CheckMipLevel(texture, miplevel, "SetPixels32"))
         return;
-    texture.SetAllPixels32(miplevel, ScriptingArrayElements<ColorRGBA32>(colors), GetScriptingArrayLength(colors));
+    const int length = GetScriptingArrayLength(colors);
+    const int width = std::max(texture.GetDataWidth() >> miplevel, 1);
+    const int height = std::max(texture.GetDataHeight() >> miplevel, 1);
+    if (!ScriptPixelArrayHolds(texture, "SetPixels32", length, width, height))
+        return;
+    texture.SetAllPixels32(miplevel, ScriptingArrayElements<ColorRGBA32>(colors), length);
 }
 void SetBlockOfPixels32(ScriptingObjectPtr self, int x, int y, int blockWidth, int blockHeight,
                         ScriptingArrayPtr colors, int miplevel)
@@ -237,17 +248,8 @@ void SetBlockOfPixels32(ScriptingObjectPtr self, int x, int y, int blockWidth, i
         RaiseArgumentNullException("colors");
     if (!CheckMipLevel(texture, miplevel, "SetPixels32"))
         return;
-    // The block is read from the array: it must hold every pixel of it.
-    const SInt64 area = SInt64(blockWidth) * SInt64(blockHeight);
-    const int length = GetScriptingArrayLength(colors);
-    if (UInt64(area) > 2147483647u || area > SInt64(length))
-    {
-        ErrorString(FormatString("SetPixels32 failed: array of size %d cannot contain %dx%d area", length, blockWidth,
-                                 blockHeight)
-                        .c_str(),
-                    texture.GetInstanceID());
+    if (!ScriptPixelArrayHolds(texture, "SetPixels32", GetScriptingArrayLength(colors), blockWidth, blockHeight))
         return;
-    }
     texture.SetBlockOfPixels32(x, y, blockWidth, blockHeight, ScriptingArrayElements<ColorRGBA32>(colors), miplevel);
 }
 ScriptingArrayPtr GetPixels32(ScriptingObjectPtr self, int miplevel)

@@ -140,7 +140,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<GuiScrollRecord, OcclusionArea, OcclusionPortal, ParticleAnimator, TreePrototype, UIVertex,
                           PropertyAttribute, IntPropertyAttribute, StringAttribute, StringFlagAttribute,
                           OptionalStringFlagAttribute, OptionalStringAttribute, PlainAttribute, SecondPlainAttribute,
-                          HeadingAttribute, HoverTextAttribute, HelpURLAttribute, HideInInspector,
+                          HeadingAttribute, SpacingAttribute, HoverTextAttribute, HelpURLAttribute, HideInInspector,
                           DocsExclusionAttribute, ImageEffectOpaque, ImageEffectTransformsToLDR,
                           ParameterDefaultAttribute, Serialization::FormerlySerializedAsAttribute>();
     ro2ded::DefineClasses<FontStyle, CharacterInfo, Font, Font::FontRebuildCallback, Font::TextureRebuiltHandler>();

@@ -91,6 +91,14 @@ void HeadingAttribute::DefineClass(ro2ded::ClassBuilder<HeadingAttribute>& c)
         .Field("heading", &HeadingAttribute::heading, ro2ded::kFieldPublic)
         .Constructor<System::String*>();
 }
+void SpacingAttribute::DefineClass(ro2ded::ClassBuilder<SpacingAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "SpacingAttribute")
+        .Parent<PropertyAttribute>()
+        .Field("height", &SpacingAttribute::height, ro2ded::kFieldPublic)
+        .Constructor<>()
+        .Constructor<float>();
+}
 void HoverTextAttribute::DefineClass(ro2ded::ClassBuilder<HoverTextAttribute>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "HoverTextAttribute")

@@ -82,6 +82,14 @@ struct HeadingAttribute : PropertyAttribute
     explicit HeadingAttribute(System::String* text) : heading(text) {}
     static void DefineClass(ro2ded::ClassBuilder<HeadingAttribute>& c);
 };
+// Extra room above a field in an inspector; the running game never reads it.
+struct SpacingAttribute : PropertyAttribute
+{
+    float height = 8.0f;
+    SpacingAttribute() = default;
+    explicit SpacingAttribute(float h) : height(h) {}
+    static void DefineClass(ro2ded::ClassBuilder<SpacingAttribute>& c);
+};
 struct HoverTextAttribute : PropertyAttribute
 {
     System::String* hoverText = nullptr;

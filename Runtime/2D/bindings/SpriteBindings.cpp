@@ -37,6 +37,7 @@ ScriptingObjectPtr Create(ScriptingObjectPtr managedTexture, const Rectf* rect, 
     if (!(pixelsPerUnit > 0.0f))
         RaiseArgumentException("PixelToUnits must be set to a positive non-zero value.");
     Sprite* sprite = static_cast<Sprite*>(Object::CreateByType(::TypeOf<Sprite>(), kInstanceIDNone, kMemBaseObject));
+    sprite->Reset();
     sprite->Initialize(texture, *rect, *pivot, extrude, meshType, *border, false, pixelsPerUnit, -1.0f, nullptr);
     sprite->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     return GetOrCreateScriptingWrapper(sprite);
@@ -51,11 +52,12 @@ void GetRect(ScriptingObjectPtr self, Rectf* result)
     *result = Self(self).GetRect();
 }
 
-// Tight packing leaves no rectangle in the texture to report.
+// Tight packing (the mode bit set) leaves no rectangle in the texture to
+// report.
 void RaiseUnlessRectanglePacked(const Sprite& sprite, const char* message)
 {
     const UInt32 settings = sprite.GetRenderData().settingsRaw;
-    if ((settings & SpriteRenderData::kSettingPacked) != 0 && (settings & SpriteRenderData::kSettingPackingMode) == 0)
+    if ((settings & SpriteRenderData::kSettingPacked) != 0 && (settings & SpriteRenderData::kSettingPackingMode) != 0)
         RaiseDazazException("%s", message);
 }
 void GetTextureRect(ScriptingObjectPtr self, Rectf* result)

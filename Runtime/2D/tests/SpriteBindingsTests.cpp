@@ -183,4 +183,58 @@ TEST_F(SpriteBindings, RendererPropertiesReachTheEngineRenderer)
     EXPECT_EQ(nullptr, native->GetCachedSprite());
     EXPECT_EQ(nullptr, renderer->SpriteRendererGetSprite());
 }
+
+// The packing bits of the render data decide what a packed sprite can tell:
+// a rectangle-packed one has its texture rectangle, a tightly packed one
+// (the mode bit set) has none.
+TEST_F(SpriteBindings, PackedSpritesReportOnlyWhatTheirPackingKeeps)
+{
+    DazazEngine::Sprite* sprite = DazazEngine::Sprite::Create(m_Texture, Rect{0, 0, 64, 32}, Vector2{0.5f, 0.5f});
+    SpriteRenderData& rd = Native(sprite)->GetRenderData();
+    const std::string notPacked =
+        ExpectManagedRaise<DazazEngine::DazazException>([&] { sprite->get_packingRotation(); });
+    EXPECT_NE(std::string::npos, notPacked.find("Sprite is not packed.")) << notPacked;
+
+    struct Case
+    {
+        UInt32 settings;
+        int32_t mode;
+        int32_t rotation;
+        bool hasRect;
+    };
+    const Case cases[] = {
+        {SpriteRenderData::kSettingPacked, 0, 0, true},
+        {SpriteRenderData::kSettingPacked | (3u << SpriteRenderData::kSettingRotationShift), 0, 3, true},
+        {SpriteRenderData::kSettingPacked | SpriteRenderData::kSettingPackingMode, 1, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        rd.settingsRaw = (rd.settingsRaw & SpriteRenderData::kSettingTightMesh) | c.settings;
+        EXPECT_TRUE(sprite->get_packed());
+        EXPECT_EQ(c.mode, int32_t(sprite->get_packingMode())) << c.settings;
+        EXPECT_EQ(c.rotation, int32_t(sprite->get_packingRotation())) << c.settings;
+        if (c.hasRect)
+        {
+            EXPECT_EQ(64.0f, sprite->get_textureRect().m_Width) << c.settings;
+            sprite->get_textureRectOffset();
+            continue;
+        }
+        const std::string rect = ExpectManagedRaise<DazazEngine::DazazException>([&] { sprite->get_textureRect(); });
+        EXPECT_NE(std::string::npos, rect.find("Sprite is not rectangle-packed. TextureRect is invalid.")) << rect;
+        const std::string offset =
+            ExpectManagedRaise<DazazEngine::DazazException>([&] { sprite->get_textureRectOffset(); });
+        EXPECT_NE(std::string::npos, offset.find("Sprite is not rectangle-packed. TextureRectOffset is invalid."))
+            << offset;
+    }
+}
+
+TEST_F(SpriteBindings, MinimumSizeIsTheBorderSums)
+{
+    DazazEngine::Sprite* sprite = DazazEngine::Sprite::Create(m_Texture, Rect{0, 0, 64, 32}, Vector2{0.5f, 0.5f},
+                                                              100.0f, 0, 0, Vector4{4, 6, 8, 10});
+    const Vector2 minSize = DazazEngine::Sprites::DataUtility::GetMinSize(sprite);
+    EXPECT_EQ(12.0f, minSize.x);
+    EXPECT_EQ(16.0f, minSize.y);
+    ExpectManagedRaise<System::NullReferenceException>([] { DazazEngine::Sprites::DataUtility::GetMinSize(nullptr); });
+}
 } // namespace sprite_bindings_tests

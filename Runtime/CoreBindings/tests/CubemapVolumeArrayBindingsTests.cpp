@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "Runtime/CoreBindings/tests/TextureTestCaps.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -33,13 +34,7 @@ protected:
     void SetUp() override
     {
         EngineWorldTest::SetUp();
-        ResetGraphicsCaps();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.supports2DArrayTextures = true;
-        caps.supportsCubemapArrayTextures = true;
-        caps.npotSupport = 2;
-        caps.maxTextureArraySlices = 16;
-        caps.maxTextureSize = 4096;
+        SetCapsForEveryTextureShape();
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Texture/GraphicsCopyTexture.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -149,5 +150,94 @@ TEST_F(RenderTextureBindingsTest, TemporaryTexturesComeFromThePoolAndGoBack)
     EXPECT_EQ(takenBefore, pool.GetTakenCount());
     // The same description is served from the free list.
     EXPECT_EQ(temp, ManagedRenderTexture::GetTemporary(20, 10, 24));
+}
+
+// Scripts count depth bits; the texture keeps one of three depth formats.
+TEST_F(RenderTextureBindingsTest, DepthBitsMapToTheThreeDepthFormats)
+{
+    struct Case
+    {
+        int32_t bits;
+        int32_t read;
+    };
+    const Case cases[] = {{8, 16}, {16, 16}, {17, 24}, {24, 24}, {32, 24}, {0, 0}, {-1, 0}, {1, 16}};
+    ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(16, 16, 0);
+    for (const Case& c : cases)
+    {
+        rt->set_depth(c.bits);
+        EXPECT_EQ(c.read, rt->get_depth()) << c.bits;
+    }
+}
+
+TEST_F(RenderTextureBindingsTest, PowerOfTwoIsComputedAndDestroyedBuffersAreEmpty)
+{
+    struct Case
+    {
+        int32_t width;
+        int32_t height;
+        bool powerOfTwo;
+    };
+    const Case cases[] = {{256, 128, true}, {300, 256, false}, {1, 1, true}, {256, 96, false}};
+    for (const Case& c : cases)
+    {
+        ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(c.width, c.height, 0);
+        rt->set_isPowerOfTwo(!c.powerOfTwo); // ignored
+        EXPECT_EQ(c.powerOfTwo, rt->get_isPowerOfTwo()) << c.width << "x" << c.height;
+    }
+
+    ManagedRenderTexture* gone = ro2ded::New<ManagedRenderTexture>(8, 8, 16);
+    Object::Delete(Native(gone));
+    const DazazEngine::RenderBuffer colour = gone->RenderTextureGetColorBuffer();
+    EXPECT_EQ(0, colour.m_RenderTextureInstanceID);
+    EXPECT_EQ(nullptr, colour.m_BufferPtr.m_value);
+}
+
+// A script's pixels through the real device: written with SetPixels32,
+// uploaded by Apply (the device copy is checked by copying it into a render
+// texture and reading that back), encoded as PNG and decoded into another
+// texture, unchanged all the way.
+using TextureOnMesaTest = RenderTextureBindingsTest;
+TEST_F(TextureOnMesaTest, SetPixels32ApplyPNGAndLoadImageKeepThePixels)
+{
+    using DazazEngine::Color32;
+    const int w = 16, h = 8;
+    auto* source = ro2ded::New<DazazEngine::Texture2D>(w, h, DazazEngine::Texture2D::kFormatRGBA32, false);
+    auto* pixels = System::ArrayOf<Color32>::New(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels->Data()[y * w + x] = Color32{uint8_t(x * 16), uint8_t(y * 32), uint8_t(255 - x * 8), 255};
+    source->SetPixels32(pixels);
+    source->Apply();
+
+    RenderTexture* copy = mesa_rendering::MakeRenderTexture(w, h);
+    ASSERT_TRUE(copy->Create());
+    ASSERT_TRUE(Graphics::CopyTextureFull(GetNativeOrNull<::Texture2D>(source), copy));
+    RenderTexture::SetActive(copy, 0, -1, 0, 0);
+    const std::vector<UInt8> device = mesa_rendering::ReadBackActiveTarget(Device(), w, h);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    Object::Delete(copy);
+
+    System::ArrayOf<uint8_t>* png = source->EncodeToPNG();
+    ASSERT_NE(nullptr, png);
+    auto* loaded = ro2ded::New<DazazEngine::Texture2D>(2, 2);
+    ASSERT_TRUE(loaded->LoadImage(png));
+    ASSERT_EQ(w, loaded->get_width());
+    ASSERT_EQ(h, loaded->get_height());
+    System::ArrayOf<Color32>* back = loaded->GetPixels32();
+    ASSERT_EQ(w * h, back->get_Length());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const Color32 want = pixels->Data()[y * w + x];
+            const Color32 got = back->Data()[y * w + x];
+            EXPECT_EQ(want.r, got.r) << x << "," << y;
+            EXPECT_EQ(want.g, got.g) << x << "," << y;
+            EXPECT_EQ(want.b, got.b) << x << "," << y;
+            EXPECT_EQ(want.a, got.a) << x << "," << y;
+            const UInt8* onDevice = mesa_rendering::PixelAt(device, w, x, y);
+            EXPECT_EQ(want.r, onDevice[0]) << x << "," << y;
+            EXPECT_EQ(want.g, onDevice[1]) << x << "," << y;
+            EXPECT_EQ(want.b, onDevice[2]) << x << "," << y;
+        }
 }
 } // namespace render_texture_bindings_tests

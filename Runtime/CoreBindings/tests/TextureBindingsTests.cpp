@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <string>
 
+#include "Runtime/CoreBindings/tests/TextureTestCaps.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Cubemap.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -304,5 +310,197 @@ TEST_F(TextureBindingsTest, GenerateAtlasAcceptsOnlyOneBin)
             [&] {
                 ManagedTexture2D::Texture2DGenerateAtlas(sizesOf({{8, 8}, bad}), 0, 64, results);
             });
+}
+
+// What the texture calls answer to sizes at and past their limits: short
+// arrays are refused with the size error before anything is written, sizes
+// that overflow 32 bits give no array, levels follow the mip edges, and the
+// numbers scripts pass are clamped as documented.
+class TextureLimitsTest : public TextureBindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureBindingsTest::SetUp();
+        SetCapsForEveryTextureShape();
+    }
+    void TearDown() override
+    {
+        ResetGraphicsCaps();
+        TextureBindingsTest::TearDown();
+    }
+    template <typename T> static System::ArrayOf<T>* Filled(int32_t count, T value)
+    {
+        auto* array = System::ArrayOf<T>::New(count);
+        for (int32_t i = 0; i < count; ++i)
+            array->Data()[i] = value;
+        return array;
+    }
+    static std::string LengthOf(System::Array* array)
+    {
+        return array == nullptr ? "null" : "length " + std::to_string(array->get_Length());
+    }
+};
+
+TEST_F(TextureLimitsTest, SizesAndClampsTable)
+{
+    using DazazEngine::Color32;
+    const Color red{1, 0, 0, 1};
+    const Color32 red32{255, 0, 0, 255};
+    // A refused write must leave the first pixel as it was (not red).
+    auto state = [](bool red) { return std::string(red ? "written" : "unchanged"); };
+    auto firstRed2D = [&](ManagedTexture2D* t) { return state(t->GetPixels32()->Data()[0].r == 255); };
+
+    struct Case
+    {
+        const char* what;
+        // Runs the call and describes what it gave: the first error logged,
+        // or the result.
+        std::function<std::string()> run;
+        std::string expected;
+        // Errors the texture layer logs on its own are not part of the
+        // answer (block formats have no software decoder here).
+        bool layerErrors = false;
+    };
+    const Case cases[] = {
+        {"SetBlockOfPixels32 3x3 from 8 colours",
+         [&]
+         {
+             ManagedTexture2D* t = ro2ded::New<ManagedTexture2D>(4, 4);
+             t->SetPixels32Block(0, 0, 3, 3, Filled(8, red32));
+             return firstRed2D(t);
+         },
+         "SetPixels32 failed: array of size 8 cannot contain 3x3 area|unchanged"},
+        {"SetPixels block 3x3 from 8 colours",
+         [&]
+         {
+             ManagedTexture2D* t = ro2ded::New<ManagedTexture2D>(4, 4);
+             t->SetPixelsBlock(0, 0, 3, 3, Filled(8, red));
+             return firstRed2D(t);
+         },
+         "SetPixels failed: array of size 8 cannot contain 3x3 area|unchanged"},
+        {"SetPixels block whose area passes 32 bits",
+         [&]
+         {
+             ManagedTexture2D* t = ro2ded::New<ManagedTexture2D>(4, 4);
+             t->SetPixelsBlock(0, 0, 65536, 65536, Filled(1, red));
+             return firstRed2D(t);
+         },
+         "SetPixels failed: array of size 1 cannot contain 65536x65536 area|unchanged"},
+        {"SetPixels32 of a whole level from a short array",
+         [&]
+         {
+             ManagedTexture2D* t = ro2ded::New<ManagedTexture2D>(4, 4);
+             t->SetPixels32(Filled(15, red32));
+             return firstRed2D(t);
+         },
+         "SetPixels32 failed: array of size 15 cannot contain 4x4 area|unchanged"},
+        {"SetPixels of a whole level from enough colours",
+         [&]
+         {
+             ManagedTexture2D* t = ro2ded::New<ManagedTexture2D>(4, 4);
+             t->SetPixels32(Filled(16, red32));
+             return firstRed2D(t);
+         },
+         "written"},
+        {"Cubemap face from a short array",
+         [&]
+         {
+             auto* cube = ro2ded::New<DazazEngine::Cubemap>(16, ManagedTexture2D::kFormatRGBA32, true);
+             cube->SetPixelsLevel(Filled(15, red), DazazEngine::CubemapFace::PositiveX, 2);
+             return state(cube->GetPixelsLevel(DazazEngine::CubemapFace::PositiveX, 2)->Data()[0].r == 1.0f);
+         },
+         "SetPixels failed: array of size 15 cannot contain 4x4 area|unchanged"},
+        {"Array slice from a short array",
+         [&]
+         {
+             auto* slices = ro2ded::New<DazazEngine::Texture2DArray>(4, 2, 3, ManagedTexture2D::kFormatRGBA32, false);
+             slices->SetPixels32Level(Filled(8, Color32{0, 0, 0, 0}), 1, 0);
+             slices->SetPixels32Level(Filled(7, red32), 1, 0);
+             return state(slices->GetPixels32Level(1, 0)->Data()[0].r == 255);
+         },
+         "SetPixels32 failed: array of size 7 cannot contain 4x2 area|unchanged"},
+        {"Cubemap array face from a short array",
+         [&]
+         {
+             auto* cubes = ro2ded::New<DazazEngine::CubemapArray>(4, 2, ManagedTexture2D::kFormatRGBA32, false);
+             cubes->SetPixelsLevel(Filled(16, Color{0, 0, 0, 0}), DazazEngine::CubemapFace::NegativeY, 1, 0);
+             cubes->SetPixelsLevel(Filled(3, red), DazazEngine::CubemapFace::NegativeY, 1, 0);
+             return state(cubes->GetPixelsLevel(DazazEngine::CubemapFace::NegativeY, 1, 0)->Data()[0].r == 1.0f);
+         },
+         "SetPixels failed: array of size 3 cannot contain 4x4 area|unchanged"},
+        {"Volume from a short array",
+         [&]
+         {
+             auto* volume = ro2ded::New<DazazEngine::Texture3D>(8, 4, 2, ManagedTexture2D::kFormatRGBA32, false);
+             volume->SetPixelsLevel(Filled(63, red), 0);
+             return state(volume->GetPixelsLevel(0)->Data()[0].r == 1.0f);
+         },
+         "SetPixels failed: array of size 63 cannot contain 8x4x2 volume|unchanged"},
+        {"GetPixels32 at mip 5 of a 256x64 block-compressed texture",
+         [&] { return LengthOf(ro2ded::New<ManagedTexture2D>(256, 64, 10, true)->GetPixels32Level(5)); }, "length 32",
+         true},
+        {"GetPixels of a block whose area passes 32 bits",
+         [&] { return LengthOf(ro2ded::New<ManagedTexture2D>(4, 4)->GetPixelsBlockLevel(0, 0, 65536, 65536, 0)); },
+         "null"},
+        {"Cubemap face at mip 3 of 16x16",
+         [&]
+         {
+             return LengthOf(ro2ded::New<DazazEngine::Cubemap>(16, ManagedTexture2D::kFormatRGBA32, true)
+                                 ->GetPixelsLevel(DazazEngine::CubemapFace::PositiveZ, 3));
+         },
+         "length 4"},
+        {"Volume 8x4x2 at mip 1",
+         [&]
+         {
+             return LengthOf(ro2ded::New<DazazEngine::Texture3D>(8, 4, 2, ManagedTexture2D::kFormatRGBA32, true)
+                                 ->GetPixelsLevel(1));
+         },
+         "length 8"},
+        {"EncodeToJPG quality clamped to 0..100",
+         [&]
+         {
+             ManagedTexture2D* t = ro2ded::New<ManagedTexture2D>(16, 16, ManagedTexture2D::kFormatRGBA32, false);
+             auto* noise = System::ArrayOf<Color32>::New(256);
+             for (int32_t i = 0; i < 256; ++i)
+                 noise->Data()[i] = Color32{uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 13), 255};
+             t->SetPixels32(noise);
+             auto same = [](System::ArrayOf<uint8_t>* a, System::ArrayOf<uint8_t>* b)
+             {
+                 return a != nullptr && b != nullptr && a->get_Length() == b->get_Length() &&
+                        std::memcmp(a->Data(), b->Data(), size_t(a->get_Length())) == 0;
+             };
+             return std::string(same(t->EncodeToJPGQuality(150), t->EncodeToJPGQuality(100)) ? "150=100 " : "") +
+                    (same(t->EncodeToJPGQuality(-5), t->EncodeToJPGQuality(0)) ? "-5=0 " : "") +
+                    (same(t->EncodeToJPGQuality(100), t->EncodeToJPGQuality(0)) ? "100=0" : "100!=0");
+         },
+         "150=100 -5=0 100!=0"},
+        {"Anisotropic limits (-1, -1) when forced",
+         [&]
+         {
+             const int mode = ManagedTexture2D::get_anisotropicFiltering();
+             ManagedTexture2D::set_anisotropicFiltering(2);
+             ManagedTexture2D::SetGlobalAnisotropicFilteringLimits(2, 4);
+             ManagedTexture2D::SetGlobalAnisotropicFilteringLimits(-1, -1);
+             int minAniso = 0, maxAniso = 0;
+             GetGlobalAnisoLimits(minAniso, maxAniso);
+             ManagedTexture2D::set_anisotropicFiltering(mode);
+             return std::to_string(minAniso) + " " + std::to_string(maxAniso);
+         },
+         "9 16"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        const std::string result = c.run();
+        std::string described = result;
+        for (const LogCapture::Message& message : log.messages)
+            if (message.type == kLogTypeError && !c.layerErrors)
+            {
+                described = message.text + "|" + result;
+                break;
+            }
+        EXPECT_EQ(c.expected, described) << c.what;
+    }
 }
 } // namespace texture_bindings_tests

@@ -30,6 +30,7 @@ void InternalCreate(ScriptingObjectPtr self)
 {
     BillboardAsset* asset = static_cast<BillboardAsset*>(
         Object::CreateByType(BillboardAsset::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    asset->Reset();
     asset->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     ConnectScriptingWrapper(self, asset);
 }

@@ -80,9 +80,12 @@ void GetLocalToWorldMatrix(ScriptingObjectPtr self, Matrix4x4f* result)
 {
     *result = Self(self).GetLocalToWorldMatrix();
 }
+// A renderer without extents (nothing to draw yet) reports no bounds at all,
+// not a point at its position.
 void GetBounds(ScriptingObjectPtr self, AABB* result)
 {
-    *result = Self(self).GetWorldAABB();
+    const AABB bounds = Self(self).GetWorldAABB();
+    *result = bounds.m_Extent == Vector3f(0, 0, 0) ? AABB::zero : bounds;
 }
 bool GetIsVisible(ScriptingObjectPtr self)
 {

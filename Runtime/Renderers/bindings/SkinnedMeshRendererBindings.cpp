@@ -88,9 +88,11 @@ void SetLocalBounds(ScriptingObjectPtr self, AABB* value)
 {
     Skinned(self).SetLocalBounds(*value);
 }
+// The target must exist: a null or destroyed mesh raises.
 void BakeMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
 {
-    Skinned(self).BakeMesh(GetNativeOrNull<Mesh>(mesh));
+    SkinnedMeshRenderer& renderer = Skinned(self);
+    renderer.BakeMesh(&GetNativeOrRaise<Mesh>(mesh));
 }
 // The index compares unsigned: -1 is far past any channel.
 float GetBlendShapeWeight(ScriptingObjectPtr self, int index)

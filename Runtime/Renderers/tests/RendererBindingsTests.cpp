@@ -13,7 +13,9 @@
 #include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "managed/engine/LODGroup.h"
 #include "managed/engine/Material.h"
@@ -165,6 +167,64 @@ TEST_F(RendererBindingsTest, InstancedMaterialIsMadeOnceAndSharedSlotsKeepTheirC
     EXPECT_EQ(instances->At(0), renderer->get_material());
 }
 
+TEST_F(RendererBindingsTest, ReadingMaterialInstancesOnlyTheSlotsRead)
+{
+    MeshRenderer* native = MakeRenderer("r");
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+    Material* shared[3] = {MakeMaterial("m0"), MakeMaterial("m1"), MakeMaterial("m2")};
+    renderer->set_sharedMaterials(Materials(
+        {Wrap<ManagedMaterial>(shared[0]), Wrap<ManagedMaterial>(shared[1]), Wrap<ManagedMaterial>(shared[2])}));
+    auto nameOf = [](ManagedMaterial* material) { return std::string(GetNativeOrNull<Material>(material)->GetName()); };
+
+    // "material" copies slot 0 alone.
+    ManagedMaterial* first = renderer->get_material();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ("m0 (Instance)", nameOf(first));
+    EXPECT_EQ(GetInstanceIDFromScriptingObject(first), native->GetMaterialID(0));
+    EXPECT_EQ(shared[1]->GetInstanceID(), native->GetMaterialID(1));
+    EXPECT_EQ(shared[2]->GetInstanceID(), native->GetMaterialID(2));
+
+    // "materials" copies the rest, keeps slot 0's copy and hands out the same
+    // copies on every later read.
+    MaterialArray* all = renderer->get_materials();
+    ASSERT_EQ(3, all->get_Length());
+    EXPECT_EQ(first, all->At(0));
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(std::string("m") + char('0' + i) + " (Instance)", nameOf(all->At(i))) << i;
+        EXPECT_EQ(GetInstanceIDFromScriptingObject(all->At(i)), native->GetMaterialID(i)) << i;
+    }
+    MaterialArray* again = renderer->get_materials();
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(all->At(i), again->At(i)) << i;
+    EXPECT_EQ(first, renderer->get_material());
+}
+
+TEST_F(RendererBindingsTest, AnUnchangedPropertyBlockIsCopiedOnce)
+{
+    MeshRenderer* native = MakeRenderer("r");
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    block->MaterialPropertyBlockSetFloat(7, 2.5f);
+    renderer->SetPropertyBlock(block);
+
+    // Mark the renderer's own sheet: a second copy of the same block would
+    // overwrite the mark.
+    FastPropertyName name;
+    name.index = 7;
+    native->GetWritablePropertyBlock()->SetFloat(name, 9.0f);
+    renderer->SetPropertyBlock(block);
+    auto* dest = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    renderer->GetPropertyBlock(dest);
+    EXPECT_EQ(9.0f, dest->MaterialPropertyBlockGetFloat(7));
+
+    // Changed contents are copied in.
+    block->MaterialPropertyBlockSetFloat(7, 3.0f);
+    renderer->SetPropertyBlock(block);
+    renderer->GetPropertyBlock(dest);
+    EXPECT_EQ(3.0f, dest->MaterialPropertyBlockGetFloat(7));
+}
+
 TEST_F(RendererBindingsTest, NullArraysAndBlocksRaiseAndChangeNothing)
 {
     MeshRenderer* native = MakeRenderer("r");
@@ -242,7 +302,8 @@ TEST_F(RendererBindingsTest, ScalarPropertiesStoreWhatTheEngineKeeps)
         int read;
         int errors;
     };
-    const LightmapCase lightmaps[] = {{3, 3, 0}, {65535, -1, 0}, {65536, -1, 1}, {-2, -1, 1}, {-1, -1, 0}};
+    const LightmapCase lightmaps[] = {{3, 3, 0},      {65534, 65534, 0}, {65535, -1, 1},
+                                      {65536, -1, 1}, {-2, -1, 1},       {-1, -1, 0}};
     for (const LightmapCase& c : lightmaps)
     {
         LogCapture one;
@@ -312,6 +373,15 @@ TEST_F(RendererBindingsTest, EnabledVisibilityMatricesAndBounds)
     EXPECT_FLOAT_EQ(10.0f, renderer->RendererGetLocalToWorldMatrix().Get(0, 3));
     EXPECT_FLOAT_EQ(-5.0f, renderer->RendererGetWorldToLocalMatrix().Get(0, 3));
 
+    // Without a mesh there are no extents: the bounds are all zero, not a
+    // point at the renderer's position.
+    MeshRenderer* empty = MakeRenderer("empty");
+    empty->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(4, 5, 6));
+    const DazazEngine::Bounds none = Wrap<ManagedRenderer>(empty)->RendererGetBounds();
+    EXPECT_EQ(0.0f, none.m_Center.x);
+    EXPECT_EQ(0.0f, none.m_Center.y);
+    EXPECT_EQ(0.0f, none.m_Extents.z);
+
     renderer->set_enabled(false);
     EXPECT_FALSE(native->IsInScene());
     EXPECT_FALSE(renderer->get_isVisible());
@@ -370,6 +440,41 @@ TEST_F(RendererBindingsTest, MeshFilterSkyboxProbesAndGI)
     DazazEngine::RendererExtensions::RendererExtensionsUpdateGIMaterials(meshRenderer);
     EXPECT_TRUE(
         RaisesNullReference([] { DazazEngine::RendererExtensions::RendererExtensionsUpdateGIMaterials(nullptr); }));
+}
+
+TEST_F(RendererBindingsTest, SkinnedRendererChecksItsBakeTargetAndWeightIndices)
+{
+    GameObject& go = Make("skinned")->GetGameObject();
+    ::SkinnedMeshRenderer* native = CreateObject<::SkinnedMeshRenderer>();
+    go.AddComponentInternal(native);
+    auto* skinned = Wrap<DazazEngine::SkinnedMeshRenderer>(native);
+    ASSERT_NE(nullptr, skinned);
+
+    EXPECT_TRUE(RaisesNullReference([&] { skinned->BakeMesh(nullptr); }));
+    Mesh* gone = CreateObject<Mesh>();
+    auto* goneManaged = Wrap<DazazEngine::Mesh>(gone);
+    Object::Delete(gone);
+    EXPECT_TRUE(RaisesNullReference([&] { skinned->BakeMesh(goneManaged); }));
+
+    // No mesh, no blend shapes: every index is out of range, -1 included.
+    LogCapture log;
+    skinned->SetBlendShapeWeight(-1, 0.5f);
+    skinned->SetBlendShapeWeight(0, 0.5f);
+    EXPECT_EQ(1, log.CountMessages("Array index (-1) is out of bounds (size=0)", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("Array index (0) is out of bounds (size=0)", kLogTypeError));
+    EXPECT_EQ(0.0f, skinned->GetBlendShapeWeight(-1));
+    EXPECT_EQ(0.0f, skinned->GetBlendShapeWeight(0));
+
+    // A null bone list stores none; a destroyed bone reads back null.
+    Transform* bone = Make("bone");
+    auto* bones = System::ArrayOf<DazazEngine::Transform*>::New(2);
+    (*bones)[0] = Managed(bone);
+    skinned->set_bones(bones);
+    ASSERT_EQ(2, skinned->get_bones()->get_Length());
+    EXPECT_EQ(Managed(bone), skinned->get_bones()->At(0));
+    EXPECT_EQ(nullptr, skinned->get_bones()->At(1));
+    skinned->set_bones(nullptr);
+    EXPECT_EQ(0, skinned->get_bones()->get_Length());
 }
 
 // --- LOD groups ------------------------------------------------------------------
