@@ -12,6 +12,7 @@
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/tests/FakeComponentNatives.h"
+#include "plugins/UIToolkit/tests/ToolkitCameraTest.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 
 namespace ui_anchor_tests
@@ -179,5 +180,49 @@ TEST_F(AnchorTest, APanelReferenceGivesItsClipRegionOrTheScreenScaledByTheRoot)
         EXPECT_FLOAT_EQ(5.0f, p.z);
     }
     ReleaseScreenManagerIPhone(screen, kMemDefault);
+}
+// The camera's pixel rectangle as the reference: one pixel a world unit, the
+// screen centre on the origin.
+class AnchorOnCameraTest : public ToolkitCameraTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ToolkitCameraTest::SetUpTestSuite();
+        fake_component_natives::RegisterFakeComponentNatives();
+    }
+};
+
+TEST_F(AnchorOnCameraTest, AnOrthographicCameraPlacesTheLocalPositionInWholeUnitsOfTheParent)
+{
+    struct Case
+    {
+        Side side;
+        Vector2 fraction, units;
+        float x, y;
+    } cases[] = {
+        {Side::TopRight, {0.0f, 0.0f}, {0.0f, 0.0f}, 412.0f, 384.0f},
+        {Side::Center, {0.25f, 0.0f}, {0.0f, 0.0f}, 156.0f, 0.0f},
+        // Screen points are rounded (halves to even) before the conversion.
+        {Side::BottomLeft, {0.0f, 0.0f}, {10.5f, 0.4f}, -602.0f, -384.0f},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* parent = MakeObject("parent");
+        parent->get_transform()->TransformSetPosition(Vector3{100.0f, 0.0f, 0.0f});
+        GameObject* go = MakeObject("anchored", parent);
+        go->get_transform()->TransformSetPosition(Vector3{0.0f, 0.0f, 5.0f});
+        UIAnchor* a = Add<UIAnchor>(go);
+        a->referenceCamera = m_Camera;
+        a->anchorSide = c.side;
+        a->fractionOffset = c.fraction;
+        a->unitOffset = c.units;
+        a->Start();
+        const Vector3 local = go->get_transform()->TransformGetLocalPosition();
+        EXPECT_NEAR(c.x, local.x, 1e-3f) << int(c.side);
+        EXPECT_NEAR(c.y, local.y, 1e-3f) << int(c.side);
+        EXPECT_NEAR(5.0f, go->get_transform()->TransformGetPosition().z, 1e-3f); // depth kept
+        EXPECT_FALSE(a->get_enabled());
+    }
 }
 } // namespace ui_anchor_tests
