@@ -260,9 +260,9 @@ UITweener* UITweener::BeginOfType(DazazEngine::GameObject* go, float duration, S
         comp = ro2ded::As<UITweener>(go->GameObjectAddComponent(type));
         if (!DazazEngine::Object::ObjectToBool(comp))
         {
-            System::String* message =
-                System::String::Concat(System::String::New("Unable to add "), type->get_Name(),
-                                       System::String::New(" to "), UITools::GetHierarchyPath(go));
+            System::String* message = System::String::Concat(
+                System::String::New(uitoolkit::kTweenAddFailedText), type->get_Name(),
+                System::String::New(uitoolkit::kTweenAddFailedOnText), UITools::GetHierarchyPath(go));
             DazazEngine::Debug::DebugLogErrorWithContext(message, go);
             return nullptr;
         }

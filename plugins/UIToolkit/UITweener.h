@@ -75,7 +75,14 @@ struct UITweener : DazazEngine::MonoBehaviour
     float get_amountPerDelta();
     float get_tweenFactor() { return factor; }
     void set_tweenFactor(float value);
-    Direction get_direction() { return get_amountPerDelta() < 0.0f ? Direction::Reverse : Direction::Forward; }
+    // A zero-length tweener reports the rate 1000 whichever way it plays, so
+    // its direction is read from the stored sign: a reverse pass that landed
+    // on 0 reports Reverse.
+    Direction get_direction()
+    {
+        const float rate = duration == 0.0f ? storedAmountPerDelta : get_amountPerDelta();
+        return rate < 0.0f ? Direction::Reverse : Direction::Forward;
+    }
 
     void Play(bool forward);
     void PlayDefault() { Play(true); }

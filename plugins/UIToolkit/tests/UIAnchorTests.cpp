@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/Shell/ScreenManagerIPhone.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/UIAnchor.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/tests/FakeComponentNatives.h"
+#include "plugins/UIToolkit/tests/ToolkitCameraTest.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 
 namespace ui_anchor_tests
@@ -17,6 +21,7 @@ using namespace uitoolkit_test_support;
 using DazazEngine::GameObject;
 using DazazEngine::Vector2;
 using DazazEngine::Vector3;
+using DazazEngine::Vector4;
 using Side = UIAnchor::Side;
 
 class AnchorTest : public ToolkitWorldTest
@@ -133,5 +138,91 @@ TEST_F(AnchorTest, APlayingAnimationOnTheObjectHoldsTheAnchorStill)
     fake_component_natives::Feed().clips[0].playing = false;
     a->Update();
     EXPECT_FLOAT_EQ(10.0f, go->get_transform()->TransformGetPosition().x);
+}
+TEST_F(AnchorTest, APanelReferenceGivesItsClipRegionOrTheScreenScaledByTheRoot)
+{
+    // 1440 pixels high under a root of active height 720: s = 0.25, so the
+    // unclipped rectangle is 500 x 720 around the panel's origin.
+    ScreenManagerIPhone* screen = CreateScreenManagerIPhone(kMemDefault);
+    SetCurrentScreenSize(1000, 1440);
+    struct Case
+    {
+        bool clipped;
+        Side side;
+        Vector2 fraction;
+        float x, y;
+    } cases[] = {
+        {false, Side::TopRight, {0.0f, 0.0f}, 250.0f, 360.0f},
+        {false, Side::BottomLeft, {0.0f, 0.0f}, -250.0f, -360.0f},
+        {true, Side::Center, {0.5f, 0.0f}, 160.0f, 20.0f},
+        {true, Side::BottomLeft, {0.0f, 0.0f}, -140.0f, -80.0f},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* rootObject = MakeObject("root");
+        UIRoot* root = Add<UIRoot>(rootObject);
+        root->scalingMode = UIRootScalingMode::Fixed;
+        root->designHeight = 720;
+        GameObject* panelObject = MakeObject("panel", rootObject);
+        UIPanel* panel = Add<UIPanel>(panelObject);
+        if (c.clipped)
+        {
+            panel->set_clipping(UIPanelClipping::SoftClip);
+            panel->set_baseClipRegion(Vector4{10.0f, 20.0f, 300.0f, 200.0f});
+        }
+        UIAnchor* a = MakeAnchor(panelObject, c.side);
+        a->get_transform()->TransformSetParent(rootObject->get_transform());
+        a->fractionOffset = c.fraction;
+        a->Start();
+        const Vector3 p = a->get_transform()->TransformGetPosition();
+        EXPECT_FLOAT_EQ(c.x, p.x) << c.clipped << int(c.side);
+        EXPECT_FLOAT_EQ(c.y, p.y) << c.clipped << int(c.side);
+        EXPECT_FLOAT_EQ(5.0f, p.z);
+    }
+    ReleaseScreenManagerIPhone(screen, kMemDefault);
+}
+// The camera's pixel rectangle as the reference: one pixel a world unit, the
+// screen centre on the origin.
+class AnchorOnCameraTest : public ToolkitCameraTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ToolkitCameraTest::SetUpTestSuite();
+        fake_component_natives::RegisterFakeComponentNatives();
+    }
+};
+
+TEST_F(AnchorOnCameraTest, AnOrthographicCameraPlacesTheLocalPositionInWholeUnitsOfTheParent)
+{
+    struct Case
+    {
+        Side side;
+        Vector2 fraction, units;
+        float x, y;
+    } cases[] = {
+        {Side::TopRight, {0.0f, 0.0f}, {0.0f, 0.0f}, 412.0f, 384.0f},
+        {Side::Center, {0.25f, 0.0f}, {0.0f, 0.0f}, 156.0f, 0.0f},
+        // Screen points are rounded (halves to even) before the conversion.
+        {Side::BottomLeft, {0.0f, 0.0f}, {10.5f, 0.4f}, -602.0f, -384.0f},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* parent = MakeObject("parent");
+        parent->get_transform()->TransformSetPosition(Vector3{100.0f, 0.0f, 0.0f});
+        GameObject* go = MakeObject("anchored", parent);
+        go->get_transform()->TransformSetPosition(Vector3{0.0f, 0.0f, 5.0f});
+        UIAnchor* a = Add<UIAnchor>(go);
+        a->referenceCamera = m_Camera;
+        a->anchorSide = c.side;
+        a->fractionOffset = c.fraction;
+        a->unitOffset = c.units;
+        a->Start();
+        const Vector3 local = go->get_transform()->TransformGetLocalPosition();
+        EXPECT_NEAR(c.x, local.x, 1e-3f) << int(c.side);
+        EXPECT_NEAR(c.y, local.y, 1e-3f) << int(c.side);
+        EXPECT_NEAR(5.0f, go->get_transform()->TransformGetPosition().z, 1e-3f); // depth kept
+        EXPECT_FALSE(a->get_enabled());
+    }
 }
 } // namespace ui_anchor_tests

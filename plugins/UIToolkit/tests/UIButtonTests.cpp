@@ -13,6 +13,7 @@
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/TweenColor.h"
 #include "plugins/UIToolkit/TweenPosition.h"
+#include "plugins/UIToolkit/TweenRotation.h"
 #include "plugins/UIToolkit/TweenScale.h"
 #include "plugins/UIToolkit/UIButton.h"
 #include "plugins/UIToolkit/UIButtonEffects.h"
@@ -307,6 +308,33 @@ TEST_F(ButtonTest, OffsetReleasedWhileHighlightedRestsAtTheHoverOffset)
         ASSERT_NE(nullptr, t);
         EXPECT_NEAR(c.x, t->to.x, 1e-4f) << "highlighted " << c.highlighted;
     }
+}
+TEST_F(ButtonTest, RotationTurnsFromTheRestingPoseAndDisablingMidTurnRestoresItExactly)
+{
+    using DazazEngine::Quaternion;
+    GameObject* go = MakeObject("dial");
+    const Quaternion rest = Quaternion::QuaternionEuler(0.0f, 0.0f, 30.0f);
+    go->get_transform()->TransformSetLocalRotation(rest);
+    UIButtonRotation* r = Add<UIButtonRotation>(go);
+    r->pressedValue = Vector3{0.0f, 0.0f, 10.0f};
+    r->OnPress(true);
+    TweenRotation* t = go->GetComponent<TweenRotation>();
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(UITweener::Method::EaseInOut, t->method);
+    EXPECT_NEAR(30.0f, t->from.z, 1e-3f);
+    EXPECT_NEAR(40.0f, t->to.z, 1e-3f); // the resting pose turned by the pressed angles
+    t->Update();
+    Step(t, 0.1);
+    const float midway = go->get_transform()->TransformGetLocalRotation().QuaternionGetEulerAngles().z;
+    EXPECT_GT(midway, 30.5f);
+    EXPECT_LT(midway, 39.5f);
+    r->OnDisable();
+    EXPECT_FALSE(t->get_enabled());
+    const Quaternion now = go->get_transform()->TransformGetLocalRotation();
+    EXPECT_FLOAT_EQ(rest.x, now.x);
+    EXPECT_FLOAT_EQ(rest.y, now.y);
+    EXPECT_FLOAT_EQ(rest.z, now.z);
+    EXPECT_FLOAT_EQ(rest.w, now.w);
 }
 TEST_F(ButtonTest, ALightTargetGivesTheNormalColourAndIsTintedByState)
 {

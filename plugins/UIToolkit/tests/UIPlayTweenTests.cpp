@@ -150,6 +150,33 @@ TEST_F(PlayTweenTest, TheDeactivationCheckRunsOnceAfterThePlayAndMatchesTheDirec
     }
 }
 
+TEST_F(PlayTweenTest, AZeroLengthGroupFinishedInReverseDeactivatesAnAfterReverseTarget)
+{
+    // A zero-length pass lands on the end of its direction at once; the
+    // check must see that direction, not the fixed rate such a pass reports.
+    struct Case
+    {
+        bool forward;
+        float landing;
+        bool activeAfterwards;
+    } cases[] = {{false, 0.0f, false}, {true, 1.0f, true}};
+    for (const Case& c : cases)
+    {
+        GameObject* target = MakeObject("panel");
+        TweenScale* t = AddTween(target, 0, 0.0f);
+        t->set_tweenFactor(0.5f);
+        t->started = true;
+        UIPlayTween* p = MakeTrigger(target);
+        p->disableCondition = UIDisableCondition::AfterReverse;
+        p->Play(c.forward);
+        EXPECT_FALSE(t->get_enabled());
+        EXPECT_FLOAT_EQ(c.landing, t->get_tweenFactor());
+        EXPECT_EQ(c.forward ? UITweener::Direction::Forward : UITweener::Direction::Reverse, t->get_direction());
+        p->Update();
+        EXPECT_EQ(c.activeAfterwards, target->get_activeSelf()) << "forward " << c.forward;
+    }
+}
+
 TEST_F(PlayTweenTest, AnInactiveTargetPlaysOnlyWhenItMayBeActivatedAndResetsApplyAsAsked)
 {
     GameObject* target = MakeObject("hidden");

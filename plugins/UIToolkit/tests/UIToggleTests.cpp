@@ -189,6 +189,39 @@ TEST_F(ToggleTest, ToggledObjectsFollowTheToggle)
     EXPECT_TRUE(a->get_activeSelf());
     EXPECT_FALSE(b->get_activeSelf());
 }
+TEST_F(ToggleTest, ToggledComponentsFollowTheToggleAndTakeTheOlderTargetOnlyIntoEmptyLists)
+{
+    struct Case
+    {
+        bool inverse;
+        bool listed; // a list already has an entry
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const Case& c : cases)
+    {
+        GameObject* go = MakeObject("switch");
+        Add<DazazEngine::BoxCollider>(go);
+        UIToggle* t = Add<UIToggle>(go);
+        GameObject* holder = MakeObject("holder");
+        ToggleProbe* legacy = Add<ToggleProbe>(holder);
+        ToggleProbe* other = Add<ToggleProbe>(holder);
+        UIToggledComponents* comps = Add<UIToggledComponents>(go);
+        comps->legacyTarget = legacy;
+        comps->legacyInverse = c.inverse;
+        if (c.listed)
+            comps->activate->Add(other);
+        comps->Awake();
+        EXPECT_EQ(c.listed ? nullptr : legacy, comps->legacyTarget) << c.inverse << c.listed;
+        t->Start(); // off, notified
+        // An older target left out of the lists is never switched.
+        EXPECT_EQ(c.listed || c.inverse, legacy->get_enabled()) << c.inverse << c.listed;
+        if (c.listed)
+            EXPECT_FALSE(other->get_enabled());
+        t->OnClick(); // on
+        EXPECT_EQ(c.listed || !c.inverse, legacy->get_enabled()) << c.inverse << c.listed;
+        if (c.listed)
+            EXPECT_TRUE(other->get_enabled());
+    }
+}
 TEST_F(ToggleTest, AnAnimatorShowsTheStateAtOnceAtStartAndPlaysItOnAClick)
 {
     GameObject* go = MakeObject("check");
