@@ -147,17 +147,23 @@ void UIPlayAnimation::Start()
         animation->set_enabled(false);
 }
 
+bool UIPlayTriggerActivatedOnEnable(UIPlayTrigger trigger, DazazEngine::GameObject* self, bool activated)
+{
+    PointerState* p = UICamera::activePointer;
+    if (p == nullptr)
+        return activated;
+    if (trigger == UIPlayTrigger::PressDown || trigger == UIPlayTrigger::Press)
+        activated = p->pressedObject == self;
+    if (trigger == UIPlayTrigger::Hover || trigger == UIPlayTrigger::HoverEnter)
+        activated = p->underPointer == self;
+    return activated;
+}
+
 void UIPlayAnimation::OnEnable()
 {
     if (started)
         OnHover(UICamera::hoverTarget == get_gameObject());
-    if (PointerState* p = UICamera::activePointer; p != nullptr)
-    {
-        if (trigger == UIPlayTrigger::PressDown || trigger == UIPlayTrigger::Press)
-            activated = p->pressedObject == get_gameObject();
-        if (trigger == UIPlayTrigger::Hover || trigger == UIPlayTrigger::HoverEnter)
-            activated = p->underPointer == get_gameObject();
-    }
+    activated = UIPlayTriggerActivatedOnEnable(trigger, get_gameObject(), activated);
     UIToggle* toggle = GetComponent<UIToggle>();
     if (Object::ObjectToBool(toggle))
         EventDelegate::Add(toggle->onChange, EventDelegate::Callback::Create(this, &UIPlayAnimation::OnToggle));
@@ -174,8 +180,8 @@ void UIPlayAnimation::OnHover(bool isOver)
 {
     if (!get_enabled())
         return;
-    if (trigger == UIPlayTrigger::Hover || (trigger == UIPlayTrigger::HoverEnter && isOver) ||
-        (trigger == UIPlayTrigger::HoverExit && !isOver))
+    if (UIPlayTriggerMatches(trigger, isOver, UIPlayTrigger::Hover, UIPlayTrigger::HoverEnter,
+                             UIPlayTrigger::HoverExit))
         Play(isOver, get_dualState());
 }
 
@@ -183,8 +189,8 @@ void UIPlayAnimation::OnPress(bool isPressed)
 {
     if (!get_enabled() || FromSecondaryButton())
         return;
-    if (trigger == UIPlayTrigger::Press || (trigger == UIPlayTrigger::PressDown && isPressed) ||
-        (trigger == UIPlayTrigger::PressUp && !isPressed))
+    if (UIPlayTriggerMatches(trigger, isPressed, UIPlayTrigger::Press, UIPlayTrigger::PressDown,
+                             UIPlayTrigger::PressUp))
         Play(isPressed, get_dualState());
 }
 
@@ -204,8 +210,8 @@ void UIPlayAnimation::OnSelect(bool isSelected)
 {
     if (!get_enabled())
         return;
-    if (trigger == UIPlayTrigger::Select || (trigger == UIPlayTrigger::SelectGain && isSelected) ||
-        (trigger == UIPlayTrigger::SelectLose && !isSelected))
+    if (UIPlayTriggerMatches(trigger, isSelected, UIPlayTrigger::Select, UIPlayTrigger::SelectGain,
+                             UIPlayTrigger::SelectLose))
         Play(isSelected, get_dualState());
 }
 
@@ -215,8 +221,8 @@ void UIPlayAnimation::OnToggle()
     if (!get_enabled() || toggle == nullptr)
         return;
     const bool value = toggle->get_value();
-    if (trigger == UIPlayTrigger::ToggleChange || (trigger == UIPlayTrigger::ToggleOn && value) ||
-        (trigger == UIPlayTrigger::ToggleOff && !value))
+    if (UIPlayTriggerMatches(trigger, value, UIPlayTrigger::ToggleChange, UIPlayTrigger::ToggleOn,
+                             UIPlayTrigger::ToggleOff))
         Play(value, get_dualState());
 }
 

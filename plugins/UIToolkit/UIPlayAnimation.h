@@ -32,6 +32,19 @@ enum class UIPlayTrigger : int32_t
 };
 void DefineClass(ro2ded::ClassBuilder<UIPlayTrigger>& c);
 
+// Whether a two-sided event (hover, press, select, toggle) in the given state
+// reaches a trigger set to its both-ways, on or off kind.
+inline bool UIPlayTriggerMatches(UIPlayTrigger trigger, bool state, UIPlayTrigger both, UIPlayTrigger on,
+                                 UIPlayTrigger off)
+{
+    return trigger == both || (trigger == on && state) || (trigger == off && !state);
+}
+
+// What a play trigger enabled while a pointer is active takes as already
+// activated: pressed for the press kinds, under the pointer for the hover
+// kinds; other kinds keep their flag.
+bool UIPlayTriggerActivatedOnEnable(UIPlayTrigger trigger, DazazEngine::GameObject* self, bool activated);
+
 enum class UIPlayDirection : int32_t
 {
     Reverse = -1,

@@ -126,13 +126,7 @@ void UIPlayTween::OnEnable()
 {
     if (started)
         OnHover(UICamera::hoverTarget == get_gameObject());
-    if (PointerState* p = UICamera::activePointer; p != nullptr)
-    {
-        if (trigger == UIPlayTrigger::PressDown || trigger == UIPlayTrigger::Press)
-            activated = p->pressedObject == get_gameObject();
-        if (trigger == UIPlayTrigger::Hover || trigger == UIPlayTrigger::HoverEnter)
-            activated = p->underPointer == get_gameObject();
-    }
+    activated = UIPlayTriggerActivatedOnEnable(trigger, get_gameObject(), activated);
     UIToggle* toggle = GetComponent<UIToggle>();
     if (Object::ObjectToBool(toggle))
         EventDelegate::Add(toggle->onChange, EventDelegate::Callback::Create(this, &UIPlayTween::OnToggle));
@@ -149,8 +143,8 @@ void UIPlayTween::OnHover(bool isOver)
 {
     if (!get_enabled())
         return;
-    if (trigger == UIPlayTrigger::Hover || (trigger == UIPlayTrigger::HoverEnter && isOver) ||
-        (trigger == UIPlayTrigger::HoverExit && !isOver))
+    if (UIPlayTriggerMatches(trigger, isOver, UIPlayTrigger::Hover, UIPlayTrigger::HoverEnter,
+                             UIPlayTrigger::HoverExit))
     {
         activated = isOver && trigger == UIPlayTrigger::Hover;
         Play(isOver);
@@ -161,8 +155,8 @@ void UIPlayTween::OnPress(bool isPressed)
 {
     if (!get_enabled())
         return;
-    if (trigger == UIPlayTrigger::Press || (trigger == UIPlayTrigger::PressDown && isPressed) ||
-        (trigger == UIPlayTrigger::PressUp && !isPressed))
+    if (UIPlayTriggerMatches(trigger, isPressed, UIPlayTrigger::Press, UIPlayTrigger::PressDown,
+                             UIPlayTrigger::PressUp))
     {
         activated = isPressed && trigger == UIPlayTrigger::Press;
         Play(isPressed);
@@ -173,8 +167,8 @@ void UIPlayTween::OnSelect(bool isSelected)
 {
     if (!get_enabled())
         return;
-    if (trigger == UIPlayTrigger::Select || (trigger == UIPlayTrigger::SelectGain && isSelected) ||
-        (trigger == UIPlayTrigger::SelectLose && !isSelected))
+    if (UIPlayTriggerMatches(trigger, isSelected, UIPlayTrigger::Select, UIPlayTrigger::SelectGain,
+                             UIPlayTrigger::SelectLose))
     {
         activated = isSelected && trigger == UIPlayTrigger::Select;
         Play(isSelected);
@@ -199,8 +193,8 @@ void UIPlayTween::OnToggle()
     if (!get_enabled() || toggle == nullptr)
         return;
     const bool value = toggle->get_value();
-    if (trigger == UIPlayTrigger::ToggleChange || (trigger == UIPlayTrigger::ToggleOn && value) ||
-        (trigger == UIPlayTrigger::ToggleOff && !value))
+    if (UIPlayTriggerMatches(trigger, value, UIPlayTrigger::ToggleChange, UIPlayTrigger::ToggleOn,
+                             UIPlayTrigger::ToggleOff))
         Play(value);
 }
 
