@@ -417,4 +417,118 @@ TEST_F(MeshBindingsTest, StaticBatchingHelperCombinesThroughItsManagedRecords)
     Native(batch).GetIndices(second, 1);
     EXPECT_EQ((std::vector<UInt32>{3, 4, 5, 4, 5, 6}), std::vector<UInt32>(second.begin(), second.end()));
 }
+
+// The vertex limit sits at 65535 although the message names 65000; a refused
+// array keeps the vertices the mesh had.
+TEST_F(MeshBindingsTest, VertexLimitAcceptsTheLastSixteenBitIndexAndKeepsOldVerticesPastIt)
+{
+    ManagedMesh* mesh = NewMesh(65535);
+    EXPECT_EQ(65535, mesh->get_vertexCount());
+    LogCapture log;
+    Array<Vector3>* tooMany = Array<Vector3>::New(65536);
+    mesh->MeshSetVertices(tooMany);
+    EXPECT_EQ(1, CountLogged(log, "Mesh.vertices is too large. A mesh may not have more than 65000 vertices."));
+    EXPECT_EQ(65535, mesh->get_vertexCount());
+    EXPECT_FLOAT_EQ(65534.0f, (*mesh->MeshGetVertices())[65534].x);
+}
+
+TEST_F(MeshBindingsTest, WholeMeshTrianglesCollapseSubMeshesAndIndexStartNamesTheRange)
+{
+    auto* setTriangles = ro2ded::ResolveTypedInternalCall<bool(ManagedMesh*, int32_t, System::Array*, int32_t, bool)>(
+        "DazazEngine.Mesh::SetTrianglesImpl");
+    ASSERT_NE(nullptr, setTriangles);
+    ManagedMesh* mesh = NewMesh(6);
+    mesh->set_subMeshCount(3);
+    for (int32_t s = 0; s < 3; ++s)
+        mesh->MeshSetSubMeshTriangles(ArrayOf<int32_t>({0, 1, 2}), s);
+    Array<int32_t>* triangles = ArrayOf<int32_t>({3, 4, 5});
+    EXPECT_TRUE(setTriangles(mesh, -1, triangles, 3, true));
+    ASSERT_EQ(1, mesh->get_subMeshCount());
+    Array<int32_t>* read = mesh->MeshGetSubMeshTriangles(0);
+    ASSERT_EQ(3, read->get_Length());
+    EXPECT_EQ(5, (*read)[2]);
+
+    // Refusals report false and keep the sub-mesh.
+    LogCapture log;
+    EXPECT_FALSE(setTriangles(mesh, 0, ArrayOf<int32_t>({0, 1}), 2, true));
+    EXPECT_FALSE(setTriangles(mesh, 0, ArrayOf<int32_t>({0, 1, 6}), 3, true));
+    EXPECT_EQ(3u, mesh->GetIndexCount(0));
+
+    mesh->set_subMeshCount(2);
+    for (int32_t index : {5, -1})
+    {
+        const ManagedRaise raised = ManagedRaiseOf([&] { mesh->GetIndexStart(index); });
+        EXPECT_EQ("System.IndexOutOfRangeException", raised.className);
+        EXPECT_EQ("Submesh index (" + std::to_string(index) + ") is out of bounds (0-1)", raised.message);
+    }
+}
+
+TEST_F(MeshBindingsTest, BlendShapeFrameWeightsMustRise)
+{
+    struct Case
+    {
+        float second;
+        bool raises;
+    };
+    for (Case c : {Case{0.4f, true}, Case{0.5f, true}, Case{1.0f, false}})
+    {
+        ManagedMesh* mesh = NewMesh(2);
+        Array<Vector3>* deltas = ArrayOf<Vector3>({{1, 0, 0}, {0, 1, 0}});
+        mesh->AddBlendShapeFrame("Smile"_s, 0.5f, deltas, nullptr, nullptr);
+        const ManagedRaise raised =
+            ManagedRaiseOf([&] { mesh->AddBlendShapeFrame("Smile"_s, c.second, deltas, nullptr, nullptr); });
+        EXPECT_EQ(c.raises ? "Blend shape frame weight must be greather than previous frame weight" : "",
+                  raised.message)
+            << c.second;
+        EXPECT_EQ(1, mesh->get_blendShapeCount());
+        EXPECT_EQ(c.raises ? 1 : 2, mesh->GetBlendShapeFrameCount(0));
+    }
+}
+
+TEST_F(MeshBindingsTest, CombineRecordOfADestroyedMeshStoresNone)
+{
+    ManagedMesh* mesh = ro2ded::New<ManagedMesh>();
+    DazazEngine::CombineInstance record{};
+    record.set_mesh(mesh);
+    EXPECT_EQ(mesh->GetInstanceID(), record.m_MeshInstanceID);
+    EXPECT_EQ(mesh, record.get_mesh());
+    Object::Delete(GetCachedNativePtr(mesh));
+    record.set_mesh(mesh);
+    EXPECT_EQ(0, record.m_MeshInstanceID);
+    EXPECT_EQ(nullptr, record.get_mesh());
+    record.set_mesh(nullptr);
+    EXPECT_EQ(0, record.m_MeshInstanceID);
+}
+
+// Without a combined mesh there is nothing to write the indices into.
+TEST_F(MeshBindingsTest, CombineIndicesWithoutATargetMeshRefuses)
+{
+    auto* combineIndices = ro2ded::ResolveTypedInternalCall<void(System::Array*, ManagedMesh*)>(
+        "DazazEngine.StaticBatchingHelper::InternalCombineIndices");
+    ASSERT_NE(nullptr, combineIndices);
+    ManagedMesh* a = NewMesh(3);
+    a->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+    auto* subMeshes = Array<SubMeshInstanceRecord>::New(1);
+    subMeshes->At(0) = SubMeshInstanceRecord{a->GetInstanceID(), 0, 0, 0, DazazEngine::Matrix4x4::Matrix4x4Identity()};
+    ExpectManagedRaise<System::NullReferenceException>([&] { combineIndices(subMeshes, nullptr); });
+    ManagedMesh* destroyed = ro2ded::New<ManagedMesh>();
+    Object::Delete(GetCachedNativePtr(destroyed));
+    ExpectManagedRaise<System::NullReferenceException>([&] { combineIndices(subMeshes, destroyed); });
+    EXPECT_TRUE(a->get_isReadable());
+    EXPECT_EQ(3u, a->GetIndexCount(0));
+}
+
+TEST_F(MeshBindingsTest, VertexBufferIndexOutsideTheStreamsRaises)
+{
+    ManagedMesh* mesh = NewMesh(3);
+    const int32_t streams = mesh->get_vertexBufferCount();
+    for (int32_t index : {-1, streams})
+    {
+        const ManagedRaise raised = ManagedRaiseOf([&] { mesh->MeshGetNativeVertexBufferPtr(index); });
+        EXPECT_EQ("DazazEngine.DazazException", raised.className);
+        EXPECT_EQ("Invalid buffer index - got " + std::to_string(index) + ", should be [0," + std::to_string(streams) +
+                      ")",
+                  raised.message);
+    }
+}
 } // namespace mesh_bindings_tests
