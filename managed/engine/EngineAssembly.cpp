@@ -31,6 +31,7 @@
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUISlider.h"
+#include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/GuiScrollRecord.h"
@@ -148,6 +149,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
                           CombineInstance>();
     ro2ded::DefineClasses<Projector>();
+    ro2ded::DefineClasses<Plane, GeometryUtility>();
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
                           Skybox, LOD, LODGroup>();
