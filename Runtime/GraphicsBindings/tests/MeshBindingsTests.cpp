@@ -531,4 +531,30 @@ TEST_F(MeshBindingsTest, VertexBufferIndexOutsideTheStreamsRaises)
                   raised.message);
     }
 }
+
+TEST_F(MeshBindingsTest, SubMeshCountChannelRemovalAndEmptySkin)
+{
+    ManagedMesh* mesh = NewMesh(3);
+    mesh->set_subMeshCount(2);
+    mesh->MeshSetSubMeshTriangles(ArrayOf<int32_t>({0, 1, 2}), 0);
+    mesh->MeshSetSubMeshTriangles(ArrayOf<int32_t>({2, 1, 0}), 1);
+    {
+        LogCapture log;
+        mesh->set_subMeshCount(-1);
+        EXPECT_EQ(1, CountLogged(log, "subMeshCount can't be set to negative value"));
+        EXPECT_EQ(2, mesh->get_subMeshCount());
+    }
+    mesh->set_subMeshCount(0);
+    EXPECT_EQ(0, mesh->get_subMeshCount());
+    EXPECT_EQ(0, mesh->MeshGetTriangles()->get_Length());
+
+    mesh->MeshSetNormals(ArrayOf<Vector3>({{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}));
+    EXPECT_TRUE(Native(mesh).GetVertexData().HasChannel(kShaderChannelNormal));
+    mesh->MeshSetNormals(nullptr);
+    EXPECT_FALSE(Native(mesh).GetVertexData().HasChannel(kShaderChannelNormal));
+
+    System::ArrayOf<DazazEngine::BoneWeight>* weights = mesh->get_boneWeights();
+    ASSERT_NE(nullptr, weights);
+    EXPECT_EQ(0, weights->get_Length());
+}
 } // namespace mesh_bindings_tests
