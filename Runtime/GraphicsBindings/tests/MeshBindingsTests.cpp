@@ -21,6 +21,8 @@
 
 namespace mesh_bindings_tests
 {
+// Internal calls are reached through the exact function types their bodies
+// are registered with (scripting objects as void*).
 using ManagedMesh = DazazEngine::Mesh;
 using DazazEngine::Color;
 using DazazEngine::Color32;
@@ -131,7 +133,7 @@ TEST_F(MeshBindingsTest, ChannelsRoundTripWithTheirElementTypes)
     EXPECT_EQ(255, (*mesh->MeshGetColors32())[1].b);
 
     // A dimension with no array type reads as null.
-    auto* getAlloc = ro2ded::ResolveTypedInternalCall<System::Array*(ManagedMesh*, int32_t, int32_t, int32_t)>(
+    auto* getAlloc = ro2ded::ResolveTypedInternalCall<System::Array*(void*, int32_t, int32_t, int32_t)>(
         "DazazEngine.Mesh::GetAllocArrayFromChannelImpl");
     ASSERT_NE(nullptr, getAlloc);
     EXPECT_EQ(nullptr, getAlloc(mesh, 4, 0, 5));
@@ -220,7 +222,7 @@ TEST_F(MeshBindingsTest, TextureSetOutOfRangeRaisesOnReadAndLogsOnWrite)
 TEST_F(MeshBindingsTest, ShortArraysAndCountsBeyondTheArrayAreRefused)
 {
     ManagedMesh* mesh = NewMesh(8);
-    auto* getInto = ro2ded::ResolveTypedInternalCall<void(ManagedMesh*, int32_t, int32_t, int32_t, System::Array*)>(
+    auto* getInto = ro2ded::ResolveTypedInternalCall<void(void*, int32_t, int32_t, int32_t, System::Array*)>(
         "DazazEngine.Mesh::GetArrayFromChannelImpl");
     ASSERT_NE(nullptr, getInto);
     Array<Vector3>* shortArray = Array<Vector3>::New(3);
@@ -228,9 +230,8 @@ TEST_F(MeshBindingsTest, ShortArraysAndCountsBeyondTheArrayAreRefused)
     Array<Vector2>* wrongType = Array<Vector2>::New(8);
     ExpectManagedRaise<System::ArgumentException>([&] { getInto(mesh, 0, 0, 3, wrongType); });
 
-    auto* setFrom =
-        ro2ded::ResolveTypedInternalCall<void(ManagedMesh*, int32_t, int32_t, int32_t, System::Array*, int32_t)>(
-            "DazazEngine.Mesh::SetArrayForChannelImpl");
+    auto* setFrom = ro2ded::ResolveTypedInternalCall<void(void*, int32_t, int32_t, int32_t, System::Array*, int32_t)>(
+        "DazazEngine.Mesh::SetArrayForChannelImpl");
     ExpectManagedRaise<System::ArgumentException>([&] { setFrom(mesh, 0, 0, 3, shortArray, 8); });
     EXPECT_EQ(8, mesh->get_vertexCount());
 }
@@ -349,9 +350,9 @@ TEST_F(MeshBindingsTest, CombineMeshesThroughTheManagedRecords)
 // one sub-mesh per record at the record's own vertex offset.
 TEST_F(MeshBindingsTest, StaticBatchingCombinesVerticesThenIndicesAtTheRecordOffsets)
 {
-    auto* combineVertices = ro2ded::ResolveTypedInternalCall<ManagedMesh*(System::Array*, System::String*)>(
+    auto* combineVertices = ro2ded::ResolveTypedInternalCall<void*(System::Array*, System::String*)>(
         "DazazEngine.StaticBatchingHelper::InternalCombineVertices");
-    auto* combineIndices = ro2ded::ResolveTypedInternalCall<void(System::Array*, ManagedMesh*)>(
+    auto* combineIndices = ro2ded::ResolveTypedInternalCall<void(System::Array*, void*)>(
         "DazazEngine.StaticBatchingHelper::InternalCombineIndices");
     ASSERT_NE(nullptr, combineVertices);
     ASSERT_NE(nullptr, combineIndices);
@@ -371,7 +372,7 @@ TEST_F(MeshBindingsTest, StaticBatchingCombinesVerticesThenIndicesAtTheRecordOff
         subMeshes->At(i) = SubMeshInstanceRecord{source->GetInstanceID(), offset, 0, 0, identity};
         offset += 3;
     }
-    ManagedMesh* batch = combineVertices(instances, "Batch"_s);
+    ManagedMesh* batch = static_cast<ManagedMesh*>(combineVertices(instances, "Batch"_s));
     ASSERT_NE(nullptr, batch);
     meshes.push_back(batch);
     EXPECT_STREQ("Batch", Native(batch).GetName());
@@ -434,7 +435,7 @@ TEST_F(MeshBindingsTest, VertexLimitAcceptsTheLastSixteenBitIndexAndKeepsOldVert
 
 TEST_F(MeshBindingsTest, WholeMeshTrianglesCollapseSubMeshesAndIndexStartNamesTheRange)
 {
-    auto* setTriangles = ro2ded::ResolveTypedInternalCall<bool(ManagedMesh*, int32_t, System::Array*, int32_t, bool)>(
+    auto* setTriangles = ro2ded::ResolveTypedInternalCall<bool(void*, int32_t, System::Array*, int32_t, bool)>(
         "DazazEngine.Mesh::SetTrianglesImpl");
     ASSERT_NE(nullptr, setTriangles);
     ManagedMesh* mesh = NewMesh(6);
@@ -503,7 +504,7 @@ TEST_F(MeshBindingsTest, CombineRecordOfADestroyedMeshStoresNone)
 // Without a combined mesh there is nothing to write the indices into.
 TEST_F(MeshBindingsTest, CombineIndicesWithoutATargetMeshRefuses)
 {
-    auto* combineIndices = ro2ded::ResolveTypedInternalCall<void(System::Array*, ManagedMesh*)>(
+    auto* combineIndices = ro2ded::ResolveTypedInternalCall<void(System::Array*, void*)>(
         "DazazEngine.StaticBatchingHelper::InternalCombineIndices");
     ASSERT_NE(nullptr, combineIndices);
     ManagedMesh* a = NewMesh(3);
