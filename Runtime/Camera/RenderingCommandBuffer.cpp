@@ -9,7 +9,15 @@
 #include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/strings/FormatString.h"
 
-void RenderingCommandBuffer::CommandStream::Reserve(size_t bytes)
+RenderingCommandBuffer::CommandDataBuffer::CommandDataBuffer(const CommandDataBuffer& other)
+    : label(other.label), capacity(other.capacity), size(other.size)
+{
+    data = static_cast<UInt8*>(AllocateWithLabel(capacity, kStreamAlignment, label));
+    if (size != 0)
+        std::memcpy(data, other.data, size);
+}
+
+void RenderingCommandBuffer::CommandDataBuffer::Reserve(size_t bytes)
 {
     if (bytes <= capacity)
         return;
@@ -22,7 +30,7 @@ void RenderingCommandBuffer::CommandStream::Reserve(size_t bytes)
     capacity = bytes;
 }
 
-void RenderingCommandBuffer::CommandStream::Append(const void* bytes, size_t count)
+void RenderingCommandBuffer::CommandDataBuffer::Append(const void* bytes, size_t count)
 {
     // An empty append may come with no source; the stream may not exist yet.
     if (count == 0)
@@ -33,7 +41,7 @@ void RenderingCommandBuffer::CommandStream::Append(const void* bytes, size_t cou
     size += count;
 }
 
-void RenderingCommandBuffer::CommandStream::Free()
+void RenderingCommandBuffer::CommandDataBuffer::Free()
 {
     if (data != nullptr)
         FreeWithLabel(data, label);
@@ -44,13 +52,8 @@ void RenderingCommandBuffer::CommandStream::Free()
 RenderingCommandBuffer::RenderingCommandBuffer() = default;
 
 RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& other)
-    : ThreadSharedObject(), m_DrawNodeCount(other.m_DrawNodeCount), m_Name(other.m_Name)
+    : ThreadSharedObject(), m_Stream(other.m_Stream), m_DrawNodeCount(other.m_DrawNodeCount), m_Name(other.m_Name)
 {
-    m_Stream.label = other.m_Stream.label;
-    m_Stream.Reserve(other.m_Stream.capacity);
-    if (other.m_Stream.size != 0)
-        std::memcpy(m_Stream.data, other.m_Stream.data, other.m_Stream.size);
-    m_Stream.size = other.m_Stream.size;
     for (ThreadSharedObject* object : other.m_RetainedObjects)
     {
         if (object != nullptr)

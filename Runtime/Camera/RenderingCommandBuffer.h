@@ -85,13 +85,20 @@ public:
     };
     typedef dynamic_array<TempRT> TempRTList;
 
-    // The recorded bytes; storage is 64-byte aligned.
-    struct CommandStream
+    // The recorded bytes; storage is 64-byte aligned. A copy always owns its
+    // own block of the source's capacity (a 0-byte request still allocates),
+    // so copies never share storage.
+    struct CommandDataBuffer
     {
         MemoryLabel label = kMemRenderer;
         UInt8* data = nullptr;
         size_t capacity = 0;
         size_t size = 0;
+
+        CommandDataBuffer() = default;
+        CommandDataBuffer(const CommandDataBuffer& other);
+        CommandDataBuffer& operator=(const CommandDataBuffer&) = delete;
+        ~CommandDataBuffer() { Free(); }
 
         void Reserve(size_t bytes);
         void Append(const void* bytes, size_t count);
@@ -113,8 +120,8 @@ public:
 
     // Recorders fill the stream, the draw node count and the retained
     // objects; the buffer only replays them.
-    CommandStream& GetStream() { return m_Stream; }
-    const CommandStream& GetStream() const { return m_Stream; }
+    CommandDataBuffer& GetStream() { return m_Stream; }
+    const CommandDataBuffer& GetStream() const { return m_Stream; }
     int GetDrawNodeCount() const { return m_DrawNodeCount; }
     void SetDrawNodeCount(int count) { m_DrawNodeCount = count; }
     // Takes one more reference of object; returns its index.
@@ -145,7 +152,7 @@ public:
 private:
     friend struct CommandBufferExecution;
 
-    CommandStream m_Stream;
+    CommandDataBuffer m_Stream;
     SInt32 m_DrawNodeCount = 0;
     dynamic_array<ThreadSharedObject*> m_RetainedObjects;
     dynamic_array<SharedMaterialData*> m_AcquiredMaterialData;

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/TransformType.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
+#include "Runtime/Geometry/BoxOverlapAndWelding.h"
 #include "Runtime/Geometry/TriangleStripConversion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -30,22 +30,6 @@ void MeshError(const Mesh& mesh, const char* text)
     ErrorString(message.c_str(), mesh.GetInstanceID());
 }
 
-struct PositionKey
-{
-    UInt32 bits[3];
-    bool operator==(const PositionKey& o) const
-    {
-        return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
-    }
-};
-struct PositionHash
-{
-    size_t operator()(const PositionKey& k) const
-    {
-        return (static_cast<size_t>(k.bits[0]) * 73856093u) ^ (static_cast<size_t>(k.bits[1]) * 19349663u) ^
-               (static_cast<size_t>(k.bits[2]) * 83492791u);
-    }
-};
 } // namespace CollisionMeshDataDetail
 
 MemoryStream::MemoryStream(UInt8* buffer, UInt32 capacity, MemoryLabel label)
@@ -106,23 +90,12 @@ core::string GetMeshErrorContextText(const Mesh& mesh)
 void WeldVertexPositions(dynamic_array<Vector3f>& positions, dynamic_array<UInt16>& indices,
                          dynamic_array<UInt32>& remap)
 {
-    using namespace CollisionMeshDataDetail;
-    std::unordered_map<PositionKey, UInt32, PositionHash> seen;
-    seen.reserve(positions.size());
-    remap.resize_uninitialized(positions.size());
-    size_t kept = 0;
-    for (size_t i = 0; i < positions.size(); ++i)
-    {
-        PositionKey key;
-        std::memcpy(key.bits, &positions[i], sizeof(key.bits));
-        auto found = seen.emplace(key, static_cast<UInt32>(kept));
-        if (found.second)
-            positions[kept++] = positions[i];
-        remap[i] = found.first->second;
-    }
-    positions.resize_uninitialized(kept);
-    for (UInt16& index : indices)
-        index = static_cast<UInt16>(remap[index]);
+    // A mesh has at most 65535 vertices, within the 16-bit welder's reach.
+    dynamic_array<UInt16> narrow(kMemTempAlloc);
+    ::WeldVertexPositions(positions, indices, narrow);
+    remap.resize_uninitialized(narrow.size());
+    for (size_t i = 0; i < narrow.size(); ++i)
+        remap[i] = narrow[i];
 }
 
 bool ExtractCollisionMeshData(const Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<UInt16>& indices,

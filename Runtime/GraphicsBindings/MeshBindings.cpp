@@ -327,7 +327,7 @@ const UInt32* IndexValues(ScriptingArrayPtr values, int count)
     return static_cast<const UInt32*>(values->GetElementAddress(0));
 }
 
-void SetIndicesImpl(ScriptingObjectPtr self, int submesh, int topology, ScriptingArrayPtr values, int count,
+bool SetIndicesImpl(ScriptingObjectPtr self, int submesh, int topology, ScriptingArrayPtr values, int count,
                     bool calculateBounds)
 {
     Mesh& mesh = Self(self);
@@ -340,13 +340,13 @@ void SetIndicesImpl(ScriptingObjectPtr self, int submesh, int topology, Scriptin
     if (submesh < 0)
     {
         ErrorString("Failed setting triangles. Submesh index is out of bounds.", mesh.GetInstanceID());
-        return;
+        return false;
     }
-    mesh.SetIndices(indices, UInt32(count), UInt32(submesh), topology, calculateBounds);
+    return mesh.SetIndices(indices, UInt32(count), UInt32(submesh), topology, calculateBounds);
 }
-void SetTrianglesImpl(ScriptingObjectPtr self, int submesh, ScriptingArrayPtr values, int count, bool calculateBounds)
+bool SetTrianglesImpl(ScriptingObjectPtr self, int submesh, ScriptingArrayPtr values, int count, bool calculateBounds)
 {
-    SetIndicesImpl(self, submesh, kPrimitiveTriangles, values, count, calculateBounds);
+    return SetIndicesImpl(self, submesh, kPrimitiveTriangles, values, count, calculateBounds);
 }
 
 int GetSubMeshCount(ScriptingObjectPtr self)
@@ -673,7 +673,7 @@ void GetNativeVertexBufferPtr(ScriptingObjectPtr self, int bufferIndex, std::int
     Mesh& mesh = Self(self);
     const int count = GetVertexBufferCount(self);
     if (bufferIndex < 0 || bufferIndex >= count)
-        RaiseArgumentException("Invalid buffer index - got %i, should be [0,%i)", bufferIndex, count);
+        RaiseDazazException("Invalid buffer index - got %i, should be [0,%i)", bufferIndex, count);
     *result = 0;
     if (!IsGfxDeviceActive())
         return;
@@ -822,9 +822,10 @@ void InternalCombineIndices(ScriptingArrayPtr subMeshes, ScriptingObjectPtr comb
     mesh.AwakeAfterLoad(kDefaultAwakeFromLoad);
 }
 
+// Loads the mesh when it is not in memory yet; id 0 finds nothing.
 ScriptingObjectPtr CombineInstanceGetMesh(int instanceID)
 {
-    Object* object = FindObjectFromInstanceID(instanceID, kFindObjectDontLoad);
+    Object* object = FindObjectFromInstanceID(instanceID);
     return dynamic_cast<Mesh*>(object) != nullptr ? GetScriptingWrapper(object) : nullptr;
 }
 
@@ -890,9 +891,9 @@ const ScriptingInternalCall kMeshCalls[] = {
 const InternalCallGroup kMeshGroup("DazazEngine.Mesh", kMeshCalls);
 
 const ScriptingInternalCall kCombineInstanceCalls[] = {
-    {"DazazEngine.CombineInstance::InternalGetMesh", &CombineInstanceGetMesh},
+    {"DazazEngine.CombineInstanceHelper::GetMesh", &CombineInstanceGetMesh},
 };
-const InternalCallGroup kCombineInstanceGroup("DazazEngine.CombineInstance", kCombineInstanceCalls);
+const InternalCallGroup kCombineInstanceGroup("DazazEngine.CombineInstanceHelper", kCombineInstanceCalls);
 
 const ScriptingInternalCall kStaticBatchingCalls[] = {
     {"DazazEngine.StaticBatchingHelper::InternalCombineVertices", &InternalCombineVertices},

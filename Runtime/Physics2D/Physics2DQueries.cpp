@@ -148,7 +148,7 @@ struct QueryShape
         else
         {
             const float half = std::max(h - w, kMinShapeSize) * 0.5f;
-            capsule.Set(b2Vec2(0, -half), b2Vec2(0, half), w * 0.5f);
+            capsule.SetUpright(w * 0.5f, half * 2.0f);
         }
         shape = &capsule;
     }

@@ -34,6 +34,7 @@
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUISlider.h"
+#include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/GuiScrollRecord.h"
@@ -154,6 +155,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Projector>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
     ro2ded::DefineClasses<AudioSource, Light>();
+    ro2ded::DefineClasses<Plane, GeometryUtility>();
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
                           Skybox, LOD, LODGroup>();

@@ -39,9 +39,9 @@ Call<void(Mesh*, System::Object*, int32_t)>
 Call<Array*(Mesh*, int32_t)> getIndices(MESH_CALL("GetIndicesImpl(System.Int32)"));
 Call<void(Mesh*, System::Object*, int32_t)>
     getIndicesNonAlloc(MESH_CALL("GetIndicesNonAllocImpl(System.Object,System.Int32)"));
-Call<void(Mesh*, int32_t, Array*, int32_t, bool)>
+Call<bool(Mesh*, int32_t, Array*, int32_t, bool)>
     setTriangles(MESH_CALL("SetTrianglesImpl(System.Int32,System.Array,System.Int32,System.Boolean)"));
-Call<void(Mesh*, int32_t, int32_t, Array*, int32_t, bool)> setIndices(
+Call<bool(Mesh*, int32_t, int32_t, Array*, int32_t, bool)> setIndices(
     MESH_CALL("SetIndicesImpl(System.Int32,DazazEngine.MeshTopology,System.Array,System.Int32,System.Boolean)"));
 Call<void(Mesh*)> printErrorCantAccessIndices(MESH_CALL("PrintErrorCantAccessMeshForIndices()"));
 Call<void(Mesh*)> printErrorBadSubmeshTriangles(MESH_CALL("PrintErrorBadSubmeshIndexTriangles()"));
@@ -93,7 +93,7 @@ Call<void(Mesh*, System::ArrayOf<CombineInstance>*, bool, bool, bool)> combineMe
 #undef CHANNEL
 #undef MESH_CALL
 
-Call<Mesh*(int32_t)> combineInstanceGetMesh("DazazEngine.CombineInstance::InternalGetMesh(System.Int32)");
+Call<Mesh*(int32_t)> combineInstanceGetMesh("DazazEngine.CombineInstanceHelper::GetMesh(System.Int32)");
 
 constexpr int32_t kFloat = int32_t(Mesh::InternalVertexChannelType::Float);
 constexpr int32_t kPackedColor = int32_t(Mesh::InternalVertexChannelType::Color);
@@ -106,7 +106,8 @@ Mesh* CombineInstance::get_mesh() const
 }
 void CombineInstance::set_mesh(Mesh* value)
 {
-    m_MeshInstanceID = value != nullptr ? value->GetInstanceID() : 0;
+    // A destroyed mesh counts as none.
+    m_MeshInstanceID = Object::ObjectNotEqual(value, nullptr) ? Object::ObjectGetInstanceID(value) : 0;
 }
 
 void Mesh::MeshConstruct()

@@ -14,7 +14,7 @@ namespace render_node_tests
 class FakeRenderer : public BaseRenderer
 {
 public:
-    FakeRenderer() : BaseRenderer(3) {}
+    explicit FakeRenderer(int type = 3) : BaseRenderer(type) {}
     int GetLayer() const override { return 5; }
     int GetMaterialCount() const override { return int(materialIDs.size()); }
     InstanceID GetMaterialID(int index) const override { return materialIDs[size_t(index)]; }
@@ -22,6 +22,19 @@ public:
 
     std::vector<InstanceID> materialIDs;
 };
+
+// The type lands in the low six bits over the default flags; a new renderer
+// has no light-probe anchor.
+TEST(BaseRendererConstruction, TypeInLowBitsOverDefaultFlags)
+{
+    for (int type : {0, 1, 17, 63})
+    {
+        FakeRenderer renderer(type);
+        EXPECT_EQ(type, renderer.GetRendererType());
+        EXPECT_EQ(0x540u | UInt32(type), renderer.m_RendererFlags & 0xFFFFu) << type;
+        EXPECT_EQ(kInstanceIDNone, renderer.m_ProbeAnchor.GetInstanceID());
+    }
+}
 
 class RenderNodeTest : public camera_test::MaterialWorldTest
 {

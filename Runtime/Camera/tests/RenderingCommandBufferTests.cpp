@@ -420,6 +420,39 @@ TEST_F(CommandBufferTest, CopyKeepsStreamAndRetainedObjectsButNotSlots)
     ThreadSharedObject::Release(block);
 }
 
+// A copy owns a block of the source's whole capacity, even an empty one.
+TEST_F(CommandBufferTest, CopyOwnsItsDataBlockOfTheSourceCapacity)
+{
+    struct Case
+    {
+        size_t capacity, used;
+    };
+    for (Case c : {Case{0, 0}, Case{256, 100}})
+    {
+        RenderingCommandBuffer* source = RenderingCommandBuffer::Create();
+        source->GetStream().Reserve(c.capacity);
+        std::vector<UInt8> bytes(c.used);
+        for (size_t i = 0; i < c.used; ++i)
+            bytes[i] = UInt8(i * 7 + 1);
+        source->GetStream().Append(bytes.data(), bytes.size());
+        RenderingCommandBuffer* copy = RenderingCommandBuffer::CreateCopy(*source);
+        const RenderingCommandBuffer::CommandDataBuffer& data = copy->GetStream();
+        ASSERT_NE(nullptr, data.data) << c.capacity;
+        EXPECT_NE(source->GetStream().data, data.data);
+        EXPECT_EQ(c.capacity, data.capacity);
+        EXPECT_EQ(c.used, data.size);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(data.data) % 64);
+        EXPECT_EQ(0, c.used == 0 ? 0 : std::memcmp(bytes.data(), data.data, c.used));
+        // Clearing keeps the storage.
+        UInt8* block = data.data;
+        copy->Clear();
+        EXPECT_EQ(block, copy->GetStream().data);
+        EXPECT_EQ(0u, copy->GetStream().size);
+        copy->Release();
+        source->Release();
+    }
+}
+
 TEST_F(CommandBufferTest, EventListsRunByMaskAndCountEntries)
 {
     StreamWriter w;

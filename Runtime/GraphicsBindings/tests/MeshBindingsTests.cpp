@@ -21,6 +21,8 @@
 
 namespace mesh_bindings_tests
 {
+// Internal calls are reached through the exact function types their bodies
+// are registered with (scripting objects as void*).
 using ManagedMesh = DazazEngine::Mesh;
 using DazazEngine::Color;
 using DazazEngine::Color32;
@@ -131,7 +133,7 @@ TEST_F(MeshBindingsTest, ChannelsRoundTripWithTheirElementTypes)
     EXPECT_EQ(255, (*mesh->MeshGetColors32())[1].b);
 
     // A dimension with no array type reads as null.
-    auto* getAlloc = ro2ded::ResolveTypedInternalCall<System::Array*(ManagedMesh*, int32_t, int32_t, int32_t)>(
+    auto* getAlloc = ro2ded::ResolveTypedInternalCall<System::Array*(void*, int32_t, int32_t, int32_t)>(
         "DazazEngine.Mesh::GetAllocArrayFromChannelImpl");
     ASSERT_NE(nullptr, getAlloc);
     EXPECT_EQ(nullptr, getAlloc(mesh, 4, 0, 5));
@@ -220,7 +222,7 @@ TEST_F(MeshBindingsTest, TextureSetOutOfRangeRaisesOnReadAndLogsOnWrite)
 TEST_F(MeshBindingsTest, ShortArraysAndCountsBeyondTheArrayAreRefused)
 {
     ManagedMesh* mesh = NewMesh(8);
-    auto* getInto = ro2ded::ResolveTypedInternalCall<void(ManagedMesh*, int32_t, int32_t, int32_t, System::Array*)>(
+    auto* getInto = ro2ded::ResolveTypedInternalCall<void(void*, int32_t, int32_t, int32_t, System::Array*)>(
         "DazazEngine.Mesh::GetArrayFromChannelImpl");
     ASSERT_NE(nullptr, getInto);
     Array<Vector3>* shortArray = Array<Vector3>::New(3);
@@ -228,9 +230,8 @@ TEST_F(MeshBindingsTest, ShortArraysAndCountsBeyondTheArrayAreRefused)
     Array<Vector2>* wrongType = Array<Vector2>::New(8);
     ExpectManagedRaise<System::ArgumentException>([&] { getInto(mesh, 0, 0, 3, wrongType); });
 
-    auto* setFrom =
-        ro2ded::ResolveTypedInternalCall<void(ManagedMesh*, int32_t, int32_t, int32_t, System::Array*, int32_t)>(
-            "DazazEngine.Mesh::SetArrayForChannelImpl");
+    auto* setFrom = ro2ded::ResolveTypedInternalCall<void(void*, int32_t, int32_t, int32_t, System::Array*, int32_t)>(
+        "DazazEngine.Mesh::SetArrayForChannelImpl");
     ExpectManagedRaise<System::ArgumentException>([&] { setFrom(mesh, 0, 0, 3, shortArray, 8); });
     EXPECT_EQ(8, mesh->get_vertexCount());
 }
@@ -349,9 +350,9 @@ TEST_F(MeshBindingsTest, CombineMeshesThroughTheManagedRecords)
 // one sub-mesh per record at the record's own vertex offset.
 TEST_F(MeshBindingsTest, StaticBatchingCombinesVerticesThenIndicesAtTheRecordOffsets)
 {
-    auto* combineVertices = ro2ded::ResolveTypedInternalCall<ManagedMesh*(System::Array*, System::String*)>(
+    auto* combineVertices = ro2ded::ResolveTypedInternalCall<void*(System::Array*, System::String*)>(
         "DazazEngine.StaticBatchingHelper::InternalCombineVertices");
-    auto* combineIndices = ro2ded::ResolveTypedInternalCall<void(System::Array*, ManagedMesh*)>(
+    auto* combineIndices = ro2ded::ResolveTypedInternalCall<void(System::Array*, void*)>(
         "DazazEngine.StaticBatchingHelper::InternalCombineIndices");
     ASSERT_NE(nullptr, combineVertices);
     ASSERT_NE(nullptr, combineIndices);
@@ -371,7 +372,7 @@ TEST_F(MeshBindingsTest, StaticBatchingCombinesVerticesThenIndicesAtTheRecordOff
         subMeshes->At(i) = SubMeshInstanceRecord{source->GetInstanceID(), offset, 0, 0, identity};
         offset += 3;
     }
-    ManagedMesh* batch = combineVertices(instances, "Batch"_s);
+    ManagedMesh* batch = static_cast<ManagedMesh*>(combineVertices(instances, "Batch"_s));
     ASSERT_NE(nullptr, batch);
     meshes.push_back(batch);
     EXPECT_STREQ("Batch", Native(batch).GetName());
@@ -416,5 +417,145 @@ TEST_F(MeshBindingsTest, StaticBatchingHelperCombinesThroughItsManagedRecords)
     dynamic_array<UInt32> second(kMemTempAlloc);
     Native(batch).GetIndices(second, 1);
     EXPECT_EQ((std::vector<UInt32>{3, 4, 5, 4, 5, 6}), std::vector<UInt32>(second.begin(), second.end()));
+}
+
+// The vertex limit sits at 65535 although the message names 65000; a refused
+// array keeps the vertices the mesh had.
+TEST_F(MeshBindingsTest, VertexLimitAcceptsTheLastSixteenBitIndexAndKeepsOldVerticesPastIt)
+{
+    ManagedMesh* mesh = NewMesh(65535);
+    EXPECT_EQ(65535, mesh->get_vertexCount());
+    LogCapture log;
+    Array<Vector3>* tooMany = Array<Vector3>::New(65536);
+    mesh->MeshSetVertices(tooMany);
+    EXPECT_EQ(1, CountLogged(log, "Mesh.vertices is too large. A mesh may not have more than 65000 vertices."));
+    EXPECT_EQ(65535, mesh->get_vertexCount());
+    EXPECT_FLOAT_EQ(65534.0f, (*mesh->MeshGetVertices())[65534].x);
+}
+
+TEST_F(MeshBindingsTest, WholeMeshTrianglesCollapseSubMeshesAndIndexStartNamesTheRange)
+{
+    auto* setTriangles = ro2ded::ResolveTypedInternalCall<bool(void*, int32_t, System::Array*, int32_t, bool)>(
+        "DazazEngine.Mesh::SetTrianglesImpl");
+    ASSERT_NE(nullptr, setTriangles);
+    ManagedMesh* mesh = NewMesh(6);
+    mesh->set_subMeshCount(3);
+    for (int32_t s = 0; s < 3; ++s)
+        mesh->MeshSetSubMeshTriangles(ArrayOf<int32_t>({0, 1, 2}), s);
+    Array<int32_t>* triangles = ArrayOf<int32_t>({3, 4, 5});
+    EXPECT_TRUE(setTriangles(mesh, -1, triangles, 3, true));
+    ASSERT_EQ(1, mesh->get_subMeshCount());
+    Array<int32_t>* read = mesh->MeshGetSubMeshTriangles(0);
+    ASSERT_EQ(3, read->get_Length());
+    EXPECT_EQ(5, (*read)[2]);
+
+    // Refusals report false and keep the sub-mesh.
+    LogCapture log;
+    EXPECT_FALSE(setTriangles(mesh, 0, ArrayOf<int32_t>({0, 1}), 2, true));
+    EXPECT_FALSE(setTriangles(mesh, 0, ArrayOf<int32_t>({0, 1, 6}), 3, true));
+    EXPECT_EQ(3u, mesh->GetIndexCount(0));
+
+    mesh->set_subMeshCount(2);
+    for (int32_t index : {5, -1})
+    {
+        const ManagedRaise raised = ManagedRaiseOf([&] { mesh->GetIndexStart(index); });
+        EXPECT_EQ("System.IndexOutOfRangeException", raised.className);
+        EXPECT_EQ("Submesh index (" + std::to_string(index) + ") is out of bounds (0-1)", raised.message);
+    }
+}
+
+TEST_F(MeshBindingsTest, BlendShapeFrameWeightsMustRise)
+{
+    struct Case
+    {
+        float second;
+        bool raises;
+    };
+    for (Case c : {Case{0.4f, true}, Case{0.5f, true}, Case{1.0f, false}})
+    {
+        ManagedMesh* mesh = NewMesh(2);
+        Array<Vector3>* deltas = ArrayOf<Vector3>({{1, 0, 0}, {0, 1, 0}});
+        mesh->AddBlendShapeFrame("Smile"_s, 0.5f, deltas, nullptr, nullptr);
+        const ManagedRaise raised =
+            ManagedRaiseOf([&] { mesh->AddBlendShapeFrame("Smile"_s, c.second, deltas, nullptr, nullptr); });
+        EXPECT_EQ(c.raises ? "Blend shape frame weight must be greather than previous frame weight" : "",
+                  raised.message)
+            << c.second;
+        EXPECT_EQ(1, mesh->get_blendShapeCount());
+        EXPECT_EQ(c.raises ? 1 : 2, mesh->GetBlendShapeFrameCount(0));
+    }
+}
+
+TEST_F(MeshBindingsTest, CombineRecordOfADestroyedMeshStoresNone)
+{
+    ManagedMesh* mesh = ro2ded::New<ManagedMesh>();
+    DazazEngine::CombineInstance record{};
+    record.set_mesh(mesh);
+    EXPECT_EQ(mesh->GetInstanceID(), record.m_MeshInstanceID);
+    EXPECT_EQ(mesh, record.get_mesh());
+    Object::Delete(GetCachedNativePtr(mesh));
+    record.set_mesh(mesh);
+    EXPECT_EQ(0, record.m_MeshInstanceID);
+    EXPECT_EQ(nullptr, record.get_mesh());
+    record.set_mesh(nullptr);
+    EXPECT_EQ(0, record.m_MeshInstanceID);
+}
+
+// Without a combined mesh there is nothing to write the indices into.
+TEST_F(MeshBindingsTest, CombineIndicesWithoutATargetMeshRefuses)
+{
+    auto* combineIndices = ro2ded::ResolveTypedInternalCall<void(System::Array*, void*)>(
+        "DazazEngine.StaticBatchingHelper::InternalCombineIndices");
+    ASSERT_NE(nullptr, combineIndices);
+    ManagedMesh* a = NewMesh(3);
+    a->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+    auto* subMeshes = Array<SubMeshInstanceRecord>::New(1);
+    subMeshes->At(0) = SubMeshInstanceRecord{a->GetInstanceID(), 0, 0, 0, DazazEngine::Matrix4x4::Matrix4x4Identity()};
+    ExpectManagedRaise<System::NullReferenceException>([&] { combineIndices(subMeshes, nullptr); });
+    ManagedMesh* destroyed = ro2ded::New<ManagedMesh>();
+    Object::Delete(GetCachedNativePtr(destroyed));
+    ExpectManagedRaise<System::NullReferenceException>([&] { combineIndices(subMeshes, destroyed); });
+    EXPECT_TRUE(a->get_isReadable());
+    EXPECT_EQ(3u, a->GetIndexCount(0));
+}
+
+TEST_F(MeshBindingsTest, VertexBufferIndexOutsideTheStreamsRaises)
+{
+    ManagedMesh* mesh = NewMesh(3);
+    const int32_t streams = mesh->get_vertexBufferCount();
+    for (int32_t index : {-1, streams})
+    {
+        const ManagedRaise raised = ManagedRaiseOf([&] { mesh->MeshGetNativeVertexBufferPtr(index); });
+        EXPECT_EQ("DazazEngine.DazazException", raised.className);
+        EXPECT_EQ("Invalid buffer index - got " + std::to_string(index) + ", should be [0," + std::to_string(streams) +
+                      ")",
+                  raised.message);
+    }
+}
+
+TEST_F(MeshBindingsTest, SubMeshCountChannelRemovalAndEmptySkin)
+{
+    ManagedMesh* mesh = NewMesh(3);
+    mesh->set_subMeshCount(2);
+    mesh->MeshSetSubMeshTriangles(ArrayOf<int32_t>({0, 1, 2}), 0);
+    mesh->MeshSetSubMeshTriangles(ArrayOf<int32_t>({2, 1, 0}), 1);
+    {
+        LogCapture log;
+        mesh->set_subMeshCount(-1);
+        EXPECT_EQ(1, CountLogged(log, "subMeshCount can't be set to negative value"));
+        EXPECT_EQ(2, mesh->get_subMeshCount());
+    }
+    mesh->set_subMeshCount(0);
+    EXPECT_EQ(0, mesh->get_subMeshCount());
+    EXPECT_EQ(0, mesh->MeshGetTriangles()->get_Length());
+
+    mesh->MeshSetNormals(ArrayOf<Vector3>({{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}));
+    EXPECT_TRUE(Native(mesh).GetVertexData().HasChannel(kShaderChannelNormal));
+    mesh->MeshSetNormals(nullptr);
+    EXPECT_FALSE(Native(mesh).GetVertexData().HasChannel(kShaderChannelNormal));
+
+    System::ArrayOf<DazazEngine::BoneWeight>* weights = mesh->get_boneWeights();
+    ASSERT_NE(nullptr, weights);
+    EXPECT_EQ(0, weights->get_Length());
 }
 } // namespace mesh_bindings_tests

@@ -23,9 +23,11 @@
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/Renderers/tests/PlayerFramesOnMesa.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Renderer.h"
@@ -169,5 +171,76 @@ TEST_F(ManagedMeshPlayerLoopOnMesa, ScriptMadeObjectsAreDrawnByThePlayerLoop)
     const std::vector<UInt8> moved = frames.Frame();
     ASSERT_EQ(size_t(kSize) * kSize * 4, moved.size());
     mesa_rendering::ExpectPixelNear(moved, kSize, kSize / 2, kSize / 2, 255, 0, 0);
+}
+
+// A triangle whose positions, colours and indices a script hands over as
+// managed arrays, drawn with the vertex colours by a renderer on a script-made
+// game object under a script-made camera.
+TEST_F(ManagedMeshPlayerLoopOnMesa, ScriptArraysMakeAVertexColouredTriangle)
+{
+    stored_shader_test::StoredShader stored =
+        stored_shader_test::GlslShader("Test/MeshVertexColour", mesa_frame_test::kVertexColourProgram, {});
+    Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
+    ASSERT_NE(nullptr, shader);
+    Material* material = Material::CreateMaterial(shader, 0);
+    owned = {material, shader};
+
+    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
+    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
+    auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(3);
+    positions->At(0) = DazazEngine::Vector3{-0.5f, -0.5f, 0};
+    positions->At(1) = DazazEngine::Vector3{0.5f, -0.5f, 0};
+    positions->At(2) = DazazEngine::Vector3{0, 0.5f, 0};
+    mesh->MeshSetVertices(positions);
+    auto* colours = System::ArrayOf<DazazEngine::Color32>::New(3);
+    colours->At(0) = DazazEngine::Color32{255, 0, 0, 255};
+    colours->At(1) = DazazEngine::Color32{0, 255, 0, 255};
+    colours->At(2) = DazazEngine::Color32{0, 0, 255, 255};
+    mesh->MeshSetColors32(colours);
+    auto* triangles = System::ArrayOf<int32_t>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        triangles->At(i) = i;
+    mesh->MeshSetTriangles(triangles);
+    ASSERT_EQ(3, mesh->get_vertexCount());
+
+    // At distance 2 a unit spans about 14 of the 32 pixels.
+    auto* object = ro2ded::New<DazazEngine::GameObject>(Name("Triangle"));
+    object->get_transform()->TransformSetPosition(DazazEngine::Vector3{0, 0, 2});
+    object->AddComponent<DazazEngine::MeshFilter>()->set_sharedMesh(mesh);
+    object->AddComponent<DazazEngine::MeshRenderer>()->set_sharedMaterial(Wrap<DazazEngine::Material>(material));
+    auto* eye = ro2ded::New<DazazEngine::GameObject>(Name("Main Camera"));
+    auto* camera = eye->AddComponent<DazazEngine::Camera>();
+    camera->set_clearFlags(Camera::kSolidColor);
+    camera->CameraSetBackgroundColor(DazazEngine::Color{0, 0, 0, 1});
+    // The camera's frustum holds the triangle and not its mirror behind it.
+    System::ArrayOf<DazazEngine::Plane>* planes =
+        DazazEngine::GeometryUtility::GeometryUtilityCalculateFrustumPlanes(camera);
+    const DazazEngine::Vector3 half{0.5f, 0.5f, 0.01f};
+    EXPECT_TRUE(DazazEngine::GeometryUtility::GeometryUtilityTestPlanesAABB(planes, {{0, 0, 2}, half}));
+    EXPECT_FALSE(DazazEngine::GeometryUtility::GeometryUtilityTestPlanesAABB(planes, {{0, 0, -2}, half}));
+
+    mesa_frame_test::PlayerFrames frames;
+    LogCapture log;
+    const std::vector<UInt8> shot = frames.Frame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    ASSERT_EQ(size_t(kSize) * kSize * 4, shot.size());
+    // Near each corner its own colour leads; the centre mixes all three.
+    struct Probe
+    {
+        int x, y, channel;
+    };
+    for (Probe p : {Probe{11, 10, 0}, Probe{21, 10, 1}, Probe{16, 20, 2}})
+    {
+        const UInt8* pixel = mesa_rendering::PixelAt(shot, kSize, p.x, p.y);
+        for (int c = 0; c < 3; ++c)
+            if (c != p.channel)
+                EXPECT_GT(pixel[p.channel], pixel[c] + 60) << p.x << "," << p.y;
+    }
+    const UInt8* centre = mesa_rendering::PixelAt(shot, kSize, 16, 14);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(85, centre[c], 40) << c;
+    // Outside the triangle: the background.
+    mesa_rendering::ExpectPixelNear(shot, kSize, 16, 27, 0, 0, 0);
+    mesa_rendering::ExpectPixelNear(shot, kSize, 3, 28, 0, 0, 0);
 }
 } // namespace managed_mesh_on_mesa_tests

@@ -1,5 +1,6 @@
 #include "Runtime/physics2d/solver/b2Shape.h"
 
+#include <cmath>
 #include <new>
 #include <string.h>
 
@@ -641,6 +642,22 @@ void b2ChainShape::ComputeMass(b2MassData* massData, float32) const
 }
 
 // ---- capsule ----
+
+void b2CapsuleShape::SetUpright(float32 radius, float32 length)
+{
+    m_radius = radius;
+    m_vertex1 = b2Vec2(0.0f, length * -0.5f);
+    m_vertex2 = b2Vec2(0.0f, length * 0.5f);
+}
+
+void b2CapsuleShape::SetOriented(const b2Vec2& center, float32 radius, float32 length, float32 angle)
+{
+    const float32 h = length * 0.5f;
+    const float32 s = std::sin(angle), c = std::cos(angle);
+    m_radius = radius;
+    m_vertex1 = b2Vec2(center.x + h * s, center.y - h * c);
+    m_vertex2 = b2Vec2(center.x - h * s, center.y + h * c);
+}
 
 b2Shape* b2CapsuleShape::Clone(b2BlockAllocator* allocator) const
 {

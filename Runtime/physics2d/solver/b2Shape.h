@@ -175,6 +175,12 @@ public:
         m_vertex2 = center2;
         m_radius = radius;
     }
+    // Length is the distance between the centres of the two end circles.
+    // Upright: along y, centred on the origin.
+    void SetUpright(float32 radius, float32 length);
+    // The upright pair rotated by angle (radians, counter-clockwise) and moved
+    // to the centre.
+    void SetOriented(const b2Vec2& center, float32 radius, float32 length, float32 angle);
     b2Shape* Clone(b2BlockAllocator* allocator) const override;
     int32 GetChildCount() const override { return 1; }
     bool TestPoint(const b2Transform& xf, const b2Vec2& p) const override;

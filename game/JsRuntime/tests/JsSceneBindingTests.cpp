@@ -185,6 +185,20 @@ TEST_F(JsSceneBindingTest, ValueRecordsCrossInArrays)
                                 " return [c.vertexCount, t[3], t[4], t[5], c.vertices[3].x].join(','); })()"));
     EXPECT_EQ("true", Text("(function(){ var one = new DazazEngine.CombineInstance(); one.mesh = b;"
                            " return one.mesh === b; })()"));
+    // Geometry utility: six planes of a camera, a box lying before its near
+    // plane culled, the box of points under a (zero) matrix and a refused
+    // empty point list.
+    ASSERT_TRUE(Eval("var zero = new DazazEngine.CombineInstance().transform;"
+                     "var eyeGo = new DazazEngine.GameObject('eye');"
+                     "var eye = ScriptComponentApi.AddComponent(eyeGo, 'DazazEngine.Camera');"));
+    EXPECT_EQ("6,false,2", Text("(function(){ var p = DazazEngine.GeometryUtility.CalculateFrustumPlanes(eye);"
+                                " var inside = DazazEngine.GeometryUtility.TestPlanesAABB(p, a.bounds);"
+                                " p[0].distance = 2; return [p.length, inside, p[0].distance].join(','); })()"));
+    EXPECT_EQ("6", Text("DazazEngine.GeometryUtility.CalculateFrustumPlanes(zero).length"));
+    EXPECT_EQ("0,0", Text("(function(){ var b = DazazEngine.GeometryUtility.CalculateBounds([{x: 1, y: 2, z: 3}],"
+                          " zero); return [b.center.y, b.extents.x].join(','); })()"));
+    EXPECT_EQ("refused", Text("(function(){ try { DazazEngine.GeometryUtility.CalculateBounds([], zero);"
+                              " return 'computed'; } catch (e) { return 'refused'; } })()"));
     // Spheres go in by value; the group then answers for them.
     EXPECT_EQ("false", Text("(function(){ var g = new DazazEngine.CullingGroup();"
                             " g.SetBoundingSpheres([new DazazEngine.BoundingSphere({x: 0, y: 0, z: 5}, 1)]);"

@@ -284,3 +284,39 @@ TEST(SolverShapes, BroadPhaseBoxes)
 }
 
 } // namespace solver_shape_tests
+
+TEST(SolverShapes, CapsuleSetUpFromRadiusAndLength)
+{
+    b2CapsuleShape upright;
+    upright.SetUpright(0.25f, 3.0f);
+    EXPECT_EQ(0.25f, upright.m_radius);
+    EXPECT_EQ(0.0f, upright.m_vertex1.x);
+    EXPECT_EQ(-1.5f, upright.m_vertex1.y);
+    EXPECT_EQ(1.5f, upright.m_vertex2.y);
+
+    struct Case
+    {
+        b2Vec2 center;
+        float angle;
+        b2Vec2 vertex1, vertex2;
+    };
+    const float pi = 3.14159265358979f;
+    for (const Case& c : {Case{b2Vec2(0, 0), 0.0f, b2Vec2(0, -1.5f), b2Vec2(0, 1.5f)},
+                          Case{b2Vec2(0, 0), pi * 0.5f, b2Vec2(1.5f, 0), b2Vec2(-1.5f, 0)},
+                          Case{b2Vec2(2, -1), pi, b2Vec2(2, 0.5f), b2Vec2(2, -2.5f)}})
+    {
+        b2CapsuleShape oriented;
+        oriented.SetOriented(c.center, 0.25f, 3.0f, c.angle);
+        EXPECT_EQ(0.25f, oriented.m_radius);
+        EXPECT_NEAR(c.vertex1.x, oriented.m_vertex1.x, 1e-6f) << c.angle;
+        EXPECT_NEAR(c.vertex1.y, oriented.m_vertex1.y, 1e-6f) << c.angle;
+        EXPECT_NEAR(c.vertex2.x, oriented.m_vertex2.x, 1e-6f) << c.angle;
+        EXPECT_NEAR(c.vertex2.y, oriented.m_vertex2.y, 1e-6f) << c.angle;
+    }
+    // At angle 0 about the origin the two forms agree exactly.
+    b2CapsuleShape zero;
+    zero.SetOriented(b2Vec2(0, 0), 0.25f, 3.0f, 0.0f);
+    EXPECT_EQ(upright.m_vertex1.y, zero.m_vertex1.y);
+    EXPECT_EQ(upright.m_vertex2.y, zero.m_vertex2.y);
+    EXPECT_EQ(0.0f, zero.m_vertex1.x);
+}
