@@ -78,17 +78,12 @@ UInt32 GetJobFenceEpoch()
 
 namespace
 {
-JobRecord* AllocateRecord()
-{
-    if (AtomicNode* node = s_FreeRecords->Pop())
-        return static_cast<JobRecord*>(node);
-    return new (AllocateWithLabel(sizeof(JobRecord), 16, kMemThread)) JobRecord();
-}
-
 // A worker hands records and groups back to the shared free lists in runs:
 // every push there is a compare-and-swap on a line all threads use. Workers
 // hand theirs over whenever they run out of work and when they stop, so
-// nothing stays behind once a queue's workers are joined.
+// nothing stays behind once a queue's workers are joined. Any other thread
+// does the same while it waits for a group (it runs jobs then) and hands
+// its runs over when the outermost wait ends.
 struct LocalFreeList
 {
     AtomicNode* first;
@@ -97,6 +92,7 @@ struct LocalFreeList
 };
 const int kLocalFreeRun = 32;
 thread_local bool t_WorkerFreesInRuns = false;
+thread_local int t_WaitDepth = 0;
 thread_local LocalFreeList t_LocalFreeRecords = {nullptr, nullptr, 0};
 thread_local LocalFreeList t_LocalFreeHolders = {nullptr, nullptr, 0};
 
@@ -111,7 +107,7 @@ void FlushLocalFreeList(LocalFreeList& list, AtomicStack* shared)
 // Gives back the chain first..last (count nodes).
 void GiveBack(LocalFreeList& list, AtomicStack* shared, AtomicNode* first, AtomicNode* last, int count)
 {
-    if (!t_WorkerFreesInRuns)
+    if (!t_WorkerFreesInRuns && t_WaitDepth == 0)
     {
         shared->PushRange(first, last);
         return;
@@ -140,6 +136,36 @@ void FlushLocalFreeLists()
     FlushLocalFreeList(t_LocalFreeRecords, s_FreeRecords);
     FlushLocalFreeList(t_LocalFreeHolders, s_FreeHolders);
 }
+
+// A record this thread gave back itself comes first: no shared step.
+JobRecord* AllocateRecord()
+{
+    LocalFreeList& local = t_LocalFreeRecords;
+    if (AtomicNode* node = local.first)
+    {
+        local.first = node->next.load(std::memory_order_relaxed);
+        if (--local.count == 0)
+            local.last = nullptr;
+        return static_cast<JobRecord*>(node);
+    }
+    if (AtomicNode* node = s_FreeRecords->Pop())
+        return static_cast<JobRecord*>(node);
+    return new (AllocateWithLabel(sizeof(JobRecord), 16, kMemThread)) JobRecord();
+}
+
+// Marks the calling thread as waiting for a group; a thread other than a
+// worker hands what it freed meanwhile over when its outermost wait ends.
+struct WaitScope
+{
+    WaitScope() { ++t_WaitDepth; }
+    ~WaitScope()
+    {
+        if (--t_WaitDepth == 0 && !t_WorkerFreesInRuns)
+            FlushLocalFreeLists();
+    }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+};
 
 // The body of a wake-up record: it is recognised by this address and never
 // run as a job.
@@ -441,13 +467,19 @@ void JobQueue::KickBatch(AtomicNode* firstHolder, AtomicNode* lastHolder, int jo
 
 void JobQueue::Wake(int count)
 {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    WakeAfterFullBarrier(count);
+}
+
+void JobQueue::WakeAfterFullBarrier(int count)
+{
     // Only sleeping workers need a wake-up: an awake one finds the work on
     // its next look, and a unit banked for it would only send it round once
-    // more when it next tries to sleep. The work was published by a full
-    // barrier; the fence orders it before the read of the awake count, as
-    // the sleeper orders leaving that count before its last look for work
-    // (see WorkerLoop), so one of the two always sees the other.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // more when it next tries to sleep. A full barrier between publishing the
+    // work and this read of the awake count (Wake's fence, or the ready
+    // stack's compare-and-swap itself) pairs with the sleeper's between
+    // leaving that count and its last look for work (see WorkerLoop), so one
+    // of the two always sees the other.
     int sleeping = m_WorkerCount - m_AwakeWorkers.load(std::memory_order_relaxed);
     if (count > sleeping)
         count = sleeping;
@@ -474,7 +506,7 @@ bool JobQueue::SpinForWork() const
 void JobQueue::PushReadyAndWake(JobRecord* first, JobRecord* last, int count)
 {
     m_ReadyStack->PushRange(first, last);
-    Wake(count);
+    WakeAfterFullBarrier(count);
 }
 
 bool JobQueue::IsRealDependency(const JobGroup* dependency)
@@ -834,6 +866,7 @@ void JobQueue::WaitForGroup(JobGroup* group, UInt32 fenceTag)
 {
     if (group == nullptr)
         return;
+    WaitScope waiting;
     if (static_cast<UInt32>(group->LoadTag()) == fenceTag - 2)
     {
         UInt64 tag;

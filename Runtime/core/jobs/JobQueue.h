@@ -120,6 +120,8 @@ private:
     void HelpUntilDone(JobGroup* group, UInt32 fenceTag);
     // Wakes up to count sleeping workers.
     void Wake(int count);
+    // Wake, for a caller that published the work with a full barrier.
+    void WakeAfterFullBarrier(int count);
     // Whether a ready job or a pending group is there to take (reads only).
     bool HasReachableWork() const;
     // Polls for work for a short while; true when some showed up (or the

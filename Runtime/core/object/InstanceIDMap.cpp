@@ -1,5 +1,7 @@
 #include "Runtime/core/object/InstanceIDMap.h"
 
+#include <limits>
+
 #include "Runtime/core/memory/MemorySystem.h"
 
 namespace
@@ -29,7 +31,7 @@ InstanceIDMap::InstanceIDMap(UInt64 expectedCount)
     : m_DeletedCount(0), m_UseDeletedKey(false),
       m_UseEmptyKey(true), m_DeletedValue{kDeletedKey, nullptr}, m_EmptyValue{kEmptyKey, nullptr}, m_Buckets(nullptr),
       m_BucketCount(SmallestPowerOfTwoAtLeast(expectedCount)), m_ElementCount(0), m_ShrinkThreshold(0),
-      m_EnlargeThreshold(0), m_ShrinkPending(false)
+      m_EnlargeThreshold(0), m_ShrinkPending(false), m_LowestKey(std::numeric_limits<InstanceID>::max())
 {
     m_Buckets = AllocateBuckets(m_BucketCount);
     ResetThresholds();
@@ -52,9 +54,11 @@ std::pair<InstanceIDMap::iterator, bool> InstanceIDMap::Insert(InstanceID id, Ob
     if (IsReservedKey(id))
         return {end(), false};
     Reserve(1);
+    const bool absent = id < m_LowestKey;
+    if (absent)
+        m_LowestKey = id;
     UInt64 mask = m_BucketCount - 1;
     UInt64 index = JenkinsIntegerHash(static_cast<UInt32>(id)) & mask;
-    Bucket* firstDeleted = nullptr;
     for (UInt64 step = 1;; ++step)
     {
         Bucket* bucket = &m_Buckets[index];
@@ -62,18 +66,30 @@ std::pair<InstanceIDMap::iterator, bool> InstanceIDMap::Insert(InstanceID id, Ob
             return {iterator(bucket, this), false};
         if (bucket->key == kEmptyKey)
         {
-            if (firstDeleted != nullptr)
-            {
-                *firstDeleted = Bucket{id, object};
-                --m_DeletedCount;
-                return {iterator(firstDeleted, this), true};
-            }
             *bucket = Bucket{id, object};
             ++m_ElementCount;
             return {iterator(bucket, this), true};
         }
-        if (bucket->key == kDeletedKey && firstDeleted == nullptr)
-            firstDeleted = bucket;
+        if (bucket->key == kDeletedKey)
+        {
+            // The id goes to the first deleted bucket of its path; whether it
+            // is further on is only in question when it may be present.
+            Bucket* firstDeleted = bucket;
+            if (!absent)
+            {
+                for (index = (index + step) & mask, ++step;; index = (index + step) & mask, ++step)
+                {
+                    Bucket* later = &m_Buckets[index];
+                    if (later->key == id)
+                        return {iterator(later, this), false};
+                    if (later->key == kEmptyKey)
+                        break;
+                }
+            }
+            *firstDeleted = Bucket{id, object};
+            --m_DeletedCount;
+            return {iterator(firstDeleted, this), true};
+        }
         index = (index + step) & mask;
     }
 }
@@ -129,11 +145,34 @@ void InstanceIDMap::Rebuild(UInt64 requestedSize)
     while (newCount <= 2 * live)
         newCount *= 2;
 
-    Bucket* buckets = AllocateBuckets(newCount);
-    UInt64 mask = newCount - 1;
-    for (UInt64 i = 0; i < m_BucketCount; ++i)
+    // A table that only sheds its deleted buckets keeps its array when its
+    // few live entries fit aside: objects made and deleted in turn rebuild a
+    // small table every few pairs. They go back in old bucket order, as into
+    // a new array, so every entry lands where it would there.
+    const UInt64 kLiveKeptAside = 64;
+    Bucket aside[kLiveKeptAside];
+    const bool inPlace = newCount == m_BucketCount && live <= kLiveKeptAside;
+    Bucket* buckets = nullptr;
+    if (inPlace)
     {
-        const Bucket& old = m_Buckets[i];
+        UInt64 kept = 0;
+        for (UInt64 i = 0; i < m_BucketCount && kept < live; ++i)
+            if (!IsReservedKey(m_Buckets[i].key))
+                aside[kept++] = m_Buckets[i];
+        buckets = m_Buckets;
+        for (UInt64 i = 0; i < newCount; ++i)
+            buckets[i] = Bucket{kEmptyKey, nullptr};
+    }
+    else
+    {
+        buckets = AllocateBuckets(newCount);
+    }
+    const Bucket* source = inPlace ? aside : m_Buckets;
+    const UInt64 sourceCount = inPlace ? live : m_BucketCount;
+    UInt64 mask = newCount - 1;
+    for (UInt64 i = 0; i < sourceCount; ++i)
+    {
+        const Bucket& old = source[i];
         if (old.key == kEmptyKey || old.key == kDeletedKey)
             continue;
         UInt64 index = JenkinsIntegerHash(static_cast<UInt32>(old.key)) & mask;
@@ -148,5 +187,6 @@ void InstanceIDMap::Rebuild(UInt64 requestedSize)
     m_ElementCount = live;
     m_DeletedCount = 0;
     ResetThresholds();
-    FreeWithLabel(oldBuckets, kMemSTL);
+    if (!inPlace)
+        FreeWithLabel(oldBuckets, kMemSTL);
 }

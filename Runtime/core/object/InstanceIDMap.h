@@ -130,4 +130,8 @@ private:
     UInt64 m_ShrinkThreshold;
     UInt64 m_EnlargeThreshold;
     bool m_ShrinkPending;
+    // No key in the buckets is below this one. Run-time ids only go down, so
+    // a new one is known absent and its insertion can stop at the first
+    // deleted bucket instead of walking on to an empty one.
+    InstanceID m_LowestKey;
 };

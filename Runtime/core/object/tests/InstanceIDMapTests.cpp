@@ -205,4 +205,171 @@ TEST(InstanceIDMap, AgreesWithAReferenceMapUnderRandomOperations)
     EXPECT_EQ(reference.size(), visited);
     EXPECT_LT(map.size() * 2, map.GetBucketCount() + 1);
 }
+// The table as the rules lay it out, written plainly: every insertion walks
+// its probe path to an empty bucket, every rebuild fills a new array.
+struct PlainLayout
+{
+    std::vector<InstanceIDMap::Bucket> buckets;
+    UInt64 elements = 0;
+    UInt64 deleted = 0;
+    bool shrinkPending = false;
+
+    explicit PlainLayout(UInt64 count) : buckets(count, InstanceIDMap::Bucket{InstanceIDMap::kEmptyKey, nullptr}) {}
+    UInt64 Live() const { return elements - deleted; }
+
+    void Rebuild(UInt64 requested)
+    {
+        UInt64 count = 32;
+        while (count < requested || count <= 2 * Live())
+            count *= 2;
+        std::vector<InstanceIDMap::Bucket> fresh(count, InstanceIDMap::Bucket{InstanceIDMap::kEmptyKey, nullptr});
+        for (const InstanceIDMap::Bucket& old : buckets)
+            if (!InstanceIDMap::IsReservedKey(old.key))
+            {
+                UInt64 index = JenkinsIntegerHash(static_cast<UInt32>(old.key)) & (count - 1);
+                for (UInt64 step = 1; fresh[index].key != InstanceIDMap::kEmptyKey; ++step)
+                    index = (index + step) & (count - 1);
+                fresh[index] = old;
+            }
+        elements = Live();
+        deleted = 0;
+        buckets.swap(fresh);
+    }
+    void Reserve()
+    {
+        const UInt64 count = buckets.size();
+        if (shrinkPending)
+        {
+            if (Live() < static_cast<UInt64>(count * 0.2) && count > 32)
+            {
+                UInt64 size = count / 2;
+                while (size > 32 && Live() < 0.2 * size)
+                    size /= 2;
+                Rebuild(size);
+            }
+            shrinkPending = false;
+        }
+        if (elements + 1 <= static_cast<UInt64>(buckets.size() * 0.5))
+            return;
+        UInt64 size = 32;
+        while (!(elements + 1 < 0.5 * size))
+            size *= 2;
+        if (size <= buckets.size())
+            return;
+        size = 32;
+        while (!(Live() + 1 < 0.5 * size))
+            size *= 2;
+        Rebuild(size);
+    }
+    void Insert(InstanceID id, Object* object)
+    {
+        Reserve();
+        const UInt64 mask = buckets.size() - 1;
+        UInt64 index = JenkinsIntegerHash(static_cast<UInt32>(id)) & mask;
+        InstanceIDMap::Bucket* firstDeleted = nullptr;
+        for (UInt64 step = 1;; index = (index + step) & mask, ++step)
+        {
+            InstanceIDMap::Bucket& bucket = buckets[index];
+            if (bucket.key == id)
+                return;
+            if (bucket.key == InstanceIDMap::kDeletedKey && firstDeleted == nullptr)
+                firstDeleted = &bucket;
+            if (bucket.key == InstanceIDMap::kEmptyKey)
+                break;
+        }
+        if (firstDeleted != nullptr)
+        {
+            *firstDeleted = InstanceIDMap::Bucket{id, object};
+            --deleted;
+        }
+        else
+        {
+            buckets[index] = InstanceIDMap::Bucket{id, object};
+            ++elements;
+        }
+    }
+    void Erase(InstanceID id)
+    {
+        for (InstanceIDMap::Bucket& bucket : buckets)
+            if (bucket.key == id)
+            {
+                bucket = InstanceIDMap::Bucket{InstanceIDMap::kDeletedKey, nullptr};
+                ++deleted;
+                shrinkPending = true;
+            }
+    }
+};
+
+// Where every entry sits, and the counts, must be what the rules give, however
+// the map gets there: new run-time ids going down, ids inserted again, ids
+// from files, and the rebuilds that objects made and deleted in turn cause.
+TEST(InstanceIDMap, BucketLayoutFollowsTheProbeAndRebuildRules)
+{
+    const struct
+    {
+        const char* name;
+        int liveBefore;    // entries kept live through the run
+        int explicitEvery; // every n-th step inserts an id from a file (0: never)
+        int reinsertEvery; // every n-th step inserts a present id again (0: never)
+    } cases[] = {
+        {"made and deleted in turn", 0, 0, 0},
+        {"with a few live entries", 5, 0, 0},
+        {"with more live entries than are kept aside", 100, 0, 0},
+        {"mixed with ids from files and repeats", 7, 5, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstanceIDMap map(32);
+        PlainLayout plain(32);
+        std::mt19937 random(99);
+        InstanceID next = -12;
+        std::vector<InstanceID> live;
+        auto insert = [&](InstanceID id)
+        {
+            map.Insert(id, FakeObject(static_cast<uintptr_t>(id) & 0xffff));
+            plain.Insert(id, FakeObject(static_cast<uintptr_t>(id) & 0xffff));
+        };
+        for (int i = 0; i < c.liveBefore; ++i, next -= 2)
+        {
+            insert(next);
+            live.push_back(next);
+        }
+        for (int step = 1; step <= 3000; ++step)
+        {
+            InstanceID id = next;
+            if (c.explicitEvery != 0 && step % c.explicitEvery == 0)
+                id = static_cast<InstanceID>(random() % 5000) * 2 + 2;
+            else
+                next -= 2;
+            insert(id);
+            if (c.reinsertEvery != 0 && step % c.reinsertEvery == 0 && !live.empty())
+                insert(live[random() % live.size()]);
+            // A file's ids stay a while; run-time ones go at once.
+            if (id > 0)
+                live.push_back(id);
+            else
+            {
+                map.Erase(id);
+                plain.Erase(id);
+            }
+            if (live.size() > static_cast<size_t>(c.liveBefore) + 20)
+            {
+                InstanceID gone = live[c.liveBefore];
+                live.erase(live.begin() + c.liveBefore);
+                map.Erase(gone);
+                plain.Erase(gone);
+            }
+            ASSERT_EQ(plain.buckets.size(), map.GetBucketCount()) << "step " << step;
+            ASSERT_EQ(plain.elements, map.GetElementCount()) << "step " << step;
+            ASSERT_EQ(plain.deleted, map.GetDeletedCount()) << "step " << step;
+            const InstanceIDMap::Bucket* first = map.end().operator->() - map.GetBucketCount();
+            for (UInt64 b = 0; b < plain.buckets.size(); ++b)
+            {
+                ASSERT_EQ(plain.buckets[b].key, first[b].key) << "step " << step << " bucket " << b;
+                ASSERT_EQ(plain.buckets[b].value, first[b].value) << "step " << step << " bucket " << b;
+            }
+        }
+    }
+}
 } // namespace
