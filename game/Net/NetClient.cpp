@@ -571,27 +571,9 @@ void NetClient::ProcessMessages(ByteBuffer* accumulation)
                 });
             break;
         }
-        ByteBuffer* message = nullptr;
         const uint8_t* start = stream->m_buffer->Data() + offset;
-        if (reuse)
-        {
-            // Copied, as handlers may disconnect and so clear the
-            // accumulation under their feet.
-            if (messageView == nullptr)
-                messageView = ro2ded::New<ByteBuffer>();
-            message = messageView;
-            System::IO::MemoryStream* view = message->stream;
-            view->SetLength(0);
-            view->WriteRaw(start, length);
-        }
-        else
-        {
-            auto* bytes = System::ArrayOf<uint8_t>::New(length);
-            std::memcpy(bytes->Data(), start, static_cast<size_t>(length));
-            message = ro2ded::New<ByteBuffer>(ro2ded::New<System::IO::MemoryStream>(bytes, false));
-        }
         offset += length;
-        DispatchMessage(message, reuse);
+        DispatchReceived(start, length, reuse);
         // A handler that closed the connection ends the cutting.
         if (socket.load() != own)
             return;
@@ -606,17 +588,80 @@ void NetClient::ProcessMessages(ByteBuffer* accumulation)
     stream->set_Position(stream->m_length);
 }
 
-void NetClient::DispatchMessage(ByteBuffer* message, bool reuse)
+int16_t NetClient::CountReceived(const uint8_t* data, int32_t length)
 {
-    idleFlag.store(false);
-    const int32_t length = static_cast<int32_t>(message->get_Length());
+    // Read first: most messages find the flag already clear, and a plain
+    // load costs far less than a store per message.
+    if (idleFlag.load())
+        idleFlag.store(false);
     net_client::Verbose([&] { return std::string("Dispatching " + std::to_string(length) + " bytes."); });
     bytesReceived += length;
     ++messagesReceived;
-    const uint8_t* data = message->stream->Data();
     const int16_t id = static_cast<int16_t>((data[12] << 8) | data[13]);
-    message->set_Position(0);
     net_client::Verbose([&] { return std::string("Message id " + std::to_string(id)); });
+    return id;
+}
+
+void NetClient::DispatchReceived(const uint8_t* bytes, int32_t length, bool reuse)
+{
+    const int16_t id = CountReceived(bytes, length);
+    // The data messages are parsed where they lie; only their payload is
+    // copied, into the array the event hands on.
+    if (id == 80)
+    {
+        if (reuse && routedRecord == nullptr)
+            routedRecord = ro2ded::New<RoutedDataIn>(NetMessage::ReceivedTag{});
+        auto* data80 = reuse ? routedRecord : ro2ded::New<RoutedDataIn>(NetMessage::ReceivedTag{});
+        if (data80->ParseReceived(bytes, length))
+        {
+            data80->Handle(this);
+            return;
+        }
+    }
+    else if (id == 82)
+    {
+        if (reuse && broadcastRecord == nullptr)
+            broadcastRecord = ro2ded::New<BroadcastData>(NetMessage::ReceivedTag{});
+        auto* data82 = reuse ? broadcastRecord : ro2ded::New<BroadcastData>(NetMessage::ReceivedTag{});
+        if (data82->ParseReceived(bytes, length))
+        {
+            data82->Handle(this);
+            return;
+        }
+    }
+    // Everything else, and a data message that does not fit, is read
+    // through a stream over a copy: handlers may disconnect and so clear the
+    // accumulation under their feet, and a damaged message raises the
+    // stream's own exception.
+    ByteBuffer* message = nullptr;
+    if (reuse)
+    {
+        if (messageView == nullptr)
+            messageView = ro2ded::New<ByteBuffer>();
+        message = messageView;
+        System::IO::MemoryStream* view = message->stream;
+        view->SetLength(0);
+        view->WriteRaw(bytes, length);
+    }
+    else
+    {
+        auto* copy = System::ArrayOf<uint8_t>::New(length);
+        std::memcpy(copy->Data(), bytes, static_cast<size_t>(length));
+        message = ro2ded::New<ByteBuffer>(ro2ded::New<System::IO::MemoryStream>(copy, false));
+    }
+    message->set_Position(0);
+    RouteMessage(id, message, reuse);
+}
+
+void NetClient::DispatchMessage(ByteBuffer* message, bool reuse)
+{
+    const int16_t id = CountReceived(message->stream->Data(), static_cast<int32_t>(message->get_Length()));
+    message->set_Position(0);
+    RouteMessage(id, message, reuse);
+}
+
+void NetClient::RouteMessage(int16_t id, ByteBuffer* message, bool reuse)
+{
     switch (id)
     {
     case 2:
