@@ -518,9 +518,20 @@ void NetClient::ReceiveLoop(Socket* own)
 void NetClient::AppendReceived(ByteBuffer* accumulation, const uint8_t* bytes, int32_t count)
 {
     System::IO::MemoryStream* stream = accumulation->stream;
-    const int32_t start = static_cast<int32_t>(stream->get_Position());
+    Rc4Cipher* cipher = receiveCipher.load();
+    const int64_t start = stream->get_Position();
+    // The usual case, appending at the end of a buffer that has the room:
+    // the bytes are deciphered as they are put in place.
+    if (cipher != nullptr && count > 0 && start == stream->m_length && !stream->m_closed && stream->m_writable &&
+        start + count <= stream->get_Capacity())
+    {
+        cipher->XorBytes(bytes, stream->m_buffer->Data() + start, count);
+        stream->m_length = static_cast<int32_t>(start + count);
+        stream->m_position = start + count;
+        return;
+    }
     stream->WriteRaw(bytes, count);
-    if (Rc4Cipher* cipher = receiveCipher.load())
+    if (cipher != nullptr)
         cipher->XorBytes(stream->m_buffer->Data() + start, count);
 }
 

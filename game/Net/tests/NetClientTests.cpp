@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "game/Net/NetClient.h"
 #include "game/Net/NetMessage51.h"
 #include "game/Net/Rc4Cipher.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/Stream.h"
@@ -121,6 +123,10 @@ protected:
         settings->set_selfRoute(0);
         settings->set_keyPrefix(S(""));
         m_Client = ro2ded::New<NetClient>();
+        // The fixture lives outside the collected heap: after a Close
+        // (which drops the client's static reference) only this handle
+        // keeps the client alive.
+        m_ClientHandle = ro2ded::GCHandleNew(m_Client);
         m_Client->Awake();
         Watch(m_Client);
     }
@@ -131,6 +137,7 @@ protected:
         EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
         EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
         System::Threading::ThreadPool::WaitForIdle();
+        ro2ded::GCHandleFree(m_ClientHandle);
     }
 
     void Watch(NetClient* client)
@@ -229,6 +236,7 @@ protected:
     }
 
     NetClient* m_Client = nullptr;
+    uint32_t m_ClientHandle = 0;
     Seen m_Seen;
 };
 
@@ -455,6 +463,46 @@ TEST_F(NetClientTest, DataMessagesParseAlikeFromTheReceiveBufferAndFromAStream)
         {
             EXPECT_EQ(nullptr, m_Client->messageView);
         }
+        m_Client->Close();
+        m_Client->Awake();
+    }
+}
+
+TEST_F(NetClientTest, KeyedStreamStaysInStepOverAnyReadSizes)
+{
+    // Reads are deciphered as they are put into the receive buffer, or after
+    // it grew: in either way each byte takes exactly one keystream byte.
+    Bytes plain;
+    std::vector<Bytes> payloads;
+    for (int n = 0; n < 12; ++n)
+    {
+        payloads.emplace_back(static_cast<size_t>(n * 37 % 300), static_cast<uint8_t>(n + 1));
+        GameWire body;
+        body.I32(n).I32(2).Block(payloads.back());
+        const Bytes message = GameWire::Message(80, body.bytes);
+        plain.insert(plain.end(), message.begin(), message.end());
+    }
+    Bytes cipherText = plain;
+    TestRc4("abc").Apply(cipherText.data(), cipherText.size());
+    auto* key = System::ArrayOf<uint8_t>::New(3);
+    std::memcpy(key->Data(), "abc", 3);
+    for (size_t piece : {size_t{1}, size_t{3}, size_t{16}, size_t{199}, size_t{1000}, cipherText.size()})
+    {
+        SCOPED_TRACE(piece);
+        m_Seen = Seen();
+        FakeConnection();
+        m_Client->SetCipherKey(ro2ded::New<ByteArrayHolder>(key));
+        auto* accumulation = ro2ded::New<ByteBuffer>();
+        for (size_t at = 0; at < cipherText.size(); at += piece)
+            Feed(accumulation,
+                 Bytes(cipherText.begin() + static_cast<std::ptrdiff_t>(at),
+                       cipherText.begin() + static_cast<std::ptrdiff_t>(std::min(cipherText.size(), at + piece))));
+        m_Client->UseCountMode();
+        m_Client->Update();
+        ASSERT_EQ(payloads.size(), m_Seen.data.size());
+        for (size_t n = 0; n < payloads.size(); ++n)
+            EXPECT_EQ(payloads[n], m_Seen.data[n].first) << "message " << n;
+        EXPECT_EQ(0u, accumulation->get_Length());
         m_Client->Close();
         m_Client->Awake();
     }
