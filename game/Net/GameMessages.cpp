@@ -372,12 +372,8 @@ bool RoutedDataIn::ParseReceived(const uint8_t* bytes, int32_t length)
     route->from = header->route1;
     route->target = source.Int32();
     route->value = source.Int32();
-    int32_t count = 0;
-    const uint8_t* block = source.Block(count);
-    if (source.failed)
-        return false;
-    payload = CopyBlock(block, count);
-    return true;
+    payload = ReceivedBlock(source);
+    return payload != nullptr;
 }
 
 void RoutedDataIn::Handle(NetClient* client)
@@ -419,12 +415,8 @@ bool BroadcastData::ParseReceived(const uint8_t* bytes, int32_t length)
     info->value = source.Int32();
     // The list is read and dropped: only its bounds matter.
     source.Skip(source.UInt32(), 4);
-    int32_t count = 0;
-    const uint8_t* block = source.Block(count);
-    if (source.failed)
-        return false;
-    payload = CopyBlock(block, count);
-    return true;
+    payload = ReceivedBlock(source);
+    return payload != nullptr;
 }
 
 void BroadcastData::Handle(NetClient* client)

@@ -125,6 +125,26 @@ int32_t ReadBigEndian32(const uint8_t* bytes)
     return static_cast<int32_t>((static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
                                 (static_cast<uint32_t>(bytes[2]) << 8) | static_cast<uint32_t>(bytes[3]));
 }
+// The client's own record of a data message when the cutting may reuse it,
+// otherwise a new one.
+template <typename Record> Record* RecordFor(Record*& own, bool reuse)
+{
+    if (!reuse)
+        return ro2ded::New<Record>(NetMessage::ReceivedTag{});
+    if (own == nullptr)
+        own = ro2ded::New<Record>(NetMessage::ReceivedTag{});
+    return own;
+}
+
+// Parses a data message where it lies and hands it on; false when it does
+// not fit and must be read through a stream.
+template <typename Record> bool HandleInPlace(Record* record, NetClient* client, const uint8_t* bytes, int32_t length)
+{
+    if (!record->ParseReceived(bytes, length))
+        return false;
+    record->Handle(client);
+    return true;
+}
 } // namespace net_client
 
 #define NETCLIENT_DELEGATE(NAME)                                                                                       \
@@ -618,28 +638,10 @@ void NetClient::DispatchReceived(const uint8_t* bytes, int32_t length, bool reus
     const int16_t id = CountReceived(bytes, length);
     // The data messages are parsed where they lie; only their payload is
     // copied, into the array the event hands on.
-    if (id == 80)
-    {
-        if (reuse && routedRecord == nullptr)
-            routedRecord = ro2ded::New<RoutedDataIn>(NetMessage::ReceivedTag{});
-        auto* data80 = reuse ? routedRecord : ro2ded::New<RoutedDataIn>(NetMessage::ReceivedTag{});
-        if (data80->ParseReceived(bytes, length))
-        {
-            data80->Handle(this);
-            return;
-        }
-    }
-    else if (id == 82)
-    {
-        if (reuse && broadcastRecord == nullptr)
-            broadcastRecord = ro2ded::New<BroadcastData>(NetMessage::ReceivedTag{});
-        auto* data82 = reuse ? broadcastRecord : ro2ded::New<BroadcastData>(NetMessage::ReceivedTag{});
-        if (data82->ParseReceived(bytes, length))
-        {
-            data82->Handle(this);
-            return;
-        }
-    }
+    if (id == 80 && net_client::HandleInPlace(net_client::RecordFor(routedRecord, reuse), this, bytes, length))
+        return;
+    if (id == 82 && net_client::HandleInPlace(net_client::RecordFor(broadcastRecord, reuse), this, bytes, length))
+        return;
     // Everything else, and a data message that does not fit, is read
     // through a stream over a copy: handlers may disconnect and so clear the
     // accumulation under their feet, and a damaged message raises the
@@ -730,18 +732,14 @@ void NetClient::RouteMessage(int16_t id, ByteBuffer* message, bool reuse)
     }
     case 80:
     {
-        if (reuse && routedRecord == nullptr)
-            routedRecord = ro2ded::New<RoutedDataIn>(NetMessage::ReceivedTag{});
-        auto* data80 = reuse ? routedRecord : ro2ded::New<RoutedDataIn>(NetMessage::ReceivedTag{});
+        auto* data80 = net_client::RecordFor(routedRecord, reuse);
         data80->Deserialize(message);
         data80->Handle(this);
         break;
     }
     case 82:
     {
-        if (reuse && broadcastRecord == nullptr)
-            broadcastRecord = ro2ded::New<BroadcastData>(NetMessage::ReceivedTag{});
-        auto* data82 = reuse ? broadcastRecord : ro2ded::New<BroadcastData>(NetMessage::ReceivedTag{});
+        auto* data82 = net_client::RecordFor(broadcastRecord, reuse);
         data82->Deserialize(message);
         data82->Handle(this);
         break;

@@ -287,6 +287,13 @@ ByteArrayHolder* NetMessage::ReadByteBlock()
     return block;
 }
 
+ByteArrayHolder* NetMessage::ReceivedBlock(NetWireReader& source)
+{
+    int32_t count = 0;
+    const uint8_t* block = source.Block(count);
+    return source.failed ? nullptr : CopyBlock(block, count);
+}
+
 ByteArrayHolder* NetMessage::CopyBlock(const uint8_t* bytes, int32_t count)
 {
     auto* copy = System::ArrayOf<uint8_t>::New(count);

@@ -121,6 +121,9 @@ struct NetMessage : System::Object
 
     // A byte block's payload as handed on: its own copy of the bytes.
     static ByteArrayHolder* CopyBlock(const uint8_t* bytes, int32_t count);
+    // The byte block that ends a received data message, copied; null when
+    // it, or any read before it, did not fit.
+    static ByteArrayHolder* ReceivedBlock(NetWireReader& source);
 
     // Bytes left after the read position.
     int64_t Remaining();
