@@ -34,6 +34,12 @@ void RaiseData(NetClient* client, ByteArrayHolder* payload, NetMessageHeader* he
     client->DispatchEvent(event);
 }
 
+// Out of range or not a number: 0 rather than an undefined conversion.
+int64_t StampOf(double stamp)
+{
+    return std::isfinite(stamp) && std::fabs(stamp) < 9.2e18 ? static_cast<int64_t>(stamp) : 0;
+}
+
 std::string Trim(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -359,6 +365,17 @@ void RoutedDataIn::Deserialize(ByteBuffer* source)
     payload = ReadByteBlock();
 }
 
+bool RoutedDataIn::ParseReceived(const uint8_t* bytes, int32_t length)
+{
+    NetWireReader source(bytes, length);
+    ReadReceivedHeader(source);
+    route->from = header->route1;
+    route->target = source.Int32();
+    route->value = source.Int32();
+    payload = ReceivedBlock(source);
+    return payload != nullptr;
+}
+
 void RoutedDataIn::Handle(NetClient* client)
 {
     game_messages::RaiseData(client, payload, header);
@@ -383,12 +400,23 @@ void BroadcastData::Deserialize(ByteBuffer* source)
 {
     ReadHeader(source);
     info->from = header->route1;
-    const double stamp = ReadDouble();
-    // Out of range or not a number: 0 rather than an undefined conversion.
-    info->stamp = std::isfinite(stamp) && std::fabs(stamp) < 9.2e18 ? static_cast<int64_t>(stamp) : 0;
+    info->stamp = game_messages::StampOf(ReadDouble());
     info->value = ReadInt32();
     ReadIntList();
     payload = ReadByteBlock();
+}
+
+bool BroadcastData::ParseReceived(const uint8_t* bytes, int32_t length)
+{
+    NetWireReader source(bytes, length);
+    ReadReceivedHeader(source);
+    info->from = header->route1;
+    info->stamp = game_messages::StampOf(source.Double());
+    info->value = source.Int32();
+    // The list is read and dropped: only its bounds matter.
+    source.Skip(source.UInt32(), 4);
+    payload = ReceivedBlock(source);
+    return payload != nullptr;
 }
 
 void BroadcastData::Handle(NetClient* client)

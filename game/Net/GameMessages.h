@@ -147,6 +147,9 @@ struct RoutedDataIn : NetMessage
     RoutedDataIn();
     explicit RoutedDataIn(ReceivedTag tag);
     void Deserialize(ByteBuffer* source);
+    // Deserialize straight from received bytes; false (the fields then
+    // undefined) when a read does not fit, and the stream form must run.
+    bool ParseReceived(const uint8_t* bytes, int32_t length);
     void Handle(NetClient* client);
     static void DefineClass(ro2ded::ClassBuilder<RoutedDataIn>& c);
 };
@@ -160,6 +163,9 @@ struct BroadcastData : NetMessage
     BroadcastData();
     explicit BroadcastData(ReceivedTag tag);
     void Deserialize(ByteBuffer* source);
+    // Deserialize straight from received bytes; false (the fields then
+    // undefined) when a read does not fit, and the stream form must run.
+    bool ParseReceived(const uint8_t* bytes, int32_t length);
     void Handle(NetClient* client);
     static void DefineClass(ro2ded::ClassBuilder<BroadcastData>& c);
 };

@@ -125,6 +125,26 @@ int32_t ReadBigEndian32(const uint8_t* bytes)
     return static_cast<int32_t>((static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
                                 (static_cast<uint32_t>(bytes[2]) << 8) | static_cast<uint32_t>(bytes[3]));
 }
+// The client's own record of a data message when the cutting may reuse it,
+// otherwise a new one.
+template <typename Record> Record* RecordFor(Record*& own, bool reuse)
+{
+    if (!reuse)
+        return ro2ded::New<Record>(NetMessage::ReceivedTag{});
+    if (own == nullptr)
+        own = ro2ded::New<Record>(NetMessage::ReceivedTag{});
+    return own;
+}
+
+// Parses a data message where it lies and hands it on; false when it does
+// not fit and must be read through a stream.
+template <typename Record> bool HandleInPlace(Record* record, NetClient* client, const uint8_t* bytes, int32_t length)
+{
+    if (!record->ParseReceived(bytes, length))
+        return false;
+    record->Handle(client);
+    return true;
+}
 } // namespace net_client
 
 #define NETCLIENT_DELEGATE(NAME)                                                                                       \
@@ -518,9 +538,20 @@ void NetClient::ReceiveLoop(Socket* own)
 void NetClient::AppendReceived(ByteBuffer* accumulation, const uint8_t* bytes, int32_t count)
 {
     System::IO::MemoryStream* stream = accumulation->stream;
-    const int32_t start = static_cast<int32_t>(stream->get_Position());
+    Rc4Cipher* cipher = receiveCipher.load();
+    const int64_t start = stream->get_Position();
+    // The usual case, appending at the end of a buffer that has the room:
+    // the bytes are deciphered as they are put in place.
+    if (cipher != nullptr && count > 0 && start == stream->m_length && !stream->m_closed && stream->m_writable &&
+        start + count <= stream->get_Capacity())
+    {
+        cipher->XorBytes(bytes, stream->m_buffer->Data() + start, count);
+        stream->m_length = static_cast<int32_t>(start + count);
+        stream->m_position = start + count;
+        return;
+    }
     stream->WriteRaw(bytes, count);
-    if (Rc4Cipher* cipher = receiveCipher.load())
+    if (cipher != nullptr)
         cipher->XorBytes(stream->m_buffer->Data() + start, count);
 }
 
@@ -571,27 +602,9 @@ void NetClient::ProcessMessages(ByteBuffer* accumulation)
                 });
             break;
         }
-        ByteBuffer* message = nullptr;
         const uint8_t* start = stream->m_buffer->Data() + offset;
-        if (reuse)
-        {
-            // Copied, as handlers may disconnect and so clear the
-            // accumulation under their feet.
-            if (messageView == nullptr)
-                messageView = ro2ded::New<ByteBuffer>();
-            message = messageView;
-            System::IO::MemoryStream* view = message->stream;
-            view->SetLength(0);
-            view->WriteRaw(start, length);
-        }
-        else
-        {
-            auto* bytes = System::ArrayOf<uint8_t>::New(length);
-            std::memcpy(bytes->Data(), start, static_cast<size_t>(length));
-            message = ro2ded::New<ByteBuffer>(ro2ded::New<System::IO::MemoryStream>(bytes, false));
-        }
         offset += length;
-        DispatchMessage(message, reuse);
+        DispatchReceived(start, length, reuse);
         // A handler that closed the connection ends the cutting.
         if (socket.load() != own)
             return;
@@ -606,17 +619,62 @@ void NetClient::ProcessMessages(ByteBuffer* accumulation)
     stream->set_Position(stream->m_length);
 }
 
-void NetClient::DispatchMessage(ByteBuffer* message, bool reuse)
+int16_t NetClient::CountReceived(const uint8_t* data, int32_t length)
 {
-    idleFlag.store(false);
-    const int32_t length = static_cast<int32_t>(message->get_Length());
+    // Read first: most messages find the flag already clear, and a plain
+    // load costs far less than a store per message.
+    if (idleFlag.load())
+        idleFlag.store(false);
     net_client::Verbose([&] { return std::string("Dispatching " + std::to_string(length) + " bytes."); });
     bytesReceived += length;
     ++messagesReceived;
-    const uint8_t* data = message->stream->Data();
     const int16_t id = static_cast<int16_t>((data[12] << 8) | data[13]);
-    message->set_Position(0);
     net_client::Verbose([&] { return std::string("Message id " + std::to_string(id)); });
+    return id;
+}
+
+void NetClient::DispatchReceived(const uint8_t* bytes, int32_t length, bool reuse)
+{
+    const int16_t id = CountReceived(bytes, length);
+    // The data messages are parsed where they lie; only their payload is
+    // copied, into the array the event hands on.
+    if (id == 80 && net_client::HandleInPlace(net_client::RecordFor(routedRecord, reuse), this, bytes, length))
+        return;
+    if (id == 82 && net_client::HandleInPlace(net_client::RecordFor(broadcastRecord, reuse), this, bytes, length))
+        return;
+    // Everything else, and a data message that does not fit, is read
+    // through a stream over a copy: handlers may disconnect and so clear the
+    // accumulation under their feet, and a damaged message raises the
+    // stream's own exception.
+    ByteBuffer* message = nullptr;
+    if (reuse)
+    {
+        if (messageView == nullptr)
+            messageView = ro2ded::New<ByteBuffer>();
+        message = messageView;
+        System::IO::MemoryStream* view = message->stream;
+        view->SetLength(0);
+        view->WriteRaw(bytes, length);
+    }
+    else
+    {
+        auto* copy = System::ArrayOf<uint8_t>::New(length);
+        std::memcpy(copy->Data(), bytes, static_cast<size_t>(length));
+        message = ro2ded::New<ByteBuffer>(ro2ded::New<System::IO::MemoryStream>(copy, false));
+    }
+    message->set_Position(0);
+    RouteMessage(id, message, reuse);
+}
+
+void NetClient::DispatchMessage(ByteBuffer* message, bool reuse)
+{
+    const int16_t id = CountReceived(message->stream->Data(), static_cast<int32_t>(message->get_Length()));
+    message->set_Position(0);
+    RouteMessage(id, message, reuse);
+}
+
+void NetClient::RouteMessage(int16_t id, ByteBuffer* message, bool reuse)
+{
     switch (id)
     {
     case 2:
@@ -674,18 +732,14 @@ void NetClient::DispatchMessage(ByteBuffer* message, bool reuse)
     }
     case 80:
     {
-        if (reuse && routedRecord == nullptr)
-            routedRecord = ro2ded::New<RoutedDataIn>(NetMessage::ReceivedTag{});
-        auto* data80 = reuse ? routedRecord : ro2ded::New<RoutedDataIn>(NetMessage::ReceivedTag{});
+        auto* data80 = net_client::RecordFor(routedRecord, reuse);
         data80->Deserialize(message);
         data80->Handle(this);
         break;
     }
     case 82:
     {
-        if (reuse && broadcastRecord == nullptr)
-            broadcastRecord = ro2ded::New<BroadcastData>(NetMessage::ReceivedTag{});
-        auto* data82 = reuse ? broadcastRecord : ro2ded::New<BroadcastData>(NetMessage::ReceivedTag{});
+        auto* data82 = net_client::RecordFor(broadcastRecord, reuse);
         data82->Deserialize(message);
         data82->Handle(this);
         break;

@@ -200,6 +200,12 @@ struct NetClient : DazazEngine::MonoBehaviour
     // reuse: the message records of this client may be reused (the caller
     // holds them).
     void DispatchMessage(ByteBuffer* message, bool reuse = false);
+    // DispatchMessage over a message's bytes where they lie (in the
+    // accumulation), copied only when a handler needs a stream over them.
+    void DispatchReceived(const uint8_t* bytes, int32_t length, bool reuse);
+    // Counts a received message and clears the idle flag; its id.
+    int16_t CountReceived(const uint8_t* data, int32_t length);
+    void RouteMessage(int16_t id, ByteBuffer* message, bool reuse);
     void RaiseDisconnected(int32_t reason);
     void StartIdleCheck();
     void StopConnectTimer();

@@ -60,6 +60,50 @@ void NetMessage::ReadHeader(ByteBuffer* source)
     header->flags2 = buffer->ReadUInt8();
 }
 
+void NetMessage::ReadReceivedHeader(NetWireReader& source)
+{
+    header->length = source.Int32();
+    header->route1 = source.Int32();
+    header->route2 = source.Int32();
+    header->messageId = source.UInt16();
+    header->flags1 = source.UInt8();
+    header->flags2 = source.UInt8();
+}
+
+double NetWireReader::Double()
+{
+    const uint64_t bits = Number(8);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void NetWireReader::Skip(uint32_t count, int64_t itemSize)
+{
+    const int64_t bytes = static_cast<int64_t>(count) * itemSize;
+    if (failed || bytes > left)
+    {
+        failed = true;
+        return;
+    }
+    at += bytes;
+    left -= bytes;
+}
+
+const uint8_t* NetWireReader::Block(int32_t& count)
+{
+    count = Int32();
+    if (failed || count < 0 || count > left)
+    {
+        failed = true;
+        return nullptr;
+    }
+    const uint8_t* bytes = at;
+    at += count;
+    left -= count;
+    return bytes;
+}
+
 ByteBuffer* NetMessage::Serialize()
 {
     buffer->set_Position(0);
@@ -237,12 +281,25 @@ ByteArrayHolder* NetMessage::ReadByteBlock()
     if (count < 0)
         ro2ded::RaiseArgumentOutOfRangeException("count", "A byte block cannot have a negative length.");
     CheckCount(static_cast<uint32_t>(count), 1);
-    auto* bytes = System::ArrayOf<uint8_t>::New(count);
     System::IO::MemoryStream* stream = buffer->stream;
-    if (count > 0)
-        std::memcpy(bytes->Data(), stream->Data() + stream->get_Position(), static_cast<size_t>(count));
+    ByteArrayHolder* block = CopyBlock(stream->Data() + stream->get_Position(), count);
     stream->set_Position(stream->get_Position() + count);
-    return ro2ded::New<ByteArrayHolder>(bytes);
+    return block;
+}
+
+ByteArrayHolder* NetMessage::ReceivedBlock(NetWireReader& source)
+{
+    int32_t count = 0;
+    const uint8_t* block = source.Block(count);
+    return source.failed ? nullptr : CopyBlock(block, count);
+}
+
+ByteArrayHolder* NetMessage::CopyBlock(const uint8_t* bytes, int32_t count)
+{
+    auto* copy = System::ArrayOf<uint8_t>::New(count);
+    if (count > 0)
+        std::memcpy(copy->Data(), bytes, static_cast<size_t>(count));
+    return ro2ded::New<ByteArrayHolder>(copy);
 }
 
 SettingsIntList* NetMessage::ReadIntList()

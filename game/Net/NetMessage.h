@@ -18,6 +18,45 @@ struct NetClient;
 
 using NetStringList = System::Collections::Generic::List<System::String*>;
 
+// A bounded big-endian reader straight over received bytes, for the
+// frequent data messages: no stream and no copy of the message. A read that
+// does not fit what is left sets failed and yields 0; the caller then parses
+// the message through a stream, whose read raises its own exception.
+struct NetWireReader
+{
+    const uint8_t* at = nullptr;
+    int64_t left = 0;
+    bool failed = false;
+
+    NetWireReader(const uint8_t* bytes, int32_t count) : at(bytes), left(count) {}
+
+    uint64_t Number(int count)
+    {
+        if (failed || left < count)
+        {
+            failed = true;
+            return 0;
+        }
+        uint64_t value = 0;
+        for (int n = 0; n < count; ++n)
+            value = (value << 8) | at[n];
+        at += count;
+        left -= count;
+        return value;
+    }
+    int32_t Int32() { return static_cast<int32_t>(static_cast<uint32_t>(Number(4))); }
+    uint32_t UInt32() { return static_cast<uint32_t>(Number(4)); }
+    int32_t UInt16() { return static_cast<int32_t>(Number(2)); }
+    int32_t UInt8() { return static_cast<int32_t>(Number(1)); }
+    double Double();
+    // Passes over count items of itemSize bytes; fails as the stream's
+    // count check does when they cannot fit.
+    void Skip(uint32_t count, int64_t itemSize);
+    // The bytes of a byte block, which stay where they are; null with
+    // failed set when its count is negative or exceeds what is left.
+    const uint8_t* Block(int32_t& count);
+};
+
 // The base of every game-server message: its bytes and its 16-byte header,
 // with the typed big-endian writers and readers of the message bodies.
 // Counts read from a message are checked against the bytes left before they
@@ -40,6 +79,8 @@ struct NetMessage : System::Object
     void WriteMessageHeader();
     void InitHeader(int32_t messageId);
     void ReadHeader(ByteBuffer* source);
+    // ReadHeader over received bytes; buffer is left as it is.
+    void ReadReceivedHeader(NetWireReader& source);
     NetMessageHeader* GetHeader() { return header; }
     // Patches the length at offset 0 and rewinds; the same bytes every call.
     ByteBuffer* Serialize();
@@ -77,6 +118,12 @@ struct NetMessage : System::Object
     ByteArrayHolder* ReadToEnd();
     System::Object* ReadUnsupported1();
     System::Object* ReadUnsupported2();
+
+    // A byte block's payload as handed on: its own copy of the bytes.
+    static ByteArrayHolder* CopyBlock(const uint8_t* bytes, int32_t count);
+    // The byte block that ends a received data message, copied; null when
+    // it, or any read before it, did not fit.
+    static ByteArrayHolder* ReceivedBlock(NetWireReader& source);
 
     // Bytes left after the read position.
     int64_t Remaining();

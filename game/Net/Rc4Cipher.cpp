@@ -51,7 +51,7 @@ uint8_t Rc4Cipher::NextByte()
     return s[(s[i] + s[j]) & 0xFF];
 }
 
-void Rc4Cipher::XorBytes(uint8_t* bytes, int32_t count)
+void Rc4Cipher::XorBytes(const uint8_t* from, uint8_t* to, int32_t count)
 {
     uint8_t* s = Permutation();
     uint32_t ii = static_cast<uint32_t>(i);
@@ -64,7 +64,7 @@ void Rc4Cipher::XorBytes(uint8_t* bytes, int32_t count)
         const uint8_t sj = s[jj];
         s[ii] = sj;
         s[jj] = si;
-        bytes[n] ^= s[(si + sj) & 0xFF];
+        to[n] = from[n] ^ s[(si + sj) & 0xFF];
     }
     i = static_cast<int32_t>(ii);
     j = static_cast<int32_t>(jj);

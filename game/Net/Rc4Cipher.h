@@ -29,7 +29,10 @@ struct Rc4Cipher : System::Object
     void XorRange(ByteBuffer* buffer, int32_t end, int32_t start);
     void XorAll(ByteBuffer* buffer) { XorRange(buffer, 0, 0); }
     // The raw-bytes form of XorRange for callers that hold the bytes.
-    void XorBytes(uint8_t* bytes, int32_t count);
+    void XorBytes(uint8_t* bytes, int32_t count) { XorBytes(bytes, bytes, count); }
+    // XorBytes from one place into another (or the same): deciphering while
+    // the bytes are moved saves a pass over them.
+    void XorBytes(const uint8_t* from, uint8_t* to, int32_t count);
     static int32_t GetStateSize() { return StateSize; }
     int32_t Flag() { return 1; }
 

@@ -7,18 +7,25 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Core/ByteBuffer.h"
 #include "game/Net/ConnectionSettings.h"
+#include "game/Net/GameMessages.h"
 #include "game/Net/NetClient.h"
 #include "game/Net/NetMessage51.h"
 #include "game/Net/Rc4Cipher.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/Stream.h"
@@ -116,6 +123,10 @@ protected:
         settings->set_selfRoute(0);
         settings->set_keyPrefix(S(""));
         m_Client = ro2ded::New<NetClient>();
+        // The fixture lives outside the collected heap: after a Close
+        // (which drops the client's static reference) only this handle
+        // keeps the client alive.
+        m_ClientHandle = ro2ded::GCHandleNew(m_Client);
         m_Client->Awake();
         Watch(m_Client);
     }
@@ -126,6 +137,7 @@ protected:
         EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
         EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
         System::Threading::ThreadPool::WaitForIdle();
+        ro2ded::GCHandleFree(m_ClientHandle);
     }
 
     void Watch(NetClient* client)
@@ -224,6 +236,7 @@ protected:
     }
 
     NetClient* m_Client = nullptr;
+    uint32_t m_ClientHandle = 0;
     Seen m_Seen;
 };
 
@@ -323,6 +336,176 @@ TEST_F(NetClientTest, DataMessagesInOneReadEachDeliverTheirOwnPayloadAndFlag)
         EXPECT_EQ(cases[n].flags2 == 1, m_Seen.data[n].second);
     }
     EXPECT_EQ(0u, accumulation->get_Length());
+}
+
+// What parsing one data message gave: the exception's text, or the record's
+// fields and payload.
+struct DataOutcome
+{
+    std::string error;
+    std::vector<int64_t> fields;
+    Bytes payload;
+
+    bool operator==(const DataOutcome& o) const
+    {
+        return error == o.error && fields == o.fields && payload == o.payload;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const DataOutcome& o)
+{
+    out << "error '" << o.error << "' fields";
+    for (int64_t f : o.fields)
+        out << ' ' << f;
+    return out << " payload of " << o.payload.size();
+}
+
+template <typename Record> DataOutcome OutcomeOf(Record* record)
+{
+    DataOutcome outcome;
+    NetMessageHeader* h = record->header;
+    outcome.fields = {h->length, h->route1, h->route2, h->messageId, h->flags1, h->flags2};
+    if constexpr (std::is_same_v<Record, RoutedDataIn>)
+        outcome.fields.insert(outcome.fields.end(), {record->route->from, record->route->target, record->route->value});
+    else
+        outcome.fields.insert(outcome.fields.end(), {record->info->from, record->info->stamp, record->info->value});
+    System::ArrayOf<uint8_t>* bytes = record->payload->bytes;
+    outcome.payload.assign(bytes->Data(), bytes->Data() + bytes->get_Length());
+    return outcome;
+}
+
+TEST_F(NetClientTest, DataMessagesParseAlikeFromTheReceiveBufferAndFromAStream)
+{
+    // The receive path reads data messages where they lie; damaged or not,
+    // each must end as reading it through a stream does: the same fields and
+    // payload, or the same exception out of the cutting (the receive loop's
+    // reason 10).
+    struct Case
+    {
+        const char* what;
+        int16_t id;
+        Bytes body;
+    };
+    auto body = [](const std::function<void(GameWire&)>& write)
+    {
+        GameWire w;
+        write(w);
+        return w.bytes;
+    };
+    const Case cases[] = {
+        {"whole", 80,
+         body(
+             [](GameWire& w) {
+                 w.I32(-7).I32(9).Block({1, 2, 3});
+             })},
+        {"bytes after the block", 80, body([](GameWire& w) { w.I32(1).I32(2).Block({4}).I32(99); })},
+        {"empty block", 80, body([](GameWire& w) { w.I32(1).I32(2).Block({}); })},
+        {"no value", 80, body([](GameWire& w) { w.I32(1).U8(0); })},
+        {"no block count", 80, body([](GameWire& w) { w.I32(1).I32(2).I16(0); })},
+        {"negative block count", 80, body([](GameWire& w) { w.I32(1).I32(2).I32(-1); })},
+        {"block past the end", 80, body([](GameWire& w) { w.I32(1).I32(2).I32(5).U8(1).U8(2); })},
+        {"whole", 82,
+         body(
+             [](GameWire& w) {
+                 w.F64(12345.9).I32(3).I32(2).I32(10).I32(11).Block({5, 6});
+             })},
+        {"stamp not a number", 82, body([](GameWire& w) { w.F64(std::nan("")).I32(3).I32(0).Block({7}); })},
+        {"list past the end", 82, body([](GameWire& w) { w.F64(1.0).I32(3).I32(1000000).Block({}); })},
+        {"list eats the block count", 82, body([](GameWire& w) { w.F64(1.0).I32(3).I32(1).I32(0); })},
+        {"block past the end", 82, body([](GameWire& w) { w.F64(1.0).I32(3).I32(0).I32(9).U8(1); })},
+        {"no stamp", 82, body([](GameWire& w) { w.I32(1).U8(0); })},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.what);
+        const Bytes message = GameWire::Message(c.id, c.body, 31, 32, 1);
+        auto* array = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(message.size()));
+        std::memcpy(array->Data(), message.data(), message.size());
+        auto* stream = ro2ded::New<ByteBuffer>(array);
+
+        DataOutcome expected;
+        DataOutcome actual;
+        m_Client->routedRecord = nullptr;
+        m_Client->broadcastRecord = nullptr;
+        m_Client->messageView = nullptr;
+        FakeConnection();
+        try
+        {
+            if (c.id == 80)
+            {
+                auto* record = ro2ded::New<RoutedDataIn>();
+                record->Deserialize(stream);
+                expected = OutcomeOf(record);
+            }
+            else
+            {
+                auto* record = ro2ded::New<BroadcastData>();
+                record->Deserialize(stream);
+                expected = OutcomeOf(record);
+            }
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            expected.error = e.GetException()->get_Message()->ToUtf8();
+        }
+        try
+        {
+            Feed(ro2ded::New<ByteBuffer>(), message);
+            actual = c.id == 80 ? OutcomeOf(m_Client->routedRecord) : OutcomeOf(m_Client->broadcastRecord);
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            actual.error = e.GetException()->get_Message()->ToUtf8();
+        }
+        EXPECT_EQ(expected, actual);
+        // A sound message was read where it lay, not through the stream's copy.
+        if (expected.error.empty())
+        {
+            EXPECT_EQ(nullptr, m_Client->messageView);
+        }
+        m_Client->Close();
+        m_Client->Awake();
+    }
+}
+
+TEST_F(NetClientTest, KeyedStreamStaysInStepOverAnyReadSizes)
+{
+    // Reads are deciphered as they are put into the receive buffer, or after
+    // it grew: in either way each byte takes exactly one keystream byte.
+    Bytes plain;
+    std::vector<Bytes> payloads;
+    for (int n = 0; n < 12; ++n)
+    {
+        payloads.emplace_back(static_cast<size_t>(n * 37 % 300), static_cast<uint8_t>(n + 1));
+        GameWire body;
+        body.I32(n).I32(2).Block(payloads.back());
+        const Bytes message = GameWire::Message(80, body.bytes);
+        plain.insert(plain.end(), message.begin(), message.end());
+    }
+    Bytes cipherText = plain;
+    TestRc4("abc").Apply(cipherText.data(), cipherText.size());
+    auto* key = System::ArrayOf<uint8_t>::New(3);
+    std::memcpy(key->Data(), "abc", 3);
+    for (size_t piece : {size_t{1}, size_t{3}, size_t{16}, size_t{199}, size_t{1000}, cipherText.size()})
+    {
+        SCOPED_TRACE(piece);
+        m_Seen = Seen();
+        FakeConnection();
+        m_Client->SetCipherKey(ro2ded::New<ByteArrayHolder>(key));
+        auto* accumulation = ro2ded::New<ByteBuffer>();
+        for (size_t at = 0; at < cipherText.size(); at += piece)
+            Feed(accumulation,
+                 Bytes(cipherText.begin() + static_cast<std::ptrdiff_t>(at),
+                       cipherText.begin() + static_cast<std::ptrdiff_t>(std::min(cipherText.size(), at + piece))));
+        m_Client->UseCountMode();
+        m_Client->Update();
+        ASSERT_EQ(payloads.size(), m_Seen.data.size());
+        for (size_t n = 0; n < payloads.size(); ++n)
+            EXPECT_EQ(payloads[n], m_Seen.data[n].first) << "message " << n;
+        EXPECT_EQ(0u, accumulation->get_Length());
+        m_Client->Close();
+        m_Client->Awake();
+    }
 }
 
 TEST_F(NetClientTest, DamagedMessageDisconnectsWithReasonTen)
