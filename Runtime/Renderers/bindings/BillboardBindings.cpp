@@ -16,6 +16,7 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 
@@ -113,13 +114,25 @@ void SetFromArray(ScriptingObjectPtr self, ScriptingArrayPtr array, const char* 
     (asset.*set)(ScriptingArrayElements<T>(array), size_t(GetScriptingArrayLength(array)));
 }
 
+// The list calls take any object, and their copies step through the items
+// array at the data's element size: only a generic list of exactly that
+// element class is accepted, so a list of other elements is neither overrun
+// nor overread.
+System::Collections::Generic::List<float>* ListOf(ScriptingObjectPtr list, ScriptingClassPtr element)
+{
+    ScriptingClassPtr klass = list != nullptr ? GetScriptingObjectClass(list) : nullptr;
+    if (!IsGenericListClass(klass))
+        RaiseArgumentException("The list is not a generic list");
+    if (klass->genericArguments.size() != 1 || klass->genericArguments[0] != element)
+        RaiseArgumentException("The list does not hold %s elements", element != nullptr ? element->name : "the");
+    return reinterpret_cast<System::Collections::Generic::List<float>*>(list);
+}
+
 // A list's backing array grows to exactly the count when too short; the
 // count is set and the version bumped.
 template <typename T> void CopyToList(const dynamic_array<T>& data, ScriptingObjectPtr list, ScriptingClassPtr klass)
 {
-    if (list == nullptr || !IsGenericListClass(GetScriptingObjectClass(list)))
-        RaiseArgumentException("The list is not a generic list");
-    auto* target = reinterpret_cast<System::Collections::Generic::List<float>*>(list);
+    auto* target = ListOf(list, klass);
     System::Array* items = reinterpret_cast<System::Array*>(target->_items);
     const int32_t count = int32_t(data.size());
     if (items == nullptr || items->get_Length() < count)
@@ -135,12 +148,11 @@ template <typename T> void CopyToList(const dynamic_array<T>& data, ScriptingObj
 // The first count elements of the list's backing array, never more than it
 // holds.
 template <typename T>
-void SetFromList(ScriptingObjectPtr self, ScriptingObjectPtr list, void (BillboardAsset::*set)(const T*, size_t))
+void SetFromList(ScriptingObjectPtr self, ScriptingObjectPtr list, ScriptingClassPtr klass,
+                 void (BillboardAsset::*set)(const T*, size_t))
 {
     BillboardAsset& asset = Self(self);
-    if (list == nullptr || !IsGenericListClass(GetScriptingObjectClass(list)))
-        RaiseArgumentException("The list is not a generic list");
-    auto* source = reinterpret_cast<System::Collections::Generic::List<float>*>(list);
+    auto* source = ListOf(list, klass);
     System::Array* items = reinterpret_cast<System::Array*>(source->_items);
     const int32_t length = items != nullptr ? items->get_Length() : 0;
     const int32_t count = source->_size < 0 ? 0 : std::min(source->_size, length);
@@ -177,7 +189,7 @@ void GetImageTexCoordsList(ScriptingObjectPtr self, ScriptingObjectPtr list)
 }
 void SetImageTexCoordsList(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
-    SetFromList<Vector4f>(self, list, &BillboardAsset::SetImageTexCoords);
+    SetFromList<Vector4f>(self, list, Vector4Class(), &BillboardAsset::SetImageTexCoords);
 }
 void GetVerticesList(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
@@ -185,7 +197,7 @@ void GetVerticesList(ScriptingObjectPtr self, ScriptingObjectPtr list)
 }
 void SetVerticesList(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
-    SetFromList<Vector2f>(self, list, &BillboardAsset::SetVertices);
+    SetFromList<Vector2f>(self, list, Vector2Class(), &BillboardAsset::SetVertices);
 }
 void GetIndicesList(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
@@ -193,7 +205,7 @@ void GetIndicesList(ScriptingObjectPtr self, ScriptingObjectPtr list)
 }
 void SetIndicesList(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
-    SetFromList<UInt16>(self, list, &BillboardAsset::SetIndices);
+    SetFromList<UInt16>(self, list, UInt16Class(), &BillboardAsset::SetIndices);
 }
 
 ScriptingObjectPtr GetBillboard(ScriptingObjectPtr self)

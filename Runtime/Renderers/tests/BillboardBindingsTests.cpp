@@ -10,6 +10,7 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/BillboardAsset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -106,6 +107,55 @@ TEST_F(BillboardBindingsTest, ListsKeepABackingArrayThatFitsAndSetOnlyTheirCount
     vertices->_size = 50;
     asset->BillboardAssetSetVerticesList(vertices);
     EXPECT_EQ(8, asset->get_vertexCount());
+}
+
+// The list calls are declared with an object argument, so a script can hand
+// them a list of other elements; copying at the asset's element size would
+// overrun or overread that list's items. Such a list is refused untouched.
+TEST_F(BillboardBindingsTest, ListsOfAnotherElementTypeAreRefusedUntouched)
+{
+    using ListCall = void(ScriptingObjectPtr, ScriptingObjectPtr);
+    auto* asset = ro2ded::New<ManagedAsset>();
+    const Vector4f images[2] = {Vector4f(1, 2, 3, 4), Vector4f(5, 6, 7, 8)};
+    Native(asset)->SetImageTexCoords(images, 2);
+    const Vector2f corners[3] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1)};
+    Native(asset)->SetVertices(corners, 3);
+
+    auto* shorts = ro2ded::New<List<uint16_t>>(2);
+    shorts->_size = 2;
+    auto* pairs = ro2ded::New<List<Vector2>>(2);
+    auto* quads = ro2ded::New<List<Vector4>>(4);
+    quads->_size = 4;
+    struct Case
+    {
+        const char* call;
+        System::Object* list;
+    };
+    const Case cases[] = {
+        {"DazazEngine.BillboardAsset::GetImageTexCoordsInternal(System.Object)", pairs},
+        {"DazazEngine.BillboardAsset::GetVerticesInternal(System.Object)", shorts},
+        {"DazazEngine.BillboardAsset::GetIndicesInternal(System.Object)", quads},
+        {"DazazEngine.BillboardAsset::SetVerticesInternalList(System.Object)", shorts},
+        {"DazazEngine.BillboardAsset::SetImageTexCoordsInternalList(System.Object)", pairs},
+        {"DazazEngine.BillboardAsset::SetIndicesInternalList(System.Object)", quads},
+    };
+    for (const Case& c : cases)
+    {
+        ListCall* call = ro2ded::ResolveTypedInternalCall<ListCall>(c.call);
+        ASSERT_NE(nullptr, call) << c.call;
+        auto* fields = reinterpret_cast<List<float>*>(c.list);
+        const int32_t size = fields->_size, version = fields->_version;
+        const void* items = fields->_items;
+        ExpectManagedRaise<System::ArgumentException>(
+            [&] { call(reinterpret_cast<ScriptingObjectPtr>(asset), reinterpret_cast<ScriptingObjectPtr>(c.list)); });
+        EXPECT_EQ(size, fields->_size) << c.call;
+        EXPECT_EQ(version, fields->_version) << c.call;
+        EXPECT_EQ(items, fields->_items) << c.call;
+    }
+    EXPECT_EQ(2, asset->get_imageCount());
+    EXPECT_EQ(3, asset->get_vertexCount());
+    EXPECT_EQ(0, asset->get_indexCount());
+    EXPECT_EQ(8.0f, Native(asset)->GetData().imageTexCoords[1].w);
 }
 
 TEST_F(BillboardBindingsTest, RendererShowsTheScriptsAssetAndUnchangedWidthCopiesNothing)
