@@ -236,6 +236,77 @@ TEST_F(MeshBindingsTest, ShortArraysAndCountsBeyondTheArrayAreRefused)
     EXPECT_EQ(8, mesh->get_vertexCount());
 }
 
+// A write reads the channel's own element type whatever dimension the caller
+// names: positions and normals as Vector3, tangents as Vector4. Texture
+// coordinates take one to four floats.
+TEST_F(MeshBindingsTest, ChannelWritesReadTheChannelsOwnElementType)
+{
+    auto* setFrom = ro2ded::ResolveTypedInternalCall<void(void*, int32_t, int32_t, int32_t, System::Array*, int32_t)>(
+        "DazazEngine.Mesh::SetArrayForChannelImpl");
+    ASSERT_NE(nullptr, setFrom);
+    struct Case
+    {
+        const char* what;
+        int32_t channel, dim;
+        System::Array* values;
+    };
+    ManagedMesh* mesh = NewMesh(8);
+    for (const Case& c : {Case{"vertices as Vector2", 0, 2, Array<Vector2>::New(8)},
+                          Case{"normals as Vector2", 1, 2, Array<Vector2>::New(8)},
+                          Case{"tangents as Vector3", 7, 3, Array<Vector3>::New(8)}})
+    {
+        ExpectManagedRaise<System::ArgumentException>([&] { setFrom(mesh, c.channel, 0, c.dim, c.values, 8); });
+        EXPECT_EQ(8, mesh->get_vertexCount()) << c.what;
+        EXPECT_EQ(1u, Native(mesh).GetAvailableChannels()) << c.what;
+    }
+    Array<float>* single = Array<float>::New(8);
+    for (int32_t i = 0; i < 8; ++i)
+        (*single)[i] = float(i) * 0.5f;
+    setFrom(mesh, 5, 0, 1, single, 8);
+    EXPECT_EQ(1, Native(mesh).GetVertexData().GetChannel(5).dimension);
+    Array<Vector2>* read = mesh->MeshGetUV3();
+    ASSERT_EQ(8, read->get_Length());
+    EXPECT_FLOAT_EQ(3.5f, (*read)[7].x);
+    EXPECT_FLOAT_EQ(0.0f, (*read)[7].y);
+}
+
+// The list forms read like the array forms: -1 gathers every sub-mesh and a
+// bad index logs.
+TEST_F(MeshBindingsTest, IndexListsReadLikeTheArrayForms)
+{
+    auto* trianglesInto =
+        ro2ded::ResolveTypedInternalCall<void(void*, void*, int32_t)>("DazazEngine.Mesh::GetTrianglesNonAllocImpl");
+    auto* indicesInto =
+        ro2ded::ResolveTypedInternalCall<void(void*, void*, int32_t)>("DazazEngine.Mesh::GetIndicesNonAllocImpl");
+    ASSERT_NE(nullptr, trianglesInto);
+    ASSERT_NE(nullptr, indicesInto);
+    ManagedMesh* mesh = NewMesh(6);
+    mesh->set_subMeshCount(2);
+    mesh->MeshSetSubMeshTriangles(ArrayOf<int32_t>({0, 1, 2}), 0);
+    mesh->MeshSetSubMeshTriangles(ArrayOf<int32_t>({3, 4, 5}), 1);
+    List<int32_t>* list = ro2ded::New<List<int32_t>>();
+    trianglesInto(mesh, list, -1);
+    ASSERT_EQ(6, list->get_Count());
+    EXPECT_EQ(5, list->get_Item(5));
+
+    struct Case
+    {
+        void (*call)(void*, void*, int32_t);
+        int32_t submesh;
+        const char* message;
+    };
+    for (const Case& c : {Case{trianglesInto, -2, "Failed getting triangles. Submesh index is out of bounds."},
+                          Case{trianglesInto, 2, "Failed getting triangles. Submesh index is out of bounds."},
+                          Case{indicesInto, -1, "Failed getting indices. Submesh index is out of bounds."},
+                          Case{indicesInto, 2, "Failed getting indices. Submesh index is out of bounds."}})
+    {
+        LogCapture log;
+        c.call(mesh, list, c.submesh);
+        EXPECT_EQ(0, list->get_Count()) << c.submesh;
+        EXPECT_EQ(1, CountLogged(log, c.message)) << c.submesh;
+    }
+}
+
 TEST_F(MeshBindingsTest, SubMeshIndexErrorsLogForArraysAndRaiseForLists)
 {
     ManagedMesh* mesh = NewMesh(6);
@@ -316,6 +387,11 @@ TEST_F(MeshBindingsTest, BlendShapeFramesAppendPerChannelWithCheckedWeightsAndNa
     EXPECT_FLOAT_EQ(1.0f, (*out)[0].x);
     EXPECT_FLOAT_EQ(0.0f, (*out)[1].y);
     EXPECT_FLOAT_EQ(2.0f, (*out)[2].y);
+    // Only the arrays given are filled; the vertex deltas may be left out.
+    mesh->AddBlendShapeFrame("N"_s, 1, deltas, ArrayOf<Vector3>({{0, 0, 3}, {0, 0, 0}, {0, 0, 0}}), nullptr);
+    Array<Vector3>* normals = Array<Vector3>::New(3);
+    mesh->GetBlendShapeFrameVertices(2, 0, nullptr, normals, nullptr);
+    EXPECT_FLOAT_EQ(3.0f, (*normals)[0].z);
 }
 
 TEST_F(MeshBindingsTest, CombineMeshesThroughTheManagedRecords)
