@@ -595,6 +595,39 @@ TEST_F(MeshBindingsTest, CombineIndicesWithoutATargetMeshRefuses)
     EXPECT_EQ(3u, a->GetIndexCount(0));
 }
 
+// Recalculating needs the readable copy: an unreadable mesh logs the call by
+// name and keeps its data.
+TEST_F(MeshBindingsTest, RecalculationOnAnUnreadableMeshLogsAndChangesNothing)
+{
+    ManagedMesh* mesh = NewMesh(3);
+    mesh->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+    mesh->set_name("Rock"_s);
+    Native(mesh).SetBounds(AABB(Vector3f(100, 0, 0), Vector3f(1, 1, 1)));
+    Native(mesh).m_IsReadable = false;
+    struct Case
+    {
+        void (ManagedMesh::*call)();
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{&ManagedMesh::RecalculateBounds, "Not allowed to call RecalculateBounds() on mesh 'Rock'"},
+          Case{&ManagedMesh::RecalculateNormals, "Not allowed to call RecalculateNormals() on mesh 'Rock'"},
+          Case{&ManagedMesh::RecalculateTangents, "Not allowed to call RecalculateTangents() on mesh 'Rock'"}})
+    {
+        LogCapture log;
+        (mesh->*c.call)();
+        ASSERT_EQ(1u, log.messages.size()) << c.message;
+        EXPECT_EQ(c.message, log.messages[0].text);
+    }
+    EXPECT_EQ(0u, Native(mesh).GetAvailableChannels() & ~1u);
+    EXPECT_EQ(100.0f, Native(mesh).GetBounds().m_Center.x);
+
+    LogCapture log;
+    EXPECT_EQ(0, int(mesh->GetTopology(1)));
+    ASSERT_EQ(1u, log.messages.size());
+    EXPECT_EQ("Failed getting topology. Submesh index is out of bounds.", log.messages[0].text);
+}
+
 TEST_F(MeshBindingsTest, VertexBufferIndexOutsideTheStreamsRaises)
 {
     ManagedMesh* mesh = NewMesh(3);
