@@ -403,10 +403,10 @@ TEST_F(MeshBindingsTest, CombineMeshesThroughTheManagedRecords)
     Array<DazazEngine::CombineInstance>* inputs = Array<DazazEngine::CombineInstance>::New(2);
     for (int32_t i = 0; i < 2; ++i)
     {
-        (*inputs)[i].set_mesh(i == 0 ? a : b);
+        (*inputs)[i].CombineInstanceSetMesh(i == 0 ? a : b);
         (*inputs)[i].set_transform(DazazEngine::Matrix4x4::Matrix4x4Identity());
     }
-    EXPECT_EQ(b, (*inputs)[1].get_mesh());
+    EXPECT_EQ(b, (*inputs)[1].CombineInstanceGetMesh());
     ManagedMesh* target = NewMesh(0);
     target->CombineMeshes(inputs);
     EXPECT_EQ(6, target->get_vertexCount());
@@ -417,7 +417,7 @@ TEST_F(MeshBindingsTest, CombineMeshesThroughTheManagedRecords)
     EXPECT_EQ(5, (*triangles)[4]);
 
     LogCapture log;
-    (*inputs)[1].set_mesh(target);
+    (*inputs)[1].CombineInstanceSetMesh(target);
     target->CombineMeshes(inputs, false);
     EXPECT_EQ(1, CountLogged(log, "Cannot combine into a mesh that is also in the CombineInstances input"));
     EXPECT_EQ(6, target->get_vertexCount());
@@ -566,14 +566,14 @@ TEST_F(MeshBindingsTest, CombineRecordOfADestroyedMeshStoresNone)
 {
     ManagedMesh* mesh = ro2ded::New<ManagedMesh>();
     DazazEngine::CombineInstance record{};
-    record.set_mesh(mesh);
+    record.CombineInstanceSetMesh(mesh);
     EXPECT_EQ(mesh->GetInstanceID(), record.m_MeshInstanceID);
-    EXPECT_EQ(mesh, record.get_mesh());
+    EXPECT_EQ(mesh, record.CombineInstanceGetMesh());
     Object::Delete(GetCachedNativePtr(mesh));
-    record.set_mesh(mesh);
+    record.CombineInstanceSetMesh(mesh);
     EXPECT_EQ(0, record.m_MeshInstanceID);
-    EXPECT_EQ(nullptr, record.get_mesh());
-    record.set_mesh(nullptr);
+    EXPECT_EQ(nullptr, record.CombineInstanceGetMesh());
+    record.CombineInstanceSetMesh(nullptr);
     EXPECT_EQ(0, record.m_MeshInstanceID);
 }
 
