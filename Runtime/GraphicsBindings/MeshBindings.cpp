@@ -70,6 +70,24 @@ ChannelElement ElementOf(int channel, int format, int dim)
     }
 }
 
+// The element a channel write reads. Positions and normals are Vector3 and
+// tangents Vector4 whatever dimension the caller names (a narrower array
+// would be read past its end); texture coordinates take one to four floats.
+ChannelElement WrittenElementOf(int channel, int format, int dim)
+{
+    switch (channel)
+    {
+    case kShaderChannelVertex:
+    case kShaderChannelNormal:
+        return {"Vector3", 12};
+    case kShaderChannelTangent:
+        return {"Vector4", 16};
+    default:
+        return channel != kShaderChannelColor && dim == 1 ? ChannelElement{"Single", 4}
+                                                          : ElementOf(channel, format, dim);
+    }
+}
+
 bool IsChannel(int channel)
 {
     return channel >= 0 && channel < kShaderChannelCount;
@@ -183,7 +201,7 @@ void SetArrayForChannelImpl(ScriptingObjectPtr self, int channel, int format, in
     Mesh& mesh = Self(self);
     if (!IsChannel(channel))
         return;
-    const ChannelElement element = ElementOf(channel, format, dim);
+    const ChannelElement element = WrittenElementOf(channel, format, dim);
     const int length = values != nullptr ? values->get_Length() : 0;
     if (count < 0 || count > length)
         RaiseArgumentException("The element count %d is outside the array's %d elements", count, length);
@@ -208,7 +226,7 @@ void SetArrayForChannelImpl(ScriptingObjectPtr self, int channel, int format, in
         mesh.SetTangents(static_cast<const Vector4f*>(data), UInt32(count));
         break;
     default:
-        if (dim >= 2 && dim <= 4)
+        if (dim >= 1 && dim <= 4)
             mesh.SetUv(channel - kShaderChannelTexCoord0, static_cast<const float*>(data), dim, UInt32(count));
         break;
     }
@@ -271,26 +289,35 @@ ScriptingArrayPtr NewIntArray(const dynamic_array<UInt32>& values)
     return array;
 }
 
-ScriptingArrayPtr GetTrianglesImpl(ScriptingObjectPtr self, int submesh)
+// The array and list forms read alike: -1 gathers the triangles of every
+// sub-mesh; any other index out of range logs and reads nothing.
+void ReadTriangles(Mesh& mesh, int submesh, dynamic_array<UInt32>& triangles)
 {
-    Mesh& mesh = Self(self);
-    dynamic_array<UInt32> triangles(kMemTempAlloc);
     if (submesh == -1)
         mesh.GetTriangles(triangles);
     else if (submesh >= 0)
         mesh.GetTriangles(triangles, UInt32(submesh));
     else
         ErrorString("Failed getting triangles. Submesh index is out of bounds.", mesh.GetInstanceID());
-    return NewIntArray(triangles);
 }
-ScriptingArrayPtr GetIndicesImpl(ScriptingObjectPtr self, int submesh)
+void ReadIndices(Mesh& mesh, int submesh, dynamic_array<UInt32>& indices)
 {
-    Mesh& mesh = Self(self);
-    dynamic_array<UInt32> indices(kMemTempAlloc);
     if (submesh >= 0)
         mesh.GetIndices(indices, UInt32(submesh));
     else
         ErrorString("Failed getting indices. Submesh index is out of bounds.", mesh.GetInstanceID());
+}
+
+ScriptingArrayPtr GetTrianglesImpl(ScriptingObjectPtr self, int submesh)
+{
+    dynamic_array<UInt32> triangles(kMemTempAlloc);
+    ReadTriangles(Self(self), submesh, triangles);
+    return NewIntArray(triangles);
+}
+ScriptingArrayPtr GetIndicesImpl(ScriptingObjectPtr self, int submesh)
+{
+    dynamic_array<UInt32> indices(kMemTempAlloc);
+    ReadIndices(Self(self), submesh, indices);
     return NewIntArray(indices);
 }
 void GetTrianglesNonAllocImpl(ScriptingObjectPtr self, ScriptingObjectPtr list, int submesh)
@@ -298,8 +325,7 @@ void GetTrianglesNonAllocImpl(ScriptingObjectPtr self, ScriptingObjectPtr list, 
     Mesh& mesh = Self(self);
     ListOf(list, "triangles");
     dynamic_array<UInt32> triangles(kMemTempAlloc);
-    if (submesh >= 0)
-        mesh.GetTriangles(triangles, UInt32(submesh));
+    ReadTriangles(mesh, submesh, triangles);
     FillList(list, ro2ded::ClassOf<int32_t>(), 4, triangles.data(), triangles.size());
 }
 void GetIndicesNonAllocImpl(ScriptingObjectPtr self, ScriptingObjectPtr list, int submesh)
@@ -307,8 +333,7 @@ void GetIndicesNonAllocImpl(ScriptingObjectPtr self, ScriptingObjectPtr list, in
     Mesh& mesh = Self(self);
     ListOf(list, "indices");
     dynamic_array<UInt32> indices(kMemTempAlloc);
-    if (submesh >= 0)
-        mesh.GetIndices(indices, UInt32(submesh));
+    ReadIndices(mesh, submesh, indices);
     FillList(list, ro2ded::ClassOf<int32_t>(), 4, indices.data(), indices.size());
 }
 
@@ -562,9 +587,9 @@ void GetBlendShapeFrameVertices(ScriptingObjectPtr self, int shapeIndex, int fra
     const Mesh& mesh = Self(self);
     const MeshBlendShapeChannel& channel = CheckedFrame(mesh, shapeIndex, frameIndex);
     const UInt32 vertexCount = mesh.GetVertexCount();
+    // Any of the three may be null: the caller reads only the deltas it asks
+    // for.
     const char* message = "GetBlendShapeFrameVertices() output arrays size must match mesh vertex count";
-    if (vertices == nullptr)
-        RaiseArgumentNullException("deltaVertices");
     Vector3f* v = DeltaArray(vertices, vertexCount, message);
     Vector3f* n = DeltaArray(normals, vertexCount, message);
     Vector3f* t = DeltaArray(tangents, vertexCount, message);

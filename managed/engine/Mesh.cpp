@@ -100,11 +100,11 @@ constexpr int32_t kPackedColor = int32_t(Mesh::InternalVertexChannelType::Color)
 constexpr int32_t kColorChannel = int32_t(Mesh::InternalShaderChannel::Color);
 } // namespace MeshCalls
 
-Mesh* CombineInstance::get_mesh() const
+Mesh* CombineInstance::CombineInstanceGetMesh() const
 {
     return MeshCalls::combineInstanceGetMesh(m_MeshInstanceID);
 }
-void CombineInstance::set_mesh(Mesh* value)
+void CombineInstance::CombineInstanceSetMesh(Mesh* value)
 {
     // A destroyed mesh counts as none.
     m_MeshInstanceID = Object::ObjectNotEqual(value, nullptr) ? Object::ObjectGetInstanceID(value) : 0;
@@ -596,8 +596,8 @@ void CombineInstance::DefineClass(ro2ded::ClassBuilder<CombineInstance>& c)
         .Field("m_Transform", &CombineInstance::m_Transform, ro2ded::kFieldPrivate)
         .Field("m_LightmapScaleOffset", &CombineInstance::m_LightmapScaleOffset, ro2ded::kFieldPrivate)
         .Field("m_RealtimeLightmapScaleOffset", &CombineInstance::m_RealtimeLightmapScaleOffset, ro2ded::kFieldPrivate)
-        .Method("get_mesh", &CombineInstance::get_mesh)
-        .Method("set_mesh", &CombineInstance::set_mesh)
+        .Method("get_mesh", &CombineInstance::CombineInstanceGetMesh)
+        .Method("set_mesh", &CombineInstance::CombineInstanceSetMesh)
         .Method("get_subMeshIndex", &CombineInstance::get_subMeshIndex)
         .Method("set_subMeshIndex", &CombineInstance::set_subMeshIndex)
         .Method("get_transform", &CombineInstance::get_transform)

@@ -35,8 +35,8 @@ struct CombineInstance
     Vector4 m_LightmapScaleOffset;
     Vector4 m_RealtimeLightmapScaleOffset;
 
-    Mesh* get_mesh() const;
-    void set_mesh(Mesh* value);
+    Mesh* CombineInstanceGetMesh() const;
+    void CombineInstanceSetMesh(Mesh* value);
     int32_t get_subMeshIndex() const { return m_SubMeshIndex; }
     void set_subMeshIndex(int32_t value) { m_SubMeshIndex = value; }
     Matrix4x4 get_transform() const { return m_Transform; }

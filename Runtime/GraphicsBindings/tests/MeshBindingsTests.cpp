@@ -236,6 +236,77 @@ TEST_F(MeshBindingsTest, ShortArraysAndCountsBeyondTheArrayAreRefused)
     EXPECT_EQ(8, mesh->get_vertexCount());
 }
 
+// A write reads the channel's own element type whatever dimension the caller
+// names: positions and normals as Vector3, tangents as Vector4. Texture
+// coordinates take one to four floats.
+TEST_F(MeshBindingsTest, ChannelWritesReadTheChannelsOwnElementType)
+{
+    auto* setFrom = ro2ded::ResolveTypedInternalCall<void(void*, int32_t, int32_t, int32_t, System::Array*, int32_t)>(
+        "DazazEngine.Mesh::SetArrayForChannelImpl");
+    ASSERT_NE(nullptr, setFrom);
+    struct Case
+    {
+        const char* what;
+        int32_t channel, dim;
+        System::Array* values;
+    };
+    ManagedMesh* mesh = NewMesh(8);
+    for (const Case& c : {Case{"vertices as Vector2", 0, 2, Array<Vector2>::New(8)},
+                          Case{"normals as Vector2", 1, 2, Array<Vector2>::New(8)},
+                          Case{"tangents as Vector3", 7, 3, Array<Vector3>::New(8)}})
+    {
+        ExpectManagedRaise<System::ArgumentException>([&] { setFrom(mesh, c.channel, 0, c.dim, c.values, 8); });
+        EXPECT_EQ(8, mesh->get_vertexCount()) << c.what;
+        EXPECT_EQ(1u, Native(mesh).GetAvailableChannels()) << c.what;
+    }
+    Array<float>* single = Array<float>::New(8);
+    for (int32_t i = 0; i < 8; ++i)
+        (*single)[i] = float(i) * 0.5f;
+    setFrom(mesh, 5, 0, 1, single, 8);
+    EXPECT_EQ(1, Native(mesh).GetVertexData().GetChannel(5).dimension);
+    Array<Vector2>* read = mesh->MeshGetUV3();
+    ASSERT_EQ(8, read->get_Length());
+    EXPECT_FLOAT_EQ(3.5f, (*read)[7].x);
+    EXPECT_FLOAT_EQ(0.0f, (*read)[7].y);
+}
+
+// The list forms read like the array forms: -1 gathers every sub-mesh and a
+// bad index logs.
+TEST_F(MeshBindingsTest, IndexListsReadLikeTheArrayForms)
+{
+    auto* trianglesInto =
+        ro2ded::ResolveTypedInternalCall<void(void*, void*, int32_t)>("DazazEngine.Mesh::GetTrianglesNonAllocImpl");
+    auto* indicesInto =
+        ro2ded::ResolveTypedInternalCall<void(void*, void*, int32_t)>("DazazEngine.Mesh::GetIndicesNonAllocImpl");
+    ASSERT_NE(nullptr, trianglesInto);
+    ASSERT_NE(nullptr, indicesInto);
+    ManagedMesh* mesh = NewMesh(6);
+    mesh->set_subMeshCount(2);
+    mesh->MeshSetSubMeshTriangles(ArrayOf<int32_t>({0, 1, 2}), 0);
+    mesh->MeshSetSubMeshTriangles(ArrayOf<int32_t>({3, 4, 5}), 1);
+    List<int32_t>* list = ro2ded::New<List<int32_t>>();
+    trianglesInto(mesh, list, -1);
+    ASSERT_EQ(6, list->get_Count());
+    EXPECT_EQ(5, list->get_Item(5));
+
+    struct Case
+    {
+        void (*call)(void*, void*, int32_t);
+        int32_t submesh;
+        const char* message;
+    };
+    for (const Case& c : {Case{trianglesInto, -2, "Failed getting triangles. Submesh index is out of bounds."},
+                          Case{trianglesInto, 2, "Failed getting triangles. Submesh index is out of bounds."},
+                          Case{indicesInto, -1, "Failed getting indices. Submesh index is out of bounds."},
+                          Case{indicesInto, 2, "Failed getting indices. Submesh index is out of bounds."}})
+    {
+        LogCapture log;
+        c.call(mesh, list, c.submesh);
+        EXPECT_EQ(0, list->get_Count()) << c.submesh;
+        EXPECT_EQ(1, CountLogged(log, c.message)) << c.submesh;
+    }
+}
+
 TEST_F(MeshBindingsTest, SubMeshIndexErrorsLogForArraysAndRaiseForLists)
 {
     ManagedMesh* mesh = NewMesh(6);
@@ -316,6 +387,11 @@ TEST_F(MeshBindingsTest, BlendShapeFramesAppendPerChannelWithCheckedWeightsAndNa
     EXPECT_FLOAT_EQ(1.0f, (*out)[0].x);
     EXPECT_FLOAT_EQ(0.0f, (*out)[1].y);
     EXPECT_FLOAT_EQ(2.0f, (*out)[2].y);
+    // Only the arrays given are filled; the vertex deltas may be left out.
+    mesh->AddBlendShapeFrame("N"_s, 1, deltas, ArrayOf<Vector3>({{0, 0, 3}, {0, 0, 0}, {0, 0, 0}}), nullptr);
+    Array<Vector3>* normals = Array<Vector3>::New(3);
+    mesh->GetBlendShapeFrameVertices(2, 0, nullptr, normals, nullptr);
+    EXPECT_FLOAT_EQ(3.0f, (*normals)[0].z);
 }
 
 TEST_F(MeshBindingsTest, CombineMeshesThroughTheManagedRecords)
@@ -327,10 +403,10 @@ TEST_F(MeshBindingsTest, CombineMeshesThroughTheManagedRecords)
     Array<DazazEngine::CombineInstance>* inputs = Array<DazazEngine::CombineInstance>::New(2);
     for (int32_t i = 0; i < 2; ++i)
     {
-        (*inputs)[i].set_mesh(i == 0 ? a : b);
+        (*inputs)[i].CombineInstanceSetMesh(i == 0 ? a : b);
         (*inputs)[i].set_transform(DazazEngine::Matrix4x4::Matrix4x4Identity());
     }
-    EXPECT_EQ(b, (*inputs)[1].get_mesh());
+    EXPECT_EQ(b, (*inputs)[1].CombineInstanceGetMesh());
     ManagedMesh* target = NewMesh(0);
     target->CombineMeshes(inputs);
     EXPECT_EQ(6, target->get_vertexCount());
@@ -341,7 +417,7 @@ TEST_F(MeshBindingsTest, CombineMeshesThroughTheManagedRecords)
     EXPECT_EQ(5, (*triangles)[4]);
 
     LogCapture log;
-    (*inputs)[1].set_mesh(target);
+    (*inputs)[1].CombineInstanceSetMesh(target);
     target->CombineMeshes(inputs, false);
     EXPECT_EQ(1, CountLogged(log, "Cannot combine into a mesh that is also in the CombineInstances input"));
     EXPECT_EQ(6, target->get_vertexCount());
@@ -490,14 +566,14 @@ TEST_F(MeshBindingsTest, CombineRecordOfADestroyedMeshStoresNone)
 {
     ManagedMesh* mesh = ro2ded::New<ManagedMesh>();
     DazazEngine::CombineInstance record{};
-    record.set_mesh(mesh);
+    record.CombineInstanceSetMesh(mesh);
     EXPECT_EQ(mesh->GetInstanceID(), record.m_MeshInstanceID);
-    EXPECT_EQ(mesh, record.get_mesh());
+    EXPECT_EQ(mesh, record.CombineInstanceGetMesh());
     Object::Delete(GetCachedNativePtr(mesh));
-    record.set_mesh(mesh);
+    record.CombineInstanceSetMesh(mesh);
     EXPECT_EQ(0, record.m_MeshInstanceID);
-    EXPECT_EQ(nullptr, record.get_mesh());
-    record.set_mesh(nullptr);
+    EXPECT_EQ(nullptr, record.CombineInstanceGetMesh());
+    record.CombineInstanceSetMesh(nullptr);
     EXPECT_EQ(0, record.m_MeshInstanceID);
 }
 
@@ -517,6 +593,39 @@ TEST_F(MeshBindingsTest, CombineIndicesWithoutATargetMeshRefuses)
     ExpectManagedRaise<System::NullReferenceException>([&] { combineIndices(subMeshes, destroyed); });
     EXPECT_TRUE(a->get_isReadable());
     EXPECT_EQ(3u, a->GetIndexCount(0));
+}
+
+// Recalculating needs the readable copy: an unreadable mesh logs the call by
+// name and keeps its data.
+TEST_F(MeshBindingsTest, RecalculationOnAnUnreadableMeshLogsAndChangesNothing)
+{
+    ManagedMesh* mesh = NewMesh(3);
+    mesh->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+    mesh->set_name("Rock"_s);
+    Native(mesh).SetBounds(AABB(Vector3f(100, 0, 0), Vector3f(1, 1, 1)));
+    Native(mesh).m_IsReadable = false;
+    struct Case
+    {
+        void (ManagedMesh::*call)();
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{&ManagedMesh::RecalculateBounds, "Not allowed to call RecalculateBounds() on mesh 'Rock'"},
+          Case{&ManagedMesh::RecalculateNormals, "Not allowed to call RecalculateNormals() on mesh 'Rock'"},
+          Case{&ManagedMesh::RecalculateTangents, "Not allowed to call RecalculateTangents() on mesh 'Rock'"}})
+    {
+        LogCapture log;
+        (mesh->*c.call)();
+        ASSERT_EQ(1u, log.messages.size()) << c.message;
+        EXPECT_EQ(c.message, log.messages[0].text);
+    }
+    EXPECT_EQ(0u, Native(mesh).GetAvailableChannels() & ~1u);
+    EXPECT_EQ(100.0f, Native(mesh).GetBounds().m_Center.x);
+
+    LogCapture log;
+    EXPECT_EQ(0, int(mesh->GetTopology(1)));
+    ASSERT_EQ(1u, log.messages.size());
+    EXPECT_EQ("Failed getting topology. Submesh index is out of bounds.", log.messages[0].text);
 }
 
 TEST_F(MeshBindingsTest, VertexBufferIndexOutsideTheStreamsRaises)
