@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/CoreBindings/BindingEntry.h"
@@ -349,12 +350,25 @@ void Compress(ScriptingObjectPtr self, bool highQuality)
 {
     Self2D(self).Compress(highQuality);
 }
+// A script's rectangle may hold any float: NaN reads as 0 and values past the
+// integer range as its ends (a plain conversion of those is undefined); the
+// reader clamps what it gets to the texture.
+int RectCoordinate(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
 void ReadPixels(ScriptingObjectPtr self, const float* rect, int destX, int destY, bool recalculateMipMaps)
 {
     // The low flag byte asks for a vertical flip; render targets of this
     // device already run from the bottom.
-    Readable2D(self).ReadPixels(0, int(rect[0]), int(rect[1]), int(rect[2]), int(rect[3]), destX, destY,
-                                recalculateMipMaps ? 0x100 : 0);
+    Readable2D(self).ReadPixels(0, RectCoordinate(rect[0]), RectCoordinate(rect[1]), RectCoordinate(rect[2]),
+                                RectCoordinate(rect[3]), destX, destY, recalculateMipMaps ? 0x100 : 0);
 }
 ScriptingArrayPtr Encode(ScriptingObjectPtr self, int kind, int flags)
 {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <vector>
 
@@ -99,6 +100,18 @@ TEST_F(RenderTextureBindingsTest, MadeActiveClearedAndReadBackOnTheDevice)
         EXPECT_FLOAT_EQ(1.0f, pixel.r) << x << "," << y;
         EXPECT_FLOAT_EQ(0.0f, pixel.g) << x << "," << y;
     }
+    // Any float a script passes is read safely: NaN as 0, values past the
+    // integer range as its ends, which the reader then clamps.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    copy->SetPixel(0, 0, Color{0.0f, 0.0f, 1.0f, 1.0f});
+    copy->ReadPixels(DazazEngine::Rect{nan, nan, 1e30f, 1e30f}, 0, 0);
+    EXPECT_EQ(0, readLog.CountMessages("", kLogTypeError)) << readLog.ConsoleText();
+    EXPECT_FLOAT_EQ(1.0f, copy->GetPixel(0, 0).r);
+    EXPECT_FLOAT_EQ(1.0f, copy->GetPixel(7, 3).r);
+    copy->SetPixel(0, 0, Color{0.0f, 0.0f, 1.0f, 1.0f});
+    copy->ReadPixels(DazazEngine::Rect{-3e30f, 0, 8, -1e30f}, 0, 0);
+    EXPECT_EQ(1, readLog.CountMessages("Negative read pixels rectangle height", kLogTypeError));
+    EXPECT_FLOAT_EQ(0.0f, copy->GetPixel(0, 0).r);
     const DazazEngine::RenderBuffer colour = rt->RenderTextureGetColorBuffer();
     EXPECT_EQ(Native(rt)->GetInstanceID(), colour.m_RenderTextureInstanceID);
     EXPECT_NE(nullptr, colour.m_BufferPtr.m_value);
