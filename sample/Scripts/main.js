@@ -4,7 +4,27 @@
 // script objects, turns the crate on the quay two degrees and writes the
 // frame count into the label. The tide, a value of the script's own, comes in
 // over a quarter of a second through the tweening library.
-var harbour = { frames: 0, fixedSteps: 0, boat: null, turning: [], crate: null, label: null, tide: 0 };
+var harbour = { frames: 0, fixedSteps: 0, boat: null, turning: [], crate: null, label: null, tide: 0,
+                lampStarted: false, lampListeners: [], frameListeners: [] };
+
+// The game's parts live in scripts of their own, required after this one
+// (ProjectSettings.txt); they hook in here. A frame listener runs every frame
+// after the scene's own work, with the frame number; a lamp listener runs
+// once, in the frame the lamp starts.
+function onEveryFrame(listener) {
+    harbour.frameListeners.push(listener);
+}
+function onLampStarted(listener) {
+    harbour.lampListeners.push(listener);
+}
+// Starts the lamp once; later calls do nothing.
+function startLamp() {
+    if (harbour.lampStarted)
+        return;
+    harbour.lampStarted = true;
+    for (var i = 0; i < harbour.lampListeners.length; ++i)
+        harbour.lampListeners[i](harbour.frames);
+}
 
 // Script objects the scene binds to its objects, by script class name.
 var scriptClasses = {};
@@ -54,6 +74,12 @@ function jsOnFrame() {
         harbour.label.text = 'Frame ' + harbour.frames;
     for (var i = 0; i < harbour.turning.length; ++i)
         harbour.turning[i].update();
+    // Until the screen carries the lamp's button, the lamp starts in the
+    // frame the button would be pressed in.
+    if (harbour.frames === 30)
+        startLamp();
+    for (var j = 0; j < harbour.frameListeners.length; ++j)
+        harbour.frameListeners[j](harbour.frames);
     if (!harbour.boat)
         return;
     var transform = harbour.boat.transform;

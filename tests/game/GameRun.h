@@ -1,0 +1,131 @@
+#pragma once
+
+// What the sample game's end-to-end cases read: two runs of the player with
+// tools/run.sh's default options (tools/run-options.txt, "@BUILD@" standing
+// for the run's own folder), their frames, their sound and their console;
+// the scene's known placements (sample/Scenes/level0.txt) and the main
+// camera's projection, so that cases find objects on the screen from where
+// the scene puts them rather than from pixels copied out of a run.
+//
+// The runs are made once: the first case that asks runs both players side by
+// side (a deterministic run plays the same whatever else the machine does)
+// under a lock on the runs folder, and leaves a mark naming the player build
+// and the options; later cases and later test processes reuse them while the
+// mark matches.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace game_e2e
+{
+struct Image
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    const std::uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+// Pixels from the top-left corner, x1 and y1 excluded.
+struct Rect
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    Rect ClippedTo(const Image& image) const;
+    Rect Grown(int by) const { return {x0 - by, y0 - by, x1 + by, y1 + by}; }
+};
+
+struct Colour
+{
+    double r = 0, g = 0, b = 0;
+};
+
+using PixelTest = std::function<bool(const std::uint8_t* rgba)>;
+
+// Statistics over the pixels of a rectangle (clipped to the image).
+Colour MeanColour(const Image& image, const Rect& rect);
+int CountPixels(const Image& image, const Rect& rect, const PixelTest& test);
+// The centroid of the pixels passing the test; false when none does.
+bool Centroid(const Image& image, const Rect& rect, const PixelTest& test, double& x, double& y);
+// Pixels whose colour differs by more than the tolerance in some channel.
+int DifferingPixels(const Image& a, const Image& b, const Rect& rect, int tolerance = 24);
+
+class PlayerRun
+{
+public:
+    explicit PlayerRun(std::string folder) : m_Folder(std::move(folder)) {}
+    const std::string& Folder() const { return m_Folder; }
+    // The player's exit status (0 for a clean quit).
+    int ExitStatus() const;
+    // Presented frames are numbered from 1; the run writes them all.
+    int FrameCount() const;
+    const Image& Frame(int number) const;
+    // stdout and stderr of the run, in one text.
+    const std::string& Console() const;
+    // A file the run wrote, by its name under the run's folder.
+    std::string PathOf(const std::string& name) const { return m_Folder + "/" + name; }
+
+private:
+    std::string m_Folder;
+    mutable std::map<int, Image> m_Frames;
+    mutable std::string m_Console;
+    mutable bool m_ConsoleRead = false;
+};
+
+const PlayerRun& FirstRun();
+const PlayerRun& SecondRun();
+
+// The options of tools/run-options.txt with "@BUILD@" replaced.
+std::vector<std::string> RunOptions(const std::string& buildFolder);
+
+// Reads a whole file; false when it cannot be read.
+bool ReadFile(const std::string& path, std::string& bytes);
+bool LoadPNG(const std::string& path, Image& image, std::string& error);
+
+struct Vec3
+{
+    double x = 0, y = 0, z = 0;
+};
+
+// The sample's first scene as its text places it: world positions composed
+// through the parents' positions, rotations (degrees, applied z, x, y) and
+// scales.
+class SampleScene
+{
+public:
+    static const SampleScene& Get();
+    bool Has(const std::string& name) const { return m_Nodes.count(name) != 0; }
+    // World position of the object's origin.
+    Vec3 Position(const std::string& name) const;
+    // A point given in the object's own space, in the world.
+    Vec3 ToWorld(const std::string& name, const Vec3& local) const;
+    // The text of an attribute ("mesh", "scale", ...) or empty.
+    std::string Attribute(const std::string& name, const std::string& key) const;
+    // Where the main camera (the node marked "Camera" whose name is
+    // "MainCamera") draws a world point on a frame of the given size: pixels
+    // from the top-left corner. False behind the camera.
+    bool ToScreen(const Vec3& world, int width, int height, double& x, double& y) const;
+    // The screen rectangle around the corners of a box given in the object's
+    // own space (centre and half sizes), on a frame of the given size.
+    Rect ScreenRectOfBox(const std::string& name, const Vec3& centre, const Vec3& half, int width, int height) const;
+
+private:
+    struct Node
+    {
+        std::string name;
+        int parent = -1;
+        Vec3 position;
+        Vec3 rotation;
+        Vec3 scale{1, 1, 1};
+        bool camera = false;
+        std::map<std::string, std::string> attributes;
+    };
+    Vec3 LocalToParent(const Node& node, const Vec3& point) const;
+    std::vector<Node> m_List;
+    std::map<std::string, int> m_Nodes;
+};
+} // namespace game_e2e

@@ -1,0 +1,119 @@
+// The two runs as a whole: both quit cleanly after the frames they were
+// asked for, write the same bytes, and say each script line once with no
+// error lines. The scene's projection is checked against a drawn object, so
+// that the feature cases can trust the rectangles they take from it.
+
+#include <dirent.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "tests/game/GameRun.h"
+
+namespace game_e2e
+{
+namespace
+{
+int RequestedFrames()
+{
+    const std::vector<std::string> options = RunOptions("@BUILD@");
+    for (size_t i = 0; i + 1 < options.size(); ++i)
+        if (options[i] == "--frames")
+            return std::atoi(options[i + 1].c_str());
+    return 0;
+}
+
+// Every file a run wrote but its console and status, by name under its
+// folder.
+std::vector<std::string> WrittenFiles(const std::string& folder, const std::string& under = "")
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir((folder + "/" + under).c_str());
+    if (dir == nullptr)
+        return names;
+    while (dirent* entry = readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || (under.empty() && (name == "console.txt" || name == "status.txt")))
+            continue;
+        const std::string relative = under.empty() ? name : under + "/" + name;
+        if (entry->d_type == DT_DIR)
+        {
+            const std::vector<std::string> inner = WrittenFiles(folder, relative);
+            names.insert(names.end(), inner.begin(), inner.end());
+        }
+        else
+            names.push_back(relative);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(GameRuns, BothRunsQuitCleanlyAfterEveryRequestedFrame)
+{
+    const int frames = RequestedFrames();
+    ASSERT_GT(frames, 0) << "tools/run-options.txt gives no --frames";
+    for (const PlayerRun* run : {&FirstRun(), &SecondRun()})
+    {
+        EXPECT_EQ(0, run->ExitStatus()) << run->Console();
+        EXPECT_EQ(frames, run->FrameCount()) << run->Folder();
+    }
+}
+
+TEST(GameRuns, TwoRunsWriteTheSameBytes)
+{
+    const std::vector<std::string> first = WrittenFiles(FirstRun().Folder());
+    const std::vector<std::string> second = WrittenFiles(SecondRun().Folder());
+    ASSERT_EQ(first, second);
+    ASSERT_FALSE(first.empty());
+    for (const std::string& name : first)
+    {
+        std::string a, b;
+        ASSERT_TRUE(ReadFile(FirstRun().PathOf(name), a)) << name;
+        ASSERT_TRUE(ReadFile(SecondRun().PathOf(name), b)) << name;
+        EXPECT_TRUE(a == b) << name << " differs between the two runs";
+    }
+}
+
+// The game's own lines (its name first) each come once; nothing in the
+// console reads as an error or an exception.
+TEST(GameConsole, EveryScriptLineOnceAndNoErrorLines)
+{
+    const std::string& console = FirstRun().Console();
+    std::map<std::string, int> lines;
+    std::istringstream in(console);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Harbour Lights:", 0) == 0)
+            ++lines[line];
+    EXPECT_FALSE(lines.empty()) << console;
+    for (const auto& line : lines)
+        EXPECT_EQ(1, line.second) << line.first;
+    for (const char* failure :
+         {"intialization failed", "Internal error", "rror", "xception", "could not be loaded", "Failed"})
+        EXPECT_EQ(std::string::npos, console.find(failure)) << "'" << failure << "' in:\n" << console;
+}
+
+// The crate on the quay is where the scene's projection puts it: its
+// rectangle is drawn over, and a strip just above it is the clear colour.
+TEST(GameScene, TheProjectionFindsTheCrateWhereThePlayerDrawsIt)
+{
+    const Image& frame = FirstRun().Frame(1);
+    const SampleScene& scene = SampleScene::Get();
+    const Rect crate = scene.ScreenRectOfBox("Crate", {0, 0, 0}, {0.5, 0.5, 0.5}, frame.width, frame.height);
+    ASSERT_FALSE(crate.Empty());
+    const Colour sky = MeanColour(frame, {0, 0, 4, 4});
+    auto notSky = [&sky](const std::uint8_t* p)
+    { return std::abs(p[0] - sky.r) + std::abs(p[1] - sky.g) + std::abs(p[2] - sky.b) > 30; };
+    const Rect inner{crate.x0 + (crate.x1 - crate.x0) / 4, crate.y0 + (crate.y1 - crate.y0) / 4,
+                     crate.x1 - (crate.x1 - crate.x0) / 4, crate.y1 - (crate.y1 - crate.y0) / 4};
+    const int innerArea = (inner.x1 - inner.x0) * (inner.y1 - inner.y0);
+    EXPECT_GT(CountPixels(frame, inner, notSky), innerArea * 9 / 10);
+    const Rect above{crate.x0, crate.y0 - 24, crate.x1, crate.y0 - 4};
+    EXPECT_EQ(0, CountPixels(frame, above, notSky));
+}
+} // namespace
+} // namespace game_e2e
