@@ -8,9 +8,9 @@
 # builder> -DSAMPLE_FOLDER=<the sample project>.
 # The scene's lighthouse carries a script object that turns it 15 degrees
 # about the world's z axis every frame: after four frames its beacon (local
-# offset -6, 12, 10) has swung from (-12, 12) to (-6 - 6 cos 60 - 12 sin 60,
-# -6 sin 60 + 12 cos 60).
-set(lighthouse "Harbour Lights: the lighthouse turned 60 degrees, its beacon now at x = -19.39, y = 0.80")
+# offset 0, 6, 0 from the lighthouse at -3, 0, 9) has swung from (-3, 6) to
+# (-3 - 6 sin 60, 6 cos 60).
+set(lighthouse "Harbour Lights: the lighthouse turned 60 degrees, its beacon now at x = -8.20, y = 3.00")
 # The script's tide, a value of its own, is moved by a tween the script made
 # through the binding; a quarter of a second is over well before the last of
 # the 62 frames (display-link frames, a sixtieth of a second at least).

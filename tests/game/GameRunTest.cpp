@@ -97,23 +97,23 @@ TEST(GameConsole, EveryScriptLineOnceAndNoErrorLines)
         EXPECT_EQ(std::string::npos, console.find(failure)) << "'" << failure << "' in:\n" << console;
 }
 
-// The crate on the quay is where the scene's projection puts it: its
-// rectangle is drawn over, and a strip just above it is the clear colour.
+// The crate on the quay is where the scene's projection puts it: the script
+// turns it, so its rectangle changes between frames while strips just
+// outside the rectangle (the quay and the sky, still) do not. At its first
+// angle of 45 degrees the crate reaches furthest on the screen.
 TEST(GameScene, TheProjectionFindsTheCrateWhereThePlayerDrawsIt)
 {
-    const Image& frame = FirstRun().Frame(1);
+    const Image& first = FirstRun().Frame(1);
+    const Image& later = FirstRun().Frame(20);
     const SampleScene& scene = SampleScene::Get();
-    const Rect crate = scene.ScreenRectOfBox("Crate", {0, 0, 0}, {0.5, 0.5, 0.5}, frame.width, frame.height);
+    const Rect crate = scene.ScreenRectOfBox("Crate", {0, 0, 0}, {0.5, 0.5, 0.5}, first.width, first.height);
     ASSERT_FALSE(crate.Empty());
-    const Colour sky = MeanColour(frame, {0, 0, 4, 4});
-    auto notSky = [&sky](const std::uint8_t* p)
-    { return std::abs(p[0] - sky.r) + std::abs(p[1] - sky.g) + std::abs(p[2] - sky.b) > 30; };
-    const Rect inner{crate.x0 + (crate.x1 - crate.x0) / 4, crate.y0 + (crate.y1 - crate.y0) / 4,
-                     crate.x1 - (crate.x1 - crate.x0) / 4, crate.y1 - (crate.y1 - crate.y0) / 4};
-    const int innerArea = (inner.x1 - inner.x0) * (inner.y1 - inner.y0);
-    EXPECT_GT(CountPixels(frame, inner, notSky), innerArea * 9 / 10);
-    const Rect above{crate.x0, crate.y0 - 24, crate.x1, crate.y0 - 4};
-    EXPECT_EQ(0, CountPixels(frame, above, notSky));
+    const int area = (crate.x1 - crate.x0) * (crate.y1 - crate.y0);
+    EXPECT_GT(DifferingPixels(first, later, crate), area / 20);
+    for (const Rect& strip :
+         {Rect{crate.x0, crate.y0 - 24, crate.x1, crate.y0 - 4}, Rect{crate.x0 - 24, crate.y0, crate.x0 - 4, crate.y1},
+          Rect{crate.x1 + 4, crate.y0, crate.x1 + 24, crate.y1}})
+        EXPECT_EQ(0, DifferingPixels(first, later, strip)) << strip.x0 << " " << strip.y0;
 }
 } // namespace
 } // namespace game_e2e
