@@ -1,6 +1,7 @@
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -375,8 +376,21 @@ TEST_F(SceneBindingsTest, RootGameObjectsOfAnEmptySceneAndANullList)
     EXPECT_EQ("The scene is invalid.", RaisedBy([&] { Scene{424242}.GetRootGameObjects(list); }).message);
 }
 
+// The top-level objects of the sample's first scene, in the order its text
+// gives them (lines without indentation that are not comments).
+std::vector<std::string> SampleSceneRoots()
+{
+    std::vector<std::string> roots;
+    std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/Scenes/level0.txt");
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != ' ' && line[0] != '#')
+            roots.push_back(line.substr(0, line.find(' ')));
+    return roots;
+}
+
 // The sample project's first scene, loaded through the managed API: the
-// loaded event fires for it and its roots are the sample's.
+// loaded event fires for it and its roots are the sample's, then the script
+// host the scene is given.
 TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
 {
     for (const char* file : {"level0", "sharedassets0.assets"})
@@ -391,8 +405,9 @@ TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
     std::vector<std::string> names;
     for (DazazEngine::GameObject* root : *loaded.SceneGetRootGameObjectsArray())
         names.push_back(root->get_name()->ToUtf8());
-    EXPECT_EQ((std::vector<std::string>{"Harbour", "Boat", "Quay", "Crate", "Sun", "FrameLabel", "MainCamera",
-                                        "JsEngineHost"}),
-              names);
+    std::vector<std::string> expected = SampleSceneRoots();
+    ASSERT_GT(expected.size(), 5u);
+    expected.push_back("JsEngineHost");
+    EXPECT_EQ(expected, names);
 }
 } // namespace scene_bindings_tests
