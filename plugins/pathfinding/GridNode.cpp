@@ -242,8 +242,9 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
         const uint32_t cost = costs[d];
         // A record of this search that neither way improves needs nothing
         // of its node: whether it could be entered or what its tag costs
-        // changes no outcome. The test is the exact one for the way back and
-        // a bound (penalties are never negative here) for the way there.
+        // changes no outcome. The test is the exact one for the way back;
+        // for the way there it is a bound that holds because no penalty is
+        // negative and the sum cannot wrap (else the node is asked).
         if (next.pathId == pathId && bounded)
         {
             const uint64_t there = static_cast<uint64_t>(record.G) + cost;
@@ -254,8 +255,9 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
             continue;
         const bool opened = next.pathId != pathId;
         ExpandTowardsRecord(this, linked[d], next, cost, path, record, context, [] { return true; });
-        // A node opened now is often expanded soon after: its own
-        // neighbourhood (pointers and records, three rows) starts loading.
+        // A node opened now is often expanded soon after: the pointers and
+        // records of its neighbourhood (the corners reach the rows above and
+        // below) start loading now.
         if (opened)
         {
             const int32_t cell = nodeInGridIndex + offsets[d];
