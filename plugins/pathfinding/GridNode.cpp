@@ -31,6 +31,30 @@ template <typename F> void ForEachLinkedNeighbour(const GridNode* node, F&& visi
             if (GridNode* other = cells[node->nodeInGridIndex + offsets[d]])
                 visit(other);
 }
+
+// other's record in context. A scanned grid numbers its nodes in cell order,
+// so the record most likely sits at the node's own index plus the cell
+// offset: that guess is taken when the record there belongs to other, which
+// spares loading other itself. Any other numbering reads other's index.
+PathNode& NeighbourRecord(const GridNode* node, GridNode* other, int32_t offset, SearchContext* context)
+{
+    PathNode* guess = context->FindPathNodeByIndex(static_cast<int32_t>(static_cast<uint32_t>(node->index) + offset));
+    return guess != nullptr && guess->node == other ? *guess : context->GetPathNodeByIndex(other->index);
+}
+
+// True when every tag penalty of the path is at most INT32_MAX, so that a
+// G of at most 2^31 plus a cost plus any penalty cannot wrap.
+bool PenaltiesAreBounded(const Path* path)
+{
+    const System::ArrayOf<int32_t>* penalties = path->tagPenalties;
+    if (penalties == nullptr || penalties->get_Length() != 32)
+        return false;
+    const int32_t* p = penalties->Data();
+    int32_t any = 0;
+    for (int32_t t = 0; t < 32; ++t)
+        any |= p[t];
+    return any >= 0;
+}
 } // namespace
 
 GridGraph* GridNode::GetGridGraph(int32_t graphIndex)
@@ -168,13 +192,17 @@ void GridNode::RecomputeGSubtreeGrid(Path* path, PathNode& record, SearchContext
 {
     RecomputeG(path, record);
     context->PushOpen(record);
-    ForEachLinkedNeighbour(this,
-                           [&](GridNode* other)
-                           {
-                               PathNode& otherRecord = context->GetPathNodeByIndex(other->index);
-                               if (otherRecord.parent == &record && otherRecord.pathId == context->GetPathId())
-                                   other->RecomputeGSubtree(path, otherRecord, context);
-                           });
+    GridGraph* gg = Graph();
+    GridNode** cells = gg->nodes->Data();
+    const int32_t* offsets = gg->neighbourOffsets->Data();
+    for (int32_t d = 0; d < 8; ++d)
+        if (HasConnectionInDirection(d))
+            if (GridNode* other = cells[nodeInGridIndex + offsets[d]])
+            {
+                PathNode& otherRecord = NeighbourRecord(this, other, offsets[d], context);
+                if (otherRecord.parent == &record && otherRecord.pathId == context->GetPathId())
+                    other->RecomputeGSubtree(path, otherRecord, context);
+            }
 }
 
 void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
@@ -186,14 +214,14 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
     GridNode** cells = gg->nodes->Data();
     const int32_t* offsets = gg->neighbourOffsets->Data();
     const uint32_t* costs = gg->neighbourCosts->Data();
-    // The search is bound by memory latency: every neighbour node is asked
-    // for first, then the records of those that can be entered, so that the
-    // loads of each stage overlap instead of waiting one after another.
-    // A grid's nodes are numbered in cell order when it is scanned, so a
-    // neighbour's record most likely sits at this node's index plus the cell
-    // offset: asking for it now overlaps it with the neighbour's own load
-    // instead of waiting for its index (a wrong guess costs one prefetch).
+    const uint32_t cellCount = static_cast<uint32_t>(gg->nodes->get_Length());
+    const uint16_t pathId = context->GetPathId();
+    // The search is bound by memory latency, so the loads are staged: the
+    // neighbour pointers (with their likely records prefetched), then the
+    // records, then only the neighbour nodes met for the first time in this
+    // search. A neighbour seen before is mostly settled by its record alone.
     GridNode* linked[8];
+    PathNode* records[8];
     for (int32_t d = 0; d < 8; ++d)
         if ((connections & (1u << d)) != 0)
         {
@@ -201,16 +229,48 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
             __builtin_prefetch(linked[d]);
             context->PrefetchPathNode(index + offsets[d]);
         }
-    uint32_t enterable = 0;
     for (int32_t d = 0; d < 8; ++d)
-        if ((connections & (1u << d)) != 0 && path->CanTraverse(linked[d]))
+        if ((connections & (1u << d)) != 0)
+            records[d] = &NeighbourRecord(this, linked[d], offsets[d], context);
+    const bool bounded = PenaltiesAreBounded(path);
+    const uint32_t ownPenalty = bounded ? path->GetTagPenalty(this) : 0;
+    for (int32_t d = 0; d < 8; ++d)
+    {
+        if ((connections & (1u << d)) == 0)
+            continue;
+        PathNode& next = *records[d];
+        const uint32_t cost = costs[d];
+        // A record of this search that neither way improves needs nothing
+        // of its node: whether it could be entered or what its tag costs
+        // changes no outcome. The test is the exact one for the way back;
+        // for the way there it is a bound that holds because no penalty is
+        // negative and the sum cannot wrap (else the node is asked).
+        if (next.pathId == pathId && bounded)
         {
-            enterable |= 1u << d;
-            __builtin_prefetch(&context->GetPathNodeByIndex(linked[d]->index));
+            const uint64_t there = static_cast<uint64_t>(record.G) + cost;
+            if (there >= next.G && there <= 0x80000000u && !(next.G + cost + ownPenalty < record.G))
+                continue;
         }
-    for (int32_t d = 0; d < 8; ++d)
-        if ((enterable & (1u << d)) != 0)
-            ExpandTowards(this, linked[d], costs[d], path, record, context);
+        if (!path->CanTraverse(linked[d]))
+            continue;
+        const bool opened = next.pathId != pathId;
+        ExpandTowardsRecord(this, linked[d], next, cost, path, record, context, [] { return true; });
+        // A node opened now is often expanded soon after: the pointers and
+        // records of its neighbourhood (the corners reach the rows above and
+        // below) start loading now.
+        if (opened)
+        {
+            const int32_t cell = nodeInGridIndex + offsets[d];
+            const int32_t nodeIndex = index + offsets[d];
+            for (int32_t k = 4; k < 8; ++k)
+            {
+                const uint32_t around = static_cast<uint32_t>(cell + offsets[k]);
+                if (around < cellCount)
+                    __builtin_prefetch(&cells[around]);
+                context->PrefetchPathNode(nodeIndex + offsets[k]);
+            }
+        }
+    }
 }
 
 void GridNode::WriteNodeGrid(GraphBinaryContext* ctx)

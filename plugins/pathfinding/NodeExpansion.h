@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/Path.h"
@@ -12,12 +13,11 @@ namespace Pathfinding
 // The search step every node kind shares for one traversable neighbour:
 // open it on its first visit in this search, or take the cheaper way
 // between the two records (the way back only where canGoBack() allows).
+// next is other's record in this context, found by the caller.
 template <typename CanGoBack>
-inline void ExpandTowards(GraphNode* self, GraphNode* other, uint32_t cost, Path* path, PathNode& record,
-                          SearchContext* context, CanGoBack&& canGoBack)
+inline void ExpandTowardsRecord(GraphNode* self, GraphNode* other, PathNode& next, uint32_t cost, Path* path,
+                                PathNode& record, SearchContext* context, CanGoBack&& canGoBack)
 {
-    // other is a linked neighbour, never null: its record is read directly.
-    PathNode& next = context->GetPathNodeByIndex(other->index);
     if (next.pathId != context->GetPathId())
     {
         next.parent = &record;
@@ -39,6 +39,15 @@ inline void ExpandTowards(GraphNode* self, GraphNode* other, uint32_t cost, Path
         record.SetCost(cost);
         self->RecomputeGSubtree(path, record, context);
     }
+}
+
+template <typename CanGoBack>
+inline void ExpandTowards(GraphNode* self, GraphNode* other, uint32_t cost, Path* path, PathNode& record,
+                          SearchContext* context, CanGoBack&& canGoBack)
+{
+    // other is a linked neighbour, never null: its record is read directly.
+    ExpandTowardsRecord(self, other, context->GetPathNodeByIndex(other->index), cost, path, record, context,
+                        std::forward<CanGoBack>(canGoBack));
 }
 
 inline void ExpandTowards(GraphNode* self, GraphNode* other, uint32_t cost, Path* path, PathNode& record,

@@ -17,16 +17,35 @@ void OpenListHeap::Tuple::DefineClass(ro2ded::ClassBuilder<Tuple>& c)
     c.NestedIn<OpenListHeap>("Tuple").Field("F", &Tuple::score);
 }
 
-OpenListHeap::OpenListHeap(int32_t capacity) : entries(System::ArrayOf<Tuple>::New(capacity)) {}
+namespace
+{
+// The first heap slot for which the children 4i+1..4i+4 of every entry i
+// start on a 64-byte boundary (entries are 16 bytes): a sift reads one line
+// per level instead of two.
+int32_t AlignedRoot(const System::ArrayOf<OpenListHeap::Tuple>* entries)
+{
+    const uintptr_t firstChild = reinterpret_cast<uintptr_t>(entries->Data()) + sizeof(OpenListHeap::Tuple);
+    return static_cast<int32_t>(((64u - firstChild % 64u) % 64u) / sizeof(OpenListHeap::Tuple));
+}
+
+System::ArrayOf<OpenListHeap::Tuple>* NewEntries(int32_t capacity)
+{
+    // A negative capacity is refused by the array as it stands.
+    return System::ArrayOf<OpenListHeap::Tuple>::New(capacity < 0 ? capacity
+                                                                  : capacity + OpenListHeap::kAlignmentSlots);
+}
+} // namespace
+
+OpenListHeap::OpenListHeap(int32_t capacity) : entries(NewEntries(capacity)), root(AlignedRoot(entries)) {}
 
 bool OpenListHeap::Push(PathNode* record)
 {
     if (record == nullptr)
         ro2ded::RaiseArgumentNullException("node");
-    Tuple* e = entries->Data();
-    if (count == entries->get_Length())
+    Tuple* e = Entries();
+    if (count == Capacity())
     {
-        const int32_t length = entries->get_Length();
+        const int32_t length = Capacity();
         const int32_t grown =
             std::max(length + 4, static_cast<int32_t>(std::nearbyint(static_cast<float>(length) * growthFactor)));
         if (grown > kMaxLength)
@@ -38,11 +57,13 @@ bool OpenListHeap::Push(PathNode* record)
             overflowed = true;
             return false;
         }
-        auto* larger = System::ArrayOf<Tuple>::New(grown);
+        auto* larger = NewEntries(grown);
+        const int32_t largerRoot = AlignedRoot(larger);
         for (int32_t i = 0; i < length; ++i)
-            larger->Data()[i] = e[i];
+            larger->Data()[largerRoot + i] = e[i];
         entries = larger;
-        e = entries->Data();
+        root = largerRoot;
+        e = Entries();
     }
     const uint32_t score = record->GetF();
     const uint32_t g = record->G;
@@ -66,7 +87,7 @@ bool OpenListHeap::Push(PathNode* record)
 
 PathNode* OpenListHeap::PopMin()
 {
-    Tuple* e = entries->Data();
+    Tuple* e = Entries();
     --count;
     PathNode* result = e[0].node;
     // The caller expands the node next: its load overlaps the sift below.
@@ -84,6 +105,10 @@ PathNode* OpenListHeap::PopMin()
         if (first >= count)
             break;
         const int32_t last = std::min(4 * i + 4, count - 1);
+        // The next level is one of these children's groups, a line each:
+        // asking for all of them now overlaps their loads with this level.
+        for (int32_t c = first; c <= last && 4 * c + 1 < count; ++c)
+            __builtin_prefetch(&e[4 * c + 1]);
         int32_t child = first;
         uint32_t least = e[first].score;
         for (int32_t c = first + 1; c <= last; ++c)
@@ -127,17 +152,21 @@ PathNode* OpenListHeap::PopMin()
 
 PathNode* OpenListHeap::NodeAt(int32_t i)
 {
-    return entries->At(i).node;
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(Capacity()))
+        ro2ded::RaiseIndexOutOfRangeException();
+    return Entries()[i].node;
 }
 
 void OpenListHeap::SetScoreAt(int32_t i, uint32_t score)
 {
-    entries->At(i).score = score;
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(Capacity()))
+        ro2ded::RaiseIndexOutOfRangeException();
+    Entries()[i].score = score;
 }
 
 void OpenListHeap::ReorderAll()
 {
-    Tuple* e = entries->Data();
+    Tuple* e = Entries();
     for (int32_t start = 1; start < count; ++start)
     {
         int32_t i = start;
@@ -156,7 +185,7 @@ void OpenListHeap::ReorderAll()
 
 void OpenListHeap::CheckOrder()
 {
-    const Tuple* e = entries->Data();
+    const Tuple* e = Entries();
     for (int32_t i = 1; i < count; ++i)
     {
         const int32_t p = (i - 1) / 4;

@@ -24,9 +24,15 @@ struct OpenListHeap : System::Object
         static void DefineClass(ro2ded::ClassBuilder<Tuple>& c);
     };
 
+    // Slots the array holds beyond the heap's length: the heap starts at
+    // slot root (0..3), chosen so that every group of four children shares
+    // one cache line.
+    static constexpr int32_t kAlignmentSlots = 3;
+
     int32_t count = 0;
     float growthFactor = 2.0f;
     System::ArrayOf<Tuple>* entries = nullptr;
+    int32_t root = 0;
     // Set when a push was refused because the heap is full; the search that
     // owns the heap fails on it. Cleared by Clear.
     bool overflowed = false;
@@ -48,7 +54,9 @@ struct OpenListHeap : System::Object
     void ReorderAll();
     // Raises at the first entry whose parent scores higher.
     void CheckOrder();
-    int32_t Capacity() const { return entries->get_Length(); }
+    int32_t Capacity() const { return entries->get_Length() - kAlignmentSlots; }
+    // The heap in order: entry i at Entries()[i], i < count.
+    Tuple* Entries() const { return entries->Data() + root; }
 
     static void DefineClass(ro2ded::ClassBuilder<OpenListHeap>& c);
 };

@@ -43,13 +43,21 @@ struct SearchContext : System::Object
     {
         return blocks->Data()[index >> kBlockShift]->Data()[index & (kBlockSize - 1)];
     }
+    // The record at index, or null where no block holds one: for indices a
+    // caller guessed, which may lie anywhere.
+    PathNode* FindPathNodeByIndex(int32_t index) const
+    {
+        const uint32_t b = static_cast<uint32_t>(index) >> kBlockShift;
+        if (b >= static_cast<uint32_t>(blocks->get_Length()))
+            return nullptr;
+        PathNodeBlock* block = blocks->Data()[b];
+        return block != nullptr ? &block->Data()[index & (kBlockSize - 1)] : nullptr;
+    }
     // A hint only: an index without a record is ignored.
     void PrefetchPathNode(int32_t index) const
     {
-        const uint32_t b = static_cast<uint32_t>(index) >> kBlockShift;
-        if (b < static_cast<uint32_t>(blocks->get_Length()))
-            if (PathNodeBlock* block = blocks->Data()[b])
-                __builtin_prefetch(&block->Data()[index & (kBlockSize - 1)]);
+        if (const PathNode* record = FindPathNodeByIndex(index))
+            __builtin_prefetch(record);
     }
     uint16_t GetPathId() const { return pathId; }
     bool IsOpenListEmpty() const { return openList->count <= 0; }

@@ -403,14 +403,38 @@ TEST_F(GridGraphTest, GridNodesKeepFlagsRegistryAndRecords)
 // Searches over a grid with a third of its cells blocked: the number of
 // nodes each one expands, and its length, are fixed by the open list's
 // order (score, then G) and the neighbour order, so a faster layout or pop
-// that changed either shows here.
-TEST_F(GridGraphTest, BlockedGridSearchesExpandTheirKnownNodeCounts)
+// that changed either shows here. Pairs are drawn from the same sequence,
+// where a route exists.
+struct BlockedGridRun
+{
+    int32_t expanded, points;
+};
+struct BlockedGridSetup
+{
+    // Node indices left free by disposed nodes are taken first (last freed
+    // first), so half the grid is numbered against its cell order.
+    bool indicesAgainstCellOrder = false;
+    // Some cells tagged: two penalties, a free tag and a tag the paths may
+    // not enter.
+    bool taggedCells = false;
+};
+
+std::vector<BlockedGridRun> SearchBlockedGrid(AstarPath* astar, GridGraph* grid, const BlockedGridSetup& setup,
+                                              int32_t pairs)
 {
     constexpr int32_t kSide = 64;
     astar->defaultHeuristic = Octile;
     auto* context = ro2ded::New<SearchContext>(0, 1);
     AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
     AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
+    if (setup.indicesAgainstCellOrder)
+    {
+        std::vector<GridNode*> freed;
+        for (int32_t i = 0; i < kSide * kSide / 2; ++i)
+            freed.push_back(ro2ded::New<GridNode>(astar));
+        for (GridNode* node : freed)
+            node->Dispose();
+    }
     grid->collision->heightEnabled = false;
     grid->collision->collisionEnabled = false;
     grid->unclampedSize = {static_cast<float>(kSide), static_cast<float>(kSide)};
@@ -421,35 +445,86 @@ TEST_F(GridGraphTest, BlockedGridSearchesExpandTheirKnownNodeCounts)
     for (int32_t i = 0; i < kSide * kSide; ++i)
         if (random() % 100 < 30)
             grid->nodes->At(i)->SetWalkable(false);
+    auto* penalties = System::ArrayOf<int32_t>::New(32);
+    if (setup.taggedCells)
+    {
+        for (int32_t i = 0; i < kSide * kSide; ++i)
+            if (random() % 100 < 25)
+                grid->nodes->At(i)->SetTag(1 + random() % 4);
+        penalties->Data()[1] = 700;
+        penalties->Data()[3] = 1000000;
+    }
     for (int32_t z = 0; z < kSide; ++z)
         for (int32_t x = 0; x < kSide; ++x)
-            grid->CalculateConnections(x, z, At(x, z));
+            grid->CalculateConnections(x, z, grid->nodes->At(z * kSide + x));
     astar->FloodFill();
 
-    // Pairs drawn from the same sequence, where a route exists.
-    const struct
+    std::vector<BlockedGridRun> runs;
+    while (static_cast<int32_t>(runs.size()) < pairs)
     {
-        int32_t expanded, points;
-    } expected[] = {{1013, 69}, {52, 21}, {866, 63}, {347, 38}, {608, 56}};
-    for (const auto& c : expected)
-    {
-        GridNode* from = nullptr;
-        GridNode* to = nullptr;
-        while (from == nullptr)
+        GridNode* a = grid->nodes->At(static_cast<int32_t>(random() % (kSide * kSide)));
+        GridNode* b = grid->nodes->At(static_cast<int32_t>(random() % (kSide * kSide)));
+        if (!a->IsWalkable() || !b->IsWalkable() || a == b || a->GetArea() != b->GetArea() ||
+            (setup.taggedCells && (a->GetTag() == 4 || b->GetTag() == 4)))
+            continue;
+        auto* path =
+            PointToPointPath::Construct(Int3::ToVector3(a->position), Int3::ToVector3(b->position), nullptr, nullptr);
+        if (setup.taggedCells)
         {
-            GridNode* a = grid->nodes->At(static_cast<int32_t>(random() % (kSide * kSide)));
-            GridNode* b = grid->nodes->At(static_cast<int32_t>(random() % (kSide * kSide)));
-            if (a->IsWalkable() && b->IsWalkable() && a != b && a->GetArea() == b->GetArea())
-                from = a, to = b;
+            path->SetTagPenalties(penalties);
+            path->enabledTags = ~(1 << 4);
         }
-        auto* path = PointToPointPath::Construct(Int3::ToVector3(from->position), Int3::ToVector3(to->position),
-                                                 nullptr, nullptr);
         grid_test_world::SearchToEnd(path, context);
-        EXPECT_EQ(Complete, path->GetCompletion());
-        EXPECT_EQ(c.expanded, path->searchedNodes) << "pair " << (&c - expected);
-        EXPECT_EQ(c.points, path->vectorPath->get_Count()) << "pair " << (&c - expected);
+        // The barred tag cuts some areas apart: those searches fail after
+        // searching all they reach, which is counted as well.
+        if (!setup.taggedCells)
+            EXPECT_EQ(Complete, path->GetCompletion()) << "pair " << runs.size();
+        runs.push_back({path->searchedNodes, path->vectorPath->get_Count()});
         path->AddClaim(astar);
         path->Release(astar, false);
     }
+    return runs;
+}
+
+TEST_F(GridGraphTest, BlockedGridSearchesExpandTheirKnownNodeCounts)
+{
+    const BlockedGridRun expected[] = {{1013, 69}, {52, 21}, {866, 63}, {347, 38}, {608, 56}};
+    const std::vector<BlockedGridRun> runs = SearchBlockedGrid(astar, grid, {}, 5);
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        EXPECT_EQ(expected[i].expanded, runs[i].expanded) << "pair " << i;
+        EXPECT_EQ(expected[i].points, runs[i].points) << "pair " << i;
+    }
+}
+
+void ExpectBlockedGridRuns(const std::vector<BlockedGridRun>& expected, const std::vector<BlockedGridRun>& runs)
+{
+    ASSERT_EQ(expected.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        EXPECT_EQ(expected[i].expanded, runs[i].expanded) << "pair " << i;
+        EXPECT_EQ(expected[i].points, runs[i].points) << "pair " << i;
+    }
+}
+
+// The same searches where the grid's node numbering does not follow its
+// cells, and where tags cost or bar the way: the counts are the ones
+// the searches gave before neighbour records were found by cell.
+TEST_F(GridGraphTest, BlockedGridSearchesKeepTheirCountsWhenNodesAreNumberedAgainstTheCells)
+{
+    ExpectBlockedGridRuns({{1013, 69}, {52, 21}, {866, 63}, {347, 38}, {608, 56}},
+                          SearchBlockedGrid(astar, grid, {true, false}, 5));
+}
+
+TEST_F(GridGraphTest, BlockedGridSearchesThroughTaggedCellsKeepTheirCounts)
+{
+    ExpectBlockedGridRuns({{530, 53}, {260, 26}, {2581, 93}, {33, 0}, {1663, 66}},
+                          SearchBlockedGrid(astar, grid, {false, true}, 5));
+}
+
+TEST_F(GridGraphTest, BlockedGridSearchesThroughTaggedCellsKeepTheirCountsUnderAnyNumbering)
+{
+    ExpectBlockedGridRuns({{530, 53}, {260, 26}, {2581, 93}, {33, 0}, {1663, 66}},
+                          SearchBlockedGrid(astar, grid, {true, true}, 5));
 }
 } // namespace grid_graph_tests

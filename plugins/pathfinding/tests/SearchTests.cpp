@@ -526,7 +526,7 @@ TEST_F(SearchTest, OpenListStaysOrderedThroughTiesAndChangedRecords)
     uint32_t previous = 0;
     for (size_t popped = 0; heap->count > 0; ++popped)
     {
-        const uint32_t top = heap->entries->Data()[0].score;
+        const uint32_t top = heap->Entries()[0].score;
         heap->PopMin();
         EXPECT_LE(previous, top) << "pop " << popped;
         previous = top;
