@@ -42,6 +42,7 @@
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "Runtime/serialize/json/JsonDocument.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+#include "tools/SampleDataBuilder/builder/SampleRoadContent.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 
 namespace sample_data_builder
@@ -196,8 +197,9 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
     return true;
 }
 
+// With resources, the resource table lists that file's objects.
 bool WriteGlobalManagers(const std::string& path, const std::map<std::string, std::string>& settings,
-                         std::string& error)
+                         std::string& error, const SampleResourceFile* resources = nullptr)
 {
     std::vector<std::pair<SInt64, Object*>> objects;
     auto add = [&objects](int slot, Object* object) { objects.push_back({SInt64(slot + 1), object}); };
@@ -215,10 +217,12 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     QualitySettings* quality = CreateSampleObject<QualitySettings>();
     quality->Reset();
     add(kQualitySettings, quality);
-    add(kResourceManager, CreateSampleObject<ResourceManager>());
+    ResourceManager* table = CreateSampleObject<ResourceManager>();
+    add(kResourceManager, table);
     add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
     bool written = ApplySettings(settings, *player, *build, *graphics, *quality, error);
-    if (written && !(written = WriteSampleObjectsFile(path, objects)))
+    if (written && !(written = resources != nullptr ? WriteSampleObjectsFile(path, objects, *resources, *table)
+                                                    : WriteSampleObjectsFile(path, objects)))
         error = "cannot write " + path;
     for (const auto& entry : objects)
         Object::Delete(entry.second);
