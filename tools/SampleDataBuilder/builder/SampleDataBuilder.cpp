@@ -116,6 +116,15 @@ bool ReadFile(const std::string& path, std::string& text)
     return true;
 }
 
+// The same, with "cannot read <path>" as the error.
+bool ReadProjectFile(const std::string& path, std::string& text, std::string& error)
+{
+    if (ReadFile(path, text))
+        return true;
+    error = "cannot read " + path;
+    return false;
+}
+
 // The settings the player reads, applied from the project's keys.
 bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSettings& player, BuildSettings& build,
                    GraphicsSettings& graphics, QualitySettings& quality, std::string& error)
@@ -762,18 +771,9 @@ bool ReadProjectAssets(SampleProject& project, std::string& error)
 bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, std::string& error)
 {
     std::string settingsText, sceneText;
-    const std::string settingsPath = sampleFolder + "/ProjectSettings.txt";
-    const std::string scenePath = sampleFolder + "/Scenes/level0.txt";
-    if (!sample_data_builder::ReadFile(settingsPath, settingsText))
-    {
-        error = "cannot read " + settingsPath;
+    if (!sample_data_builder::ReadProjectFile(sampleFolder + "/ProjectSettings.txt", settingsText, error) ||
+        !sample_data_builder::ReadProjectFile(sampleFolder + "/Scenes/level0.txt", sceneText, error))
         return false;
-    }
-    if (!sample_data_builder::ReadFile(scenePath, sceneText))
-    {
-        error = "cannot read " + scenePath;
-        return false;
-    }
     if (!ParseProjectSettings(settingsText, project.settings, error) ||
         !ParseSceneText(sceneText, project.level0, error))
         return false;

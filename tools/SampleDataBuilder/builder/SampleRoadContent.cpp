@@ -46,6 +46,7 @@ namespace sample_data_builder
 {
 std::vector<std::string> SplitList(const std::string& text);
 bool ReadFile(const std::string& path, std::string& text);
+bool ReadProjectFile(const std::string& path, std::string& text, std::string& error);
 void SetUpWriterWorld();
 std::unique_ptr<MonoManager> StartWriterScripting(std::string& error);
 void TearDownWriterWorld();
@@ -322,11 +323,8 @@ bool WriteLoadingPictures(const SampleProject& project, const SampleRoad& road, 
     {
         const std::string source = project.folder + "/Textures/" + road.loadingPictures[i];
         std::string bytes;
-        if (!sample_data_builder::ReadFile(source, bytes))
-        {
-            error = "cannot read " + source;
+        if (!sample_data_builder::ReadProjectFile(source, bytes, error))
             return false;
-        }
         MemoryImageSource memory{reinterpret_cast<const UInt8*>(bytes.data()), bytes.size()};
         PngDecoder decoder;
         if (!decoder.SetSource(&memory, &MemoryImageRead) || decoder.GetWidth() < 1 || decoder.GetHeight() < 1 ||
@@ -378,11 +376,8 @@ bool CopyWithHost(const std::string& from, const std::string& to, const std::str
             continue;
         const fs::path target = fs::path(to) / fs::relative(entry.path(), from);
         std::string text;
-        if (!sample_data_builder::ReadFile(entry.path().string(), text))
-        {
-            error = "cannot read " + entry.path().string();
+        if (!sample_data_builder::ReadProjectFile(entry.path().string(), text, error))
             return false;
-        }
         for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + host.size()))
             text.replace(at, placeholder.size(), host);
         fs::create_directories(target.parent_path(), ec);
@@ -458,18 +453,9 @@ bool ReadSampleRoad(const std::string& roadFolder, SampleRoad& road, std::string
     namespace fs = std::filesystem;
     road.folder = roadFolder;
     std::string settingsText, sceneText;
-    const std::string settingsPath = roadFolder + "/Road.txt";
-    const std::string scenePath = roadFolder + "/Scenes/level0.txt";
-    if (!sample_data_builder::ReadFile(settingsPath, settingsText))
-    {
-        error = "cannot read " + settingsPath;
+    if (!sample_data_builder::ReadProjectFile(roadFolder + "/Road.txt", settingsText, error) ||
+        !sample_data_builder::ReadProjectFile(roadFolder + "/Scenes/level0.txt", sceneText, error))
         return false;
-    }
-    if (!sample_data_builder::ReadFile(scenePath, sceneText))
-    {
-        error = "cannot read " + scenePath;
-        return false;
-    }
     std::map<std::string, std::string> settings;
     if (!ParseProjectSettings(settingsText, settings, error))
     {
