@@ -38,9 +38,6 @@ ROAD_LINES = [
 # the road would have shown).
 FAILURES = ["rror", "xception", "could not be loaded", "Failed", "failed", "missing", "should not",
             "not supported", "No message box for"]
-# The engine's built-in resources carry no GUI skin yet; the game's frame
-# counter overlay begins GUI passes and the skin's absence is said once.
-KNOWN = ["The resource GameSkin/GameSkin.guiskin could not be loaded from the resource file!"]
 
 
 def fail(text):
@@ -80,8 +77,6 @@ def check_run(output, label):
         if count != 1:
             fail("%s: expected '%s' once, found it %d times:\n%s" % (label, line, count, output))
     for line in messages(output):
-        if line in KNOWN:
-            continue
         for word in FAILURES:
             if word in line:
                 fail("%s: unexpected '%s' in the line '%s' of:\n%s" % (label, word, line, output))

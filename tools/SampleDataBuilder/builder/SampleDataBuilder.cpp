@@ -566,8 +566,9 @@ const char* const kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 // text that has neither material nor font), the error shader
 // "Internal-ErrorShader.shader", the GUI texture shader
 // "Internal-GUITexture.shader" (the project's shader sources of those names,
-// compiled) and the soft halo texture "Soft.psd".
-bool WriteDefaultResources(const SampleProject& project, const std::string& path, std::string& error)
+// compiled), the soft halo texture "Soft.psd" and, with the managed runtime
+// up, the GUI skin "GameSkin/GameSkin.guiskin".
+bool WriteDefaultResources(const SampleProject& project, const std::string& path, std::string& error, bool withScripts)
 {
     std::string bytes;
     if (!ReadFile(kBuiltinFontFile, bytes) || bytes.empty())
@@ -667,6 +668,10 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
         objects.push_back({10403, logoTexture});
         objects.push_back({10404, logo});
     }
+    // The GUI's default skin, when the managed runtime is up to make it.
+    SampleGameSkin skin;
+    if (withScripts)
+        skin.AddTo(objects);
     const bool written = WriteSampleObjectsFileWithStoredShaders(path, objects, assets);
     if (!written)
         error = "cannot write " + path;
@@ -829,7 +834,8 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     }
     write(files.level0, "sharedassets0.assets", &WriteSamplePreloadList);
     if (ok && files.defaultResources)
-        ok = sample_data_builder::WriteDefaultResources(project, dataFolder + "/dazaz default resources", error);
+        ok = sample_data_builder::WriteDefaultResources(project, dataFolder + "/dazaz default resources", error,
+                                                        scripting != nullptr);
     scripting.reset();
     sample_data_builder::TearDownWriterWorld();
     if (ok && hasHost)

@@ -551,3 +551,28 @@ bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair
     return WriteObjectsToFile(core::string(path.c_str()), objects,
                               {{core::string(resources.path.c_str()), resources.objects}});
 }
+
+SampleGameSkin::~SampleGameSkin()
+{
+    if (m_Skin != nullptr)
+        Object::Delete(m_Skin);
+    if (m_Script != nullptr)
+        Object::Delete(m_Script);
+}
+
+void SampleGameSkin::AddTo(std::vector<std::pair<SInt64, Object*>>& objects)
+{
+    // The built-in resource table's identifiers of the skin and its script.
+    constexpr SInt64 kSkinIdentifier = 11000;
+    constexpr SInt64 kScriptIdentifier = 12001;
+    m_Script = CreateSampleObject<MonoScript>();
+    m_Script->Init("GUISkin", "DazazEngine", "DazazEngine.dll", false);
+    m_Script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    m_Skin = CreateSampleObject<MonoBehaviour>();
+    m_Skin->SetName("GameSkin");
+    m_Skin->SetScript(PPtr<MonoScript>(m_Script));
+    if (m_Skin->GetInstance() == nullptr)
+        return;
+    objects.push_back({kScriptIdentifier, m_Script});
+    objects.push_back({kSkinIdentifier, m_Skin});
+}

@@ -76,3 +76,23 @@ class ResourceManager;
 // the resource file through an external entry.
 bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
                             const SampleResourceFile& resources, ResourceManager& table);
+
+class MonoScript;
+class MonoBehaviour;
+// The built-in GUI skin "GameSkin/GameSkin.guiskin" (the engine's default
+// skin) and its script asset, under their built-in local identifiers: scripts'
+// GUI passes begin with it. Needs the managed runtime.
+class SampleGameSkin
+{
+public:
+    SampleGameSkin() = default;
+    SampleGameSkin(const SampleGameSkin&) = delete;
+    SampleGameSkin& operator=(const SampleGameSkin&) = delete;
+    ~SampleGameSkin();
+    // Makes the skin and appends it; nothing when its class does not bind.
+    void AddTo(std::vector<std::pair<SInt64, Object*>>& objects);
+
+private:
+    MonoScript* m_Script = nullptr;
+    MonoBehaviour* m_Skin = nullptr;
+};

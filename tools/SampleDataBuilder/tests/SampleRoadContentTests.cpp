@@ -121,6 +121,9 @@ TEST(SampleRoadContentTest, WritesTheBundleAndTheContentForTheHost)
     EXPECT_NE(std::string::npos, level0.find("GameBootstrap"));
     EXPECT_EQ(std::string::npos, level0.find("JsEngineHost"));
     EXPECT_TRUE(fs::exists(data + "/Scripts/GameMain.js"));
+    // The built-in resources carry the GUI's default skin, which the game's
+    // overlay begins its GUI passes with.
+    EXPECT_NE(std::string::npos, ReadText(data + "/dazaz default resources").find("GameSkin"));
     EXPECT_FALSE(fs::exists(data + "/Scripts/main.js"));
     // What the loader reads from the package, and the loading pictures.
     EXPECT_GT(fs::file_size(data + "/Raw/bundles.zbin"), 0u);
