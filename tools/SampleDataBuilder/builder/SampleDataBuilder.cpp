@@ -42,7 +42,7 @@
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "Runtime/serialize/json/JsonDocument.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
-#include "tools/SampleDataBuilder/builder/SampleRoadContent.h"
+#include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 
 namespace sample_data_builder

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
-#include "tools/SampleDataBuilder/builder/SampleRoadContent.h"
+#include "tools/SampleDataBuilder/road/SampleRoadContent.h"
 
 // dazaz-sample-data [--archive] [--precompiled-scripts] [--script <file>]...
 //                   [--road <road folder> --content <content folder>

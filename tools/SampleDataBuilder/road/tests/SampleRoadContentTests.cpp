@@ -10,7 +10,7 @@
 
 #include "tests/support/TempFolder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
-#include "tools/SampleDataBuilder/builder/SampleRoadContent.h"
+#include "tools/SampleDataBuilder/road/SampleRoadContent.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "tools/SampleDataBuilder/builder/SampleRoadContent.h"
+#include "tools/SampleDataBuilder/road/SampleRoadContent.h"
 
 #include <sys/stat.h>
 
@@ -39,6 +39,7 @@
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+#include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 // The writer's world and the shared writing steps (SampleDataBuilder.cpp).
@@ -531,48 +532,4 @@ bool WriteSampleRoad(const SampleProject& project, const SampleRoad& road, const
            road::CopyWithHost(road.folder + "/Content", contentFolder, contentHost, error) &&
            road::WriteRoadObjects(roadProject, road, dataFolder, contentFolder, error) &&
            sample_data_builder::WriteScriptsFolder(roadProject, dataFiles, dataFolder, error);
-}
-
-bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
-                            const SampleResourceFile& resources, ResourceManager& table)
-{
-    for (const auto& [resourcePath, object] : resources.entries)
-    {
-        table.AddResource(core::string(road::Lower(resourcePath).c_str()), PPtr<Object>(object));
-        ResourceManager_Dependency record;
-        record.m_Object = PPtr<Object>(object);
-        for (bool scripts : {true, false})
-            for (const auto& entry : resources.objects)
-                if (entry.second != object && entry.second->Is<MonoScript>() == scripts)
-                    record.m_Dependencies.push_back(PPtr<Object>(entry.second));
-        table.GetDependentAssets().push_back(record);
-    }
-    table.SortDependencies();
-    return WriteObjectsToFile(core::string(path.c_str()), objects,
-                              {{core::string(resources.path.c_str()), resources.objects}});
-}
-
-SampleGameSkin::~SampleGameSkin()
-{
-    if (m_Skin != nullptr)
-        Object::Delete(m_Skin);
-    if (m_Script != nullptr)
-        Object::Delete(m_Script);
-}
-
-void SampleGameSkin::AddTo(std::vector<std::pair<SInt64, Object*>>& objects)
-{
-    // The built-in resource table's identifiers of the skin and its script.
-    constexpr SInt64 kSkinIdentifier = 11000;
-    constexpr SInt64 kScriptIdentifier = 12001;
-    m_Script = CreateSampleObject<MonoScript>();
-    m_Script->Init("GUISkin", "DazazEngine", "DazazEngine.dll", false);
-    m_Script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-    m_Skin = CreateSampleObject<MonoBehaviour>();
-    m_Skin->SetName("GameSkin");
-    m_Skin->SetScript(PPtr<MonoScript>(m_Script));
-    if (m_Skin->GetInstance() == nullptr)
-        return;
-    objects.push_back({kScriptIdentifier, m_Script});
-    objects.push_back({kSkinIdentifier, m_Skin});
 }
