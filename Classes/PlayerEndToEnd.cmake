@@ -485,8 +485,11 @@ file(READ ${SAMPLE_FOLDER}/Scenes/level0.txt sample_scene)
 string(REGEX REPLACE "#[^\n]*\n" "" sample_scene "${sample_scene}")
 build_variant(${WORK}/bootstrap messages WRITE Scenes/level0.txt
               "${sample_scene}Bootstrap 0 0 0 component=GameBootstrap\n")
+# The game keeps its persistent files below HOME: the run's own folder.
+file(MAKE_DIRECTORY ${WORK}/bootstrap/home)
 execute_process(
-  COMMAND ${PLAYER} -bundle ${WORK}/bootstrap -app-home ${WORK}/bootstrap/home --frames 3 -virtual-time
+  COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK}/bootstrap/home ${PLAYER} -bundle ${WORK}/bootstrap -app-home
+          ${WORK}/bootstrap/home --frames 3 -virtual-time
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE status

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/TextureSheetBinding.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
@@ -768,6 +769,9 @@ Object* GetGUIDefaultSkin()
     if (s_Missing || !resources.AreResourcesEnabled() ||
         resources.FindEntry(type, "GameSkin/GameSkin.guiskin") == kInstanceIDNone)
         return nullptr;
+    // The skin's script first: a script component reads its script while it
+    // loads and must not load it then.
+    resources.GetResource(::TypeOf<MonoScript>(), "GUISkin");
     Object* skin = resources.GetResource(type, "GameSkin/GameSkin.guiskin");
     s_Missing = skin == nullptr;
     g_DefaultSkin = skin != nullptr ? skin->GetInstanceID() : kInstanceIDNone;

@@ -485,6 +485,11 @@ void ScriptingConstructScriptableObject(ScriptingObjectPtr managed)
     if (managed == nullptr || GetCachedNativePtr(managed) != nullptr)
         return;
     ScriptingClassPtr klass = GetScriptingObjectClass(managed);
+    // The engine constructing the wrapper of a native object it made (a
+    // loaded asset): the runtime puts the object's header back after the
+    // constructor, and the binding made before it survives it.
+    if (klass == nullptr)
+        return;
     const char* ns = GetScriptingClassNamespace(klass);
     const char* name = GetScriptingClassName(klass);
     const bool hasNamespace = ns != nullptr && ns[0] != '\0';

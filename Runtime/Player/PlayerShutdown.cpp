@@ -221,7 +221,9 @@ void DestroyWorldAtShutdown()
     }
 
     // Disabled script components never got OnDisable from the managers: they
-    // get their destruction calls here, in script execution order.
+    // get their destruction calls here, in script execution order. Those of
+    // loaded assets (prefabs from resources and bundles) get theirs once,
+    // when the deletion below destroys their game objects.
     dynamic_array<InstanceID> behaviours(kMemTempAlloc);
     const TypeRecord* behaviourType = GetEngineClassRecord(EngineClassIndex("MonoBehaviour"));
     if (behaviourType->descendantCount != 0)
@@ -231,7 +233,7 @@ void DestroyWorldAtShutdown()
     for (InstanceID id : behaviours)
     {
         Object* object = GetInstanceIDMap()->FindObject(id);
-        if (object != nullptr && !static_cast<Behaviour*>(object)->IsAddedToManager())
+        if (object != nullptr && !object->IsPersistent() && !static_cast<Behaviour*>(object)->IsAddedToManager())
             static_cast<Behaviour*>(object)->OnGameObjectDestroying();
     }
 

@@ -449,8 +449,8 @@ public:
         auto found = local.find(id);
         if (found == local.end())
             return false;
-        identifier.serializedFileIndex = 0;
-        identifier.localIdentifierInFile = found->second;
+        identifier.serializedFileIndex = found->second.first;
+        identifier.localIdentifierInFile = found->second.second;
         return true;
     }
     InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier&) override { return 0; }
@@ -460,16 +460,21 @@ public:
     Object* GetPreparingObject(InstanceID) override { return nullptr; }
     bool IsObjectAvailable(InstanceID) override { return false; }
 
-    std::map<InstanceID, SInt64> local;
+    // Instance -> (file index, local identifier); index 0 is the file itself.
+    std::map<InstanceID, std::pair<SInt32, SInt64>> local;
 };
 } // namespace
 
-ScopedLocalIdentifiers::ScopedLocalIdentifiers(const std::vector<std::pair<SInt64, Object*>>& objects)
+ScopedLocalIdentifiers::ScopedLocalIdentifiers(const std::vector<std::pair<SInt64, Object*>>& objects,
+                                               const std::vector<ExternalFileObjects>& externals)
     : m_Saved(GetPersistentManagerPtr())
 {
     LocalIdentifiers* identifiers = new LocalIdentifiers();
+    for (size_t file = 0; file < externals.size(); ++file)
+        for (const auto& entry : externals[file].objects)
+            identifiers->local[entry.second->GetInstanceID()] = {SInt32(file + 1), entry.first};
     for (const auto& entry : objects)
-        identifiers->local[entry.second->GetInstanceID()] = entry.first;
+        identifiers->local[entry.second->GetInstanceID()] = {0, entry.first};
     m_Identifiers = identifiers;
     SetPersistentManager(identifiers);
 }
@@ -483,9 +488,17 @@ ScopedLocalIdentifiers::~ScopedLocalIdentifiers()
 bool WriteObjectsToFile(const core::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
                         const SerializedFileWriterSettings& settings)
 {
-    ScopedLocalIdentifiers identifiers(objects);
+    return WriteObjectsToFile(path, objects, {}, settings);
+}
+
+bool WriteObjectsToFile(const core::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
+                        const std::vector<ExternalFileObjects>& externals, const SerializedFileWriterSettings& settings)
+{
+    ScopedLocalIdentifiers identifiers(objects, externals);
     SerializedFileWriter writer(settings);
     for (const auto& entry : objects)
         writer.AddObject(entry.first, *entry.second);
+    for (const ExternalFileObjects& external : externals)
+        writer.AddExternal(external.pathName, SerializedGUID(), 0);
     return writer.WriteToFile(path);
 }

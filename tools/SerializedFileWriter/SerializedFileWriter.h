@@ -97,10 +97,21 @@ bool SwapObjectDataByTypeTree(const TypeTreeIterator& root, UInt8* data, size_t 
 // While it lives, references to the listed objects are written as their local
 // identifiers in the file being built (references to anything else as null),
 // for files put together object by object.
+// Objects of another file that references may point at, by their local
+// identifiers in that file.
+struct ExternalFileObjects
+{
+    core::string pathName;
+    std::vector<std::pair<SInt64, Object*>> objects;
+};
+
 class ScopedLocalIdentifiers
 {
 public:
-    explicit ScopedLocalIdentifiers(const std::vector<std::pair<SInt64, Object*>>& objects);
+    // References to the objects of externals[i] are written with file index
+    // i + 1, the index of that file's external entry.
+    explicit ScopedLocalIdentifiers(const std::vector<std::pair<SInt64, Object*>>& objects,
+                                    const std::vector<ExternalFileObjects>& externals = {});
     ~ScopedLocalIdentifiers();
     ScopedLocalIdentifiers(const ScopedLocalIdentifiers&) = delete;
     ScopedLocalIdentifiers& operator=(const ScopedLocalIdentifiers&) = delete;
@@ -114,4 +125,9 @@ private:
 // references between them are stored as local identifiers of that file
 // (references to anything else are stored as null).
 bool WriteObjectsToFile(const core::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
+                        const SerializedFileWriterSettings& settings = SerializedFileWriterSettings());
+// The same, with references to the objects of other files stored through
+// external entries, one per file in the given order.
+bool WriteObjectsToFile(const core::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
+                        const std::vector<ExternalFileObjects>& externals,
                         const SerializedFileWriterSettings& settings = SerializedFileWriterSettings());

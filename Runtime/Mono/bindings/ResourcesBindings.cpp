@@ -54,13 +54,12 @@ ScriptingObjectPtr AsRequested(Object& object, ScriptingClassPtr requested, Scri
 }
 
 // The stored object with what it depends on present; null when it cannot
-// be loaded.
+// be loaded. The dependencies come first: a prefab's components read their
+// scripts while they load, which must not load anything themselves.
 Object* LoadStored(ResourceManager& resources, PPtr<Object> stored)
 {
-    Object* object = stored;
-    if (object != nullptr)
-        resources.PreloadDependencies(object->GetInstanceID());
-    return object;
+    resources.PreloadDependencies(stored.GetInstanceID());
+    return stored;
 }
 
 ScriptingObjectPtr Load(ScriptingStringPtr path, ScriptingObjectPtr type)

@@ -275,6 +275,39 @@ TEST_F(PersistentManagerTest, ReferencesResolveThroughTheExternals)
     EXPECT_EQ(70, loadedTarget->m_Value);
 }
 
+// Files put together object by object: a reference to an object of another
+// file is stored through that file's external entry and resolves to it.
+TEST_F(PersistentManagerTest, WrittenObjectsReferToAnotherFileThroughItsExternal)
+{
+    PMTestRef* target = CreateObject<PMTestRef>();
+    PMTestRef* source = CreateObject<PMTestRef>();
+    PMTestRef* stray = CreateObject<PMTestRef>();
+    target->m_Value = 70;
+    source->m_Value = 1;
+    source->m_Other = PPtr<Object>(target);
+    stray->m_Other = PPtr<Object>(source);
+    const std::string targetPath = PathOf("target.assets");
+    const std::string sourcePath = PathOf("source");
+    const std::string strayPath = PathOf("stray");
+    ASSERT_TRUE(WriteObjectsToFile(targetPath.c_str(), {{7, target}}));
+    ASSERT_TRUE(WriteObjectsToFile(sourcePath.c_str(), {{1, source}}, {{targetPath.c_str(), {{7, target}}}}));
+    // Without the external the reference is stored as null.
+    ASSERT_TRUE(WriteObjectsToFile(strayPath.c_str(), {{1, stray}}, {{targetPath.c_str(), {{7, target}}}}));
+    for (PMTestRef* object : {target, source, stray})
+        Object::Delete(object);
+
+    PMTestRef* loaded = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier(sourcePath.c_str(), 1));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(Manager().GetInstanceIDFromPathAndLocalIdentifier(targetPath.c_str(), 7),
+              loaded->m_Other.GetInstanceID());
+    PMTestRef* other = static_cast<PMTestRef*>(loaded->m_Other.Get());
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ(70, other->m_Value);
+    PMTestRef* loadedStray = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier(strayPath.c_str(), 1));
+    ASSERT_NE(nullptr, loadedStray);
+    EXPECT_EQ(0, loadedStray->m_Other.GetInstanceID());
+}
+
 TEST_F(PersistentManagerTest, SceneLoadPreallocatesOneDenseRange)
 {
     const std::string path = WriteRefs("level0", {{1, 10, 0, 5}, {2, 20, 0, 0}, {5, 50, 0, 1}});

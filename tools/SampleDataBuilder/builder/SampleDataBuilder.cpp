@@ -42,6 +42,7 @@
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "Runtime/serialize/json/JsonDocument.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+#include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 
 namespace sample_data_builder
@@ -113,6 +114,15 @@ bool ReadFile(const std::string& path, std::string& text)
     buffer << in.rdbuf();
     text = buffer.str();
     return true;
+}
+
+// The same, with "cannot read <path>" as the error.
+bool ReadProjectFile(const std::string& path, std::string& text, std::string& error)
+{
+    if (ReadFile(path, text))
+        return true;
+    error = "cannot read " + path;
+    return false;
 }
 
 // The settings the player reads, applied from the project's keys.
@@ -196,8 +206,9 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
     return true;
 }
 
+// With resources, the resource table lists that file's objects.
 bool WriteGlobalManagers(const std::string& path, const std::map<std::string, std::string>& settings,
-                         std::string& error)
+                         std::string& error, const SampleResourceFile* resources = nullptr)
 {
     std::vector<std::pair<SInt64, Object*>> objects;
     auto add = [&objects](int slot, Object* object) { objects.push_back({SInt64(slot + 1), object}); };
@@ -215,10 +226,12 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     QualitySettings* quality = CreateSampleObject<QualitySettings>();
     quality->Reset();
     add(kQualitySettings, quality);
-    add(kResourceManager, CreateSampleObject<ResourceManager>());
+    ResourceManager* table = CreateSampleObject<ResourceManager>();
+    add(kResourceManager, table);
     add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
     bool written = ApplySettings(settings, *player, *build, *graphics, *quality, error);
-    if (written && !(written = WriteSampleObjectsFile(path, objects)))
+    if (written && !(written = resources != nullptr ? WriteSampleObjectsFile(path, objects, *resources, *table)
+                                                    : WriteSampleObjectsFile(path, objects)))
         error = "cannot write " + path;
     for (const auto& entry : objects)
         Object::Delete(entry.second);
@@ -553,8 +566,9 @@ const char* const kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 // text that has neither material nor font), the error shader
 // "Internal-ErrorShader.shader", the GUI texture shader
 // "Internal-GUITexture.shader" (the project's shader sources of those names,
-// compiled) and the soft halo texture "Soft.psd".
-bool WriteDefaultResources(const SampleProject& project, const std::string& path, std::string& error)
+// compiled), the soft halo texture "Soft.psd" and, with the managed runtime
+// up, the GUI skin "GameSkin/GameSkin.guiskin".
+bool WriteDefaultResources(const SampleProject& project, const std::string& path, std::string& error, bool withScripts)
 {
     std::string bytes;
     if (!ReadFile(kBuiltinFontFile, bytes) || bytes.empty())
@@ -654,6 +668,10 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
         objects.push_back({10403, logoTexture});
         objects.push_back({10404, logo});
     }
+    // The GUI's default skin, when the managed runtime is up to make it.
+    SampleGameSkin skin;
+    if (withScripts)
+        skin.AddTo(objects);
     const bool written = WriteSampleObjectsFileWithStoredShaders(path, objects, assets);
     if (!written)
         error = "cannot write " + path;
@@ -758,18 +776,9 @@ bool ReadProjectAssets(SampleProject& project, std::string& error)
 bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, std::string& error)
 {
     std::string settingsText, sceneText;
-    const std::string settingsPath = sampleFolder + "/ProjectSettings.txt";
-    const std::string scenePath = sampleFolder + "/Scenes/level0.txt";
-    if (!sample_data_builder::ReadFile(settingsPath, settingsText))
-    {
-        error = "cannot read " + settingsPath;
+    if (!sample_data_builder::ReadProjectFile(sampleFolder + "/ProjectSettings.txt", settingsText, error) ||
+        !sample_data_builder::ReadProjectFile(sampleFolder + "/Scenes/level0.txt", sceneText, error))
         return false;
-    }
-    if (!sample_data_builder::ReadFile(scenePath, sceneText))
-    {
-        error = "cannot read " + scenePath;
-        return false;
-    }
     if (!ParseProjectSettings(settingsText, project.settings, error) ||
         !ParseSceneText(sceneText, project.level0, error))
         return false;
@@ -825,7 +834,8 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     }
     write(files.level0, "sharedassets0.assets", &WriteSamplePreloadList);
     if (ok && files.defaultResources)
-        ok = sample_data_builder::WriteDefaultResources(project, dataFolder + "/dazaz default resources", error);
+        ok = sample_data_builder::WriteDefaultResources(project, dataFolder + "/dazaz default resources", error,
+                                                        scripting != nullptr);
     scripting.reset();
     sample_data_builder::TearDownWriterWorld();
     if (ok && hasHost)

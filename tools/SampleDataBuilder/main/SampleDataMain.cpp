@@ -2,12 +2,18 @@
 #include <string>
 
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+#include "tools/SampleDataBuilder/road/SampleRoadContent.h"
 
 // dazaz-sample-data [--archive] [--precompiled-scripts] [--script <file>]...
+//                   [--road <road folder> --content <content folder>
+//                    [--content-host <host:port>]]
 //                   <sample folder> <data folder>
+// With --road the data folder is the start-up road's bundle and the content
+// folder what the content server serves to it (SampleRoadContent.h).
 int main(int argc, char** argv)
 {
     SampleDataFiles files;
+    std::string roadFolder, contentFolder, contentHost = "127.0.0.1:8642";
     const char* program = argv[0];
     for (;;)
     {
@@ -16,9 +22,13 @@ int main(int argc, char** argv)
             files.archive = true;
         else if (option == "--precompiled-scripts")
             files.precompiledScripts = true;
-        else if (option == "--script" && argc > 2)
+        else if ((option == "--script" || option == "--road" || option == "--content" || option == "--content-host") &&
+                 argc > 2)
         {
-            files.extraScripts.push_back(argv[2]);
+            if (option == "--script")
+                files.extraScripts.push_back(argv[2]);
+            else
+                (option == "--road" ? roadFolder : option == "--content" ? contentFolder : contentHost) = argv[2];
             ++argv;
             --argc;
         }
@@ -27,17 +37,23 @@ int main(int argc, char** argv)
         ++argv;
         --argc;
     }
-    if (argc != 3)
+    if (argc != 3 || roadFolder.empty() != contentFolder.empty())
     {
         std::fprintf(stderr,
-                     "usage: %s [--archive] [--precompiled-scripts] [--script <file>]... <sample folder> <data "
-                     "folder>\n",
+                     "usage: %s [--archive] [--precompiled-scripts] [--script <file>]... [--road <road folder> "
+                     "--content <content folder> [--content-host <host:port>]] <sample folder> <data folder>\n",
                      program);
         return 2;
     }
     SampleProject project;
     std::string error;
-    if (!ReadSampleProject(argv[1], project, error) || !WriteSampleData(project, argv[2], error, files))
+    SampleRoad road;
+    const bool written =
+        ReadSampleProject(argv[1], project, error) &&
+        (roadFolder.empty() ? WriteSampleData(project, argv[2], error, files)
+                            : ReadSampleRoad(roadFolder, road, error) &&
+                                  WriteSampleRoad(project, road, argv[2], contentFolder, contentHost, files, error));
+    if (!written)
     {
         std::fprintf(stderr, "dazaz-sample-data: %s\n", error.c_str());
         return 1;

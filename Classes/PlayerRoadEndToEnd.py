@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Runs the player through the start-up road against the content server tool.
+
+Starts tools/content-server.py on 127.0.0.1 with a port the system picks,
+builds the road's bundle and content folder for that port with the data
+builder, runs the player on the bundle (its first scene carries the game's
+bootstrap) and checks that the road reaches the game's scripts: their log
+lines once each and in order, no error line. A second run finds the content
+in place: the scripts start again and no bundle is fetched again. The tool is
+stopped at the end, also when a check fails.
+
+    PlayerRoadEndToEnd.py <player> <data builder> <script glue> <sample folder>
+                          <content server tool> <work folder>
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+# The game's script lines, in the order the road brings them.
+SCRIPT_LINES = [
+    "GameMain: awake 1",
+    "GameMain: started, the content is ready",
+    "GameMain: first frame",
+]
+# What the bootstrap says on its way there.
+ROAD_LINES = [
+    "GameBootstrap: content ready",
+    "GameBootstrap: checking the client version",
+    "GameBootstrap: content checked",
+    "GameBootstrap: loading shaders",
+    "GameBootstrap: creating the game root",
+    "JsEngineHost: waking with script sources",
+]
+# Words of error lines, as the sample's end-to-end test looks for them, the
+# engine's complaints about misuse, and the message box's stand-in (a dialog
+# the road would have shown).
+FAILURES = ["rror", "xception", "could not be loaded", "Failed", "failed", "missing", "should not",
+            "not supported", "No message box for"]
+
+
+def fail(text):
+    raise AssertionError(text)
+
+
+def run(command, env=None, timeout=120):
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=timeout)
+    return result.returncode, result.stdout.decode("utf-8", "replace")
+
+
+def is_frame(line):
+    """A line of a logged stack: "Class:Method(arguments)", maybe after a
+    return type; messages say "Who: what" and rarely end in a bracket."""
+    if not line.endswith(")") or "(" not in line:
+        return False
+    head = line.split("(", 1)[0]
+    return ":" in head and ": " not in head
+
+
+def messages(output):
+    """What the run printed but the stacks of its log entries and their
+    "[ line n]" and "(Filename: ...)" lines."""
+    return [line for line in output.splitlines()
+            if line.strip() and not is_frame(line) and not line.startswith(("[ line", "(Filename:"))]
+
+
+def check_run(output, label):
+    previous = -1
+    for line in ROAD_LINES + SCRIPT_LINES:
+        at = output.find(line)
+        if at < 0 or at < previous:
+            fail("%s: '%s' missing or out of order in:\n%s" % (label, line, output))
+        previous = at
+    for line in SCRIPT_LINES:
+        count = output.count(line)
+        if count != 1:
+            fail("%s: expected '%s' once, found it %d times:\n%s" % (label, line, count, output))
+    for line in messages(output):
+        for word in FAILURES:
+            if word in line:
+                fail("%s: unexpected '%s' in the line '%s' of:\n%s" % (label, word, line, output))
+
+
+def main():
+    player, builder, glue, sample, server_tool, work = sys.argv[1:7]
+    shutil.rmtree(work, ignore_errors=True)
+    content = os.path.join(work, "content")
+    bundle = os.path.join(work, "bundle")
+    home = os.path.join(work, "home")
+    os.makedirs(content)
+    os.makedirs(home)
+    server = subprocess.Popen([sys.executable, server_tool, content, "0"], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE)
+    try:
+        banner = server.stdout.readline().decode("utf-8", "replace")
+        match = re.search(r"on 127\.0\.0\.1:(\d+)", banner)
+        if not match:
+            fail("the content server did not start: '%s'" % banner)
+        host = "127.0.0.1:" + match.group(1)
+        status, output = run([builder, "--script", glue, "--road", os.path.join(sample, "Road"), "--content",
+                              content, "--content-host", host, sample, os.path.join(bundle, "Data")])
+        if status != 0:
+            fail("the data builder failed with %d:\n%s" % (status, output))
+        # The player keeps its persistent files under the home folder.
+        env = dict(os.environ, HOME=home)
+        env.pop("XDG_CONFIG_HOME", None)
+        command = [player, "-bundle", bundle, "-app-home", home, "--frames", "90"]
+        status, first = run(command, env)
+        if status != 0:
+            fail("the player exited with %d:\n%s" % (status, first))
+        check_run(first, "first run")
+        if "AssetLoader: update of 2 changed bundles: 0 present, 2 to download" not in first:
+            fail("first run: the root bundles were not downloaded:\n%s" % first)
+        status, second = run(command, env)
+        if status != 0:
+            fail("the player exited with %d on the second run:\n%s" % (status, second))
+        check_run(second, "second run")
+    finally:
+        server.terminate()
+        try:
+            _, requests = server.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            _, requests = server.communicate()
+    requests = requests.decode("utf-8", "replace")
+    # Each root bundle came once; the second run asked for the server list
+    # again (never cached) and for the version record of what it has.
+    for name in ("gameroot_1", "scriptroot_1"):
+        count = len(re.findall(r'"GET [^ ]*/%s HTTP' % name, requests))
+        if count != 1:
+            fail("expected one request for %s, found %d:\n%s" % (name, count, requests))
+    for path, count in (("/res/ios/serverlist.json", 2), ("/content/res/ios/assets/version_0.dat", 1),
+                        ("/content/res/ios/assets/version_1.dat", 1)):
+        found = len(re.findall(r'"GET %s[?]' % re.escape(path), requests))
+        if found != count:
+            fail("expected %d requests for %s, found %d:\n%s" % (count, path, found, requests))
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except AssertionError as error:
+        print(error, file=sys.stderr)
+        sys.exit(1)

@@ -1,0 +1,65 @@
+#include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+// The resource table keeps its paths in lower case, as the build writes them.
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+} // namespace
+
+bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
+                            const SampleResourceFile& resources, ResourceManager& table)
+{
+    for (const auto& [resourcePath, object] : resources.entries)
+    {
+        table.AddResource(core::string(LowerCase(resourcePath).c_str()), PPtr<Object>(object));
+        ResourceManager_Dependency record;
+        record.m_Object = PPtr<Object>(object);
+        for (bool scripts : {true, false})
+            for (const auto& entry : resources.objects)
+                if (entry.second != object && entry.second->Is<MonoScript>() == scripts)
+                    record.m_Dependencies.push_back(PPtr<Object>(entry.second));
+        table.GetDependentAssets().push_back(record);
+    }
+    table.SortDependencies();
+    return WriteObjectsToFile(core::string(path.c_str()), objects,
+                              {{core::string(resources.path.c_str()), resources.objects}});
+}
+
+SampleGameSkin::~SampleGameSkin()
+{
+    if (m_Skin != nullptr)
+        Object::Delete(m_Skin);
+    if (m_Script != nullptr)
+        Object::Delete(m_Script);
+}
+
+void SampleGameSkin::AddTo(std::vector<std::pair<SInt64, Object*>>& objects)
+{
+    // The built-in resource table's identifiers of the skin and its script.
+    constexpr SInt64 kSkinIdentifier = 11000;
+    constexpr SInt64 kScriptIdentifier = 12001;
+    m_Script = CreateSampleObject<MonoScript>();
+    m_Script->Init("GUISkin", "DazazEngine", "DazazEngine.dll", false);
+    m_Script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    m_Skin = CreateSampleObject<MonoBehaviour>();
+    m_Skin->SetName("GameSkin");
+    m_Skin->SetScript(PPtr<MonoScript>(m_Script));
+    if (m_Skin->GetInstance() == nullptr)
+        return;
+    objects.push_back({kScriptIdentifier, m_Script});
+    objects.push_back({kSkinIdentifier, m_Skin});
+}

@@ -1,0 +1,535 @@
+#include "tools/SampleDataBuilder/road/SampleRoadContent.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "Runtime/Archive/ArchiveStorageWriter.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Graphics/Image/ImageDecoder.h"
+#include "Runtime/Graphics/Image/ImageEncoders.h"
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/scripting/MonoManager.h"
+#include "Runtime/serialize/json/JsonDocument.h"
+#include "game/JsRuntime/JsEngineHost.h"
+#include "game/Loader/AssetLoader.h"
+#include "game/Loader/BundleIndex.h"
+#include "game/Platform/DeviceServices.h"
+#include "game/Startup/GameBootstrap.h"
+#include "game/Startup/LoadingScreen.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/Security/Cryptography/MD5.h"
+#include "platform/ro2ded/System/String.h"
+#include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UITexture.h"
+#include "plugins/UIToolkit/UIWidget.h"
+#include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+#include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+// The writer's world and the shared writing steps (SampleDataBuilder.cpp).
+namespace sample_data_builder
+{
+std::vector<std::string> SplitList(const std::string& text);
+bool ReadFile(const std::string& path, std::string& text);
+bool ReadProjectFile(const std::string& path, std::string& text, std::string& error);
+void SetUpWriterWorld();
+std::unique_ptr<MonoManager> StartWriterScripting(std::string& error);
+void TearDownWriterWorld();
+bool WriteScriptsFolder(const SampleProject& project, const SampleDataFiles& files, const std::string& dataFolder,
+                        std::string& error);
+bool WriteGlobalManagers(const std::string& path, const std::map<std::string, std::string>& settings,
+                         std::string& error, const SampleResourceFile* resources);
+} // namespace sample_data_builder
+
+namespace sample_road_content
+{
+namespace fs = std::filesystem;
+
+constexpr const char* kHostPlaceholder = "{contentHost}";
+constexpr const char* kResourcesFile = "resources.assets";
+constexpr const char* kGameAssembly = "Assembly-CSharp.dll";
+// A desktop player's platform, on which the game's file store writes plain
+// files (on iOS it also marks them for the device's backup).
+constexpr int32_t kDesktopPlayer = 13;
+
+System::String* S(const std::string& text)
+{
+    return System::String::New(text);
+}
+
+std::string U(System::String* text)
+{
+    return ro2ded::ToUtf8(text);
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A prefab put together for writing: game objects with their transforms
+// linked as stored (they never enter a live hierarchy) and the managed
+// components of the game's classes, one script asset per class. The objects
+// belong to this record.
+class StoredPrefab
+{
+public:
+    StoredPrefab() = default;
+    StoredPrefab(const StoredPrefab&) = delete;
+    StoredPrefab& operator=(const StoredPrefab&) = delete;
+    ~StoredPrefab()
+    {
+        for (GameObject* go : m_GameObjects)
+        {
+            go->GetTransform()->GetChildrenInternal().clear();
+            go->GetTransform()->SetParentInternal(nullptr);
+        }
+        for (GameObject* go : m_GameObjects)
+            DestroyGameObjectHierarchy(*go);
+        for (auto& entry : m_Scripts)
+            Object::Delete(entry.second);
+    }
+
+    GameObject* Node(const char* name, GameObject* parent)
+    {
+        GameObject* go = CreateSampleObject<GameObject>();
+        go->SetName(name);
+        Transform* transform = CreateSampleObject<Transform>();
+        go->AddComponentInternal(transform);
+        // Stored active, as a saved prefab is; its components are added
+        // without waking.
+        go->Activate();
+        if (parent != nullptr)
+        {
+            parent->GetTransform()->GetChildrenInternal().push_back(transform);
+            transform->SetParentInternal(parent->GetTransform());
+        }
+        m_GameObjects.push_back(go);
+        m_Parts.push_back(go);
+        m_Parts.push_back(transform);
+        return go;
+    }
+
+    // The managed object of a new component of the game's class; null when
+    // the class does not bind.
+    System::Object* Add(GameObject& go, const char* className)
+    {
+        MonoScript*& script = m_Scripts[className];
+        if (script == nullptr)
+        {
+            script = CreateSampleObject<MonoScript>();
+            script->Init(className, "", kGameAssembly, false);
+            script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        }
+        MonoBehaviour* behaviour = CreateSampleObject<MonoBehaviour>();
+        go.AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        m_Parts.push_back(behaviour);
+        return static_cast<System::Object*>(behaviour->GetInstance());
+    }
+
+    // Every object, scripts first (a component must find its script loaded),
+    // numbered from first.
+    std::vector<std::pair<SInt64, Object*>> Numbered(SInt64 first) const
+    {
+        std::vector<std::pair<SInt64, Object*>> objects;
+        for (const auto& entry : m_Scripts)
+            objects.push_back({first++, entry.second});
+        for (Object* part : m_Parts)
+            objects.push_back({first++, part});
+        return objects;
+    }
+
+    GameObject* Root() const { return m_GameObjects.empty() ? nullptr : m_GameObjects.front(); }
+
+private:
+    std::vector<GameObject*> m_GameObjects;
+    std::vector<Object*> m_Parts;
+    std::map<std::string, MonoScript*> m_Scripts;
+};
+
+// Managed components of the classes the road's objects carry, by class name.
+template <typename T> T* AddComponent(StoredPrefab& prefab, GameObject& go, const char* className)
+{
+    return ro2ded::As<T>(prefab.Add(go, className));
+}
+
+// The loading screen: a panel root with the view and the screen, and the
+// widgets at the view's fixed child paths (LoadingScreenView::Bind).
+bool MakeLoadingScreen(StoredPrefab& prefab, std::string& error)
+{
+    GameObject* root = prefab.Node("LoadingScreen", nullptr);
+    GameObject* frame = prefab.Node(LoadingScreenView::kFramePath, root);
+    GameObject* panelA = prefab.Node(LoadingScreenView::kPanelAPath, root);
+    GameObject* panelB = prefab.Node(LoadingScreenView::kPanelBPath, root);
+    const bool made =
+        AddComponent<UIPanel>(prefab, *root, "UIPanel") != nullptr &&
+        AddComponent<LoadingScreenView>(prefab, *root, "LoadingScreenView") != nullptr &&
+        AddComponent<LoadingScreen>(prefab, *root, "LoadingScreen") != nullptr &&
+        AddComponent<UIWidget>(prefab, *frame, "UIWidget") != nullptr &&
+        AddComponent<UIWidget>(prefab, *panelA, "UIWidget") != nullptr &&
+        AddComponent<UIWidget>(prefab, *panelB, "UIWidget") != nullptr &&
+        AddComponent<UILabel>(prefab, *prefab.Node("Status", frame), "UILabel") != nullptr &&
+        AddComponent<UITexture>(prefab, *prefab.Node("Picture", panelA), "UITexture") != nullptr &&
+        AddComponent<UITexture>(prefab, *prefab.Node(LoadingScreenView::kPicture2Path, root), "UITexture") != nullptr &&
+        AddComponent<UILabel>(prefab, *prefab.Node("Build", panelB), "UILabel") != nullptr;
+    if (!made)
+        error = "the loading screen's classes are not in the game's assembly";
+    return made;
+}
+
+// The archive of a bundle holding one prefab, the asset of the bundle's
+// name; the serialized file goes through a scratch copy beside the archive.
+bool WriteBundleArchive(const std::string& path, const std::string& bundleName, const std::string& assetName,
+                        const StoredPrefab& prefab, std::string& error)
+{
+    auto* bundle = CreateSampleObject<::AssetBundle>();
+    bundle->SetName(bundleName.c_str());
+    bundle->m_AssetBundleName.Assign(bundleName.c_str(), kMemString);
+    bundle->m_RuntimeCompatibility = 1;
+    bundle->m_IsStreamedSceneAssetBundle = false;
+    std::vector<std::pair<SInt64, Object*>> objects{{1, bundle}};
+    for (const auto& entry : prefab.Numbered(2))
+    {
+        objects.push_back(entry);
+        bundle->m_PreloadTable.push_back(PPtr<Object>(entry.second));
+    }
+    AssetInfo info;
+    info.preloadIndex = 0;
+    info.preloadSize = static_cast<int>(bundle->m_PreloadTable.size());
+    info.asset = PPtr<Object>(prefab.Root());
+    bundle->m_Container.emplace(core::string(Lower("assets/prefabs/" + assetName + ".prefab").c_str()), info);
+    bundle->m_MainAsset = info;
+    const std::string scratch = path + ".serialized";
+    std::string bytes;
+    bool written =
+        WriteObjectsToFile(core::string(scratch.c_str()), objects) && sample_data_builder::ReadFile(scratch, bytes);
+    Object::Delete(bundle);
+    std::remove(scratch.c_str());
+    std::string node = "CAB-" + bundleName;
+    std::replace(node.begin(), node.end(), '/', '-');
+    ArchiveStorageWriter writer;
+    written = written && writer.Initialize(path.c_str(), true) &&
+              writer.BeginBlock(false, kCompressionLz4, 1, 131072) && writer.AddData(bytes.data(), bytes.size()) &&
+              writer.AddNode(node.c_str(), kArchiveNodeSerializedFile, 0, bytes.size()) && writer.Finalise(nullptr);
+    if (!written)
+        error = "cannot write the bundle " + path;
+    return written;
+}
+
+System::ArrayOf<uint8_t>* BytesOf(const std::string& bytes)
+{
+    auto* array = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), array->Data());
+    return array;
+}
+
+// The index revision the version record of a first run (version 0) names.
+bool ReadIndexRevision(const std::string& assetFolder, int64_t& revision, std::string& error)
+{
+    const std::string path = assetFolder + "/" + U(VersionInfo::FileNameOf(0));
+    std::string text;
+    JsonDocument record;
+    if (!sample_data_builder::ReadFile(path, text) || ParseJsonDocument(record, text.data(), false) != 0 ||
+        !record.IsObject())
+    {
+        error = "cannot read the version record " + path;
+        return false;
+    }
+    auto found = record.FindMember("indexRevision");
+    if (found == record.MemberEnd() || !found->value.IsInt64() || found->value.GetInt64() < 0)
+    {
+        error = path + ": no index revision ('indexRevision', a number of 0 or more)";
+        return false;
+    }
+    revision = found->value.GetInt64();
+    return true;
+}
+
+// The root bundles in the content's asset folder, under their entry paths,
+// and the compressed bundle index of the version record's revision listing
+// them with their sizes and digests. The game root's prefab carries the
+// script host with the road's start-up scripts.
+bool WriteRootBundles(const SampleRoad& road, const std::string& assetFolder, std::string& error)
+{
+    int64_t revision = 0;
+    if (!ReadIndexRevision(assetFolder, revision, error))
+        return false;
+    auto* index = ro2ded::New<BundleIndex>();
+    index->revision = revision;
+    for (const char* prefabName : {GameBootstrap::kRootPrefab, GameBootstrap::kScriptPrefab})
+    {
+        auto* entry = ro2ded::New<BundleEntry>();
+        entry->name = AssetLoader::BundleName(S(prefabName), GameBootstrap::kRootCategory);
+        entry->fileRevision = 1;
+        const std::string path = U(entry->FileLocation(S(assetFolder)));
+        std::error_code ec;
+        fs::create_directories(fs::path(path).parent_path(), ec);
+        StoredPrefab prefab;
+        GameObject* root = prefab.Node(prefabName, nullptr);
+        if (std::string(prefabName) == GameBootstrap::kRootPrefab)
+        {
+            auto* host = AddComponent<JsEngineHost>(prefab, *root, "JsEngineHost");
+            if (host == nullptr)
+            {
+                error = "the script host's class is not in the game's assembly";
+                return false;
+            }
+            host->startupScripts = System::ArrayOf<System::String*>::New(int32_t(road.startupScripts.size()));
+            for (size_t i = 0; i < road.startupScripts.size(); ++i)
+                host->startupScripts->Data()[i] = S(road.startupScripts[i]);
+        }
+        std::string bytes;
+        if (!WriteBundleArchive(path, U(entry->name), prefabName, prefab, error) ||
+            !sample_data_builder::ReadFile(path, bytes))
+            return false;
+        entry->size = static_cast<int64_t>(bytes.size());
+        entry->hash = System::Security::Cryptography::MD5::HexDigest(BytesOf(bytes));
+        index->entries->set_Item(entry->name, entry);
+    }
+    const std::string indexFolder = assetFolder + AssetLoader::kIndexPath;
+    std::error_code ec;
+    fs::create_directories(indexFolder, ec);
+    BundleIndex::Write(index, S(indexFolder + U(BundleIndex::CompressedIndexFileNameOf(revision))), true);
+    return true;
+}
+
+// The loading screen's pictures: the listed PNG textures of the project as
+// JPEG files "Raw/Textures/loading_<n>.jpg", n from 1.
+bool WriteLoadingPictures(const SampleProject& project, const SampleRoad& road, const std::string& rawFolder,
+                          std::string& error)
+{
+    constexpr int kMaxSide = 2048;
+    std::error_code ec;
+    fs::create_directories(rawFolder + "/Textures", ec);
+    for (size_t i = 0; i < road.loadingPictures.size(); ++i)
+    {
+        const std::string source = project.folder + "/Textures/" + road.loadingPictures[i];
+        std::string bytes;
+        if (!sample_data_builder::ReadProjectFile(source, bytes, error))
+            return false;
+        MemoryImageSource memory{reinterpret_cast<const UInt8*>(bytes.data()), bytes.size()};
+        PngDecoder decoder;
+        if (!decoder.SetSource(&memory, &MemoryImageRead) || decoder.GetWidth() < 1 || decoder.GetHeight() < 1 ||
+            decoder.GetWidth() > kMaxSide || decoder.GetHeight() > kMaxSide)
+        {
+            error = source + ": not a PNG image of 1 to 2048 pixels a side";
+            return false;
+        }
+        const int width = decoder.GetWidth(), height = decoder.GetHeight();
+        std::vector<UInt8> pixels(size_t(width) * height * 4);
+        dynamic_array<UInt8> jpeg(kMemTempAlloc);
+        const ImageReference image(kTexFormatRGBA32, width, height, width * 4, pixels.data());
+        const std::string target = rawFolder + "/Textures/loading_" + std::to_string(i + 1) + ".jpg";
+        if (!decoder.Decode(pixels.data(), width * 4, false, kTexFormatRGBA32) || !EncodeImageToJPG(image, jpeg, 90))
+        {
+            error = source + ": the image does not convert";
+            return false;
+        }
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        if (!out.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size())) || !out.flush())
+        {
+            error = "cannot write " + target;
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the application ships for the loader: an empty bundle index (every
+// bundle comes from the server) and an empty packed table.
+void WriteShippedIndex(const std::string& rawFolder)
+{
+    BundleIndex::Write(ro2ded::New<BundleIndex>(), S(rawFolder + "/" + AssetLoader::kIndexFile), true);
+    ro2ded::New<PackedBundleTable>()->Save(S(rawFolder + "/" + AssetLoader::kPackedTableFile));
+}
+
+// Copies a folder's files, keeping their relative paths, with the content
+// host in place of its placeholder; a missing folder holds none.
+bool CopyWithHost(const std::string& from, const std::string& to, const std::string& host, std::string& error)
+{
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return true;
+    fs::create_directories(to, ec);
+    const std::string placeholder = kHostPlaceholder;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from, ec))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path target = fs::path(to) / fs::relative(entry.path(), from);
+        std::string text;
+        if (!sample_data_builder::ReadProjectFile(entry.path().string(), text, error))
+            return false;
+        for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + host.size()))
+            text.replace(at, placeholder.size(), host);
+        fs::create_directories(target.parent_path(), ec);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        if (!(out << text) || !out.flush())
+        {
+            error = "cannot write " + target.string();
+            return false;
+        }
+    }
+    if (ec)
+    {
+        error = "cannot read " + from;
+        return false;
+    }
+    return true;
+}
+
+// The resources file and the global managers listing it, the shipped index
+// and the content's bundles: what needs the game's classes.
+bool WriteRoadObjects(const SampleProject& project, const SampleRoad& road, const std::string& dataFolder,
+                      const std::string& contentFolder, std::string& error)
+{
+    sample_data_builder::SetUpWriterWorld();
+    std::unique_ptr<MonoManager> scripting = sample_data_builder::StartWriterScripting(error);
+    bool ok = scripting != nullptr;
+    // The game's file store asks the engine for the platform, which the tool
+    // does not run.
+    int32_t (*const platform)() = DeviceServices::platformSource;
+    DeviceServices::platformSource = [] { return kDesktopPlayer; };
+    try
+    {
+        if (ok)
+        {
+            StoredPrefab screen;
+            ok = MakeLoadingScreen(screen, error);
+            SampleResourceFile resources;
+            resources.path = kResourcesFile;
+            resources.objects = screen.Numbered(1);
+            resources.entries.push_back({LoadingScreen::kPrefabPath, screen.Root()});
+            const std::string resourcesPath = dataFolder + "/" + kResourcesFile;
+            if (ok && !(ok = WriteObjectsToFile(core::string(resourcesPath.c_str()), resources.objects)))
+                error = "cannot write " + resourcesPath;
+            ok = ok && sample_data_builder::WriteGlobalManagers(dataFolder + "/globalgamemanagers", project.settings,
+                                                                error, &resources);
+        }
+        if (ok)
+        {
+            const std::string raw = dataFolder + "/Raw";
+            std::error_code ec;
+            fs::create_directories(raw, ec);
+            WriteShippedIndex(raw);
+            ok = WriteLoadingPictures(project, road, raw, error) &&
+                 WriteRootBundles(road, contentFolder + "/" + road.assetFolder, error);
+        }
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        error = "the road's content does not write: " + U(e.GetException()->get_Message());
+        ok = false;
+    }
+    DeviceServices::platformSource = platform;
+    scripting.reset();
+    sample_data_builder::TearDownWriterWorld();
+    return ok;
+}
+} // namespace sample_road_content
+
+namespace road = sample_road_content;
+
+bool ReadSampleRoad(const std::string& roadFolder, SampleRoad& road, std::string& error)
+{
+    namespace fs = std::filesystem;
+    road.folder = roadFolder;
+    std::string settingsText, sceneText;
+    if (!sample_data_builder::ReadProjectFile(roadFolder + "/Road.txt", settingsText, error) ||
+        !sample_data_builder::ReadProjectFile(roadFolder + "/Scenes/level0.txt", sceneText, error))
+        return false;
+    std::map<std::string, std::string> settings;
+    if (!ParseProjectSettings(settingsText, settings, error))
+    {
+        const std::string settingsFile = "ProjectSettings.txt";
+        const size_t at = error.find(settingsFile);
+        if (at != std::string::npos)
+            error.replace(at, settingsFile.size(), "Road.txt");
+        return false;
+    }
+    for (const auto& [key, value] : settings)
+    {
+        if (key == "startupScripts")
+            road.startupScripts = sample_data_builder::SplitList(value);
+        else if (key == "assetFolder")
+            road.assetFolder = value;
+        else if (key == "loadingPictures")
+            road.loadingPictures = sample_data_builder::SplitList(value);
+        else
+        {
+            error = "Road.txt: unknown setting '" + key + "'";
+            return false;
+        }
+    }
+    // The folder is joined below the content folder: it stays inside.
+    const fs::path asset(road.assetFolder);
+    if (road.assetFolder.empty() || asset.is_absolute() ||
+        std::any_of(asset.begin(), asset.end(), [](const fs::path& part) { return part == ".."; }))
+    {
+        error = "Road.txt: 'assetFolder' must name a folder inside the content folder";
+        return false;
+    }
+    if (road.startupScripts.empty())
+    {
+        error = "Road.txt: 'startupScripts' lists no script";
+        return false;
+    }
+    for (const std::string& picture : road.loadingPictures)
+        if (picture.find('/') != std::string::npos || picture.find("..") != std::string::npos)
+        {
+            error = "Road.txt: the loading picture '" + picture + "' is not a file of the project's Textures";
+            return false;
+        }
+    return ParseSceneText(sceneText, road.scene, error);
+}
+
+bool WriteSampleRoad(const SampleProject& project, const SampleRoad& road, const std::string& dataFolder,
+                     const std::string& contentFolder, const std::string& contentHost, const SampleDataFiles& files,
+                     std::string& error)
+{
+    // The host goes into JSON texts and URLs: a name or address and a port.
+    if (contentHost.empty() || contentHost.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                             "0123456789.-:") != std::string::npos)
+    {
+        error = "the content host '" + contentHost + "' is no host name or address with an optional port";
+        return false;
+    }
+    // The sample with the road's scene and scripts; the game root's host
+    // runs the scripts, so the scene gets none.
+    SampleProject roadProject = project;
+    roadProject.level0 = road.scene;
+    roadProject.startupScripts.clear();
+    roadProject.scriptsFolder = road.folder + "/Scripts";
+    SampleDataFiles dataFiles = files;
+    dataFiles.globalManagers = false;
+    dataFiles.archive = false;
+    std::error_code ec;
+    std::filesystem::create_directories(contentFolder, ec);
+    std::filesystem::create_directories(dataFolder, ec);
+    // The content's texts first: the bundle index takes its revision from
+    // the version record.
+    return WriteSampleData(roadProject, dataFolder, error, dataFiles) &&
+           road::CopyWithHost(road.folder + "/Raw", dataFolder + "/Raw", contentHost, error) &&
+           road::CopyWithHost(road.folder + "/Content", contentFolder, contentHost, error) &&
+           road::WriteRoadObjects(roadProject, road, dataFolder, contentFolder, error) &&
+           sample_data_builder::WriteScriptsFolder(roadProject, dataFiles, dataFolder, error);
+}
