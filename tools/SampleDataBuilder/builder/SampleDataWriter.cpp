@@ -21,6 +21,7 @@
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+#include "tools/SampleDataBuilder/builder/SamplePathGraph.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -213,6 +214,9 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().script});
         entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().behaviour});
     }
+    SamplePathComponents pathComponents;
+    if (written)
+        written = pathComponents.Add(nodes, objects, entries, error);
     // Cameras, lights, renderers and text meshes follow, one local identifier
     // each; they wake with the scene.
     auto add = [&entries](Object* object) { entries.push_back({SInt64(entries.size() + 1), object}); };
@@ -302,5 +306,6 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         DestroyGameObjectHierarchy(*go);
     for (sample_data_writer::ScriptComponent& component : scriptComponents)
         component.DeleteScript();
+    pathComponents.DeleteScripts();
     return written;
 }
