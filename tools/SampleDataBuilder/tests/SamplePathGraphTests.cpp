@@ -66,6 +66,16 @@ void WriteScene(const std::string& text, bool& written, std::string& error, std:
     level0.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Bakes and reads need the managed runtime, which the builder starts once
+// per process when it writes a scene with pathfinding components.
+void StartManagedRuntime()
+{
+    bool written = false;
+    std::string error, level0;
+    WriteScene("Ground 0 0 0 pathGrid=4,4,1\n", written, error, level0);
+    ASSERT_TRUE(written) << error;
+}
+
 TEST(SamplePathGraphTest, TheSceneCarriesTheManagerAndTheSeeker)
 {
     bool written = false;
@@ -88,13 +98,7 @@ struct BakeCase
 
 TEST(SamplePathGraphTest, BakedGridsBlockTheCellsUnderTheirObstacles)
 {
-    {
-        // Starts the managed runtime the bakes need.
-        bool written = false;
-        std::string error, level0;
-        WriteScene("Ground 0 0 0 pathGrid=4,4,1\n", written, error, level0);
-        ASSERT_TRUE(written) << error;
-    }
+    ASSERT_NO_FATAL_FAILURE(StartManagedRuntime());
     const BakeCase cases[] = {
         {"Ground 0 0 0 pathGrid=4,4,1\nBox 0.5 0 0.5 pathObstacle=0.5,1,0.5\n",
          "...."
@@ -159,6 +163,7 @@ TEST(SamplePathGraphTest, ASecondManagerIsRefused)
 
 TEST(SamplePathGraphTest, DamagedStoredBytesAreRefused)
 {
+    ASSERT_NO_FATAL_FAILURE(StartManagedRuntime());
     std::string error;
     int cellsX = 0, cellsZ = 0;
     std::vector<bool> walkable;
@@ -170,12 +175,7 @@ TEST(SamplePathGraphTest, DamagedStoredBytesAreRefused)
 // the stack's row is blocked but for the way round its right end.
 TEST(SamplePathGraphTest, TheSampleGridLeavesTheKeeperAWayRoundTheStack)
 {
-    {
-        bool written = false;
-        std::string error, level0;
-        WriteScene("Ground 0 0 0 pathGrid=4,4,1\n", written, error, level0);
-        ASSERT_TRUE(written) << error;
-    }
+    ASSERT_NO_FATAL_FAILURE(StartManagedRuntime());
     SampleProject project;
     std::string error;
     ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, project, error)) << error;
