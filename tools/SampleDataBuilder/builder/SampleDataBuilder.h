@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/SampleDataBuilder/builder/SamplePathGraph.h"
-
 // The sample project as read from its text sources, and the writing of the
 // player's data folder from it.
 //
@@ -31,7 +29,8 @@
 //   pathGrid=w,d,cell[,clearance] the pathfinding manager with a grid graph
 //                    of w x d world units centred on the object, cells of
 //                    that size, keeping the clearance round obstacles
-//                    (SamplePathGraph.h); once, on an object without parent
+//                    (tools/SamplePathData); once, on an object without
+//                    parent
 //   pathObstacle=hx,hy,hz a box of those half sizes standing on the ground at
 //                    the object: the grid's cells under it are not walkable
 //   pathSeeker=true  a seeker that scripts ask for paths
@@ -40,6 +39,16 @@
 // "<property> = <file under Textures/>" for PNG textures.
 // "Shaders/*.shader": the project's shaders (SampleShaderCompiler.h); the one
 // named "Font.shader" becomes the built-in font shader.
+// A "pathGrid": the world size of the covered rectangle, the cell size, the
+// clearance kept round obstacles.
+struct SamplePathGrid
+{
+    float width = 0.0f;
+    float depth = 0.0f;
+    float nodeSize = 1.0f;
+    float clearance = 0.0f;
+};
+
 struct SampleSceneNode
 {
     std::string name;

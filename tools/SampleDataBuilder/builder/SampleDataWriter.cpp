@@ -21,7 +21,6 @@
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
-#include "tools/SampleDataBuilder/builder/SamplePathGraph.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -134,7 +133,29 @@ struct ScriptComponent
             Object::Delete(script);
     }
 };
+SamplePathComponentWriter gPathComponentWriter = nullptr;
+
+bool WritePathComponents(const std::vector<SampleSceneNode>& nodes, const std::vector<GameObject*>& objects,
+                         std::vector<std::pair<SInt64, Object*>>& entries, std::vector<Object*>& madeObjects,
+                         std::string& error)
+{
+    for (const SampleSceneNode& node : nodes)
+    {
+        if (!node.hasPathGrid && !node.pathSeeker)
+            continue;
+        if (gPathComponentWriter != nullptr)
+            return gPathComponentWriter(nodes, objects, entries, madeObjects, error);
+        error = "level0.txt: " + node.name + ": the scene asks for pathfinding, which this tool was built without";
+        return false;
+    }
+    return true;
+}
 } // namespace sample_data_writer
+
+void SetSamplePathComponentWriter(SamplePathComponentWriter writer)
+{
+    sample_data_writer::gPathComponentWriter = writer;
+}
 
 bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes, SampleSceneAssets& assets,
                       std::string& error, const SampleScriptHost* host)
@@ -214,9 +235,9 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().script});
         entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().behaviour});
     }
-    SamplePathComponents pathComponents;
+    std::vector<Object*> pathObjects;
     if (written)
-        written = pathComponents.Add(nodes, objects, entries, error);
+        written = sample_data_writer::WritePathComponents(nodes, objects, entries, pathObjects, error);
     // Cameras, lights, renderers and text meshes follow, one local identifier
     // each; they wake with the scene.
     auto add = [&entries](Object* object) { entries.push_back({SInt64(entries.size() + 1), object}); };
@@ -306,6 +327,7 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         DestroyGameObjectHierarchy(*go);
     for (sample_data_writer::ScriptComponent& component : scriptComponents)
         component.DeleteScript();
-    pathComponents.DeleteScripts();
+    for (Object* object : pathObjects)
+        Object::Delete(object);
     return written;
 }

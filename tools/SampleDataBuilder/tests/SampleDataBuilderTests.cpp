@@ -362,6 +362,10 @@ TEST(SampleDataBuilderTest, ScriptsFolderHoldsSourcesOrPrecompiledScripts)
         SampleProject project;
         std::string error;
         ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, project, error)) << error;
+        // These tests link no pathfinding writer (tools/SamplePathData's
+        // tests write the whole sample).
+        for (SampleSceneNode& node : project.level0)
+            node.hasPathGrid = node.pathSeeker = false;
         SampleDataFiles files;
         files.precompiledScripts = precompiled;
         files.extraScripts = {extra};

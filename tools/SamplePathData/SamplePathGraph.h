@@ -8,7 +8,6 @@
 #include "Runtime/core/Types.h"
 
 class GameObject;
-class MonoScript;
 class Object;
 struct SampleSceneNode;
 
@@ -18,15 +17,6 @@ struct SampleSceneNode;
 // the clearance) and stored with its nodes, so that the player searches the
 // same graph on every run without scanning physics; a node marked
 // "pathSeeker" carries a seeker that scripts ask for paths.
-struct SamplePathGrid
-{
-    // The grid's cells: the world size of the covered rectangle, the cell
-    // size, the clearance kept round obstacles.
-    float width = 0.0f;
-    float depth = 0.0f;
-    float nodeSize = 1.0f;
-    float clearance = 0.0f;
-};
 
 // The grid's stored bytes for a manager at the grid node: the cells' walkable
 // flags and links. Empty with a message when the scene's boxes do not fit.
@@ -38,16 +28,9 @@ bool BakeSamplePathGrid(const std::vector<SampleSceneNode>& nodes, size_t gridNo
 bool ReadSamplePathGridWalkable(const std::vector<uint8_t>& bytes, int& cellsX, int& cellsZ,
                                 std::vector<bool>& walkable, std::string& error);
 
-class SamplePathComponents
-{
-public:
-    // Adds the manager and seeker components to the nodes' game objects and
-    // their entries (after the entries already there); false with a message.
-    bool Add(const std::vector<SampleSceneNode>& nodes, const std::vector<GameObject*>& objects,
-             std::vector<std::pair<SInt64, Object*>>& entries, std::string& error);
-    // After the game objects (which take the components along) are gone.
-    void DeleteScripts();
-
-private:
-    std::vector<MonoScript*> m_Scripts;
-};
+// The data builder's pathfinding writer (SampleDataWriter.h): the manager
+// on the "pathGrid" node with the baked grid as its stored data, a seeker on
+// every "pathSeeker" node; their script assets go into madeObjects.
+bool WriteSamplePathComponents(const std::vector<SampleSceneNode>& nodes, const std::vector<GameObject*>& objects,
+                               std::vector<std::pair<SInt64, Object*>>& entries, std::vector<Object*>& madeObjects,
+                               std::string& error);

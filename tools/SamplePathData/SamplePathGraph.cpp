@@ -1,10 +1,11 @@
-#include "tools/SampleDataBuilder/builder/SamplePathGraph.h"
+#include "tools/SamplePathData/SamplePathGraph.h"
 
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/object/Object.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -72,7 +73,7 @@ std::vector<uint8_t> CopyBytes(System::ArrayOf<uint8_t>* bytes)
 }
 
 // One managed component of the pathfinding library on the game object.
-System::Object* AddPathComponent(GameObject& go, const char* className, std::vector<MonoScript*>& scripts,
+System::Object* AddPathComponent(GameObject& go, const char* className, std::vector<Object*>& scripts,
                                  std::vector<std::pair<SInt64, Object*>>& entries)
 {
     MonoScript* script = CreateSampleObject<MonoScript>();
@@ -209,8 +210,9 @@ bool ReadSamplePathGridWalkable(const std::vector<uint8_t>& bytes, int& cellsX, 
     return true;
 }
 
-bool SamplePathComponents::Add(const std::vector<SampleSceneNode>& nodes, const std::vector<GameObject*>& objects,
-                               std::vector<std::pair<SInt64, Object*>>& entries, std::string& error)
+bool WriteSamplePathComponents(const std::vector<SampleSceneNode>& nodes, const std::vector<GameObject*>& objects,
+                               std::vector<std::pair<SInt64, Object*>>& entries, std::vector<Object*>& madeObjects,
+                               std::string& error)
 {
     using namespace Pathfinding;
     size_t grids = 0;
@@ -228,7 +230,7 @@ bool SamplePathComponents::Add(const std::vector<SampleSceneNode>& nodes, const 
             if (!BakeSamplePathGrid(nodes, i, baked, error))
                 return false;
             auto* astar = ro2ded::As<AstarPath>(
-                sample_path_graph::AddPathComponent(*objects[i], "AstarPath", m_Scripts, entries));
+                sample_path_graph::AddPathComponent(*objects[i], "AstarPath", madeObjects, entries));
             if (astar == nullptr)
             {
                 error = std::string("the pathfinding manager's class is not in ") + kPathfindingAssembly;
@@ -243,8 +245,8 @@ bool SamplePathComponents::Add(const std::vector<SampleSceneNode>& nodes, const 
             std::copy(baked.begin(), baked.end(), stored->Data());
             astar->data->SetData(stored);
         }
-        if (node.pathSeeker && ro2ded::As<Seeker>(sample_path_graph::AddPathComponent(*objects[i], "Seeker", m_Scripts,
-                                                                                      entries)) == nullptr)
+        if (node.pathSeeker && ro2ded::As<Seeker>(sample_path_graph::AddPathComponent(*objects[i], "Seeker",
+                                                                                      madeObjects, entries)) == nullptr)
         {
             error = std::string("the seeker's class is not in ") + kPathfindingAssembly;
             return false;
@@ -253,9 +255,12 @@ bool SamplePathComponents::Add(const std::vector<SampleSceneNode>& nodes, const 
     return true;
 }
 
-void SamplePathComponents::DeleteScripts()
+namespace sample_path_graph
 {
-    for (MonoScript* script : m_Scripts)
-        Object::Delete(script);
-    m_Scripts.clear();
+void RegisterWriter(void*)
+{
+    SetSamplePathComponentWriter(&WriteSamplePathComponents);
 }
+
+const InitCleanupRegistration kRegistration(&RegisterWriter, nullptr, 0);
+} // namespace sample_path_graph

@@ -12,7 +12,7 @@
 
 #include "tests/support/TempFolder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
-#include "tools/SampleDataBuilder/builder/SamplePathGraph.h"
+#include "tools/SamplePathData/SamplePathGraph.h"
 
 namespace sample_path_graph_tests
 {
@@ -150,6 +150,21 @@ TEST(SamplePathGraphTest, BakedGridsBlockTheCellsUnderTheirObstacles)
             cells += free ? '.' : '#';
         EXPECT_EQ(std::string(c.cells), cells) << c.scene << " (" << cellsX << " x " << cellsZ << ")";
     }
+}
+
+// The whole sample project writes, its scene carrying the manager and the
+// keeper's seeker.
+TEST(SamplePathGraphTest, TheSampleProjectWritesWithItsPathfinding)
+{
+    const TempFolder temp("dazaz-sample-path-project");
+    SampleProject project;
+    std::string error;
+    ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, project, error)) << error;
+    ASSERT_TRUE(WriteSampleData(project, temp.path() + "/Data", error)) << error;
+    std::ifstream in(temp.path() + "/Data/level0", std::ios::binary);
+    const std::string level0((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, level0.find("AstarPath"));
+    EXPECT_NE(std::string::npos, level0.find("Seeker"));
 }
 
 TEST(SamplePathGraphTest, ASecondManagerIsRefused)
