@@ -45,6 +45,14 @@ public:
     }
     ~ScratchManager()
     {
+        // The graphs leave the static node tables they registered in.
+        try
+        {
+            m_Manager->data->ClearGraphs();
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+        }
         AstarPath::active = m_Previous;
         AstarPath::postScanCallback = m_PostScan;
     }
@@ -129,7 +137,6 @@ bool BakeSamplePathGrid(const std::vector<SampleSceneNode>& nodes, size_t gridNo
             error = "level0.txt: " + owner.name + ": the grid graph could not be made";
             return false;
         }
-        int blocked = 0;
         for (size_t i = 0; i < nodes.size(); ++i)
         {
             const SampleSceneNode& obstacle = nodes[i];
@@ -155,12 +162,10 @@ bool BakeSamplePathGrid(const std::vector<SampleSceneNode>& nodes, size_t gridNo
                 error = "level0.txt: " + obstacle.name + ": the obstacle covers no cell of the grid";
                 return false;
             }
-            blocked += covered;
         }
         for (int32_t z = 0; z < grid->depth; ++z)
             for (int32_t x = 0; x < grid->width; ++x)
                 grid->CalculateConnections(x, z, grid->nodes->At(z * grid->width + x));
-        (void)blocked;
         bytes = sample_path_graph::CopyBytes(scratch.Get()->data->SerializeGraphsWith(GraphSerializerOptions::All()));
     }
     catch (const ro2ded::ManagedException& e)
@@ -200,7 +205,6 @@ bool ReadSamplePathGridWalkable(const std::vector<uint8_t>& bytes, int& cellsX, 
         cellsZ = grid->depth;
         for (int32_t n = 0; n < grid->nodes->get_Length(); ++n)
             walkable.push_back(grid->nodes->At(n)->IsWalkable());
-        grid->OnDestroy();
     }
     catch (const ro2ded::ManagedException& e)
     {

@@ -133,6 +133,8 @@ struct ScriptComponent
             Object::Delete(script);
     }
 };
+
+// Set by the pathfinding module when it is linked.
 SamplePathComponentWriter gPathComponentWriter = nullptr;
 
 bool WritePathComponents(const std::vector<SampleSceneNode>& nodes, const std::vector<GameObject*>& objects,
