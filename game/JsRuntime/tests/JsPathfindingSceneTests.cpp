@@ -59,11 +59,9 @@ protected:
     {
         ro2ded::ClassOf<AstarPath>();
         world.Start();
-        // The player's assemblies and the pathfinding library's, where the
-        // scene's script finds its class.
-        dynamic_array<core::string> names = MonoManager::PlayerAssemblyNames();
-        names.push_back(core::string(kPathfindingAssembly));
-        world.m_Manager->SetAssemblyNames(names);
+        // The player's assemblies, the pathfinding library's among them,
+        // where the scene's script finds its class.
+        world.m_Manager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
         {
             LogCapture quiet;
             world.m_Manager->AwakeAfterLoad();

@@ -366,6 +366,22 @@ bool ParseFloats(const std::string& text, float* values, size_t min, size_t max)
     return true;
 }
 
+// "w,d,cell[,clearance]": positive sizes, a clearance of zero or more.
+bool ParseSamplePathGrid(const std::string& text, SampleSceneNode& node)
+{
+    float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (!ParseFloats(text, values, 3, 4))
+        return false;
+    for (float value : values)
+        if (!std::isfinite(value) || value < 0.0f)
+            return false;
+    if (values[0] <= 0.0f || values[1] <= 0.0f || values[2] <= 0.0f)
+        return false;
+    node.pathGrid = SamplePathGrid{values[0], values[1], values[2], values[3]};
+    node.hasPathGrid = true;
+    return true;
+}
+
 // Walks the "key = value" lines of a text, passing over blank lines and '#'
 // comments. A line with no key (or, when a value is required, no value) is
 // refused as "<file>:<line>: expected 'key = value'"; onPair(key, value,
@@ -431,6 +447,15 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         ok = ParseFloat(value, node.characterSize);
     else if (key == "fontSize")
         ok = ParseInt(value, node.fontSize) && node.fontSize >= 0 && node.fontSize <= 500;
+    else if (key == "pathGrid")
+        ok = ParseSamplePathGrid(value, node);
+    else if (key == "pathObstacle")
+        ok = ParseFloats(value, node.pathObstacle, 3, 3) && node.pathObstacle[0] > 0.0f &&
+             node.pathObstacle[1] > 0.0f && node.pathObstacle[2] > 0.0f && std::isfinite(node.pathObstacle[0]) &&
+             std::isfinite(node.pathObstacle[1]) && std::isfinite(node.pathObstacle[2]),
+        node.hasPathObstacle = true;
+    else if (key == "pathSeeker")
+        ok = value == "true", node.pathSeeker = ok;
     else if (key == "component")
         // A script class names its own component class.
         ok = !value.empty() && node.scriptClass.empty(), node.componentClass = value;
@@ -820,8 +845,10 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     // Components placed by class are written with their managed fields too.
     const bool placesComponents =
         files.level0 && std::any_of(project.level0.begin(), project.level0.end(),
-                                    [](const SampleSceneNode& node)
-                                    { return node.scriptClass.empty() && !node.componentClass.empty(); });
+                                    [](const SampleSceneNode& node) {
+                                        return (node.scriptClass.empty() && !node.componentClass.empty()) ||
+                                               node.hasPathGrid || node.pathSeeker;
+                                    });
     std::unique_ptr<MonoManager> scripting;
     if (ok && (hasHost || placesComponents) && !(scripting = sample_data_builder::StartWriterScripting(error)))
         ok = false;

@@ -26,11 +26,29 @@
 //   component=<class> a component of that managed class of the game's
 //                    assembly, bound to no script object (not with a
 //                    ScriptClass); it wakes with the scene
+//   pathGrid=w,d,cell[,clearance] the pathfinding manager with a grid graph
+//                    of w x d world units centred on the object, cells of
+//                    that size, keeping the clearance round obstacles
+//                    (tools/SamplePathData); once, on an object without
+//                    parent
+//   pathObstacle=hx,hy,hz a box of those half sizes standing on the ground at
+//                    the object: the grid's cells under it are not walkable
+//   pathSeeker=true  a seeker that scripts ask for paths
 // "Materials/<Name>.txt": "shader = <shader name>", then "<property> = r g b a"
 // for colours and vectors, "<property> = v" for floats and
 // "<property> = <file under Textures/>" for PNG textures.
 // "Shaders/*.shader": the project's shaders (SampleShaderCompiler.h); the one
 // named "Font.shader" becomes the built-in font shader.
+// A "pathGrid": the world size of the covered rectangle, the cell size, the
+// clearance kept round obstacles.
+struct SamplePathGrid
+{
+    float width = 0.0f;
+    float depth = 0.0f;
+    float nodeSize = 1.0f;
+    float clearance = 0.0f;
+};
+
 struct SampleSceneNode
 {
     std::string name;
@@ -53,6 +71,11 @@ struct SampleSceneNode
     std::string text;
     float characterSize = 1.0f;
     int fontSize = 0;
+    bool hasPathGrid = false;
+    SamplePathGrid pathGrid;
+    bool hasPathObstacle = false;
+    float pathObstacle[3] = {0.0f, 0.0f, 0.0f};
+    bool pathSeeker = false;
 };
 
 struct SampleMaterial

@@ -133,7 +133,31 @@ struct ScriptComponent
             Object::Delete(script);
     }
 };
+
+// Set by the pathfinding module when it is linked.
+SamplePathComponentWriter gPathComponentWriter = nullptr;
+
+bool WritePathComponents(const std::vector<SampleSceneNode>& nodes, const std::vector<GameObject*>& objects,
+                         std::vector<std::pair<SInt64, Object*>>& entries, std::vector<Object*>& madeObjects,
+                         std::string& error)
+{
+    for (const SampleSceneNode& node : nodes)
+    {
+        if (!node.hasPathGrid && !node.pathSeeker)
+            continue;
+        if (gPathComponentWriter != nullptr)
+            return gPathComponentWriter(nodes, objects, entries, madeObjects, error);
+        error = "level0.txt: " + node.name + ": the scene asks for pathfinding, which this tool was built without";
+        return false;
+    }
+    return true;
+}
 } // namespace sample_data_writer
+
+void SetSamplePathComponentWriter(SamplePathComponentWriter writer)
+{
+    sample_data_writer::gPathComponentWriter = writer;
+}
 
 bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes, SampleSceneAssets& assets,
                       std::string& error, const SampleScriptHost* host)
@@ -213,6 +237,9 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().script});
         entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().behaviour});
     }
+    std::vector<Object*> pathObjects;
+    if (written)
+        written = sample_data_writer::WritePathComponents(nodes, objects, entries, pathObjects, error);
     // Cameras, lights, renderers and text meshes follow, one local identifier
     // each; they wake with the scene.
     auto add = [&entries](Object* object) { entries.push_back({SInt64(entries.size() + 1), object}); };
@@ -302,5 +329,7 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         DestroyGameObjectHierarchy(*go);
     for (sample_data_writer::ScriptComponent& component : scriptComponents)
         component.DeleteScript();
+    for (Object* object : pathObjects)
+        Object::Delete(object);
     return written;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/core/object/Object.h"
 
 struct SampleSceneNode;
+class GameObject;
 class SampleSceneAssets;
 
 // The file-writing half of the builder, kept apart from the settings headers.
@@ -37,3 +38,15 @@ struct SampleScriptHost
 // manager). False with a message.
 bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes, SampleSceneAssets& assets,
                       std::string& error, const SampleScriptHost* host = nullptr);
+
+// Writes the pathfinding components the scene's nodes ask for ("pathGrid",
+// "pathSeeker") onto their game objects, appending their entries; objects it
+// made that no game object takes along go into madeObjects, deleted after the
+// game objects. The pathfinding module above the builder provides it
+// (tools/SamplePathData, registered when linked); a scene asking for
+// pathfinding without it is refused. False with a message.
+using SamplePathComponentWriter = bool (*)(const std::vector<SampleSceneNode>& nodes,
+                                           const std::vector<GameObject*>& objects,
+                                           std::vector<std::pair<SInt64, Object*>>& entries,
+                                           std::vector<Object*>& madeObjects, std::string& error);
+void SetSamplePathComponentWriter(SamplePathComponentWriter writer);

@@ -338,7 +338,11 @@ TEST(SampleDataBuilderTest, ReadsTheSampleProject)
     EXPECT_FALSE(project.settings["scenes"].empty());
     EXPECT_GE(project.level0.size(), 3u);
     // The start-up scripts name the script host; they are no player setting.
-    EXPECT_EQ((std::vector<std::string>{"JsBindings", "main"}), project.startupScripts);
+    // The binding glue comes first, then the game's main script, then the
+    // scripts of the game's parts, which hook into it.
+    ASSERT_GE(project.startupScripts.size(), 2u);
+    EXPECT_EQ("JsBindings", project.startupScripts[0]);
+    EXPECT_EQ("main", project.startupScripts[1]);
     EXPECT_EQ(0u, project.settings.count("startupScripts"));
     EXPECT_FALSE(ReadSampleProject("/nonexistent-sample", project, error));
     EXPECT_EQ("cannot read /nonexistent-sample/ProjectSettings.txt", error);
@@ -358,6 +362,10 @@ TEST(SampleDataBuilderTest, ScriptsFolderHoldsSourcesOrPrecompiledScripts)
         SampleProject project;
         std::string error;
         ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, project, error)) << error;
+        // These tests link no pathfinding writer (tools/SamplePathData's
+        // tests write the whole sample).
+        for (SampleSceneNode& node : project.level0)
+            node.hasPathGrid = node.pathSeeker = false;
         SampleDataFiles files;
         files.precompiledScripts = precompiled;
         files.extraScripts = {extra};
