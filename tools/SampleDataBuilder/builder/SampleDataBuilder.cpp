@@ -16,6 +16,7 @@
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -43,6 +44,7 @@
 #include "Runtime/serialize/json/JsonDocument.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
+#include "tools/SampleDataBuilder/builder/SampleSound.h"
 
 namespace sample_data_builder
 {
@@ -217,6 +219,10 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     add(kQualitySettings, quality);
     add(kResourceManager, CreateSampleObject<ResourceManager>());
     add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
+    // The audio settings a new project has: the kit starts with the player.
+    AudioManager* audio = CreateSampleObject<AudioManager>();
+    audio->Reset();
+    add(kAudioManager, audio);
     bool written = ApplySettings(settings, *player, *build, *graphics, *quality, error);
     if (written && !(written = WriteSampleObjectsFile(path, objects)))
         error = "cannot write " + path;
@@ -421,6 +427,8 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     else if (key == "component")
         // A script class names its own component class.
         ok = !value.empty() && node.scriptClass.empty(), node.componentClass = value;
+    else if (key == "sound")
+        ok = IsSampleSoundName(value), node.sound = value;
     else
     {
         problem = "unknown attribute '" + key + "'";
@@ -824,6 +832,8 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
             std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", warning.c_str());
     }
     write(files.level0, "sharedassets0.assets", &WriteSamplePreloadList);
+    if (ok && files.level0)
+        ok = WriteSampleSounds(project.level0, dataFolder, error);
     if (ok && files.defaultResources)
         ok = sample_data_builder::WriteDefaultResources(project, dataFolder + "/dazaz default resources", error);
     scripting.reset();

@@ -26,6 +26,9 @@
 //   component=<class> a component of that managed class of the game's
 //                    assembly, bound to no script object (not with a
 //                    ScriptClass); it wakes with the scene
+//   sound=<Name>     a 2D audio source over a clip of that sound, which the
+//                    builder synthesises into the data folder (SampleSound.h);
+//                    it does not play on waking
 // "Materials/<Name>.txt": "shader = <shader name>", then "<property> = r g b a"
 // for colours and vectors, "<property> = v" for floats and
 // "<property> = <file under Textures/>" for PNG textures.
@@ -53,6 +56,7 @@ struct SampleSceneNode
     std::string text;
     float characterSize = 1.0f;
     int fontSize = 0;
+    std::string sound;
 };
 
 struct SampleMaterial
