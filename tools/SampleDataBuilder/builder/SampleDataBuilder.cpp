@@ -32,6 +32,7 @@
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -44,6 +45,7 @@
 #include "Runtime/serialize/json/JsonDocument.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
+#include "tools/SampleDataBuilder/builder/SampleShaderTable.h"
 #include "tools/SampleDataBuilder/builder/SampleSound.h"
 
 namespace sample_data_builder
@@ -198,9 +200,9 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
     return true;
 }
 
-bool WriteGlobalManagers(const std::string& path, const std::map<std::string, std::string>& settings,
-                         std::string& error)
+bool WriteGlobalManagers(const std::string& path, const SampleProject& project, std::string& error)
 {
+    const std::map<std::string, std::string>& settings = project.settings;
     std::vector<std::pair<SInt64, Object*>> objects;
     auto add = [&objects](int slot, Object* object) { objects.push_back({SInt64(slot + 1), object}); };
     PlayerSettings* player = CreateSampleObject<PlayerSettings>();
@@ -223,11 +225,17 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     AudioManager* audio = CreateSampleObject<AudioManager>();
     audio->Reset();
     add(kAudioManager, audio);
-    bool written = ApplySettings(settings, *player, *build, *graphics, *quality, error);
-    if (written && !(written = WriteSampleObjectsFile(path, objects)))
+    ScriptMapper* mapper = CreateSampleObject<ScriptMapper>();
+    add(kScriptMapper, mapper);
+    const size_t managers = objects.size();
+    SampleSceneAssets assets(project);
+    bool written = ApplySettings(settings, *player, *build, *graphics, *quality, error) &&
+                   AddSampleShaderTable(assets, *mapper, kManagerCount + 1, objects, error);
+    if (written && !(written = WriteSampleObjectsFileWithStoredShaders(path, objects, assets)))
         error = "cannot write " + path;
-    for (const auto& entry : objects)
-        Object::Delete(entry.second);
+    // The shaders belong to the assets.
+    for (size_t i = 0; i < managers; ++i)
+        Object::Delete(objects[i].second);
     return written;
 }
 
@@ -804,7 +812,7 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     sample_data_builder::SetUpWriterWorld();
     bool ok = true;
     if (files.globalManagers)
-        ok = sample_data_builder::WriteGlobalManagers(dataFolder + "/globalgamemanagers", project.settings, error);
+        ok = sample_data_builder::WriteGlobalManagers(dataFolder + "/globalgamemanagers", project, error);
     auto write = [&](bool wanted, const std::string& name, const std::function<bool(const std::string&)>& writer)
     {
         if (!ok || !wanted)
