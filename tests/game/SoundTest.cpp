@@ -11,6 +11,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -26,6 +27,7 @@ namespace
 // the virtual clock; the file's first sample is the first frame's time.
 constexpr int kPressFrame = 30;
 constexpr double kFrameSeconds = 1.0 / 30.0;
+const char kBellLine[] = "Harbour Lights: the bell rings in frame ";
 constexpr double kBellHz = 880.0;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -200,6 +202,22 @@ double BellOnset(const Sound& sound)
     return -1.0;
 }
 
+// The script says in which of its frames the lamp started; the written
+// frames run one behind the script's (the first frame after launch is drawn
+// but not shown), and the file's time follows the written frames. The
+// run's press frame when the console does not say.
+int PressFrame()
+{
+    const std::string& console = FirstRun().Console();
+    const size_t line = console.find(kBellLine);
+    if (line == std::string::npos)
+    {
+        ADD_FAILURE() << "no line '" << kBellLine << "...' in:\n" << console;
+        return kPressFrame;
+    }
+    return std::atoi(console.c_str() + line + std::strlen(kBellLine)) - 1;
+}
+
 TEST(GameSound, TheRunWritesItsWholeLengthOfSound)
 {
     const Sound& sound = RunSound();
@@ -211,10 +229,12 @@ TEST(GameSound, TheRunWritesItsWholeLengthOfSound)
 TEST(GameSound, NearSilenceBeforeThePress)
 {
     const Sound& sound = RunSound();
-    ASSERT_GT(sound.Seconds(), FrameTime(kPressFrame));
-    const double before = Rms(sound, 0.0, FrameTime(kPressFrame - 2));
+    const int press = PressFrame();
+    ASSERT_GT(sound.Seconds(), FrameTime(press));
+    const double before = Rms(sound, 0.0, FrameTime(press - 2));
+    std::printf("before the press: RMS %.3g\n", before);
     EXPECT_LT(before, 1e-4) << "-80 dB below full scale";
-    EXPECT_GT(Rms(sound, FrameTime(kPressFrame + 2), FrameTime(kPressFrame + 12)), 100 * before + 0.01);
+    EXPECT_GT(Rms(sound, FrameTime(press + 2), FrameTime(press + 12)), 100 * before + 0.01);
 }
 
 // Just after the press, the strongest bin is the bell's, and every bin
@@ -223,7 +243,7 @@ TEST(GameSound, AfterThePressAn880HzToneStandsTwentyDecibelsAboveTheRest)
 {
     const Sound& sound = RunSound();
     const size_t n = 8192;
-    const std::vector<double> power = PowerSpectrum(sound, sound.At(FrameTime(kPressFrame + 2)), n);
+    const std::vector<double> power = PowerSpectrum(sound, sound.At(FrameTime(PressFrame() + 2)), n);
     const double binHz = double(sound.rate) / double(n);
     size_t peak = 0;
     for (size_t k = 1; k < power.size(); ++k)
@@ -236,16 +256,23 @@ TEST(GameSound, AfterThePressAn880HzToneStandsTwentyDecibelsAboveTheRest)
         if (std::labs(long(k) - bell) > 4)
             rest = std::max(rest, power[k]);
     ASSERT_GT(power[peak], 0.0);
-    EXPECT_GE(10.0 * std::log10(power[peak] / std::max(rest, 1e-30)), 20.0);
+    const double above = 10.0 * std::log10(power[peak] / std::max(rest, 1e-30));
+    std::printf("the bell: strongest bin %.1f Hz, %.1f dB above the strongest other bin\n", double(peak) * binHz,
+                above);
+    EXPECT_GE(above, 20.0);
 }
 
 TEST(GameSound, TheBellStartsWithinTwoFramesOfThePress)
 {
+    const int pressFrame = PressFrame();
+    EXPECT_NEAR(kPressFrame, pressFrame, 2) << "the lamp starts far from the run's press";
     const Sound& sound = RunSound();
     const double onset = BellOnset(sound);
     ASSERT_GE(onset, 0.0) << "no 880 Hz tone in the run";
     const double frame = 1.0 + onset / kFrameSeconds;
-    EXPECT_NEAR(double(kPressFrame), frame, 2.0) << "onset at " << onset << " s";
+    std::printf("the lamp starts in written frame %d; the bell starts at %.3f s, frame %.2f of the run\n", pressFrame,
+                onset, frame);
+    EXPECT_NEAR(double(pressFrame), frame, 2.0) << "onset at " << onset << " s";
 }
 
 // Quarter-second stretches after the strike, each quieter than the one
@@ -258,10 +285,35 @@ TEST(GameSound, TheBellDecays)
     std::vector<double> levels;
     for (int i = 0; i < 6; ++i)
         levels.push_back(BellAmplitude(sound, onset + 0.05 + 0.25 * i, onset + 0.05 + 0.25 * (i + 1)));
+    std::printf("the bell's 880 Hz amplitude by quarter second:");
+    for (double level : levels)
+        std::printf(" %.4f", level);
+    std::printf("\n");
     for (size_t i = 1; i < levels.size(); ++i)
         EXPECT_LT(levels[i], 0.9 * levels[i - 1]) << "stretch " << i;
     EXPECT_LT(levels.back(), levels.front() / 10.0);
     EXPECT_LT(Rms(sound, onset + 3.0, sound.Seconds()), 1e-3) << "the bell rings on";
+}
+
+// The option is listed by --help, and a file that cannot be written stops
+// the player before anything starts, saying which.
+TEST(GameSound, TheSoundFileOptionIsListedAndAnUnwritableFileRefused)
+{
+    const std::string folder = std::string(DAZAZ_GAME_RUNS) + "/sound-option";
+    ASSERT_EQ(0, std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()));
+    const std::string out = folder + "/out.txt";
+    int status = std::system(("'" + std::string(DAZAZ_PLAYER) + "' --help > '" + out + "' 2>&1").c_str());
+    std::string text;
+    ASSERT_TRUE(ReadFile(out, text));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    EXPECT_NE(std::string::npos, text.find("--wav-out FILE")) << text;
+    const std::string unwritable = folder + "/no/such/folder/sound.wav";
+    status = std::system(("'" + std::string(DAZAZ_PLAYER) + "' --frames 2 -virtual-time --wav-out '" + unwritable +
+                          "' > '" + out + "' 2>&1")
+                             .c_str());
+    ASSERT_TRUE(ReadFile(out, text));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << text;
+    EXPECT_NE(std::string::npos, text.find("dazaz-player: cannot write '" + unwritable + "' for --wav-out")) << text;
 }
 
 // A copy of the data folder without the bell's sound file: the engine names

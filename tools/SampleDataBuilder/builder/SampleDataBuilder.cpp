@@ -221,9 +221,11 @@ bool WriteGlobalManagers(const std::string& path, const SampleProject& project, 
     add(kQualitySettings, quality);
     add(kResourceManager, CreateSampleObject<ResourceManager>());
     add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
-    // The audio settings a new project has: the kit starts with the player.
+    // The audio settings a new project has, but for the best-latency mix
+    // blocks of 256 frames: a sound starts within 5 ms of its frame's time.
     AudioManager* audio = CreateSampleObject<AudioManager>();
     audio->Reset();
+    audio->m_DSPBufferSize = 256;
     add(kAudioManager, audio);
     ScriptMapper* mapper = CreateSampleObject<ScriptMapper>();
     add(kScriptMapper, mapper);
