@@ -222,8 +222,14 @@ TEST(GameSound, TheRunWritesItsWholeLengthOfSound)
 {
     const Sound& sound = RunSound();
     ASSERT_GT(sound.rate, 0);
-    // 300 frames: the file covers the run to within a frame and a block.
-    EXPECT_NEAR(FrameTime(300), sound.Seconds(), 2 * kFrameSeconds);
+    int frames = 0;
+    const std::vector<std::string> options = RunOptions("@BUILD@");
+    for (size_t i = 0; i + 1 < options.size(); ++i)
+        if (options[i] == "--frames")
+            frames = std::atoi(options[i + 1].c_str());
+    ASSERT_GT(frames, 0);
+    // The file covers the run to within a frame and a block.
+    EXPECT_NEAR(FrameTime(frames), sound.Seconds(), 2 * kFrameSeconds);
 }
 
 TEST(GameSound, NearSilenceBeforeThePress)

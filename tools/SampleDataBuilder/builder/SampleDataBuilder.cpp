@@ -16,7 +16,6 @@
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
-#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -221,12 +220,8 @@ bool WriteGlobalManagers(const std::string& path, const SampleProject& project, 
     add(kQualitySettings, quality);
     add(kResourceManager, CreateSampleObject<ResourceManager>());
     add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
-    // The audio settings a new project has, but for the best-latency mix
-    // blocks of 256 frames: a sound starts within 5 ms of its frame's time.
-    AudioManager* audio = CreateSampleObject<AudioManager>();
-    audio->Reset();
-    audio->m_DSPBufferSize = 256;
-    add(kAudioManager, audio);
+    if (GetSampleAudioObjectMaker().makeAudioManager != nullptr)
+        add(kAudioManager, GetSampleAudioObjectMaker().makeAudioManager());
     ScriptMapper* mapper = CreateSampleObject<ScriptMapper>();
     add(kScriptMapper, mapper);
     const size_t managers = objects.size();

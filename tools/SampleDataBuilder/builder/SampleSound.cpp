@@ -4,11 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Runtime/Audio/AudioClip.h"
-#include "Runtime/Audio/AudioSource.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/core/object/Object.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
-#include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 
 namespace
 {
@@ -107,6 +104,21 @@ bool WriteSampleSounds(const std::vector<SampleSceneNode>& nodes, const std::str
     return true;
 }
 
+namespace
+{
+SampleAudioObjectMaker gMaker;
+}
+
+void SetSampleAudioObjectMaker(const SampleAudioObjectMaker& maker)
+{
+    gMaker = maker;
+}
+
+const SampleAudioObjectMaker& GetSampleAudioObjectMaker()
+{
+    return gMaker;
+}
+
 SampleSoundObjects::~SampleSoundObjects()
 {
     for (Clip& entry : m_Clips)
@@ -118,6 +130,14 @@ bool SampleSoundObjects::Add(GameObject& go, const SampleSceneNode& node, const 
 {
     if (node.sound.empty())
         return true;
+    if (gMaker.makeClip == nullptr || gMaker.addSource == nullptr)
+    {
+        std::fprintf(stderr,
+                     "dazaz-sample-data: warning: level0.txt: %s: no audio source written (the sample's audio "
+                     "objects are not installed)\n",
+                     node.name.c_str());
+        return true;
+    }
     auto found = std::find_if(m_Clips.begin(), m_Clips.end(), [&](const Clip& c) { return c.sound == node.sound; });
     if (found == m_Clips.end())
     {
@@ -127,29 +147,11 @@ bool SampleSoundObjects::Add(GameObject& go, const SampleSceneNode& node, const 
             error = "level0.txt: " + node.name + ": no sound named '" + node.sound + "'";
             return false;
         }
-        // The clip reads its samples from the WAV file beside the scene,
-        // decoded whole when it loads.
-        AudioClip* clip = CreateSampleObject<AudioClip>();
-        clip->SetName(sound.name.c_str());
-        clip->m_LoadType = SampleClip::kDecompressOnLoad;
-        clip->m_Channels = 1;
-        clip->m_Frequency = sound.sampleRate;
-        clip->m_BitsPerSample = 16;
-        clip->m_Length = float(sound.samples.size()) / float(sound.sampleRate);
-        clip->m_PreloadAudioData = true;
-        clip->m_Resource.m_Source = sound.file.c_str();
-        clip->m_Resource.m_Offset = 0;
-        clip->m_Resource.m_Size = EncodeSampleWav(sound.samples, sound.sampleRate).size();
-        m_Clips.push_back({node.sound, clip});
+        m_Clips.push_back(
+            {node.sound, gMaker.makeClip(sound, EncodeSampleWav(sound.samples, sound.sampleRate).size())});
         found = m_Clips.end() - 1;
-        add(clip);
+        add(found->clip);
     }
-    AudioSource* source = CreateSampleObject<AudioSource>();
-    source->Reset();
-    source->m_PlayOnAwake = false;
-    go.AddComponentNoAwake(source);
-    source->SetAudioClip(found->clip);
-    source->SetSpatialBlend(0.0f);
-    add(source);
+    add(gMaker.addSource(go, found->clip));
     return true;
 }

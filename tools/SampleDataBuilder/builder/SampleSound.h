@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -7,7 +8,6 @@
 
 class GameObject;
 class Object;
-class AudioClip;
 struct SampleSceneNode;
 
 // The sample's sounds, synthesised by the builder: each is written as a
@@ -36,6 +36,26 @@ std::string EncodeSampleWav(const std::vector<int16_t>& samples, int sampleRate)
 // folder. False with a message.
 bool WriteSampleSounds(const std::vector<SampleSceneNode>& nodes, const std::string& dataFolder, std::string& error);
 
+// The engine's audio objects of the sample's sounds, made by a library of
+// their own (tools/SampleDataSound, which links the audio module: not every
+// program that links the builder may). Installed, the global managers carry
+// the audio manager and a scene object with a sound gets its audio source;
+// without them the global managers have no audio manager and sound objects
+// get no source (with a warning); the sound files are written either way.
+struct SampleAudioObjectMaker
+{
+    // The audio manager of the global managers (owned by the caller).
+    Object* (*makeAudioManager)() = nullptr;
+    // A clip over the sound's WAV file of the given size (owned by the
+    // caller).
+    Object* (*makeClip)(const SampleSound& sound, size_t fileSize) = nullptr;
+    // Gives the game object a 2D audio source over the clip that does not
+    // play on waking; answers the source (the game object's component).
+    Object* (*addSource)(GameObject& go, Object* clip) = nullptr;
+};
+void SetSampleAudioObjectMaker(const SampleAudioObjectMaker& maker);
+const SampleAudioObjectMaker& GetSampleAudioObjectMaker();
+
 // The clips and audio sources written into a scene; the clips go with it.
 class SampleSoundObjects
 {
@@ -54,7 +74,7 @@ private:
     struct Clip
     {
         std::string sound;
-        AudioClip* clip = nullptr;
+        Object* clip = nullptr;
     };
     std::vector<Clip> m_Clips;
 };

@@ -2,11 +2,13 @@
 #include <string>
 
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+#include "tools/SampleDataSound/SampleAudioObjects.h"
 
 // dazaz-sample-data [--archive] [--precompiled-scripts] [--script <file>]...
 //                   <sample folder> <data folder>
 int main(int argc, char** argv)
 {
+    InstallSampleAudioObjects();
     SampleDataFiles files;
     const char* program = argv[0];
     for (;;)
