@@ -1,6 +1,7 @@
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -376,7 +377,8 @@ TEST_F(SceneBindingsTest, RootGameObjectsOfAnEmptySceneAndANullList)
 }
 
 // The sample project's first scene, loaded through the managed API: the
-// loaded event fires for it and its roots are the sample's.
+// loaded event fires for it and its roots are the sample's: the unindented
+// lines of its scene text, in order, then the script host.
 TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
 {
     for (const char* file : {"level0", "sharedassets0.assets"})
@@ -391,8 +393,13 @@ TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
     std::vector<std::string> names;
     for (DazazEngine::GameObject* root : *loaded.SceneGetRootGameObjectsArray())
         names.push_back(root->get_name()->ToUtf8());
-    EXPECT_EQ((std::vector<std::string>{"Harbour", "Boat", "Quay", "Crate", "Sun", "FrameLabel", "MainCamera",
-                                        "JsEngineHost"}),
-              names);
+    std::vector<std::string> roots;
+    std::ifstream scene(DAZAZ_SAMPLE_SCENE);
+    for (std::string line; std::getline(scene, line);)
+        if (!line.empty() && line[0] != '#' && line[0] != ' ')
+            roots.push_back(line.substr(0, line.find(' ')));
+    roots.push_back("JsEngineHost");
+    EXPECT_GE(roots.size(), 8u);
+    EXPECT_EQ(roots, names);
 }
 } // namespace scene_bindings_tests
