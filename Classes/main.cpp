@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,9 +15,11 @@
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/PNGFrameWriter.h"
+#include "Classes/AppController/PlayerSoundFile.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/gles/EAGLContext.h"
+#include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
 
@@ -33,6 +35,8 @@ const char kUsage[] = "usage: dazaz-player [options]\n"
                       "  --frames N         present N frames, then quit as a script quit does\n"
                       "  --png-dir D        write presented frames as PNG files into folder D\n"
                       "  --png-every N      with --png-dir: write every Nth presented frame (default 1)\n"
+                      "  --wav-out FILE     write the mixed sound into FILE (WAV, 32-bit float stereo at the\n"
+                      "                     mixer's rate), in step with the frame clock\n"
                       "\n"
                       "Options of the platform stand-in:\n"
                       "  -bundle P          the bundle folder holding \"Data\"\n"
@@ -96,6 +100,7 @@ struct ProgramOptions
     int frames = 0;
     std::string pngFolder;
     int pngEvery = 1;
+    std::string wavFile;
 };
 
 ProgramOptions gOptions;
@@ -121,7 +126,7 @@ int ParseProgramOptions(int& argc, char** argv)
     {
         const char* option = argv[i];
         const bool takesValue = !std::strcmp(option, "--frames") || !std::strcmp(option, "--png-dir") ||
-                                !std::strcmp(option, "--png-every");
+                                !std::strcmp(option, "--png-every") || !std::strcmp(option, "--wav-out");
         if (!std::strcmp(option, "--help"))
         {
             std::fputs(kUsage, stdout);
@@ -148,6 +153,8 @@ int ParseProgramOptions(int& argc, char** argv)
             ok = ParsePositive(value, gOptions.frames);
         else if (!std::strcmp(option, "--png-every"))
             ok = ParsePositive(value, gOptions.pngEvery);
+        else if (!std::strcmp(option, "--wav-out"))
+            ok = *value != 0, gOptions.wavFile = value;
         else
             gOptions.pngFolder = value;
         if (!ok || (gOptions.pngFolder.empty() && !std::strcmp(option, "--png-dir")))
@@ -172,6 +179,12 @@ int ParseProgramOptions(int& argc, char** argv)
             std::fprintf(stderr, "dazaz-player: --png-dir '%s' is not a folder\n", gOptions.pngFolder.c_str());
             return 2;
         }
+    }
+    std::string error;
+    if (!gOptions.wavFile.empty() && !OpenPlayerSoundFile(gOptions.wavFile, error))
+    {
+        std::fprintf(stderr, "dazaz-player: %s\n", error.c_str());
+        return 1;
     }
     return -1;
 }
@@ -243,6 +256,8 @@ bool WantsPixels(void*)
 // the frames themselves.
 void ObserveFrame(int frameNumber, void*)
 {
+    // The sound of the frame's time is mixed in the frame's audio update.
+    AdvancePlayerSoundClock(NSRunLoop::mainRunLoop().now());
     DazazAppController* controller = GetAppController();
     eagl::Context* display = controller != nullptr ? controller->mainDisplayContext() : nullptr;
     if (display != nullptr)

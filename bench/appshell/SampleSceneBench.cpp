@@ -1,10 +1,14 @@
-// Frames per second of the player on the sample scene (player loop, the
-// game's script, the text label, the lit scene's render; no frame read-back)
-// against the player on an empty scene (one camera, no renderers, no
-// scripts: the camera clears the screen) in the same run. Each measurement runs the player twice on the
-// virtual clock, for 30 and for 630 frames, and takes the difference, so
-// that start-up and shut-down cancel out.
-//   ./build/bench/bench_appshell --benchmark_filter=SampleScene
+// Frames per second of the player on the sample game (player loop, the
+// game's scripts, UI, skeleton, particles, physics, the text label, the lit
+// scene's render and the audio mix into the kit's null output; no frame
+// read-back, no files written) against the harbour scene as it stood before
+// the game's parts (the same project with scene
+// bench/appshell/scenes/HarbourBeforeTheGame.txt and the main script alone)
+// and an empty scene (one camera, no renderers, no scripts: the camera
+// clears the screen), in the same run. Each measurement runs the player
+// twice on the virtual clock, for 30 and for 630 frames, and takes the
+// difference, so that start-up and shut-down cancel out.
+//   ./build/bench/bench_appshell --benchmark_filter=SceneFrames
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,36 +55,65 @@ double Seconds(const std::string& bundle, int frames, bool& ok)
 // A temporary folder, removed with the process.
 struct TemporaryFolder
 {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("dazaz-empty-scene-" + std::to_string(getpid()));
+    explicit TemporaryFolder(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / ("dazaz-" + name + "-" + std::to_string(getpid())))
+    {
+    }
     ~TemporaryFolder()
     {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }
+    std::filesystem::path path;
 };
 
-// The empty scene's bundle, built once by the data builder from a project
-// with the sample's settings and shaders and a scene of one camera.
+// A bundle built by the data builder from a project with the sample's
+// settings, shaders, materials and textures, the given scene, and the given
+// start-up scripts (none: no script host) with the sample's scripts and
+// script glue; empty when it cannot be built.
+std::string BuildBundle(TemporaryFolder& folder, const std::string& sceneText, const std::string& startupScripts)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = folder.path;
+    const fs::path sample = DAZAZ_SAMPLE_FOLDER;
+    fs::remove_all(root);
+    fs::create_directories(root / "project" / "Scenes");
+    for (const char* part : {"Shaders", "Materials", "Textures", "Scripts"})
+        if (fs::exists(sample / part) && (part != std::string("Scripts") || !startupScripts.empty()))
+            fs::copy(sample / part, root / "project" / part, fs::copy_options::recursive);
+    std::ifstream settings(sample / "ProjectSettings.txt");
+    std::ofstream out(root / "project" / "ProjectSettings.txt");
+    for (std::string line; std::getline(settings, line);)
+        if (line.rfind("startupScripts", 0) != 0)
+            out << line << "\n";
+    if (!startupScripts.empty())
+        out << "startupScripts = " << startupScripts << "\n";
+    out.close();
+    std::ofstream(root / "project" / "Scenes" / "level0.txt") << sceneText;
+    std::vector<std::string> command = {DAZAZ_SAMPLE_DATA_TOOL};
+    if (!startupScripts.empty())
+        command.insert(command.end(),
+                       {"--script", (fs::path(DAZAZ_SAMPLE_BUNDLE) / "Data" / "Scripts" / "JsBindings.js").string()});
+    command.insert(command.end(), {(root / "project").string(), (root / "Data").string()});
+    return Run(command) ? root.string() : std::string();
+}
+
 const std::string& EmptyBundle()
 {
-    static TemporaryFolder folder;
+    static TemporaryFolder folder("empty-scene");
+    static const std::string bundle = BuildBundle(folder, "Eye 0 0 0 Camera\n", "");
+    return bundle;
+}
+
+const std::string& HarbourBeforeTheGameBundle()
+{
+    static TemporaryFolder folder("harbour-scene");
     static const std::string bundle = []
     {
-        namespace fs = std::filesystem;
-        const fs::path root = folder.path;
-        fs::remove_all(root);
-        fs::create_directories(root / "project" / "Scenes");
-        fs::copy(fs::path(DAZAZ_SAMPLE_FOLDER) / "Shaders", root / "project" / "Shaders");
-        std::ifstream settings(fs::path(DAZAZ_SAMPLE_FOLDER) / "ProjectSettings.txt");
-        std::ofstream out(root / "project" / "ProjectSettings.txt");
-        for (std::string line; std::getline(settings, line);)
-            if (line.rfind("startupScripts", 0) != 0)
-                out << line << "\n";
-        out.close();
-        std::ofstream(root / "project" / "Scenes" / "level0.txt") << "Eye 0 0 0 Camera\n";
-        const bool built = Run({DAZAZ_SAMPLE_DATA_TOOL, (root / "project").string(), (root / "Data").string()});
-        return built ? root.string() : std::string();
+        std::ifstream scene(DAZAZ_BENCH_SCENES "/HarbourBeforeTheGame.txt");
+        std::stringstream text;
+        text << scene.rdbuf();
+        return text.str().empty() ? std::string() : BuildBundle(folder, text.str(), "JsBindings, main");
     }();
     return bundle;
 }
@@ -115,11 +149,17 @@ void BM_SampleSceneFrames(benchmark::State& state)
     MeasureFrames(state, DAZAZ_SAMPLE_BUNDLE);
 }
 
+void BM_HarbourBeforeTheGameSceneFrames(benchmark::State& state)
+{
+    MeasureFrames(state, HarbourBeforeTheGameBundle());
+}
+
 void BM_EmptySceneFrames(benchmark::State& state)
 {
     MeasureFrames(state, EmptyBundle());
 }
 
 BENCHMARK(BM_SampleSceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HarbourBeforeTheGameSceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptySceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 } // namespace sample_scene_bench

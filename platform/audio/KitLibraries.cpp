@@ -64,6 +64,7 @@ const KitSndfileLibrary* KitSndfile()
                                            l.Resolve(f.readfFloat, "sf_readf_float");
                                            l.Resolve(f.writefFloat, "sf_writef_float");
                                            l.Resolve(f.close, "sf_close");
+                                           l.Resolve(f.command, "sf_command");
                                        });
 }
 

@@ -20,6 +20,7 @@ struct KitSndfileLibrary
     decltype(&sf_readf_float) readfFloat = nullptr;
     decltype(&sf_writef_float) writefFloat = nullptr;
     decltype(&sf_close) close = nullptr;
+    decltype(&sf_command) command = nullptr;
 };
 
 struct KitVorbisfileLibrary

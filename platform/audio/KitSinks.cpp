@@ -24,6 +24,10 @@ bool KitWavFileSink::Open(int sampleRate, int channels)
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     const KitSndfileLibrary* sf = KitSndfile();
     m_File = sf != nullptr ? sf->open(m_Path.c_str(), SFM_WRITE, &info) : nullptr;
+    // Float files get a peak chunk stamped with the wall-clock time unless
+    // told otherwise, and the same mix must give the same bytes.
+    if (m_File != nullptr)
+        sf->command(static_cast<SNDFILE*>(m_File), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     return m_File != nullptr;
 }
 

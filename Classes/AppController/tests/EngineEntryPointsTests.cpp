@@ -24,6 +24,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -37,6 +38,8 @@
 #include "Runtime/Renderers/CustomRenderTextureManager.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Text/Font.h"
@@ -280,6 +283,43 @@ void BuiltinFontLoadsAndRendersOnTheDevice()
     CHILD_EXPECT(uv.width > 0.0f && vert.width > 0.0f);
     Texture* texture = font->GetTexture();
     CHILD_EXPECT(texture != nullptr && texture->GetDataWidth() == 256 && texture->GetDataHeight() == 256);
+    FinishChild();
+}
+
+// The sample's copy shader, named in the global managers' shader table, is
+// what a blit without a material of its own finds through the script
+// mapper: "Hidden/BlitCopy", compiled on the device.
+void BlitCopyShaderComesWithTheSampleShaderTable()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    std::ifstream source(std::string(DAZAZ_SAMPLE_FOLDER) + "/Shaders/BlitCopy.shader");
+    std::stringstream text;
+    text << source.rdbuf();
+    SampleProject project;
+    project.settings = {
+        {"scenes", "Assets/Scenes/Test.dazaz"}, {"graphicsAPIs", "11, 8"}, {"showSplashScreen", "false"}};
+    project.shaders.push_back({"Shaders/BlitCopy.shader", text.str()});
+    SampleDataFiles onlyManagers;
+    onlyManagers.globalManagersAssets = onlyManagers.level0 = onlyManagers.defaultResources = false;
+    std::string error;
+    CHILD_EXPECT(!text.str().empty() && WriteSampleData(project, bundle.path + "/Data", error, onlyManagers));
+    StartEngine(bundle);
+    Material* copy = GetBlitCopyMaterial(false);
+    CHILD_EXPECT(copy != nullptr && copy->GetShader() != nullptr);
+    CHILD_EXPECT(std::strcmp(copy->GetShader()->GetName(), "Hidden/BlitCopy") == 0);
+    CHILD_EXPECT(copy->GetShader()->IsSupported());
+    CHILD_EXPECT(GetBlitCopyMaterial(false) == copy);
+    FinishChild();
+}
+
+// Without the shader the table stays empty and the copy has no material.
+void BlitCopyWithoutTheShaderHasNoMaterial()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartEngine(bundle);
+    CHILD_EXPECT(GetBlitCopyMaterial(false) == nullptr);
     FinishChild();
 }
 
@@ -757,6 +797,12 @@ TEST_F(EngineEntryPointsTest, GraphicsStartUpReachesTheShaderRuntime)
 TEST_F(EngineEntryPointsTest, BuiltinFontLoadsAndRendersOnTheDevice)
 {
     EXPECT_EXIT(BuiltinFontLoadsAndRendersOnTheDevice(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, BlitCopyShaderComesWithTheSampleShaderTable)
+{
+    EXPECT_EXIT(BlitCopyShaderComesWithTheSampleShaderTable(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(BlitCopyWithoutTheShaderHasNoMaterial(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, PausingOnResignBroadcastsOnceThroughTheDeferredEvent)

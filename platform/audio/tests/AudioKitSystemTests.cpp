@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace audio_kit_system_tests
@@ -159,6 +161,11 @@ TEST(AudioKitSinks, WavSinkWritesTheMix)
     sf_readf_float(file, frames.data(), info.frames);
     sf_close(file);
     EXPECT_NEAR(1.0, Peak(frames), 0.01);
+    // No peak chunk: its wall-clock stamp would make two writes of the same
+    // mix differ.
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::string::npos, written.find("PEAK"));
 }
 
 TEST(AudioKitSampleBank, SubSoundsOfPcmAndEncodedPayloads)

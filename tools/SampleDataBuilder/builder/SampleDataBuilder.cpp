@@ -31,6 +31,7 @@
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -44,6 +45,8 @@
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
+#include "tools/SampleDataBuilder/builder/SampleShaderTable.h"
+#include "tools/SampleDataBuilder/builder/SampleSound.h"
 
 namespace sample_data_builder
 {
@@ -206,10 +209,12 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
     return true;
 }
 
-// With resources, the resource table lists that file's objects.
-bool WriteGlobalManagers(const std::string& path, const std::map<std::string, std::string>& settings,
-                         std::string& error, const SampleResourceFile* resources = nullptr)
+// With resources, the resource table lists that file's objects (the start-up
+// road's data); without, the script mapper names the sample's shader table.
+bool WriteGlobalManagers(const std::string& path, const SampleProject& project, std::string& error,
+                         const SampleResourceFile* resources = nullptr)
 {
+    const std::map<std::string, std::string>& settings = project.settings;
     std::vector<std::pair<SInt64, Object*>> objects;
     auto add = [&objects](int slot, Object* object) { objects.push_back({SInt64(slot + 1), object}); };
     PlayerSettings* player = CreateSampleObject<PlayerSettings>();
@@ -229,12 +234,27 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     ResourceManager* table = CreateSampleObject<ResourceManager>();
     add(kResourceManager, table);
     add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
+    if (GetSampleAudioObjectMaker().makeAudioManager != nullptr)
+        add(kAudioManager, GetSampleAudioObjectMaker().makeAudioManager());
+    ScriptMapper* mapper = CreateSampleObject<ScriptMapper>();
+    add(kScriptMapper, mapper);
+    const size_t managers = objects.size();
+    SampleSceneAssets assets(project);
     bool written = ApplySettings(settings, *player, *build, *graphics, *quality, error);
-    if (written && !(written = resources != nullptr ? WriteSampleObjectsFile(path, objects, *resources, *table)
-                                                    : WriteSampleObjectsFile(path, objects)))
-        error = "cannot write " + path;
-    for (const auto& entry : objects)
-        Object::Delete(entry.second);
+    if (resources != nullptr)
+    {
+        if (written && !(written = WriteSampleObjectsFile(path, objects, *resources, *table)))
+            error = "cannot write " + path;
+    }
+    else
+    {
+        written = written && AddSampleShaderTable(assets, *mapper, kManagerCount + 1, objects, error);
+        if (written && !(written = WriteSampleObjectsFileWithStoredShaders(path, objects, assets)))
+            error = "cannot write " + path;
+    }
+    // The shaders belong to the assets.
+    for (size_t i = 0; i < managers; ++i)
+        Object::Delete(objects[i].second);
     return written;
 }
 
@@ -459,6 +479,8 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     else if (key == "component")
         // A script class names its own component class.
         ok = !value.empty() && node.scriptClass.empty(), node.componentClass = value;
+    else if (key == "sound")
+        ok = IsSampleSoundName(value), node.sound = value;
     else
     {
         problem = "unknown attribute '" + key + "'";
@@ -830,7 +852,7 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     sample_data_builder::SetUpWriterWorld();
     bool ok = true;
     if (files.globalManagers)
-        ok = sample_data_builder::WriteGlobalManagers(dataFolder + "/globalgamemanagers", project.settings, error);
+        ok = sample_data_builder::WriteGlobalManagers(dataFolder + "/globalgamemanagers", project, error);
     auto write = [&](bool wanted, const std::string& name, const std::function<bool(const std::string&)>& writer)
     {
         if (!ok || !wanted)
@@ -860,6 +882,8 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
             std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", warning.c_str());
     }
     write(files.level0, "sharedassets0.assets", &WriteSamplePreloadList);
+    if (ok && files.level0)
+        ok = WriteSampleSounds(project.level0, dataFolder, error);
     if (ok && files.defaultResources)
         ok = sample_data_builder::WriteDefaultResources(project, dataFolder + "/dazaz default resources", error,
                                                         scripting != nullptr);

@@ -34,6 +34,9 @@
 //   pathObstacle=hx,hy,hz a box of those half sizes standing on the ground at
 //                    the object: the grid's cells under it are not walkable
 //   pathSeeker=true  a seeker that scripts ask for paths
+//   sound=<Name>     a 2D audio source over a clip of that sound, which the
+//                    builder synthesises into the data folder (SampleSound.h);
+//                    it does not play on waking
 // "Materials/<Name>.txt": "shader = <shader name>", then "<property> = r g b a"
 // for colours and vectors, "<property> = v" for floats and
 // "<property> = <file under Textures/>" for PNG textures.
@@ -76,6 +79,7 @@ struct SampleSceneNode
     bool hasPathObstacle = false;
     float pathObstacle[3] = {0.0f, 0.0f, 0.0f};
     bool pathSeeker = false;
+    std::string sound;
 };
 
 struct SampleMaterial

@@ -22,6 +22,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
+#include "tools/SampleDataBuilder/builder/SampleSound.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects)
@@ -243,9 +244,12 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
     // Cameras, lights, renderers and text meshes follow, one local identifier
     // each; they wake with the scene.
     auto add = [&entries](Object* object) { entries.push_back({SInt64(entries.size() + 1), object}); };
+    SampleSoundObjects sounds;
     for (size_t i = 0; i < objects.size() && written; ++i)
     {
         const SampleSceneNode& node = nodes[i];
+        if (!(written = sounds.Add(*objects[i], node, add, error)))
+            break;
         if (node.camera)
         {
             Camera* camera = CreateSampleObject<Camera>();

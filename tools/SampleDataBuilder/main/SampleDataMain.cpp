@@ -3,6 +3,7 @@
 
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/road/SampleRoadContent.h"
+#include "tools/SampleDataSound/SampleAudioObjects.h"
 
 // dazaz-sample-data [--archive] [--precompiled-scripts] [--script <file>]...
 //                   [--road <road folder> --content <content folder>
@@ -12,6 +13,7 @@
 // folder what the content server serves to it (SampleRoadContent.h).
 int main(int argc, char** argv)
 {
+    InstallSampleAudioObjects();
     SampleDataFiles files;
     std::string roadFolder, contentFolder, contentHost = "127.0.0.1:8642";
     const char* program = argv[0];

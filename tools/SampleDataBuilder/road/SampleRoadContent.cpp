@@ -53,8 +53,8 @@ std::unique_ptr<MonoManager> StartWriterScripting(std::string& error);
 void TearDownWriterWorld();
 bool WriteScriptsFolder(const SampleProject& project, const SampleDataFiles& files, const std::string& dataFolder,
                         std::string& error);
-bool WriteGlobalManagers(const std::string& path, const std::map<std::string, std::string>& settings,
-                         std::string& error, const SampleResourceFile* resources);
+bool WriteGlobalManagers(const std::string& path, const SampleProject& project, std::string& error,
+                         const SampleResourceFile* resources);
 } // namespace sample_data_builder
 
 namespace sample_road_content
@@ -422,8 +422,8 @@ bool WriteRoadObjects(const SampleProject& project, const SampleRoad& road, cons
             const std::string resourcesPath = dataFolder + "/" + kResourcesFile;
             if (ok && !(ok = WriteObjectsToFile(core::string(resourcesPath.c_str()), resources.objects)))
                 error = "cannot write " + resourcesPath;
-            ok = ok && sample_data_builder::WriteGlobalManagers(dataFolder + "/globalgamemanagers", project.settings,
-                                                                error, &resources);
+            ok = ok && sample_data_builder::WriteGlobalManagers(dataFolder + "/globalgamemanagers", project, error,
+                                                                &resources);
         }
         if (ok)
         {

@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Eye 0 2 -9 Camera background=0.1,0.2,0.3\n",
                                 nullptr},
                       ParseCase{"UnknownAttribute", "A 0 0 0 colour=red\n", "level0.txt:1: unknown attribute 'colour'"},
+                      ParseCase{"Sound", "Bell 0 0 0 sound=Bell\n", nullptr},
+                      ParseCase{"UnknownSound", "A 0 0 0 sound=Gong\n", "level0.txt:1: bad value 'Gong' for 'sound'"},
                       ParseCase{"UnknownMesh", "A 0 0 0 mesh=Teapot\n", "level0.txt:1: bad value 'Teapot' for 'mesh'"},
                       ParseCase{"ShortVector", "A 0 0 0 scale=1,2\n", "level0.txt:1: bad value '1,2' for 'scale'"},
                       ParseCase{"UnclosedQuote", "A 0 0 0 text=\"open\n", kNodeLineError},

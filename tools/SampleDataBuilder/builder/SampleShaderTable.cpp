@@ -1,0 +1,35 @@
+#include "tools/SampleDataBuilder/builder/SampleShaderTable.h"
+
+#include <cstdio>
+
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
+#include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
+
+namespace
+{
+const char* const kLookedUpShaders[] = {"Hidden/BlitCopy"};
+}
+
+bool AddSampleShaderTable(SampleSceneAssets& assets, ScriptMapper& mapper, SInt64 firstIdentifier,
+                          std::vector<std::pair<SInt64, Object*>>& objects, std::string& error)
+{
+    SInt64 next = firstIdentifier;
+    for (const char* name : kLookedUpShaders)
+    {
+        Shader* shader = assets.GetShader(name, error);
+        if (!error.empty())
+            return false;
+        if (shader == nullptr)
+        {
+            std::fprintf(stderr,
+                         "dazaz-sample-data: warning: the project has no shader '%s': engine code that "
+                         "looks it up by name goes without\n",
+                         name);
+            continue;
+        }
+        mapper.m_Shaders.Add(PPtr<Shader>(shader), name);
+        objects.push_back({next++, shader});
+    }
+    return true;
+}
