@@ -28,6 +28,8 @@ dynamic_array<core::string> MonoManager::PlayerAssemblyNames()
     dynamic_array<core::string> names(kMemScriptManager);
     names.push_back(core::string("DazazEngine.dll"));
     names.push_back(core::string("Assembly-CSharp.dll"));
+    // The plug-in assemblies whose components a shipped scene places.
+    names.push_back(core::string("SkeletalAnimation.dll"));
     return names;
 }
 

@@ -421,6 +421,12 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     else if (key == "component")
         // A script class names its own component class.
         ok = !value.empty() && node.scriptClass.empty(), node.componentClass = value;
+    else if (key == "skeleton")
+        ok = !value.empty(), node.skeleton = value;
+    else if (key == "skin")
+        ok = !value.empty(), node.skin = value;
+    else if (key == "animation")
+        ok = !value.empty(), node.animation = value;
     else
     {
         problem = "unknown attribute '" + key + "'";
@@ -810,9 +816,10 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     const bool hasHost = files.level0 && !project.startupScripts.empty();
     // Components placed by class are written with their managed fields too.
     const bool placesComponents =
-        files.level0 && std::any_of(project.level0.begin(), project.level0.end(),
-                                    [](const SampleSceneNode& node)
-                                    { return node.scriptClass.empty() && !node.componentClass.empty(); });
+        files.level0 &&
+        std::any_of(project.level0.begin(), project.level0.end(),
+                    [](const SampleSceneNode& node)
+                    { return (node.scriptClass.empty() && !node.componentClass.empty()) || !node.skeleton.empty(); });
     std::unique_ptr<MonoManager> scripting;
     if (ok && (hasHost || placesComponents) && !(scripting = sample_data_builder::StartWriterScripting(error)))
         ok = false;

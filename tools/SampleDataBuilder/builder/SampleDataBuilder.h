@@ -26,6 +26,9 @@
 //   component=<class> a component of that managed class of the game's
 //                    assembly, bound to no script object (not with a
 //                    ScriptClass); it wakes with the scene
+//   skeleton=<name>  a skeleton the builder makes (SampleSkeleton.h), drawn
+//                    by a skeleton animation component; skin=<skin> shows
+//                    that skin, animation=<clip> plays that clip in a loop
 // "Materials/<Name>.txt": "shader = <shader name>", then "<property> = r g b a"
 // for colours and vectors, "<property> = v" for floats and
 // "<property> = <file under Textures/>" for PNG textures.
@@ -53,6 +56,9 @@ struct SampleSceneNode
     std::string text;
     float characterSize = 1.0f;
     int fontSize = 0;
+    std::string skeleton;
+    std::string skin;
+    std::string animation;
 };
 
 struct SampleMaterial

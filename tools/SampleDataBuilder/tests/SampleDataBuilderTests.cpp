@@ -337,8 +337,11 @@ TEST(SampleDataBuilderTest, ReadsTheSampleProject)
     ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, project, error)) << error;
     EXPECT_FALSE(project.settings["scenes"].empty());
     EXPECT_GE(project.level0.size(), 3u);
-    // The start-up scripts name the script host; they are no player setting.
-    EXPECT_EQ((std::vector<std::string>{"JsBindings", "main"}), project.startupScripts);
+    // The start-up scripts name the script host, in order (the game's parts
+    // follow the glue and the main script); they are no player setting.
+    ASSERT_GE(project.startupScripts.size(), 2u);
+    EXPECT_EQ("JsBindings", project.startupScripts[0]);
+    EXPECT_EQ("main", project.startupScripts[1]);
     EXPECT_EQ(0u, project.settings.count("startupScripts"));
     EXPECT_FALSE(ReadSampleProject("/nonexistent-sample", project, error));
     EXPECT_EQ("cannot read /nonexistent-sample/ProjectSettings.txt", error);
