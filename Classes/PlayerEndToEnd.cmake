@@ -108,6 +108,9 @@ set(first ${WORK}/frames/frame_00001.png)
 set(last ${WORK}/frames/frame_00061.png)
 set(cube_rect 210 630 545 970)
 set(label_rect 180 385 470 450)
+# The keeper (the skeleton on "KeeperBody") idles: his figure, 1.85 units
+# tall and 1.2 wide at his feet, through the main camera.
+set(keeper_rect 603 740 750 975)
 foreach(frame ${first} ${last})
   foreach(corner "0 0" "749 0" "0 1333" "749 1333")
     separate_arguments(corner)
@@ -123,9 +126,10 @@ list(GET shaded 0 shaded_mean)
 if(NOT lit_mean GREATER 90 OR NOT shaded_mean LESS 60)
   message(FATAL_ERROR "crate faces: lit mean ${lit_mean}, shaded mean ${shaded_mean} (expected above 90 and below 60)")
 endif()
-# The crate turned between the frames; nothing else changed but the label.
+# The crate turned between the frames; nothing else changed but the label
+# and the keeper's idle pose.
 frame_check(inside_cube differ ${first} ${last} inside ${cube_rect})
-frame_check(elsewhere differ ${first} ${last} outside ${cube_rect} ${label_rect})
+frame_check(elsewhere differ ${first} ${last} outside ${cube_rect} ${label_rect} ${keeper_rect})
 list(GET inside_cube 0 inside_percent)
 list(GET elsewhere 0 elsewhere_percent)
 if(NOT inside_percent GREATER 2 OR NOT elsewhere_percent LESS 0.5)
