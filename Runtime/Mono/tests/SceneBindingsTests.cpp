@@ -391,7 +391,7 @@ TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
     std::vector<std::string> names;
     for (DazazEngine::GameObject* root : *loaded.SceneGetRootGameObjectsArray())
         names.push_back(root->get_name()->ToUtf8());
-    EXPECT_EQ((std::vector<std::string>{"Harbour", "Boat", "Quay", "Crate", "Sun", "FrameLabel", "MainCamera",
+    EXPECT_EQ((std::vector<std::string>{"Harbour", "Boat", "Quay", "Crate", "Sun", "FrameLabel", "MainCamera", "Keeper",
                                         "JsEngineHost"}),
               names);
 }
