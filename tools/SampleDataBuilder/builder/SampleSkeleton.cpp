@@ -445,7 +445,13 @@ System::Object* MakeBehaviour(const Place& place, const char* className, ::MonoB
     place(script);
     behaviour = CreateSampleObject<::MonoBehaviour>();
     behaviour->SetScript(PPtr<::MonoScript>(script));
-    return static_cast<System::Object*>(behaviour->GetInstance());
+    auto* instance = static_cast<System::Object*>(behaviour->GetInstance());
+    if (instance == nullptr)
+    {
+        Object::Delete(behaviour);
+        behaviour = nullptr;
+    }
+    return instance;
 }
 } // namespace sample_skeleton
 
