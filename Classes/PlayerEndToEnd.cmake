@@ -110,7 +110,7 @@ set(cube_rect 210 630 545 970)
 set(label_rect 180 385 470 450)
 # The keeper's figure, which sets off for the lighthouse when the lamp starts
 # (frame 30): where it stands and walks up to frame 61.
-set(keeper_rect 555 678 746 990)
+set(keeper_rect 555 678 750 990)
 foreach(frame ${first} ${last})
   foreach(corner "0 0" "749 0" "0 1333" "749 1333")
     separate_arguments(corner)

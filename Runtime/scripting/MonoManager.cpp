@@ -30,6 +30,7 @@ dynamic_array<core::string> MonoManager::PlayerAssemblyNames()
     names.push_back(core::string("Assembly-CSharp.dll"));
     // The plug-in libraries whose components a shipped scene places.
     names.push_back(core::string("Pathfinding.dll"));
+    names.push_back(core::string("SkeletalAnimation.dll"));
     return names;
 }
 

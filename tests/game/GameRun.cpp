@@ -50,12 +50,11 @@ void WriteFile(const std::string& path, const std::string& bytes)
         Fail("cannot write " + path);
 }
 
-// Starts the player with the run options into the folder; its output goes to
+// Starts the player with the options into the folder; its output goes to
 // the folder's "console.txt".
-pid_t StartPlayer(const std::string& folder)
+pid_t StartPlayerWith(const std::string& folder, std::vector<std::string> arguments)
 {
     MakeFolder(folder);
-    std::vector<std::string> arguments = RunOptions(folder);
     arguments.insert(arguments.begin(), DAZAZ_PLAYER);
     const std::string console = folder + "/console.txt";
     const pid_t child = fork();
@@ -77,6 +76,12 @@ pid_t StartPlayer(const std::string& folder)
         _exit(127);
     }
     return child;
+}
+
+// Starts the player with the run options into the folder.
+pid_t StartPlayer(const std::string& folder)
+{
+    return StartPlayerWith(folder, RunOptions(folder));
 }
 
 // Waits for the player, killing it after the time limit; returns its status.
@@ -382,6 +387,30 @@ const std::string& PlayerRun::Console() const
         Fail("no console text in " + m_Folder);
     m_ConsoleRead = true;
     return m_Console;
+}
+
+PlayerRun RunOnChangedData(const std::string& name, int frames,
+                           const std::function<void(const std::string& dataFolder)>& change)
+{
+    const std::string folder = std::string(DAZAZ_GAME_RUNS) + "/" + name;
+    RemoveTree(folder);
+    MakeFolder(DAZAZ_GAME_RUNS);
+    MakeFolder(folder);
+    const std::string bundle = folder + "/bundle";
+    MakeFolder(bundle);
+    std::string data = DAZAZ_PLAYER;
+    data = data.substr(0, data.rfind('/')) + "/Data";
+    if (std::system(("cp -R '" + data + "' '" + bundle + "/Data'").c_str()) != 0)
+        Fail("cannot copy " + data);
+    change(bundle + "/Data");
+    std::vector<std::string> options = RunOptions(folder);
+    for (size_t i = 0; i + 1 < options.size(); ++i)
+        if (options[i] == "--frames")
+            options[i + 1] = std::to_string(frames);
+    options.insert(options.begin(), {"-bundle", bundle});
+    const int status = WaitForPlayer(StartPlayerWith(folder, options), 400);
+    WriteFile(folder + "/status.txt", std::to_string(status));
+    return PlayerRun(folder);
 }
 
 const PlayerRun& FirstRun()

@@ -79,6 +79,12 @@ private:
 const PlayerRun& FirstRun();
 const PlayerRun& SecondRun();
 
+// A run of the player, made afresh into the runs folder's `name`, on a copy
+// of its data folder that `change` alters first (a damaged file, a script a
+// case adds), with the run options but `frames` frames.
+PlayerRun RunOnChangedData(const std::string& name, int frames,
+                           const std::function<void(const std::string& dataFolder)>& change);
+
 // The options of tools/run-options.txt with "@BUILD@" replaced.
 std::vector<std::string> RunOptions(const std::string& buildFolder);
 

@@ -481,6 +481,12 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         ok = !value.empty() && node.scriptClass.empty(), node.componentClass = value;
     else if (key == "sound")
         ok = IsSampleSoundName(value), node.sound = value;
+    else if (key == "skeleton")
+        ok = !value.empty(), node.skeleton = value;
+    else if (key == "skin")
+        ok = !value.empty(), node.skin = value;
+    else if (key == "animation")
+        ok = !value.empty(), node.animation = value;
     else
     {
         problem = "unknown attribute '" + key + "'";
@@ -869,7 +875,7 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
         files.level0 && std::any_of(project.level0.begin(), project.level0.end(),
                                     [](const SampleSceneNode& node) {
                                         return (node.scriptClass.empty() && !node.componentClass.empty()) ||
-                                               node.hasPathGrid || node.pathSeeker;
+                                               node.hasPathGrid || node.pathSeeker || !node.skeleton.empty();
                                     });
     std::unique_ptr<MonoManager> scripting;
     if (ok && (hasHost || placesComponents) && !(scripting = sample_data_builder::StartWriterScripting(error)))

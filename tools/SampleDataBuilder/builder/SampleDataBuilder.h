@@ -37,6 +37,9 @@
 //   sound=<Name>     a 2D audio source over a clip of that sound, which the
 //                    builder synthesises into the data folder (SampleSound.h);
 //                    it does not play on waking
+//   skeleton=<name>  a skeleton the builder makes (SampleSkeleton.h), drawn
+//                    by a skeleton animation component; skin=<skin> shows
+//                    that skin, animation=<clip> plays that clip in a loop
 // "Materials/<Name>.txt": "shader = <shader name>", then "<property> = r g b a"
 // for colours and vectors, "<property> = v" for floats and
 // "<property> = <file under Textures/>" for PNG textures.
@@ -80,6 +83,9 @@ struct SampleSceneNode
     float pathObstacle[3] = {0.0f, 0.0f, 0.0f};
     bool pathSeeker = false;
     std::string sound;
+    std::string skeleton;
+    std::string skin;
+    std::string animation;
 };
 
 struct SampleMaterial

@@ -56,6 +56,8 @@ SampleSceneAssets::~SampleSceneAssets()
 {
     for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
         Object::Delete(*it);
+    for (auto it = m_Owned.rbegin(); it != m_Owned.rend(); ++it)
+        Object::Delete(*it);
 }
 
 Shader* SampleSceneAssets::GetShader(const std::string& name, std::string& error)

@@ -41,6 +41,10 @@ public:
     // The stored form of a stand-in shader object, or null.
     stored_shader_writer::StoredShader* StoredFormOf(Object* object);
 
+    // Takes an object made elsewhere, deleted with this record (after the
+    // objects made here) and written only where its maker placed it.
+    void Own(Object* object) { m_Owned.push_back(object); }
+
     // Every object made, in the order made.
     const std::vector<Object*>& GetObjects() const { return m_Objects; }
     const std::vector<std::string>& GetWarnings() const { return m_Warnings; }
@@ -50,6 +54,7 @@ private:
 
     const SampleProject& m_Project;
     std::vector<Object*> m_Objects;
+    std::vector<Object*> m_Owned;
     std::map<std::string, Material*> m_Materials;
     std::map<std::string, Mesh*> m_Meshes;
     std::map<std::string, Shader*> m_Shaders;

@@ -418,3 +418,51 @@ TEST(SampleDataBuilderTest, ComponentsPlacedByClassAreWrittenOrNamed)
         EXPECT_EQ(std::string::npos, bytes.find("JsEngineHost"));
     }
 }
+
+// A skeleton placed by name is written with its assets and component, or the
+// node and the fault are named: a skeleton the builder has none of, or a
+// project without the skeleton shader.
+TEST(SampleDataBuilderTest, SkeletonsPlacedByNameAreWrittenOrNamed)
+{
+    std::ifstream source(std::string(DAZAZ_SAMPLE_FOLDER) + "/Shaders/Skeleton.shader");
+    const std::string shader((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(shader.empty());
+    struct Case
+    {
+        const char* skeleton;
+        bool withShader;
+        const char* error; // null: written
+    };
+    const Case cases[] = {
+        {"Keeper", true, nullptr},
+        {"Gull", true, "level0.txt: Body: no skeleton named 'Gull'"},
+        {"Keeper", false, "level0.txt: Body: the skeleton's shader 'Harbour/Skeleton' is not in Shaders/"},
+    };
+    for (const Case& c : cases)
+    {
+        const TempFolder temp("dazaz-sample-skeleton");
+        SampleProject project;
+        project.settings = {{"scenes", "Assets/Scenes/A.dazaz"}};
+        if (c.withShader)
+            project.shaders.push_back({"Shaders/Skeleton.shader", shader});
+        std::string error;
+        ASSERT_TRUE(ParseSceneText(std::string("Body 0 0 0 skeleton=") + c.skeleton + " skin=fisher animation=walk\n",
+                                   project.level0, error))
+            << error;
+        EXPECT_EQ("fisher", project.level0[0].skin);
+        EXPECT_EQ("walk", project.level0[0].animation);
+        const std::string data = temp.path() + "/Data";
+        const bool written = WriteSampleData(project, data, error);
+        if (c.error != nullptr)
+        {
+            EXPECT_FALSE(written) << c.skeleton;
+            EXPECT_EQ(c.error, error);
+            continue;
+        }
+        ASSERT_TRUE(written) << error;
+        std::ifstream level0(data + "/level0", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(level0)), std::istreambuf_iterator<char>());
+        for (const char* stored : {"Keeper_SkeletonData", "Keeper.atlas", "fisher-torso", "KeeperAtlas_Material"})
+            EXPECT_NE(std::string::npos, bytes.find(stored)) << stored;
+    }
+}
