@@ -24,12 +24,15 @@ namespace path_test
 {
 // The frame the lamp starts in (the button's press).
 constexpr int kPressFrame = 30;
+// How far the coat's centre sways while the keeper idles (his idle pose
+// breathes), in pixels: a keeper at rest moves less, a walking one far more.
+constexpr double kIdleSway = 3.0;
 
-// The keeper's stand-in figure: the flat colour of its material
-// (sample/Materials/KeeperStandIn.txt).
+// The keeper's coat, as the builder's skeleton atlas draws it (the skeleton
+// is unlit, so the colour comes through as drawn, filtered).
 bool IsKeeperPixel(const std::uint8_t* rgba)
 {
-    return std::abs(rgba[0] - 230) <= 12 && std::abs(rgba[1] - 51) <= 12 && std::abs(rgba[2] - 179) <= 12;
+    return std::abs(rgba[0] - 28) <= 14 && std::abs(rgba[1] - 36) <= 14 && std::abs(rgba[2] - 104) <= 16;
 }
 
 bool KeeperCentroid(const Image& frame, double& x, double& y)
@@ -65,15 +68,15 @@ TEST(GamePath, TheKeeperStandsUntilTheLampStarts)
     // Where the scene puts the keeper: its figure above its feet.
     const SampleScene& scene = SampleScene::Get();
     const Rect figure =
-        scene.ScreenRectOfBox("KeeperStandIn", {0, 0, 0}, {0.5, 0.5, 0.5}, run.Frame(1).width, run.Frame(1).height);
+        scene.ScreenRectOfBox("KeeperBody", {0, 0.95, 0}, {0.6, 1.0, 0.05}, run.Frame(1).width, run.Frame(1).height);
     EXPECT_TRUE(figure.Contains(int(x0), int(y0))) << x0 << ", " << y0;
     // The frame of the press may already show the first step.
     for (int frame = 2; frame < kPressFrame; ++frame)
     {
         double x = 0, y = 0;
         ASSERT_TRUE(KeeperCentroid(run.Frame(frame), x, y)) << "frame " << frame;
-        EXPECT_NEAR(x0, x, 0.5) << "frame " << frame;
-        EXPECT_NEAR(y0, y, 0.5) << "frame " << frame;
+        EXPECT_NEAR(x0, x, kIdleSway) << "frame " << frame;
+        EXPECT_NEAR(y0, y, kIdleSway) << "frame " << frame;
     }
 }
 
@@ -123,8 +126,8 @@ TEST(GamePath, TheKeeperArrivesAndRests)
     {
         double x = 0, y = 0;
         ASSERT_TRUE(KeeperCentroid(run.Frame(frame), x, y)) << "frame " << frame;
-        EXPECT_NEAR(x0, x, 0.5) << "frame " << frame;
-        EXPECT_NEAR(y0, y, 0.5) << "frame " << frame;
+        EXPECT_NEAR(x0, x, kIdleSway) << "frame " << frame;
+        EXPECT_NEAR(y0, y, kIdleSway) << "frame " << frame;
     }
     const SampleScene& scene = SampleScene::Get();
     double doorX = 0, doorY = 0;
@@ -209,8 +212,8 @@ TEST(GamePath, APathToAnUnreachablePointIsNamedAndTheGameRunsOn)
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     ASSERT_TRUE(KeeperCentroid(first, x0, y0));
     ASSERT_TRUE(KeeperCentroid(end, x1, y1));
-    EXPECT_NEAR(x0, x1, 0.5);
-    EXPECT_NEAR(y0, y1, 0.5);
+    EXPECT_NEAR(x0, x1, kIdleSway);
+    EXPECT_NEAR(y0, y1, kIdleSway);
     Shell("rm -rf '" + bundle + "'");
 }
 } // namespace path_test
