@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -41,7 +41,10 @@ const char kUsage[] = "usage: dazaz-player [options]\n"
                       "  -events LIST       lifecycle events \"<seconds>:<event>\", event one of active,\n"
                       "                     resign, background, foreground, memory, terminate, url=<url>\n"
                       "  -screen-width W, -screen-height H, -screen-scale S   the screen (points, scale)\n"
-                      "  -device-model M    the hardware model the device reports\n";
+                      "  -device-model M    the hardware model the device reports\n"
+                      "  -touch X,Y[,P[,F]] a touch at screen pixel X,Y (from the bottom left) in phase P\n"
+                      "                     (0 began, 1 moved, 2 stationary, 3 ended, 4 canceled) in\n"
+                      "                     frame F (default the first); repeat for more touches\n";
 
 // The options of the engine and the platform stand-in, written with one dash
 // and matched ignoring case; whatever else is refused before anything starts,

@@ -74,10 +74,6 @@ function jsOnFrame() {
         harbour.label.text = 'Frame ' + harbour.frames;
     for (var i = 0; i < harbour.turning.length; ++i)
         harbour.turning[i].update();
-    // Until the screen carries the lamp's button, the lamp starts in the
-    // frame the button would be pressed in.
-    if (harbour.frames === 30)
-        startLamp();
     for (var j = 0; j < harbour.frameListeners.length; ++j)
         harbour.frameListeners[j](harbour.frames);
     if (!harbour.boat)

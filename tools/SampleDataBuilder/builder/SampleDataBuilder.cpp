@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
@@ -43,6 +45,7 @@
 #include "Runtime/serialize/json/JsonDocument.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
+#include "tools/SampleDataBuilder/builder/SampleUIAtlas.h"
 
 namespace sample_data_builder
 {
@@ -210,6 +213,10 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     add(kGraphicsSettings, graphics);
     add(kTimeManager, CreateSampleObject<TimeManager>());
     add(kDelayedCallManager, CreateSampleObject<DelayedCallManager>());
+    // The physics world: the interface camera's touches find widgets by ray.
+    PhysicsManager* physics = CreateSampleObject<PhysicsManager>();
+    physics->Reset();
+    add(kPhysicsManager, physics);
     add(kBuildSettings, build);
     // The six default levels, "Fastest" to "Fantastic".
     QualitySettings* quality = CreateSampleObject<QualitySettings>();
@@ -421,6 +428,14 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     else if (key == "component")
         // A script class names its own component class.
         ok = !value.empty() && node.scriptClass.empty(), node.componentClass = value;
+    else if (key == "atlas")
+        ok = SampleUIAtlasExists(value), node.atlas = value;
+    else if (key.size() > 4 && key.compare(key.size() - 4, 4, "Rect") == 0)
+    {
+        std::array<float, 4> rect{};
+        ok = ParseFloats(value, rect.data(), 4, 4) && rect[2] >= 0.0f && rect[3] >= 0.0f;
+        node.rects[key] = rect;
+    }
     else
     {
         problem = "unknown attribute '" + key + "'";

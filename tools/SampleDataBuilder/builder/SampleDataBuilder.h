@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@
 //   component=<class> a component of that managed class of the game's
 //                    assembly, bound to no script object (not with a
 //                    ScriptClass); it wakes with the scene
+//   atlas=<name>     the interface atlas the data builder draws
+//                    (SampleUIAtlas.h), handed to the component's fields
+//   <field>Rect=x,y,w,h  a rectangle field of the component (centre and
+//                    size, in the component's units)
 // "Materials/<Name>.txt": "shader = <shader name>", then "<property> = r g b a"
 // for colours and vectors, "<property> = v" for floats and
 // "<property> = <file under Textures/>" for PNG textures.
@@ -53,6 +58,8 @@ struct SampleSceneNode
     std::string text;
     float characterSize = 1.0f;
     int fontSize = 0;
+    std::string atlas;
+    std::map<std::string, std::array<float, 4>> rects;
 };
 
 struct SampleMaterial

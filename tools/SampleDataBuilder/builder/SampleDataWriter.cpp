@@ -22,6 +22,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
+#include "tools/SampleDataBuilder/builder/SampleUIAtlas.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects)
@@ -43,15 +44,6 @@ namespace sample_data_writer
 // The script host's class in the game's assembly (the tool that runs the
 // builder links it) and the game object name it is looked up by.
 constexpr const char* kHostClass = "JsEngineHost";
-
-template <typename T> bool SetField(System::Object* obj, const char* name, T value)
-{
-    const ro2ded::FieldInfo* field = ro2ded::FindField(ro2ded::GetObjectClass(obj), name);
-    if (field == nullptr || field->offset < 0)
-        return false;
-    *reinterpret_cast<T*>(reinterpret_cast<char*>(obj) + field->offset) = value;
-    return true;
-}
 
 // The host's game object, transform, component and script asset, written
 // after the scene's nodes; null when the host class does not bind.
@@ -83,8 +75,8 @@ struct HostObjects
         auto* scripts = System::ArrayOf<System::String*>::New(static_cast<int32_t>(host.startupScripts.size()));
         for (size_t i = 0; i < host.startupScripts.size(); ++i)
             scripts->Data()[i] = System::String::New(host.startupScripts[i]);
-        return SetField(managed, "usePrecompiledScripts", host.precompiled) &&
-               SetField(managed, "startupScripts", scripts);
+        return SetSampleManagedField(managed, "usePrecompiledScripts", host.precompiled) &&
+               SetSampleManagedField(managed, "startupScripts", scripts);
     }
 
     void Delete()
@@ -123,7 +115,7 @@ struct ScriptComponent
         auto* managed = static_cast<System::Object*>(behaviour->GetInstance());
         return managed != nullptr &&
                (node.scriptClass.empty() ||
-                SetField(managed, "scriptClassName", System::String::New(node.scriptClass.c_str())));
+                SetSampleManagedField(managed, "scriptClassName", System::String::New(node.scriptClass.c_str())));
     }
 
     // After the game object, which takes the component with it.
@@ -212,6 +204,8 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         }
         entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().script});
         entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().behaviour});
+        if (!(written = SetSampleInterfaceFields(*scriptComponents.back().behaviour, nodes[i], assets, error)))
+            break;
     }
     // Cameras, lights, renderers and text meshes follow, one local identifier
     // each; they wake with the scene.

@@ -6,6 +6,8 @@
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/object/Object.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 
 struct SampleSceneNode;
 class SampleSceneAssets;
@@ -16,6 +18,17 @@ class SampleSceneAssets;
 template <typename T> T* CreateSampleObject()
 {
     return static_cast<T*>(Object::CreateByType(T::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+}
+
+// Sets a field of a managed object, found by name, to a value laid out as the
+// field is; false when the class has no such instance field.
+template <typename T> bool SetSampleManagedField(System::Object* obj, const char* name, T value)
+{
+    const ro2ded::FieldInfo* field = ro2ded::FindField(ro2ded::GetObjectClass(obj), name);
+    if (field == nullptr || field->offset < 0)
+        return false;
+    *reinterpret_cast<T*>(reinterpret_cast<char*>(obj) + field->offset) = value;
+    return true;
 }
 
 // Writes the objects under the given local identifiers; references between

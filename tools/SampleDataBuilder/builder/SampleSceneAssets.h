@@ -41,6 +41,9 @@ public:
     // The stored form of a stand-in shader object, or null.
     stored_shader_writer::StoredShader* StoredFormOf(Object* object);
 
+    // Takes an object made elsewhere (drawn textures and their materials):
+    // it is written with the assets and deleted with them.
+    void Adopt(Object* object) { m_Objects.push_back(object); }
     // Every object made, in the order made.
     const std::vector<Object*>& GetObjects() const { return m_Objects; }
     const std::vector<std::string>& GetWarnings() const { return m_Warnings; }
