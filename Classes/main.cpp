@@ -44,7 +44,8 @@ const char kUsage[] = "usage: dazaz-player [options]\n"
                       "  -device-model M    the hardware model the device reports\n"
                       "  -touch X,Y[,P[,F]] a touch at screen pixel X,Y (from the bottom left) in phase P\n"
                       "                     (0 began, 1 moved, 2 stationary, 3 ended, 4 canceled) in\n"
-                      "                     frame F (default the first); repeat for more touches\n";
+                      "                     frame F (default the first); further touches as further values\n"
+                      "                     or joined by ';'\n";
 
 // The options of the engine and the platform stand-in, written with one dash
 // and matched ignoring case; whatever else is refused before anything starts,

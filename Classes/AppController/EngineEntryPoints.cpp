@@ -413,6 +413,17 @@ void FailStartup(const char* message)
     _exit(1);
 }
 
+namespace
+{
+// On the virtual clock the engine's time is the run loop's: a run plays the
+// same whatever the machine's speed, down to the time scripts and tweens
+// read.
+double VirtualTimeSinceStartup()
+{
+    return NSRunLoop::mainRunLoop().now();
+}
+} // namespace
+
 void RecordStartTime()
 {
     GetTimeSinceStartup();
@@ -437,6 +448,8 @@ void RegisterProgramFeatures()
 void InitEngineRuntime(int argc, char** argv)
 {
     InitCommandLine(argc, argv);
+    if (NSRunLoop::mainRunLoop().usesVirtualTime())
+        SetStartupClock(&VirtualTimeSinceStartup);
     ParseGfxThreadingOptions();
     InitRuntimeOnce();
     InstallShellServices();

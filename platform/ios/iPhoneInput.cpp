@@ -261,8 +261,24 @@ void ApplyCommandLineFeed()
         SetControllerNames(std::move(controllers));
     bool touched = false;
     State().scheduledTouches.clear();
-    for (const core::string& value : GetCommandLineOptionValues("touch"))
+    // A value may hold several touches separated by ';' (one argument for a
+    // finger's whole gesture).
+    std::vector<std::string> values;
+    for (const core::string& argument : GetCommandLineOptionValues("touch"))
     {
+        const std::string text(argument.c_str());
+        for (size_t start = 0;;)
+        {
+            const size_t end = text.find(';', start);
+            values.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+    }
+    for (const std::string& text : values)
+    {
+        const core::string value(text.c_str());
         iPhoneTouchValue touch;
         int frame = 1;
         char rest = 0;
