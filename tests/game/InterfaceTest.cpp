@@ -109,5 +109,23 @@ TEST(GameInterface, ThePressReachesTheScriptOnce)
     EXPECT_EQ(std::string::npos, console.find(line, at + 1));
     EXPECT_EQ(std::string::npos, console.find("lamps 2"));
 }
+// The boat sails its course by a path tween over six seconds, easing in and
+// out: it sets out where the scene puts it and says once where it arrived.
+TEST(GameTweens, TheBoatSailsItsCourseAndArrivesOnce)
+{
+    const std::string& console = FirstRun().Console();
+    const Vec3 start = SampleScene::Get().Position("Boat");
+    char setOut[96];
+    std::snprintf(setOut, sizeof(setOut), "Harbour Lights: the boat sets sail from z = %.1f\n", start.z);
+    EXPECT_NE(std::string::npos, console.find(setOut)) << console;
+    const std::string arrived = "Harbour Lights: the boat reached the harbour mouth at x = ";
+    const size_t at = console.find(arrived);
+    ASSERT_NE(std::string::npos, at) << console;
+    EXPECT_EQ(std::string::npos, console.find(arrived, at + 1));
+    double x = 0, z = 0;
+    ASSERT_EQ(2, std::sscanf(console.c_str() + at + arrived.size(), "%lf, z = %lf", &x, &z));
+    EXPECT_GT(z, start.z + 10.0) << "the boat did not sail out";
+    EXPECT_NEAR(x, start.x + 3.0, 0.05);
+}
 } // namespace
 } // namespace game_e2e

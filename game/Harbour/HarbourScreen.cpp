@@ -1,8 +1,7 @@
-#include "game/HarbourScreen/HarbourScreen.h"
+#include "game/Harbour/HarbourScreen.h"
 
 #include <string>
 
-#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/GameLog/GameLog.h"
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsRuntime.h"
@@ -13,7 +12,6 @@
 #include "managed/engine/Physics.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
-#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 #include "plugins/UIToolkit/TweenScale.h"
@@ -232,18 +230,3 @@ void HarbourScreen::DefineClass(ro2ded::ClassBuilder<HarbourScreen>& c)
         .Method("OnDestroy", &HarbourScreen::OnDestroy)
         .Method("ButtonPressed", &HarbourScreen::ButtonPressed);
 }
-
-namespace harbour_screen
-{
-void DefineClasses()
-{
-    ro2ded::DefineClasses<HarbourScreen>();
-}
-
-void RegisterClasses(void*)
-{
-    ro2ded::RegisterAssembly(uitoolkit::kAssembly, &DefineClasses);
-}
-
-const InitCleanupRegistration kRegistration(&RegisterClasses, nullptr, 0);
-} // namespace harbour_screen
