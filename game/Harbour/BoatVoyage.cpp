@@ -1,6 +1,7 @@
 #include "game/Harbour/BoatVoyage.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "game/GameLog/GameLog.h"
 #include "managed/engine/Transform.h"
