@@ -165,7 +165,7 @@ void HarbourScreen::Build()
 
     GameObject* labelObject = harbour_screen::MakeChild("LampsLabel", panelObject);
     lampsLabel = harbour_screen::AddLabel(labelObject, font, harbour_screen::kLabelFontSize, "Lamps 0",
-                                          Color{1.0f, 0.85f, 0.35f, 1.0f});
+                                          Color{0.85f, 0.95f, 1.0f, 1.0f});
     harbour_screen::Place(lampsLabel, labelRect, 0, 2);
 
     GameObject* buttonObject = harbour_screen::MakeChild("LampButton", panelObject);
@@ -179,14 +179,14 @@ void HarbourScreen::Build()
     // The toolkit's effects: the pressed colour and scale tween in and out.
     UIButton* effects = buttonObject->AddComponent<UIButton>();
     effects->colourTarget = buttonObject;
-    effects->pressedColour = Color{1.0f, 0.62f, 0.20f, 1.0f};
+    effects->pressedColour = Color{0.45f, 0.62f, 1.0f, 1.0f};
     buttonObject->AddComponent<UIButtonScale>()->pressedValue = Vector3{1.08f, 1.08f, 1.0f};
     UIEventListener::Get(buttonObject)->onPress =
         UIEventListener::BoolDelegate::FromLambda([this](GameObject*, bool pressed) { ButtonPressed(pressed); });
 
     UILabel* caption =
         harbour_screen::AddLabel(harbour_screen::MakeChild("Caption", buttonObject), font,
-                                 harbour_screen::kButtonFontSize, "Light the lamp", Color{0.12f, 0.10f, 0.08f, 1.0f});
+                                 harbour_screen::kButtonFontSize, "Light the lamp", Color{0.04f, 0.08f, 0.16f, 1.0f});
     caption->SetDimensions(int32_t(buttonRect.z) - 2 * int32_t(buttonBorder.x), int32_t(buttonRect.w));
     caption->set_depth(3);
 }

@@ -61,8 +61,8 @@ TEST(GameInterface, TheCounterChangesItsDigitInsideItsRectangleOnly)
     EXPECT_GT(DifferingPixels(before, after, digit), 30) << "the digit did not change";
     EXPECT_EQ(0, DifferingPixels(before, after, word)) << "the word before the digit changed";
     EXPECT_EQ(0, RingDifferences(before, after, label, 4, 20)) << "the interface moved around the counter";
-    // The counter is drawn: bright warm glyphs on the dark backing.
-    EXPECT_GT(CountPixels(before, label, [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 160 && p[2] < 140; }),
+    // The counter is drawn: bright glyphs on the dark backing.
+    EXPECT_GT(CountPixels(before, label, [](const std::uint8_t* p) { return p[0] > 180 && p[1] > 200 && p[2] > 200; }),
               150);
 }
 

@@ -75,12 +75,14 @@ Texture2D* DrawHarbourAtlas()
             {
                 const float d = RoundedDistance(cx - kButton.x, cy - kButton.y, float(kButton.size), 10.0f);
                 const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-                // A dark rim, then a warm face lighter towards its top.
+                // A dark rim, then a cool sky-blue face lighter towards its
+                // top (the scene's warm colours are the crates' and the
+                // lamp's).
                 const float shade = 1.0f - 0.25f * (cy - kButton.y) / float(kButton.size);
                 if (d > -4.0f)
-                    Put(pixel, 0.30f, 0.18f, 0.06f, coverage);
+                    Put(pixel, 0.06f, 0.14f, 0.28f, coverage);
                 else
-                    Put(pixel, 1.0f * shade, 0.86f * shade, 0.52f * shade, 1.0f);
+                    Put(pixel, 0.66f * shade, 0.88f * shade, 1.0f * shade, 1.0f);
             }
             else if (x >= kBacking.x && x < kBacking.x + kBacking.size && top < kBacking.size)
             {

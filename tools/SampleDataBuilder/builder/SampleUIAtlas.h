@@ -9,7 +9,7 @@ struct SampleSceneNode;
 // The interface atlases the data builder draws and the fields a scene's
 // component takes from its node's "atlas=" and "<field>Rect=" attributes.
 //
-// "Harbour" (96 x 48 pixels): "Button", a rounded warm-lit slab with a dark
+// "Harbour" (96 x 48 pixels): "Button", a rounded sky-blue slab with a dark
 // rim at (0, 0, 48, 48), and "Backing", a white rounded panel for tinting at
 // (56, 0, 32, 32), both sliced with 12-pixel borders (rectangles from the
 // atlas's top-left corner). Its material draws through the toolkit's default
