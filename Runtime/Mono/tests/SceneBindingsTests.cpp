@@ -1,7 +1,9 @@
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -375,6 +377,19 @@ TEST_F(SceneBindingsTest, RootGameObjectsOfAnEmptySceneAndANullList)
     EXPECT_EQ("The scene is invalid.", RaisedBy([&] { Scene{424242}.GetRootGameObjects(list); }).message);
 }
 
+// The roots the sample's scene text places (its lines without indentation),
+// in order, then the script host the data builder adds.
+std::vector<std::string> SampleSceneRoots()
+{
+    std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/Scenes/level0.txt");
+    std::vector<std::string> roots;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != ' ' && line[0] != '#')
+            roots.push_back(line.substr(0, line.find(' ')));
+    roots.push_back("JsEngineHost");
+    return roots;
+}
+
 // The sample project's first scene, loaded through the managed API: the
 // loaded event fires for it and its roots are the sample's.
 TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
@@ -391,8 +406,9 @@ TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
     std::vector<std::string> names;
     for (DazazEngine::GameObject* root : *loaded.SceneGetRootGameObjectsArray())
         names.push_back(root->get_name()->ToUtf8());
-    EXPECT_EQ((std::vector<std::string>{"Harbour", "Boat", "Quay", "Crate", "Sun", "FrameLabel", "MainCamera",
-                                        "JsEngineHost"}),
-              names);
+    const std::vector<std::string> roots = SampleSceneRoots();
+    ASSERT_GE(roots.size(), 4u);
+    EXPECT_EQ("Harbour", roots.front());
+    EXPECT_EQ(roots, names);
 }
 } // namespace scene_bindings_tests
