@@ -68,7 +68,7 @@ if(NOT status STREQUAL "0")
 endif()
 expect_traces("${out}" "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
               "Initialize engine version: 5.6.6f2" "JsEngineHost: waking with script sources"
-              "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sails, now at z = -1"
+              "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sets sail from z = -2.0"
               "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}")
 # The tide's line comes when the tween completes, which a slow first frame
 # may bring before the lighthouse's: it is looked for, not ordered.
@@ -166,7 +166,7 @@ if(NOT status STREQUAL "0")
 endif()
 set(previous -1)
 foreach(line "JsEngineHost: waking with precompiled scripts" "Harbour Lights: scripts running, 32 lanterns lit"
-             "Harbour Lights: the boat sails, now at z = -1"
+             "Harbour Lights: the boat sets sail from z = -2.0"
              "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}")
   string(FIND "${out}" "${line}" at)
   if(at LESS 0 OR at LESS previous)

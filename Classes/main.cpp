@@ -45,7 +45,11 @@ const char kUsage[] = "usage: dazaz-player [options]\n"
                       "  -events LIST       lifecycle events \"<seconds>:<event>\", event one of active,\n"
                       "                     resign, background, foreground, memory, terminate, url=<url>\n"
                       "  -screen-width W, -screen-height H, -screen-scale S   the screen (points, scale)\n"
-                      "  -device-model M    the hardware model the device reports\n";
+                      "  -device-model M    the hardware model the device reports\n"
+                      "  -touch X,Y[,P[,F]] a touch at screen pixel X,Y (from the bottom left) in phase P\n"
+                      "                     (0 began, 1 moved, 2 stationary, 3 ended, 4 canceled) in\n"
+                      "                     frame F (default the first); further touches as further values\n"
+                      "                     or joined by ';'\n";
 
 // The options of the engine and the platform stand-in, written with one dash
 // and matched ignoring case; whatever else is refused before anything starts,

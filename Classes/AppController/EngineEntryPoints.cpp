@@ -413,6 +413,17 @@ void FailStartup(const char* message)
     _exit(1);
 }
 
+namespace
+{
+// On the virtual clock the engine's time is the run loop's: a run plays the
+// same whatever the machine's speed, down to the time scripts and tweens
+// read.
+double VirtualTimeSinceStartup()
+{
+    return NSRunLoop::mainRunLoop().now();
+}
+} // namespace
+
 void RecordStartTime()
 {
     GetTimeSinceStartup();
@@ -434,23 +445,11 @@ void RegisterProgramFeatures()
     EnableShellFeatures();
 }
 
-// On the virtual clock the engine's time is the run loop's: a frame lasts
-// the display link's interval whatever the machine's speed, so two runs
-// with the same options animate alike.
-namespace engine_entry_points
-{
-double VirtualTimeSinceStartup()
-{
-    static const double start = NSRunLoop::mainRunLoop().now();
-    return NSRunLoop::mainRunLoop().now() - start;
-}
-} // namespace engine_entry_points
-
 void InitEngineRuntime(int argc, char** argv)
 {
     InitCommandLine(argc, argv);
     if (NSRunLoop::mainRunLoop().usesVirtualTime())
-        SetStartupClock(&engine_entry_points::VirtualTimeSinceStartup);
+        SetStartupClock(&VirtualTimeSinceStartup);
     ParseGfxThreadingOptions();
     InitRuntimeOnce();
     InstallShellServices();

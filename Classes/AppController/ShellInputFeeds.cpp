@@ -61,7 +61,11 @@ void InstallShellInputFeeds()
 
 void EndShellInputFrame()
 {
+    // Frames ended so far; the touches published now are the next frame's.
+    static int ended = 0;
+    ++ended;
     iPhoneInput::ClearAccelerationEvents();
+    iPhoneInput::FeedScheduledTouches(ended + 1);
     iPhoneInput::PublishTouches();
 }
 

@@ -38,7 +38,15 @@ class CompletionTask : public physx::PxLightCpuTask
 {
 public:
     void Prepare(physx::PxScene& scene);
-    void run() override { m_Done.store(true, std::memory_order_release); }
+    void run() override {}
+    // Done only once released: the worker that ran the task releases it
+    // after running it, and a waiter on the stack may return (and take the
+    // task with it) as soon as it reads done.
+    void release() override
+    {
+        physx::PxLightCpuTask::release();
+        m_Done.store(true, std::memory_order_release);
+    }
     const char* getName() const override { return "Completion Task"; }
     bool IsDone() const { return m_Done.load(std::memory_order_acquire); }
     // Runs queued jobs on this thread until the task has run.

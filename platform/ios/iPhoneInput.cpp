@@ -1,7 +1,9 @@
 #include "platform/ios/iPhoneInput.h"
 
+#include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/CoreString.h"
@@ -30,6 +32,8 @@ struct InputState
     std::vector<std::string> controllers;
     bool pressureSupported = false;
     bool stylusSupported = false;
+    // The command line's touches for later frames, in the order given.
+    std::vector<std::pair<int, iPhoneTouchValue>> scheduledTouches;
 };
 
 InputState& State()
@@ -197,6 +201,13 @@ void SetTouchCapabilities(bool pressure, bool stylus)
     State().stylusSupported = stylus;
 }
 
+void FeedScheduledTouches(int frame)
+{
+    for (const auto& [when, touch] : State().scheduledTouches)
+        if (when == frame)
+            AddTouch(touch);
+}
+
 void Reset()
 {
     ClearTouches();
@@ -209,6 +220,7 @@ void Reset()
     state.controllers.clear();
     state.pressureSupported = false;
     state.stylusSupported = false;
+    state.scheduledTouches.clear();
 }
 
 namespace iPhoneInputDetail
@@ -248,18 +260,42 @@ void ApplyCommandLineFeed()
     if (!controllers.empty())
         SetControllerNames(std::move(controllers));
     bool touched = false;
-    for (const core::string& value : GetCommandLineOptionValues("touch"))
+    State().scheduledTouches.clear();
+    // A value may hold several touches separated by ';' (one argument for a
+    // finger's whole gesture).
+    std::vector<std::string> values;
+    for (const core::string& argument : GetCommandLineOptionValues("touch"))
     {
+        const std::string text(argument.c_str());
+        for (size_t start = 0;;)
+        {
+            const size_t end = text.find(';', start);
+            values.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+    }
+    for (const std::string& text : values)
+    {
+        const core::string value(text.c_str());
         iPhoneTouchValue touch;
-        const int read = std::sscanf(value.c_str(), "%f,%f,%d", &touch.positionX, &touch.positionY, &touch.phase);
-        if (read < 2 || touch.phase < 0 || touch.phase > 4)
+        int frame = 1;
+        char rest = 0;
+        const int read = std::sscanf(value.c_str(), "%f,%f,%d,%d%c", &touch.positionX, &touch.positionY, &touch.phase,
+                                     &frame, &rest);
+        if (read < 2 || read > 4 || touch.phase < 0 || touch.phase > 4 || frame < 1 ||
+            !std::isfinite(touch.positionX) || !std::isfinite(touch.positionY))
         {
             ReportBadFeedValue("touch", value);
             continue;
         }
         touch.rawPositionX = touch.positionX;
         touch.rawPositionY = touch.positionY;
-        touched = AddTouch(touch) || touched;
+        if (frame > 1)
+            State().scheduledTouches.emplace_back(frame, touch);
+        else
+            touched = AddTouch(touch) || touched;
     }
     if (touched)
         PublishTouches();

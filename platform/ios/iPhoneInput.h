@@ -90,7 +90,12 @@ void Reset();
 
 // Reads the command line's feed: "-device-orientation <0..6>",
 // "-multi-touch <0|1>", "-acceleration <x>,<y>,<z>", "-controller <name>..."
-// and "-touch <x>,<y>[,<phase>]..." (published as the first frame's
-// touches). A malformed value is reported and skipped.
+// and "-touch <x>,<y>[,<phase>[,<frame>]]..." (published as the first
+// frame's touches, or, with a frame number above 1, as that frame's: a
+// scripted touch; one value may hold several touches joined by ';'). A
+// malformed touch is reported and skipped.
 void ApplyCommandLineFeed();
+// Adds the command line's touches scheduled for the given frame (numbered
+// from 1); the caller publishes them as that frame's touches.
+void FeedScheduledTouches(int frame);
 } // namespace iPhoneInput

@@ -1,6 +1,6 @@
 // The sample's game script. The host calls the three entry points: the first
 // frame says that scripts run, with a value computed by the engine's Mathf;
-// every frame sails the boat of the scene half a unit on, turns the scene's
+// the second says where the boat sets sail from; every frame turns the scene's
 // script objects, turns the crate on the quay two degrees and writes the
 // frame count into the label. The tide, a value of the script's own, comes in
 // over a quarter of a second through the tweening library.
@@ -74,20 +74,15 @@ function jsOnFrame() {
         harbour.label.text = 'Frame ' + harbour.frames;
     for (var i = 0; i < harbour.turning.length; ++i)
         harbour.turning[i].update();
-    // Until the screen carries the lamp's button, the lamp starts in the
-    // frame the button would be pressed in.
-    if (harbour.frames === 30)
-        startLamp();
     for (var j = 0; j < harbour.frameListeners.length; ++j)
         harbour.frameListeners[j](harbour.frames);
     if (!harbour.boat)
         return;
+    // The boat sails its course by itself (its voyage component, a path
+    // tween); the script turns it.
     var transform = harbour.boat.transform;
-    var position = transform.position;
-    position.z += 0.5;
-    transform.position = position;
     if (harbour.frames === 2) {
-        GameLog.Log('Harbour Lights: the boat sails, now at z = ' + transform.position.z);
+        GameLog.Log('Harbour Lights: the boat sets sail from z = ' + transform.position.z.toFixed(1));
         // The boat turns to face the lighthouse's side of the harbour.
         transform.rotation = DazazEngine.Quaternion.Euler(0, 90, 0);
         var heading = transform.eulerAngles;

@@ -954,6 +954,49 @@ TEST_F(CoreBindingsTest, ThePlayerCommandLineFeedsTheInputLayer)
     AVCaptureDevice::Reset();
 }
 
+// A touch given with a frame number waits for that frame: the shell feeds it
+// when the frame before ends. A frame below 1, a fifth value or a position
+// that is not a number is refused by name.
+TEST_F(CoreBindingsTest, ACommandLineTouchWithAFrameNumberWaitsForThatFrame)
+{
+    iPhoneInput::ClearTouches();
+    const char* argv[] = {"player", "-touch", "5,6,0,3;7,8,3,4", "1,2,0,0", "1,2,0,2,9;inf,1,0,3"};
+    InitCommandLine(int(std::size(argv)), argv);
+    LogCapture log;
+    iPhoneInput::ApplyCommandLineFeed();
+    const char* plain[] = {"player"};
+    InitCommandLine(1, plain);
+    for (const char* refused : {"1,2,0,0", "1,2,0,2,9", "inf,1,0,3"})
+        EXPECT_EQ(1, log.CountMessages((std::string("Ignoring the input feed value -touch ") + refused).c_str(),
+                                       kLogTypeError))
+            << refused;
+    EXPECT_EQ(0, iPhoneInput::GetTouchCount());
+    struct Step
+    {
+        int frame;
+        int touches;
+        float x;
+        int phase;
+    };
+    for (const Step& step : {Step{2, 0, 0.0f, 0}, Step{3, 1, 5.0f, 0}, Step{4, 1, 7.0f, 3}, Step{5, 0, 0.0f, 0}})
+    {
+        iPhoneInput::FeedScheduledTouches(step.frame);
+        iPhoneInput::PublishTouches();
+        ASSERT_EQ(step.touches, iPhoneInput::GetTouchCount()) << "frame " << step.frame;
+        iPhoneTouchValue touch;
+        if (step.touches == 0)
+            continue;
+        ASSERT_TRUE(iPhoneInput::GetTouch(0, touch));
+        EXPECT_EQ(step.x, touch.positionX) << "frame " << step.frame;
+        EXPECT_EQ(step.x, touch.rawPositionX) << "frame " << step.frame;
+        EXPECT_EQ(step.phase, touch.phase) << "frame " << step.frame;
+    }
+    iPhoneInput::Reset();
+    iPhoneInput::FeedScheduledTouches(3);
+    iPhoneInput::PublishTouches();
+    EXPECT_EQ(0, iPhoneInput::GetTouchCount()) << "a reset forgets the scheduled touches";
+}
+
 TEST_F(CoreBindingsTest, AccelerationEventsAndOrientationComeFromTheShell)
 {
     static ro2ded::InternalCall<int32_t()> s_EventCount("DazazEngine.Input::get_accelerationEventCount()");

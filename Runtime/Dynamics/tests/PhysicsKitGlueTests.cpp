@@ -54,6 +54,18 @@ class CompletionTaskTest : public PhysicsWorldTest
 {
 };
 
+// A worker runs the task and then releases it; the waiter, whose stack holds
+// the task, may only go on once the worker is through with it.
+TEST_F(CompletionTaskTest, TheTaskReadsDoneOnlyOnceReleased)
+{
+    CompletionTask task;
+    task.Prepare(Scene());
+    task.run();
+    EXPECT_FALSE(task.IsDone());
+    task.release();
+    EXPECT_TRUE(task.IsDone());
+}
+
 TEST_F(CompletionTaskTest, AStepEndsWhenTheTaskHasRunOnTheJobSystem)
 {
     physx::PxMaterial* material = GetFirstKitMaterial();

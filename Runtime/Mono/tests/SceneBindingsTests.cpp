@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -376,15 +377,16 @@ TEST_F(SceneBindingsTest, RootGameObjectsOfAnEmptySceneAndANullList)
     EXPECT_EQ("The scene is invalid.", RaisedBy([&] { Scene{424242}.GetRootGameObjects(list); }).message);
 }
 
-// The top-level objects of the sample's first scene, in the order its text
-// gives them (lines without indentation that are not comments).
+// The roots the sample's scene text places (its lines without indentation),
+// in order, then the script host the data builder adds.
 std::vector<std::string> SampleSceneRoots()
 {
-    std::vector<std::string> roots;
     std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/Scenes/level0.txt");
+    std::vector<std::string> roots;
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != ' ' && line[0] != '#')
             roots.push_back(line.substr(0, line.find(' ')));
+    roots.push_back("JsEngineHost");
     return roots;
 }
 
@@ -405,9 +407,9 @@ TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
     std::vector<std::string> names;
     for (DazazEngine::GameObject* root : *loaded.SceneGetRootGameObjectsArray())
         names.push_back(root->get_name()->ToUtf8());
-    std::vector<std::string> expected = SampleSceneRoots();
-    ASSERT_GT(expected.size(), 5u);
-    expected.push_back("JsEngineHost");
-    EXPECT_EQ(expected, names);
+    const std::vector<std::string> roots = SampleSceneRoots();
+    ASSERT_GE(roots.size(), 4u);
+    EXPECT_EQ("Harbour", roots.front());
+    EXPECT_EQ(roots, names);
 }
 } // namespace scene_bindings_tests

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
@@ -47,6 +49,7 @@
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 #include "tools/SampleDataBuilder/builder/SampleShaderTable.h"
 #include "tools/SampleDataBuilder/builder/SampleSound.h"
+#include "tools/SampleDataBuilder/builder/SampleUIAtlas.h"
 
 namespace sample_data_builder
 {
@@ -226,6 +229,10 @@ bool WriteGlobalManagers(const std::string& path, const SampleProject& project, 
     add(kGraphicsSettings, graphics);
     add(kTimeManager, CreateSampleObject<TimeManager>());
     add(kDelayedCallManager, CreateSampleObject<DelayedCallManager>());
+    // The physics world: the interface camera's touches find widgets by ray.
+    PhysicsManager* physics = CreateSampleObject<PhysicsManager>();
+    physics->Reset();
+    add(kPhysicsManager, physics);
     add(kBuildSettings, build);
     // The six default levels, "Fastest" to "Fantastic".
     QualitySettings* quality = CreateSampleObject<QualitySettings>();
@@ -487,6 +494,14 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         ok = !value.empty(), node.skin = value;
     else if (key == "animation")
         ok = !value.empty(), node.animation = value;
+    else if (key == "atlas")
+        ok = SampleUIAtlasExists(value), node.atlas = value;
+    else if (key.size() > 4 && key.compare(key.size() - 4, 4, "Rect") == 0)
+    {
+        std::array<float, 4> rect{};
+        ok = ParseFloats(value, rect.data(), 4, 4) && rect[2] >= 0.0f && rect[3] >= 0.0f;
+        node.rects[key] = rect;
+    }
     else
     {
         problem = "unknown attribute '" + key + "'";
@@ -873,7 +888,8 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     // Components placed by class are written with their managed fields too.
     const bool placesComponents =
         files.level0 && std::any_of(project.level0.begin(), project.level0.end(),
-                                    [](const SampleSceneNode& node) {
+                                    [](const SampleSceneNode& node)
+                                    {
                                         return (node.scriptClass.empty() && !node.componentClass.empty()) ||
                                                node.hasPathGrid || node.pathSeeker || !node.skeleton.empty();
                                     });

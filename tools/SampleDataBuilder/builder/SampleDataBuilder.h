@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@
 //   skeleton=<name>  a skeleton the builder makes (SampleSkeleton.h), drawn
 //                    by a skeleton animation component; skin=<skin> shows
 //                    that skin, animation=<clip> plays that clip in a loop
+//   atlas=<name>     the interface atlas the data builder draws
+//                    (SampleUIAtlas.h), handed to the component's fields
+//   <field>Rect=x,y,w,h  a rectangle field of the component (centre and
+//                    size, in the component's units)
 // "Materials/<Name>.txt": "shader = <shader name>", then "<property> = r g b a"
 // for colours and vectors, "<property> = v" for floats and
 // "<property> = <file under Textures/>" for PNG textures.
@@ -86,6 +91,8 @@ struct SampleSceneNode
     std::string skeleton;
     std::string skin;
     std::string animation;
+    std::string atlas;
+    std::map<std::string, std::array<float, 4>> rects;
 };
 
 struct SampleMaterial

@@ -22,8 +22,9 @@
 #include "platform/ro2ded/System/String.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
-#include "tools/SampleDataBuilder/builder/SampleSound.h"
 #include "tools/SampleDataBuilder/builder/SampleSkeleton.h"
+#include "tools/SampleDataBuilder/builder/SampleSound.h"
+#include "tools/SampleDataBuilder/builder/SampleUIAtlas.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects)
@@ -229,6 +230,8 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         }
         entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().script});
         entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().behaviour});
+        if (!(written = SetSampleInterfaceFields(*scriptComponents.back().behaviour, nodes[i], assets, error)))
+            break;
     }
     std::vector<Object*> pathObjects;
     if (written)

@@ -45,6 +45,9 @@ public:
     // objects made here) and written only where its maker placed it.
     void Own(Object* object) { m_Owned.push_back(object); }
 
+    // Takes an object made elsewhere (drawn textures and their materials):
+    // it is written with the assets and deleted with them.
+    void Adopt(Object* object) { m_Objects.push_back(object); }
     // Every object made, in the order made.
     const std::vector<Object*>& GetObjects() const { return m_Objects; }
     const std::vector<std::string>& GetWarnings() const { return m_Warnings; }

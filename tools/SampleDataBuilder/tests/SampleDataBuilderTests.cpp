@@ -55,33 +55,39 @@ constexpr const char* kNodeLineError = "level0.txt:1: expected 'Name x y z [Scri
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SceneTextTest,
-    ::testing::Values(ParseCase{"Hierarchy", "# c\nA 0 0 0\n  B 1 2 3\n    C 0 0 0\n  D 0 0 0\nE 0 0 0\n", nullptr},
-                      ParseCase{"OddIndent", "A 0 0 0\n   B 0 0 0\n", "level0.txt:2: indent by two spaces per level"},
-                      ParseCase{"SkippedLevel", "A 0 0 0\n    B 0 0 0\n",
-                                "level0.txt:2: a child must directly follow its parent's level"},
-                      ParseCase{"ChildFirst", "  A 0 0 0\n",
-                                "level0.txt:1: a child must directly follow its parent's level"},
-                      ParseCase{"ScriptClass", "A 0 0 0 Lamp\n  B 0 0 0\n", nullptr},
-                      ParseCase{"MissingCoordinate", "A 0 0\n", kNodeLineError},
-                      ParseCase{"ExtraField", "A 0 0 0 Lamp 9\n", kNodeLineError},
-                      ParseCase{"NotANumber", "A 0 x 0\n", kNodeLineError},
-                      ParseCase{"CameraNode", "A 0 0 0\n  Eye 0 1 0 Camera\n", nullptr},
-                      ParseCase{"FieldAfterCamera", "A 0 0 0 Camera 1\n", kNodeLineError},
-                      ParseCase{"Empty", "# nothing\n\n", "level0.txt: the scene has no game object"},
-                      ParseCase{"Attributes",
-                                "Crate 0 1 0 mesh=Cube material=Crate rotation=0,30,0 scale=2,2,2\n"
-                                "Sun 0 9 0 light=Directional color=1,0.9,0.8 intensity=1.2\n"
-                                "Label 0 3 0 text=\"Frame 0\" size=0.2 fontSize=40\n"
-                                "Eye 0 2 -9 Camera background=0.1,0.2,0.3\n",
-                                nullptr},
-                      ParseCase{"UnknownAttribute", "A 0 0 0 colour=red\n", "level0.txt:1: unknown attribute 'colour'"},
-                      ParseCase{"Sound", "Bell 0 0 0 sound=Bell\n", nullptr},
-                      ParseCase{"UnknownSound", "A 0 0 0 sound=Gong\n", "level0.txt:1: bad value 'Gong' for 'sound'"},
-                      ParseCase{"UnknownMesh", "A 0 0 0 mesh=Teapot\n", "level0.txt:1: bad value 'Teapot' for 'mesh'"},
-                      ParseCase{"ShortVector", "A 0 0 0 scale=1,2\n", "level0.txt:1: bad value '1,2' for 'scale'"},
-                      ParseCase{"UnclosedQuote", "A 0 0 0 text=\"open\n", kNodeLineError},
-                      ParseCase{"ComponentBesideScriptClass", "A 0 0 0 Lamp component=GameBootstrap\n",
-                                "level0.txt:1: bad value 'GameBootstrap' for 'component'"}),
+    ::testing::Values(
+        ParseCase{"Hierarchy", "# c\nA 0 0 0\n  B 1 2 3\n    C 0 0 0\n  D 0 0 0\nE 0 0 0\n", nullptr},
+        ParseCase{"OddIndent", "A 0 0 0\n   B 0 0 0\n", "level0.txt:2: indent by two spaces per level"},
+        ParseCase{"SkippedLevel", "A 0 0 0\n    B 0 0 0\n",
+                  "level0.txt:2: a child must directly follow its parent's level"},
+        ParseCase{"ChildFirst", "  A 0 0 0\n", "level0.txt:1: a child must directly follow its parent's level"},
+        ParseCase{"ScriptClass", "A 0 0 0 Lamp\n  B 0 0 0\n", nullptr},
+        ParseCase{"MissingCoordinate", "A 0 0\n", kNodeLineError},
+        ParseCase{"ExtraField", "A 0 0 0 Lamp 9\n", kNodeLineError},
+        ParseCase{"NotANumber", "A 0 x 0\n", kNodeLineError},
+        ParseCase{"CameraNode", "A 0 0 0\n  Eye 0 1 0 Camera\n", nullptr},
+        ParseCase{"FieldAfterCamera", "A 0 0 0 Camera 1\n", kNodeLineError},
+        ParseCase{"Empty", "# nothing\n\n", "level0.txt: the scene has no game object"},
+        ParseCase{"Attributes",
+                  "Crate 0 1 0 mesh=Cube material=Crate rotation=0,30,0 scale=2,2,2\n"
+                  "Sun 0 9 0 light=Directional color=1,0.9,0.8 intensity=1.2\n"
+                  "Label 0 3 0 text=\"Frame 0\" size=0.2 fontSize=40\n"
+                  "Eye 0 2 -9 Camera background=0.1,0.2,0.3\n",
+                  nullptr},
+        ParseCase{"UnknownAttribute", "A 0 0 0 colour=red\n", "level0.txt:1: unknown attribute 'colour'"},
+        ParseCase{"Sound", "Bell 0 0 0 sound=Bell\n", nullptr},
+        ParseCase{"UnknownSound", "A 0 0 0 sound=Gong\n", "level0.txt:1: bad value 'Gong' for 'sound'"},
+        ParseCase{"UnknownMesh", "A 0 0 0 mesh=Teapot\n", "level0.txt:1: bad value 'Teapot' for 'mesh'"},
+        ParseCase{"ShortVector", "A 0 0 0 scale=1,2\n", "level0.txt:1: bad value '1,2' for 'scale'"},
+        ParseCase{"UnclosedQuote", "A 0 0 0 text=\"open\n", kNodeLineError},
+        ParseCase{"ComponentBesideScriptClass", "A 0 0 0 Lamp component=GameBootstrap\n",
+                  "level0.txt:1: bad value 'GameBootstrap' for 'component'"},
+        ParseCase{"InterfaceAttributes", "Screen 0 0 0 component=HarbourScreen atlas=Harbour labelRect=0,600,200,60\n",
+                  nullptr},
+        ParseCase{"UnknownAtlas", "A 0 0 0 atlas=Docks\n", "level0.txt:1: bad value 'Docks' for 'atlas'"},
+        ParseCase{"ShortRect", "A 0 0 0 labelRect=1,2,3\n", "level0.txt:1: bad value '1,2,3' for 'labelRect'"},
+        ParseCase{"NegativeRectSize", "A 0 0 0 buttonRect=0,0,-5,4\n",
+                  "level0.txt:1: bad value '0,0,-5,4' for 'buttonRect'"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(SampleDataBuilderTest, AttributesReachTheNode)
@@ -464,5 +470,54 @@ TEST(SampleDataBuilderTest, SkeletonsPlacedByNameAreWrittenOrNamed)
         const std::string bytes((std::istreambuf_iterator<char>(level0)), std::istreambuf_iterator<char>());
         for (const char* stored : {"Keeper_SkeletonData", "Keeper.atlas", "fisher-torso", "KeeperAtlas_Material"})
             EXPECT_NE(std::string::npos, bytes.find(stored)) << stored;
+    }
+}
+
+// A component's interface fields come from its node: the atlas the builder
+// draws (its material written with the scene) and rectangles by field name;
+// a field the component class lacks, or an atlas without its shader, is
+// named and nothing is written.
+TEST(SampleDataBuilderTest, InterfaceFieldsAreWrittenOrNamed)
+{
+    SampleProject sample;
+    std::string error;
+    ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, sample, error)) << error;
+    struct Case
+    {
+        const char* line;
+        bool withShaders;
+        const char* error; // null: written
+    };
+    const Case cases[] = {
+        {"Boot 0 0 0 component=HarbourScreen atlas=Harbour buttonRect=0,-500,300,90\n", true, nullptr},
+        {"Boot 0 0 0 component=HarbourScreen atlas=Harbour\n", false,
+         "level0.txt: Boot: the interface atlas needs the shader 'Toolkit/Unlit Tinted' in Shaders/"},
+        {"Boot 0 0 0 component=HarbourScreen doorRect=1,2,3,4\n", true,
+         "level0.txt: Boot: the component class 'HarbourScreen' has no field 'doorRect'"},
+        {"Boot 0 0 0 component=GameBootstrap atlas=Harbour\n", true,
+         "level0.txt: Boot: the component class 'GameBootstrap' has no field 'atlasMaterial'"},
+    };
+    for (const Case& c : cases)
+    {
+        const TempFolder temp("dazaz-sample-interface");
+        SampleProject project;
+        project.settings = {{"scenes", "Assets/Scenes/A.dazaz"}};
+        if (c.withShaders)
+            project.shaders = sample.shaders;
+        ASSERT_TRUE(ParseSceneText(c.line, project.level0, error)) << error;
+        const std::string data = temp.path() + "/Data";
+        const bool written = WriteSampleData(project, data, error);
+        if (c.error != nullptr)
+        {
+            EXPECT_FALSE(written) << c.line;
+            EXPECT_EQ(c.error, error);
+            EXPECT_NE(0, access((data + "/level0").c_str(), F_OK)) << c.line;
+            continue;
+        }
+        ASSERT_TRUE(written) << error;
+        std::ifstream level0(data + "/level0", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(level0)), std::istreambuf_iterator<char>());
+        for (const char* name : {"HarbourScreen", "HarbourAtlas", "Toolkit/Unlit Tinted"})
+            EXPECT_NE(std::string::npos, bytes.find(name)) << name;
     }
 }

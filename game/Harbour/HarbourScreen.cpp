@@ -1,0 +1,232 @@
+#include "game/Harbour/HarbourScreen.h"
+
+#include <string>
+
+#include "game/GameLog/GameLog.h"
+#include "game/JsRuntime/JsEngineHost.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Font.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Physics.h"
+#include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/String.h"
+#include "plugins/UIToolkit/TweenScale.h"
+#include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UIButton.h"
+#include "plugins/UIToolkit/UIButtonScale.h"
+#include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIEventListener.h"
+#include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
+
+using DazazEngine::Color;
+using DazazEngine::GameObject;
+using DazazEngine::Vector3;
+using DazazEngine::Vector4;
+
+namespace harbour_screen
+{
+constexpr const char* kButtonSpriteName = "Button";
+constexpr const char* kBackingSpriteName = "Backing";
+// The system font the labels draw with (found through fontconfig).
+constexpr const char* kFontName = "DejaVu Sans";
+constexpr int32_t kLabelFontSize = 48;
+constexpr int32_t kButtonFontSize = 40;
+// The interface camera sits in front of the root, looking along +z.
+constexpr float kCameraDistance = 5.0f;
+// The label's punch: up to this scale and back within the duration.
+constexpr float kPunchScale = 1.35f;
+constexpr float kPunchSeconds = 0.3f;
+// Margin of the backing sprites around what they carry, in pixels.
+constexpr int32_t kBackingMargin = 24;
+
+GameObject* MakeChild(const char* name, GameObject* parent)
+{
+    auto* go = ro2ded::New<GameObject>(System::String::New(name));
+    go->set_layer(HarbourScreen::kLayer);
+    if (parent != nullptr)
+        go->get_transform()->TransformSetParent(parent->get_transform());
+    go->get_transform()->TransformSetLocalPosition(Vector3{0.0f, 0.0f, 0.0f});
+    return go;
+}
+
+void Place(UIWidget* widget, const Vector4& rect, int32_t grow, int32_t depth)
+{
+    widget->get_transform()->TransformSetLocalPosition(Vector3{rect.x, rect.y, 0.0f});
+    widget->SetDimensions(int32_t(rect.z) + 2 * grow, int32_t(rect.w) + 2 * grow);
+    widget->set_depth(depth);
+}
+
+UILabel* AddLabel(GameObject* go, DazazEngine::Font* font, int32_t size, const char* text, Color colour)
+{
+    UILabel* label = go->AddComponent<UILabel>();
+    label->set_dynamicFont(font);
+    label->set_fontSize(size);
+    label->set_overflowMethod(UILabelOverflow::ShrinkContent);
+    label->set_color(colour);
+    label->set_text(System::String::New(text));
+    return label;
+}
+
+// A rising and falling curve: the punch goes out to the tween's end value
+// and comes back to where it started.
+DazazEngine::AnimationCurve* PunchCurve()
+{
+    auto* keys = System::ArrayOf<DazazEngine::Keyframe>::New(3);
+    keys->Data()[0] = DazazEngine::Keyframe{0.0f, 0.0f, 0.0f, 4.0f};
+    keys->Data()[1] = DazazEngine::Keyframe{0.5f, 1.0f, 0.0f, 0.0f};
+    keys->Data()[2] = DazazEngine::Keyframe{1.0f, 0.0f, -4.0f, 0.0f};
+    return ro2ded::New<DazazEngine::AnimationCurve>(keys);
+}
+} // namespace harbour_screen
+
+void HarbourScreen::Awake()
+{
+    // Built on waking, so that the first frame already shows the screen.
+    if (!built)
+        Build();
+}
+
+void HarbourScreen::OnDestroy()
+{
+    lampsLabel = nullptr;
+    button = nullptr;
+}
+
+UIAtlas* HarbourScreen::MakeAtlas()
+{
+    UIAtlas* atlas = harbour_screen::MakeChild("HarbourAtlas", get_gameObject())->AddComponent<UIAtlas>();
+    atlas->set_atlasMaterial(atlasMaterial);
+    auto add = [atlas](const char* name, const Vector4& rect)
+    {
+        auto* sprite = ro2ded::New<UISpriteData>();
+        sprite->name = System::String::New(name);
+        sprite->SetRect(int32_t(rect.x), int32_t(rect.y), int32_t(rect.z), int32_t(rect.w));
+        atlas->sprites->Add(sprite);
+        return sprite;
+    };
+    add(harbour_screen::kButtonSpriteName, buttonSprite)
+        ->SetBorder(int32_t(buttonBorder.x), int32_t(buttonBorder.y), int32_t(buttonBorder.z), int32_t(buttonBorder.w));
+    add(harbour_screen::kBackingSpriteName, backingSprite)
+        ->SetBorder(int32_t(buttonBorder.x), int32_t(buttonBorder.y), int32_t(buttonBorder.z), int32_t(buttonBorder.w));
+    return atlas;
+}
+
+void HarbourScreen::Build()
+{
+    built = true;
+    if (!DazazEngine::Object::ObjectToBool(atlasMaterial) || buttonSprite.z < 1.0f || buttonSprite.w < 1.0f)
+    {
+        GameLog::LogError(System::String::New("HarbourScreen: no atlas material or button sprite; the screen "
+                                              "shows no interface"));
+        return;
+    }
+    GameObject* root = get_gameObject();
+    root->set_layer(kLayer);
+    root->AddComponent<UIRoot>();
+
+    // The camera sees the interface layer alone and draws over the scene's.
+    GameObject* eye = harbour_screen::MakeChild("InterfaceCamera", nullptr);
+    eye->get_transform()->TransformSetPosition(root->get_transform()->TransformGetPosition() +
+                                               Vector3{0.0f, 0.0f, -harbour_screen::kCameraDistance});
+    auto* camera = eye->AddComponent<DazazEngine::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(1.0f);
+    camera->set_nearClipPlane(0.1f);
+    camera->set_farClipPlane(2.0f * harbour_screen::kCameraDistance);
+    camera->set_clearFlags(3); // depth only
+    camera->set_cullingMask(1 << kLayer);
+    camera->set_depth(10.0f);
+    eye->AddComponent<UICamera>();
+
+    GameObject* panelObject = harbour_screen::MakeChild("Panel", root);
+    panelObject->AddComponent<UIPanel>();
+    UIAtlas* atlas = MakeAtlas();
+    DazazEngine::Font* font =
+        DazazEngine::Font::FontCreateFromSystemFont(System::String::New(harbour_screen::kFontName), 48);
+
+    const Color backingColour{0.10f, 0.16f, 0.30f, 1.0f};
+    for (const Vector4* rect : {&labelRect, &buttonRect})
+    {
+        UISprite* backing = harbour_screen::MakeChild("Backing", panelObject)->AddComponent<UISprite>();
+        backing->set_atlas(atlas);
+        backing->set_spriteName(System::String::New(harbour_screen::kBackingSpriteName));
+        backing->set_drawMode(UISpriteBase::DrawMode::Sliced);
+        backing->set_color(backingColour);
+        harbour_screen::Place(backing, *rect, harbour_screen::kBackingMargin, 0);
+    }
+
+    GameObject* labelObject = harbour_screen::MakeChild("LampsLabel", panelObject);
+    lampsLabel = harbour_screen::AddLabel(labelObject, font, harbour_screen::kLabelFontSize, "Lamps 0",
+                                          Color{0.85f, 0.95f, 1.0f, 1.0f});
+    harbour_screen::Place(lampsLabel, labelRect, 0, 2);
+
+    GameObject* buttonObject = harbour_screen::MakeChild("LampButton", panelObject);
+    button = buttonObject->AddComponent<UISprite>();
+    button->set_atlas(atlas);
+    button->set_spriteName(System::String::New(harbour_screen::kButtonSpriteName));
+    button->set_drawMode(UISpriteBase::DrawMode::Sliced);
+    harbour_screen::Place(button, buttonRect, 0, 1);
+    buttonObject->AddComponent<DazazEngine::BoxCollider>()->BoxColliderSetSize(
+        Vector3{buttonRect.z, buttonRect.w, 1.0f});
+    // The toolkit's effects: the pressed colour and scale tween in and out.
+    UIButton* effects = buttonObject->AddComponent<UIButton>();
+    effects->colourTarget = buttonObject;
+    effects->pressedColour = Color{0.45f, 0.62f, 1.0f, 1.0f};
+    buttonObject->AddComponent<UIButtonScale>()->pressedValue = Vector3{1.08f, 1.08f, 1.0f};
+    UIEventListener::Get(buttonObject)->onPress =
+        UIEventListener::BoolDelegate::FromLambda([this](GameObject*, bool pressed) { ButtonPressed(pressed); });
+
+    UILabel* caption =
+        harbour_screen::AddLabel(harbour_screen::MakeChild("Caption", buttonObject), font,
+                                 harbour_screen::kButtonFontSize, "Light the lamp", Color{0.04f, 0.08f, 0.16f, 1.0f});
+    caption->SetDimensions(int32_t(buttonRect.z) - 2 * int32_t(buttonBorder.x), int32_t(buttonRect.w));
+    caption->set_depth(3);
+}
+
+void HarbourScreen::ButtonPressed(bool pressed)
+{
+    if (!pressed || !DazazEngine::Object::ObjectToBool(lampsLabel))
+        return;
+    ++lamps;
+    lampsLabel->set_text(System::String::New("Lamps " + std::to_string(lamps)));
+    GameObject* labelObject = lampsLabel->get_gameObject();
+    labelObject->get_transform()->TransformSetLocalScale(Vector3{1.0f, 1.0f, 1.0f});
+    TweenScale* punch = TweenScale::Begin(labelObject, harbour_screen::kPunchSeconds,
+                                          Vector3{harbour_screen::kPunchScale, harbour_screen::kPunchScale, 1.0f});
+    if (punch != nullptr)
+    {
+        punch->from = Vector3{1.0f, 1.0f, 1.0f};
+        punch->animationCurve = harbour_screen::PunchCurve();
+    }
+    if (JsEngineHost::IsReady())
+        JsRuntime::callContext().CallJsFunctionByName(0, System::String::New(kPressedFunction), ro2ded::Box(lamps));
+    else
+        GameLog::LogError(System::String::New("HarbourScreen: the lamp button was pressed before the scripts ran"));
+}
+
+void HarbourScreen::DefineClass(ro2ded::ClassBuilder<HarbourScreen>& c)
+{
+    c.Name(uitoolkit::kAssembly, "", "HarbourScreen")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Field("atlasMaterial", &HarbourScreen::atlasMaterial)
+        .Field("buttonSprite", &HarbourScreen::buttonSprite)
+        .Field("buttonBorder", &HarbourScreen::buttonBorder)
+        .Field("backingSprite", &HarbourScreen::backingSprite)
+        .Field("labelRect", &HarbourScreen::labelRect)
+        .Field("buttonRect", &HarbourScreen::buttonRect)
+        .Field("lamps", &HarbourScreen::lamps, ro2ded::kFieldPrivate)
+        .Field("built", &HarbourScreen::built, ro2ded::kFieldPrivate)
+        .Field("lampsLabel", &HarbourScreen::lampsLabel, ro2ded::kFieldPrivate)
+        .Field("button", &HarbourScreen::button, ro2ded::kFieldPrivate)
+        .Method("Awake", &HarbourScreen::Awake)
+        .Method("OnDestroy", &HarbourScreen::OnDestroy)
+        .Method("ButtonPressed", &HarbourScreen::ButtonPressed);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "managed/engine/Component.h"
+#include "managed/engine/ValueTypes.h"
+
+struct UIAtlas;
+struct UILabel;
+struct UISprite;
+namespace DazazEngine
+{
+struct Material;
+}
+
+// The game's screen: a toolkit root on its own object (the scene places it
+// far from the harbour, on the interface layer), its orthographic camera
+// with the event camera, one panel, the lamp counter "Lamps 0" over a backing
+// sprite and the sliced button "Light the lamp". A press on the button tints
+// and scales it (the toolkit's button effects), counts one more lamp on the
+// label, which punches in scale, and calls the script's
+// "lampButtonPressed(lamps)".
+//
+// Rectangles are (centre x, centre y, width, height) in interface pixels
+// from the screen's centre; sprite rectangles are (x, y, width, height) in
+// atlas pixels from its top-left corner, borders (left, bottom, right, top).
+struct HarbourScreen : DazazEngine::MonoBehaviour
+{
+    // The interface layer: only the interface camera draws it.
+    static constexpr int32_t kLayer = 5;
+    static constexpr const char* kPressedFunction = "lampButtonPressed";
+
+    DazazEngine::Material* atlasMaterial = nullptr;
+    DazazEngine::Vector4 buttonSprite{};
+    DazazEngine::Vector4 buttonBorder{};
+    DazazEngine::Vector4 backingSprite{};
+    DazazEngine::Vector4 labelRect{0.0f, 600.0f, 280.0f, 80.0f};
+    DazazEngine::Vector4 buttonRect{0.0f, -600.0f, 360.0f, 100.0f};
+    int32_t lamps = 0;
+    bool built = false;
+    UILabel* lampsLabel = nullptr;
+    UISprite* button = nullptr;
+
+    void Awake();
+    void OnDestroy();
+    // The button's press (true) and release (false).
+    void ButtonPressed(bool pressed);
+
+    static void DefineClass(ro2ded::ClassBuilder<HarbourScreen>& c);
+
+private:
+    void Build();
+    UIAtlas* MakeAtlas();
+};
