@@ -389,6 +389,18 @@ const std::string& PlayerRun::Console() const
     return m_Console;
 }
 
+void ReplaceInFile(const std::string& path, const std::string& from, const std::string& to)
+{
+    std::string bytes;
+    if (!ReadFile(path, bytes))
+        Fail("cannot read " + path);
+    const size_t at = bytes.find(from);
+    if (at == std::string::npos)
+        Fail("'" + from + "' not in " + path);
+    bytes.replace(at, from.size(), to);
+    WriteFile(path, bytes);
+}
+
 PlayerRun RunOnChangedData(const std::string& name, int frames,
                            const std::function<void(const std::string& dataFolder)>& change)
 {

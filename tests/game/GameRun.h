@@ -85,6 +85,10 @@ const PlayerRun& SecondRun();
 PlayerRun RunOnChangedData(const std::string& name, int frames,
                            const std::function<void(const std::string& dataFolder)>& change);
 
+// Replaces the first occurrence of a text in a file (a copied data folder's);
+// fails the case when the text is not there.
+void ReplaceInFile(const std::string& path, const std::string& from, const std::string& to);
+
 // The options of tools/run-options.txt with "@BUILD@" replaced.
 std::vector<std::string> RunOptions(const std::string& buildFolder);
 

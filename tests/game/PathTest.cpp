@@ -160,42 +160,18 @@ TEST(GamePath, TheConsoleGivesThePathOnce)
     EXPECT_EQ(std::string::npos, console.find("the keeper found no path"));
 }
 
-// Runs a shell command; its exit status.
-int Shell(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A copy of the player's data folder whose path script asks for a path to
 // the beacon on the lighthouse's top, which no cell of the quay's grid is
 // near: the console names the problem and the frames go on.
 TEST(GamePath, APathToAnUnreachablePointIsNamedAndTheGameRunsOn)
 {
-    std::string player = DAZAZ_PLAYER;
-    const std::string data = player.substr(0, player.rfind('/')) + "/Data";
-    const std::string bundle = std::string(DAZAZ_GAME_RUNS) + "/path-unreachable";
-    ASSERT_EQ(
-        0, Shell("rm -rf '" + bundle + "' && mkdir -p '" + bundle + "' && cp -r '" + data + "' '" + bundle + "/Data'"));
-    std::string script;
-    ASSERT_TRUE(ReadFile(bundle + "/Data/Scripts/path.js", script));
-    const std::string goal = "goal: 'LighthouseDoor'";
-    const size_t at = script.find(goal);
-    ASSERT_NE(std::string::npos, at) << "the path script names no goal";
-    script.replace(at, goal.size(), "goal: 'Beacon'");
-    {
-        FILE* out = std::fopen((bundle + "/Data/Scripts/path.js").c_str(), "wb");
-        ASSERT_NE(nullptr, out);
-        ASSERT_EQ(script.size(), std::fwrite(script.data(), 1, script.size(), out));
-        std::fclose(out);
-    }
     constexpr int kFrames = 45;
-    const int status =
-        Shell("cd '" + bundle + "' && '" + player + "' -bundle '" + bundle + "' --frames " + std::to_string(kFrames) +
-              " --png-dir '" + bundle + "/frames' --png-every 1 -virtual-time > '" + bundle + "/console.txt' 2>&1");
-    std::string console;
-    ASSERT_TRUE(ReadFile(bundle + "/console.txt", console));
-    EXPECT_EQ(0, status) << console;
+    const PlayerRun run =
+        RunOnChangedData("path-unreachable", kFrames,
+                         [](const std::string& data)
+                         { ReplaceInFile(data + "/Scripts/path.js", "goal: 'LighthouseDoor'", "goal: 'Beacon'"); });
+    const std::string& console = run.Console();
+    EXPECT_EQ(0, run.ExitStatus()) << console;
     EXPECT_NE(std::string::npos,
               console.find("Harbour Lights: the keeper found no path to Beacon: No node close to the end point "
                            "was found"))
@@ -203,18 +179,12 @@ TEST(GamePath, APathToAnUnreachablePointIsNamedAndTheGameRunsOn)
     EXPECT_EQ(std::string::npos, console.find("the keeper found a path")) << console;
     // Frames go on after the failed request, and the keeper stays where it
     // stood.
-    char last[64];
-    std::snprintf(last, sizeof last, "/frames/frame_%05d.png", kFrames);
-    Image first, end;
-    std::string error;
-    ASSERT_TRUE(LoadPNG(bundle + "/frames/frame_00001.png", first, error)) << error;
-    ASSERT_TRUE(LoadPNG(bundle + last, end, error)) << error << console;
+    ASSERT_EQ(kFrames, run.FrameCount()) << console;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    ASSERT_TRUE(KeeperCentroid(first, x0, y0));
-    ASSERT_TRUE(KeeperCentroid(end, x1, y1));
+    ASSERT_TRUE(KeeperCentroid(run.Frame(1), x0, y0));
+    ASSERT_TRUE(KeeperCentroid(run.Frame(kFrames), x1, y1));
     EXPECT_NEAR(x0, x1, kIdleSway);
     EXPECT_NEAR(y0, y1, kIdleSway);
-    Shell("rm -rf '" + bundle + "'");
 }
 } // namespace path_test
 } // namespace game_e2e

@@ -99,21 +99,6 @@ void AppendToFile(const std::string& path, const std::string& text)
     std::fclose(out);
 }
 
-// Replaces the first `from` in the file with `to` of the same length.
-void ReplaceInFile(const std::string& path, const std::string& from, const std::string& to)
-{
-    ASSERT_EQ(from.size(), to.size());
-    std::string bytes;
-    ASSERT_TRUE(ReadFile(path, bytes)) << path;
-    const size_t at = bytes.find(from);
-    ASSERT_NE(std::string::npos, at) << "'" << from << "' not in " << path;
-    bytes.replace(at, from.size(), to);
-    FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, out) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-}
-
 TEST(GameKeeper, StandsOnTheQuayWhereTheSceneSetsHim)
 {
     const Image& first = FirstRun().Frame(1);
@@ -203,6 +188,8 @@ TEST(GameKeeper, ADamagedSkeletonFileIsNamedAndTheGameRunsOn)
                                            {
                                                // The skeleton's text is stored in the scene: its bone list
                                                // opens as an object there.
+                                               // Same length: the stored text's size
+                                               // stays as the file records it.
                                                ReplaceInFile(data + "/level0", "\"bones\": [", "\"bones\": {");
                                            });
     ASSERT_EQ(0, run.ExitStatus()) << run.Console();
@@ -214,7 +201,7 @@ TEST(GameKeeper, ADamagedSkeletonFileIsNamedAndTheGameRunsOn)
     const Image& last = run.Frame(frames);
     EXPECT_EQ(0, CountPixels(last, KeeperRect(last), IsCoat));
     // The rest of the game goes on: the boat still sails.
-    EXPECT_NE(std::string::npos, run.Console().find("Harbour Lights: the boat sails")) << run.Console();
+    EXPECT_NE(std::string::npos, run.Console().find("Harbour Lights: the boat sets sail")) << run.Console();
 }
 } // namespace skeleton_test
 } // namespace game_e2e

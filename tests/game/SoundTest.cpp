@@ -327,36 +327,20 @@ TEST(GameSound, TheSoundFileOptionIsListedAndAnUnwritableFileRefused)
 // every frame and quits cleanly, and its sound file holds silence.
 TEST(GameSound, AMissingBellSoundIsNamedAndTheGamePlaysOn)
 {
-    const std::string player = DAZAZ_PLAYER;
-    const std::string data = player.substr(0, player.rfind('/')) + "/Data";
-    const std::string bundle = std::string(DAZAZ_GAME_RUNS) + "/missing-bell";
-    const std::string console = bundle + "/console.txt";
-    const std::string wav = bundle + "/harbour.wav";
-    ASSERT_EQ(0, std::system(("rm -rf '" + bundle + "' && mkdir -p '" + bundle + "' && cp -r '" + data + "' '" +
-                              bundle + "/Data' && rm '" + bundle + "/Data/Bell.wav'")
-                                 .c_str()));
     const int frames = kPressFrame + 20;
-    const std::string command = "'" + player + "' -bundle '" + bundle + "' --frames " + std::to_string(frames) +
-                                " --png-dir '" + bundle + "/frames' --png-every " + std::to_string(frames - 1) +
-                                " --wav-out '" + wav + "' -virtual-time > '" + console + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::string text;
-    ASSERT_TRUE(ReadFile(console, text));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    const PlayerRun run = RunOnChangedData("missing-bell", frames,
+                                           [](const std::string& data) { std::remove((data + "/Bell.wav").c_str()); });
+    const std::string& text = run.Console();
+    ASSERT_EQ(0, run.ExitStatus()) << text;
     EXPECT_NE(std::string::npos, text.find("Cannot create FMOD::Sound instance for resource Bell.wav, (The file "
                                            "was not found.)"))
         << text;
     EXPECT_NE(std::string::npos, text.find("Harbour Lights: the bell stays silent in frame")) << text;
     EXPECT_EQ(std::string::npos, text.find("Harbour Lights: the bell rings")) << text;
-    struct stat last;
-    EXPECT_EQ(0, stat((bundle + "/frames/frame_" + std::string(5 - std::to_string(frames).size(), '0') +
-                       std::to_string(frames) + ".png")
-                          .c_str(),
-                      &last))
-        << "the last frame was not presented";
+    EXPECT_EQ(frames, run.FrameCount()) << "the last frame was not presented";
     Sound sound;
     std::string error;
-    ASSERT_TRUE(ReadFloatWav(wav, sound, error)) << error;
+    ASSERT_TRUE(ReadFloatWav(run.PathOf("harbour.wav"), sound, error)) << error;
     EXPECT_NEAR(FrameTime(frames), sound.Seconds(), 2 * kFrameSeconds);
     EXPECT_LT(Rms(sound, 0.0, sound.Seconds()), 1e-6);
 }

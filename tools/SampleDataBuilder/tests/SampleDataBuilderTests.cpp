@@ -500,6 +500,7 @@ TEST(SampleDataBuilderTest, InterfaceFieldsAreWrittenOrNamed)
     for (const Case& c : cases)
     {
         const TempFolder temp("dazaz-sample-interface");
+        error.clear();
         SampleProject project;
         project.settings = {{"scenes", "Assets/Scenes/A.dazaz"}};
         if (c.withShaders)
