@@ -413,6 +413,18 @@ void FailStartup(const char* message)
     _exit(1);
 }
 
+namespace
+{
+// On the virtual clock the engine's time is the run loop's: frames lie a
+// display-link interval apart however long they took to make, so that two
+// runs step physics and particles by the same times and draw the same.
+double VirtualSecondsSinceStartup()
+{
+    static const double start = NSRunLoop::mainRunLoop().now();
+    return NSRunLoop::mainRunLoop().now() - start;
+}
+} // namespace
+
 void RecordStartTime()
 {
     GetTimeSinceStartup();
@@ -437,6 +449,10 @@ void RegisterProgramFeatures()
 void InitEngineRuntime(int argc, char** argv)
 {
     InitCommandLine(argc, argv);
+    // The main run loop reads "-virtual-time" from the command line as it is
+    // made, so not before this point.
+    if (NSRunLoop::mainRunLoop().usesVirtualTime())
+        SetStartupClock(&VirtualSecondsSinceStartup);
     ParseGfxThreadingOptions();
     InitRuntimeOnce();
     InstallShellServices();

@@ -82,4 +82,16 @@ TEST_F(CompletionTaskTest, AStepEndsWhenTheTaskHasRunOnTheJobSystem)
     EXPECT_LT(body->getGlobalPose().p.y, 10.0f);
     body->release();
 }
+
+TEST_F(CompletionTaskTest, AStepIsDoneOnlyOnceTheRunningThreadLetGoOfTheTask)
+{
+    // A worker runs the task and then releases it; the caller, which owns
+    // the task on its stack, must not see the step done in between.
+    CompletionTask task;
+    task.Prepare(Scene());
+    task.run();
+    EXPECT_FALSE(task.IsDone());
+    task.release();
+    EXPECT_TRUE(task.IsDone());
+}
 } // namespace physics_kit_glue_tests

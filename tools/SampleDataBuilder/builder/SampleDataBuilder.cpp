@@ -20,6 +20,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
@@ -42,6 +43,7 @@
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "Runtime/serialize/json/JsonDocument.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+#include "tools/SampleDataBuilder/builder/SamplePhysicsParticles.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 
 namespace sample_data_builder
@@ -217,6 +219,7 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     add(kQualitySettings, quality);
     add(kResourceManager, CreateSampleObject<ResourceManager>());
     add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
+    add(kPhysicsManager, CreateSamplePhysicsManager());
     bool written = ApplySettings(settings, *player, *build, *graphics, *quality, error);
     if (written && !(written = WriteSampleObjectsFile(path, objects)))
         error = "cannot write " + path;
@@ -401,7 +404,7 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     else if (key == "scale")
         ok = ParseFloats(value, node.scale, 3, 3);
     else if (key == "mesh")
-        ok = value == "Cube" || value == "Plane", node.mesh = value;
+        ok = value == "Cube" || value == "Plane" || value == "Cylinder", node.mesh = value;
     else if (key == "material")
         ok = !value.empty(), node.material = value;
     else if (key == "light")
@@ -421,6 +424,9 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     else if (key == "component")
         // A script class names its own component class.
         ok = !value.empty() && node.scriptClass.empty(), node.componentClass = value;
+    else if (ApplySamplePhysicsParticlesAttribute(key, value, node, ok))
+    {
+    }
     else
     {
         problem = "unknown attribute '" + key + "'";

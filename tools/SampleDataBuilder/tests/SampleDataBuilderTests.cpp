@@ -338,7 +338,10 @@ TEST(SampleDataBuilderTest, ReadsTheSampleProject)
     EXPECT_FALSE(project.settings["scenes"].empty());
     EXPECT_GE(project.level0.size(), 3u);
     // The start-up scripts name the script host; they are no player setting.
-    EXPECT_EQ((std::vector<std::string>{"JsBindings", "main"}), project.startupScripts);
+    // The bindings and the main script come first, the game's parts after.
+    ASSERT_GE(project.startupScripts.size(), 2u);
+    EXPECT_EQ((std::vector<std::string>{"JsBindings", "main"}),
+              std::vector<std::string>(project.startupScripts.begin(), project.startupScripts.begin() + 2));
     EXPECT_EQ(0u, project.settings.count("startupScripts"));
     EXPECT_FALSE(ReadSampleProject("/nonexistent-sample", project, error));
     EXPECT_EQ("cannot read /nonexistent-sample/ProjectSettings.txt", error);
