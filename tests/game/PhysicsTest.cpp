@@ -194,6 +194,8 @@ TEST(GamePhysics, TheFirstLandingIsLoggedOnceForTheCrateWithTheShortestFall)
     const size_t found = console.find(line);
     ASSERT_NE(std::string::npos, found) << line << "in:\n" << console;
     EXPECT_EQ(std::string::npos, console.find("a crate landed", found + std::strlen(line))) << console;
+    // The collision reached the script as a script object of its own class.
+    EXPECT_EQ(std::string::npos, console.find("no script class")) << console;
 }
 
 TEST(GameLighthouse, TheTowerIsDrawnAndStandsStill)
