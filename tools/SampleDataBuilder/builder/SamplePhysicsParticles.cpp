@@ -1,6 +1,8 @@
 #include "tools/SampleDataBuilder/builder/SamplePhysicsParticles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
