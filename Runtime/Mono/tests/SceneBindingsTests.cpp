@@ -1,5 +1,6 @@
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -391,8 +392,17 @@ TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
     std::vector<std::string> names;
     for (DazazEngine::GameObject* root : *loaded.SceneGetRootGameObjectsArray())
         names.push_back(root->get_name()->ToUtf8());
-    EXPECT_EQ((std::vector<std::string>{"Harbour", "Boat", "Quay", "Crate", "Sun", "FrameLabel", "MainCamera",
-                                        "JsEngineHost"}),
-              names);
+    // The scene's roots in their order, the script host last; the game's
+    // parts may place roots of their own between them.
+    const std::vector<std::string> known = {"Harbour",       "Boat",          "Quay",         "Crate",
+                                            "Sun",           "FrameLabel",    "MainCamera",   "Keeper",
+                                            "FallingCrate1", "FallingCrate2", "FallingCrate3"};
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ("JsEngineHost", names.back());
+    std::vector<std::string> found;
+    for (const std::string& name : names)
+        if (std::find(known.begin(), known.end(), name) != known.end())
+            found.push_back(name);
+    EXPECT_EQ(known, found);
 }
 } // namespace scene_bindings_tests
