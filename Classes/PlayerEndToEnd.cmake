@@ -6,11 +6,10 @@
 # -DPRECOMPILED_BUNDLE=<bundle whose scripts are precompiled>
 # -DFRAME_CHECK=<the frame statistics tool> -DSAMPLE_DATA_TOOL=<the data
 # builder> -DSAMPLE_FOLDER=<the sample project>.
-# The scene's lighthouse carries a script object that turns it 15 degrees
-# about the world's z axis every frame: after four frames its beacon (local
-# offset 0, 6, 0 from the lighthouse at -3, 0, 9) has swung from (-3, 6) to
-# (-3 - 6 sin 60, 6 cos 60).
-set(lighthouse "Harbour Lights: the lighthouse turned 60 degrees, its beacon now at x = -8.20, y = 3.00")
+# The scene's lighthouse carries a script object that turns its beacon 15
+# degrees about the vertical every frame: after four frames the beam, first
+# along +z, points to (sin 60, 0, cos 60).
+set(lighthouse "Harbour Lights: the lighthouse lamp turned 60 degrees, its beam now towards x = 0.87, z = 0.50")
 # The script's tide, a value of its own, is moved by a tween the script made
 # through the binding; a quarter of a second is over well before the last of
 # the 62 frames (display-link frames, a sixtieth of a second at least).
@@ -111,6 +110,11 @@ set(label_rect 180 385 470 450)
 # The keeper's figure, which sets off for the lighthouse when the lamp starts
 # (frame 30): where it stands and walks up to frame 61.
 set(keeper_rect 555 678 750 990)
+# The three crates falling onto the back of the quay (each from its start
+# above it to its rest on it) and the sparks the lamp throws above the
+# lighthouse from frame 30 on, as the camera projects the scene's boxes.
+set(falling_crates_rects 587 433 735 695 489 329 608 637 355 232 457 637)
+set(sparks_rect 40 0 300 275)
 foreach(frame ${first} ${last})
   foreach(corner "0 0" "749 0" "0 1333" "749 1333")
     separate_arguments(corner)
@@ -126,10 +130,12 @@ list(GET shaded 0 shaded_mean)
 if(NOT lit_mean GREATER 90 OR NOT shaded_mean LESS 60)
   message(FATAL_ERROR "crate faces: lit mean ${lit_mean}, shaded mean ${shaded_mean} (expected above 90 and below 60)")
 endif()
-# The crate turned between the frames; nothing else changed but the label
-# and the walking keeper.
+# The crate turned between the frames; nothing else changed but the label,
+# the walking keeper,
+# the falling crates and the sparks.
 frame_check(inside_cube differ ${first} ${last} inside ${cube_rect})
-frame_check(elsewhere differ ${first} ${last} outside ${cube_rect} ${label_rect} ${keeper_rect})
+frame_check(elsewhere differ ${first} ${last} outside ${cube_rect} ${label_rect} ${keeper_rect} ${falling_crates_rects}
+                                                 ${sparks_rect})
 list(GET inside_cube 0 inside_percent)
 list(GET elsewhere 0 elsewhere_percent)
 if(NOT inside_percent GREATER 2 OR NOT elsewhere_percent LESS 0.5)
@@ -393,7 +399,9 @@ if(NOT lit_mean GREATER 90)
   message(FATAL_ERROR "broken script: the crate's lit face is not drawn (mean ${lit_mean})")
 endif()
 expect_colour_count(${bundle}/frames/frame_00061.png 77 255 255 500 inside ${label_rect})
-frame_check(moved differ ${bundle}/frames/frame_00001.png ${bundle}/frames/frame_00061.png outside 0 0 1 1)
+# Only the crates falling under physics move: no script turns anything.
+frame_check(moved differ ${bundle}/frames/frame_00001.png ${bundle}/frames/frame_00061.png outside
+            ${falling_crates_rects})
 list(GET moved 0 moved_percent)
 if(NOT moved_percent LESS 0.5)
   message(FATAL_ERROR "broken script: frames 1 and 61 differ by ${moved_percent}%")
@@ -485,8 +493,9 @@ expect_colour_count(${WORK}/splash/frames/frame_00291.png 77 255 255 500 inside 
 # road begins beside the scene's own scripts; the sample ships no loading
 # screen prefab, so the road stops there with the loading screen's error.
 file(READ ${SAMPLE_FOLDER}/Scenes/level0.txt sample_scene)
-# Without its comments, whose semicolons would split the text as a list.
-string(REGEX REPLACE "#[^\n]*\n" "" sample_scene "${sample_scene}")
+# Without its comments (indented ones too), whose semicolons would split the
+# text as a list.
+string(REGEX REPLACE "[ ]*#[^\n]*\n" "" sample_scene "${sample_scene}")
 build_variant(${WORK}/bootstrap messages WRITE Scenes/level0.txt
               "${sample_scene}Bootstrap 0 0 0 component=GameBootstrap\n")
 # The game keeps its persistent files below HOME: the run's own folder.

@@ -69,6 +69,13 @@ void CompletionTask::Prepare(physx::PxScene& scene)
     setContinuation(*scene.getTaskManager(), nullptr);
 }
 
+void CompletionTask::release()
+{
+    physx::PxLightCpuTask::release();
+    // The last touch of the task: the waiting caller may return at once.
+    m_Done.store(true, std::memory_order_release);
+}
+
 void CompletionTask::Wait()
 {
     while (!IsDone())

@@ -33,20 +33,16 @@ public:
 };
 
 // Marks the end of one simulation step. The done flag is set by whichever
-// thread runs the task and polled by the main thread.
+// thread runs the task and polled by the main thread. It is set as the
+// thread lets go of the task (release follows run), never before: the task
+// lives on the waiting caller's stack, which the caller leaves once it sees
+// the flag.
 class CompletionTask : public physx::PxLightCpuTask
 {
 public:
     void Prepare(physx::PxScene& scene);
     void run() override {}
-    // Done only once released: the worker that ran the task releases it
-    // after running it, and a waiter on the stack may return (and take the
-    // task with it) as soon as it reads done.
-    void release() override
-    {
-        physx::PxLightCpuTask::release();
-        m_Done.store(true, std::memory_order_release);
-    }
+    void release() override;
     const char* getName() const override { return "Completion Task"; }
     bool IsDone() const { return m_Done.load(std::memory_order_acquire); }
     // Runs queued jobs on this thread until the task has run.

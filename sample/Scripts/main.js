@@ -33,8 +33,9 @@ function jsb_CallObjectCtor(name) {
     return ScriptClass ? new ScriptClass() : undefined;
 }
 
-// The lighthouse's lamp turns the lighthouse 15 degrees about the world's z
-// axis every frame; after 60 degrees it says where the beacon on top went.
+// The lighthouse's lamp turns the beacon on top of the tower (its first
+// child) 15 degrees about the vertical every frame, the tower standing still;
+// after 60 degrees it says where the beam points.
 function LighthouseLamp() {
     this.turned = 0;
 }
@@ -43,13 +44,13 @@ LighthouseLamp.prototype.Awake = function () {
     harbour.turning.push(this);
 };
 LighthouseLamp.prototype.update = function () {
-    var transform = this.transform;
-    transform.RotateAround({ x: 0, y: 0, z: 1 }, 15);
+    var beacon = this.transform.GetChild(0);
+    beacon.Rotate(0, 15, 0);
     this.turned += 15;
     if (this.turned === 60) {
-        var beacon = transform.GetChild(0).position;
-        GameLog.Log('Harbour Lights: the lighthouse turned 60 degrees, its beacon now at x = ' +
-                    beacon.x.toFixed(2) + ', y = ' + beacon.y.toFixed(2));
+        var beam = beacon.forward;
+        GameLog.Log('Harbour Lights: the lighthouse lamp turned 60 degrees, its beam now towards x = ' +
+                    beam.x.toFixed(2) + ', z = ' + beam.z.toFixed(2));
     }
 };
 scriptClasses.LighthouseLamp = LighthouseLamp;

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>

@@ -45,6 +45,7 @@
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "Runtime/serialize/json/JsonDocument.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+#include "tools/SampleDataBuilder/builder/SamplePhysicsParticles.h"
 #include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 #include "tools/SampleDataBuilder/builder/SampleShaderTable.h"
@@ -229,10 +230,9 @@ bool WriteGlobalManagers(const std::string& path, const SampleProject& project, 
     add(kGraphicsSettings, graphics);
     add(kTimeManager, CreateSampleObject<TimeManager>());
     add(kDelayedCallManager, CreateSampleObject<DelayedCallManager>());
-    // The physics world: the interface camera's touches find widgets by ray.
-    PhysicsManager* physics = CreateSampleObject<PhysicsManager>();
-    physics->Reset();
-    add(kPhysicsManager, physics);
+    // The physics world: the crates fall in it, and the interface camera's
+    // touches find widgets by ray.
+    add(kPhysicsManager, CreateSamplePhysicsManager());
     add(kBuildSettings, build);
     // The six default levels, "Fastest" to "Fantastic".
     QualitySettings* quality = CreateSampleObject<QualitySettings>();
@@ -457,7 +457,7 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     else if (key == "scale")
         ok = ParseFloats(value, node.scale, 3, 3);
     else if (key == "mesh")
-        ok = value == "Cube" || value == "Plane", node.mesh = value;
+        ok = value == "Cube" || value == "Plane" || value == "Cylinder", node.mesh = value;
     else if (key == "material")
         ok = !value.empty(), node.material = value;
     else if (key == "light")
@@ -501,6 +501,9 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         std::array<float, 4> rect{};
         ok = ParseFloats(value, rect.data(), 4, 4) && rect[2] >= 0.0f && rect[3] >= 0.0f;
         node.rects[key] = rect;
+    }
+    else if (ApplySamplePhysicsParticlesAttribute(key, value, node, ok))
+    {
     }
     else
     {

@@ -19,7 +19,8 @@
 // "Name x y z Camera" gives the game object a camera. Attributes
 // "key=value" follow (a value with spaces in double quotes):
 //   rotation=x,y,z   Euler angles in degrees      scale=x,y,z
-//   mesh=Cube|Plane  a mesh filter and renderer   material=<Materials/ name>
+//   mesh=Cube|Plane|Cylinder a mesh filter and renderer
+//   material=<Materials/ name>
 //   light=Directional a light                     color=r,g,b[,a] intensity=v
 //   text="..."       a text mesh over the built-in font, drawn through the
 //                    font's material; size=<character size> fontSize=<pixels>
@@ -45,6 +46,12 @@
 //                    (SampleUIAtlas.h), handed to the component's fields
 //   <field>Rect=x,y,w,h  a rectangle field of the component (centre and
 //                    size, in the component's units)
+//   collider=Box     a box collider: the unit box, or boxSize=x,y,z and
+//                    boxCenter=x,y,z in the object's own space
+//   rigidbody=<mass> a rigid body of that mass (kilograms) under gravity
+//   particles=Sparks the lamp's spark emitter (SamplePhysicsParticles.h);
+//                    its renderer draws with the node's material
+//   active=false     the object is stored inactive (a script activates it)
 // "Materials/<Name>.txt": "shader = <shader name>", then "<property> = r g b a"
 // for colours and vectors, "<property> = v" for floats and
 // "<property> = <file under Textures/>" for PNG textures.
@@ -93,6 +100,14 @@ struct SampleSceneNode
     std::string animation;
     std::string atlas;
     std::map<std::string, std::array<float, 4>> rects;
+    // Physics and particles (SamplePhysicsParticles.h).
+    std::string collider;
+    float boxSize[3] = {1.0f, 1.0f, 1.0f};
+    float boxCenter[3] = {0.0f, 0.0f, 0.0f};
+    bool rigidbody = false;
+    float mass = 1.0f;
+    std::string particles;
+    bool active = true;
 };
 
 struct SampleMaterial

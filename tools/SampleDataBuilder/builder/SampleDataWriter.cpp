@@ -21,6 +21,7 @@
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+#include "tools/SampleDataBuilder/builder/SamplePhysicsParticles.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 #include "tools/SampleDataBuilder/builder/SampleSkeleton.h"
 #include "tools/SampleDataBuilder/builder/SampleSound.h"
@@ -170,8 +171,10 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         transform->SetSerializedLocalTRS(Vector3f(node.position[0], node.position[1], node.position[2]), rotation,
                                          Vector3f(node.scale[0], node.scale[1], node.scale[2]));
         go->AddComponentInternal(transform);
-        // Scene objects are stored active, as a scene saves them.
-        go->Activate();
+        // Scene objects are stored active, as a scene saves them, unless the
+        // scene says a script activates them.
+        if (node.active)
+            go->Activate();
         chain.resize(size_t(node.depth));
         const int parent = node.depth > 0 ? chain[size_t(node.depth - 1)] : -1;
         chain.push_back(int(objects.size()));
@@ -308,7 +311,12 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
             add(text);
         }
         if (!node.skeleton.empty() && !(written = AddSampleSkeleton(*objects[i], node, assets, add, error)))
+        {
             error = "level0.txt: " + node.name + ": " + error;
+            break;
+        }
+        if (!(written = AddSamplePhysicsAndParticles(*objects[i], node, assets, add, error)))
+            break;
     }
     // The assets the components use.
     for (Object* object : assets.GetObjects())

@@ -12,6 +12,7 @@
 #include "Runtime/math/Vector3f.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+#include "tools/SampleDataBuilder/builder/SamplePhysicsParticles.h"
 #include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -243,6 +244,8 @@ Mesh* MakeSampleMesh(const std::string& name)
     }
     else if (name == "Plane")
         face(Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 0), 0.0f, 5.0f);
+    else if (name == "Cylinder")
+        AppendSampleCylinder(positions, normals, uvs, indices);
     else
         return nullptr;
     Mesh* mesh = CreateSampleObject<Mesh>();

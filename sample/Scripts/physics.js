@@ -1,0 +1,30 @@
+// The harbour's falling crates and the lamp's sparks. Each crate dropped onto
+// the quay carries a script object that hears of its collisions; the first
+// landing is logged once. When the lamp starts, the spark emitter on the
+// beacon (stored inactive) is activated, and plays as it wakes.
+var harbourPhysics = { landed: false, sparks: null };
+
+function FallingCrate() {
+}
+FallingCrate.prototype = Object.create(DazazEngine.Component.prototype);
+FallingCrate.prototype.OnCollisionEnter = function () {
+    if (harbourPhysics.landed)
+        return;
+    harbourPhysics.landed = true;
+    var position = this.transform.position;
+    GameLog.Log('Harbour Lights: a crate landed on the quay at x = ' + position.x.toFixed(1) + ', z = ' +
+                position.z.toFixed(1));
+};
+scriptClasses.FallingCrate = FallingCrate;
+
+onLampStarted(function () {
+    var beacon = DazazEngine.GameObject.Find('Beacon');
+    if (!beacon || beacon.transform.childCount < 1) {
+        GameLog.LogError('Harbour Lights: the beacon has no spark emitter');
+        return;
+    }
+    var sparks = beacon.transform.GetChild(0);
+    sparks.gameObject.SetActive(true);
+    harbourPhysics.sparks = sparks;
+    GameLog.Log('Harbour Lights: sparks rise from the beacon at y = ' + sparks.position.y.toFixed(1));
+});

@@ -1,0 +1,205 @@
+#include "tools/SampleDataBuilder/builder/SamplePhysicsParticles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/math/Vector3f.h"
+#include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+#include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+#include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
+
+namespace sample_physics_particles
+{
+bool ParseThree(const std::string& text, float* values)
+{
+    float parsed[3];
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%f,%f,%f%c", &parsed[0], &parsed[1], &parsed[2], &end) != 3)
+        return false;
+    for (float v : parsed)
+        if (!std::isfinite(v))
+            return false;
+    std::copy(parsed, parsed + 3, values);
+    return true;
+}
+
+// The lamp's sparks: a narrow upward cone at the lighthouse's top throwing
+// small warm sparks that rise (gravity reversed a little), turn from yellow
+// to a fading red over their life and are drawn as camera-facing billboards.
+// The node's rotation points the cone: its local z is the emission axis.
+void SetUpSparks(ParticleSystem& system)
+{
+    ParticleSystemSettings& settings = system.GetSettings();
+    settings.looping = true;
+    settings.prewarm = false;
+    settings.playOnAwake = true;
+    settings.autoRandomSeed = false;
+    settings.randomSeed = kSampleSparksSeed;
+    settings.moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    ParticleSystemModules& modules = system.GetModules();
+    InitialModule& initial = modules.initial;
+    initial.startLifetime.Reset(kMinMaxCurveTwoConstants, 1.4f);
+    initial.startLifetime.SetMinScalar(0.8f);
+    initial.startSpeed.Reset(kMinMaxCurveTwoConstants, 2.4f);
+    initial.startSpeed.SetMinScalar(1.2f);
+    initial.startSize.Reset(kMinMaxCurveTwoConstants, 0.3f);
+    initial.startSize.SetMinScalar(0.18f);
+    initial.startColor.SetMode(kMinMaxGradientSingleColor);
+    initial.startColor.maxColor = ColorRGBA(1.0f, 0.85f, 0.35f, 1.0f);
+    initial.gravityModifier.Reset(kMinMaxCurveConstant, -0.05f);
+    initial.maxNumParticles = 200;
+    modules.emission.rateOverTime.Reset(kMinMaxCurveConstant, 40.0f);
+    modules.shape.SetEnabled(true);
+    modules.shape.type = ShapeModule::kConeBase;
+    modules.shape.angle = 25.0f;
+    modules.shape.radius.value = 0.3f;
+    ColorModule& colour = modules.color;
+    colour.SetEnabled(true);
+    colour.gradient.SetMode(kMinMaxGradientGradient);
+    const Gradient::ColorKey colours[2] = {{ColorRGBA(1.0f, 0.95f, 0.6f, 1.0f), 0.0f},
+                                           {ColorRGBA(1.0f, 0.3f, 0.05f, 1.0f), 1.0f}};
+    const Gradient::AlphaKey alphas[3] = {{1.0f, 0.0f}, {0.8f, 0.5f}, {0.0f, 1.0f}};
+    colour.gradient.GetMaxGradient().SetKeys(colours, 2, alphas, 3);
+}
+} // namespace sample_physics_particles
+
+bool ApplySamplePhysicsParticlesAttribute(const std::string& key, const std::string& value, SampleSceneNode& node,
+                                          bool& ok)
+{
+    using namespace sample_physics_particles;
+    if (key == "collider")
+        ok = value == "Box", node.collider = value;
+    else if (key == "boxSize")
+        ok = ParseThree(value, node.boxSize) && node.boxSize[0] >= 0 && node.boxSize[1] >= 0 && node.boxSize[2] >= 0;
+    else if (key == "boxCenter")
+        ok = ParseThree(value, node.boxCenter);
+    else if (key == "rigidbody")
+    {
+        char end = 0;
+        float mass = 0.0f;
+        ok = std::sscanf(value.c_str(), "%f%c", &mass, &end) == 1 && std::isfinite(mass) && mass > 0.0f;
+        node.rigidbody = ok;
+        if (ok)
+            node.mass = mass;
+    }
+    else if (key == "particles")
+        ok = value == "Sparks", node.particles = value;
+    else if (key == "active")
+        ok = value == "true" || value == "false", node.active = value != "false";
+    else
+        return false;
+    return true;
+}
+
+bool AddSamplePhysicsAndParticles(GameObject& go, const SampleSceneNode& node, SampleSceneAssets& assets,
+                                  const std::function<void(Object*)>& add, std::string& error)
+{
+    // The body first, so that the collider finds it on the object.
+    if (node.rigidbody)
+    {
+        Rigidbody* body = CreateSampleObject<Rigidbody>();
+        body->Reset();
+        go.AddComponentNoAwake(body);
+        body->SetMass(node.mass);
+        add(body);
+    }
+    if (node.collider == "Box")
+    {
+        BoxCollider* box = CreateSampleObject<BoxCollider>();
+        box->Reset();
+        go.AddComponentNoAwake(box);
+        box->SetSize(Vector3f(node.boxSize[0], node.boxSize[1], node.boxSize[2]));
+        box->SetCenter(Vector3f(node.boxCenter[0], node.boxCenter[1], node.boxCenter[2]));
+        add(box);
+    }
+    if (node.particles.empty())
+        return true;
+    Material* material = node.material.empty() ? nullptr : assets.GetMaterial(node.material, error);
+    if (!node.material.empty() && material == nullptr)
+    {
+        error = "level0.txt: " + node.name + ": " + error;
+        return false;
+    }
+    // The renderer joins before the system, which then adds none of its own.
+    ParticleSystemRenderer* renderer = CreateSampleObject<ParticleSystemRenderer>();
+    renderer->Reset();
+    go.AddComponentNoAwake(renderer);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(material != nullptr ? material->GetInstanceID() : kInstanceIDNone, 0);
+    ParticleSystem* system = CreateSampleObject<ParticleSystem>();
+    go.AddComponentNoAwake(system);
+    system->ResetFromContext();
+    sample_physics_particles::SetUpSparks(*system);
+    add(system);
+    add(renderer);
+    return true;
+}
+
+PhysicsManager* CreateSamplePhysicsManager()
+{
+    PhysicsManager* manager = CreateSampleObject<PhysicsManager>();
+    manager->Reset();
+    return manager;
+}
+
+void AppendSampleCylinder(std::vector<Vector3f>& positions, std::vector<Vector3f>& normals, std::vector<float>& uvs,
+                          std::vector<UInt32>& indices)
+{
+    const int kSegments = 24;
+    const float kPi = 3.14159265f;
+    // Sides: a ring of vertices at the bottom and the top per segment edge,
+    // the seam doubled so that the texture wraps once.
+    const UInt32 side = UInt32(positions.size());
+    for (int i = 0; i <= kSegments; ++i)
+    {
+        const float angle = 2.0f * kPi * float(i) / float(kSegments);
+        const Vector3f n(std::cos(angle), 0.0f, std::sin(angle));
+        for (float y : {-0.5f, 0.5f})
+        {
+            positions.push_back(Vector3f(n.x * 0.5f, y, n.z * 0.5f));
+            normals.push_back(n);
+            uvs.push_back(float(i) / float(kSegments));
+            uvs.push_back(y + 0.5f);
+        }
+    }
+    // Clockwise seen from outside, as the engine's view culls (see the cube).
+    for (int i = 0; i < kSegments; ++i)
+    {
+        const UInt32 b0 = side + UInt32(2 * i), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
+        indices.insert(indices.end(), {b0, t0, t1, b0, t1, b1});
+    }
+    // Caps: a centre and a ring each.
+    for (float y : {-0.5f, 0.5f})
+    {
+        const Vector3f n(0.0f, y > 0 ? 1.0f : -1.0f, 0.0f);
+        const UInt32 centre = UInt32(positions.size());
+        positions.push_back(Vector3f(0.0f, y, 0.0f));
+        normals.push_back(n);
+        uvs.push_back(0.5f);
+        uvs.push_back(0.5f);
+        for (int i = 0; i < kSegments; ++i)
+        {
+            const float angle = 2.0f * kPi * float(i) / float(kSegments);
+            positions.push_back(Vector3f(0.5f * std::cos(angle), y, 0.5f * std::sin(angle)));
+            normals.push_back(n);
+            uvs.push_back(0.5f + 0.5f * std::cos(angle));
+            uvs.push_back(0.5f + 0.5f * std::sin(angle));
+        }
+        for (int i = 0; i < kSegments; ++i)
+        {
+            const UInt32 a = centre + 1 + UInt32(i), b = centre + 1 + UInt32((i + 1) % kSegments);
+            if (y > 0)
+                indices.insert(indices.end(), {centre, b, a});
+            else
+                indices.insert(indices.end(), {centre, a, b});
+        }
+    }
+}
