@@ -1,31 +1,20 @@
 #include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/core/strings/StringUtility.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
-
-namespace
-{
-// The resource table keeps its paths in lower case, as the build writes them.
-std::string LowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-} // namespace
 
 bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
                             const SampleResourceFile& resources, ResourceManager& table)
 {
     for (const auto& [resourcePath, object] : resources.entries)
     {
-        table.AddResource(core::string(LowerCase(resourcePath).c_str()), PPtr<Object>(object));
+        // The resource table keeps its paths in lower case, as the build
+        // writes them.
+        table.AddResource(ToLower(core::string(resourcePath.c_str())), PPtr<Object>(object));
         ResourceManager_Dependency record;
         record.m_Object = PPtr<Object>(object);
         for (bool scripts : {true, false})

@@ -1,14 +1,11 @@
 #include "tools/SampleDataBuilder/road/SampleRoadContent.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,6 +17,7 @@
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/core/strings/StringUtility.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "Runtime/serialize/json/JsonDocument.h"
 #include "game/JsRuntime/JsEngineHost.h"
@@ -40,7 +38,6 @@
 #include "plugins/UIToolkit/UIWidget.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
-#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 // The writer's world and the shared writing steps (SampleDataBuilder.cpp).
 namespace sample_data_builder
@@ -76,13 +73,6 @@ System::String* S(const std::string& text)
 std::string U(System::String* text)
 {
     return ro2ded::ToUtf8(text);
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // A prefab put together for writing: game objects with their transforms
@@ -216,12 +206,11 @@ bool WriteBundleArchive(const std::string& path, const std::string& bundleName, 
     info.preloadIndex = 0;
     info.preloadSize = static_cast<int>(bundle->m_PreloadTable.size());
     info.asset = PPtr<Object>(prefab.Root());
-    bundle->m_Container.emplace(core::string(Lower("assets/prefabs/" + assetName + ".prefab").c_str()), info);
+    bundle->m_Container.emplace(ToLower(core::string(("assets/prefabs/" + assetName + ".prefab").c_str())), info);
     bundle->m_MainAsset = info;
     const std::string scratch = path + ".serialized";
     std::string bytes;
-    bool written =
-        WriteObjectsToFile(core::string(scratch.c_str()), objects) && sample_data_builder::ReadFile(scratch, bytes);
+    bool written = WriteSampleObjectsFile(scratch, objects) && sample_data_builder::ReadFile(scratch, bytes);
     Object::Delete(bundle);
     std::remove(scratch.c_str());
     std::string node = "CAB-" + bundleName;
@@ -420,7 +409,7 @@ bool WriteRoadObjects(const SampleProject& project, const SampleRoad& road, cons
             resources.objects = screen.Numbered(1);
             resources.entries.push_back({LoadingScreen::kPrefabPath, screen.Root()});
             const std::string resourcesPath = dataFolder + "/" + kResourcesFile;
-            if (ok && !(ok = WriteObjectsToFile(core::string(resourcesPath.c_str()), resources.objects)))
+            if (ok && !(ok = WriteSampleObjectsFile(resourcesPath, resources.objects)))
                 error = "cannot write " + resourcesPath;
             ok = ok && sample_data_builder::WriteGlobalManagers(dataFolder + "/globalgamemanagers", project, error,
                                                                 &resources);

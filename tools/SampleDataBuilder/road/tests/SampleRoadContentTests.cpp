@@ -47,10 +47,15 @@ TEST(SampleRoadContentTest, ReadsTheSampleRoad)
     EXPECT_EQ((std::vector<std::string>{"JsBindings", "GameMain"}), road.startupScripts);
     EXPECT_EQ("content/res/ios/assets", road.assetFolder);
     EXPECT_EQ(3u, road.loadingPictures.size());
-    bool bootstrap = false;
+    bool bootstrap = false, uiRoot = false;
     for (const SampleSceneNode& node : road.scene)
+    {
         bootstrap = bootstrap || node.componentClass == "GameBootstrap";
+        uiRoot = uiRoot || node.componentClass == "UIRoot";
+    }
     EXPECT_TRUE(bootstrap);
+    // The loading screen is placed under the scene's UI root.
+    EXPECT_TRUE(uiRoot);
 }
 
 // A settings file that would write outside the content folder, or names
@@ -119,6 +124,7 @@ TEST(SampleRoadContentTest, WritesTheBundleAndTheContentForTheHost)
     // the scripts are the road's.
     const std::string level0 = ReadText(data + "/level0");
     EXPECT_NE(std::string::npos, level0.find("GameBootstrap"));
+    EXPECT_NE(std::string::npos, level0.find("UIRoot"));
     EXPECT_EQ(std::string::npos, level0.find("JsEngineHost"));
     EXPECT_TRUE(fs::exists(data + "/Scripts/GameMain.js"));
     // The built-in resources carry the GUI's default skin, which the game's
