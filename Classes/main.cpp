@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,8 +15,10 @@
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/PNGFrameWriter.h"
+#include "Classes/Shell/DeviceSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "game/JsRuntime/JsRuntime.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
@@ -269,6 +271,9 @@ int main(int argc, char** argv)
     RecordStartTime();
     InitTrampoline();
     InitEngineRuntime(argc, argv);
+    // The first scene's scripts compile on a helper thread while the display
+    // and its driver start here.
+    JsScriptPaths::CompileSourcesAhead(std::string(BundlePath()) + "/Data/Scripts");
     // Screen sizes from the command line are bounded by what the driver can
     // allocate for the display surface.
     int maxWidth = 0;
