@@ -19,6 +19,7 @@
 #include <mutex>
 #include <thread>
 
+#include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsb_ahead_detail
@@ -171,6 +172,16 @@ void JoinHelper()
     if (s.helper.joinable())
         s.helper.join();
 }
+
+// A process that quits before a session ended the engine (a refused
+// option) would otherwise end with the engine's own threads still running
+// while its statics go.
+void EndAtExit()
+{
+    JoinHelper();
+    if (!jsb::Context())
+        jsb_ShutdownEngine(1);
+}
 } // namespace jsb_ahead_detail
 
 namespace jsb
@@ -209,9 +220,7 @@ void CompileSourcesAhead(std::vector<std::string> paths)
         s.sources.clear();
         return;
     }
-    // A process that ends without ending the engine waits for the helper
-    // before the engine library's statics go.
-    std::atexit(&JoinHelper);
+    std::atexit(&EndAtExit);
 }
 
 bool TakeCompiledAhead(const char* fileName, const char* bytes, size_t length, std::vector<uint8_t>& encoded)
