@@ -25,8 +25,10 @@
 
 namespace jsb_ahead_detail
 {
-// Larger sources are not worth holding twice; they compile on the main path.
-constexpr off_t kMaxSourceBytes = 64 << 20;
+// Sources are held twice (bytes and compiled form) until taken: larger ones,
+// and those past the total, compile on the main path.
+constexpr off_t kMaxSourceBytes = 16 << 20;
+constexpr off_t kMaxQueuedBytes = 32 << 20;
 
 enum class Stage
 {
@@ -52,6 +54,9 @@ struct AheadState
     std::condition_variable changed;
     bool started = false;
     bool selfHostedDone = true;
+    // Set once the sessions that wanted sources have them: the helper
+    // compiles no more, and what nobody took is freed.
+    bool stopped = false;
     std::vector<uint8_t> selfHosted;
     std::vector<Source> sources;
     std::thread helper;
@@ -111,8 +116,8 @@ void Finish(size_t index, Stage stage, std::vector<char>&& bytes, std::vector<ui
     AheadState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     Source& source = s.sources[index];
-    source.stage = stage;
-    if (stage == Stage::kCompiled)
+    source.stage = s.stopped ? Stage::kFailed : stage;
+    if (source.stage == Stage::kCompiled)
     {
         source.bytes = std::move(bytes);
         source.encoded = std::move(encoded);
@@ -146,6 +151,11 @@ void RunHelper()
             JSAutoRealm realm(cx, global);
             for (size_t i = 0; i < count; ++i)
             {
+                {
+                    std::lock_guard<std::mutex> guard(s.lock);
+                    if (s.stopped)
+                        break;
+                }
                 std::vector<char> bytes;
                 std::vector<uint8_t> encoded;
                 // The entry's path and size do not change once queued.
@@ -210,6 +220,15 @@ void CompileSourcesAhead(std::vector<std::string> paths)
     // The largest is the one start-up waits for longest.
     std::stable_sort(s.sources.begin(), s.sources.end(),
                      [](const Source& a, const Source& b) { return a.size > b.size; });
+    off_t queued = 0;
+    std::vector<Source> kept;
+    for (Source& source : s.sources)
+        if (queued + source.size <= kMaxQueuedBytes)
+        {
+            queued += source.size;
+            kept.push_back(std::move(source));
+        }
+    s.sources.swap(kept);
     s.selfHostedDone = false;
     try
     {
@@ -231,6 +250,8 @@ bool TakeCompiledAhead(const char* fileName, const char* bytes, size_t length, s
     if (!fileName || !bytes)
         return false;
     std::unique_lock<std::mutex> guard(s.lock);
+    if (s.stopped)
+        return false;
     for (Source& source : s.sources)
     {
         if (source.fileName != fileName || source.stage == Stage::kTaken || source.stage == Stage::kFailed ||
@@ -255,6 +276,22 @@ const std::vector<uint8_t>& SelfHostedAhead()
     std::unique_lock<std::mutex> guard(s.lock);
     s.changed.wait(guard, [&s] { return s.selfHostedDone; });
     return s.selfHosted;
+}
+
+void StopCompileAhead()
+{
+    using namespace jsb_ahead_detail;
+    AheadState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.stopped = true;
+    for (Source& source : s.sources)
+        if (source.stage == Stage::kCompiled)
+        {
+            source.stage = Stage::kFailed;
+            std::vector<char>().swap(source.bytes);
+            std::vector<uint8_t>().swap(source.encoded);
+        }
+    s.changed.notify_all();
 }
 
 void EndCompileAhead()

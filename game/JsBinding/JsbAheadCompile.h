@@ -32,6 +32,11 @@ bool TakeCompiledAhead(const char* fileName, const char* bytes, size_t length, s
 // from them borrows them) until EndCompileAhead.
 const std::vector<uint8_t>& SelfHostedAhead();
 
+// Ends the helper's work after the source it is compiling and frees the
+// compiled forms nobody took (the self-hosted code stays); for when the
+// start-up scripts have run.
+void StopCompileAhead();
+
 // Waits for the helper and frees what it made; only once no runtime started
 // from the self-hosted code lives, before the engine library ends.
 void EndCompileAhead();

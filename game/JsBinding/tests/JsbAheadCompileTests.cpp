@@ -28,6 +28,8 @@ const AheadCase kAheadCases[] = {
     {"changed.js", "var changed = 'old';", "var changed = 'new';"},
     // Does not compile: the session reports the error itself, as without.
     {"broken.js", "var broken = (;", "var broken = (;"},
+    // Never required: freed once the start-up scripts ran.
+    {"unused.js", "var unused = 1;", nullptr},
 };
 
 void WriteFile(const std::string& path, const char* text)
@@ -56,7 +58,8 @@ TEST_F(JsbSession, SourcesCompiledAheadRunAsTheyWouldCompiled)
     EXPECT_EQ(1, Eval("if ([1, 2].map(x => x * 2).join() !== '2,4' || 'a'.padStart(3, '-') !== '--a') throw 1;"));
 
     for (const AheadCase& c : kAheadCases)
-        Eval(c.evaluated, c.file);
+        if (c.evaluated)
+            Eval(c.evaluated, c.file);
 
     EXPECT_EQ(42, Number("glue"));
     ASSERT_EQ(1, Eval("var text = thrower.toString(); var line = 0;"
@@ -85,5 +88,10 @@ TEST_F(JsbSession, SourcesCompiledAheadRunAsTheyWouldCompiled)
     EXPECT_FALSE(
         jsb::TakeCompiledAhead("broken.js", kAheadCases[2].onDisk, std::strlen(kAheadCases[2].onDisk), encoded));
     EXPECT_FALSE(jsb::TakeCompiledAhead("missing.js", "", 0, encoded));
+
+    jsb::StopCompileAhead();
+    EXPECT_FALSE(
+        jsb::TakeCompiledAhead("unused.js", kAheadCases[3].onDisk, std::strlen(kAheadCases[3].onDisk), encoded));
+    EXPECT_FALSE(jsb::SelfHostedAhead().empty());
 }
 } // namespace JsbTests
