@@ -16,8 +16,10 @@
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/PNGFrameWriter.h"
 #include "Classes/AppController/PlayerSoundFile.h"
+#include "Classes/Shell/DeviceSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "game/JsRuntime/JsRuntime.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
@@ -288,6 +290,9 @@ int main(int argc, char** argv)
     RecordStartTime();
     InitTrampoline();
     InitEngineRuntime(argc, argv);
+    // The first scene's scripts compile on a helper thread while the display
+    // and its driver start here.
+    JsScriptPaths::CompileSourcesAhead(std::string(BundlePath()) + "/Data/Scripts");
     // Screen sizes from the command line are bounded by what the driver can
     // allocate for the display surface.
     int maxWidth = 0;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Runtime/core/log/LogMessage.h"
+#include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbValueTable.h"
 
@@ -1388,6 +1389,25 @@ extern "C"
             return 0;
         JS::CompileOptions options(cx);
         options.setFileAndLine(fileName ? fileName : "", 1);
+        // The same bytes compiled ahead under the same name make the same
+        // script; whatever fails in decoding it is left to the compile below.
+        std::vector<uint8_t> ahead;
+        if (jsb::TakeCompiledAhead(fileName ? fileName : "", bytes, static_cast<size_t>(length), ahead))
+        {
+            JS::DecodeOptions decodeOptions(options);
+            JS::Stencil* raw = nullptr;
+            JS::TranscodeResult decoded =
+                JS::DecodeStencil(cx, decodeOptions, JS::TranscodeRange(ahead.data(), ahead.size()), &raw);
+            RefPtr<JS::Stencil> stencil = already_AddRefed<JS::Stencil>(raw);
+            if (decoded == JS::TranscodeResult::Ok && stencil)
+            {
+                JS::InstantiateOptions instantiateOptions(options);
+                JS::RootedScript script(cx, JS::InstantiateGlobalStencil(cx, instantiateOptions, stencil));
+                if (script)
+                    return jsb_calls_detail::RunScript(cx, script) ? 1 : 0;
+            }
+            JS_ClearPendingException(cx);
+        }
         JS::SourceText<mozilla::Utf8Unit> source;
         if (!source.init(cx, bytes, static_cast<size_t>(length), JS::SourceOwnership::Borrowed))
         {

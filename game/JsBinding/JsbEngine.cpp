@@ -21,8 +21,10 @@
 #include <map>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "Runtime/core/log/LogMessage.h"
+#include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbValueTable.h"
 
@@ -309,6 +311,18 @@ void InstallBuildIdOp()
     JS::SetProcessBuildIdOp(jsb_engine_detail::BuildIdOp);
 }
 
+bool InitLibraryOnce()
+{
+    jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
+    if (s.runtimePending)
+    {
+        s.runtimePending = false;
+        InstallBuildIdOp();
+        s.libraryInitialised = JS_Init();
+    }
+    return s.libraryInitialised && !s.ended;
+}
+
 JSContext* Context()
 {
     return jsb_engine_detail::State().cx;
@@ -477,13 +491,7 @@ extern "C"
             ErrorString("The script engine is already running.");
             return 1;
         }
-        if (s.runtimePending)
-        {
-            s.runtimePending = false;
-            jsb::InstallBuildIdOp();
-            s.libraryInitialised = JS_Init();
-        }
-        if (!s.libraryInitialised || s.ended)
+        if (!jsb::InitLibraryOnce())
             return 1;
         // One context is one runtime in this engine: a session always gets a
         // fresh one.
@@ -494,7 +502,11 @@ extern "C"
         // with an out-of-memory error instead of taking the device's memory.
         JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, s.heapLimitBytes);
         JS_SetGCParameter(s.cx, JSGC_MAX_NURSERY_BYTES, 0x1000000u);
-        if (!JS::InitSelfHostedCode(s.cx))
+        // Decoded from what the ahead compile encoded when there is that.
+        const std::vector<uint8_t>& selfHosted = jsb::SelfHostedAhead();
+        if (!JS::InitSelfHostedCode(s.cx, selfHosted.empty()
+                                              ? JS::SelfHostedCache()
+                                              : JS::SelfHostedCache(selfHosted.data(), selfHosted.size())))
         {
             DestroyContext(s);
             return 1;
@@ -548,6 +560,7 @@ extern "C"
         {
             if (full == 1 && s.libraryInitialised && !s.ended)
             {
+                jsb::EndCompileAhead();
                 jsb::FreeBufferPool();
                 JS_ShutDown();
                 s.ended = true;
@@ -577,6 +590,7 @@ extern "C"
         if (full == 1)
         {
             s.finalizeNotify = nullptr;
+            jsb::EndCompileAhead();
             jsb::FreeBufferPool();
             JS_ShutDown();
             s.ended = true;

@@ -45,6 +45,9 @@ JSObject* NewPlainObject(JSContext* cx, JS::HandleObject proto);
 // The build id that encoded and decoding engines must share; installed by
 // every user of the stencil encoding before it encodes or decodes.
 void InstallBuildIdOp();
+// Initialises the engine library on the first call; false when it could not
+// be or has ended.
+bool InitLibraryOnce();
 
 // Transfer state of the call layer that the engine layer resets and roots.
 void ResetTransferState();

@@ -8,6 +8,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/GameLog/GameLog.h"
 #include "game/GenericInstances/GameGenericInstances.h"
+#include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBehaviourGroups.h"
 #include "game/JsRuntime/JsExportAttributes.h"
@@ -83,6 +84,9 @@ void JsEngineHost::OnEngineStarted(bool success)
     if (startupScripts != nullptr)
         for (int32_t i = 0; i < startupScripts->get_Length(); ++i)
             JsRuntime::RequireScript(startupScripts->Data()[i]);
+    // Sources compiled ahead that the start-up scripts did not take are not
+    // kept for later.
+    jsb::StopCompileAhead();
     GameLog::Log(js_engine_host::Text(JsNativeApi::FindEntryFunction()
                                           ? "JsEngineHost: script calls go through the entry function"
                                           : "JsEngineHost: the scripts define no entry function"));

@@ -270,6 +270,10 @@ struct JsScriptPaths
     // Set by tests and tools; empty means the application's data path.
     static inline std::string dataPath;
     static std::string ScriptRoot();
+    // Starts compiling the script sources of a script root (its ".js" files)
+    // on a helper thread, so that a session requiring them soon after runs
+    // them without compiling; called before the start-up work it overlaps.
+    static void CompileSourcesAhead(const std::string& scriptRoot);
 };
 
 // Work handed to the main thread by other threads (the finalizer releasing

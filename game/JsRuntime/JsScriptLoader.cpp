@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/GameLog/GameLog.h"
+#include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBindSupport.h"
 #include "game/JsRuntime/JsObjectHandle.h"
@@ -164,6 +165,19 @@ std::string JsScriptPaths::ScriptRoot()
         return dataPath + "/Scripts";
     System::String* appData = DazazEngine::Application::get_dataPath();
     return (appData ? appData->ToUtf8() : std::string(".")) + "/Scripts";
+}
+
+void JsScriptPaths::CompileSourcesAhead(const std::string& scriptRoot)
+{
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(scriptRoot, ec), end; !ec && it != end; it.increment(ec))
+    {
+        const std::string path = it->path().string();
+        if (js_script_loader::EndsWith(path, js_script_loader::kScriptSuffix))
+            paths.push_back(path);
+    }
+    jsb::CompileSourcesAhead(std::move(paths));
 }
 
 std::unordered_map<std::string, bool>& JsRuntime::loadedScripts()
