@@ -455,6 +455,11 @@ std::vector<BlockedGridRun> SearchBlockedGrid(AstarPath* astar, GridGraph* grid,
     auto* context = ro2ded::New<SearchContext>(0, 1);
     AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
     AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
+    // A rescan disposes the nodes of the last scan, which the new context
+    // never held.
+    if (grid->nodes != nullptr)
+        for (int32_t i = 0; i < grid->nodes->get_Length(); ++i)
+            grid->nodes->At(i)->Dispose();
     if (setup.indicesAgainstCellOrder)
     {
         std::vector<GridNode*> freed;
