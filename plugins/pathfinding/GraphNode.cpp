@@ -127,7 +127,7 @@ void GraphNode::Dispose()
 
 void GraphNode::RecomputeG(Path* path, PathNode& record)
 {
-    record.G = record.parent->G + record.GetCost() + path->GetTagPenalty(this);
+    record.G = AddCosts(record.parent->G, record.GetCost(), path->GetTagPenalty(this));
 }
 
 void GraphNode::RecomputeGSubtreeImpl(Path* path, PathNode& record, SearchContext* context)

@@ -248,7 +248,7 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
         if (next.pathId == pathId && bounded)
         {
             const uint64_t there = static_cast<uint64_t>(record.G) + cost;
-            if (there >= next.G && there <= 0x80000000u && !(next.G + cost + ownPenalty < record.G))
+            if (there >= next.G && there <= 0x80000000u && !(AddCosts(next.G, cost, ownPenalty) < record.G))
                 continue;
         }
         if (!path->CanTraverse(linked[d]))

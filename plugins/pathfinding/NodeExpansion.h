@@ -27,13 +27,13 @@ inline void ExpandTowardsRecord(GraphNode* self, GraphNode* other, PathNode& nex
         other->RecomputeG(path, next);
         context->PushOpen(next);
     }
-    else if (record.G + cost + path->GetTagPenalty(other) < next.G)
+    else if (AddCosts(record.G, cost, path->GetTagPenalty(other)) < next.G)
     {
         next.SetCost(cost);
         next.parent = &record;
         other->RecomputeGSubtree(path, next, context);
     }
-    else if (next.G + cost + path->GetTagPenalty(self) < record.G && canGoBack())
+    else if (AddCosts(next.G, cost, path->GetTagPenalty(self)) < record.G && canGoBack())
     {
         record.parent = &next;
         record.SetCost(cost);

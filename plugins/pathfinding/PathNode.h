@@ -8,6 +8,19 @@ namespace Pathfinding
 {
 struct GraphNode;
 
+// Search costs stop at the largest value instead of wrapping: a wrapped sum
+// would look cheap, and a route that looks cheaper than the one it extends
+// turns parent links into a cycle.
+inline uint32_t AddCosts(uint32_t a, uint32_t b)
+{
+    uint32_t sum;
+    return __builtin_add_overflow(a, b, &sum) ? UINT32_MAX : sum;
+}
+inline uint32_t AddCosts(uint32_t a, uint32_t b, uint32_t c)
+{
+    return AddCosts(AddCosts(a, b), c);
+}
+
 // One node's bookkeeping in one worker's search. Records live in blocks of
 // 1024 owned by the worker's SearchContext; a record counts for the current
 // search only while its pathId is the context's.
@@ -35,7 +48,7 @@ struct PathNode
     void SetG(uint32_t value) { G = value; }
     uint32_t GetH() const { return H; }
     void SetH(uint32_t value) { H = value; }
-    uint32_t GetF() const { return G + H; }
+    uint32_t GetF() const { return AddCosts(G, H); }
 
     static void DefineClass(ro2ded::ClassBuilder<PathNode>& c);
 };

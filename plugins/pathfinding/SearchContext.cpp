@@ -75,9 +75,13 @@ void SearchContext::InitializeNode(GraphNode* node)
 
 void SearchContext::DestroyNode(GraphNode* node)
 {
-    PathNode& record = GetPathNode(node);
-    record.node = nullptr;
-    record.parent = nullptr;
+    // A context made after the node holds no record of it (maybe no block
+    // at its index): there is nothing to clear, and nothing else's to touch.
+    PathNode* record = FindPathNodeByIndex(ro2ded::NullCheck(node)->index);
+    if (record == nullptr || record->node != node)
+        return;
+    record->node = nullptr;
+    record->parent = nullptr;
 }
 
 void SearchContext::ClearPathIds()

@@ -2,9 +2,11 @@
 // real colliders, the scan with its connections and erosion, grid nodes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/ro2ded/ManagedException.h"
@@ -408,7 +410,31 @@ TEST_F(GridGraphTest, GridNodesKeepFlagsRegistryAndRecords)
 struct BlockedGridRun
 {
     int32_t expanded, points;
+    // Every record of the search leads back to its start, and holds its
+    // parent's G plus the step and the tag penalty (stopping at the largest
+    // cost rather than wrapping).
+    bool treeSound = true;
 };
+
+bool SearchTreeIsSound(GridGraph* grid, Path* path, SearchContext* context)
+{
+    const int32_t count = grid->nodes->get_Length();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GridNode* node = grid->nodes->At(i);
+        const PathNode& record = context->GetPathNode(node);
+        if (record.pathId != context->GetPathId())
+            continue;
+        if (record.parent != nullptr &&
+            record.G != AddCosts(record.parent->G, record.GetCost(), path->GetTagPenalty(node)))
+            return false;
+        const PathNode* r = &record;
+        for (int32_t steps = 0; r->parent != nullptr; ++steps, r = r->parent)
+            if (steps > count)
+                return false;
+    }
+    return true;
+}
 struct BlockedGridSetup
 {
     // Node indices left free by disposed nodes are taken first (last freed
@@ -417,6 +443,8 @@ struct BlockedGridSetup
     // Some cells tagged: two penalties, a free tag and a tag the paths may
     // not enter.
     bool taggedCells = false;
+    // The penalties of tags 1, 2 and 3 where cells are tagged.
+    std::array<int32_t, 3> tagPenalties = {700, 0, 1000000};
 };
 
 std::vector<BlockedGridRun> SearchBlockedGrid(AstarPath* astar, GridGraph* grid, const BlockedGridSetup& setup,
@@ -427,6 +455,11 @@ std::vector<BlockedGridRun> SearchBlockedGrid(AstarPath* astar, GridGraph* grid,
     auto* context = ro2ded::New<SearchContext>(0, 1);
     AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
     AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
+    // A rescan disposes the nodes of the last scan, which the new context
+    // never held.
+    if (grid->nodes != nullptr)
+        for (int32_t i = 0; i < grid->nodes->get_Length(); ++i)
+            grid->nodes->At(i)->Dispose();
     if (setup.indicesAgainstCellOrder)
     {
         std::vector<GridNode*> freed;
@@ -451,8 +484,8 @@ std::vector<BlockedGridRun> SearchBlockedGrid(AstarPath* astar, GridGraph* grid,
         for (int32_t i = 0; i < kSide * kSide; ++i)
             if (random() % 100 < 25)
                 grid->nodes->At(i)->SetTag(1 + random() % 4);
-        penalties->Data()[1] = 700;
-        penalties->Data()[3] = 1000000;
+        for (int32_t t = 0; t < 3; ++t)
+            penalties->Data()[t + 1] = setup.tagPenalties[t];
     }
     for (int32_t z = 0; z < kSide; ++z)
         for (int32_t x = 0; x < kSide; ++x)
@@ -479,7 +512,7 @@ std::vector<BlockedGridRun> SearchBlockedGrid(AstarPath* astar, GridGraph* grid,
         // searching all they reach, which is counted as well.
         if (!setup.taggedCells)
             EXPECT_EQ(Complete, path->GetCompletion()) << "pair " << runs.size();
-        runs.push_back({path->searchedNodes, path->vectorPath->get_Count()});
+        runs.push_back({path->searchedNodes, path->vectorPath->get_Count(), SearchTreeIsSound(grid, path, context)});
         path->AddClaim(astar);
         path->Release(astar, false);
     }
@@ -504,6 +537,7 @@ void ExpectBlockedGridRuns(const std::vector<BlockedGridRun>& expected, const st
     {
         EXPECT_EQ(expected[i].expanded, runs[i].expanded) << "pair " << i;
         EXPECT_EQ(expected[i].points, runs[i].points) << "pair " << i;
+        EXPECT_TRUE(runs[i].treeSound) << "pair " << i;
     }
 }
 
@@ -526,5 +560,50 @@ TEST_F(GridGraphTest, BlockedGridSearchesThroughTaggedCellsKeepTheirCountsUnderA
 {
     ExpectBlockedGridRuns({{530, 53}, {260, 26}, {2581, 93}, {33, 0}, {1663, 66}},
                           SearchBlockedGrid(astar, grid, {true, true}, 5));
+}
+// Tag penalties are int32 settings read as uint32: -1 is the largest
+// penalty, and a few large ones add up past 2^32. Costs stop at the largest
+// value, so a wrapped sum never passes for a cheaper route that turns parent
+// links into a cycle (whose re-costing recursed until the stack ran out).
+// All cases run in one fixture, one after the other, as the crash did.
+TEST_F(GridGraphTest, BlockedGridSearchesWithExtremeTagPenaltiesEndWithSoundTrees)
+{
+    struct Case
+    {
+        const char* name;
+        std::array<int32_t, 3> penalties;
+        std::vector<BlockedGridRun> expected;
+    };
+    const Case cases[] = {
+        {"minus one on tag 1", {-1, 0, 0}, {{261, 37}, {72, 26}, {1678, 158}, {33, 0}, {1281, 129}}},
+        {"minus one on tag 2", {0, -1, 0}, {{405, 50}, {71, 26}, {1678, 158}, {32, 0}, {2288, 62}}},
+        {"minus one beside valid ones", {700, -1, 1000000}, {{399, 53}, {156, 26}, {1678, 158}, {33, 0}, {2211, 66}}},
+        {"sums past 2^32",
+         {2000000000, 2000000000, 2000000000},
+         {{1063, 55}, {107, 26}, {1499, 172}, {33, 0}, {1229, 85}}},
+        {"the int32 extremes", {INT32_MIN, -1, INT32_MAX}, {{2092, 75}, {103, 26}, {1678, 158}, {32, 0}, {1889, 226}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BlockedGridSetup setup{true, true};
+        setup.tagPenalties = c.penalties;
+        ExpectBlockedGridRuns(c.expected, SearchBlockedGrid(astar, grid, setup, 5));
+    }
+}
+
+// Rescanning, retagging and searching again in one fixture gives each time
+// the counts a fresh fixture gives.
+TEST_F(GridGraphTest, RepeatedBlockedGridSearchesInOneFixtureKeepTheirCounts)
+{
+    const std::vector<BlockedGridRun> plain = {{1013, 69}, {52, 21}, {866, 63}, {347, 38}, {608, 56}};
+    const std::vector<BlockedGridRun> tagged = {{530, 53}, {260, 26}, {2581, 93}, {33, 0}, {1663, 66}};
+    const BlockedGridSetup setups[] = {{false, true}, {true, true}, {false, true}, {true, false}, {false, false}};
+    for (const BlockedGridSetup& setup : setups)
+    {
+        SCOPED_TRACE(std::string("numbering against the cells ") + (setup.indicesAgainstCellOrder ? "yes" : "no") +
+                     ", tagged " + (setup.taggedCells ? "yes" : "no"));
+        ExpectBlockedGridRuns(setup.taggedCells ? tagged : plain, SearchBlockedGrid(astar, grid, setup, 5));
+    }
 }
 } // namespace grid_graph_tests

@@ -2,6 +2,7 @@
 // stored node and reference records.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/ro2ded/Heap.h"
@@ -160,6 +161,66 @@ TEST_F(PointNodeTest, ExpandTakesTheCheaperSideOfAKnownLink)
         EXPECT_EQ(twoWay ? &r : &root, record.parent) << twoWay;
         EXPECT_EQ(twoWay ? 110u : 500u, record.G) << twoWay;
     }
+}
+
+// A negative tag penalty is read as a uint32 near 2^32: a node behind it
+// costs nearly the largest value, and a step on from there must not wrap
+// round to look cheaper than the node it came from. Re-parenting that node
+// under its own child made a cycle that re-costing followed forever.
+TEST_F(PointNodeTest, CostsStopAtTheLargestValueInsteadOfWrapping)
+{
+    PointNode* from = Node(0);
+    PointNode* behind = Node(1000, 1);
+    from->AddConnection(behind, 512);
+    behind->AddConnection(from, 512);
+    path->tagPenalties->Data()[1] = -1268;
+    EXPECT_EQ(4294966028u, path->GetTagPenalty(behind));
+    PathNode root;
+    PathNode& fromRecord = Seen(from, &root, 500);
+    fromRecord.SetCost(500);
+    PathNode& behindRecord = Seen(behind, &fromRecord, 0);
+    behindRecord.SetCost(512);
+    behind->RecomputeG(path, behindRecord);
+    EXPECT_EQ(0xFFFFFF00u, behindRecord.G);
+
+    behind->Expand(path, behindRecord, context);
+    EXPECT_EQ(&root, fromRecord.parent);
+    EXPECT_EQ(500u, fromRecord.G);
+    EXPECT_EQ(&fromRecord, behindRecord.parent);
+
+    // Sums past the largest value stay there.
+    path->tagPenalties->Data()[1] = 2000000000;
+    behindRecord.G = 0;
+    fromRecord.G = 3000000000u;
+    behind->RecomputeG(path, behindRecord);
+    EXPECT_EQ(UINT32_MAX, behindRecord.G);
+    behindRecord.H = 7;
+    EXPECT_EQ(UINT32_MAX, behindRecord.GetF());
+}
+
+// A search context made after a node holds no record of it, maybe not even
+// the block at its index: disposing the node leaves that context alone.
+TEST_F(PointNodeTest, DisposingANodeSkipsContextsMadeAfterIt)
+{
+    PointNode* early = Node();
+    for (int32_t i = 0; i < SearchContext::kBlockSize; ++i)
+        Node();
+    auto* later = ro2ded::New<SearchContext>(1, 2);
+    auto* infos = System::ArrayOf<PathThreadInfo>::New(2);
+    infos->Data()[0] = AstarPath::threadInfos->Data()[0];
+    infos->Data()[1] = PathThreadInfo(1, astar, later);
+    AstarPath::threadInfos = infos;
+    PointNode* late = Node();
+    ASSERT_NE(early->index >> SearchContext::kBlockShift, late->index >> SearchContext::kBlockShift);
+    ASSERT_FALSE(later->HasBlock(early->index >> SearchContext::kBlockShift));
+
+    const int32_t earlyIndex = early->index;
+    AstarPath* previous = AstarPath::active;
+    AstarPath::active = astar;
+    early->Dispose();
+    AstarPath::active = previous;
+    EXPECT_EQ(nullptr, context->GetPathNodeByIndex(earlyIndex).node);
+    EXPECT_EQ(late, later->GetPathNode(late).node);
 }
 
 TEST_F(PointNodeTest, NodeAndReferenceRecordsRoundTrip)

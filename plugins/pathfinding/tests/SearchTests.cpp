@@ -80,7 +80,7 @@ struct LinkNode : GraphNode
                 other->RecomputeG(path, next);
                 context->PushOpen(next);
             }
-            else if (record.G + cost + path->GetTagPenalty(other) < next.G)
+            else if (AddCosts(record.G, cost, path->GetTagPenalty(other)) < next.G)
             {
                 next.SetCost(cost);
                 next.parent = &record;
@@ -443,7 +443,7 @@ TEST_F(SearchTest, RecordsLiveInBlocksThatGrowByHalfAndAtLeastTwo)
     EXPECT_EQ(5u, record.GetCost());
     record.G = 0xFFFFFFF0u;
     record.H = 0x20u;
-    EXPECT_EQ(0x10u, record.GetF());
+    EXPECT_EQ(0xFFFFFFFFu, record.GetF()) << "a score past the largest value stays there, not first in line";
 
     // A destroyed node's index goes to the next node, which reuses the record.
     LinkNode* a = AddNode(0, 0);
