@@ -189,6 +189,7 @@ void JoinHelper()
 // while its statics go.
 void EndAtExit()
 {
+    jsb::StopCompileAhead();
     JoinHelper();
     if (!jsb::Context())
         jsb_ShutdownEngine(1);
@@ -297,6 +298,9 @@ void StopCompileAhead()
 void EndCompileAhead()
 {
     using namespace jsb_ahead_detail;
+    // The helper ends after the source it is compiling: what it would
+    // compile next nobody takes any more.
+    StopCompileAhead();
     JoinHelper();
     AheadState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);

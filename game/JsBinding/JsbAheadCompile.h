@@ -37,7 +37,8 @@ const std::vector<uint8_t>& SelfHostedAhead();
 // start-up scripts have run.
 void StopCompileAhead();
 
-// Waits for the helper and frees what it made; only once no runtime started
-// from the self-hosted code lives, before the engine library ends.
+// Stops the helper as StopCompileAhead does, waits for it and frees what it
+// made; only once no runtime started from the self-hosted code lives, before
+// the engine library ends.
 void EndCompileAhead();
 } // namespace jsb
