@@ -1,5 +1,6 @@
 #include "game/Harbour/HarbourScreen.h"
 
+#include <cmath>
 #include <string>
 
 #include "game/GameLog/GameLog.h"
@@ -87,6 +88,14 @@ DazazEngine::AnimationCurve* PunchCurve()
 }
 } // namespace harbour_screen
 
+bool IsUsableInterfaceRect(const Vector4& rect)
+{
+    for (float value : {rect.x, rect.y, rect.z, rect.w})
+        if (!std::isfinite(value) || std::fabs(value) > kMaxInterfacePixels)
+            return false;
+    return rect.z >= 0.0f && rect.w >= 0.0f;
+}
+
 void HarbourScreen::Awake()
 {
     // Built on waking, so that the first frame already shows the screen.
@@ -128,6 +137,13 @@ void HarbourScreen::Build()
                                               "shows no interface"));
         return;
     }
+    for (const Vector4* rect : {&buttonSprite, &buttonBorder, &backingSprite, &labelRect, &buttonRect})
+        if (!IsUsableInterfaceRect(*rect))
+        {
+            GameLog::LogError(System::String::New("HarbourScreen: a rectangle, sprite or border is out of range; "
+                                                  "the screen shows no interface"));
+            return;
+        }
     GameObject* root = get_gameObject();
     root->set_layer(kLayer);
     root->AddComponent<UIRoot>();

@@ -24,6 +24,12 @@ struct Material;
 // Rectangles are (centre x, centre y, width, height) in interface pixels
 // from the screen's centre; sprite rectangles are (x, y, width, height) in
 // atlas pixels from its top-left corner, borders (left, bottom, right, top).
+// Whether a rectangle, sprite cell or border of the scene's data converts to
+// whole interface pixels: four finite values within kMaxInterfacePixels of 0,
+// the third and fourth (a size, or a border's right and top) not negative.
+constexpr float kMaxInterfacePixels = 65536.0f;
+bool IsUsableInterfaceRect(const DazazEngine::Vector4& rect);
+
 struct HarbourScreen : DazazEngine::MonoBehaviour
 {
     // The interface layer: only the interface camera draws it.

@@ -1,7 +1,10 @@
 #include "platform/ios/iPhoneInput.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -232,6 +235,42 @@ void ReportBadFeedValue(const char* option, const core::string& value)
 } // namespace iPhoneInputDetail
 using iPhoneInputDetail::ReportBadFeedValue;
 
+namespace
+{
+// "<x>,<y>[,<phase>[,<frame>]]" and nothing more: finite positions, a phase
+// from 0 to 4 and a frame from 1 that fits an int.
+bool ParseTouchValue(const char* text, iPhoneTouchValue& touch, int& frame)
+{
+    char* end = nullptr;
+    touch.positionX = std::strtof(text, &end);
+    if (end == text || *end != ',')
+        return false;
+    const char* start = end + 1;
+    touch.positionY = std::strtof(start, &end);
+    if (end == start)
+        return false;
+    long fields[2] = {0, 1}; // phase, frame
+    for (long& field : fields)
+    {
+        if (*end == 0)
+            break;
+        if (*end != ',')
+            return false;
+        start = end + 1;
+        errno = 0;
+        field = std::strtol(start, &end, 10);
+        if (end == start || errno != 0)
+            return false;
+    }
+    if (*end != 0 || fields[0] < 0 || fields[0] > 4 || fields[1] < 1 || fields[1] > INT_MAX ||
+        !std::isfinite(touch.positionX) || !std::isfinite(touch.positionY))
+        return false;
+    touch.phase = int32_t(fields[0]);
+    frame = int(fields[1]);
+    return true;
+}
+} // namespace
+
 void ApplyCommandLineFeed()
 {
     if (HasCommandLineOption("device-orientation"))
@@ -281,11 +320,7 @@ void ApplyCommandLineFeed()
         const core::string value(text.c_str());
         iPhoneTouchValue touch;
         int frame = 1;
-        char rest = 0;
-        const int read = std::sscanf(value.c_str(), "%f,%f,%d,%d%c", &touch.positionX, &touch.positionY, &touch.phase,
-                                     &frame, &rest);
-        if (read < 2 || read > 4 || touch.phase < 0 || touch.phase > 4 || frame < 1 ||
-            !std::isfinite(touch.positionX) || !std::isfinite(touch.positionY))
+        if (!ParseTouchValue(value.c_str(), touch, frame))
         {
             ReportBadFeedValue("touch", value);
             continue;

@@ -185,11 +185,6 @@ Vec3 Unrotate(const Vec3& degrees, Vec3 v)
     return {v.x * cz + v.y * sz, -v.x * sz + v.y * cz, v.z};
 }
 
-bool ParseTriple(const std::string& text, Vec3& value)
-{
-    return std::sscanf(text.c_str(), "%lf,%lf,%lf", &value.x, &value.y, &value.z) == 3;
-}
-
 // Splits a scene line into fields; double quotes keep spaces in a value.
 std::vector<std::string> SplitFields(const std::string& line)
 {
@@ -345,6 +340,25 @@ std::vector<std::string> RunOptions(const std::string& buildFolder)
         }
     }
     return options;
+}
+
+int RequestedFrames()
+{
+    const std::vector<std::string> options = RunOptions("@BUILD@");
+    for (size_t i = 0; i + 1 < options.size(); ++i)
+        if (options[i] == "--frames")
+            return std::atoi(options[i + 1].c_str());
+    return 0;
+}
+
+bool ParseTriple(const std::string& text, Vec3& value)
+{
+    return std::sscanf(text.c_str(), "%lf,%lf,%lf", &value.x, &value.y, &value.z) == 3;
+}
+
+bool IsKeeperCoatPixel(const std::uint8_t* rgba)
+{
+    return std::abs(rgba[0] - 28) <= 14 && std::abs(rgba[1] - 36) <= 14 && std::abs(rgba[2] - 104) <= 16;
 }
 
 int PlayerRun::ExitStatus() const

@@ -91,6 +91,13 @@ void ReplaceInFile(const std::string& path, const std::string& from, const std::
 
 // The options of tools/run-options.txt with "@BUILD@" replaced.
 std::vector<std::string> RunOptions(const std::string& buildFolder);
+// The frames tools/run-options.txt asks for ("--frames"); 0 when it gives
+// none.
+int RequestedFrames();
+// The frame in which the run's scripted touch (tools/run-options.txt's
+// "-touch") presses the "Light the lamp" button, which starts the lamp (the
+// script's 30th frame, written as the 29th or 30th file).
+constexpr int kPressFrame = 30;
 
 // Reads a whole file; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& bytes);
@@ -100,6 +107,13 @@ struct Vec3
 {
     double x = 0, y = 0, z = 0;
 };
+
+// "x,y,z"; false unless it starts with three numbers.
+bool ParseTriple(const std::string& text, Vec3& value);
+
+// The keeper's coat as the builder's skeleton atlas draws it (the skeleton
+// is unlit, so the colour comes through as drawn, filtered).
+bool IsKeeperCoatPixel(const std::uint8_t* rgba);
 
 // The sample's first scene as its text places it: world positions composed
 // through the parents' positions, rotations (degrees, applied z, x, y) and

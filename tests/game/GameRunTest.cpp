@@ -17,15 +17,6 @@ namespace game_e2e
 {
 namespace
 {
-int RequestedFrames()
-{
-    const std::vector<std::string> options = RunOptions("@BUILD@");
-    for (size_t i = 0; i + 1 < options.size(); ++i)
-        if (options[i] == "--frames")
-            return std::atoi(options[i + 1].c_str());
-    return 0;
-}
-
 // Every file a run wrote but its console and status, by name under its
 // folder.
 std::vector<std::string> WrittenFiles(const std::string& folder, const std::string& under = "")

@@ -22,28 +22,19 @@ namespace game_e2e
 {
 namespace path_test
 {
-// The frame the lamp starts in (the button's press).
-constexpr int kPressFrame = 30;
 // How far the coat's centre sways while the keeper idles (his idle pose
 // breathes), in pixels: a keeper at rest moves less, a walking one far more.
 constexpr double kIdleSway = 3.0;
 
-// The keeper's coat, as the builder's skeleton atlas draws it (the skeleton
-// is unlit, so the colour comes through as drawn, filtered).
-bool IsKeeperPixel(const std::uint8_t* rgba)
-{
-    return std::abs(rgba[0] - 28) <= 14 && std::abs(rgba[1] - 36) <= 14 && std::abs(rgba[2] - 104) <= 16;
-}
-
 bool KeeperCentroid(const Image& frame, double& x, double& y)
 {
-    return Centroid(frame, Rect{0, 0, frame.width, frame.height}, &IsKeeperPixel, x, y);
+    return Centroid(frame, Rect{0, 0, frame.width, frame.height}, &IsKeeperCoatPixel, x, y);
 }
 
 Vec3 Triple(const std::string& text)
 {
     Vec3 value;
-    EXPECT_EQ(3, std::sscanf(text.c_str(), "%lf,%lf,%lf", &value.x, &value.y, &value.z)) << text;
+    EXPECT_TRUE(ParseTriple(text, value)) << text;
     return value;
 }
 

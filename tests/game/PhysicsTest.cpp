@@ -21,9 +21,6 @@ namespace game_e2e
 namespace
 {
 const char* const kCrates[] = {"FallingCrate1", "FallingCrate2", "FallingCrate3"};
-// The lamp starts in the frame the button is pressed in (the script's 30th
-// frame, written as the 29th or 30th file).
-const int kPressFrame = 30;
 
 int LastFrame()
 {

@@ -19,12 +19,9 @@ namespace game_e2e
 {
 namespace skeleton_test
 {
-// The keeper's coat and boots as the builder's atlas draws them (the
-// skeleton is unlit, so the colours come through as drawn, filtered).
-bool IsCoat(const std::uint8_t* p)
-{
-    return std::abs(int(p[0]) - 28) <= 14 && std::abs(int(p[1]) - 36) <= 14 && std::abs(int(p[2]) - 104) <= 16;
-}
+// The keeper's boots as the builder's atlas draws them (the skeleton is
+// unlit, so the colours come through as drawn, filtered); his coat is
+// IsKeeperCoatPixel.
 bool IsBoot(const std::uint8_t* p)
 {
     return p[0] <= 40 && p[1] <= 36 && p[2] <= 36;
@@ -106,9 +103,9 @@ TEST(GameKeeper, StandsOnTheQuayWhereTheSceneSetsHim)
     ASSERT_FALSE(keeper.Empty());
     const int area = (keeper.x1 - keeper.x0) * (keeper.y1 - keeper.y0);
     // His coat fills a good part of the figure's rectangle, centred in it.
-    EXPECT_GT(CountPixels(first, keeper, IsCoat), area / 20);
+    EXPECT_GT(CountPixels(first, keeper, IsKeeperCoatPixel), area / 20);
     double cx = 0, cy = 0;
-    ASSERT_TRUE(Centroid(first, keeper, IsCoat, cx, cy));
+    ASSERT_TRUE(Centroid(first, keeper, IsKeeperCoatPixel, cx, cy));
     EXPECT_NEAR((keeper.x0 + keeper.x1) / 2.0, cx, (keeper.x1 - keeper.x0) / 6.0);
     EXPECT_LT(cy, (keeper.y0 + keeper.y1) / 2.0) << "the coat is on his upper half";
     // Both boots stand on the quay at his feet.
@@ -126,14 +123,14 @@ TEST(GameKeeper, IdlesAtRestWithAPoseThatMovesAndFeetThatStay)
     EXPECT_GT(DifferingPixels(early, later, keeper), 200) << "the idle pose does not animate";
     const int spread = BootSpread(early, FeetRect(early));
     ASSERT_GT(spread, 0);
-    for (int frame = 2; frame < 30; ++frame)
+    for (int frame = 2; frame < kPressFrame; ++frame)
     {
         const Image& image = FirstRun().Frame(frame);
         EXPECT_NEAR(spread, BootSpread(image, FeetRect(image)), 2) << "frame " << frame;
     }
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    ASSERT_TRUE(Centroid(early, keeper, IsCoat, x0, y0));
-    ASSERT_TRUE(Centroid(later, keeper, IsCoat, x1, y1));
+    ASSERT_TRUE(Centroid(early, keeper, IsKeeperCoatPixel, x0, y0));
+    ASSERT_TRUE(Centroid(later, keeper, IsKeeperCoatPixel, x1, y1));
     EXPECT_NEAR(x0, x1, 2.0);
 }
 
@@ -173,8 +170,8 @@ TEST(GameKeeper, WalksWhileMovedAndIdlesWhenStill)
     const Image& end = run.Frame(kWalkFrames);
     EXPECT_NEAR(rest, BootSpread(end, feet), 3);
     double startX = 0, endX = 0, y = 0;
-    ASSERT_TRUE(Centroid(standing, keeper, IsCoat, startX, y));
-    ASSERT_TRUE(Centroid(end, keeper, IsCoat, endX, y));
+    ASSERT_TRUE(Centroid(standing, keeper, IsKeeperCoatPixel, startX, y));
+    ASSERT_TRUE(Centroid(end, keeper, IsKeeperCoatPixel, endX, y));
     EXPECT_LT(endX, startX - 20) << "the keeper did not move left";
 }
 
@@ -199,7 +196,7 @@ TEST(GameKeeper, ADamagedSkeletonFileIsNamedAndTheGameRunsOn)
         << run.Console();
     EXPECT_EQ(1, CountLines(run.Console(), "Harbour Lights: the keeper has no skeleton to show")) << run.Console();
     const Image& last = run.Frame(frames);
-    EXPECT_EQ(0, CountPixels(last, KeeperRect(last), IsCoat));
+    EXPECT_EQ(0, CountPixels(last, KeeperRect(last), IsKeeperCoatPixel));
     // The rest of the game goes on: the boat still sails.
     EXPECT_NE(std::string::npos, run.Console().find("Harbour Lights: the boat sets sail")) << run.Console();
 }

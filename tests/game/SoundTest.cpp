@@ -23,9 +23,9 @@ namespace game_e2e
 {
 namespace
 {
-// The run's defaults: the press comes in frame 30, frames 1/30 s apart on
-// the virtual clock; the file's first sample is the first frame's time.
-constexpr int kPressFrame = 30;
+// The run's defaults: the press comes in frame kPressFrame, frames 1/30 s
+// apart on the virtual clock; the file's first sample is the first frame's
+// time.
 constexpr double kFrameSeconds = 1.0 / 30.0;
 const char kBellLine[] = "Harbour Lights: the bell rings in frame ";
 constexpr double kBellHz = 880.0;
@@ -222,11 +222,7 @@ TEST(GameSound, TheRunWritesItsWholeLengthOfSound)
 {
     const Sound& sound = RunSound();
     ASSERT_GT(sound.rate, 0);
-    int frames = 0;
-    const std::vector<std::string> options = RunOptions("@BUILD@");
-    for (size_t i = 0; i + 1 < options.size(); ++i)
-        if (options[i] == "--frames")
-            frames = std::atoi(options[i + 1].c_str());
+    const int frames = RequestedFrames();
     ASSERT_GT(frames, 0);
     // The file covers the run to within a frame and a block.
     EXPECT_NEAR(FrameTime(frames), sound.Seconds(), 2 * kFrameSeconds);

@@ -956,17 +956,19 @@ TEST_F(CoreBindingsTest, ThePlayerCommandLineFeedsTheInputLayer)
 
 // A touch given with a frame number waits for that frame: the shell feeds it
 // when the frame before ends. A frame below 1, a fifth value or a position
-// that is not a number is refused by name.
+// that is not a number is refused by name, and so are a frame too large for
+// an int and anything trailing a value.
 TEST_F(CoreBindingsTest, ACommandLineTouchWithAFrameNumberWaitsForThatFrame)
 {
     iPhoneInput::ClearTouches();
-    const char* argv[] = {"player", "-touch", "5,6,0,3;7,8,3,4", "1,2,0,0", "1,2,0,2,9;inf,1,0,3"};
+    const char* argv[] = {
+        "player", "-touch", "5,6,0,3;7,8,3,4", "1,2,0,0", "1,2,0,2,9;inf,1,0,3", "1,2,0,99999999999;1,2,3x;1,2x;3,4,"};
     InitCommandLine(int(std::size(argv)), argv);
     LogCapture log;
     iPhoneInput::ApplyCommandLineFeed();
     const char* plain[] = {"player"};
     InitCommandLine(1, plain);
-    for (const char* refused : {"1,2,0,0", "1,2,0,2,9", "inf,1,0,3"})
+    for (const char* refused : {"1,2,0,0", "1,2,0,2,9", "inf,1,0,3", "1,2,0,99999999999", "1,2,3x", "1,2x", "3,4,"})
         EXPECT_EQ(1, log.CountMessages((std::string("Ignoring the input feed value -touch ") + refused).c_str(),
                                        kLogTypeError))
             << refused;
