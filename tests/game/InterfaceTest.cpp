@@ -58,7 +58,10 @@ TEST(GameInterface, TheCounterChangesItsDigitInsideItsRectangleOnly)
     const int width = label.x1 - label.x0;
     const Rect word{label.x0, label.y0, label.x0 + width / 2, label.y1};
     const Rect digit{label.x1 - width / 4, label.y0, label.x1, label.y1};
-    EXPECT_GT(DifferingPixels(before, after, digit), 30) << "the digit did not change";
+    const int changed = DifferingPixels(before, after, digit);
+    std::printf("the counter: %d pixels of its digit changed, %d of the word before it\n", changed,
+                DifferingPixels(before, after, word));
+    EXPECT_GT(changed, 30) << "the digit did not change";
     EXPECT_EQ(0, DifferingPixels(before, after, word)) << "the word before the digit changed";
     EXPECT_EQ(0, RingDifferences(before, after, label, 4, 20)) << "the interface moved around the counter";
     // The counter is drawn: bright glyphs on the dark backing.
@@ -83,6 +86,8 @@ TEST(GameInterface, TheButtonTintsAndSwellsWhilePressedAndSettlesAfterwards)
     const Colour pressed = MeanColour(after, face);
     const double change =
         std::fabs(normal.r - pressed.r) + std::fabs(normal.g - pressed.g) + std::fabs(normal.b - pressed.b);
+    std::printf("the button's face: mean colour %.0f,%.0f,%.0f before the press, %.0f,%.0f,%.0f after\n", normal.r,
+                normal.g, normal.b, pressed.r, pressed.g, pressed.b);
     EXPECT_GT(change, 20.0) << "mean colour " << normal.r << "," << normal.g << "," << normal.b << " before, "
                             << pressed.r << "," << pressed.g << "," << pressed.b << " after the press";
 

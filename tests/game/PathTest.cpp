@@ -87,6 +87,9 @@ TEST(GamePath, TheKeeperWalksToTheLighthouseRoundTheStack)
     ASSERT_TRUE(KeeperCentroid(pressed, startX, startY));
     ASSERT_TRUE(KeeperCentroid(run.Frame(last), endX, endY));
     // Towards the lighthouse by more than a tenth of the screen.
+    std::printf("the keeper: from %.0f,%.0f to %.0f,%.0f, %.0f pixels nearer the door (a tenth of the screen: %d)\n",
+                startX, startY, endX, endY, Distance(startX, startY, doorX, doorY) - Distance(endX, endY, doorX, doorY),
+                pressed.height / 10);
     EXPECT_GT(Distance(startX, startY, doorX, doorY) - Distance(endX, endY, doorX, doorY), pressed.height / 10.0)
         << "from " << startX << ", " << startY << " to " << endX << ", " << endY << "; door at " << doorX << ", "
         << doorY;

@@ -131,6 +131,8 @@ TEST(GamePhysics, EachCrateFallsOntoTheQuayAndComesToRestOnIt)
         const Rect atRest = CratePixelsIn(final, area);
         ASSERT_FALSE(atStart.Empty());
         ASSERT_FALSE(atRest.Empty());
+        std::printf("%s: drawn at y %d..%d in frame 1, at rest at y %d..%d\n", name, atStart.y0, atStart.y1, atRest.y0,
+                    atRest.y1);
         // Higher on the screen at first than at the end.
         EXPECT_LT(atStart.y0 + 20, atRest.y0);
         EXPECT_LT(atStart.y1 + 20, atRest.y1);
@@ -269,6 +271,9 @@ TEST(GameSparks, BrightWarmPixelsRiseAboveTheTopOnlyOnceTheLampStarts)
         previous = bright;
         ASSERT_GT(DifferingPixels(FirstRun().Frame(frame - 1), image, above), 0) << "frame " << frame;
     }
+    std::printf("the sparks: first warm pixels above the top in frame %d; %d of %d later frames repeat the "
+                "bright count\n",
+                shown, repeats, frames);
     EXPECT_LT(repeats * 10, frames) << repeats << " of " << frames << " frames repeat the count";
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -165,7 +166,9 @@ TEST(GameKeeper, WalksWhileMovedAndIdlesWhenStill)
     // The pose animates between two frames of the walk.
     const Rect keeper = KeeperRect(standing, -walked / 2, walked / 2);
     const int area = (keeper.x1 - keeper.x0) * (keeper.y1 - keeper.y0);
-    EXPECT_GT(DifferingPixels(run.Frame(12), run.Frame(18), keeper), area / 50);
+    const int posed = DifferingPixels(run.Frame(12), run.Frame(18), keeper);
+    std::printf("the walking keeper: %d pixels of his rectangle differ between walk frames 12 and 18\n", posed);
+    EXPECT_GT(posed, area / 50);
     // Still again: the idle's stance, where the walk took him.
     const Image& end = run.Frame(kWalkFrames);
     EXPECT_NEAR(rest, BootSpread(end, feet), 3);
