@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/Serialization/JsonUtility.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -108,6 +109,48 @@ TEST_F(SceneLoadTest, LoadedScriptsWakeInExecutionOrderThenRunEachFrame)
     Frame();
     EXPECT_EQ((Lines{"Start", "Start", "FixedUpdate", "FixedUpdate", "Update", "Update", "LateUpdate", "LateUpdate"}),
               Journal());
+}
+// A script class with a namespace, stored in a scene file: once loaded, its
+// script is among the known scripts, so that looking the component up by its
+// plain class name finds it as its full name does.
+TEST_F(SceneLoadTest, ComponentsOfALoadedNamespacedScriptAreFoundByPlainAndFullName)
+{
+    {
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init("Receiver", "Deep", "Assembly-CSharp.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName("holder");
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        go->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        go->SetActive(true);
+        ASSERT_TRUE(WriteObjectsToFile(core::string(m_Path.c_str()),
+                                       {{1, script}, {10, go}, {11, transform}, {12, behaviour}}));
+        for (Object* object : std::vector<Object*>{behaviour, transform, go, script})
+            Object::Delete(object);
+    }
+    const SInt64 locals[] = {1, 10, 11, 12};
+    for (Object* object : ScriptWorld::LoadAndWake(m_Path.c_str(), locals, 4))
+        if (object != nullptr)
+            m_Loaded.push_back(object);
+    ASSERT_EQ(4u, m_Loaded.size());
+    EXPECT_EQ(m_Loaded[0], FindMonoScriptByFullName("Receiver"));
+    EXPECT_EQ(m_Loaded[0], FindMonoScriptByFullName("Deep.Receiver"));
+
+    ScriptingObjectPtr behaviour = m_Loaded[3]->GetCachedScriptingObject();
+    ASSERT_NE(nullptr, behaviour);
+    auto* transform = static_cast<DazazEngine::Component*>(GetScriptingWrapper(m_Loaded[2]));
+    struct Case
+    {
+        const char* name;
+        bool found;
+    };
+    for (const Case& c : {Case{"Receiver", true}, Case{"Deep.Receiver", true}, Case{"Other.Receiver", false},
+                          Case{"Deep", false}, Case{"", false}})
+        EXPECT_EQ(c.found ? behaviour : nullptr, transform->GetComponentNamed(System::String::New(c.name))) << c.name;
 }
 } // namespace scene_load_tests
 
