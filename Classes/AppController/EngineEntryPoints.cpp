@@ -51,6 +51,7 @@
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -297,6 +298,13 @@ void InstallShellServices()
     shell.deliverApplicationEvents = &ProcessDeferredShellEvents;
     shell.hasPendingPauseEvent = &HasPendingPauseEvent;
     shell.deliverQueuedScriptMessages = &DeliverQueuedScriptMessages;
+
+    // The persistent data and cache paths are the app's own Documents and
+    // Caches folders under its home ("-app-home"). Both are fetched here, on
+    // the main thread once the command line is read, and kept.
+    DocumentsPath();
+    CachesPath();
+    SetShellFolderProvider([] { return core::string(DocumentsPath()); }, [] { return core::string(CachesPath()); });
 
     ScriptMessageServices messages = GetScriptMessageServices();
     messages.sendApplicationPauseToAll = &SendApplicationPauseToAll;

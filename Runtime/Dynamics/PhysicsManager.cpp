@@ -208,6 +208,17 @@ PhysicsManager& GetPhysicsManager()
     return *GetPhysicsManagerPtr();
 }
 
+const char* const kMissingPhysicsManagerMessage =
+    "There is no physics manager: physics calls change nothing and queries find nothing.";
+
+PhysicsManager* GetPhysicsManagerOrReport()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr)
+        LogMessageOnce(kMissingPhysicsManagerMessage, kLogModeError);
+    return manager;
+}
+
 physx::PxMaterial* GetFirstKitMaterial()
 {
     physx::PxPhysics* physics = GetPhysicsSDK();

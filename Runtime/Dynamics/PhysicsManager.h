@@ -258,5 +258,10 @@ private:
 // The manager of slot 9, or null.
 PhysicsManager* GetPhysicsManagerPtr();
 PhysicsManager& GetPhysicsManager();
+// The manager of slot 9; without one, logs kMissingPhysicsManagerMessage
+// (once until the next scene load) and answers null. For the calls scripts
+// make, which carry on without physics. Main thread.
+PhysicsManager* GetPhysicsManagerOrReport();
+extern const char* const kMissingPhysicsManagerMessage;
 // The kit's first material (the default one), or null without the kit.
 physx::PxMaterial* GetFirstKitMaterial();

@@ -713,5 +713,11 @@ Vector2f PhysicsQuery::CalculateRaycastTexCoord(Collider* collider, const Vector
 
 PhysicsQuery& GetPhysicsQuery()
 {
-    return GetPhysicsManager().GetQuery();
+    if (PhysicsManager* manager = GetPhysicsManagerOrReport())
+        return manager->GetQuery();
+    // Data without a physics manager: a query object of no manager answers,
+    // and with no scene to ask it finds nothing. Never freed, so that no
+    // caller outlives it at exit.
+    static PhysicsQuery* s_Unmanaged = new PhysicsQuery();
+    return *s_Unmanaged;
 }

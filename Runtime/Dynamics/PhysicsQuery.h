@@ -139,7 +139,8 @@ private:
     dynamic_array<RaycastHit> m_CastResults;
 };
 
-// The physics manager's query object.
+// The physics manager's query object; without a manager (reported), one that
+// finds nothing.
 PhysicsQuery& GetPhysicsQuery();
 // The shape pose of collider placed at position and rotation: its center
 // scaled by the transform, and a capsule's direction.

@@ -67,6 +67,11 @@ MonoScript::~MonoScript() {}
 void MonoScript::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    // A script read from a file joins the known scripts as one made by Init
+    // does, so that lookups by class name find the scripts of loaded scenes.
+    // Here, on the main thread, not on the loading thread.
+    if (gMonoScriptServices != nullptr && gMonoScriptServices->registerScript != nullptr)
+        gMonoScriptServices->registerScript(*this);
     // Bit 2: already bound on the loading thread (unless that found no
     // scripting layer yet).
     if (((mode & 2) == 0 || m_ScriptCache == nullptr) && gMonoScriptServices != nullptr &&

@@ -43,6 +43,7 @@
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/NSSearchPaths.h"
@@ -760,6 +761,32 @@ void RememberedQualityLevelIsChosenAgain()
     FinishChild();
 }
 
+// Started with "-app-home", the player keeps its persistent data and caches
+// in the Documents and Library/Caches folders under that home, made when
+// missing, and leaves the desktop user's home alone.
+void DataFoldersAreTheAppHomesDocumentsAndCaches()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    const std::string user = bundle.path + "/user";
+    std::filesystem::create_directories(user);
+    setenv("HOME", user.c_str(), 1);
+    static std::string home;
+    home = bundle.path + "/app home";
+    static char name[] = "appshell_tests";
+    static char option[] = "-app-home";
+    static char* argv[] = {name, option, home.data(), nullptr};
+    InitEngineRuntime(3, argv);
+    NSRunLoop::mainRunLoop().bindToCurrentThread();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    CHILD_EXPECT(std::string(GetPersistentDataPath().c_str()) == home + "/Documents");
+    CHILD_EXPECT(std::filesystem::is_directory(home + "/Documents"));
+    CHILD_EXPECT(std::string(GetTemporaryCachePath().c_str()) == home + "/Library/Caches");
+    CHILD_EXPECT(std::filesystem::is_directory(home + "/Library/Caches"));
+    CHILD_EXPECT(!std::filesystem::exists(user + "/.config"));
+    FinishChild();
+}
+
 class EngineEntryPointsTest : public ::testing::Test
 {
 protected:
@@ -869,4 +896,9 @@ TEST_F(EngineEntryPointsTest, QualityLevelAndLightmapSettingsLoadAndTheChosenLev
 {
     EXPECT_EXIT(QualityLevelIsChosenAndRemembered(), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(RememberedQualityLevelIsChosenAgain(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, PersistentDataAndCachesLiveUnderTheAppHome)
+{
+    EXPECT_EXIT(DataFoldersAreTheAppHomesDocumentsAndCaches(), ::testing::ExitedWithCode(0), "");
 }

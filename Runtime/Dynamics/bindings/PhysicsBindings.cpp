@@ -105,83 +105,104 @@ template <typename Query> int32_t OverlapIntoArray(ScriptingArrayPtr results, Qu
 
 // --- Settings ---------------------------------------------------------------
 
+// Without a physics manager (reported) the setters change nothing and the
+// getters answer zero.
 void GetGravity(Vector3f* result)
 {
-    *result = GetPhysicsManager().GetGravity();
+    PhysicsManager* manager = GetPhysicsManagerOrReport();
+    *result = manager != nullptr ? manager->GetGravity() : Vector3f(0, 0, 0);
 }
 void SetGravity(const Vector3f* value)
 {
-    GetPhysicsManager().SetGravity(*value);
+    if (PhysicsManager* manager = GetPhysicsManagerOrReport())
+        manager->SetGravity(*value);
 }
 float GetDefaultContactOffset()
 {
-    return GetPhysicsManager().GetDefaultContactOffset();
+    PhysicsManager* manager = GetPhysicsManagerOrReport();
+    return manager != nullptr ? manager->GetDefaultContactOffset() : 0.0f;
 }
 void SetDefaultContactOffset(float value)
 {
-    GetPhysicsManager().SetDefaultContactOffset(value);
+    if (PhysicsManager* manager = GetPhysicsManagerOrReport())
+        manager->SetDefaultContactOffset(value);
 }
 float GetBounceThreshold()
 {
-    return GetPhysicsManager().GetBounceThreshold();
+    PhysicsManager* manager = GetPhysicsManagerOrReport();
+    return manager != nullptr ? manager->GetBounceThreshold() : 0.0f;
 }
 void SetBounceThreshold(float value)
 {
-    GetPhysicsManager().SetBounceThreshold(value);
+    if (PhysicsManager* manager = GetPhysicsManagerOrReport())
+        manager->SetBounceThreshold(value);
 }
 int32_t GetDefaultSolverIterations()
 {
-    return GetPhysicsManager().GetDefaultSolverIterations();
+    PhysicsManager* manager = GetPhysicsManagerOrReport();
+    return manager != nullptr ? manager->GetDefaultSolverIterations() : 0;
 }
 void SetDefaultSolverIterations(int32_t value)
 {
-    GetPhysicsManager().SetDefaultSolverIterations(value);
+    if (PhysicsManager* manager = GetPhysicsManagerOrReport())
+        manager->SetDefaultSolverIterations(value);
 }
 int32_t GetDefaultSolverVelocityIterations()
 {
-    return GetPhysicsManager().GetDefaultSolverVelocityIterations();
+    PhysicsManager* manager = GetPhysicsManagerOrReport();
+    return manager != nullptr ? manager->GetDefaultSolverVelocityIterations() : 0;
 }
 void SetDefaultSolverVelocityIterations(int32_t value)
 {
-    GetPhysicsManager().SetDefaultSolverVelocityIterations(value);
+    if (PhysicsManager* manager = GetPhysicsManagerOrReport())
+        manager->SetDefaultSolverVelocityIterations(value);
 }
 float GetSleepThreshold()
 {
-    return GetPhysicsManager().GetSleepThreshold();
+    PhysicsManager* manager = GetPhysicsManagerOrReport();
+    return manager != nullptr ? manager->GetSleepThreshold() : 0.0f;
 }
 void SetSleepThreshold(float value)
 {
-    GetPhysicsManager().SetSleepThreshold(value);
+    if (PhysicsManager* manager = GetPhysicsManagerOrReport())
+        manager->SetSleepThreshold(value);
 }
 bool GetQueriesHitTriggers()
 {
-    return GetPhysicsManager().GetQueriesHitTriggers();
+    PhysicsManager* manager = GetPhysicsManagerOrReport();
+    return manager != nullptr ? manager->GetQueriesHitTriggers() : false;
 }
 void SetQueriesHitTriggers(bool value)
 {
-    GetPhysicsManager().SetQueriesHitTriggers(value);
+    if (PhysicsManager* manager = GetPhysicsManagerOrReport())
+        manager->SetQueriesHitTriggers(value);
 }
 bool GetQueriesHitBackfaces()
 {
-    return GetPhysicsManager().GetQueriesHitBackfaces();
+    PhysicsManager* manager = GetPhysicsManagerOrReport();
+    return manager != nullptr ? manager->GetQueriesHitBackfaces() : false;
 }
 void SetQueriesHitBackfaces(bool value)
 {
-    GetPhysicsManager().SetQueriesHitBackfaces(value);
+    if (PhysicsManager* manager = GetPhysicsManagerOrReport())
+        manager->SetQueriesHitBackfaces(value);
 }
 void IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2, bool ignore)
 {
     Collider& a = GetNativeOrRaise<Collider>(collider1);
     Collider& b = GetNativeOrRaise<Collider>(collider2);
-    GetPhysicsManager().IgnoreCollision(a, b, ignore);
+    if (PhysicsManager* manager = GetPhysicsManagerOrReport())
+        manager->IgnoreCollision(a, b, ignore);
 }
 void IgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore)
 {
-    GetPhysicsManager().IgnoreLayerCollision(layer1, layer2, ignore);
+    if (PhysicsManager* manager = GetPhysicsManagerOrReport())
+        manager->IgnoreLayerCollision(layer1, layer2, ignore);
 }
 bool GetIgnoreLayerCollision(int32_t layer1, int32_t layer2)
 {
-    return GetPhysicsManager().GetIgnoreLayerCollision(layer1, layer2);
+    PhysicsManager* manager = GetPhysicsManagerOrReport();
+    return manager != nullptr ? manager->GetIgnoreLayerCollision(layer1, layer2) : false;
 }
 
 // --- Rays -------------------------------------------------------------------

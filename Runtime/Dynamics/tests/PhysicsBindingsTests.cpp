@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/modules/IPhysics.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsJoints.h"
@@ -342,6 +344,162 @@ TEST_F(PhysicsBindingsTest, SettingsReadBackAsSet)
         EXPECT_FALSE(ManagedPhysics::GetIgnoreLayerCollision(bad, 0));
         EXPECT_EQ(1, log.CountMessages("layer numbers must be between 0 and 31", kLogTypeError));
     }
+}
+
+// Data without a physics manager: every managed query and setting carries on
+// with an empty answer and the error is logged, rather than the call crashing.
+class PhysicsWithoutManagerTest : public EngineWorldTest
+{
+};
+
+TEST_F(PhysicsWithoutManagerTest, QueriesAndSettingsAnswerEmptyAndReportTheMissingManager)
+{
+    ASSERT_EQ(nullptr, GetPhysicsManagerPtr());
+    const Vector3 unit{0.5f, 0.5f, 0.5f};
+    const Quaternion none = Quaternion::QuaternionEuler(0, 0, 0);
+    const Ray ray = Ray::RayConstruct(kOrigin, kForward);
+    // -1 marks a null array, which no "All" call or overlap may answer.
+    auto length = [](auto* array) { return array != nullptr ? array->get_Length() : -1; };
+    struct Case
+    {
+        const char* name;
+        std::function<int()> call;
+    };
+    const Case cases[] = {
+        {"Raycast",
+         [&]
+         {
+             ManagedHit hit{};
+             return int(ManagedPhysics::RaycastHitFull(kOrigin, kForward, hit, kInfinity, -1, 1));
+         }},
+        {"RaycastTest", [&] { return int(ManagedPhysics::RaycastTest(kOrigin, kForward, kInfinity, -1, 1)); }},
+        {"RaycastAll", [&] { return length(ManagedPhysics::RaycastAll(kOrigin, kForward, kInfinity, -1, 1)); }},
+        {"RaycastAll(ray)", [&] { return length(ManagedPhysics::RaycastAllRayDefault(ray)); }},
+        {"RaycastNonAlloc",
+         [&] {
+             return ManagedPhysics::RaycastNonAlloc(kOrigin, kForward, DazazEngine::RaycastHitArray::New(2), kInfinity,
+                                                    -1, 1);
+         }},
+        {"Linecast",
+         [&] {
+             return int(ManagedPhysics::PhysicsLinecastDefault(kOrigin, {0, 0, 5}));
+         }},
+        {"CapsuleCast",
+         [&]
+         {
+             ManagedHit hit{};
+             return int(ManagedPhysics::PhysicsCapsuleCastHitDefault(kOrigin, {0, 1, 0}, 0.5f, kForward, hit));
+         }},
+        {"CapsuleCastAll",
+         [&] {
+             return length(ManagedPhysics::CapsuleCastAll(kOrigin, {0, 1, 0}, 0.5f, kForward, kInfinity, -1, 1));
+         }},
+        {"CapsuleCastNonAlloc",
+         [&]
+         {
+             return ManagedPhysics::CapsuleCastNonAlloc(kOrigin, {0, 1, 0}, 0.5f, kForward,
+                                                        DazazEngine::RaycastHitArray::New(2), kInfinity, -1, 1);
+         }},
+        {"SphereCast", [&] { return int(ManagedPhysics::PhysicsSphereCastRayDefault(ray, 0.5f)); }},
+        {"BoxCast", [&] { return int(ManagedPhysics::PhysicsBoxCastDefault(kOrigin, unit, kForward)); }},
+        {"BoxCastAll",
+         [&] { return length(ManagedPhysics::BoxCastAll(kOrigin, unit, kForward, none, kInfinity, -1, 1)); }},
+        {"BoxCastNonAlloc",
+         [&] {
+             return ManagedPhysics::BoxCastNonAllocDefault(kOrigin, unit, kForward,
+                                                           DazazEngine::RaycastHitArray::New(2));
+         }},
+        {"CheckSphere", [&] { return int(ManagedPhysics::CheckSphere(kOrigin, 1, -1, 1)); }},
+        {"CheckCapsule",
+         [&] {
+             return int(ManagedPhysics::CheckCapsule(kOrigin, {0, 1, 0}, 1, -1, 1));
+         }},
+        {"CheckBox", [&] { return int(ManagedPhysics::CheckBox(kOrigin, unit, none, -1, 1)); }},
+        {"OverlapSphere", [&] { return length(ManagedPhysics::OverlapSphere(kOrigin, 1, -1, 1)); }},
+        {"OverlapSphereNonAlloc",
+         [&] { return ManagedPhysics::OverlapSphereNonAllocDefault(kOrigin, 1, DazazEngine::ColliderArray::New(2)); }},
+        {"OverlapCapsule",
+         [&] {
+             return length(ManagedPhysics::OverlapCapsule(kOrigin, {0, 1, 0}, 1, -1, 1));
+         }},
+        {"OverlapCapsuleNonAlloc",
+         [&] {
+             return ManagedPhysics::OverlapCapsuleNonAllocDefault(kOrigin, {0, 1, 0}, 1,
+                                                                  DazazEngine::ColliderArray::New(2));
+         }},
+        {"OverlapBox", [&] { return length(ManagedPhysics::OverlapBoxDefault(kOrigin, unit)); }},
+        {"OverlapBoxNonAlloc",
+         [&] { return ManagedPhysics::OverlapBoxNonAllocDefault(kOrigin, unit, DazazEngine::ColliderArray::New(2)); }},
+        {"gravity",
+         [&]
+         {
+             ManagedPhysics::PhysicsSetGravity({0, -3, 0});
+             return int(ManagedPhysics::PhysicsGetGravity().y);
+         }},
+        {"defaultContactOffset",
+         [&]
+         {
+             ManagedPhysics::set_defaultContactOffset(0.5f);
+             return int(ManagedPhysics::get_defaultContactOffset() * 10);
+         }},
+        {"bounceThreshold",
+         [&]
+         {
+             ManagedPhysics::set_bounceThreshold(4);
+             return int(ManagedPhysics::get_bounceThreshold());
+         }},
+        {"defaultSolverIterations",
+         [&]
+         {
+             ManagedPhysics::set_defaultSolverIterations(9);
+             return ManagedPhysics::get_defaultSolverIterations();
+         }},
+        {"defaultSolverVelocityIterations",
+         [&]
+         {
+             ManagedPhysics::set_defaultSolverVelocityIterations(9);
+             return ManagedPhysics::get_defaultSolverVelocityIterations();
+         }},
+        {"sleepThreshold",
+         [&]
+         {
+             ManagedPhysics::set_sleepThreshold(3);
+             return int(ManagedPhysics::get_sleepThreshold());
+         }},
+        {"queriesHitTriggers",
+         [&]
+         {
+             ManagedPhysics::set_queriesHitTriggers(true);
+             return int(ManagedPhysics::get_queriesHitTriggers());
+         }},
+        {"queriesHitBackfaces",
+         [&]
+         {
+             ManagedPhysics::set_queriesHitBackfaces(true);
+             return int(ManagedPhysics::get_queriesHitBackfaces());
+         }},
+        {"layer collisions",
+         [&]
+         {
+             ManagedPhysics::IgnoreLayerCollision(3, 5, true);
+             return int(ManagedPhysics::GetIgnoreLayerCollision(3, 5));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        ClearLogMessageOnceSet();
+        LogCapture log;
+        int answer = -2;
+        EXPECT_NO_THROW(answer = c.call()) << c.name;
+        EXPECT_EQ(0, answer) << c.name;
+        EXPECT_EQ(1, log.CountMessages(kMissingPhysicsManagerMessage, kLogTypeError)) << c.name;
+    }
+    // Once a scene: a script asking every frame does not flood the log.
+    ClearLogMessageOnceSet();
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(0, length(ManagedPhysics::RaycastAllDefault(kOrigin, kForward)));
+    EXPECT_EQ(1, log.CountMessages(kMissingPhysicsManagerMessage, kLogTypeError));
 }
 
 TEST_F(PhysicsBindingsTest, CollidersAreCheckedBeforeAnyQuery)

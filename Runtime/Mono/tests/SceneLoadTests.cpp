@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/Serialization/JsonUtility.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -83,6 +84,42 @@ protected:
             Object::Delete(made[i]);
     }
 
+    // A script asset and a game object "holder", stored active, with a
+    // transform and a behaviour of the script; written as locals 1, 10, 11
+    // and 12 by WriteHolder, which deletes them again.
+    struct Holder
+    {
+        MonoScript* script = nullptr;
+        GameObject* go = nullptr;
+        Transform* transform = nullptr;
+        MonoBehaviour* behaviour = nullptr;
+    };
+    Holder MakeHolder(const char* className, const char* nameSpace)
+    {
+        Holder holder;
+        holder.script = CreateObject<MonoScript>();
+        holder.script->Init(className, nameSpace, "Assembly-CSharp.dll", false);
+        holder.script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        holder.go = CreateObject<GameObject>();
+        holder.go->SetName("holder");
+        holder.transform = CreateObject<Transform>();
+        holder.go->AddComponentNoAwake(holder.transform);
+        holder.behaviour = CreateObject<MonoBehaviour>();
+        holder.go->AddComponentNoAwake(holder.behaviour);
+        holder.behaviour->SetScript(PPtr<MonoScript>(holder.script));
+        holder.go->SetActive(true);
+        return holder;
+    }
+    bool WriteHolder(const Holder& holder)
+    {
+        const bool written =
+            WriteObjectsToFile(core::string(m_Path.c_str()),
+                               {{1, holder.script}, {10, holder.go}, {11, holder.transform}, {12, holder.behaviour}});
+        for (Object* object : std::vector<Object*>{holder.behaviour, holder.transform, holder.go, holder.script})
+            Object::Delete(object);
+        return written;
+    }
+
     TempFolder m_Folder{"dazaz-mono"};
     std::string m_Dir;
     std::string m_Path;
@@ -108,6 +145,32 @@ TEST_F(SceneLoadTest, LoadedScriptsWakeInExecutionOrderThenRunEachFrame)
     Frame();
     EXPECT_EQ((Lines{"Start", "Start", "FixedUpdate", "FixedUpdate", "Update", "Update", "LateUpdate", "LateUpdate"}),
               Journal());
+}
+// A script class with a namespace, stored in a scene file: once loaded, its
+// script is among the known scripts, so that looking the component up by its
+// plain class name finds it as its full name does.
+TEST_F(SceneLoadTest, ComponentsOfALoadedNamespacedScriptAreFoundByPlainAndFullName)
+{
+    ASSERT_TRUE(WriteHolder(MakeHolder("Receiver", "Deep")));
+    const SInt64 locals[] = {1, 10, 11, 12};
+    for (Object* object : ScriptWorld::LoadAndWake(m_Path.c_str(), locals, 4))
+        if (object != nullptr)
+            m_Loaded.push_back(object);
+    ASSERT_EQ(4u, m_Loaded.size());
+    EXPECT_EQ(m_Loaded[0], FindMonoScriptByFullName("Receiver"));
+    EXPECT_EQ(m_Loaded[0], FindMonoScriptByFullName("Deep.Receiver"));
+
+    ScriptingObjectPtr behaviour = m_Loaded[3]->GetCachedScriptingObject();
+    ASSERT_NE(nullptr, behaviour);
+    auto* transform = static_cast<DazazEngine::Component*>(GetScriptingWrapper(m_Loaded[2]));
+    struct Case
+    {
+        const char* name;
+        bool found;
+    };
+    for (const Case& c : {Case{"Receiver", true}, Case{"Deep.Receiver", true}, Case{"Other.Receiver", false},
+                          Case{"Deep", false}, Case{"", false}})
+        EXPECT_EQ(c.found ? behaviour : nullptr, transform->GetComponentNamed(System::String::New(c.name))) << c.name;
 }
 } // namespace scene_load_tests
 
@@ -271,26 +334,12 @@ TEST_F(ScriptFieldSceneTest, WriterMadeSceneLoadsScriptFieldsAndAFormerLayoutRea
     // The scene: a script asset and one game object with a transform and a
     // behaviour of SceneFieldScript whose fields are all set.
     {
-        MonoScript* script = CreateObject<MonoScript>();
-        script->Init("SceneFieldScript", "", kGameAssembly, false);
-        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName("holder");
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentNoAwake(transform);
-        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
-        go->AddComponentNoAwake(behaviour);
-        behaviour->SetScript(PPtr<MonoScript>(script));
-        go->SetActive(true);
-        auto* instance = static_cast<SceneFieldScript*>(behaviour->GetInstance());
+        const Holder holder = MakeHolder("SceneFieldScript", "");
+        auto* instance = static_cast<SceneFieldScript*>(holder.behaviour->GetInstance());
         ASSERT_NE(nullptr, instance);
         instance->number = 17;
-        FillFields(*instance, *transform);
-        ASSERT_TRUE(WriteObjectsToFile(core::string(m_Path.c_str()),
-                                       {{1, script}, {10, go}, {11, transform}, {12, behaviour}}));
-        Object* made[] = {behaviour, transform, go, script};
-        for (Object* object : made)
-            Object::Delete(object);
+        FillFields(*instance, *holder.transform);
+        ASSERT_TRUE(WriteHolder(holder));
     }
 
     const SInt64 locals[] = {1, 10, 11, 12};
