@@ -175,6 +175,7 @@ bool JsonTokenReader::Next()
         items->Data()[count] = 0;
         ++version;
         store();
+    applySymbol:
         ApplySymbol();
         if (topSymbol == lookahead)
         {
@@ -200,12 +201,19 @@ bool JsonTokenReader::Next()
             version = stack->_version;
             continue;
         }
-        for (int32_t i = production->length - 1; i >= 0; --i)
+        // The production's first symbol would be popped again at once (a
+        // nonterminal leaves no token ready): it is taken straight, and the
+        // stack ends as pushing and popping it would leave it.
+        for (int32_t i = production->length - 1; i >= 1; --i)
         {
             items->Data()[count++] = production->symbols[i];
             ++version;
         }
+        items->Data()[count] = 0;
+        version += 2;
+        topSymbol = production->symbols[0];
         store();
+        goto applySymbol;
     }
 }
 
