@@ -411,7 +411,14 @@ bool ReadPlainReal(std::u16string_view units, double& real)
 
 void JsonTokenReader::ClassifyUnits(std::u16string_view units, System::String* text)
 {
-    const bool realForm = units.find_first_of(u".eE") != std::u16string_view::npos;
+    // A plain loop: find_first_of tries each of the three per character.
+    bool realForm = false;
+    for (const char16_t c : units)
+        if (c == u'.' || c == u'e' || c == u'E')
+        {
+            realForm = true;
+            break;
+        }
     if (realForm)
     {
         double real;
