@@ -1158,6 +1158,9 @@ namespace json_mapper
 {
 JsonImportFn* LookUpImporter(ClassMap<ClassMap<JsonImportFn*>>& table, RuntimeClass* source, RuntimeClass* target)
 {
+    // Most programs register no custom importer: no hashing then.
+    if (table.empty())
+        return nullptr;
     auto inner = table.find(source);
     if (inner == table.end())
         return nullptr;

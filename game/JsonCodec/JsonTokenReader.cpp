@@ -175,6 +175,7 @@ bool JsonTokenReader::Next()
         items->Data()[count] = 0;
         ++version;
         store();
+    applySymbol:
         ApplySymbol();
         if (topSymbol == lookahead)
         {
@@ -200,12 +201,19 @@ bool JsonTokenReader::Next()
             version = stack->_version;
             continue;
         }
-        for (int32_t i = production->length - 1; i >= 0; --i)
+        // The production's first symbol would be popped again at once (a
+        // nonterminal leaves no token ready): it is taken straight, and the
+        // stack ends as pushing and popping it would leave it.
+        for (int32_t i = production->length - 1; i >= 1; --i)
         {
             items->Data()[count++] = production->symbols[i];
             ++version;
         }
+        items->Data()[count] = 0;
+        version += 2;
+        topSymbol = production->symbols[0];
         store();
+        goto applySymbol;
     }
 }
 
@@ -341,8 +349,48 @@ bool ReadPlainInteger(std::u16string_view units, int64_t& signedValue, uint64_t&
     return true;
 }
 
+// A decimal of at most 15 digits without an exponent: its digits as an
+// integer and the power of ten to divide by are both exact doubles, so the
+// one division rounds as correctly as the general parse (and gives its
+// result). False leaves the text to it.
+bool ReadShortDecimal(std::u16string_view units, double& real)
+{
+    static constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t at = 0;
+    const bool negative = !units.empty() && units[0] == u'-';
+    if (negative)
+        at = 1;
+    uint64_t digits = 0;
+    int32_t count = 0;
+    int32_t fraction = -1; // digits after the point, -1 before it
+    for (; at < units.size(); ++at)
+    {
+        const char16_t c = units[at];
+        if (c >= u'0' && c <= u'9')
+        {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + static_cast<uint64_t>(c - u'0');
+            if (fraction >= 0)
+                ++fraction;
+        }
+        else if (c == u'.' && fraction < 0)
+            fraction = 0;
+        else
+            return false;
+    }
+    if (count == 0)
+        return false;
+    const double value = static_cast<double>(digits) / kPowersOfTen[fraction > 0 ? fraction : 0];
+    real = negative ? -value : value;
+    return true;
+}
+
 bool ReadPlainReal(std::u16string_view units, double& real)
 {
+    if (ReadShortDecimal(units, real))
+        return true;
     char ascii[64];
     if (units.empty() || units.size() > sizeof ascii)
         return false;
@@ -363,7 +411,14 @@ bool ReadPlainReal(std::u16string_view units, double& real)
 
 void JsonTokenReader::ClassifyUnits(std::u16string_view units, System::String* text)
 {
-    const bool realForm = units.find_first_of(u".eE") != std::u16string_view::npos;
+    // A plain loop: find_first_of tries each of the three per character.
+    bool realForm = false;
+    for (const char16_t c : units)
+        if (c == u'.' || c == u'e' || c == u'E')
+        {
+            realForm = true;
+            break;
+        }
     if (realForm)
     {
         double real;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/JsonCodec/JsonEmitter.h"
@@ -167,6 +169,51 @@ TEST_F(JsonCodecTest, ReaderTokenSequences)
     {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.expected, ReadAll(c.text));
+    }
+}
+
+// Short decimals take a quicker way than the general number parse: every
+// point position of 1 to 17 digits (15 and fewer go the quick way, more the
+// general one) and texts only ClassifyNumber sees must give the very double
+// the C library's correctly rounded parse gives.
+TEST_F(JsonCodecTest, RealsReadAsTheCorrectlyRoundedParseReadsThem)
+{
+    std::vector<std::string> texts = {"0.1",
+                                      "0.30000000000000004",
+                                      "-0.0",
+                                      "123.250000",
+                                      "9007199254740.993",
+                                      "999999999999999.9",
+                                      "0.000000000000001",
+                                      "-12.5",
+                                      "1.5e3",
+                                      "17.0000000000000001"};
+    const std::string digits = "98765432109876543";
+    for (size_t length = 1; length <= digits.size(); ++length)
+        for (size_t point = 0; point <= length; ++point)
+        {
+            const std::string mantissa = digits.substr(digits.size() - length);
+            texts.push_back(mantissa.substr(0, point) + "." + mantissa.substr(point));
+            texts.push_back("-" + texts.back());
+        }
+    for (const std::string& text : texts)
+    {
+        SCOPED_TRACE(text);
+        auto* reader = ro2ded::New<JsonTokenReader>(S("[0]"));
+        reader->ClassifyNumber(S(text.c_str()));
+        ASSERT_EQ(JsonReadToken::RealValue, reader->get_LastToken());
+        const double expected = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(std::signbit(expected), std::signbit(reader->LastReal()));
+        EXPECT_EQ(expected, reader->LastReal());
+        // Straight from a document where JSON's form allows the text.
+        const std::string whole = text.substr(text[0] == '-' ? 1 : 0, text.find('.') - (text[0] == '-' ? 1 : 0));
+        if (!whole.empty() && !(whole.size() > 1 && whole[0] == '0') && text.back() != '.')
+        {
+            auto* fromText = ro2ded::New<JsonTokenReader>(S(("[" + text + "]").c_str()));
+            ASSERT_TRUE(fromText->Next());
+            ASSERT_TRUE(fromText->Next());
+            EXPECT_EQ(expected, fromText->LastReal());
+        }
     }
 }
 
