@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <dirent.h>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +80,29 @@ struct World
     }
 };
 
+// Processor time the path threads have used so far, in ns (from the
+// scheduler's per-thread statistics; 0 where they cannot be read).
+double PathThreadCpuNs()
+{
+    double total = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return 0;
+    while (dirent* entry = readdir(tasks))
+    {
+        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+        std::string name;
+        std::getline(std::ifstream(dir + "/comm"), name);
+        if (name.rfind("Pathfinding ", 0) != 0)
+            continue;
+        double ns = 0;
+        if (std::ifstream(dir + "/schedstat") >> ns)
+            total += ns;
+    }
+    closedir(tasks);
+    return total;
+}
+
 World& Shared()
 {
     static World* world = new World();
@@ -90,6 +115,7 @@ void BM_PathsThroughThreads(benchmark::State& state)
     int* returned = &world.returned;
     OnPathDelegate* callback = OnPathDelegate::FromLambda([returned](Path*) { ++*returned; });
     std::vector<Path*> paths(kPaths);
+    const double cpuBefore = PathThreadCpuNs();
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -106,6 +132,10 @@ void BM_PathsThroughThreads(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * kPaths);
+    // What one path costs a path thread (search and hand-over), to set
+    // against the direct run's time per path.
+    state.counters["thread_us_per_path"] =
+        (PathThreadCpuNs() - cpuBefore) / 1000.0 / static_cast<double>(state.iterations() * kPaths);
 }
 BENCHMARK(BM_PathsThroughThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 

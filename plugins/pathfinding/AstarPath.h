@@ -232,8 +232,6 @@ struct AstarPath : DazazEngine::MonoBehaviour
     float lastScanSeconds = 0.0f;
     // Search time a path thread spends between yields.
     float frameBudgetMs = 1.0f;
-    // Finished paths not yet handed back, oldest taken chain first.
-    Path* returnedPathsHead = nullptr;
     float maxNearestDistance = 100.0f;
     bool exhaustiveNearestSearch = false;
     // A nearest-node query takes the first graph with a node this close.
@@ -241,7 +239,6 @@ struct AstarPath : DazazEngine::MonoBehaviour
     float preferEarlierGraphsLimit = 1.0f;
     int32_t defaultHeuristic = 2;
     float defaultHeuristicScale = 1.0f;
-    Path* debugPath = nullptr;
     // Debug drawing shows only the debug path's search tree.
     bool drawSearchTree = false;
     int32_t debugMode = kDebugAreas;
@@ -270,6 +267,17 @@ struct AstarPath : DazazEngine::MonoBehaviour
     BlockingPathQueue* pathQueue = nullptr;
     // Sharpens the searches' estimate with costs from a few landmarks.
     LandmarkHeuristic* landmarkHeuristic = nullptr;
+
+    // Written for every path: by the main thread returning paths, and by the
+    // path threads. Kept on cache lines of their own, apart from each other
+    // and from the settings above that every search reads, so that those
+    // stay in the path threads' caches.
+    char hotFieldsGap[64] = {};
+    // Finished paths not yet handed back, oldest taken chain first.
+    Path* returnedPathsHead = nullptr;
+    char debugPathGap[64] = {};
+    Path* debugPath = nullptr;
+    char hotFieldsEnd[64] = {};
 
     AstarPath();
 

@@ -124,6 +124,10 @@ void BlockingPathQueue::RaiseIfTooManyWaiting()
 
 Path* BlockingPathQueue::Pop()
 {
+    // The head path was last written on the pushing thread: start fetching
+    // its link before the lock, so the lock is not held over that miss. A
+    // stale pointer costs nothing (a prefetch never faults).
+    __builtin_prefetch(__atomic_load_n(&head, __ATOMIC_RELAXED));
     ro2ded::Lock lock(lockObject);
     if (terminating)
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -114,6 +115,69 @@ TEST(Monitors, WaitAndPulseHandOver)
     // A wait with a time-out and nobody pulsing answers false.
     ro2ded::Lock lock(obj);
     EXPECT_FALSE(Monitor::Wait(obj, 5));
+}
+
+// Holds long enough that waiting takers stop spinning and sleep, mixed with
+// Wait/Pulse hand-overs: every sleeper must be woken (a lost wake-up hangs
+// here) and the lock stays exclusive.
+TEST(Monitors, SleepingTakersAndWaitersAreAllWoken)
+{
+    Shape::Builder* obj = ro2ded::New<Shape::Builder>();
+    constexpr int kProducers = 3, kConsumers = 3, kItems = 300;
+    int queued = 0, consumed = 0, inside = 0;
+    bool overlapped = false;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kProducers; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                ro2ded::ThreadAttachScope attach;
+                for (int i = 0; i < kItems; ++i)
+                {
+                    ro2ded::Lock lock(obj);
+                    overlapped |= ++inside != 1;
+                    ++queued;
+                    if (i % 50 == 0)
+                        std::this_thread::sleep_for(std::chrono::microseconds(300));
+                    Monitor::PulseAll(obj);
+                    --inside;
+                }
+            });
+    for (int t = 0; t < kConsumers; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                ro2ded::ThreadAttachScope attach;
+                for (int i = 0; i < kItems; ++i)
+                {
+                    ro2ded::Lock lock(obj);
+                    while (queued == 0)
+                        Monitor::Wait(obj, i % 2 == 0 ? -1 : 1);
+                    overlapped |= ++inside != 1;
+                    --queued;
+                    ++consumed;
+                    --inside;
+                }
+            });
+    // Short time-outs against a busy lock give up or take it, never hang.
+    threads.emplace_back(
+        [&]
+        {
+            ro2ded::ThreadAttachScope attach;
+            for (int i = 0; i < 200; ++i)
+                if (Monitor::TryEnter(obj, i % 3))
+                {
+                    overlapped |= ++inside != 1;
+                    --inside;
+                    Monitor::Exit(obj);
+                }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_FALSE(overlapped);
+    EXPECT_EQ(kConsumers * kItems, consumed);
+    EXPECT_EQ(0, queued);
+    EXPECT_FALSE(Monitor::IsEntered(obj));
 }
 
 TEST(Monitors, ObjectsWithoutReferencesCanBeLockedToo)

@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <list>
 #include <mutex>
 #include <new>
-#include <pthread.h>
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Heap.h"
@@ -13,8 +13,32 @@
 
 namespace ro2ded
 {
+namespace
+{
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
+// A token per live thread: the address of a thread-local byte.
+inline uintptr_t CurrentThreadToken()
+{
+    static thread_local char marker;
+    return reinterpret_cast<uintptr_t>(&marker);
+}
+} // namespace
+
 // The lock record of one object. It holds no managed references and lives
 // exactly as long as its object (AllocateMonitorMemory).
+//
+// The lock itself is the holder word: a free lock is taken, and released
+// while nobody sleeps on it, with one atomic step and no mutex, so a lock
+// handed between threads moves one cache line. The mutex and condition
+// variables serve only sleeping takers and Wait/Pulse.
 struct MonitorData
 {
     struct Waiter
@@ -22,26 +46,96 @@ struct MonitorData
         bool signaled = false;
     };
 
+    // Tries for a taken lock before sleeping: most holds are a few steps,
+    // and a sleep and wake-up cost both threads far more.
+    static constexpr int32_t kSpinLimit = 200;
+
     std::mutex mutex;
     std::condition_variable released;
     std::condition_variable pulsed;
-    pthread_t owner{};
-    bool owned = false;
+    // The holder's thread token; 0 when free.
+    uintptr_t holder = 0;
+    // Written by the holder only.
     int32_t recursion = 0;
+    // Takers asleep on `released` (changed under the mutex, read without it).
+    int32_t sleepers = 0;
     std::list<Waiter*> waiters;
 
-    bool OwnedByCaller() const { return owned && pthread_equal(owner, pthread_self()) != 0; }
+    bool OwnedByCaller() const { return __atomic_load_n(&holder, __ATOMIC_RELAXED) == CurrentThreadToken(); }
 
-    // With mutex held: waits until the lock is free (or the deadline) and takes it.
-    template <typename Lock> bool Acquire(Lock& lock, int32_t timeoutMs)
+    // Sequentially consistent: a sleeper counts itself and then retakes,
+    // the mirror of Release.
+    bool TryTake()
     {
-        if (timeoutMs < 0)
-            released.wait(lock, [this] { return !owned; });
-        else if (!released.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !owned; }))
+        uintptr_t expected = 0;
+        return __atomic_compare_exchange_n(&holder, &expected, CurrentThreadToken(), false, __ATOMIC_SEQ_CST,
+                                           __ATOMIC_SEQ_CST);
+    }
+
+    bool SpinTake()
+    {
+        for (int32_t spin = 0; spin < kSpinLimit; ++spin)
+        {
+            if (__atomic_load_n(&holder, __ATOMIC_RELAXED) == 0 && TryTake())
+                return true;
+            CpuRelax();
+        }
+        return false;
+    }
+
+    // With mutex held: frees the lock and wakes one sleeping taker.
+    void ReleaseLocked()
+    {
+        __atomic_store_n(&holder, 0, __ATOMIC_SEQ_CST);
+        if (sleepers != 0)
+            released.notify_one();
+    }
+
+    // Without the mutex. The store and the load are both sequentially
+    // consistent, as are a sleeper's count and its retake: either this sees
+    // the sleeper, or the sleeper sees the free lock.
+    void Release()
+    {
+        __atomic_store_n(&holder, 0, __ATOMIC_SEQ_CST);
+        if (__atomic_load_n(&sleepers, __ATOMIC_SEQ_CST) != 0)
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            released.notify_one();
+        }
+    }
+
+    // With mutex held: sleeps until the lock is taken (or the time-out, with
+    // timeoutMs >= 0).
+    template <typename Lock> bool AcquireLocked(Lock& lock, int32_t timeoutMs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        __atomic_add_fetch(&sleepers, 1, __ATOMIC_SEQ_CST);
+        bool taken = TryTake();
+        while (!taken)
+        {
+            if (timeoutMs < 0)
+                released.wait(lock);
+            else if (released.wait_until(lock, deadline) == std::cv_status::timeout)
+            {
+                taken = TryTake();
+                break;
+            }
+            taken = TryTake();
+        }
+        __atomic_sub_fetch(&sleepers, 1, __ATOMIC_SEQ_CST);
+        return taken;
+    }
+
+    bool Acquire(int32_t timeoutMs)
+    {
+        if (TryTake())
+            return true;
+        if (timeoutMs == 0)
             return false;
-        owned = true;
-        owner = pthread_self();
-        return true;
+        if (SpinTake())
+            return true;
+        std::unique_lock<std::mutex> lock(mutex);
+        return AcquireLocked(lock, timeoutMs);
     }
 };
 } // namespace ro2ded
@@ -69,7 +163,6 @@ ro2ded::MonitorData* GetMonitor(Object* obj)
 ro2ded::MonitorData* GetOwnedMonitor(Object* obj)
 {
     ro2ded::MonitorData* monitor = GetMonitor(obj);
-    std::lock_guard<std::mutex> lock(monitor->mutex);
     if (!monitor->OwnedByCaller())
         ro2ded::RaiseSynchronizationLockException();
     return monitor;
@@ -84,13 +177,12 @@ void Monitor::Enter(Object* obj)
 bool Monitor::TryEnter(Object* obj, int32_t millisecondsTimeout)
 {
     ro2ded::MonitorData* monitor = GetMonitor(obj);
-    std::unique_lock<std::mutex> lock(monitor->mutex);
     if (monitor->OwnedByCaller())
     {
         ++monitor->recursion;
         return true;
     }
-    if (!monitor->Acquire(lock, millisecondsTimeout))
+    if (!monitor->Acquire(millisecondsTimeout))
         return false;
     monitor->recursion = 1;
     return true;
@@ -98,22 +190,14 @@ bool Monitor::TryEnter(Object* obj, int32_t millisecondsTimeout)
 
 void Monitor::Exit(Object* obj)
 {
-    ro2ded::MonitorData* monitor = GetMonitor(obj);
-    std::lock_guard<std::mutex> lock(monitor->mutex);
-    if (!monitor->OwnedByCaller())
-        ro2ded::RaiseSynchronizationLockException();
+    ro2ded::MonitorData* monitor = GetOwnedMonitor(obj);
     if (--monitor->recursion == 0)
-    {
-        monitor->owned = false;
-        monitor->released.notify_one();
-    }
+        monitor->Release();
 }
 
 bool Monitor::IsEntered(Object* obj)
 {
-    ro2ded::MonitorData* monitor = GetMonitor(obj);
-    std::lock_guard<std::mutex> lock(monitor->mutex);
-    return monitor->OwnedByCaller();
+    return GetMonitor(obj)->OwnedByCaller();
 }
 
 bool Monitor::Wait(Object* obj, int32_t millisecondsTimeout)
@@ -123,16 +207,15 @@ bool Monitor::Wait(Object* obj, int32_t millisecondsTimeout)
     int32_t recursion = monitor->recursion;
     ro2ded::MonitorData::Waiter waiter;
     auto position = monitor->waiters.insert(monitor->waiters.end(), &waiter);
-    monitor->owned = false;
     monitor->recursion = 0;
-    monitor->released.notify_one();
+    monitor->ReleaseLocked();
     if (millisecondsTimeout < 0)
         monitor->pulsed.wait(lock, [&] { return waiter.signaled; });
     else
         monitor->pulsed.wait_for(lock, std::chrono::milliseconds(millisecondsTimeout), [&] { return waiter.signaled; });
     if (!waiter.signaled)
         monitor->waiters.erase(position);
-    monitor->Acquire(lock, -1);
+    monitor->AcquireLocked(lock, -1);
     monitor->recursion = recursion;
     return waiter.signaled;
 }
