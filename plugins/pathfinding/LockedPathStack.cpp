@@ -3,32 +3,42 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Threading/Monitor.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 
 namespace Pathfinding
 {
+// Holds an object's monitor for one scope; released when an exception leaves.
+struct MonitorScope
+{
+    explicit MonitorScope(System::Object* obj) : m_Object(obj) { System::Threading::Monitor::Enter(obj); }
+    ~MonitorScope() { System::Threading::Monitor::Exit(m_Object); }
+    MonitorScope(const MonitorScope&) = delete;
+    MonitorScope& operator=(const MonitorScope&) = delete;
+
+private:
+    System::Object* m_Object;
+};
+
 LockedPathStack::LockedPathStack() : lockObject(ro2ded::New<System::Object>()) {}
 
-// Push and PopAll are one atomic step each on `head`: a path thread's push
-// never waits for the main thread (or the other path threads), and a wait on
-// the monitor would put the pushing thread to sleep. A stack that is only
-// pushed and emptied whole has no ABA hazard.
 void LockedPathStack::Push(Path* path)
 {
-    ro2ded::NullCheck(path);
-    Path* top = __atomic_load_n(&head, __ATOMIC_RELAXED);
-    do
-        path->next = top;
-    while (!__atomic_compare_exchange_n(&head, &top, path, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
+    MonitorScope lock(lockObject);
+    ro2ded::NullCheck(path)->next = head;
+    __atomic_store_n(&head, path, __ATOMIC_RELEASE);
 }
 
 Path* LockedPathStack::PopAll()
 {
-    // The main thread asks every frame, mostly of an empty stack: a plain
-    // load answers that without a write to the shared line.
+    // The main thread asks every frame, mostly of an empty stack: an empty
+    // answer needs no lock, and taking it would stall a path thread's push.
     if (__atomic_load_n(&head, __ATOMIC_ACQUIRE) == nullptr)
         return nullptr;
-    return __atomic_exchange_n(&head, static_cast<Path*>(nullptr), __ATOMIC_ACQUIRE);
+    MonitorScope lock(lockObject);
+    Path* chain = head;
+    head = nullptr;
+    return chain;
 }
 
 void LockedPathStack::DefineClass(ro2ded::ClassBuilder<LockedPathStack>& c)
