@@ -120,7 +120,11 @@ void Coroutine::CleanupCoroutine(void* userData)
     if (AsyncOperation* operation = static_cast<AsyncOperation*>(coroutine->asyncOperation))
     {
         coroutine->asyncOperation = nullptr;
-        operation->CleanupCoroutine();
+        // Only the registration goes: its clean-up is this release, already
+        // under way, and running it again would count the record below zero
+        // (never freed, or freed twice).
+        if (operation->HasCompletion())
+            operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
         operation->Release();
     }
     coroutine->enumerator.Release();

@@ -6,7 +6,9 @@
 #include "Runtime/core/object/ScriptingGCHandle.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "platform/ro2ded/GCHandle.h"
+#include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Runtime.h"
+#include "platform/ro2ded/Threads.h"
 
 namespace
 {
@@ -51,6 +53,15 @@ bool InitializeScriptingRuntime(const char* assembliesPath, const char* configPa
 
 void CleanupScriptingRuntime()
 {
+    // The engine is gone by now; the managed wrappers that became garbage
+    // still hold native records (operations with their web requests and
+    // buffers, coroutine records) that only their finalizers give back, so
+    // one last collection runs them before the runtime stops.
+    if (ro2ded::IsRuntimeRunning() && ro2ded::IsCurrentThreadAttached())
+    {
+        ro2ded::CollectGarbage();
+        ro2ded::RunPendingFinalizers();
+    }
     SetManagedStackTraceExtractor(nullptr);
     SetScriptingGCHandleCallbacks(nullptr);
     ro2ded::CleanupRuntime();

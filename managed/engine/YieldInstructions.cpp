@@ -3,10 +3,16 @@
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 
 namespace DazazEngine
 {
+namespace CoroutineCalls
+{
+ro2ded::InternalCall<void(Coroutine*)> releaseCoroutine("DazazEngine.Coroutine::ReleaseCoroutine()");
+} // namespace CoroutineCalls
+
 void YieldInstruction::DefineClass(ro2ded::ClassBuilder<YieldInstruction>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "YieldInstruction").Constructor<>();
@@ -34,7 +40,14 @@ void Coroutine::DefineClass(ro2ded::ClassBuilder<Coroutine>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Coroutine")
         .Parent<YieldInstruction>()
-        .Field("m_Ptr", &Coroutine::m_Ptr, ro2ded::kFieldPrivate);
+        .Field("m_Ptr", &Coroutine::m_Ptr, ro2ded::kFieldPrivate)
+        .Method("ReleaseCoroutine", &Coroutine::ReleaseCoroutine)
+        .Override(System::Object::FinalizeSlot, &Coroutine::FinalizeImpl);
+}
+
+void Coroutine::ReleaseCoroutine()
+{
+    CoroutineCalls::releaseCoroutine(this);
 }
 
 void ScriptedYieldInstruction::DefineClass(ro2ded::ClassBuilder<ScriptedYieldInstruction>& c)

@@ -41,6 +41,10 @@ struct WaitForFixedUpdate : YieldInstruction
 struct Coroutine : YieldInstruction
 {
     System::IntPtr m_Ptr;
+    // Gives the native record back: freed now when it has ended, else when
+    // it ends.
+    void ReleaseCoroutine();
+    void FinalizeImpl() { ReleaseCoroutine(); }
     static void DefineClass(ro2ded::ClassBuilder<Coroutine>& c);
 };
 

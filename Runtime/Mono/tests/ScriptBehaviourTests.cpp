@@ -11,11 +11,13 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingInvoke.h"
+#include "Runtime/Mono/bindings/AsyncOperationBindings.h"
 #include "Runtime/Mono/bindings/MonoBehaviourBindings.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/core/hash/xxHash32.h"
 #include "Runtime/core/modules/IIMGUI.h"
 #include "Runtime/core/object/MessageIdentifier.h"
+#include "Runtime/core/utilities/AsyncOperation.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/EngineSupport.h"
@@ -869,5 +871,75 @@ TEST(ScriptTypeErrorMessage, TextsOfTheScriptTypes)
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.text, MonoScriptCache::GetScriptTypeErrorMessage(c.type, c.name).c_str()) << c.type;
+}
+
+// An operation that stays pending until the test lets it go.
+class PendingOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return false; }
+    float GetProgress() override { return 0.0f; }
+};
+
+TEST_F(ScriptBehaviourTest, StoppingACoroutineOnAnOperationReleasesItsRecordOnce)
+{
+    struct Case
+    {
+        const char* name;
+        void (*stop)(GameObject& go, MonoBehaviour& behaviour, ::Coroutine* record);
+    };
+    const Case cases[] = {
+        {"stop all", [](GameObject&, MonoBehaviour& b, ::Coroutine*) { StopAllCoroutines(b); }},
+        {"stop direct", [](GameObject&, MonoBehaviour& b, ::Coroutine* c) { StopCoroutineDirect(b, c); }},
+        {"deactivate", [](GameObject& go, MonoBehaviour&, ::Coroutine*) { go.SetActive(false); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = MakeObject("a");
+        MonoBehaviour* behaviour = AddScript(go, ClassOfScript<Receiver>());
+        PendingOperation* operation = new PendingOperation();
+        operation->Retain(); // the test's own
+        ScriptingObjectPtr managedOperation = WrapAsyncOperation(operation, GetCoreScriptingClasses().asyncOperation);
+        ScriptingObjectPtr handle =
+            StartCoroutineManaged2(*behaviour, Sequence::Make("op", {static_cast<System::Object*>(managedOperation)}));
+        ASSERT_NE(nullptr, handle);
+        ::Coroutine* record = GetCoroutineOfManagedObject(handle);
+        EXPECT_TRUE(operation->HasCompletion());
+        EXPECT_EQ(3, operation->GetRefCount()); // test, managed wrapper, waiting record
+
+        c.stop(*go, *behaviour, record);
+        // The wait's one reference is gone, not two: the record is done and
+        // the managed handle's release frees it.
+        EXPECT_EQ(0, record->refCount);
+        EXPECT_TRUE(record->doneRunning);
+        EXPECT_FALSE(operation->HasCompletion());
+        EXPECT_EQ(2, operation->GetRefCount());
+        static_cast<DazazEngine::Coroutine*>(handle)->ReleaseCoroutine();
+
+        // Completing later resumes nothing.
+        Journal().clear();
+        operation->InvokeCompletion();
+        Frame();
+        EXPECT_TRUE(Journal().empty());
+        operation->Release();
+        m_Objects.DeleteAll();
+    }
+}
+
+TEST_F(ScriptBehaviourTest, FinalizingTheManagedHandleHandsTheRecordBack)
+{
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    ScriptingObjectPtr handle = StartCoroutineManaged2(*behaviour, Sequence::Make("r", {nullptr}));
+    ASSERT_NE(nullptr, handle);
+    ::Coroutine* record = GetCoroutineOfManagedObject(handle);
+    ASSERT_EQ(1u, record->referencedByManaged);
+    // What the collector runs for an unreachable handle: the record stays
+    // while it runs and goes with its last release.
+    System::Object::FinalizeSlot(static_cast<System::Object*>(handle));
+    EXPECT_EQ(0u, record->referencedByManaged);
+    Journal().clear();
+    Frame();
+    EXPECT_EQ(Lines{"r:1"}, Journal());
 }
 } // namespace script_behaviour_tests

@@ -8,8 +8,10 @@
 #include "Runtime/core/object/ScriptingGCHandle.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
@@ -69,10 +71,34 @@ TEST(ScriptingStartUp, RootDomainAndRegisteredCalls)
 
 void NoStackTrace(const char*, core::string&, core::string&, int, core::string&, int&, int, int) {}
 
+// A managed wrapper that gives a native record back only from its finalizer.
+struct HeldRecord : System::Object
+{
+    static inline int s_Finalized = 0;
+    void FinalizeImpl() { ++s_Finalized; }
+    static void DefineClass(ro2ded::ClassBuilder<HeldRecord>& c)
+    {
+        c.Name("ScriptingTests.dll", "ScriptingTests", "HeldRecord")
+            .Override(System::Object::FinalizeSlot, &HeldRecord::FinalizeImpl);
+    }
+};
+
+// Out of line, so that no pointer to them stays in this frame.
+__attribute__((noinline)) void MakeGarbageRecords(int count)
+{
+    for (int i = 0; i < count; ++i)
+        ro2ded::New<HeldRecord>();
+}
+
 TEST(ScriptingStartUp, CleanupShutsDownAndTheRuntimeStartsAgain)
 {
     SetManagedStackTraceExtractor(&NoStackTrace);
+    HeldRecord::s_Finalized = 0;
+    MakeGarbageRecords(200);
     CleanupScriptingRuntime();
+    // The garbage's finalizers ran before the runtime stopped (the collector
+    // scans conservatively, so a stray stack word may keep a few).
+    EXPECT_GT(HeldRecord::s_Finalized, 150);
     EXPECT_FALSE(ro2ded::IsRuntimeRunning());
     EXPECT_EQ(nullptr, ro2ded::GetRootDomain());
     EXPECT_EQ(nullptr, GetScriptingGCHandleCallbacks());
