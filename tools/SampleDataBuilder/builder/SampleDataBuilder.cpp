@@ -499,7 +499,8 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     else if (key.size() > 4 && key.compare(key.size() - 4, 4, "Rect") == 0)
     {
         std::array<float, 4> rect{};
-        ok = ParseFloats(value, rect.data(), 4, 4) && rect[2] >= 0.0f && rect[3] >= 0.0f;
+        ok = ParseFloats(value, rect.data(), 4, 4) && rect[2] >= 0.0f && rect[3] >= 0.0f &&
+             std::all_of(rect.begin(), rect.end(), [](float v) { return std::isfinite(v); });
         node.rects[key] = rect;
     }
     else if (ApplySamplePhysicsParticlesAttribute(key, value, node, ok))

@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownAtlas", "A 0 0 0 atlas=Docks\n", "level0.txt:1: bad value 'Docks' for 'atlas'"},
         ParseCase{"ShortRect", "A 0 0 0 labelRect=1,2,3\n", "level0.txt:1: bad value '1,2,3' for 'labelRect'"},
         ParseCase{"NegativeRectSize", "A 0 0 0 buttonRect=0,0,-5,4\n",
-                  "level0.txt:1: bad value '0,0,-5,4' for 'buttonRect'"}),
+                  "level0.txt:1: bad value '0,0,-5,4' for 'buttonRect'"},
+        ParseCase{"NotFiniteRect", "A 0 0 0 labelRect=nan,0,5,inf\n",
+                  "level0.txt:1: bad value 'nan,0,5,inf' for 'labelRect'"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(SampleDataBuilderTest, AttributesReachTheNode)
