@@ -304,6 +304,84 @@ TEST(Mutex, BlockUntilUnlockedWaitsForTheHolder)
     waiter.join();
 }
 
+// Threads that nest the lock, hold it long enough for others to go to sleep
+// on it, and take it by TryLock: no update is lost and no sleeper is left
+// behind (the join would hang).
+TEST(Mutex, NestedHoldsBySpinningAndSleepingThreadsLoseNoUpdate)
+{
+    Mutex mutex;
+    long counter = 0;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    const int threadCount = 2 * static_cast<int>(std::thread::hardware_concurrency()) + 2;
+    const int rounds = 400;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < rounds; ++i)
+                {
+                    if ((i + t) % 3 == 0)
+                    {
+                        while (!mutex.TryLock())
+                            std::this_thread::yield();
+                    }
+                    else
+                        mutex.Lock();
+                    if (inside.fetch_add(1) != 0)
+                        overlapped = true;
+                    {
+                        ScopedMutexLock nested(mutex);
+                        ++counter;
+                    }
+                    // Now and then a long hold, so that waiters sleep.
+                    if (i % 50 == 0)
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    inside.fetch_sub(1);
+                    mutex.Unlock();
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_FALSE(overlapped.load());
+    EXPECT_EQ(static_cast<long>(rounds) * threadCount, counter);
+    EXPECT_TRUE(mutex.TryLock());
+    mutex.Unlock();
+}
+
+// An unlock from a thread that does not hold the lock changes nothing: the
+// holder keeps it, and its own unlocks release it.
+TEST(Mutex, UnlockByAnotherThreadIsIgnored)
+{
+    Mutex mutex;
+    mutex.Lock();
+    mutex.Lock();
+    bool otherGotIt = true;
+    std::thread other(
+        [&]
+        {
+            mutex.Unlock();
+            otherGotIt = mutex.TryLock();
+        });
+    other.join();
+    EXPECT_FALSE(otherGotIt);
+    mutex.Unlock();
+    std::thread stillHeld([&] { otherGotIt = mutex.TryLock(); });
+    stillHeld.join();
+    EXPECT_FALSE(otherGotIt);
+    mutex.Unlock();
+    std::thread released(
+        [&]
+        {
+            otherGotIt = mutex.TryLock();
+            if (otherGotIt)
+                mutex.Unlock();
+        });
+    released.join();
+    EXPECT_TRUE(otherGotIt);
+}
+
 TEST(DispatchSemaphore, SignalsAreCountedAndNotLostBeforeAWait)
 {
     DispatchSemaphore semaphore;
