@@ -91,17 +91,26 @@ private:
         SpinMutex lock;
         SInt64 liveBlocks;
         SInt64 bytesInUse;
-        // Bytes of the shard's table nodes.
-        SInt64 nodeBytes;
-        SInt64 tableNodes;
+        // The leaf last used in the shard, the 8 KiB span it covers
+        // (address >> 13) and the nodes above it: blocks made and freed in
+        // turn land in one leaf, and its walk is the dependent loads of the
+        // whole path. The shard's lock keeps them still; every sweep forgets
+        // them. On the same cache line as the lock and the counters.
+        uintptr_t cachedLeafSpan;
+        LeafNode* cachedLeaf;
+        ThirdNode* cachedLeafThird;
+        SecondNode* cachedLeafSecond;
         // The second-level node last used in the shard and the 32 MiB span
         // it covers (address >> 25): a shard's lock keeps it still, and a
         // sweep that frees second-level nodes forgets every shard's.
         uintptr_t cachedSpan;
         SecondNode* cachedSecond;
+        // Bytes of the shard's table nodes.
+        SInt64 nodeBytes;
+        SInt64 tableNodes;
         // A node of the shard became empty since the last sweep.
         bool emptied;
-        UInt8 padding[128 - 8 * sizeof(SInt64)];
+        UInt8 padding[128 - 12 * sizeof(SInt64)];
     };
     static_assert(sizeof(Shard) == 128, "a shard fills two cache lines");
     struct Sums
@@ -140,6 +149,49 @@ private:
     __attribute__((noinline)) bool RegisterInNewSpan(Shard& shard, uintptr_t address);
     // Under the shard's lock.
     inline __attribute__((always_inline)) void InsertBelowSecond(Shard& shard, SecondNode* second, uintptr_t address);
+    // Under the shard's lock: sets the address's bit and counts it in the
+    // nodes above.
+    static void MarkInLeaf(LeafNode* leaf, ThirdNode* third, SecondNode* second, uintptr_t address)
+    {
+        UInt32& word = leaf->bits[(address >> 9) & 15];
+        UInt32 bit = 1u << ((address >> 4) & 31);
+        if ((word & bit) != 0)
+            return;
+        word |= bit;
+        ++leaf->count;
+        ++third->count;
+        ++second->count;
+    }
+    static void RememberLeaf(Shard& shard, uintptr_t address, LeafNode* leaf, ThirdNode* third, SecondNode* second)
+    {
+        shard.cachedLeafSpan = address >> 13;
+        shard.cachedLeaf = leaf;
+        shard.cachedLeafThird = third;
+        shard.cachedLeafSecond = second;
+    }
+    // Under the shard's lock: the leaf of the address and the nodes above it
+    // (remembered), or false when one is missing.
+    bool FindLeaf(Shard& shard, uintptr_t address, LeafNode*& leaf, ThirdNode*& third, SecondNode*& second)
+    {
+        if ((address >> 13) == shard.cachedLeafSpan)
+        {
+            leaf = shard.cachedLeaf;
+            third = shard.cachedLeafThird;
+            second = shard.cachedLeafSecond;
+            return true;
+        }
+        second = SecondOf(shard, address);
+        if (second == nullptr)
+            return false;
+        third = second->children[(address >> 18) & 127];
+        if (third == nullptr)
+            return false;
+        leaf = third->children[(address >> 13) & 31];
+        if (leaf == nullptr)
+            return false;
+        RememberLeaf(shard, address, leaf, third, second);
+        return true;
+    }
     // Under the shard's lock. False when the pointer was not recorded; the
     // counters change anyway unless onlyIfRecorded (then the size comes from
     // the block's header).
@@ -187,6 +239,10 @@ DazazDefaultAllocator<LL>::DazazDefaultAllocator(const char* name)
         shard.bytesInUse = 0;
         shard.nodeBytes = 0;
         shard.tableNodes = 0;
+        shard.cachedLeafSpan = kNoSpan;
+        shard.cachedLeaf = nullptr;
+        shard.cachedLeafThird = nullptr;
+        shard.cachedLeafSecond = nullptr;
         shard.cachedSpan = kNoSpan;
         shard.cachedSecond = nullptr;
         shard.emptied = false;
@@ -398,14 +454,8 @@ void DazazDefaultAllocator<LL>::InsertBelowSecond(Shard& shard, SecondNode* seco
     LeafNode*& leaf = third->children[(address >> 13) & 31];
     if (leaf == nullptr && (leaf = NewNode<LeafNode>(&shard)) == nullptr)
         return;
-    UInt32& word = leaf->bits[(address >> 9) & 15];
-    UInt32 bit = 1u << ((address >> 4) & 31);
-    if ((word & bit) != 0)
-        return;
-    word |= bit;
-    ++leaf->count;
-    ++third->count;
-    ++second->count;
+    RememberLeaf(shard, address, leaf, third, second);
+    MarkInLeaf(leaf, third, second, address);
 }
 
 template <class LL> bool DazazDefaultAllocator<LL>::Register(const void* user, size_t size)
@@ -416,6 +466,11 @@ template <class LL> bool DazazDefaultAllocator<LL>::Register(const void* user, s
         ScopedSpinMutexLock lock(shard.lock);
         ++shard.liveBlocks;
         shard.bytesInUse += size;
+        if ((address >> 13) == shard.cachedLeafSpan)
+        {
+            MarkInLeaf(shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, address);
+            return true;
+        }
         if (SecondNode* second = SecondOf(shard, address))
         {
             InsertBelowSecond(shard, second, address);
@@ -457,14 +512,10 @@ bool DazazDefaultAllocator<LL>::UnregisterLocked(Shard& shard, const void* user,
         CountRelease(shard, size);
 
     uintptr_t address = reinterpret_cast<uintptr_t>(user);
-    SecondNode* second = SecondOf(shard, address);
-    if (second == nullptr)
-        return false;
-    ThirdNode* third = second->children[(address >> 18) & 127];
-    if (third == nullptr)
-        return false;
-    LeafNode* leaf = third->children[(address >> 13) & 31];
-    if (leaf == nullptr)
+    LeafNode* leaf;
+    ThirdNode* third;
+    SecondNode* second;
+    if (!FindLeaf(shard, address, leaf, third, second))
         return false;
     UInt32& word = leaf->bits[(address >> 9) & 15];
     UInt32 bit = 1u << ((address >> 4) & 31);
@@ -534,7 +585,10 @@ template <class LL> void DazazDefaultAllocator<LL>::FreeEmptyNodesLocked()
     for (int i = 0; i < m_ExtraRegionCount; ++i)
         sweepRegion(m_ExtraRegions[i]);
     for (Shard& shard : m_Shards)
+    {
         shard.emptied = false;
+        shard.cachedLeafSpan = kNoSpan;
+    }
     if (m_ExtraRegions != nullptr)
         ReleaseEmptyExtraRegions();
 }
@@ -606,14 +660,10 @@ template <class LL> bool DazazDefaultAllocator<LL>::Contains(const void* user)
 
 template <class LL> bool DazazDefaultAllocator<LL>::ContainsLocked(Shard& shard, uintptr_t address)
 {
-    SecondNode* second = SecondOf(shard, address);
-    if (second == nullptr)
-        return false;
-    ThirdNode* third = second->children[(address >> 18) & 127];
-    if (third == nullptr)
-        return false;
-    LeafNode* leaf = third->children[(address >> 13) & 31];
-    if (leaf == nullptr)
+    LeafNode* leaf;
+    ThirdNode* third;
+    SecondNode* second;
+    if (!FindLeaf(shard, address, leaf, third, second))
         return false;
     return (leaf->bits[(address >> 9) & 15] & (1u << ((address >> 4) & 31))) != 0;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <sys/mman.h>
 #include <thread>
 #include <vector>
@@ -183,6 +184,54 @@ TEST(DazazDefaultAllocator, ASpanEmptiedAndSweptIsBuiltAgainOnItsNextBlock)
         EXPECT_EQ(0u, allocator.GetOverheadSize()) << round;
         previous = block;
     }
+}
+
+TEST(DazazDefaultAllocator, BlocksFreedAcrossNeighbouringLeavesInTurnStayExact)
+{
+    // Blocks of 1 KiB over several 8 KiB leaves of one shard, freed hopping
+    // from leaf to leaf (and once more each, and once through a foreign
+    // twin address): after every step each block's answer and the counters
+    // match a model, whichever leaf the shard looked at last.
+    DazazDefaultAllocator<BumpLowLevelAllocator> allocator("test");
+    std::vector<void*> blocks;
+    while (blocks.size() < 40)
+    {
+        void* block = allocator.Allocate(1000, 16);
+        if (block == nullptr)
+            break;
+        blocks.push_back(block);
+    }
+    std::map<uintptr_t, int> leaves;
+    for (void* block : blocks)
+        ++leaves[reinterpret_cast<uintptr_t>(block) >> 13];
+    ASSERT_GE(leaves.size(), 3u) << "the bump buffer is too full for this test";
+
+    std::vector<bool> live(blocks.size(), true);
+    int liveCount = static_cast<int>(blocks.size());
+    // A stride of 7 or more over 1 KiB blocks crosses a leaf boundary at
+    // almost every step; one prime to the count visits every block once.
+    size_t stride = 7;
+    while (std::gcd(stride, blocks.size()) != 1)
+        ++stride;
+    for (size_t step = 0; step < blocks.size(); ++step)
+    {
+        size_t i = (step * stride) % blocks.size();
+        ASSERT_TRUE(live[i]);
+        EXPECT_TRUE(allocator.TryDeallocate(blocks[i])) << i;
+        live[i] = false;
+        --liveCount;
+        EXPECT_FALSE(allocator.TryDeallocate(blocks[i])) << i;
+        EXPECT_FALSE(allocator.Contains(static_cast<UInt8*>(blocks[i]) + 16)) << i;
+        for (size_t j = 0; j < blocks.size(); ++j)
+            ASSERT_EQ(live[j], allocator.Contains(blocks[j])) << "after freeing " << i << ", block " << j;
+        // Reading the counters sweeps the table; most frees run between sweeps.
+        if (step % 5 == 4 || step + 1 == blocks.size())
+        {
+            ASSERT_EQ(liveCount, allocator.GetNumberOfAllocations());
+            ASSERT_EQ(static_cast<size_t>(liveCount) * 1000, allocator.GetAllocatedMemorySize());
+        }
+    }
+    EXPECT_EQ(0, allocator.GetTableNodeCount());
 }
 
 TEST(DazazDefaultAllocator, ContainsIsFalseForForeignPointersAndChangesNothing)
