@@ -142,7 +142,10 @@ private:
         }
         return second;
     }
-    void RegisterAllocation(const void* user, size_t size);
+    // Inline in Allocate: a block's whole bookkeeping is one short locked
+    // section, and a call around it would cost as much again.
+    inline __attribute__((always_inline)) void RegisterAllocation(const void* user, size_t size);
+    __attribute__((noinline, cold)) static void ReportUnrecordedBlock();
     // False when no region could take the pointer.
     inline __attribute__((always_inline)) bool Register(const void* user, size_t size);
     // Register's path for a span without its second-level node (or region).
@@ -441,8 +444,13 @@ typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllocator<LL>::FindOrCla
 
 template <class LL> void DazazDefaultAllocator<LL>::RegisterAllocation(const void* user, size_t size)
 {
-    if (!Register(user, size))
-        LogMessage("Using memoryadresses from more that 16GB of memory", 0, __FILE__, 120, kLogModeError, 0);
+    if (__builtin_expect(!Register(user, size), false))
+        ReportUnrecordedBlock();
+}
+
+template <class LL> void DazazDefaultAllocator<LL>::ReportUnrecordedBlock()
+{
+    LogMessage("Using memoryadresses from more that 16GB of memory", 0, __FILE__, 120, kLogModeError, 0);
 }
 
 template <class LL>

@@ -53,7 +53,12 @@ std::pair<InstanceIDMap::iterator, bool> InstanceIDMap::Insert(InstanceID id, Ob
 {
     if (IsReservedKey(id))
         return {end(), false};
-    Reserve(1);
+    // Reserve(1) inline for what almost every insertion finds: a pending
+    // shrink that does not apply (every erasure leaves one) and room.
+    if (m_ShrinkPending && !(size() < m_ShrinkThreshold && m_BucketCount > kMinBucketCount))
+        m_ShrinkPending = false;
+    if (m_ShrinkPending || m_ElementCount + 1 > m_EnlargeThreshold)
+        Reserve(1);
     const bool absent = id < m_LowestKey;
     if (absent)
         m_LowestKey = id;

@@ -264,27 +264,33 @@ TEST(Thread, RunsWithoutTemporaryAllocatorBeforeTheMemorySystemStarts)
         });
 }
 
+namespace
+{
+// Whether another thread can take the lock now (it lets go at once).
+bool AnotherThreadCanTake(Mutex& mutex)
+{
+    bool taken = false;
+    std::thread other(
+        [&]
+        {
+            taken = mutex.TryLock();
+            if (taken)
+                mutex.Unlock();
+        });
+    other.join();
+    return taken;
+}
+} // namespace
+
 TEST(Mutex, IsRecursiveAndExcludesOtherThreads)
 {
     Mutex mutex;
     mutex.Lock();
     EXPECT_TRUE(mutex.TryLock());
-    bool otherGotIt = true;
-    std::thread other([&] { otherGotIt = mutex.TryLock(); });
-    other.join();
-    EXPECT_FALSE(otherGotIt);
+    EXPECT_FALSE(AnotherThreadCanTake(mutex));
     mutex.Unlock();
     mutex.Unlock();
-
-    std::thread after(
-        [&]
-        {
-            otherGotIt = mutex.TryLock();
-            if (otherGotIt)
-                mutex.Unlock();
-        });
-    after.join();
-    EXPECT_TRUE(otherGotIt);
+    EXPECT_TRUE(AnotherThreadCanTake(mutex));
 }
 
 TEST(Mutex, BlockUntilUnlockedWaitsForTheHolder)
@@ -367,19 +373,9 @@ TEST(Mutex, UnlockByAnotherThreadIsIgnored)
     other.join();
     EXPECT_FALSE(otherGotIt);
     mutex.Unlock();
-    std::thread stillHeld([&] { otherGotIt = mutex.TryLock(); });
-    stillHeld.join();
-    EXPECT_FALSE(otherGotIt);
+    EXPECT_FALSE(AnotherThreadCanTake(mutex));
     mutex.Unlock();
-    std::thread released(
-        [&]
-        {
-            otherGotIt = mutex.TryLock();
-            if (otherGotIt)
-                mutex.Unlock();
-        });
-    released.join();
-    EXPECT_TRUE(otherGotIt);
+    EXPECT_TRUE(AnotherThreadCanTake(mutex));
 }
 
 TEST(DispatchSemaphore, SignalsAreCountedAndNotLostBeforeAWait)
