@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,36 @@ TEST(StackFrames, CaptureStartsAtTheCallersCaller)
         EXPECT_EQ(frames[i].parameterTypes, again[i].parameterTypes) << i;
     }
 }
+// Captures made while the index is being made ahead wait for it (or make it
+// themselves when they come first): either way they name their frames as a
+// capture made alone does.
+TEST(StackFrames, CapturesRacingTheIndexMadeAheadNameTheirFrames)
+{
+    ro2ded::IndexStackFrameNamesAhead();
+    std::vector<ro2ded::StackFrameInfo> threadFrames[3];
+    std::vector<std::thread> threads;
+    for (auto& frames : threadFrames)
+        threads.emplace_back([&frames] { frames = CaptureFromHelper(); });
+    const std::vector<ro2ded::StackFrameInfo> frames = CaptureFromHelper();
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ("TestBody", frames[0].method);
+    EXPECT_EQ("StackFrames_CapturesRacingTheIndexMadeAheadNameTheirFrames_Test", frames[0].className);
+    // The threads ran the same code: the same names, frame by frame.
+    for (const auto& other : threadFrames)
+    {
+        ASSERT_EQ(threadFrames[0].size(), other.size());
+        for (size_t i = 0; i < other.size(); ++i)
+            EXPECT_EQ(threadFrames[0][i].method, other[i].method) << i;
+    }
+    // Once per process: a second call starts nothing.
+    ro2ded::IndexStackFrameNamesAhead();
+    const std::vector<ro2ded::StackFrameInfo> again = CaptureFromHelper();
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(frames[0].className, again[0].className);
+}
+
 namespace
 {
 // The executable segments of the program and of the C library.
