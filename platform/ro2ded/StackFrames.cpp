@@ -325,8 +325,24 @@ bool NameAddress(const void* address, const char** name, const void** start, siz
     SymbolIndex& index = GetSymbolIndex();
     if (!index.built)
     {
-        index.objects.clear();
+        std::vector<ObjectSymbols> kept;
+        kept.swap(index.objects);
         dl_iterate_phdr(&AddObject, &index.objects);
+        // An object loaded before stays where it was, with its symbols: its
+        // index holds (the kept ones are those of objects loaded since, as
+        // an unload drops them all).
+        for (ObjectSymbols& object : index.objects)
+        {
+            for (ObjectSymbols& old : kept)
+            {
+                if (old.looked && old.base == object.base && old.dynamic == object.dynamic &&
+                    old.segments == object.segments)
+                {
+                    object = std::move(old);
+                    break;
+                }
+            }
+        }
         index.built = true;
     }
     const uintptr_t at = reinterpret_cast<uintptr_t>(address);
@@ -361,10 +377,13 @@ bool NameAddress(const void* address, const char** name, const void** start, siz
     return true;
 }
 
-void ForgetSymbolIndex()
+// With keepLoaded the objects' indexes are kept for the next look (only
+// loads happened since: every object indexed is still there).
+void ForgetSymbolIndex(bool keepLoaded)
 {
     SymbolIndex& index = GetSymbolIndex();
-    index.objects.clear();
+    if (!keepLoaded)
+        index.objects.clear();
     index.built = false;
 }
 
@@ -423,7 +442,7 @@ void RefreshFrameNameCache(FrameNameCache& cache)
     if (counts[0] != cache.loads || counts[1] != cache.unloads)
     {
         cache.frames.clear();
-        ForgetSymbolIndex();
+        ForgetSymbolIndex(counts[1] == cache.unloads);
         cache.loads = counts[0];
         cache.unloads = counts[1];
     }
