@@ -69,6 +69,7 @@
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/StackFrames.h"
 
 const char* AppControllerClassName = "DazazAppController";
 
@@ -555,6 +556,10 @@ void StartEngineGraphics(bool forceDirectRendering)
 
 void LoadFirstSceneFromShell()
 {
+    // The first scene's scripts log with managed stack traces; their names
+    // come from an index of the program's symbols, made meanwhile while this
+    // thread waits for the scene's file.
+    ro2ded::IndexStackFrameNamesAhead();
     PassDisplayListToScripts();
     if (!IsSplashScreenEnabled())
         LoadFirstScene(false);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/ro2ded/ClassRegistry.h"
@@ -31,14 +32,30 @@ FieldInfo* NewFieldRecord()
     return GcNewUncollectable<FieldInfo>();
 }
 
+namespace
+{
+// Looks a name up without making a string of it first: class records intern
+// tens of thousands of names at start-up, most of them already known.
+struct NameHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+} // namespace
+
 const char* InternName(const char* text)
 {
     if (text == nullptr)
         return "";
     static std::mutex mutex;
-    static std::unordered_set<std::string>* names = new std::unordered_set<std::string>();
+    static std::unordered_set<std::string, NameHash, std::equal_to<>>* names =
+        new std::unordered_set<std::string, NameHash, std::equal_to<>>();
+    const std::string_view name(text);
     std::lock_guard<std::mutex> lock(mutex);
-    return names->emplace(text).first->c_str();
+    auto found = names->find(name);
+    if (found == names->end())
+        found = names->emplace(name).first;
+    return found->c_str();
 }
 
 bool IsSubclassOf(const RuntimeClass* klass, const RuntimeClass* parent)

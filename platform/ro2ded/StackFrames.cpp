@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -324,8 +325,24 @@ bool NameAddress(const void* address, const char** name, const void** start, siz
     SymbolIndex& index = GetSymbolIndex();
     if (!index.built)
     {
-        index.objects.clear();
+        std::vector<ObjectSymbols> kept;
+        kept.swap(index.objects);
         dl_iterate_phdr(&AddObject, &index.objects);
+        // An object loaded before stays where it was, with its symbols: its
+        // index holds (the kept ones are those of objects loaded since, as
+        // an unload drops them all).
+        for (ObjectSymbols& object : index.objects)
+        {
+            for (ObjectSymbols& old : kept)
+            {
+                if (old.looked && old.base == object.base && old.dynamic == object.dynamic &&
+                    old.segments == object.segments)
+                {
+                    object = std::move(old);
+                    break;
+                }
+            }
+        }
         index.built = true;
     }
     const uintptr_t at = reinterpret_cast<uintptr_t>(address);
@@ -360,10 +377,13 @@ bool NameAddress(const void* address, const char** name, const void** start, siz
     return true;
 }
 
-void ForgetSymbolIndex()
+// With keepLoaded the objects' indexes are kept for the next look (only
+// loads happened since: every object indexed is still there).
+void ForgetSymbolIndex(bool keepLoaded)
 {
     SymbolIndex& index = GetSymbolIndex();
-    index.objects.clear();
+    if (!keepLoaded)
+        index.objects.clear();
     index.built = false;
 }
 
@@ -413,7 +433,66 @@ int ReadLoaderCounts(dl_phdr_info* info, size_t size, void* counts)
     // The counts are the same in every entry: the first will do.
     return 1;
 }
+// Starts the names afresh when an object was loaded or unloaded since they
+// were taken (the caller holds the cache's lock).
+void RefreshFrameNameCache(FrameNameCache& cache)
+{
+    unsigned long long counts[2] = {0, 0};
+    dl_iterate_phdr(&ReadLoaderCounts, counts);
+    if (counts[0] != cache.loads || counts[1] != cache.unloads)
+    {
+        cache.frames.clear();
+        ForgetSymbolIndex(counts[1] == cache.unloads);
+        cache.loads = counts[0];
+        cache.unloads = counts[1];
+    }
+}
+
+struct AheadIndexer
+{
+    std::mutex mutex;
+    std::thread thread;
+    bool started = false;
+};
+
+AheadIndexer& GetAheadIndexer()
+{
+    static AheadIndexer* indexer = new AheadIndexer();
+    return *indexer;
+}
+
+void JoinAheadIndexer()
+{
+    AheadIndexer& indexer = GetAheadIndexer();
+    std::lock_guard<std::mutex> lock(indexer.mutex);
+    if (indexer.thread.joinable())
+        indexer.thread.join();
+}
 } // namespace StackFramesDetail
+
+void IndexStackFrameNamesAhead()
+{
+    using namespace StackFramesDetail;
+    AheadIndexer& indexer = GetAheadIndexer();
+    std::lock_guard<std::mutex> lock(indexer.mutex);
+    if (indexer.started)
+        return;
+    indexer.started = true;
+    indexer.thread = std::thread(
+        []
+        {
+            // Under the cache's lock, as a capture indexes: one that comes
+            // meanwhile waits for the index instead of making its own.
+            FrameNameCache& cache = GetFrameNameCache();
+            std::lock_guard<std::mutex> lock(cache.mutex);
+            RefreshFrameNameCache(cache);
+            const char* name = nullptr;
+            const void* start = nullptr;
+            size_t size = 0;
+            NameAddress(reinterpret_cast<const void*>(&CaptureStackFrames), &name, &start, &size);
+        });
+    std::atexit(&JoinAheadIndexer);
+}
 
 std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames)
 {
@@ -425,33 +504,28 @@ std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames)
     // This function and its caller are not part of the trace, nor what lies
     // above this function's own frame (a sanitizer's wrapper of backtrace).
     // Where that frame sits is a property of the build: it is looked up once,
-    // since each lookup walks the whole exported symbol table.
-    static const int self = [&addresses, count]
+    // in the symbol index (which names addresses as dladdr does, without
+    // walking the whole exported symbol table).
+    FrameNameCache& cache = GetFrameNameCache();
+    static int self = -1;
     {
-        for (int i = 0; i < count && i < 4; ++i)
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        RefreshFrameNameCache(cache);
+        for (int i = 0; self < 0 && i < count && i < 4; ++i)
         {
-            Dl_info info{};
-            if (dladdr(addresses[i], &info) != 0 && info.dli_saddr == reinterpret_cast<void*>(&CaptureStackFrames))
-                return i;
+            const char* name = nullptr;
+            const void* start = nullptr;
+            size_t size = 0;
+            if (NameAddress(addresses[i], &name, &start, &size) &&
+                start == reinterpret_cast<const void*>(&CaptureStackFrames))
+                self = i;
         }
-        return 0;
-    }();
+        if (self < 0)
+            self = 0;
+    }
     const int first = self + 2 + (skipFrames > 0 ? skipFrames : 0);
     if (first < count)
         frames.reserve(size_t(count - first));
-    unsigned long long counts[2] = {0, 0};
-    dl_iterate_phdr(&ReadLoaderCounts, counts);
-    FrameNameCache& cache = GetFrameNameCache();
-    {
-        std::lock_guard<std::mutex> lock(cache.mutex);
-        if (counts[0] != cache.loads || counts[1] != cache.unloads)
-        {
-            cache.frames.clear();
-            ForgetSymbolIndex();
-            cache.loads = counts[0];
-            cache.unloads = counts[1];
-        }
-    }
     for (int i = first; i < count; ++i)
     {
         void* address = addresses[i];

@@ -28,6 +28,12 @@ struct StackFrameInfo
 // itself and skipFrames more.
 std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames);
 
+// Starts indexing the program's exported symbols on a helper thread, so that
+// the first capture (the first message logged with a managed stack trace)
+// finds the index made; a capture that comes first makes it itself, as
+// always. Once per process; the helper is joined at exit.
+void IndexStackFrameNamesAhead();
+
 namespace StackFramesDetail
 {
 // The exported symbol dladdr names for the address (its name, start and

@@ -244,6 +244,7 @@ void GLWrapperGLES::LoadEntryPoints(int level)
 void GLWrapperGLES::Init(ContextMapGLES* contextMap, int level)
 {
     m_Context = PlatformCurrentContext();
+    m_Extensions.read = false;
     gCurrentWrapper = this;
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.gles.level = level;
@@ -284,15 +285,36 @@ bool GLWrapperGLES::HasExtension(const char* name) const
     }
     if (!gl.glGetIntegerv || !gl.glGetStringi)
         return false;
+    for (const std::string& extension : IndexedExtensions().names)
+    {
+        if (extension == name)
+            return true;
+    }
+    return false;
+}
+
+const GLWrapperGLES::ExtensionList& GLWrapperGLES::IndexedExtensions() const
+{
+    const GLContextIdentity context = PlatformCurrentContext();
+    ExtensionList& list = m_Extensions;
+    if (list.read && list.context == context && list.getStringi == gl.glGetStringi &&
+        list.getIntegerv == gl.glGetIntegerv)
+        return list;
+    list.read = true;
+    list.context = context;
+    list.getStringi = gl.glGetStringi;
+    list.getIntegerv = gl.glGetIntegerv;
+    list.names.clear();
     GLint count = 0;
     gl.glGetIntegerv(GL_NUM_EXTENSIONS, &count);
     for (GLint i = 0; i < count; ++i)
     {
-        const char* ext = reinterpret_cast<const char*>(gl.glGetStringi(GL_EXTENSIONS, i));
-        if (ext && std::strcmp(ext, name) == 0)
-            return true;
+        // A name the driver does not give matches nothing, as before.
+        const char* extension = reinterpret_cast<const char*>(gl.glGetStringi(GL_EXTENSIONS, i));
+        if (extension != nullptr)
+            list.names.emplace_back(extension);
     }
-    return false;
+    return list;
 }
 
 core::string GLWrapperGLES::GetExtensionString() const
@@ -509,6 +531,7 @@ void GLWrapperGLES::Reset(ContextMapGLES* contextMap)
     m_Context = PlatformCurrentContext();
     m_OwnerThread = std::this_thread::get_id();
     m_Caching = 0;
+    m_Extensions.read = false;
     m_EnabledCaps = 0;
 
     Disable(kGLCapDepthTest);

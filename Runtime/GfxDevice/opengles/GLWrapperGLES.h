@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Runtime/GfxDevice/opengles/EnumTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
@@ -255,6 +257,21 @@ private:
     GLContextIdentity m_Context = kNoGLContext;
     std::thread::id m_OwnerThread;
     UInt8 m_Caching = 0;
+
+    // The indexed extension names as the driver listed them for one
+    // context: it answers the same list each time, and asking it name by
+    // name costs a driver call per extension on every query. Read again for
+    // another context or another table of entry points.
+    struct ExtensionList
+    {
+        bool read = false;
+        GLContextIdentity context = kNoGLContext;
+        decltype(&::glGetStringi) getStringi = nullptr;
+        decltype(&::glGetIntegerv) getIntegerv = nullptr;
+        std::vector<std::string> names;
+    };
+    const ExtensionList& IndexedExtensions() const;
+    mutable ExtensionList m_Extensions;
 };
 
 // The wrapper of the device that is running.

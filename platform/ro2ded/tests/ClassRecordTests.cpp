@@ -7,6 +7,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Enum.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -33,6 +34,28 @@ protected:
 const ro2ded::FieldInfo* Field(RuntimeClass* klass, const char* name)
 {
     return ro2ded::FindField(klass, name);
+}
+
+// Interned names are one copy per text: equal texts from different buffers
+// give the same pointer, different ones (a prefix too) their own, none "".
+TEST(InternedNames, EqualTextsShareOneCopy)
+{
+    const std::string text = "get_internedName";
+    const char* interned = ro2ded::InternName(text.c_str());
+    const struct
+    {
+        std::string text;
+        bool same;
+    } cases[] = {{"get_internedName", true}, {"get_interned", false}, {"get_internedNameX", false}, {"", false}};
+    for (const auto& c : cases)
+    {
+        const char* other = ro2ded::InternName(c.text.c_str());
+        EXPECT_STREQ(c.text.c_str(), other);
+        EXPECT_NE(c.text.c_str(), other) << "the copy is the runtime's own";
+        EXPECT_EQ(c.same, other == interned) << c.text;
+        EXPECT_EQ(other, ro2ded::InternName(std::string(c.text).c_str())) << c.text;
+    }
+    EXPECT_STREQ("", ro2ded::InternName(nullptr));
 }
 
 TEST_F(ClassRecords, NamesFlagsAndParentsFollowTheBuilder)

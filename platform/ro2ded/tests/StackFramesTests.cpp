@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,67 @@ TEST(StackFrames, CaptureStartsAtTheCallersCaller)
         EXPECT_EQ(frames[i].parameterTypes, again[i].parameterTypes) << i;
     }
 }
+// Captures made while the index is being made ahead wait for it (or make it
+// themselves when they come first): either way they name their frames as a
+// capture made alone does.
+TEST(StackFrames, CapturesRacingTheIndexMadeAheadNameTheirFrames)
+{
+    ro2ded::IndexStackFrameNamesAhead();
+    std::vector<ro2ded::StackFrameInfo> threadFrames[3];
+    std::vector<std::thread> threads;
+    for (auto& frames : threadFrames)
+        threads.emplace_back([&frames] { frames = CaptureFromHelper(); });
+    const std::vector<ro2ded::StackFrameInfo> frames = CaptureFromHelper();
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ("TestBody", frames[0].method);
+    EXPECT_EQ("StackFrames_CapturesRacingTheIndexMadeAheadNameTheirFrames_Test", frames[0].className);
+    // The threads ran the same code: the same names, frame by frame.
+    for (const auto& other : threadFrames)
+    {
+        ASSERT_EQ(threadFrames[0].size(), other.size());
+        for (size_t i = 0; i < other.size(); ++i)
+            EXPECT_EQ(threadFrames[0][i].method, other[i].method) << i;
+    }
+    // Once per process: a second call starts nothing.
+    ro2ded::IndexStackFrameNamesAhead();
+    const std::vector<ro2ded::StackFrameInfo> again = CaptureFromHelper();
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(frames[0].className, again[0].className);
+}
+
+// Loading an object keeps the names of those loaded before and names the
+// new one's functions; unloading it starts the names afresh. At each step a
+// capture names this test, and a function of the loaded object is named as
+// the loader names it.
+TEST(StackFrames, NamesFollowObjectsLoadedAndUnloaded)
+{
+    const std::vector<ro2ded::StackFrameInfo> before = CaptureFromHelper();
+    ASSERT_FALSE(before.empty());
+    void* library = dlopen("libresolv.so.2", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, library);
+    const void* function = dlsym(library, "__b64_ntop");
+    ASSERT_NE(nullptr, function);
+    const std::vector<ro2ded::StackFrameInfo> loaded = CaptureFromHelper();
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(before[0].className, loaded[0].className);
+    EXPECT_EQ("TestBody", loaded[0].method);
+    Dl_info info{};
+    ASSERT_NE(0, dladdr(function, &info));
+    const char* name = nullptr;
+    const void* start = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(ro2ded::StackFramesDetail::NameAddress(static_cast<const char*>(function) + 1, &name, &start, &size));
+    EXPECT_STREQ(info.dli_sname, name);
+    EXPECT_EQ(info.dli_saddr, start);
+    ASSERT_EQ(0, dlclose(library));
+    const std::vector<ro2ded::StackFrameInfo> unloaded = CaptureFromHelper();
+    ASSERT_FALSE(unloaded.empty());
+    EXPECT_EQ(before[0].className, unloaded[0].className);
+    EXPECT_EQ("TestBody", unloaded[0].method);
+}
+
 namespace
 {
 // The executable segments of the program and of the C library.

@@ -186,6 +186,64 @@ TEST_F(GLESDevice, ExtensionTestsMatchWholeNames)
     gl->gl.glGetString = realGetString;
 }
 
+// The indexed names are read from the driver once per context and table of
+// entry points: queries answer from them (whole names; a name the driver does
+// not give matches nothing) and a new table is read afresh.
+TEST_F(GLESDevice, IndexedExtensionNamesAreReadOncePerTable)
+{
+    static const char* const* names = nullptr;
+    static GLint count = 0;
+    static int reads = 0;
+    struct Shim
+    {
+        static void GL_APIENTRY GetIntegerv(GLenum name, GLint* value)
+        {
+            if (name == GL_NUM_EXTENSIONS)
+                *value = count;
+        }
+        static const GLubyte* GL_APIENTRY GetStringi(GLenum name, GLuint index)
+        {
+            ++reads;
+            return name == GL_EXTENSIONS && GLint(index) < count ? reinterpret_cast<const GLubyte*>(names[index])
+                                                                 : nullptr;
+        }
+        static const GLubyte* GL_APIENTRY OtherGetStringi(GLenum name, GLuint index) { return GetStringi(name, index); }
+    };
+    const auto realGetIntegerv = gl->gl.glGetIntegerv;
+    const auto realGetStringi = gl->gl.glGetStringi;
+    static const char* const first[] = {"GL_EXT_sRGB_write_control", nullptr, "GL_OES_depth24"};
+    names = first;
+    count = 3;
+    gl->gl.glGetIntegerv = &Shim::GetIntegerv;
+    gl->gl.glGetStringi = &Shim::GetStringi;
+    const struct
+    {
+        const char* name;
+        bool found;
+    } cases[] = {{"GL_EXT_sRGB_write_control", true},
+                 {"GL_EXT_sRGB", false},
+                 {"GL_OES_depth24", true},
+                 {"GL_OES_depth24_more", false},
+                 {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.found, gl->HasExtension(c.name)) << c.name;
+    EXPECT_EQ(reads, 3);
+
+    // Another table of entry points: its driver's list answers.
+    static const char* const second[] = {"GL_EXT_texture_sRGB"};
+    names = second;
+    count = 1;
+    gl->gl.glGetStringi = &Shim::OtherGetStringi;
+    EXPECT_TRUE(gl->HasExtension("GL_EXT_texture_sRGB"));
+    EXPECT_FALSE(gl->HasExtension("GL_OES_depth24"));
+    EXPECT_EQ(reads, 4);
+
+    gl->gl.glGetIntegerv = realGetIntegerv;
+    gl->gl.glGetStringi = realGetStringi;
+    EXPECT_TRUE(gl->HasExtension("GL_EXT_texture_sRGB_decode"));
+    EXPECT_FALSE(gl->HasExtension("GL_EXT_texture_sRGB"));
+}
+
 TEST_F(GLESDevice, NoExtensionsKeepsCoreEntryPoints)
 {
     const char* argv[] = {"player", "-no-extensions"};
