@@ -69,6 +69,29 @@ int ThreadsNamedSettled(const std::string& name, int expected)
     return found;
 }
 
+// The timer slack (ns) of the first thread of this process with the given
+// system name; -1 when there is none.
+long TimerSlackOfThreadNamed(const std::string& name)
+{
+    long slack = -1;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    while (dirent* entry = readdir(tasks))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+        std::string line;
+        std::getline(std::ifstream(dir + "/comm"), line);
+        // A thread's slack is shown at the process level under its id.
+        if (line == name && (std::ifstream(std::string("/proc/") + entry->d_name + "/timerslack_ns") >> slack))
+            break;
+    }
+    closedir(tasks);
+    return slack;
+}
+
 class ManagerLifecycleTest : public ::testing::Test
 {
 protected:
@@ -214,6 +237,30 @@ TEST_F(ManagerLifecycleTest, PathThreadsSearchAndUpdateReturnsThePaths)
     AstarPath::StartPath(late);
     EXPECT_EQ(1, log.CountMessages("no pathfinding manager", kLogTypeError));
     EXPECT_EQ(kPathCreated, late->GetStage());
+}
+
+// A path thread's 1 ms sleep after a spent slice lasts what it asks: the
+// path threads run with the smallest timer slack; the graph-update thread
+// and the main thread keep theirs.
+TEST_F(ManagerLifecycleTest, PathThreadsSleepForTheTimeTheyAsk)
+{
+    std::string own;
+    std::getline(std::ifstream("/proc/thread-self/comm"), own);
+    const long mainSlack = TimerSlackOfThreadNamed(own);
+    ASSERT_GT(mainSlack, 1);
+    WakeManager(2);
+    ASSERT_EQ(1, ThreadsNamedSettled("Pathfinding 1", 1));
+    // A thread names itself before its body runs; the body sets the slack.
+    for (int i = 0;
+         i < 2000 && (TimerSlackOfThreadNamed("Pathfinding 0") != 1 || TimerSlackOfThreadNamed("Pathfinding 1") != 1);
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(1, TimerSlackOfThreadNamed("Pathfinding 0"));
+    EXPECT_EQ(1, TimerSlackOfThreadNamed("Pathfinding 1"));
+    EXPECT_EQ(mainSlack, TimerSlackOfThreadNamed("Graph updates"));
+    EXPECT_EQ(mainSlack, TimerSlackOfThreadNamed(own));
+    objects.Delete(holder);
+    EXPECT_EQ(0, ThreadsNamedSettled("Pathfinding 0", 0));
 }
 
 // Without threads the coroutine searches: one calculation step per frame,
