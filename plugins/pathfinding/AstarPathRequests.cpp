@@ -185,6 +185,19 @@ void AstarPath::LogPathResult(Path* path)
 
 namespace
 {
+// Loads a line for writing: a line the starting thread wrote last arrives
+// ready for this thread's stores, not shared first and taken over later.
+// (Without the instruction set flag, __builtin_prefetch(p, 1) loads for
+// reading on x86.)
+inline void PrefetchForWrite(const void* address)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __asm__ __volatile__("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
+
 // A queued path was last written on the thread that started it: start
 // loading the lines its search reads and writes (the object, its lists and
 // its constraint) together, rather than one miss after another as the search
@@ -194,11 +207,14 @@ void PrefetchPathForSearch(Path* path)
     const char* start = reinterpret_cast<const char*>(path);
     const uint32_t size = path->klass->instanceSize;
     for (uint32_t offset = 0; offset < size; offset += 64)
-        __builtin_prefetch(start + offset, 1);
-    __builtin_prefetch(start + size - 1, 1);
-    __builtin_prefetch(path->nodePath, 1);
-    __builtin_prefetch(path->vectorPath, 1);
-    __builtin_prefetch(path->nearestNodeConstraint, 1);
+        PrefetchForWrite(start + offset);
+    PrefetchForWrite(start + size - 1);
+    if (path->nodePath != nullptr)
+        PrefetchForWrite(path->nodePath);
+    if (path->vectorPath != nullptr)
+        PrefetchForWrite(path->vectorPath);
+    if (path->nearestNodeConstraint != nullptr)
+        PrefetchForWrite(path->nearestNodeConstraint);
 }
 } // namespace
 
