@@ -36,24 +36,38 @@ namespace manager_lifecycle_tests
 using namespace Pathfinding;
 using DazazEngine::Vector3;
 
-// Threads of this process whose system name is the given one.
-int ThreadsNamed(const std::string& name)
+// Calls visit(task id) for each thread of this process whose system name
+// is the given one, until visit answers false; false when the process's
+// threads cannot be listed.
+template <typename Visit> bool ForEachThreadNamed(const std::string& name, Visit visit)
 {
-    int found = 0;
     DIR* tasks = opendir("/proc/self/task");
     if (tasks == nullptr)
-        return -1;
+        return false;
     while (dirent* entry = readdir(tasks))
     {
         if (entry->d_name[0] == '.')
             continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
         std::string line;
-        std::getline(comm, line);
-        found += line == name ? 1 : 0;
+        std::getline(std::ifstream(std::string("/proc/self/task/") + entry->d_name + "/comm"), line);
+        if (line == name && !visit(std::string(entry->d_name)))
+            break;
     }
     closedir(tasks);
-    return found;
+    return true;
+}
+
+// Threads of this process whose system name is the given one.
+int ThreadsNamed(const std::string& name)
+{
+    int found = 0;
+    const bool listed = ForEachThreadNamed(name,
+                                           [&found](const std::string&)
+                                           {
+                                               ++found;
+                                               return true;
+                                           });
+    return listed ? found : -1;
 }
 
 // The count once it settles: a thread names itself as it starts, and its
@@ -74,21 +88,16 @@ int ThreadsNamedSettled(const std::string& name, int expected)
 long TimerSlackOfThreadNamed(const std::string& name)
 {
     long slack = -1;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr)
-        return -1;
-    while (dirent* entry = readdir(tasks))
-    {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
-        std::string line;
-        std::getline(std::ifstream(dir + "/comm"), line);
-        // A thread's slack is shown at the process level under its id.
-        if (line == name && (std::ifstream(std::string("/proc/") + entry->d_name + "/timerslack_ns") >> slack))
-            break;
-    }
-    closedir(tasks);
+    // A thread's slack is shown at the process level under its id.
+    ForEachThreadNamed(name,
+                       [&slack](const std::string& id)
+                       {
+                           long read = 0;
+                           if (!(std::ifstream("/proc/" + id + "/timerslack_ns") >> read))
+                               return true;
+                           slack = read;
+                           return false;
+                       });
     return slack;
 }
 
