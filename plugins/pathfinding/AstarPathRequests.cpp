@@ -21,6 +21,7 @@
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/PrefetchForWrite.h"
 
 namespace Pathfinding
 {
@@ -185,19 +186,6 @@ void AstarPath::LogPathResult(Path* path)
 
 namespace
 {
-// Loads a line for writing: a line the starting thread wrote last arrives
-// ready for this thread's stores, not shared first and taken over later.
-// (Without the instruction set flag, __builtin_prefetch(p, 1) loads for
-// reading on x86.)
-inline void PrefetchForWrite(const void* address)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __asm__ __volatile__("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
-#else
-    __builtin_prefetch(address, 1);
-#endif
-}
-
 // A queued path was last written on the thread that started it: start
 // loading the lines its search reads and writes (the object, its lists and
 // its constraint) together, rather than one miss after another as the search
