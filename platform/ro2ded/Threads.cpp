@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/ro2ded/BoehmGC.h"
@@ -74,5 +77,13 @@ bool IsCurrentThreadAttached()
 bool IsMainThread()
 {
     return gHasMainThread.load(std::memory_order_acquire) && pthread_equal(gMainThread, pthread_self()) != 0;
+}
+
+void UsePreciseTimedSleeps()
+{
+#if defined(__linux__)
+    // 1 ns: the smallest slack (0 would restore the default).
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
 }
 } // namespace ro2ded

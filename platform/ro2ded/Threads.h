@@ -20,6 +20,10 @@ void DetachCurrentThread();
 bool IsCurrentThreadAttached();
 // The thread that started the runtime.
 bool IsMainThread();
+// Lets the calling thread's timed sleeps end as close to their time as the
+// system can: by default Linux may stretch each by 50 us to group wake-ups,
+// which a thread sleeping 1 ms at a time pays on every sleep.
+void UsePreciseTimedSleeps();
 
 // Attaches for the lifetime of a scope.
 class ThreadAttachScope

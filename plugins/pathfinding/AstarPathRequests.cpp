@@ -14,12 +14,14 @@
 #include "platform/ro2ded/System/DateTime.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/Threads.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/PrefetchForWrite.h"
 
 namespace Pathfinding
 {
@@ -182,6 +184,28 @@ void AstarPath::LogPathResult(Path* path)
         onScreenPathText = text;
 }
 
+namespace
+{
+// A queued path was last written on the thread that started it: start
+// loading the lines its search reads and writes (the object, its lists and
+// its constraint) together, rather than one miss after another as the search
+// reaches each field.
+void PrefetchPathForSearch(Path* path)
+{
+    const char* start = reinterpret_cast<const char*>(path);
+    const uint32_t size = path->klass->instanceSize;
+    for (uint32_t offset = 0; offset < size; offset += 64)
+        PrefetchForWrite(start + offset);
+    PrefetchForWrite(start + size - 1);
+    if (path->nodePath != nullptr)
+        PrefetchForWrite(path->nodePath);
+    if (path->vectorPath != nullptr)
+        PrefetchForWrite(path->vectorPath);
+    if (path->nearestNodeConstraint != nullptr)
+        PrefetchForWrite(path->nearestNodeConstraint);
+}
+} // namespace
+
 void AstarPath::CalculatePathsThreaded(System::Object* argument)
 {
     PathThreadInfo info;
@@ -200,10 +224,15 @@ void AstarPath::CalculatePathsThreaded(System::Object* argument)
     {
         if (info.searchContext == nullptr)
             ro2ded::RaiseNullReferenceException("The path thread has no search data");
+        // The 1 ms sleep after a spent slice should last 1 ms: with the
+        // default timer slack it lasts about 1.1 ms, time the thread could
+        // have searched in.
+        ro2ded::UsePreciseTimedSleeps();
         int64_t deadline = NowTicks() + static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
         for (;;)
         {
             Path* path = queue->Pop();
+            PrefetchPathForSearch(path);
             const int64_t budget = static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
             astar->SearchOnThread(path, info.searchContext, deadline, budget);
             if (NowTicks() > deadline)

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -65,5 +67,23 @@ TEST(Threads, AnEscapingExceptionEndsOnlyThatThread)
     thread->Start();
     thread->Join();
     EXPECT_FALSE(thread->get_IsAlive());
+}
+
+// Precise sleeps are the calling thread's own setting: another thread's
+// timer slack stays as it was.
+TEST(Threads, PreciseTimedSleepsChangeOnlyTheCallingThread)
+{
+    const int before = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    ASSERT_GT(before, 1);
+    int inside = 0;
+    std::thread(
+        [&inside]
+        {
+            ro2ded::UsePreciseTimedSleeps();
+            inside = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        })
+        .join();
+    EXPECT_EQ(1, inside);
+    EXPECT_EQ(before, prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0));
 }
 } // namespace thread_tests

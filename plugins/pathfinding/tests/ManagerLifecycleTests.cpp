@@ -36,24 +36,38 @@ namespace manager_lifecycle_tests
 using namespace Pathfinding;
 using DazazEngine::Vector3;
 
-// Threads of this process whose system name is the given one.
-int ThreadsNamed(const std::string& name)
+// Calls visit(task id) for each thread of this process whose system name
+// is the given one, until visit answers false; false when the process's
+// threads cannot be listed.
+template <typename Visit> bool ForEachThreadNamed(const std::string& name, Visit visit)
 {
-    int found = 0;
     DIR* tasks = opendir("/proc/self/task");
     if (tasks == nullptr)
-        return -1;
+        return false;
     while (dirent* entry = readdir(tasks))
     {
         if (entry->d_name[0] == '.')
             continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
         std::string line;
-        std::getline(comm, line);
-        found += line == name ? 1 : 0;
+        std::getline(std::ifstream(std::string("/proc/self/task/") + entry->d_name + "/comm"), line);
+        if (line == name && !visit(std::string(entry->d_name)))
+            break;
     }
     closedir(tasks);
-    return found;
+    return true;
+}
+
+// Threads of this process whose system name is the given one.
+int ThreadsNamed(const std::string& name)
+{
+    int found = 0;
+    const bool listed = ForEachThreadNamed(name,
+                                           [&found](const std::string&)
+                                           {
+                                               ++found;
+                                               return true;
+                                           });
+    return listed ? found : -1;
 }
 
 // The count once it settles: a thread names itself as it starts, and its
@@ -67,6 +81,24 @@ int ThreadsNamedSettled(const std::string& name, int expected)
         found = ThreadsNamed(name);
     }
     return found;
+}
+
+// The timer slack (ns) of the first thread of this process with the given
+// system name; -1 when there is none.
+long TimerSlackOfThreadNamed(const std::string& name)
+{
+    long slack = -1;
+    // A thread's slack is shown at the process level under its id.
+    ForEachThreadNamed(name,
+                       [&slack](const std::string& id)
+                       {
+                           long read = 0;
+                           if (!(std::ifstream("/proc/" + id + "/timerslack_ns") >> read))
+                               return true;
+                           slack = read;
+                           return false;
+                       });
+    return slack;
 }
 
 class ManagerLifecycleTest : public ::testing::Test
@@ -214,6 +246,30 @@ TEST_F(ManagerLifecycleTest, PathThreadsSearchAndUpdateReturnsThePaths)
     AstarPath::StartPath(late);
     EXPECT_EQ(1, log.CountMessages("no pathfinding manager", kLogTypeError));
     EXPECT_EQ(kPathCreated, late->GetStage());
+}
+
+// A path thread's 1 ms sleep after a spent slice lasts what it asks: the
+// path threads run with the smallest timer slack; the graph-update thread
+// and the main thread keep theirs.
+TEST_F(ManagerLifecycleTest, PathThreadsSleepForTheTimeTheyAsk)
+{
+    std::string own;
+    std::getline(std::ifstream("/proc/thread-self/comm"), own);
+    const long mainSlack = TimerSlackOfThreadNamed(own);
+    ASSERT_GT(mainSlack, 1);
+    WakeManager(2);
+    ASSERT_EQ(1, ThreadsNamedSettled("Pathfinding 1", 1));
+    // A thread names itself before its body runs; the body sets the slack.
+    for (int i = 0;
+         i < 2000 && (TimerSlackOfThreadNamed("Pathfinding 0") != 1 || TimerSlackOfThreadNamed("Pathfinding 1") != 1);
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(1, TimerSlackOfThreadNamed("Pathfinding 0"));
+    EXPECT_EQ(1, TimerSlackOfThreadNamed("Pathfinding 1"));
+    EXPECT_EQ(mainSlack, TimerSlackOfThreadNamed("Graph updates"));
+    EXPECT_EQ(mainSlack, TimerSlackOfThreadNamed(own));
+    objects.Delete(holder);
+    EXPECT_EQ(0, ThreadsNamedSettled("Pathfinding 0", 0));
 }
 
 // Without threads the coroutine searches: one calculation step per frame,
