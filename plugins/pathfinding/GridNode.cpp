@@ -229,9 +229,13 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
             __builtin_prefetch(linked[d]);
             context->PrefetchPathNode(index + offsets[d]);
         }
+    uintptr_t* spans = context->gridNeighbourSpans;
     for (int32_t d = 0; d < 8; ++d)
         if ((connections & (1u << d)) != 0)
+        {
+            spans[d] = reinterpret_cast<uintptr_t>(linked[d]) - reinterpret_cast<uintptr_t>(this);
             records[d] = &NeighbourRecord(this, linked[d], offsets[d], context);
+        }
     const bool bounded = PenaltiesAreBounded(path);
     const uint32_t ownPenalty = bounded ? path->GetTagPenalty(this) : 0;
     for (int32_t d = 0; d < 8; ++d)
@@ -257,7 +261,9 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
         ExpandTowardsRecord(this, linked[d], next, cost, path, record, context, [] { return true; });
         // A node opened now is often expanded soon after: the pointers and
         // records of its neighbourhood (the corners reach the rows above and
-        // below) start loading now.
+        // below) start loading now, and so do its neighbour nodes, at the
+        // distances this node's neighbours lie from it (nodes made in cell
+        // order lie evenly; a wrong guess costs one line, never a fault).
         if (opened)
         {
             const int32_t cell = nodeInGridIndex + offsets[d];
@@ -269,6 +275,9 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
                     __builtin_prefetch(&cells[around]);
                 context->PrefetchPathNode(nodeIndex + offsets[k]);
             }
+            const uintptr_t at = reinterpret_cast<uintptr_t>(linked[d]);
+            for (int32_t k = 0; k < 8; ++k)
+                __builtin_prefetch(reinterpret_cast<const void*>(at + spans[k]));
         }
     }
 }
