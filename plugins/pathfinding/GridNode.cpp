@@ -36,10 +36,17 @@ template <typename F> void ForEachLinkedNeighbour(const GridNode* node, F&& visi
 // so the record most likely sits at the node's own index plus the cell
 // offset: that guess is taken when the record there belongs to other, which
 // spares loading other itself. Any other numbering reads other's index.
+PathNode* GuessedRecord(const GridNode* node, int32_t offset, SearchContext* context)
+{
+    return context->FindPathNodeByIndex(static_cast<int32_t>(static_cast<uint32_t>(node->index) + offset));
+}
+PathNode& NeighbourRecord(PathNode* guess, GridNode* other, SearchContext* context)
+{
+    return guess != nullptr && guess->node == other ? *guess : context->GetPathNodeByIndex(other->index);
+}
 PathNode& NeighbourRecord(const GridNode* node, GridNode* other, int32_t offset, SearchContext* context)
 {
-    PathNode* guess = context->FindPathNodeByIndex(static_cast<int32_t>(static_cast<uint32_t>(node->index) + offset));
-    return guess != nullptr && guess->node == other ? *guess : context->GetPathNodeByIndex(other->index);
+    return NeighbourRecord(GuessedRecord(node, offset, context), other, context);
 }
 
 // True when every tag penalty of the path is at most INT32_MAX, so that a
@@ -227,11 +234,17 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
         {
             linked[d] = cells[nodeInGridIndex + offsets[d]];
             __builtin_prefetch(linked[d]);
-            context->PrefetchPathNode(index + offsets[d]);
+            records[d] = GuessedRecord(this, offsets[d], context);
+            if (records[d] != nullptr)
+                __builtin_prefetch(records[d]);
         }
+    uintptr_t* spans = context->gridNeighbourSpans;
     for (int32_t d = 0; d < 8; ++d)
         if ((connections & (1u << d)) != 0)
-            records[d] = &NeighbourRecord(this, linked[d], offsets[d], context);
+        {
+            spans[d] = reinterpret_cast<uintptr_t>(linked[d]) - reinterpret_cast<uintptr_t>(this);
+            records[d] = &NeighbourRecord(records[d], linked[d], context);
+        }
     const bool bounded = PenaltiesAreBounded(path);
     const uint32_t ownPenalty = bounded ? path->GetTagPenalty(this) : 0;
     for (int32_t d = 0; d < 8; ++d)
@@ -257,7 +270,9 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
         ExpandTowardsRecord(this, linked[d], next, cost, path, record, context, [] { return true; });
         // A node opened now is often expanded soon after: the pointers and
         // records of its neighbourhood (the corners reach the rows above and
-        // below) start loading now.
+        // below) start loading now, and so do its neighbour nodes, at the
+        // distances this node's neighbours lie from it (nodes made in cell
+        // order lie evenly; a wrong guess costs one line, never a fault).
         if (opened)
         {
             const int32_t cell = nodeInGridIndex + offsets[d];
@@ -269,6 +284,9 @@ void GridNode::ExpandGrid(Path* path, PathNode& record, SearchContext* context)
                     __builtin_prefetch(&cells[around]);
                 context->PrefetchPathNode(nodeIndex + offsets[k]);
             }
+            const uintptr_t at = reinterpret_cast<uintptr_t>(linked[d]);
+            for (int32_t k = 0; k < 8; ++k)
+                __builtin_prefetch(reinterpret_cast<const void*>(at + spans[k]));
         }
     }
 }

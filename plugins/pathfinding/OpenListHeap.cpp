@@ -28,6 +28,11 @@ int32_t AlignedRoot(const System::ArrayOf<OpenListHeap::Tuple>* entries)
     return static_cast<int32_t>(((64u - firstChild % 64u) % 64u) / sizeof(OpenListHeap::Tuple));
 }
 
+inline uint64_t SiftKey(uint32_t score, uint32_t g)
+{
+    return (static_cast<uint64_t>(score) << 32) | g;
+}
+
 System::ArrayOf<OpenListHeap::Tuple>* NewEntries(int32_t capacity)
 {
     // A negative capacity is refused by the array as it stands.
@@ -92,13 +97,15 @@ PathNode* OpenListHeap::PopMin()
     PathNode* result = e[0].node;
     // The caller expands the node next: its load overlaps the sift below.
     __builtin_prefetch(result->node);
-    e[0] = e[count];
+    const Tuple mover = e[count];
+    // Entries order by score, then by their record's G, then by place (the
+    // mover before its children, children left to right), compared as one
+    // 64-bit key without branches. Ties are common on grids, and branching
+    // on them mispredicts; reading every child's G costs less, since the
+    // reads go out together (reading only the tied ones waits for the
+    // scores first, which was measured slower).
+    const uint64_t moverKey = SiftKey(mover.score, mover.node->G);
     int32_t i = 0;
-    // Score, then G: the first of the mover and its children with the
-    // smallest pair wins. Scores sit in the entries and are compared without
-    // branches; a G is read from its record only where scores tie, since each
-    // read is a record out in memory.
-    const uint32_t moverScore = e[0].score;
     for (;;)
     {
         const int32_t first = 4 * i + 1;
@@ -109,44 +116,21 @@ PathNode* OpenListHeap::PopMin()
         // asking for all of them now overlaps their loads with this level.
         for (int32_t c = first; c <= last && 4 * c + 1 < count; ++c)
             __builtin_prefetch(&e[4 * c + 1]);
-        int32_t child = first;
-        uint32_t least = e[first].score;
+        int32_t best = first;
+        uint64_t bestKey = SiftKey(e[first].score, e[first].node->G);
         for (int32_t c = first + 1; c <= last; ++c)
         {
-            const uint32_t score = e[c].score;
-            const bool smaller = score < least;
-            child = smaller ? c : child;
-            least = smaller ? score : least;
+            const uint64_t key = SiftKey(e[c].score, e[c].node->G);
+            const bool smaller = key < bestKey;
+            best = smaller ? c : best;
+            bestKey = smaller ? key : bestKey;
         }
-        if (least > moverScore)
+        if (bestKey >= moverKey)
             break;
-        int32_t ties = 0;
-        for (int32_t c = first; c <= last; ++c)
-            ties += e[c].score == least ? 1 : 0;
-        int32_t best = child;
-        if (least == moverScore || ties > 1)
-        {
-            best = least == moverScore ? i : child;
-            uint32_t bestG = e[best].node->G;
-            for (int32_t c = child + (best == child ? 1 : 0); c <= last; ++c)
-            {
-                if (e[c].score != least)
-                    continue;
-                const uint32_t g = e[c].node->G;
-                if (g < bestG)
-                {
-                    best = c;
-                    bestG = g;
-                }
-            }
-        }
-        if (best == i)
-            break;
-        const Tuple held = e[i];
         e[i] = e[best];
-        e[best] = held;
         i = best;
     }
+    e[i] = mover;
     return result;
 }
 

@@ -190,35 +190,8 @@ uint32_t Path::GetTagPenaltyForTag(int32_t tag)
     return static_cast<uint32_t>(tagPenalties->At(tag));
 }
 
-uint32_t Path::CalculateHScore(const GraphNode* node) const
+uint32_t Path::WithLandmarkBound(const GraphNode* node, uint32_t r) const
 {
-    const Int3 d = Int3::Subtract(heuristicTarget, node->position);
-    uint32_t h;
-    switch (heuristic)
-    {
-    case Manhattan:
-        h = static_cast<uint32_t>(std::abs(d.x)) + static_cast<uint32_t>(std::abs(d.y)) +
-            static_cast<uint32_t>(std::abs(d.z));
-        break;
-    case Octile:
-    {
-        const uint32_t a = static_cast<uint32_t>(std::abs(d.x));
-        const uint32_t b = static_cast<uint32_t>(std::abs(d.z));
-        const uint32_t lo = std::min(a, b), hi = std::max(a, b);
-        h = static_cast<uint32_t>(std::abs(d.y)) + (hi - lo) + (lo * 14u) / 10u;
-        break;
-    }
-    case Euclidean:
-        h = static_cast<uint32_t>(d.get_costMagnitude());
-        break;
-    default:
-        return 0;
-    }
-    // Truncating, saturating conversion: negative products give 0.
-    const double product = static_cast<double>(heuristicScale * static_cast<float>(h));
-    uint32_t r = 0;
-    if (product > 0.0)
-        r = product >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(product);
     if (heuristicTargetNode != nullptr && AstarPath::active != nullptr &&
         AstarPath::active->landmarkHeuristic != nullptr)
         r = std::max(r, AstarPath::active->landmarkHeuristic->GetBound(node->index, heuristicTargetNode->index));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
@@ -145,7 +147,40 @@ struct Path : System::Object
     {
         return node->IsWalkable() && ((static_cast<uint32_t>(enabledTags) >> node->GetTag()) & 1u) != 0;
     }
-    uint32_t CalculateHScore(const GraphNode* node) const;
+    // Inline: every node a search opens asks for it.
+    uint32_t CalculateHScore(const GraphNode* node) const
+    {
+        const Int3 d = Int3::Subtract(heuristicTarget, node->position);
+        uint32_t h;
+        switch (heuristic)
+        {
+        case Manhattan:
+            h = static_cast<uint32_t>(std::abs(d.x)) + static_cast<uint32_t>(std::abs(d.y)) +
+                static_cast<uint32_t>(std::abs(d.z));
+            break;
+        case Octile:
+        {
+            const uint32_t a = static_cast<uint32_t>(std::abs(d.x));
+            const uint32_t b = static_cast<uint32_t>(std::abs(d.z));
+            const uint32_t lo = std::min(a, b), hi = std::max(a, b);
+            h = static_cast<uint32_t>(std::abs(d.y)) + (hi - lo) + (lo * 14u) / 10u;
+            break;
+        }
+        case Euclidean:
+            h = static_cast<uint32_t>(d.get_costMagnitude());
+            break;
+        default:
+            return 0;
+        }
+        // Truncating, saturating conversion: negative products give 0.
+        const double product = static_cast<double>(heuristicScale * static_cast<float>(h));
+        uint32_t r = 0;
+        if (product > 0.0)
+            r = product >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(product);
+        return heuristicTargetNode != nullptr ? WithLandmarkBound(node, r) : r;
+    }
+    // r, or the landmarks' bound towards the target node where that is larger.
+    uint32_t WithLandmarkBound(const GraphNode* node, uint32_t r) const;
 
     void CheckReady();
     void PrepareBase(SearchContext* context);

@@ -34,6 +34,9 @@ struct SearchContext : System::Object
     int32_t spareCount = 0;
     int32_t blockCount = 0;
     System::Text::StringBuilder* debugText = nullptr;
+    // How far in memory the last expanded grid node's neighbours lay from
+    // it, by direction (wrapping differences): prefetch hints only.
+    uintptr_t gridNeighbourSpans[8] = {};
 
     SearchContext() : SearchContext(0, 1) {}
     SearchContext(int32_t workerIndex, int32_t workerCount);

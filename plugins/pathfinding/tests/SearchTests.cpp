@@ -534,6 +534,57 @@ TEST_F(SearchTest, OpenListStaysOrderedThroughTiesAndChangedRecords)
     }
 }
 
+// Which of several tied entries comes out first decides how many nodes a
+// search expands, so the pop order is pinned, not only its scores: records
+// with few distinct scores and G values, pushes and pops interleaved, some G
+// lowered and the record pushed again while its first entry still waits
+// (as a search re-parenting a node does). The checksums were taken from the
+// open list before its pop compared score-and-G keys.
+TEST_F(SearchTest, OpenListPopsTiedEntriesInAFixedOrder)
+{
+    struct Case
+    {
+        uint32_t seed;
+        int32_t records;
+        uint32_t gRange, hRange;
+        uint64_t popOrder;
+    };
+    const Case cases[] = {
+        {11, 300, 4, 2, 13927951294722756655ull}, {12, 700, 40, 4, 17807800013638595693ull},
+        {13, 1500, 3, 1, 6787570909749827912ull}, {14, 2000, 600, 9, 34758328717750134ull},
+        {15, 64, 1, 1, 13264519988323129779ull},
+    };
+    for (const Case& c : cases)
+    {
+        std::mt19937 random(c.seed);
+        OpenListHeap* heap = ro2ded::New<OpenListHeap>(4);
+        std::vector<PathNode> records(c.records);
+        uint64_t order = 1469598103934665603ull;
+        int32_t pops = 0;
+        for (int32_t i = 0; i < c.records; ++i)
+        {
+            PathNode& r = records[i];
+            r.G = random() % c.gRange;
+            r.H = random() % c.hRange;
+            ASSERT_TRUE(heap->Push(&r));
+            PathNode& earlier = records[random() % (i + 1)];
+            if (random() % 4 == 0 && earlier.G > 0)
+            {
+                earlier.G -= 1 + random() % earlier.G;
+                ASSERT_TRUE(heap->Push(&earlier));
+            }
+            for (uint32_t k = random() % 3; k > 0 && heap->count > 1; --k, ++pops)
+                order = (order ^ static_cast<uint64_t>(heap->PopMin() - records.data())) * 1099511628211ull;
+        }
+        while (heap->count > 0)
+        {
+            order = (order ^ static_cast<uint64_t>(heap->PopMin() - records.data())) * 1099511628211ull;
+            ++pops;
+        }
+        EXPECT_EQ(c.popOrder, order) << "seed " << c.seed << " after " << pops << " pops";
+    }
+}
+
 TEST_F(SearchTest, AFullOpenListRefusesInsteadOfGrowing)
 {
     LogCapture log;
