@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/jobs/JobFence.h"
@@ -21,8 +22,10 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the tag is the upper h
 
 // One job (or one waiter) in flight. The link is the AtomicNode's, so a record
 // moves between the ready stack, the free list and group head lists without
-// copying; the payload words hold function, user data and group.
-struct JobRecord : AtomicNode
+// copying; the payload words hold function, user data and group. One record
+// per cache line: the thread that schedules it and the one that runs it pass
+// one line between them, not two.
+struct alignas(64) JobRecord : AtomicNode
 {
     // Bit 31: made by the for-each or different-jobs schedulers; bit 30: pass
     // the index; bits 0-29: the index.
@@ -52,7 +55,12 @@ struct JobRecord : AtomicNode
 // T pending (the list holds the group's own jobs), T + 1 running (the list
 // holds waiters: jobs of dependent groups and wake-up records), T + 2 done
 // (empty list). The group is reused from T + 2, so tags only grow.
-struct alignas(16) JobGroup
+//
+// Aligned to a cache line: the fields up to the dependency, which the threads
+// that run and finish the jobs use, share the first line; the dependency's
+// tag, the mode and the queue, read there only in less common cases, are
+// on the second one, which mostly stays with the scheduling thread.
+struct alignas(64) JobGroup
 {
     AtomicTaggedWord head;
     // Jobs not yet finished, plus 1 while a completion function is pending;
@@ -107,3 +115,5 @@ inline JobGroup* HolderGroup(AtomicNode* holder)
 {
     return static_cast<JobGroup*>(holder->data[0]);
 }
+
+static_assert(offsetof(JobGroup, dependency) + sizeof(JobGroup*) <= 64, "the fields job ends use share one line");

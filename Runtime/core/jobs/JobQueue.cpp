@@ -92,6 +92,9 @@ struct LocalFreeList
 };
 const int kLocalFreeRun = 32;
 thread_local bool t_WorkerFreesInRuns = false;
+// The queue whose worker the calling thread is, and its slot there.
+thread_local const JobQueue* t_WorkerQueue = nullptr;
+thread_local int t_WorkerSlot = 0;
 thread_local int t_WaitDepth = 0;
 thread_local LocalFreeList t_LocalFreeRecords = {nullptr, nullptr, 0};
 thread_local LocalFreeList t_LocalFreeHolders = {nullptr, nullptr, 0};
@@ -150,7 +153,7 @@ JobRecord* AllocateRecord()
     }
     if (AtomicNode* node = s_FreeRecords->Pop())
         return static_cast<JobRecord*>(node);
-    return new (AllocateWithLabel(sizeof(JobRecord), 16, kMemThread)) JobRecord();
+    return new (AllocateWithLabel(sizeof(JobRecord), alignof(JobRecord), kMemThread)) JobRecord();
 }
 
 // Marks the calling thread as waiting for a group; a thread other than a
@@ -251,9 +254,14 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
                    const char* threadName)
     : m_ReadyStack(AtomicStack::Create()), m_PendingQueue(AtomicQueue::Create()), m_RootGroup(nullptr),
       m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Threads(nullptr), m_WakeSemaphore(m_WorkerCount),
-      m_ScheduledJobs(0), m_StartedJobs(0), m_AwakeWorkers(0), m_QuitMode(kRunning), m_QueueName(queueName)
+      m_ScheduledJobs(0), m_StartedJobs(nullptr), m_NextWorkerSlot(0), m_AwakeWorkers(0), m_QuitMode(kRunning),
+      m_QueueName(queueName)
 {
     AcquireFreeLists();
+    m_StartedJobs = static_cast<StartedCounter*>(
+        AllocateWithLabel(sizeof(StartedCounter) * (m_WorkerCount + 1), alignof(StartedCounter), kMemThread));
+    for (int i = 0; i <= m_WorkerCount; ++i)
+        new (&m_StartedJobs[i]) StartedCounter{{0}};
     // The root group is never scheduled: its head stays at its first tag, so
     // its fence would read as pending forever; CreateJobGroup turns a
     // dependency on it into none.
@@ -275,6 +283,30 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
 JobQueue::~JobQueue()
 {
     Shutdown(kQuitImmediately);
+    FreeWithLabel(m_StartedJobs, kMemThread);
+}
+
+int JobQueue::GetPendingJobCount() const
+{
+    // Started first: no job starts before it is scheduled, so the
+    // difference is never below what was pending when the read began (a
+    // worker's count read early is only smaller).
+    UInt32 started = 0;
+    for (int i = 0; i <= m_WorkerCount; ++i)
+        started += m_StartedJobs[i].value.load(std::memory_order_acquire);
+    UInt32 scheduled = m_ScheduledJobs.load(std::memory_order_acquire);
+    return static_cast<int>(static_cast<SInt32>(scheduled - started));
+}
+
+void JobQueue::CountStarted(UInt32 count)
+{
+    if (t_WorkerQueue == this)
+    {
+        std::atomic<UInt32>& own = m_StartedJobs[t_WorkerSlot].value;
+        own.store(own.load(std::memory_order_relaxed) + count, std::memory_order_release);
+        return;
+    }
+    m_StartedJobs[m_WorkerCount].value.fetch_add(count, std::memory_order_release);
 }
 
 void JobQueue::Shutdown(int quitMode)
@@ -349,7 +381,7 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     else
     {
         holder = new (AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread)) AtomicNode();
-        group = new (AllocateWithLabel(sizeof(JobGroup), 16, kMemThread)) JobGroup();
+        group = new (AllocateWithLabel(sizeof(JobGroup), alignof(JobGroup), kMemThread)) JobGroup();
         holder->data[0] = group;
     }
     group->holder = holder;
@@ -594,7 +626,7 @@ bool JobQueue::StartPendingGroup(JobGroup* group, JobRecord* first, UInt64 tag, 
     if (JobRecord* second = first->NextRecord())
         queue->PushReadyAndWake(second, last, count - 1);
     // The first job's end also takes off the queued bit: one atomic less.
-    *finished = ExecuteJob(first, dequeued ? 1 + JobGroup::kQueuedBit : 1);
+    *finished = ExecuteJobOf(queue, first, dequeued ? 1 + JobGroup::kQueuedBit : 1);
     return true;
 }
 
@@ -614,11 +646,16 @@ void JobQueue::ReleaseQueuedBit(JobGroup* group)
 
 bool JobQueue::ExecuteJob(JobRecord* record, UInt32 amount)
 {
+    return ExecuteJobOf(record->Group()->queue, record, amount);
+}
+
+bool JobQueue::ExecuteJobOf(JobQueue* queue, JobRecord* record, UInt32 amount)
+{
     JobGroup* group = record->Group();
     void* function = record->Function();
     void* userData = record->UserData();
     UInt32 word = record->word;
-    group->queue->m_StartedJobs.fetch_add(1, std::memory_order_relaxed);
+    queue->CountStarted(1);
     // The record is not referenced any more; recycling it now lets the job's
     // own scheduling reuse it.
     FreeRecord(record);
@@ -636,7 +673,7 @@ bool JobQueue::ExecuteJob(JobRecord* record, UInt32 amount)
 void JobQueue::DropJob(JobRecord* record)
 {
     JobGroup* group = record->Group();
-    group->queue->m_StartedJobs.fetch_add(1, std::memory_order_relaxed);
+    group->queue->CountStarted(1);
     FreeRecord(record);
     FinishJob(group, 1, false);
 }
@@ -758,7 +795,8 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
     if (count == 1)
     {
         JobGroup* group = first->Group();
-        if (ExecuteJob(first, 1) && group == watched)
+        // Every job on this queue's stack was scheduled on this queue.
+        if (ExecuteJobOf(this, first, 1) && group == watched)
             *finished = true;
         return true;
     }
@@ -775,7 +813,7 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
     for (int i = 0; i < count; ++i, record = record->NextRecord())
         jobs[i] = Job{record->Group(), record->Function(), record->UserData(), record->word};
     // Every job on this queue's stack was scheduled on this queue.
-    m_StartedJobs.fetch_add(static_cast<UInt32>(count), std::memory_order_relaxed);
+    CountStarted(static_cast<UInt32>(count));
     // The records are not referenced any more (see ExecuteJob).
     GiveBack(t_LocalFreeRecords, s_FreeRecords, firstNode, lastNode, count);
 
@@ -807,7 +845,7 @@ bool JobQueue::ExecuteOneReadyJob()
     AtomicNode* node = m_ReadyStack->Pop();
     if (node == nullptr)
         return false;
-    ExecuteJob(static_cast<JobRecord*>(node), 1);
+    ExecuteJobOf(this, static_cast<JobRecord*>(node), 1);
     return true;
 }
 
@@ -916,6 +954,8 @@ void* JobQueue::WorkerEntry(void* queue)
 void JobQueue::WorkerLoop()
 {
     t_WorkerFreesInRuns = true;
+    t_WorkerQueue = this;
+    t_WorkerSlot = m_NextWorkerSlot.fetch_add(1, std::memory_order_relaxed);
     m_AwakeWorkers.fetch_add(1, std::memory_order_relaxed);
     int spins = 0;
     for (;;)
@@ -970,5 +1010,6 @@ void JobQueue::WorkerLoop()
     }
     FlushLocalFreeLists();
     t_WorkerFreesInRuns = false;
+    t_WorkerQueue = nullptr;
     m_AwakeWorkers.fetch_sub(1, std::memory_order_relaxed);
 }

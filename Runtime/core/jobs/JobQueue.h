@@ -78,14 +78,7 @@ public:
 
     // Jobs scheduled and not yet started; workers awake; the quit mode (a
     // job may poll it to end early when its queue stops).
-    int GetPendingJobCount() const
-    {
-        // Started first: no job starts before it is scheduled, so the
-        // difference is never below what was pending when the read began.
-        UInt32 started = m_StartedJobs.load(std::memory_order_acquire);
-        UInt32 scheduled = m_ScheduledJobs.load(std::memory_order_acquire);
-        return static_cast<int>(static_cast<SInt32>(scheduled - started));
-    }
+    int GetPendingJobCount() const;
     int GetAwakeWorkerCount() const { return m_AwakeWorkers.load(std::memory_order_relaxed); }
     int GetQuitMode() const { return m_QuitMode.load(std::memory_order_acquire); }
 
@@ -94,6 +87,9 @@ private:
     void WorkerLoop();
 
     bool ExecuteOneReadyJob();
+    // ExecuteJob for a record whose group's queue the caller knows (a
+    // worker need not read it from the group for every job).
+    bool ExecuteJobOf(JobQueue* queue, JobRecord* record, UInt32 amount);
     // Takes a run of ready jobs of one for-each group in one step (a single
     // job otherwise) and runs them; false when none was ready. *finished is
     // set when the run ended the group `watched`.
@@ -127,6 +123,14 @@ private:
     // Polls for work for a short while; true when some showed up (or the
     // queue is stopping).
     bool SpinForWork() const;
+    // Counts jobs of this queue as started.
+    void CountStarted(UInt32 count);
+
+    // A started-jobs counter on a line of its own.
+    struct alignas(64) StartedCounter
+    {
+        std::atomic<UInt32> value;
+    };
 
     // Parks a group's released jobs behind its dependency (see the .cpp).
     static void HandJobsToDependency(JobRecord* first, JobRecord* last, int count, JobGroup* dependency,
@@ -150,14 +154,20 @@ private:
     JobFence m_RootFence;
     int m_WorkerCount;
     Thread* m_Threads;
-    WakeSemaphore m_WakeSemaphore;
-    // The pending count is jobs scheduled minus jobs started, kept as two
-    // counters on lines of their own: schedulers add to the first and the
-    // threads that run jobs to the second, so a thread that schedules job
-    // after job keeps its counter's line instead of passing it to a worker
-    // and back for every job. Both wrap around; their difference does not.
+    // On a line of its own: signals and sleepers write it, while the fields
+    // above are read for every job.
+    alignas(64) WakeSemaphore m_WakeSemaphore;
+    // The pending count is jobs scheduled minus jobs started, kept apart:
+    // schedulers add to the first counter, and each worker counts the jobs
+    // it starts on a line of its own (it alone writes it, so without a
+    // locked add), all other threads on one more after the workers'. A
+    // thread that schedules job after job keeps its counter's line, and the
+    // workers never pass one line round for every job. All wrap around; the
+    // difference does not.
     alignas(64) std::atomic<UInt32> m_ScheduledJobs;
-    alignas(64) std::atomic<UInt32> m_StartedJobs;
+    // Read for every job started, written only as workers start.
+    alignas(64) StartedCounter* m_StartedJobs;
+    std::atomic<SInt32> m_NextWorkerSlot;
     alignas(64) std::atomic<SInt32> m_AwakeWorkers;
     std::atomic<SInt32> m_QuitMode;
     const char* m_QueueName;
