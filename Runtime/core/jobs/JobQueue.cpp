@@ -254,14 +254,17 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
                    const char* threadName)
     : m_ReadyStack(AtomicStack::Create()), m_PendingQueue(AtomicQueue::Create()), m_RootGroup(nullptr),
       m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Threads(nullptr), m_WakeSemaphore(m_WorkerCount),
-      m_ScheduledJobs(0), m_StartedJobs(nullptr), m_NextWorkerSlot(0), m_AwakeWorkers(0), m_QuitMode(kRunning),
+      m_ScheduledJobs(0), m_WorkerSlots(nullptr), m_NextWorkerSlot(0), m_AwakeWorkers(0), m_QuitMode(kRunning),
       m_QueueName(queueName)
 {
     AcquireFreeLists();
-    m_StartedJobs = static_cast<StartedCounter*>(
-        AllocateWithLabel(sizeof(StartedCounter) * (m_WorkerCount + 1), alignof(StartedCounter), kMemThread));
+    m_WorkerSlots = static_cast<WorkerSlot*>(
+        AllocateWithLabel(sizeof(WorkerSlot) * (m_WorkerCount + 1), alignof(WorkerSlot), kMemThread));
     for (int i = 0; i <= m_WorkerCount; ++i)
-        new (&m_StartedJobs[i]) StartedCounter{{0}};
+    {
+        new (&m_WorkerSlots[i]) WorkerSlot();
+        m_WorkerSlots[i].started.store(0, std::memory_order_relaxed);
+    }
     // The root group is never scheduled: its head stays at its first tag, so
     // its fence would read as pending forever; CreateJobGroup turns a
     // dependency on it into none.
@@ -283,7 +286,7 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
 JobQueue::~JobQueue()
 {
     Shutdown(kQuitImmediately);
-    FreeWithLabel(m_StartedJobs, kMemThread);
+    FreeWithLabel(m_WorkerSlots, kMemThread);
 }
 
 int JobQueue::GetPendingJobCount() const
@@ -293,7 +296,7 @@ int JobQueue::GetPendingJobCount() const
     // worker's count read early is only smaller).
     UInt32 started = 0;
     for (int i = 0; i <= m_WorkerCount; ++i)
-        started += m_StartedJobs[i].value.load(std::memory_order_acquire);
+        started += m_WorkerSlots[i].started.load(std::memory_order_acquire);
     UInt32 scheduled = m_ScheduledJobs.load(std::memory_order_acquire);
     return static_cast<int>(static_cast<SInt32>(scheduled - started));
 }
@@ -302,11 +305,11 @@ void JobQueue::CountStarted(UInt32 count)
 {
     if (t_WorkerQueue == this)
     {
-        std::atomic<UInt32>& own = m_StartedJobs[t_WorkerSlot].value;
+        std::atomic<UInt32>& own = m_WorkerSlots[t_WorkerSlot].started;
         own.store(own.load(std::memory_order_relaxed) + count, std::memory_order_release);
         return;
     }
-    m_StartedJobs[m_WorkerCount].value.fetch_add(count, std::memory_order_release);
+    m_WorkerSlots[m_WorkerCount].started.fetch_add(count, std::memory_order_release);
 }
 
 void JobQueue::Shutdown(int quitMode)
@@ -352,6 +355,14 @@ void JobQueue::DropLeftoverWork()
         {
             DropJob(static_cast<JobRecord*>(record));
             found = true;
+        }
+        for (int i = 0; i < m_WorkerCount; ++i)
+        {
+            while (AtomicNode* record = m_WorkerSlots[i].stash.Pop())
+            {
+                DropJob(static_cast<JobRecord*>(record));
+                found = true;
+            }
         }
         while (StartOnePendingGroup(false))
             found = true;
@@ -521,7 +532,17 @@ void JobQueue::WakeAfterFullBarrier(int count)
 
 bool JobQueue::HasReachableWork() const
 {
-    return !m_ReadyStack->IsEmpty() || !m_PendingQueue->IsEmpty();
+    // The ready stack before the stashes: a worker moves jobs from the one
+    // to its stash, and wakes a sleeper afterwards (see TakeReadyJobs).
+    return !m_ReadyStack->IsEmpty() || !m_PendingQueue->IsEmpty() || AnyStashHasJobs();
+}
+
+bool JobQueue::AnyStashHasJobs() const
+{
+    for (int i = 0; i < m_WorkerCount; ++i)
+        if (!m_WorkerSlots[i].stash.IsEmpty())
+            return true;
+    return false;
 }
 
 bool JobQueue::SpinForWork() const
@@ -766,8 +787,75 @@ void JobQueue::HelpUntilDone(JobGroup* group, UInt32 fenceTag)
     }
 }
 
+bool JobQueue::RunReadyJob(JobRecord* record, const JobGroup* watched, bool* finished)
+{
+    JobGroup* group = record->Group();
+    // Every job on this queue's stack or its workers' stashes was scheduled
+    // on this queue.
+    if (ExecuteJobOf(this, record, 1) && group == watched)
+        *finished = true;
+    return true;
+}
+
+bool JobQueue::TakeReadyJobs(const JobGroup* watched, bool* finished)
+{
+    // Single jobs one by one would pass the ready stack's line between the
+    // scheduling thread and every worker for each job; taken whole, the
+    // stack is left to the schedulers while the worker runs what it took.
+    AtomicNode* chain = m_ReadyStack->PopAllIf(
+        [](AtomicNode* top) { return (static_cast<const JobRecord*>(top)->word & JobRecord::kPassIndexBit) == 0; });
+    if (chain == nullptr)
+        return false;
+    JobRecord* first = static_cast<JobRecord*>(chain);
+    if (JobRecord* rest = first->NextRecord())
+    {
+        // Only its worker fills a stash, and it found its own empty.
+        AtomicStack& stash = m_WorkerSlots[t_WorkerSlot].stash;
+        if (!stash.PushChainIfEmpty(rest))
+        {
+            JobRecord* last = rest;
+            while (JobRecord* next = last->NextRecord())
+                last = next;
+            stash.PushRange(rest, last);
+        }
+        // A worker that looked at the ready stack before this took it and at
+        // the stashes before this filled one may be falling asleep: the
+        // stash's compare-and-swap is the full barrier before the read of
+        // the awake count (see WakeAfterFullBarrier).
+        WakeAfterFullBarrier(1);
+    }
+    return RunReadyJob(first, watched, finished);
+}
+
+bool JobQueue::StealJob(const JobGroup* watched, bool* finished)
+{
+    const bool worker = t_WorkerQueue == this;
+    const int start = worker ? t_WorkerSlot + 1 : 0;
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        int slot = (start + i) % m_WorkerCount;
+        if (worker && slot == t_WorkerSlot)
+            continue;
+        AtomicStack& stash = m_WorkerSlots[slot].stash;
+        if (stash.IsEmpty())
+            continue;
+        if (AtomicNode* node = stash.Pop())
+            return RunReadyJob(static_cast<JobRecord*>(node), watched, finished);
+    }
+    return false;
+}
+
 bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
 {
+    // A worker runs the jobs it holds first (a job it runs that waits for
+    // one of them runs it here), then takes new ones.
+    if (t_WorkerQueue == this)
+    {
+        if (AtomicNode* node = m_WorkerSlots[t_WorkerSlot].stash.Pop())
+            return RunReadyJob(static_cast<JobRecord*>(node), watched, finished);
+        if (TakeReadyJobs(watched, finished))
+            return true;
+    }
     // Tiny for-each jobs cost little next to the step that takes them from
     // the shared stack: a thread takes a run of one for-each group's jobs in
     // one step (a quarter of an even share of what is left) and hands their
@@ -790,16 +878,10 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
         { return static_cast<const JobRecord*>(node)->Group() == static_cast<const JobRecord*>(top)->Group(); },
         &lastNode, &count);
     if (firstNode == nullptr)
-        return false;
+        return StealJob(watched, finished);
     JobRecord* first = static_cast<JobRecord*>(firstNode);
     if (count == 1)
-    {
-        JobGroup* group = first->Group();
-        // Every job on this queue's stack was scheduled on this queue.
-        if (ExecuteJobOf(this, first, 1) && group == watched)
-            *finished = true;
-        return true;
-    }
+        return RunReadyJob(first, watched, finished);
 
     struct Job
     {
@@ -842,11 +924,13 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
 
 bool JobQueue::ExecuteOneReadyJob()
 {
-    AtomicNode* node = m_ReadyStack->Pop();
+    bool finished = false;
+    AtomicNode* node = t_WorkerQueue == this ? m_WorkerSlots[t_WorkerSlot].stash.Pop() : nullptr;
     if (node == nullptr)
-        return false;
-    ExecuteJobOf(this, static_cast<JobRecord*>(node), 1);
-    return true;
+        node = m_ReadyStack->Pop();
+    if (node == nullptr)
+        return StealJob(nullptr, &finished);
+    return RunReadyJob(static_cast<JobRecord*>(node), nullptr, &finished);
 }
 
 bool JobQueue::StartOnePendingGroup(bool runFirst)

@@ -5,10 +5,10 @@
 #include "Runtime/core/Types.h"
 #include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/core/jobs/JobGroup.h"
+#include "Runtime/core/threads/AtomicStack.h"
 #include "Runtime/core/threads/WakeSemaphore.h"
 
 class AtomicQueue;
-class AtomicStack;
 class Thread;
 
 // A pool of worker threads running jobs. Lock-free: ready jobs sit on a
@@ -126,10 +126,26 @@ private:
     // Counts jobs of this queue as started.
     void CountStarted(UInt32 count);
 
-    // A started-jobs counter on a line of its own.
-    struct alignas(64) StartedCounter
+    // Runs a ready record of this queue; sets *finished when it ended the
+    // group `watched`. Always true.
+    bool RunReadyJob(JobRecord* record, const JobGroup* watched, bool* finished);
+    // A worker whose stash is empty takes the whole ready stack when its top
+    // is a single job: it runs the top and keeps the rest in its stash.
+    bool TakeReadyJobs(const JobGroup* watched, bool* finished);
+    // Runs one job taken from a worker's stash other than the caller's.
+    bool StealJob(const JobGroup* watched, bool* finished);
+    bool AnyStashHasJobs() const;
+
+    // What each worker keeps on lines of its own: the stash, jobs it took
+    // off the ready stack together with the one it runs, which it runs next
+    // and any other thread may take (a job waiting for one of them never
+    // waits for a job held where nobody else could reach it); and the count
+    // of jobs it started, which it alone writes. A slot after the workers'
+    // counts the jobs other threads start (its stash stays empty).
+    struct alignas(64) WorkerSlot
     {
-        std::atomic<UInt32> value;
+        AtomicStack stash;
+        alignas(64) std::atomic<UInt32> started;
     };
 
     // Parks a group's released jobs behind its dependency (see the .cpp).
@@ -166,7 +182,7 @@ private:
     // difference does not.
     alignas(64) std::atomic<UInt32> m_ScheduledJobs;
     // Read for every job started, written only as workers start.
-    alignas(64) StartedCounter* m_StartedJobs;
+    alignas(64) WorkerSlot* m_WorkerSlots;
     std::atomic<SInt32> m_NextWorkerSlot;
     alignas(64) std::atomic<SInt32> m_AwakeWorkers;
     std::atomic<SInt32> m_QuitMode;
