@@ -22,10 +22,8 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the tag is the upper h
 
 // One job (or one waiter) in flight. The link is the AtomicNode's, so a record
 // moves between the ready stack, the free list and group head lists without
-// copying; the payload words hold function, user data and group. One record
-// per cache line: the thread that schedules it and the one that runs it pass
-// one line between them, not two.
-struct alignas(64) JobRecord : AtomicNode
+// copying; the payload words hold function, user data and group.
+struct JobRecord : AtomicNode
 {
     // Bit 31: made by the for-each or different-jobs schedulers; bit 30: pass
     // the index; bits 0-29: the index.

@@ -153,7 +153,7 @@ JobRecord* AllocateRecord()
     }
     if (AtomicNode* node = s_FreeRecords->Pop())
         return static_cast<JobRecord*>(node);
-    return new (AllocateWithLabel(sizeof(JobRecord), alignof(JobRecord), kMemThread)) JobRecord();
+    return new (AllocateWithLabel(sizeof(JobRecord), 16, kMemThread)) JobRecord();
 }
 
 // Marks the calling thread as waiting for a group; a thread other than a
