@@ -232,6 +232,18 @@ int RecordCount(const JobGroup* group)
 }
 
 const int kMainThreadPollsBeforeSleep = 1000;
+
+// Asks for a line this thread is about to change, in the state that lets it
+// change it: a plain prefetch brings a line another core holds as a shared
+// copy, and the change then waits for that core to give it up all the same.
+inline void PrefetchForWrite(const void* address)
+{
+#if defined(__x86_64__)
+    __asm__ __volatile__("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
 // Most free records taken off their list in one step.
 const int kFreeRecordRun = 256;
 
@@ -425,6 +437,11 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     if (last != nullptr)
         last->SetNextRecord(nullptr);
     *firstRecord = first;
+    // The caller fills the first record next; a worker that ran its last job
+    // may still hold its line. Asked for now, it comes while the group's head
+    // changes below instead of after.
+    if (first != nullptr)
+        PrefetchForWrite(first);
 
     group->lastJob = last;
     group->jobCount.store(count, std::memory_order_relaxed);
@@ -447,7 +464,7 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     // and holders are never freed while a queue lives, so a stale top is
     // still safe to read.
     if (AtomicNode* nextHolder = s_FreeHolders->PeekTop())
-        __builtin_prefetch(HolderGroup(nextHolder), 1);
+        PrefetchForWrite(HolderGroup(nextHolder));
     return group;
 }
 
