@@ -244,6 +244,7 @@ inline void PrefetchForWrite(const void* address)
     __builtin_prefetch(address, 1);
 #endif
 }
+
 // Most free records taken off their list in one step.
 const int kFreeRecordRun = 256;
 

@@ -12,9 +12,10 @@ class AtomicQueue;
 class Thread;
 
 // A pool of worker threads running jobs. Lock-free: ready jobs sit on a
-// tagged stack, deferred groups in a linked queue, group heads change by
-// 16-byte compare-and-swap, counters by atomic add. Records and groups are
-// recycled through free lists shared by all queues.
+// tagged stack (and in the workers' stashes, tagged stacks of the jobs each
+// worker took at once), deferred groups in a linked queue, group heads
+// change by 16-byte compare-and-swap, counters by atomic add. Records and
+// groups are recycled through free lists shared by all queues.
 class JobQueue
 {
 public:
@@ -90,9 +91,11 @@ private:
     // ExecuteJob for a record whose group's queue the caller knows (a
     // worker need not read it from the group for every job).
     bool ExecuteJobOf(JobQueue* queue, JobRecord* record, UInt32 amount);
-    // Takes a run of ready jobs of one for-each group in one step (a single
-    // job otherwise) and runs them; false when none was ready. *finished is
-    // set when the run ended the group `watched`.
+    // Runs ready jobs: a worker's own stash first, then the ready stack
+    // (taken whole by a worker when its top is a single job, else a run of
+    // one for-each group's jobs in one step, or a single job), then one job
+    // from a worker's stash; false when none was ready. *finished is set
+    // when they ended the group `watched`.
     bool ExecuteReadyJobs(const JobGroup* watched, bool* finished);
     // Dequeues one holder and starts its group (see StartPendingGroup);
     // false when the pending queue is empty.
