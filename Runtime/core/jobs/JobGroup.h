@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/jobs/JobFence.h"
@@ -52,7 +53,12 @@ struct JobRecord : AtomicNode
 // T pending (the list holds the group's own jobs), T + 1 running (the list
 // holds waiters: jobs of dependent groups and wake-up records), T + 2 done
 // (empty list). The group is reused from T + 2, so tags only grow.
-struct alignas(16) JobGroup
+//
+// Aligned to a cache line: the fields up to the dependency, which the threads
+// that run and finish the jobs use, share the first line; the dependency's
+// tag, the mode and the queue, read there only in less common cases, are
+// on the second one, which mostly stays with the scheduling thread.
+struct alignas(64) JobGroup
 {
     AtomicTaggedWord head;
     // Jobs not yet finished, plus 1 while a completion function is pending;
@@ -107,3 +113,5 @@ inline JobGroup* HolderGroup(AtomicNode* holder)
 {
     return static_cast<JobGroup*>(holder->data[0]);
 }
+
+static_assert(offsetof(JobGroup, dependency) + sizeof(JobGroup*) <= 64, "the fields job ends use share one line");

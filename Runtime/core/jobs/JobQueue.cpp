@@ -92,6 +92,9 @@ struct LocalFreeList
 };
 const int kLocalFreeRun = 32;
 thread_local bool t_WorkerFreesInRuns = false;
+// The queue whose worker the calling thread is, and its slot there.
+thread_local const JobQueue* t_WorkerQueue = nullptr;
+thread_local int t_WorkerSlot = 0;
 thread_local int t_WaitDepth = 0;
 thread_local LocalFreeList t_LocalFreeRecords = {nullptr, nullptr, 0};
 thread_local LocalFreeList t_LocalFreeHolders = {nullptr, nullptr, 0};
@@ -229,6 +232,19 @@ int RecordCount(const JobGroup* group)
 }
 
 const int kMainThreadPollsBeforeSleep = 1000;
+
+// Asks for a line this thread is about to change, in the state that lets it
+// change it: a plain prefetch brings a line another core holds as a shared
+// copy, and the change then waits for that core to give it up all the same.
+inline void PrefetchForWrite(const void* address)
+{
+#if defined(__x86_64__)
+    __asm__ __volatile__("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
+
 // Most free records taken off their list in one step.
 const int kFreeRecordRun = 256;
 
@@ -251,9 +267,17 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
                    const char* threadName)
     : m_ReadyStack(AtomicStack::Create()), m_PendingQueue(AtomicQueue::Create()), m_RootGroup(nullptr),
       m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Threads(nullptr), m_WakeSemaphore(m_WorkerCount),
-      m_ScheduledJobs(0), m_StartedJobs(0), m_AwakeWorkers(0), m_QuitMode(kRunning), m_QueueName(queueName)
+      m_ScheduledJobs(0), m_WorkerSlots(nullptr), m_NextWorkerSlot(0), m_AwakeWorkers(0), m_QuitMode(kRunning),
+      m_QueueName(queueName)
 {
     AcquireFreeLists();
+    m_WorkerSlots = static_cast<WorkerSlot*>(
+        AllocateWithLabel(sizeof(WorkerSlot) * (m_WorkerCount + 1), alignof(WorkerSlot), kMemThread));
+    for (int i = 0; i <= m_WorkerCount; ++i)
+    {
+        new (&m_WorkerSlots[i]) WorkerSlot();
+        m_WorkerSlots[i].started.store(0, std::memory_order_relaxed);
+    }
     // The root group is never scheduled: its head stays at its first tag, so
     // its fence would read as pending forever; CreateJobGroup turns a
     // dependency on it into none.
@@ -275,6 +299,30 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
 JobQueue::~JobQueue()
 {
     Shutdown(kQuitImmediately);
+    FreeWithLabel(m_WorkerSlots, kMemThread);
+}
+
+int JobQueue::GetPendingJobCount() const
+{
+    // Started first: no job starts before it is scheduled, so the
+    // difference is never below what was pending when the read began (a
+    // worker's count read early is only smaller).
+    UInt32 started = 0;
+    for (int i = 0; i <= m_WorkerCount; ++i)
+        started += m_WorkerSlots[i].started.load(std::memory_order_acquire);
+    UInt32 scheduled = m_ScheduledJobs.load(std::memory_order_acquire);
+    return static_cast<int>(static_cast<SInt32>(scheduled - started));
+}
+
+void JobQueue::CountStarted(UInt32 count)
+{
+    if (t_WorkerQueue == this)
+    {
+        std::atomic<UInt32>& own = m_WorkerSlots[t_WorkerSlot].started;
+        own.store(own.load(std::memory_order_relaxed) + count, std::memory_order_release);
+        return;
+    }
+    m_WorkerSlots[m_WorkerCount].started.fetch_add(count, std::memory_order_release);
 }
 
 void JobQueue::Shutdown(int quitMode)
@@ -321,6 +369,14 @@ void JobQueue::DropLeftoverWork()
             DropJob(static_cast<JobRecord*>(record));
             found = true;
         }
+        for (int i = 0; i < m_WorkerCount; ++i)
+        {
+            while (AtomicNode* record = m_WorkerSlots[i].stash.Pop())
+            {
+                DropJob(static_cast<JobRecord*>(record));
+                found = true;
+            }
+        }
         while (StartOnePendingGroup(false))
             found = true;
         if (found)
@@ -349,7 +405,7 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     else
     {
         holder = new (AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread)) AtomicNode();
-        group = new (AllocateWithLabel(sizeof(JobGroup), 16, kMemThread)) JobGroup();
+        group = new (AllocateWithLabel(sizeof(JobGroup), alignof(JobGroup), kMemThread)) JobGroup();
         holder->data[0] = group;
     }
     group->holder = holder;
@@ -382,6 +438,11 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     if (last != nullptr)
         last->SetNextRecord(nullptr);
     *firstRecord = first;
+    // The caller fills the first record next; a worker that ran its last job
+    // may still hold its line. Asked for now, it comes while the group's head
+    // changes below instead of after.
+    if (first != nullptr)
+        PrefetchForWrite(first);
 
     group->lastJob = last;
     group->jobCount.store(count, std::memory_order_relaxed);
@@ -404,7 +465,7 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     // and holders are never freed while a queue lives, so a stale top is
     // still safe to read.
     if (AtomicNode* nextHolder = s_FreeHolders->PeekTop())
-        __builtin_prefetch(HolderGroup(nextHolder), 1);
+        PrefetchForWrite(HolderGroup(nextHolder));
     return group;
 }
 
@@ -489,7 +550,17 @@ void JobQueue::WakeAfterFullBarrier(int count)
 
 bool JobQueue::HasReachableWork() const
 {
-    return !m_ReadyStack->IsEmpty() || !m_PendingQueue->IsEmpty();
+    // The ready stack before the stashes: a worker moves jobs from the one
+    // to its stash, and wakes a sleeper afterwards (see TakeReadyJobs).
+    return !m_ReadyStack->IsEmpty() || !m_PendingQueue->IsEmpty() || AnyStashHasJobs();
+}
+
+bool JobQueue::AnyStashHasJobs() const
+{
+    for (int i = 0; i < m_WorkerCount; ++i)
+        if (!m_WorkerSlots[i].stash.IsEmpty())
+            return true;
+    return false;
 }
 
 bool JobQueue::SpinForWork() const
@@ -594,7 +665,7 @@ bool JobQueue::StartPendingGroup(JobGroup* group, JobRecord* first, UInt64 tag, 
     if (JobRecord* second = first->NextRecord())
         queue->PushReadyAndWake(second, last, count - 1);
     // The first job's end also takes off the queued bit: one atomic less.
-    *finished = ExecuteJob(first, dequeued ? 1 + JobGroup::kQueuedBit : 1);
+    *finished = ExecuteJobOf(queue, first, dequeued ? 1 + JobGroup::kQueuedBit : 1);
     return true;
 }
 
@@ -614,11 +685,16 @@ void JobQueue::ReleaseQueuedBit(JobGroup* group)
 
 bool JobQueue::ExecuteJob(JobRecord* record, UInt32 amount)
 {
+    return ExecuteJobOf(record->Group()->queue, record, amount);
+}
+
+bool JobQueue::ExecuteJobOf(JobQueue* queue, JobRecord* record, UInt32 amount)
+{
     JobGroup* group = record->Group();
     void* function = record->Function();
     void* userData = record->UserData();
     UInt32 word = record->word;
-    group->queue->m_StartedJobs.fetch_add(1, std::memory_order_relaxed);
+    queue->CountStarted(1);
     // The record is not referenced any more; recycling it now lets the job's
     // own scheduling reuse it.
     FreeRecord(record);
@@ -636,7 +712,7 @@ bool JobQueue::ExecuteJob(JobRecord* record, UInt32 amount)
 void JobQueue::DropJob(JobRecord* record)
 {
     JobGroup* group = record->Group();
-    group->queue->m_StartedJobs.fetch_add(1, std::memory_order_relaxed);
+    group->queue->CountStarted(1);
     FreeRecord(record);
     FinishJob(group, 1, false);
 }
@@ -729,8 +805,75 @@ void JobQueue::HelpUntilDone(JobGroup* group, UInt32 fenceTag)
     }
 }
 
+bool JobQueue::RunReadyJob(JobRecord* record, const JobGroup* watched, bool* finished)
+{
+    JobGroup* group = record->Group();
+    // Every job on this queue's stack or its workers' stashes was scheduled
+    // on this queue.
+    if (ExecuteJobOf(this, record, 1) && group == watched)
+        *finished = true;
+    return true;
+}
+
+bool JobQueue::TakeReadyJobs(const JobGroup* watched, bool* finished)
+{
+    // Single jobs one by one would pass the ready stack's line between the
+    // scheduling thread and every worker for each job; taken whole, the
+    // stack is left to the schedulers while the worker runs what it took.
+    AtomicNode* chain = m_ReadyStack->PopAllIf(
+        [](AtomicNode* top) { return (static_cast<const JobRecord*>(top)->word & JobRecord::kPassIndexBit) == 0; });
+    if (chain == nullptr)
+        return false;
+    JobRecord* first = static_cast<JobRecord*>(chain);
+    if (JobRecord* rest = first->NextRecord())
+    {
+        // Only its worker fills a stash, and it found its own empty.
+        AtomicStack& stash = m_WorkerSlots[t_WorkerSlot].stash;
+        if (!stash.PushChainIfEmpty(rest))
+        {
+            JobRecord* last = rest;
+            while (JobRecord* next = last->NextRecord())
+                last = next;
+            stash.PushRange(rest, last);
+        }
+        // A worker that looked at the ready stack before this took it and at
+        // the stashes before this filled one may be falling asleep: the
+        // stash's compare-and-swap is the full barrier before the read of
+        // the awake count (see WakeAfterFullBarrier).
+        WakeAfterFullBarrier(1);
+    }
+    return RunReadyJob(first, watched, finished);
+}
+
+bool JobQueue::StealJob(const JobGroup* watched, bool* finished)
+{
+    const bool worker = t_WorkerQueue == this;
+    const int start = worker ? t_WorkerSlot + 1 : 0;
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        int slot = (start + i) % m_WorkerCount;
+        if (worker && slot == t_WorkerSlot)
+            continue;
+        AtomicStack& stash = m_WorkerSlots[slot].stash;
+        if (stash.IsEmpty())
+            continue;
+        if (AtomicNode* node = stash.Pop())
+            return RunReadyJob(static_cast<JobRecord*>(node), watched, finished);
+    }
+    return false;
+}
+
 bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
 {
+    // A worker runs the jobs it holds first (a job it runs that waits for
+    // one of them runs it here), then takes new ones.
+    if (t_WorkerQueue == this)
+    {
+        if (AtomicNode* node = m_WorkerSlots[t_WorkerSlot].stash.Pop())
+            return RunReadyJob(static_cast<JobRecord*>(node), watched, finished);
+        if (TakeReadyJobs(watched, finished))
+            return true;
+    }
     // Tiny for-each jobs cost little next to the step that takes them from
     // the shared stack: a thread takes a run of one for-each group's jobs in
     // one step (a quarter of an even share of what is left) and hands their
@@ -753,15 +896,10 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
         { return static_cast<const JobRecord*>(node)->Group() == static_cast<const JobRecord*>(top)->Group(); },
         &lastNode, &count);
     if (firstNode == nullptr)
-        return false;
+        return StealJob(watched, finished);
     JobRecord* first = static_cast<JobRecord*>(firstNode);
     if (count == 1)
-    {
-        JobGroup* group = first->Group();
-        if (ExecuteJob(first, 1) && group == watched)
-            *finished = true;
-        return true;
-    }
+        return RunReadyJob(first, watched, finished);
 
     struct Job
     {
@@ -775,7 +913,7 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
     for (int i = 0; i < count; ++i, record = record->NextRecord())
         jobs[i] = Job{record->Group(), record->Function(), record->UserData(), record->word};
     // Every job on this queue's stack was scheduled on this queue.
-    m_StartedJobs.fetch_add(static_cast<UInt32>(count), std::memory_order_relaxed);
+    CountStarted(static_cast<UInt32>(count));
     // The records are not referenced any more (see ExecuteJob).
     GiveBack(t_LocalFreeRecords, s_FreeRecords, firstNode, lastNode, count);
 
@@ -804,11 +942,13 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
 
 bool JobQueue::ExecuteOneReadyJob()
 {
-    AtomicNode* node = m_ReadyStack->Pop();
+    bool finished = false;
+    AtomicNode* node = t_WorkerQueue == this ? m_WorkerSlots[t_WorkerSlot].stash.Pop() : nullptr;
     if (node == nullptr)
-        return false;
-    ExecuteJob(static_cast<JobRecord*>(node), 1);
-    return true;
+        node = m_ReadyStack->Pop();
+    if (node == nullptr)
+        return StealJob(nullptr, &finished);
+    return RunReadyJob(static_cast<JobRecord*>(node), nullptr, &finished);
 }
 
 bool JobQueue::StartOnePendingGroup(bool runFirst)
@@ -916,6 +1056,8 @@ void* JobQueue::WorkerEntry(void* queue)
 void JobQueue::WorkerLoop()
 {
     t_WorkerFreesInRuns = true;
+    t_WorkerQueue = this;
+    t_WorkerSlot = m_NextWorkerSlot.fetch_add(1, std::memory_order_relaxed);
     m_AwakeWorkers.fetch_add(1, std::memory_order_relaxed);
     int spins = 0;
     for (;;)
@@ -970,5 +1112,6 @@ void JobQueue::WorkerLoop()
     }
     FlushLocalFreeLists();
     t_WorkerFreesInRuns = false;
+    t_WorkerQueue = nullptr;
     m_AwakeWorkers.fetch_sub(1, std::memory_order_relaxed);
 }

@@ -5,16 +5,17 @@
 #include "Runtime/core/Types.h"
 #include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/core/jobs/JobGroup.h"
+#include "Runtime/core/threads/AtomicStack.h"
 #include "Runtime/core/threads/WakeSemaphore.h"
 
 class AtomicQueue;
-class AtomicStack;
 class Thread;
 
 // A pool of worker threads running jobs. Lock-free: ready jobs sit on a
-// tagged stack, deferred groups in a linked queue, group heads change by
-// 16-byte compare-and-swap, counters by atomic add. Records and groups are
-// recycled through free lists shared by all queues.
+// tagged stack (and in the workers' stashes, tagged stacks of the jobs each
+// worker took at once), deferred groups in a linked queue, group heads
+// change by 16-byte compare-and-swap, counters by atomic add. Records and
+// groups are recycled through free lists shared by all queues.
 class JobQueue
 {
 public:
@@ -78,14 +79,7 @@ public:
 
     // Jobs scheduled and not yet started; workers awake; the quit mode (a
     // job may poll it to end early when its queue stops).
-    int GetPendingJobCount() const
-    {
-        // Started first: no job starts before it is scheduled, so the
-        // difference is never below what was pending when the read began.
-        UInt32 started = m_StartedJobs.load(std::memory_order_acquire);
-        UInt32 scheduled = m_ScheduledJobs.load(std::memory_order_acquire);
-        return static_cast<int>(static_cast<SInt32>(scheduled - started));
-    }
+    int GetPendingJobCount() const;
     int GetAwakeWorkerCount() const { return m_AwakeWorkers.load(std::memory_order_relaxed); }
     int GetQuitMode() const { return m_QuitMode.load(std::memory_order_acquire); }
 
@@ -94,9 +88,14 @@ private:
     void WorkerLoop();
 
     bool ExecuteOneReadyJob();
-    // Takes a run of ready jobs of one for-each group in one step (a single
-    // job otherwise) and runs them; false when none was ready. *finished is
-    // set when the run ended the group `watched`.
+    // ExecuteJob for a record whose group's queue the caller knows (a
+    // worker need not read it from the group for every job).
+    bool ExecuteJobOf(JobQueue* queue, JobRecord* record, UInt32 amount);
+    // Runs ready jobs: a worker's own stash first, then the ready stack
+    // (taken whole by a worker when its top is a single job, else a run of
+    // one for-each group's jobs in one step, or a single job), then one job
+    // from a worker's stash; false when none was ready. *finished is set
+    // when they ended the group `watched`.
     bool ExecuteReadyJobs(const JobGroup* watched, bool* finished);
     // Dequeues one holder and starts its group (see StartPendingGroup);
     // false when the pending queue is empty.
@@ -127,6 +126,30 @@ private:
     // Polls for work for a short while; true when some showed up (or the
     // queue is stopping).
     bool SpinForWork() const;
+    // Counts jobs of this queue as started.
+    void CountStarted(UInt32 count);
+
+    // Runs a ready record of this queue; sets *finished when it ended the
+    // group `watched`. Always true.
+    bool RunReadyJob(JobRecord* record, const JobGroup* watched, bool* finished);
+    // A worker whose stash is empty takes the whole ready stack when its top
+    // is a single job: it runs the top and keeps the rest in its stash.
+    bool TakeReadyJobs(const JobGroup* watched, bool* finished);
+    // Runs one job taken from a worker's stash other than the caller's.
+    bool StealJob(const JobGroup* watched, bool* finished);
+    bool AnyStashHasJobs() const;
+
+    // What each worker keeps on lines of its own: the stash, jobs it took
+    // off the ready stack together with the one it runs, which it runs next
+    // and any other thread may take (a job waiting for one of them never
+    // waits for a job held where nobody else could reach it); and the count
+    // of jobs it started, which it alone writes. A slot after the workers'
+    // counts the jobs other threads start (its stash stays empty).
+    struct alignas(64) WorkerSlot
+    {
+        AtomicStack stash;
+        alignas(64) std::atomic<UInt32> started;
+    };
 
     // Parks a group's released jobs behind its dependency (see the .cpp).
     static void HandJobsToDependency(JobRecord* first, JobRecord* last, int count, JobGroup* dependency,
@@ -150,14 +173,20 @@ private:
     JobFence m_RootFence;
     int m_WorkerCount;
     Thread* m_Threads;
-    WakeSemaphore m_WakeSemaphore;
-    // The pending count is jobs scheduled minus jobs started, kept as two
-    // counters on lines of their own: schedulers add to the first and the
-    // threads that run jobs to the second, so a thread that schedules job
-    // after job keeps its counter's line instead of passing it to a worker
-    // and back for every job. Both wrap around; their difference does not.
+    // On a line of its own: signals and sleepers write it, while the fields
+    // above are read for every job.
+    alignas(64) WakeSemaphore m_WakeSemaphore;
+    // The pending count is jobs scheduled minus jobs started, kept apart:
+    // schedulers add to the first counter, and each worker counts the jobs
+    // it starts on a line of its own (it alone writes it, so without a
+    // locked add), all other threads on one more after the workers'. A
+    // thread that schedules job after job keeps its counter's line, and the
+    // workers never pass one line round for every job. All wrap around; the
+    // difference does not.
     alignas(64) std::atomic<UInt32> m_ScheduledJobs;
-    alignas(64) std::atomic<UInt32> m_StartedJobs;
+    // Read for every job started, written only as workers start.
+    alignas(64) WorkerSlot* m_WorkerSlots;
+    std::atomic<SInt32> m_NextWorkerSlot;
     alignas(64) std::atomic<SInt32> m_AwakeWorkers;
     std::atomic<SInt32> m_QuitMode;
     const char* m_QueueName;

@@ -74,6 +74,20 @@ AtomicNode* AtomicStack::Pop()
     }
 }
 
+bool AtomicStack::PushChainIfEmpty(AtomicNode* first)
+{
+    unsigned __int128 seen = TaggedWord::LoadForCompare(m_Top);
+    while (TaggedWord::PointerOf(seen) == nullptr)
+    {
+        unsigned __int128 found =
+            __sync_val_compare_and_swap(&m_Top.bits, seen, TaggedWord::Pack(first, TaggedWord::TagOf(seen) + 1));
+        if (found == seen)
+            return true;
+        seen = found;
+    }
+    return false;
+}
+
 AtomicNode* AtomicStack::PopAll()
 {
     unsigned __int128 seen = TaggedWord::LoadForCompare(m_Top);

@@ -34,6 +34,12 @@ public:
     // time (the step then fails and is tried again).
     template <class Limit, class Belongs>
     AtomicNode* PopRun(Limit limitFor, Belongs belongs, AtomicNode** last, int* count);
+    // Takes the whole chain in one step, without walking it, when
+    // takeAll(top) holds; null when the stack is empty or it does not hold.
+    template <class TakeAll> AtomicNode* PopAllIf(TakeAll takeAll);
+    // Puts the null-terminated chain starting at first on the stack when the
+    // stack is empty; false, with nothing done, when it is not.
+    bool PushChainIfEmpty(AtomicNode* first);
 
     // Reads the top without writing it, so idle threads may poll it.
     bool IsEmpty() const { return TaggedWord::PeekPointer(m_Top) == nullptr; }
@@ -77,6 +83,24 @@ AtomicNode* AtomicStack::PopRun(Limit limitFor, Belongs belongs, AtomicNode** la
             *count = taken;
             return top;
         }
+        seen = found;
+    }
+}
+
+template <class TakeAll> AtomicNode* AtomicStack::PopAllIf(TakeAll takeAll)
+{
+    unsigned __int128 seen = TaggedWord::LoadForCompare(m_Top);
+    for (;;)
+    {
+        AtomicNode* top = static_cast<AtomicNode*>(TaggedWord::PointerOf(seen));
+        // A top taken meanwhile is still readable (nodes are recycled, not
+        // freed); the tag then makes the step fail.
+        if (top == nullptr || !takeAll(top))
+            return nullptr;
+        unsigned __int128 found =
+            __sync_val_compare_and_swap(&m_Top.bits, seen, TaggedWord::Pack(nullptr, TaggedWord::TagOf(seen) + 1));
+        if (found == seen)
+            return top;
         seen = found;
     }
 }

@@ -980,4 +980,229 @@ TEST_F(JobQueueShutdown, AQueueOfItsOwnLivesBesideTheMainQueue)
     SyncJobFence(fence);
     EXPECT_EQ(101, counter.load());
 }
+
+// ------------------------------------------------------ jobs a worker holds
+
+// A worker takes several ready single jobs at once and runs them one after
+// the other. Every one it holds must stay reachable: by the worker itself
+// when the job it runs waits for one, and by any other thread meanwhile.
+// The fixtures put jobs in a worker's hands deterministically: the workers
+// are blocked while the jobs are scheduled, then released.
+struct HeldJob
+{
+    std::atomic<int>* counter;
+    std::atomic<int> runs{0};
+    std::thread::id thread;
+
+    static void Run(void* data)
+    {
+        HeldJob* job = static_cast<HeldJob*>(data);
+        job->thread = std::this_thread::get_id();
+        job->runs.fetch_add(1);
+        if (job->counter != nullptr)
+            job->counter->fetch_add(1);
+    }
+};
+
+// Spins, without taking jobs, until `expected` held jobs have run (or a
+// few seconds have passed), as a job waiting for other work by its own means
+// would.
+struct SpinUntilCounted
+{
+    std::atomic<int>* counter;
+    int expected;
+    std::atomic<bool> started{false};
+    std::atomic<bool> saw{false};
+
+    static void Run(void* data)
+    {
+        SpinUntilCounted* spin = static_cast<SpinUntilCounted*>(data);
+        spin->started.store(true);
+        spin->saw.store(WaitUntil([spin] { return spin->counter->load() >= spin->expected; }, 20.0));
+    }
+};
+
+class JobsAWorkerHolds : public JobSystemFixture
+{
+protected:
+    // Starts the main queue and occupies each of its workers with a blocker.
+    void StartBlocked(int workers)
+    {
+        StartMainQueue(workers);
+        m_Blockers.reset(new Blocker[workers]);
+        m_BlockerFences.resize(workers);
+        for (int i = 0; i < workers; ++i)
+        {
+            ScheduleJob(m_BlockerFences[i], &Blocker::Run, &m_Blockers[i], kJobScheduleImmediate);
+            Blocker* blocker = &m_Blockers[i];
+            ASSERT_TRUE(WaitUntil([blocker] { return blocker->started.load(); }));
+        }
+        m_Workers = workers;
+    }
+    void ReleaseWorkers()
+    {
+        for (int i = 0; i < m_Workers; ++i)
+            m_Blockers[i].release.store(true);
+    }
+    void TearDown() override
+    {
+        ReleaseWorkers();
+        for (JobFence& fence : m_BlockerFences)
+            SyncJobFence(fence);
+        JobSystemFixture::TearDown();
+    }
+
+    std::unique_ptr<Blocker[]> m_Blockers;
+    std::vector<JobFence> m_BlockerFences;
+    int m_Workers = 0;
+};
+
+struct WaitsOnHeld
+{
+    JobFence fence;
+    std::thread::id thread;
+
+    static void Run(void* data)
+    {
+        WaitsOnHeld* waiter = static_cast<WaitsOnHeld*>(data);
+        waiter->thread = std::this_thread::get_id();
+        SyncJobFenceNoClear(waiter->fence);
+    }
+};
+
+TEST_F(JobsAWorkerHolds, AJobWaitingForAJobItsWorkerHoldsRunsItThere)
+{
+    StartBlocked(1);
+    HeldJob held{nullptr};
+    JobFence heldFence;
+    ScheduleJob(heldFence, &HeldJob::Run, &held, kJobScheduleImmediate);
+    WaitsOnHeld waiter;
+    waiter.fence = heldFence;
+    JobFence waiterFence;
+    // Scheduled last, so on top: the worker takes both and runs this first.
+    ScheduleJob(waiterFence, &WaitsOnHeld::Run, &waiter, kJobScheduleImmediate);
+    ReleaseWorkers();
+    // Read without waiting: this thread takes no jobs.
+    ASSERT_TRUE(WaitUntil([&] { return IsJobFenceDone(waiterFence); }, 20.0)) << "the waiting job never ended";
+    EXPECT_EQ(1, held.runs.load());
+    EXPECT_EQ(waiter.thread, held.thread);
+    EXPECT_NE(std::this_thread::get_id(), held.thread);
+    waiterFence.Clear();
+    heldFence.Clear();
+}
+
+enum HeldJobTaker
+{
+    kMainThreadWaitsOnTheFence,
+    kMainThreadHelpsOneJobAtATime,
+    kAnotherWorker,
+};
+
+struct HeldJobCase
+{
+    const char* name;
+    HeldJobTaker taker;
+    int workers;
+};
+
+class JobsAWorkerHoldsWhileBusy : public JobsAWorkerHolds, public ::testing::WithParamInterface<HeldJobCase>
+{
+};
+
+TEST_P(JobsAWorkerHoldsWhileBusy, AreTakenByOtherThreads)
+{
+    const HeldJobCase& param = GetParam();
+    StartBlocked(param.workers);
+    const int kHeld = 6;
+    std::atomic<int> counter{0};
+    HeldJob held[kHeld];
+    JobFence heldFences[kHeld];
+    for (int i = 0; i < kHeld; ++i)
+    {
+        held[i].counter = &counter;
+        ScheduleJob(heldFences[i], &HeldJob::Run, &held[i], kJobScheduleImmediate);
+    }
+    SpinUntilCounted spin{&counter, kHeld};
+    JobFence spinFence;
+    ScheduleJob(spinFence, &SpinUntilCounted::Run, &spin, kJobScheduleImmediate);
+    ReleaseWorkers();
+    ASSERT_TRUE(WaitUntil([&] { return spin.started.load(); }));
+
+    switch (param.taker)
+    {
+    case kMainThreadWaitsOnTheFence:
+        for (JobFence& fence : heldFences)
+            SyncJobFence(fence);
+        break;
+    case kMainThreadHelpsOneJobAtATime:
+        ASSERT_TRUE(WaitUntil(
+            [&]
+            {
+                HelpExecuteOneJob();
+                return counter.load() == kHeld;
+            },
+            20.0));
+        break;
+    case kAnotherWorker:
+        ASSERT_TRUE(WaitUntil([&] { return counter.load() == kHeld; }, 20.0));
+        break;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return IsJobFenceDone(spinFence); }, 20.0));
+    EXPECT_TRUE(spin.saw.load()) << "the held jobs waited for the busy worker";
+    for (int i = 0; i < kHeld; ++i)
+    {
+        EXPECT_EQ(1, held[i].runs.load()) << "job " << i;
+        if (param.taker == kAnotherWorker)
+            EXPECT_NE(std::this_thread::get_id(), held[i].thread) << "job " << i;
+        heldFences[i].Clear();
+    }
+    spinFence.Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Takers, JobsAWorkerHoldsWhileBusy,
+                         ::testing::Values(HeldJobCase{"MainThreadWaitsOnTheFence", kMainThreadWaitsOnTheFence, 1},
+                                           HeldJobCase{"MainThreadHelpsOneJobAtATime", kMainThreadHelpsOneJobAtATime,
+                                                       1},
+                                           HeldJobCase{"AnotherWorker", kAnotherWorker, 2},
+                                           HeldJobCase{"OneOfSeveralWorkers", kAnotherWorker, 4}),
+                         [](const ::testing::TestParamInfo<HeldJobCase>& info) { return info.param.name; });
+
+struct HeldAtStopCase
+{
+    const char* name;
+    int quitMode;
+    int expectedRuns;
+};
+
+class JobsAWorkerHoldsAtStop : public JobSystemFixture, public ::testing::WithParamInterface<HeldAtStopCase>
+{
+};
+
+TEST_P(JobsAWorkerHoldsAtStop, FollowTheStopMode)
+{
+    const HeldAtStopCase& param = GetParam();
+    JobQueue queue(1, 65536, -1, "Own Queue", "Own Worker");
+    Blocker first;
+    ScheduleOn(queue, &Blocker::Run, &first, kJobScheduleImmediate);
+    ASSERT_TRUE(WaitUntil([&] { return first.started.load(); }));
+    std::atomic<int> counter{0};
+    for (int i = 0; i < 5; ++i)
+        ScheduleOn(queue, &Increment, &counter, kJobScheduleImmediate);
+    // On top: the worker takes it with the five and stays in it until the
+    // stop, holding the five.
+    Blocker last;
+    last.stopWith = &queue;
+    ScheduleOn(queue, &Blocker::Run, &last, kJobScheduleImmediate);
+    first.release.store(true);
+    ASSERT_TRUE(WaitUntil([&] { return last.started.load(); }));
+    EXPECT_EQ(0, counter.load());
+    queue.Shutdown(param.quitMode);
+    EXPECT_EQ(param.expectedRuns, counter.load());
+    EXPECT_EQ(0, queue.GetPendingJobCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, JobsAWorkerHoldsAtStop,
+                         ::testing::Values(HeldAtStopCase{"StopNowDropsThem", JobQueue::kQuitImmediately, 0},
+                                           HeldAtStopCase{"StopWhenIdleRunsThem", JobQueue::kQuitWhenIdle, 5}),
+                         [](const ::testing::TestParamInfo<HeldAtStopCase>& info) { return info.param.name; });
 } // namespace job_system_tests
