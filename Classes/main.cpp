@@ -1,6 +1,8 @@
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/PNGFrameWriter.h"
 #include "Classes/AppController/PlayerSoundFile.h"
+#include "Classes/AppController/ResidentCodePages.h"
 #include "Classes/Shell/DeviceSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -233,6 +236,18 @@ int CheckEngineOptions(int argc, char** argv)
     return -1;
 }
 
+// Start-up runs through much code once: the driver and its shader compiler
+// loading, the engine's set-up, the first scene's loading and its first
+// frames, which compile most shaders. While it runs, code pages are given
+// back whenever those resident grew by a step, and the C library's free
+// memory after the first and the third frame; from the fourth frame on the
+// player keeps what its frames use, but for one more release once the work
+// the first frames left to helper threads and first calls is done.
+constexpr std::size_t kStartUpReleaseStep = std::size_t(16) << 20;
+constexpr std::chrono::microseconds kStartUpCheckPeriod(1000);
+constexpr int kLastStartUpFrame = 3;
+constexpr int kSettledFrame = 30;
+
 // Every present of the display passes here: the PNG writer gets it, and a
 // counted run asks for the quit in the frame of its last present, so that
 // --frames N shows N frames whatever frames the shell runs without showing
@@ -262,6 +277,15 @@ bool WantsPixels(void*)
 // the frames themselves.
 void ObserveFrame(int frameNumber, void*)
 {
+    if (frameNumber == 2 || frameNumber == kLastStartUpFrame + 1)
+        malloc_trim(0);
+    if (frameNumber == kLastStartUpFrame + 1)
+    {
+        ReleaseLoadedCodePagesOnGrowth(0, std::chrono::microseconds(0));
+        ReleaseLoadedCodePagesInBackground();
+    }
+    if (frameNumber == kSettledFrame)
+        ReleaseLoadedCodePagesInBackground();
     // The sound of the frame's time is mixed in the frame's audio update.
     AdvancePlayerSoundClock(NSRunLoop::mainRunLoop().now());
     DazazAppController* controller = GetAppController();
@@ -286,6 +310,7 @@ int main(int argc, char** argv)
     if (!gOptions.pngFolder.empty())
         gFrameWriter = std::make_unique<PNGFrameWriter>(gOptions.pngFolder, gOptions.pngEvery);
     SetShellFrameObserver(&ObserveFrame, nullptr);
+    ReleaseLoadedCodePagesOnGrowth(kStartUpReleaseStep, kStartUpCheckPeriod);
 
     RecordStartTime();
     InitTrampoline();

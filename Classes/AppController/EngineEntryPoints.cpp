@@ -10,6 +10,7 @@
 #include "Classes/AppController/CameraCullingAdapters.h"
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayList.h"
+#include "Classes/AppController/ResidentCodePages.h"
 #include "Classes/AppController/ShellInputFeeds.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
 #include "Classes/Shell/AssetCatalogFileSystemHandler.h"
@@ -622,6 +623,9 @@ void ShutdownEngineFromShell()
 {
     if (!IsRuntimeInitialized())
         return;
+    // The code the frames ran is done with: shut-down runs through code of
+    // its own, which would come on top.
+    ReleaseLoadedCodePages();
     if (gState.pendingFirstSceneOperation != nullptr)
     {
         gState.pendingFirstSceneOperation->Release();
