@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Object.h"
 #include "platform/ro2ded/System/String.h"
@@ -91,6 +95,9 @@ struct JsonScanner : System::Object
     // The last token's text: in the text buffer, or straight in the source
     // text for a string without escapes.
     std::u16string_view tokenUnits;
+    // Off, every token goes through the state machine (the straight paths
+    // give the same tokens and states; tests compare the two).
+    bool straightPaths = true;
 
     JsonScanner() = default;
     explicit JsonScanner(JsonTextSource* source);
@@ -101,16 +108,118 @@ struct JsonScanner : System::Object
     // Advance without making the token's text a string: the text stays in
     // TokenUnits until the next call (the token reader makes only the
     // strings it hands out).
-    bool Scan();
+    __attribute__((always_inline)) bool Scan()
+    {
+        if (straightPaths && ScanStraight())
+            return true;
+        return ScanStates();
+    }
     std::u16string_view TokenUnits() const { return tokenUnits; }
 
-    bool get_CommentsEnabled() const { return commentsEnabled; }
-    void set_CommentsEnabled(bool value) { commentsEnabled = value; }
-    bool get_SingleQuotesEnabled() const { return singleQuotesEnabled; }
-    void set_SingleQuotesEnabled(bool value) { singleQuotesEnabled = value; }
-    bool get_AtEnd() const { return atEnd; }
-    int32_t get_CurrentToken() const { return token; }
-    System::String* get_TokenText() const { return tokenText; }
+    // The tokens most of a document is made of, read straight from the text
+    // and leaving the scanner as the state machine leaves it after them.
+    // Each is false (and changes nothing) where the state machine must
+    // decide: another character, the end of the input, escapes, a source
+    // without a text, or the straight paths switched off.
+    //
+    // Any of them, the character decides.
+    bool ScanStraight();
+    // The character held back: the closing quote of a string, or the closer
+    // that ended a number.
+    __attribute__((always_inline)) bool TakePushedBack()
+    {
+        const int32_t c = pushedBack;
+        if (!straightPaths || !((state == 20 && c == '"') || (state == 1 && IsCloserUnit(c))))
+            return false;
+        pushedBack = 0;
+        return Took(c, 1, c, {});
+    }
+    // The punctuation character expected (an opening double quote among
+    // them) between tokens.
+    __attribute__((always_inline)) bool TakePunctuation(char16_t expected)
+    {
+        const char16_t* chars;
+        int32_t length;
+        if (pushedBack != 0 || state != 1 || !StraightText(chars, length))
+            return false;
+        const int32_t at = source->position;
+        if (at >= length || chars[at] != expected)
+            return false;
+        source->position = at + 1;
+        const int32_t next = expected == '"' ? 19 : 1;
+        return Took(expected, next, expected, {});
+    }
+    // The characters of a double-quoted string without escapes, up to its
+    // closing quote (read and held back).
+    __attribute__((always_inline)) bool TakePlainString()
+    {
+        const char16_t* chars;
+        int32_t length;
+        if (pushedBack != 0 || state != 19 || !StraightText(chars, length))
+            return false;
+        const int32_t at = source->position;
+        const int32_t end = FindQuoteOrBackslash(chars, at, length, u'"');
+        if (end >= length || chars[end] != '"')
+            return false;
+        source->position = end + 1;
+        pushedBack = '"';
+        return Took('"', 20, JsonGrammarSymbol::StringChars,
+                    std::u16string_view(chars + at, static_cast<size_t>(end - at)));
+    }
+
+    // The first of the characters from at that is the quote or a backslash,
+    // or length.
+    static int32_t FindQuoteOrBackslash(const char16_t* chars, int32_t at, int32_t length, char16_t quote)
+    {
+#if defined(__SSE2__)
+        const __m128i quotes = _mm_set1_epi16(static_cast<short>(quote));
+        const __m128i backslashes = _mm_set1_epi16('\\');
+        for (; at + 8 <= length; at += 8)
+        {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+            const int hits =
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, quotes), _mm_cmpeq_epi16(units, backslashes)));
+            if (hits != 0)
+                return at + (__builtin_ctz(static_cast<unsigned>(hits)) >> 1);
+        }
+#endif
+        while (at < length && chars[at] != quote && chars[at] != '\\')
+            ++at;
+        return at;
+    }
+    static bool IsCloserUnit(int32_t c)
+    {
+        return c == ',' || c == ']' || c == '}';
+    }
+
+    bool get_CommentsEnabled() const
+    {
+        return commentsEnabled;
+    }
+    void set_CommentsEnabled(bool value)
+    {
+        commentsEnabled = value;
+    }
+    bool get_SingleQuotesEnabled() const
+    {
+        return singleQuotesEnabled;
+    }
+    void set_SingleQuotesEnabled(bool value)
+    {
+        singleQuotesEnabled = value;
+    }
+    bool get_AtEnd() const
+    {
+        return atEnd;
+    }
+    int32_t get_CurrentToken() const
+    {
+        return token;
+    }
+    System::String* get_TokenText() const
+    {
+        return tokenText;
+    }
 
     int32_t PullChar()
     {
@@ -132,8 +241,14 @@ struct JsonScanner : System::Object
         }
         return true;
     }
-    void PushBack() { pushedBack = currentChar; }
-    void Append(int32_t unit) { textBuffer->Append(static_cast<char16_t>(unit)); }
+    void PushBack()
+    {
+        pushedBack = currentChar;
+    }
+    void Append(int32_t unit)
+    {
+        textBuffer->Append(static_cast<char16_t>(unit));
+    }
 
     static int32_t HexDigitValue(int32_t c);
     static int32_t EscapeTarget(int32_t letter);
@@ -144,6 +259,27 @@ struct JsonScanner : System::Object
     static void DefineClass(ro2ded::ClassBuilder<JsonScanner>& c);
 
 private:
-    bool ScanCommonToken();
+    bool ScanStates();
     bool ScanPlainNumber(const char16_t* chars, int32_t length, int32_t at);
+    bool ScanLiteral(const char16_t* chars, int32_t length, int32_t at);
+    __attribute__((always_inline)) bool StraightText(const char16_t*& chars, int32_t& length) const
+    {
+        if (!straightPaths || source == nullptr || source->text == nullptr)
+            return false;
+        chars = source->text->GetChars();
+        length = source->text->get_Length();
+        return true;
+    }
+    // The state a token completed in the state machine leaves behind.
+    __attribute__((always_inline)) bool Took(int32_t lastChar, int32_t nextState, int32_t kind,
+                                             std::u16string_view units)
+    {
+        currentChar = lastChar;
+        context->yieldToken = true;
+        context->nextState = nextState;
+        token = kind;
+        state = nextState;
+        tokenUnits = units;
+        return true;
+    }
 };

@@ -27,26 +27,26 @@ bool IsValueStart(int32_t t)
            t == NullLiteral;
 }
 
+constexpr Production kArrayOpen{2, {'[', ArrayBody}};
+constexpr Production kArrayBody{3, {ValueRule, ValueTail, ']'}};
+constexpr Production kArrayClose{1, {']'}};
+constexpr Production kObjectOpen{2, {'{', ObjectBody}};
+constexpr Production kObjectBody{3, {Member, MemberTail, '}'}};
+constexpr Production kObjectClose{1, {'}'}};
+constexpr Production kMember{3, {StringRule, ':', ValueRule}};
+constexpr Production kMemberTail{3, {',', Member, MemberTail}};
+constexpr Production kEmpty{1, {Empty}};
+constexpr Production kString{3, {'"', StringChars, '"'}};
+constexpr Production kArray{1, {ArrayRule}};
+constexpr Production kObject{1, {ObjectRule}};
+constexpr Production kStringValue{1, {StringRule}};
+constexpr Production kLiterals[4] = {{1, {NumberLiteral}}, {1, {TrueLiteral}}, {1, {FalseLiteral}}, {1, {NullLiteral}}};
+constexpr Production kValueTail{3, {',', ValueRule, ValueTail}};
+
 // The parse table: the production for (row, lookahead), or null when the
 // table has no entry.
 const Production* Lookup(int32_t row, int32_t t)
 {
-    static const Production kArrayOpen{2, {'[', ArrayBody}};
-    static const Production kArrayBody{3, {ValueRule, ValueTail, ']'}};
-    static const Production kArrayClose{1, {']'}};
-    static const Production kObjectOpen{2, {'{', ObjectBody}};
-    static const Production kObjectBody{3, {Member, MemberTail, '}'}};
-    static const Production kObjectClose{1, {'}'}};
-    static const Production kMember{3, {StringRule, ':', ValueRule}};
-    static const Production kMemberTail{3, {',', Member, MemberTail}};
-    static const Production kEmpty{1, {Empty}};
-    static const Production kString{3, {'"', StringChars, '"'}};
-    static const Production kArray{1, {ArrayRule}};
-    static const Production kObject{1, {ObjectRule}};
-    static const Production kStringValue{1, {StringRule}};
-    static const Production kLiterals[4] = {
-        {1, {NumberLiteral}}, {1, {TrueLiteral}}, {1, {FalseLiteral}}, {1, {NullLiteral}}};
-    static const Production kValueTail{3, {',', ValueRule, ValueTail}};
     switch (row)
     {
     case ArrayRule:
@@ -115,8 +115,45 @@ void JsonTokenReader::ResetStack()
     expectStack->Push(JsonGrammarSymbol::Document);
 }
 
+inline __attribute__((always_inline)) bool JsonTokenReader::FetchInput()
+{
+    if (atEndOfInput)
+        return false;
+    scanner->Scan();
+    if (scanner->atEnd)
+    {
+        Finish();
+        return false;
+    }
+    lookahead = scanner->token;
+    return true;
+}
+
+// Straight grammar steps of Next: a production taken straight (the grammar
+// loop grows the stack for one that does not fit) ...
+#define JSON_TAKE(p)                                                                                                   \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (count + (p).length > capacity)                                                                             \
+            goto lookUp;                                                                                               \
+        take(p);                                                                                                       \
+    } while (false)
+// ... and the token after a matched one (first the scanner's straight path
+// for what most likely comes).
+#define JSON_FETCH(likely)                                                                                             \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        store();                                                                                                       \
+        if (likely)                                                                                                    \
+            lookahead = scanner->token;                                                                                \
+        else if (!FetchInput())                                                                                        \
+            goto inputEnded;                                                                                           \
+    } while (false)
+
 bool JsonTokenReader::Next()
 {
+    using namespace JsonGrammarSymbol;
+    using json_token_reader::Production;
     if (atEndOfInput)
         return false;
     if (atEndOfDocument)
@@ -143,7 +180,10 @@ bool JsonTokenReader::Next()
     System::ArrayOf<int32_t>* items = stack->_array;
     int32_t count = stack->_size;
     int32_t version = stack->_version;
-    auto store = [&]
+    int32_t* const data = items != nullptr ? items->Data() : nullptr;
+    const int32_t capacity = items != nullptr ? items->get_Length() : 0;
+    const json_token_reader::Production* production = nullptr;
+    auto store = [&]() __attribute__((always_inline))
     {
         stack->_size = count;
         stack->_version = version;
@@ -157,12 +197,249 @@ bool JsonTokenReader::Next()
         }
         return items->Data()[count - 1];
     };
+    // The straight steps up to the grammar loop run the grammar as that
+    // loop does, with the parse table's answer for each symbol and lookahead
+    // written out: the same pops, pushes, version counts, token effects and
+    // scanner calls in the same order, so that the stack, the tokens and the
+    // errors are the loop's. Where they do not know the way (a lookahead
+    // without a production, a stack to grow, rare symbols) they hand over to
+    // the loop at the matching point.
+    auto pop = [&]() __attribute__((always_inline))
+    {
+        topSymbol = data[--count];
+        data[count] = 0;
+        ++version;
+    };
+    // Pushes a production's symbols but its first, which would be popped
+    // again at once: that one becomes the top symbol straight.
+    auto take = [&](const Production& p) __attribute__((always_inline))
+    {
+        for (int32_t i = p.length - 1; i >= 1; --i)
+            data[count++] = p.symbols[i];
+        data[count] = 0;
+        version += p.length + 1;
+        topSymbol = p.symbols[0];
+    };
+    auto topIs = [&](int32_t symbol) __attribute__((always_inline))
+    {
+        return count > 0 && data[count - 1] == symbol;
+    };
+
+    if (!straightPaths || data == nullptr)
+        goto grammarLoop;
+dispatch:
+    if (tokenReady)
+    {
+        store();
+        if (peek() == EndMark)
+            atEndOfDocument = true;
+        return true;
+    }
+    if (count == 0)
+        goto grammarLoop;
+    pop();
+    switch (topSymbol)
+    {
+    case ValueRule:
+        goto valueRule;
+    case ':':
+        if (lookahead != ':')
+            goto lookUp;
+        JSON_FETCH(false);
+        if (!topIs(ValueRule))
+            goto dispatch;
+        pop();
+        goto valueRule;
+    case MemberTail:
+        if (lookahead == '}')
+            goto dispatch; // the empty production
+        if (lookahead != ',')
+            goto lookUp;
+        JSON_TAKE(json_token_reader::kMemberTail);
+        JSON_FETCH(scanner->TakePunctuation('"'));
+        if (!topIs(Member))
+            goto dispatch;
+        pop();
+        goto member;
+    case ValueTail:
+        if (lookahead == ']')
+            goto dispatch; // the empty production
+        if (lookahead != ',')
+            goto lookUp;
+        JSON_TAKE(json_token_reader::kValueTail);
+        JSON_FETCH(false);
+        if (!topIs(ValueRule))
+            goto dispatch;
+        pop();
+        goto valueRule;
+    case ObjectBody:
+        if (lookahead == '"')
+        {
+            JSON_TAKE(json_token_reader::kObjectBody);
+            goto member;
+        }
+        if (lookahead != '}')
+            goto lookUp;
+        JSON_TAKE(json_token_reader::kObjectClose);
+        goto closeBrace;
+    case ArrayBody:
+        if (lookahead == ']')
+        {
+            JSON_TAKE(json_token_reader::kArrayClose);
+            goto closeBracket;
+        }
+        if (!json_token_reader::IsValueStart(lookahead))
+            goto lookUp;
+        JSON_TAKE(json_token_reader::kArrayBody);
+        goto valueRule;
+    case '}':
+    closeBrace:
+        token = JsonReadToken::EndObject;
+        tokenReady = true;
+        if (lookahead != '}')
+            goto lookUp;
+        JSON_FETCH(scanner->TakePunctuation(','));
+        goto dispatch;
+    case ']':
+    closeBracket:
+        token = JsonReadToken::EndArray;
+        tokenReady = true;
+        if (lookahead != ']')
+            goto lookUp;
+        JSON_FETCH(scanner->TakePunctuation(','));
+        goto dispatch;
+    case Member:
+        goto member;
+    case StringRule:
+        goto stringRule;
+    case ArrayRule:
+        goto arrayRule;
+    case ObjectRule:
+        goto objectRule;
+    case Document:
+        if (lookahead == '[')
+        {
+            JSON_TAKE(json_token_reader::kArray);
+            goto arrayRule;
+        }
+        if (lookahead != '{')
+            goto lookUp;
+        JSON_TAKE(json_token_reader::kObject);
+        goto objectRule;
+    default:
+        store();
+        goto applySymbol;
+    }
+
+valueRule:
+    switch (lookahead)
+    {
+    case NumberLiteral:
+        JSON_TAKE(json_token_reader::kLiterals[0]);
+        store();
+        ClassifyUnits(scanner->TokenUnits(), nullptr);
+        tokenReady = true;
+        JSON_FETCH(scanner->TakePushedBack());
+        goto dispatch;
+    case TrueLiteral:
+    case FalseLiteral:
+        JSON_TAKE(json_token_reader::kLiterals[lookahead - NumberLiteral]);
+        token = JsonReadToken::BoolValue;
+        scalar = Scalar::Boolean;
+        scalarBits = topSymbol == TrueLiteral ? 1 : 0;
+        tokenReady = true;
+        JSON_FETCH(scanner->TakePunctuation(','));
+        goto dispatch;
+    case NullLiteral:
+        JSON_TAKE(json_token_reader::kLiterals[3]);
+        token = JsonReadToken::NullValue;
+        tokenReady = true;
+        JSON_FETCH(scanner->TakePunctuation(','));
+        goto dispatch;
+    case '"':
+        JSON_TAKE(json_token_reader::kStringValue);
+        goto stringRule;
+    case '[':
+        JSON_TAKE(json_token_reader::kArray);
+        goto arrayRule;
+    case '{':
+        JSON_TAKE(json_token_reader::kObject);
+        goto objectRule;
+    default:
+        goto lookUp;
+    }
+
+member:
+    token = JsonReadToken::MemberName;
+    if (lookahead != '"')
+        goto lookUp;
+    JSON_TAKE(json_token_reader::kMember);
+stringRule:
+    if (lookahead != '"')
+        goto lookUp;
+    JSON_TAKE(json_token_reader::kString);
+    // The opening quote.
+    if (inString)
+    {
+        inString = false;
+        tokenReady = true;
+        JSON_FETCH(false);
+        goto dispatch;
+    }
+    inString = true;
+    if (token == JsonReadToken::NoToken)
+        token = JsonReadToken::TextValue;
+    JSON_FETCH(scanner->TakePlainString());
+    if (!topIs(StringChars))
+        goto dispatch;
+    pop();
+    value = TokenString();
+    if (lookahead != StringChars)
+        goto lookUp;
+    JSON_FETCH(scanner->TakePushedBack());
+    if (!topIs('"'))
+        goto dispatch;
+    pop();
+    // The closing quote.
+    if (!inString)
+    {
+        store();
+        goto applySymbol;
+    }
+    inString = false;
+    tokenReady = true;
+    if (lookahead != '"')
+        goto lookUp;
+    JSON_FETCH(scanner->TakePunctuation(token == JsonReadToken::MemberName ? ':' : ','));
+    goto dispatch;
+
+arrayRule:
+    if (lookahead != '[')
+        goto lookUp;
+    JSON_TAKE(json_token_reader::kArrayOpen);
+    token = JsonReadToken::BeginArray;
+    tokenReady = true;
+    JSON_FETCH(false);
+    goto dispatch;
+
+objectRule:
+    if (lookahead != '{')
+        goto lookUp;
+    JSON_TAKE(json_token_reader::kObjectOpen);
+    token = JsonReadToken::BeginObject;
+    tokenReady = true;
+    JSON_FETCH(scanner->TakePunctuation('"'));
+    goto dispatch;
+#undef JSON_TAKE
+#undef JSON_FETCH
+
+grammarLoop:
     while (true)
     {
         if (tokenReady)
         {
             store();
-            if (peek() == JsonGrammarSymbol::EndMark)
+            if (peek() == EndMark)
                 atEndOfDocument = true;
             return true;
         }
@@ -181,15 +458,18 @@ bool JsonTokenReader::Next()
         {
             if (FetchInput())
                 continue;
-            if (peek() != JsonGrammarSymbol::EndMark)
+        inputEnded:
+            if (peek() != EndMark)
                 json_codec::RaiseMappingError("Input doesn't evaluate to proper JSON text");
             return tokenReady;
         }
-        const json_token_reader::Production* production = json_token_reader::Lookup(topSymbol, lookahead);
+    lookUp:
+        store();
+        production = json_token_reader::Lookup(topSymbol, lookahead);
         if (production == nullptr)
             ro2ded::Raise(ro2ded::New<JsonMappingError>(
                 lookahead, ro2ded::New<System::Collections::Generic::KeyNotFoundException>()));
-        if (production->symbols[0] == JsonGrammarSymbol::Empty)
+        if (production->symbols[0] == Empty)
             continue;
         if (count + production->length > items->get_Length())
         {
@@ -215,20 +495,6 @@ bool JsonTokenReader::Next()
         store();
         goto applySymbol;
     }
-}
-
-bool JsonTokenReader::FetchInput()
-{
-    if (atEndOfInput)
-        return false;
-    scanner->Scan();
-    if (scanner->atEnd)
-    {
-        Finish();
-        return false;
-    }
-    lookahead = scanner->token;
-    return true;
 }
 
 void JsonTokenReader::Finish()

@@ -78,6 +78,10 @@ struct JsonTokenReader : System::Object
     };
     Scalar scalar = Scalar::None;
     uint64_t scalarBits = 0;
+    // Off, the grammar runs step by step through the parse table and the
+    // scanner through its state machine (the straight paths give the same
+    // tokens, values, errors and states; tests compare the two).
+    bool straightPaths = true;
 
     JsonTokenReader() = default;
     explicit JsonTokenReader(System::String* text);
@@ -112,6 +116,12 @@ struct JsonTokenReader : System::Object
     int64_t LastSigned() const { return static_cast<int64_t>(scalarBits); }
     uint64_t LastUnsigned() const { return scalarBits; }
     double LastReal() const;
+
+    void UseStraightPaths(bool on)
+    {
+        straightPaths = on;
+        scanner->straightPaths = on;
+    }
 
     static void DefineClass(ro2ded::ClassBuilder<JsonTokenReader>& c);
 
