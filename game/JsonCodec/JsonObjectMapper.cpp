@@ -97,6 +97,17 @@ struct ArrayMetadata
 
 template <typename V> using ClassMap = ro2ded::gc_unordered_map<RuntimeClass*, V>;
 
+// The importers found for one pair of types: the custom one, and the one
+// that applies (custom, else base).
+struct ImporterAnswer
+{
+    RuntimeClass* source = nullptr;
+    RuntimeClass* target = nullptr;
+    JsonImportFn* custom = nullptr;
+    JsonImportFn* found = nullptr;
+};
+constexpr size_t kImporterAnswerSlots = 64;
+
 struct MapperState
 {
     ClassMap<JsonExportFn*> baseExporters;
@@ -109,6 +120,11 @@ struct MapperState
     ClassMap<ObjectMetadata*> objectMetadataCache;
     JsonValueFactory* sinkFactory = nullptr;
     JsonValueFactory* nodeFactory = nullptr;
+    // Reading asks for the same few pairs for every object, array and number
+    // (most of them have no importer): the answers of the two tables for the
+    // pairs asked last, forgotten whenever the custom table changes (the
+    // base table does not after start-up).
+    ImporterAnswer importerAnswers[kImporterAnswerSlots];
 };
 
 [[noreturn]] void RaiseMapping(const std::string& message)
@@ -1197,9 +1213,31 @@ template <typename T> bool PutInteger(void* address, int64_t value)
     return true;
 }
 
+const ImporterAnswer& AnswerFor(MapperState& state, RuntimeClass* source, RuntimeClass* target)
+{
+    const uint64_t key = reinterpret_cast<uintptr_t>(source) * 0x9E3779B97F4A7C15u ^
+                         reinterpret_cast<uintptr_t>(target) * 0xC2B2AE3D27D4EB4Fu;
+    ImporterAnswer& answer = state.importerAnswers[key >> 58];
+    static_assert(kImporterAnswerSlots == 64);
+    if (answer.source != source || answer.target != target || answer.source == nullptr) [[unlikely]]
+    {
+        answer.source = source;
+        answer.target = target;
+        answer.custom = LookUpImporter(state.customImporters, source, target);
+        answer.found = answer.custom != nullptr ? answer.custom : LookUpImporter(state.baseImporters, source, target);
+    }
+    return answer;
+}
+
+void ForgetImporterAnswers(MapperState& state)
+{
+    for (ImporterAnswer& answer : state.importerAnswers)
+        answer = ImporterAnswer{};
+}
+
 bool HasCustomImporter(RuntimeClass* source, RuntimeClass* target)
 {
-    return LookUpImporter(JsonObjectMapper::State().customImporters, source, target) != nullptr;
+    return AnswerFor(JsonObjectMapper::State(), source, target).custom != nullptr;
 }
 
 // A number or boolean stored straight into a primitive of its own kind, or
@@ -1277,10 +1315,7 @@ bool StoreScalar(void* address, RuntimeClass* type, JsonTokenReader* reader, int
 
 JsonImportFn* JsonObjectMapper::FindImporter(RuntimeClass* source, RuntimeClass* target)
 {
-    MapperState& state = State();
-    if (JsonImportFn* custom = json_mapper::LookUpImporter(state.customImporters, source, target))
-        return custom;
-    return json_mapper::LookUpImporter(state.baseImporters, source, target);
+    return json_mapper::AnswerFor(State(), source, target).found;
 }
 
 const ro2ded::MethodInfo* JsonObjectMapper::FindConversion(RuntimeClass* target, RuntimeClass* source)
@@ -1333,6 +1368,7 @@ void JsonObjectMapper::AddExporter(RuntimeClass* type, JsonExportFn* exporter)
 void JsonObjectMapper::AddImporter(RuntimeClass* source, RuntimeClass* target, JsonImportFn* importer)
 {
     json_mapper::PutImporter(State().customImporters, source, target, importer);
+    json_mapper::ForgetImporterAnswers(State());
 }
 
 void JsonObjectMapper::AddFactory(RuntimeClass* type, JsonInstanceFactory* factory)
@@ -1348,6 +1384,7 @@ void JsonObjectMapper::ClearCustomExporters()
 void JsonObjectMapper::ClearCustomImporters()
 {
     State().customImporters.clear();
+    json_mapper::ForgetImporterAnswers(State());
 }
 
 void JsonObjectMapper::ClearFactories()

@@ -167,6 +167,28 @@ struct JsonScanner : System::Object
                     std::u16string_view(chars + at, static_cast<size_t>(end - at)));
     }
 
+    // A whole double-quoted string without escapes from after its opening
+    // quote, with the closing quote and, when colonAfter, a colon right
+    // after it: the scanner as after the last of these tokens, but with the
+    // string's characters in TokenUnits (the token reader takes them and
+    // then empties it).
+    __attribute__((always_inline)) bool TakeWholePlainString(bool colonAfter)
+    {
+        const char16_t* chars;
+        int32_t length;
+        if (pushedBack != 0 || state != 19 || !StraightText(chars, length))
+            return false;
+        const int32_t at = source->position;
+        const int32_t end = FindQuoteOrBackslash(chars, at, length, u'"');
+        if (end >= length || chars[end] != '"')
+            return false;
+        if (colonAfter && (end + 1 >= length || chars[end + 1] != ':'))
+            return false;
+        const char16_t last = colonAfter ? u':' : u'"';
+        source->position = colonAfter ? end + 2 : end + 1;
+        return Took(last, 1, last, std::u16string_view(chars + at, static_cast<size_t>(end - at)));
+    }
+
     // The first of the characters from at that is the quote or a backslash,
     // or length.
     static int32_t FindQuoteOrBackslash(const char16_t* chars, int32_t at, int32_t length, char16_t quote)

@@ -115,6 +115,18 @@ void JsonTokenReader::ResetStack()
     expectStack->Push(JsonGrammarSymbol::Document);
 }
 
+namespace json_token_reader
+{
+// The stack's top symbol, its count already stored (an empty stack raises
+// its error).
+int32_t TopOf(System::Collections::Generic::Stack<int32_t>* stack, int32_t count)
+{
+    if (count == 0)
+        return stack->Peek();
+    return stack->_array->Data()[count - 1];
+}
+} // namespace json_token_reader
+
 inline __attribute__((always_inline)) bool JsonTokenReader::FetchInput()
 {
     if (atEndOfInput)
@@ -129,25 +141,55 @@ inline __attribute__((always_inline)) bool JsonTokenReader::FetchInput()
     return true;
 }
 
-// Straight grammar steps of Next: a production taken straight (the grammar
-// loop grows the stack for one that does not fit) ...
+// The straight grammar steps of Next keep the popped symbol, the lookahead
+// and the stack's count and version in locals; they go back to the reader
+// and the stack before anything else can see them.
+#define JSON_STORE()                                                                                                   \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        stack->_size = count;                                                                                          \
+        stack->_version = version;                                                                                     \
+        topSymbol = symbol;                                                                                            \
+    } while (false)
+#define JSON_POP()                                                                                                     \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        symbol = data[--count];                                                                                        \
+        data[count] = 0;                                                                                               \
+        ++version;                                                                                                     \
+    } while (false)
+// A production taken: its symbols but the first pushed, the first (which
+// would be popped again at once) the popped symbol straight. One that does
+// not fit goes to the grammar loop, which grows the stack.
 #define JSON_TAKE(p)                                                                                                   \
     do                                                                                                                 \
     {                                                                                                                  \
-        if (count + (p).length > capacity)                                                                             \
-            goto lookUp;                                                                                               \
-        take(p);                                                                                                       \
+        const Production& taken = (p);                                                                                 \
+        if (count + taken.length > capacity)                                                                           \
+            JSON_HAND_OVER(lookUp);                                                                                    \
+        for (int32_t i = taken.length - 1; i >= 1; --i)                                                                \
+            data[count++] = taken.symbols[i];                                                                          \
+        data[count] = 0;                                                                                               \
+        version += taken.length + 1;                                                                                   \
+        symbol = taken.symbols[0];                                                                                     \
     } while (false)
-// ... and the token after a matched one (first the scanner's straight path
-// for what most likely comes).
+// The token after a matched one: first the scanner's straight path for what
+// most likely comes.
 #define JSON_FETCH(likely)                                                                                             \
     do                                                                                                                 \
     {                                                                                                                  \
-        store();                                                                                                       \
+        JSON_STORE();                                                                                                  \
         if (likely)                                                                                                    \
             lookahead = scanner->token;                                                                                \
         else if (!FetchInput())                                                                                        \
             goto inputEnded;                                                                                           \
+        next = lookahead;                                                                                              \
+    } while (false)
+#define JSON_HAND_OVER(label)                                                                                          \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        JSON_STORE();                                                                                                  \
+        goto label;                                                                                                    \
     } while (false)
 
 bool JsonTokenReader::Next()
@@ -182,21 +224,10 @@ bool JsonTokenReader::Next()
     int32_t version = stack->_version;
     int32_t* const data = items != nullptr ? items->Data() : nullptr;
     const int32_t capacity = items != nullptr ? items->get_Length() : 0;
-    const json_token_reader::Production* production = nullptr;
-    auto store = [&]() __attribute__((always_inline))
-    {
-        stack->_size = count;
-        stack->_version = version;
-    };
-    auto peek = [&]
-    {
-        if (count == 0)
-        {
-            store();
-            return stack->Peek();
-        }
-        return items->Data()[count - 1];
-    };
+    int32_t symbol = topSymbol;
+    int32_t next = lookahead;
+    const Production* production = nullptr;
+
     // The straight steps up to the grammar loop run the grammar as that
     // loop does, with the parse table's answer for each symbol and lookahead
     // written out: the same pops, pushes, version counts, token effects and
@@ -204,110 +235,83 @@ bool JsonTokenReader::Next()
     // errors are the loop's. Where they do not know the way (a lookahead
     // without a production, a stack to grow, rare symbols) they hand over to
     // the loop at the matching point.
-    auto pop = [&]() __attribute__((always_inline))
-    {
-        topSymbol = data[--count];
-        data[count] = 0;
-        ++version;
-    };
-    // Pushes a production's symbols but its first, which would be popped
-    // again at once: that one becomes the top symbol straight.
-    auto take = [&](const Production& p) __attribute__((always_inline))
-    {
-        for (int32_t i = p.length - 1; i >= 1; --i)
-            data[count++] = p.symbols[i];
-        data[count] = 0;
-        version += p.length + 1;
-        topSymbol = p.symbols[0];
-    };
-    auto topIs = [&](int32_t symbol) __attribute__((always_inline))
-    {
-        return count > 0 && data[count - 1] == symbol;
-    };
-
     if (!straightPaths || data == nullptr)
         goto grammarLoop;
 dispatch:
-    if (tokenReady)
-    {
-        store();
-        if (peek() == EndMark)
-            atEndOfDocument = true;
-        return true;
-    }
+    // No token is ready here.
     if (count == 0)
-        goto grammarLoop;
-    pop();
-    switch (topSymbol)
+        JSON_HAND_OVER(grammarLoop);
+    JSON_POP();
+    switch (symbol)
     {
     case ValueRule:
         goto valueRule;
     case ':':
-        if (lookahead != ':')
-            goto lookUp;
+        if (next != ':')
+            JSON_HAND_OVER(lookUp);
         JSON_FETCH(false);
-        if (!topIs(ValueRule))
+        if (count == 0 || data[count - 1] != ValueRule)
             goto dispatch;
-        pop();
+        JSON_POP();
         goto valueRule;
     case MemberTail:
-        if (lookahead == '}')
+        if (next == '}')
             goto dispatch; // the empty production
-        if (lookahead != ',')
-            goto lookUp;
+        if (next != ',')
+            JSON_HAND_OVER(lookUp);
         JSON_TAKE(json_token_reader::kMemberTail);
         JSON_FETCH(scanner->TakePunctuation('"'));
-        if (!topIs(Member))
+        if (count == 0 || data[count - 1] != Member)
             goto dispatch;
-        pop();
+        JSON_POP();
         goto member;
     case ValueTail:
-        if (lookahead == ']')
+        if (next == ']')
             goto dispatch; // the empty production
-        if (lookahead != ',')
-            goto lookUp;
+        if (next != ',')
+            JSON_HAND_OVER(lookUp);
         JSON_TAKE(json_token_reader::kValueTail);
         JSON_FETCH(false);
-        if (!topIs(ValueRule))
+        if (count == 0 || data[count - 1] != ValueRule)
             goto dispatch;
-        pop();
+        JSON_POP();
         goto valueRule;
     case ObjectBody:
-        if (lookahead == '"')
+        if (next == '"')
         {
             JSON_TAKE(json_token_reader::kObjectBody);
             goto member;
         }
-        if (lookahead != '}')
-            goto lookUp;
+        if (next != '}')
+            JSON_HAND_OVER(lookUp);
         JSON_TAKE(json_token_reader::kObjectClose);
         goto closeBrace;
     case ArrayBody:
-        if (lookahead == ']')
+        if (next == ']')
         {
             JSON_TAKE(json_token_reader::kArrayClose);
             goto closeBracket;
         }
-        if (!json_token_reader::IsValueStart(lookahead))
-            goto lookUp;
+        if (!json_token_reader::IsValueStart(next))
+            JSON_HAND_OVER(lookUp);
         JSON_TAKE(json_token_reader::kArrayBody);
         goto valueRule;
     case '}':
     closeBrace:
         token = JsonReadToken::EndObject;
         tokenReady = true;
-        if (lookahead != '}')
-            goto lookUp;
+        if (next != '}')
+            JSON_HAND_OVER(lookUp);
         JSON_FETCH(scanner->TakePunctuation(','));
-        goto dispatch;
+        goto ready;
     case ']':
     closeBracket:
         token = JsonReadToken::EndArray;
         tokenReady = true;
-        if (lookahead != ']')
-            goto lookUp;
+        if (next != ']')
+            JSON_HAND_OVER(lookUp);
         JSON_FETCH(scanner->TakePunctuation(','));
-        goto dispatch;
+        goto ready;
     case Member:
         goto member;
     case StringRule:
@@ -317,45 +321,44 @@ dispatch:
     case ObjectRule:
         goto objectRule;
     case Document:
-        if (lookahead == '[')
+        if (next == '[')
         {
             JSON_TAKE(json_token_reader::kArray);
             goto arrayRule;
         }
-        if (lookahead != '{')
-            goto lookUp;
+        if (next != '{')
+            JSON_HAND_OVER(lookUp);
         JSON_TAKE(json_token_reader::kObject);
         goto objectRule;
     default:
-        store();
-        goto applySymbol;
+        JSON_HAND_OVER(applySymbol);
     }
 
 valueRule:
-    switch (lookahead)
+    switch (next)
     {
     case NumberLiteral:
         JSON_TAKE(json_token_reader::kLiterals[0]);
-        store();
+        JSON_STORE();
         ClassifyUnits(scanner->TokenUnits(), nullptr);
         tokenReady = true;
         JSON_FETCH(scanner->TakePushedBack());
-        goto dispatch;
+        goto ready;
     case TrueLiteral:
     case FalseLiteral:
-        JSON_TAKE(json_token_reader::kLiterals[lookahead - NumberLiteral]);
+        JSON_TAKE(json_token_reader::kLiterals[next - NumberLiteral]);
         token = JsonReadToken::BoolValue;
         scalar = Scalar::Boolean;
-        scalarBits = topSymbol == TrueLiteral ? 1 : 0;
+        scalarBits = symbol == TrueLiteral ? 1 : 0;
         tokenReady = true;
         JSON_FETCH(scanner->TakePunctuation(','));
-        goto dispatch;
+        goto ready;
     case NullLiteral:
         JSON_TAKE(json_token_reader::kLiterals[3]);
         token = JsonReadToken::NullValue;
         tokenReady = true;
         JSON_FETCH(scanner->TakePunctuation(','));
-        goto dispatch;
+        goto ready;
     case '"':
         JSON_TAKE(json_token_reader::kStringValue);
         goto stringRule;
@@ -366,17 +369,50 @@ valueRule:
         JSON_TAKE(json_token_reader::kObject);
         goto objectRule;
     default:
-        goto lookUp;
+        JSON_HAND_OVER(lookUp);
     }
 
 member:
     token = JsonReadToken::MemberName;
-    if (lookahead != '"')
-        goto lookUp;
+    if (next != '"')
+        JSON_HAND_OVER(lookUp);
+    if (count + 5 <= capacity && !inString && scanner->TakeWholePlainString(true))
+    {
+        // A name without escapes and the colon right after it at once, as
+        // the steps below leave them: the member's and the string's
+        // productions taken (the latter's symbols popped again), the name,
+        // and the colon as the lookahead.
+        data[count] = ValueRule;
+        data[count + 1] = ':';
+        count += 2;
+        version += 10;
+        symbol = '"';
+        value = TokenString();
+        scanner->tokenUnits = {};
+        tokenReady = true;
+        lookahead = next = ':';
+        JSON_STORE();
+        goto ready;
+    }
     JSON_TAKE(json_token_reader::kMember);
 stringRule:
-    if (lookahead != '"')
-        goto lookUp;
+    if (next != '"')
+        JSON_HAND_OVER(lookUp);
+    if (count + 3 <= capacity && !inString && scanner->TakeWholePlainString(false))
+    {
+        // A string without escapes and its closing quote at once: the
+        // string's production taken and its symbols popped again.
+        version += 6;
+        symbol = '"';
+        if (token == JsonReadToken::NoToken)
+            token = JsonReadToken::TextValue;
+        value = TokenString();
+        scanner->tokenUnits = {};
+        tokenReady = true;
+        lookahead = next = '"';
+        JSON_FETCH(scanner->TakePunctuation(token == JsonReadToken::MemberName ? ':' : ','));
+        goto ready;
+    }
     JSON_TAKE(json_token_reader::kString);
     // The opening quote.
     if (inString)
@@ -384,74 +420,80 @@ stringRule:
         inString = false;
         tokenReady = true;
         JSON_FETCH(false);
-        goto dispatch;
+        goto ready;
     }
     inString = true;
     if (token == JsonReadToken::NoToken)
         token = JsonReadToken::TextValue;
     JSON_FETCH(scanner->TakePlainString());
-    if (!topIs(StringChars))
+    if (count == 0 || data[count - 1] != StringChars)
         goto dispatch;
-    pop();
+    JSON_POP();
     value = TokenString();
-    if (lookahead != StringChars)
-        goto lookUp;
+    if (next != StringChars)
+        JSON_HAND_OVER(lookUp);
     JSON_FETCH(scanner->TakePushedBack());
-    if (!topIs('"'))
+    if (count == 0 || data[count - 1] != '"')
         goto dispatch;
-    pop();
+    JSON_POP();
     // The closing quote.
     if (!inString)
-    {
-        store();
-        goto applySymbol;
-    }
+        JSON_HAND_OVER(applySymbol);
     inString = false;
     tokenReady = true;
-    if (lookahead != '"')
-        goto lookUp;
+    if (next != '"')
+        JSON_HAND_OVER(lookUp);
     JSON_FETCH(scanner->TakePunctuation(token == JsonReadToken::MemberName ? ':' : ','));
-    goto dispatch;
+    goto ready;
 
 arrayRule:
-    if (lookahead != '[')
-        goto lookUp;
+    if (next != '[')
+        JSON_HAND_OVER(lookUp);
     JSON_TAKE(json_token_reader::kArrayOpen);
     token = JsonReadToken::BeginArray;
     tokenReady = true;
     JSON_FETCH(false);
-    goto dispatch;
+    goto ready;
 
 objectRule:
-    if (lookahead != '{')
-        goto lookUp;
+    if (next != '{')
+        JSON_HAND_OVER(lookUp);
     JSON_TAKE(json_token_reader::kObjectOpen);
     token = JsonReadToken::BeginObject;
     tokenReady = true;
     JSON_FETCH(scanner->TakePunctuation('"'));
-    goto dispatch;
-#undef JSON_TAKE
-#undef JSON_FETCH
+    goto ready;
+
+ready:
+    // A token is ready, and everything is stored.
+    if (count == 0)
+        goto grammarLoop;
+    if (data[count - 1] == EndMark)
+        atEndOfDocument = true;
+    return true;
 
 grammarLoop:
     while (true)
     {
         if (tokenReady)
         {
-            store();
-            if (peek() == EndMark)
+            stack->_size = count;
+            stack->_version = version;
+            if (json_token_reader::TopOf(stack, count) == EndMark)
                 atEndOfDocument = true;
             return true;
         }
         if (count == 0)
         {
-            store();
+            stack->_size = count;
+            stack->_version = version;
             stack->Pop();
         }
         topSymbol = items->Data()[--count];
         items->Data()[count] = 0;
         ++version;
-        store();
+        stack->_size = count;
+        stack->_version = version;
     applySymbol:
         ApplySymbol();
         if (topSymbol == lookahead)
@@ -459,12 +501,11 @@ grammarLoop:
             if (FetchInput())
                 continue;
         inputEnded:
-            if (peek() != EndMark)
+            if (json_token_reader::TopOf(stack, count) != EndMark)
                 json_codec::RaiseMappingError("Input doesn't evaluate to proper JSON text");
             return tokenReady;
         }
     lookUp:
-        store();
         production = json_token_reader::Lookup(topSymbol, lookahead);
         if (production == nullptr)
             ro2ded::Raise(ro2ded::New<JsonMappingError>(
@@ -492,10 +533,16 @@ grammarLoop:
         items->Data()[count] = 0;
         version += 2;
         topSymbol = production->symbols[0];
-        store();
+        stack->_size = count;
+        stack->_version = version;
         goto applySymbol;
     }
 }
+#undef JSON_STORE
+#undef JSON_POP
+#undef JSON_TAKE
+#undef JSON_FETCH
+#undef JSON_HAND_OVER
 
 void JsonTokenReader::Finish()
 {
@@ -811,7 +858,10 @@ System::String* JsonTokenReader::TokenString()
     if (recentTexts == nullptr)
         recentTexts = System::ArrayOf<System::String*>::New(json_token_reader::kRecentTextSlots);
     System::String*& slot = recentTexts->Data()[json_token_reader::TextSlot(units)];
-    if (slot == nullptr || slot->View() != units)
+    // Texts in one slot mostly differ near their end (numbered names): one
+    // block compare, not a loop over units.
+    if (slot == nullptr || static_cast<size_t>(slot->get_Length()) != units.size() ||
+        memcmp(slot->GetChars(), units.data(), units.size() * sizeof(char16_t)) != 0)
         slot = System::String::New(units.data(), static_cast<int32_t>(units.size()));
     return slot;
 }
