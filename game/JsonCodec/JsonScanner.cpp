@@ -586,24 +586,38 @@ bool JsonScanner::ScanPlainNumber(const char16_t* chars, int32_t length, int32_t
 {
     using json_scanner::IsDigit;
     int32_t i = at;
-    if (chars[i] == '-')
+    const bool negative = chars[i] == '-';
+    if (negative)
         ++i;
     if (i >= length || !IsDigit(chars[i]))
         return false;
-    if (chars[i++] != '0')
+    // The digits' value on the way (it wraps beyond 19 digits, where it is
+    // not used).
+    uint64_t digits = 0;
+    int32_t digitCount = 0;
+    int32_t fractionDigits = -1;
+    if (chars[i] == '0')
     {
-        while (i < length && IsDigit(chars[i]))
-            ++i;
+        ++i;
+        digitCount = 1;
+    }
+    else
+    {
+        for (; i < length && IsDigit(chars[i]); ++i, ++digitCount)
+            digits = digits * 10 + static_cast<uint64_t>(chars[i] - '0');
     }
     if (i < length && chars[i] == '.')
     {
         if (++i >= length || !IsDigit(chars[i]))
             return false;
-        while (i < length && IsDigit(chars[i]))
-            ++i;
+        fractionDigits = 0;
+        for (; i < length && IsDigit(chars[i]); ++i, ++digitCount, ++fractionDigits)
+            digits = digits * 10 + static_cast<uint64_t>(chars[i] - '0');
     }
+    bool exponent = false;
     if (i < length && (chars[i] == 'e' || chars[i] == 'E'))
     {
+        exponent = true;
         if (++i < length && (chars[i] == '+' || chars[i] == '-'))
             ++i;
         if (i >= length || !IsDigit(chars[i]))
@@ -619,11 +633,20 @@ bool JsonScanner::ScanPlainNumber(const char16_t* chars, int32_t length, int32_t
     else if (!json_scanner::IsBlank(end))
         return false;
     source->position = i + 1;
+    plainNumber = {};
+    if (!exponent && fractionDigits < 0 && digitCount <= PlainNumber::kIntegerDigits)
+        plainNumber.form = PlainNumber::Integer;
+    else if (!exponent && fractionDigits >= 0 && digitCount <= PlainNumber::kDecimalDigits)
+        plainNumber.form = PlainNumber::ShortDecimal;
+    plainNumber.negative = negative;
+    plainNumber.fractionDigits = fractionDigits;
+    plainNumber.digits = digits;
     return Took(end, 1, JsonGrammarSymbol::NumberLiteral, std::u16string_view(chars + at, static_cast<size_t>(i - at)));
 }
 
 bool JsonScanner::ScanStates()
 {
+    plainNumber.form = PlainNumber::None;
     const ScanStep* steps = StepTable();
     textBuffer->Clear();
     context->yieldToken = false;

@@ -95,6 +95,28 @@ struct JsonScanner : System::Object
     // The last token's text: in the text buffer, or straight in the source
     // text for a string without escapes.
     std::u16string_view tokenUnits;
+    // What the straight number path saw of the number it read last: its
+    // digits as an integer (all of them, fraction included), its sign and
+    // the digits after the point, when the text is an integer of at most
+    // 18 digits (exact in 64 bits) or a decimal without an exponent of at
+    // most 15 digits (digits and power of ten both exact doubles). None for
+    // any other text and for a number the state machine read.
+    struct PlainNumber
+    {
+        static constexpr int32_t kIntegerDigits = 18;
+        static constexpr int32_t kDecimalDigits = 15;
+        enum Form : uint8_t
+        {
+            None,
+            Integer,
+            ShortDecimal,
+        };
+        Form form = None;
+        bool negative = false;
+        int32_t fractionDigits = -1;
+        uint64_t digits = 0;
+    };
+    PlainNumber plainNumber;
     // Off, every token goes through the state machine (the straight paths
     // give the same tokens and states; tests compare the two).
     bool straightPaths = true;
@@ -191,7 +213,8 @@ struct JsonScanner : System::Object
 
     // The first of the characters from at that is the quote or a backslash,
     // or length.
-    static int32_t FindQuoteOrBackslash(const char16_t* chars, int32_t at, int32_t length, char16_t quote)
+    __attribute__((always_inline)) static int32_t FindQuoteOrBackslash(const char16_t* chars, int32_t at,
+                                                                       int32_t length, char16_t quote)
     {
 #if defined(__SSE2__)
         const __m128i quotes = _mm_set1_epi16(static_cast<short>(quote));

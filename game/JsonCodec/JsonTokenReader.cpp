@@ -340,7 +340,7 @@ valueRule:
     case NumberLiteral:
         JSON_TAKE(json_token_reader::kLiterals[0]);
         JSON_STORE();
-        ClassifyUnits(scanner->TokenUnits(), nullptr);
+        ClassifyScanned();
         tokenReady = true;
         JSON_FETCH(scanner->TakePushedBack());
         goto ready;
@@ -662,14 +662,15 @@ bool ReadPlainInteger(std::u16string_view units, int64_t& signedValue, uint64_t&
     return true;
 }
 
+constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // A decimal of at most 15 digits without an exponent: its digits as an
 // integer and the power of ten to divide by are both exact doubles, so the
 // one division rounds as correctly as the general parse (and gives its
 // result). False leaves the text to it.
 bool ReadShortDecimal(std::u16string_view units, double& real)
 {
-    static constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     size_t at = 0;
     const bool negative = !units.empty() && units[0] == u'-';
     if (negative)
@@ -796,6 +797,34 @@ void JsonTokenReader::ClassifyUnits(std::u16string_view units, System::String* t
         text = System::String::New(units.data(), static_cast<int32_t>(units.size()));
     ro2ded::Raise(ro2ded::New<JsonMappingError>(
         System::String::Concat(System::String::New(u"Can't read the number '"), text, System::String::New(u"'"))));
+}
+
+void JsonTokenReader::ClassifyScanned()
+{
+    // The scanner's own reading of a plain number: what ClassifyUnits
+    // gives for that text (the same integer, the same one division).
+    const JsonScanner::PlainNumber& number = scanner->plainNumber;
+    switch (number.form)
+    {
+    case JsonScanner::PlainNumber::Integer:
+        token = JsonReadToken::IntegerValue;
+        scalar = Scalar::Signed;
+        scalarBits = number.negative ? uint64_t(0) - number.digits : number.digits;
+        return;
+    case JsonScanner::PlainNumber::ShortDecimal:
+    {
+        const double magnitude =
+            static_cast<double>(number.digits) / json_token_reader::kPowersOfTen[number.fractionDigits];
+        const double real = number.negative ? -magnitude : magnitude;
+        token = JsonReadToken::RealValue;
+        scalar = Scalar::Real;
+        memcpy(&scalarBits, &real, sizeof real);
+        return;
+    }
+    case JsonScanner::PlainNumber::None:
+        break;
+    }
+    ClassifyUnits(scanner->TokenUnits(), nullptr);
 }
 
 double JsonTokenReader::LastReal() const

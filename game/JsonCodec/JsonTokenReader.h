@@ -130,6 +130,8 @@ private:
     void ApplySymbol();
     void ResetStack();
     void ClassifyUnits(std::u16string_view units, System::String* text);
+    // ClassifyNumber of the number the scanner read last.
+    void ClassifyScanned();
     System::String* TokenString();
 };
 

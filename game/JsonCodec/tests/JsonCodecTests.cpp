@@ -377,6 +377,10 @@ TEST_F(JsonCodecTest, StraightPathsReadAsTheParseTableAndStateMachine)
         "{]",
         "{\"a\":1 \"b\":2}",
         "[18446744073709551616, -9223372036854775809, 1e400]",
+        // Numbers about the digit counts where the scanner's own reading
+        // of plain numbers stops and the general conversion takes over.
+        "[123456789012345678,1234567890123456789,-123456789012345678,-9223372036854775808,9223372036854775807]",
+        "[0.123456789012345,0.1234567890123456,123456789012.345,-0.0,-0,0,100.5,9.999999999999999,1E5 ,2e-3]",
         "[1e+]",
     };
     for (size_t cut = 0; cut < document.size(); ++cut)
