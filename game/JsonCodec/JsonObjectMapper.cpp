@@ -45,6 +45,10 @@ struct PropertyMetadata
     String* alias = nullptr;
     bool skipped = false;
     bool isFieldMember = false;
+    // The last name string found for this entry: the token reader hands out
+    // one string for a name that comes back, so it is mostly found again
+    // without comparing characters (strings do not change).
+    mutable String* seenAs = nullptr;
 };
 
 struct ObjectMetadata
@@ -70,9 +74,17 @@ struct ObjectMetadata
     // before the index.
     const PropertyMetadata* FindNext(String* name, size_t& next) const
     {
+        if (!repeatedNames && next < properties.size())
+        {
+            const auto& [expected, entry] = properties[next];
+            if (entry.seenAs == name || expected->View() == name->View())
+            {
+                entry.seenAs = name;
+                ++next;
+                return &entry;
+            }
+        }
         const std::u16string_view view = name->View();
-        if (!repeatedNames && next < properties.size() && properties[next].first->View() == view)
-            return &properties[next++].second;
         auto found = index.find(view);
         if (found == index.end())
             return nullptr;

@@ -887,11 +887,22 @@ System::String* JsonTokenReader::TokenString()
     if (recentTexts == nullptr)
         recentTexts = System::ArrayOf<System::String*>::New(json_token_reader::kRecentTextSlots);
     System::String*& slot = recentTexts->Data()[json_token_reader::TextSlot(units)];
-    // Texts in one slot mostly differ near their end (numbered names): one
-    // block compare, not a loop over units.
-    if (slot == nullptr || static_cast<size_t>(slot->get_Length()) != units.size() ||
-        memcmp(slot->GetChars(), units.data(), units.size() * sizeof(char16_t)) != 0)
-        slot = System::String::New(units.data(), static_cast<int32_t>(units.size()));
+    // Texts that meet in one slot mostly differ near their end (numbered
+    // names): compared from there.
+    const size_t length = units.size();
+    bool same = slot != nullptr && static_cast<size_t>(slot->get_Length()) == length;
+    if (same)
+    {
+        const char16_t* known = slot->GetChars();
+        for (size_t i = length; i-- > 0;)
+            if (known[i] != units[i])
+            {
+                same = false;
+                break;
+            }
+    }
+    if (!same)
+        slot = System::String::New(units.data(), static_cast<int32_t>(length));
     return slot;
 }
 
