@@ -120,6 +120,34 @@ struct ImporterAnswer
 };
 constexpr size_t kImporterAnswerSlots = 64;
 
+// Answers about classes read last, found without hashing: reading asks
+// about the same few classes for every object and array.
+template <typename T> struct RecentByClass
+{
+    static constexpr size_t kSlots = 16;
+    RuntimeClass* classes[kSlots] = {};
+    T answers[kSlots] = {};
+
+    static size_t SlotOf(const RuntimeClass* klass)
+    {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(klass) * 0x9E3779B97F4A7C15u) >> 60);
+    }
+    bool Find(const RuntimeClass* klass, T& answer) const
+    {
+        const size_t slot = SlotOf(klass);
+        if (classes[slot] != klass || klass == nullptr)
+            return false;
+        answer = answers[slot];
+        return true;
+    }
+    void Put(RuntimeClass* klass, T answer)
+    {
+        const size_t slot = SlotOf(klass);
+        classes[slot] = klass;
+        answers[slot] = answer;
+    }
+};
+
 struct MapperState
 {
     ClassMap<JsonExportFn*> baseExporters;
@@ -137,6 +165,10 @@ struct MapperState
     // pairs asked last, forgotten whenever the custom table changes (the
     // base table does not after start-up).
     ImporterAnswer importerAnswers[kImporterAnswerSlots];
+    // Metadata does not change once made; nor does a class's being a node.
+    RecentByClass<ObjectMetadata*> recentObjectMetadata;
+    RecentByClass<ArrayMetadata*> recentArrayMetadata;
+    RecentByClass<bool> recentIsNode;
 };
 
 [[noreturn]] void RaiseMapping(const std::string& message)
@@ -380,9 +412,15 @@ RuntimeClass* ValueTypeOf(ObjectMetadata& metadata)
 ArrayMetadata& ArrayMetadataOf(RuntimeClass* klass)
 {
     MapperState& state = JsonObjectMapper::State();
+    ArrayMetadata* recent;
+    if (state.recentArrayMetadata.Find(klass, recent))
+        return *recent;
     auto found = state.arrayMetadataCache.find(klass);
     if (found != state.arrayMetadataCache.end())
+    {
+        state.recentArrayMetadata.Put(klass, &found->second);
         return found->second;
+    }
     ArrayMetadata metadata;
     metadata.nativeArray = klass->IsArray();
     metadata.listLike = ro2ded::IsSubclassOf(klass, ro2ded::ClassOf<System::Collections::IList>());
@@ -395,7 +433,9 @@ ArrayMetadata& ArrayMetadataOf(RuntimeClass* klass)
             (view.setter != nullptr && IsPublicMethod(view.setter)))
             metadata.elemType = view.Type();
     }
-    return state.arrayMetadataCache.emplace(klass, metadata).first->second;
+    ArrayMetadata& made = state.arrayMetadataCache.emplace(klass, metadata).first->second;
+    state.recentArrayMetadata.Put(klass, &made);
+    return made;
 }
 
 void ApplyAliasAndRegister(ObjectMetadata& metadata, PropertyMetadata entry, JsonMapAlias* alias,
@@ -429,9 +469,15 @@ void ApplyAliasAndRegister(ObjectMetadata& metadata, PropertyMetadata entry, Jso
 ObjectMetadata& ObjectMetadataOf(RuntimeClass* klass)
 {
     MapperState& state = JsonObjectMapper::State();
+    ObjectMetadata* recent;
+    if (state.recentObjectMetadata.Find(klass, recent))
+        return *recent;
     auto found = state.objectMetadataCache.find(klass);
     if (found != state.objectMetadataCache.end())
+    {
+        state.recentObjectMetadata.Put(klass, found->second);
         return *found->second;
+    }
 
     RuntimeClass* include = ro2ded::ClassOf<JsonMapInclude>();
     RuntimeClass* skip = ro2ded::ClassOf<JsonMapSkip>();
@@ -487,6 +533,7 @@ ObjectMetadata& ObjectMetadataOf(RuntimeClass* klass)
         throw;
     }
     state.objectMetadataCache.emplace(klass, metadata);
+    state.recentObjectMetadata.Put(klass, metadata);
     return *metadata;
 }
 
@@ -920,7 +967,16 @@ Object* ReadPrimitive(RuntimeClass* valueType, Object* value)
 
 void MarkNodeKind(Object* instance, JsonValueKind kind)
 {
-    if (instance != nullptr && ro2ded::IsInstance(instance, ro2ded::ClassOf<JsonValueAccess>()))
+    if (instance == nullptr)
+        return;
+    RecentByClass<bool>& recent = JsonObjectMapper::State().recentIsNode;
+    bool isNode;
+    if (!recent.Find(instance->klass, isNode))
+    {
+        isNode = ro2ded::IsInstance(instance, ro2ded::ClassOf<JsonValueAccess>());
+        recent.Put(instance->klass, isNode);
+    }
+    if (isNode)
         reinterpret_cast<JsonValueAccess*>(instance)->SetKind(kind);
 }
 
