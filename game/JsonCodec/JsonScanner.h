@@ -219,7 +219,7 @@ struct JsonScanner : System::Object
 #if defined(__SSE2__)
         const __m128i quotes = _mm_set1_epi16(static_cast<short>(quote));
         const __m128i backslashes = _mm_set1_epi16('\\');
-        for (; at + 8 <= length; at += 8)
+        for (; length - at >= 8; at += 8)
         {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
             const int hits =

@@ -394,6 +394,19 @@ TEST_F(JsonCodecTest, StraightPathsReadAsTheParseTableAndStateMachine)
                 changed[at] = c;
                 texts.push_back(changed);
             }
+    // Texts made of pieces in any order (a fixed sequence of them).
+    const char* const pieces[] = {"{",  "}",    "[",       "]",      ",",     ":",   "\"ab\"", "'c'",
+                                  "1",  "-2.5", "0",       "true",   "false", "nul", " ",      "/*x*/",
+                                  "e5", "\\",   "\"\\n\"", "\"k\":", "//y\n", "\"",  "12 ",    "[{\"a\":[1,2]}]"};
+    uint32_t seed = 12345;
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::string text;
+        const int count = 1 + static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % 16;
+        for (int k = 0; k < count; ++k)
+            text += pieces[((seed = seed * 1103515245u + 12345u) >> 16) % std::size(pieces)];
+        texts.push_back(text);
+    }
     for (const std::string& text : texts)
     {
         SCOPED_TRACE(text);
