@@ -866,14 +866,14 @@ constexpr size_t kRecentTextLength = 32;
 constexpr int32_t kRecentTextSlots = 64;
 
 // From the length and a few characters: a collision only costs a string.
+// Shifts and adds only, no chain of multiplications: the slot is on the way
+// to every name's string.
 uint32_t TextSlot(std::u16string_view units)
 {
     const size_t n = units.size();
-    uint32_t hash = static_cast<uint32_t>(n) * 0x9E3779B1u;
-    hash = (hash ^ units[0]) * 16777619u;
-    hash = (hash ^ units[n / 2]) * 16777619u;
-    hash = (hash ^ units[n - 1]) * 16777619u;
-    return (hash ^ (hash >> 15)) & (kRecentTextSlots - 1);
+    const uint32_t mix = static_cast<uint32_t>(n) + (static_cast<uint32_t>(units[0]) << 3) +
+                         (static_cast<uint32_t>(units[n / 2]) << 6) + (static_cast<uint32_t>(units[n - 1]) << 9);
+    return (mix ^ (mix >> 6) ^ (mix >> 12)) & (kRecentTextSlots - 1);
 }
 } // namespace json_token_reader
 
