@@ -36,6 +36,31 @@ inline constexpr int32_t EndMark = 0x10011;
 inline constexpr int32_t Empty = 0x10012;
 } // namespace JsonGrammarSymbol
 
+namespace json_scanner_text
+{
+// The first of the characters from at that is the quote or a backslash, or
+// length: eight units at a time where the text has them.
+[[gnu::always_inline]] inline int32_t FindQuoteOrBackslash(const char16_t* chars, int32_t at, int32_t length,
+                                                           char16_t quote)
+{
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi16(static_cast<short>(quote));
+    const __m128i backslashes = _mm_set1_epi16('\\');
+    for (; length - at >= 8; at += 8)
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, quotes), _mm_cmpeq_epi16(units, backslashes)));
+        if (hits != 0)
+            return at + (__builtin_ctz(static_cast<unsigned>(hits)) >> 1);
+    }
+#endif
+    while (at < length && chars[at] != quote && chars[at] != '\\')
+        ++at;
+    return at;
+}
+} // namespace json_scanner_text
+
 // A text source over a string: the next UTF-16 code unit, or -1 at the end.
 struct JsonTextSource : System::Object
 {
@@ -130,7 +155,7 @@ struct JsonScanner : System::Object
     // Advance without making the token's text a string: the text stays in
     // TokenUnits until the next call (the token reader makes only the
     // strings it hands out).
-    __attribute__((always_inline)) bool Scan()
+    [[gnu::always_inline]] bool Scan()
     {
         if (straightPaths && ScanStraight())
             return true;
@@ -148,7 +173,7 @@ struct JsonScanner : System::Object
     bool ScanStraight();
     // The character held back: the closing quote of a string, or the closer
     // that ended a number.
-    __attribute__((always_inline)) bool TakePushedBack()
+    [[gnu::always_inline]] bool TakePushedBack()
     {
         const int32_t c = pushedBack;
         if (!straightPaths || !((state == 20 && c == '"') || (state == 1 && IsCloserUnit(c))))
@@ -158,7 +183,7 @@ struct JsonScanner : System::Object
     }
     // The punctuation character expected (an opening double quote among
     // them) between tokens.
-    __attribute__((always_inline)) bool TakePunctuation(char16_t expected)
+    [[gnu::always_inline]] bool TakePunctuation(char16_t expected)
     {
         const char16_t* chars;
         int32_t length;
@@ -173,7 +198,7 @@ struct JsonScanner : System::Object
     }
     // The characters of a double-quoted string without escapes, up to its
     // closing quote (read and held back).
-    __attribute__((always_inline)) bool TakePlainString()
+    [[gnu::always_inline]] bool TakePlainString()
     {
         const char16_t* chars;
         int32_t length;
@@ -194,7 +219,7 @@ struct JsonScanner : System::Object
     // after it: the scanner as after the last of these tokens, but with the
     // string's characters in TokenUnits (the token reader takes them and
     // then empties it).
-    __attribute__((always_inline)) bool TakeWholePlainString(bool colonAfter)
+    [[gnu::always_inline]] bool TakeWholePlainString(bool colonAfter)
     {
         const char16_t* chars;
         int32_t length;
@@ -213,58 +238,20 @@ struct JsonScanner : System::Object
 
     // The first of the characters from at that is the quote or a backslash,
     // or length.
-    __attribute__((always_inline)) static int32_t FindQuoteOrBackslash(const char16_t* chars, int32_t at,
-                                                                       int32_t length, char16_t quote)
+    [[gnu::always_inline]] static int32_t FindQuoteOrBackslash(const char16_t* chars, int32_t at, int32_t length,
+                                                               char16_t quote)
     {
-#if defined(__SSE2__)
-        const __m128i quotes = _mm_set1_epi16(static_cast<short>(quote));
-        const __m128i backslashes = _mm_set1_epi16('\\');
-        for (; length - at >= 8; at += 8)
-        {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
-            const int hits =
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, quotes), _mm_cmpeq_epi16(units, backslashes)));
-            if (hits != 0)
-                return at + (__builtin_ctz(static_cast<unsigned>(hits)) >> 1);
-        }
-#endif
-        while (at < length && chars[at] != quote && chars[at] != '\\')
-            ++at;
-        return at;
+        return json_scanner_text::FindQuoteOrBackslash(chars, at, length, quote);
     }
-    static bool IsCloserUnit(int32_t c)
-    {
-        return c == ',' || c == ']' || c == '}';
-    }
+    static bool IsCloserUnit(int32_t c) { return c == ',' || c == ']' || c == '}'; }
 
-    bool get_CommentsEnabled() const
-    {
-        return commentsEnabled;
-    }
-    void set_CommentsEnabled(bool value)
-    {
-        commentsEnabled = value;
-    }
-    bool get_SingleQuotesEnabled() const
-    {
-        return singleQuotesEnabled;
-    }
-    void set_SingleQuotesEnabled(bool value)
-    {
-        singleQuotesEnabled = value;
-    }
-    bool get_AtEnd() const
-    {
-        return atEnd;
-    }
-    int32_t get_CurrentToken() const
-    {
-        return token;
-    }
-    System::String* get_TokenText() const
-    {
-        return tokenText;
-    }
+    bool get_CommentsEnabled() const { return commentsEnabled; }
+    void set_CommentsEnabled(bool value) { commentsEnabled = value; }
+    bool get_SingleQuotesEnabled() const { return singleQuotesEnabled; }
+    void set_SingleQuotesEnabled(bool value) { singleQuotesEnabled = value; }
+    bool get_AtEnd() const { return atEnd; }
+    int32_t get_CurrentToken() const { return token; }
+    System::String* get_TokenText() const { return tokenText; }
 
     int32_t PullChar()
     {
@@ -286,14 +273,8 @@ struct JsonScanner : System::Object
         }
         return true;
     }
-    void PushBack()
-    {
-        pushedBack = currentChar;
-    }
-    void Append(int32_t unit)
-    {
-        textBuffer->Append(static_cast<char16_t>(unit));
-    }
+    void PushBack() { pushedBack = currentChar; }
+    void Append(int32_t unit) { textBuffer->Append(static_cast<char16_t>(unit)); }
 
     static int32_t HexDigitValue(int32_t c);
     static int32_t EscapeTarget(int32_t letter);
@@ -307,7 +288,7 @@ private:
     bool ScanStates();
     bool ScanPlainNumber(const char16_t* chars, int32_t length, int32_t at);
     bool ScanLiteral(const char16_t* chars, int32_t length, int32_t at);
-    __attribute__((always_inline)) bool StraightText(const char16_t*& chars, int32_t& length) const
+    [[gnu::always_inline]] bool StraightText(const char16_t*& chars, int32_t& length) const
     {
         if (!straightPaths || source == nullptr || source->text == nullptr)
             return false;
@@ -316,8 +297,7 @@ private:
         return true;
     }
     // The state a token completed in the state machine leaves behind.
-    __attribute__((always_inline)) bool Took(int32_t lastChar, int32_t nextState, int32_t kind,
-                                             std::u16string_view units)
+    [[gnu::always_inline]] bool Took(int32_t lastChar, int32_t nextState, int32_t kind, std::u16string_view units)
     {
         currentChar = lastChar;
         context->yieldToken = true;

@@ -127,7 +127,7 @@ int32_t TopOf(System::Collections::Generic::Stack<int32_t>* stack, int32_t count
 }
 } // namespace json_token_reader
 
-inline __attribute__((always_inline)) bool JsonTokenReader::FetchInput()
+[[gnu::always_inline]] inline bool JsonTokenReader::FetchInput()
 {
     if (atEndOfInput)
         return false;
