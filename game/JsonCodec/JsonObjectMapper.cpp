@@ -1153,22 +1153,31 @@ Object* ReadCurrent(RuntimeClass* type, JsonTokenReader* reader, int32_t depth)
 
 using json_mapper::MapperState;
 
+namespace json_mapper
+{
+MapperState* gState = nullptr;
+
+// Out of the way of State, which reading asks for all the time.
+[[gnu::noinline]] MapperState& MakeState()
+{
+    MapperState* made = ro2ded::GcNewUncollectable<MapperState>();
+    RegisterBaseExporters(*made);
+    RegisterBaseImporters(*made);
+    made->sinkFactory = JsonValueFactory::Create(&NewSink);
+    made->nodeFactory = JsonValueFactory::Create(&NewNode);
+    gState = made;
+    // The engine value types go into the custom tables (this re-enters
+    // State, which now answers).
+    EngineValueExporters::Register();
+    return *made;
+}
+} // namespace json_mapper
+
 MapperState& JsonObjectMapper::State()
 {
-    static MapperState* state = nullptr;
-    if (state == nullptr) [[unlikely]]
-    {
-        MapperState* made = ro2ded::GcNewUncollectable<MapperState>();
-        json_mapper::RegisterBaseExporters(*made);
-        json_mapper::RegisterBaseImporters(*made);
-        made->sinkFactory = JsonValueFactory::Create(&json_mapper::NewSink);
-        made->nodeFactory = JsonValueFactory::Create(&json_mapper::NewNode);
-        state = made;
-        // The engine value types go into the custom tables (this re-enters
-        // State, which now answers).
-        EngineValueExporters::Register();
-    }
-    return *state;
+    if (json_mapper::gState == nullptr) [[unlikely]]
+        return json_mapper::MakeState();
+    return *json_mapper::gState;
 }
 
 System::String* JsonObjectMapper::Serialize(System::Object* value)
