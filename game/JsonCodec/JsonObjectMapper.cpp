@@ -45,6 +45,10 @@ struct PropertyMetadata
     String* alias = nullptr;
     bool skipped = false;
     bool isFieldMember = false;
+    // The last name string found for this entry: the token reader hands out
+    // one string for a name that comes back, so it is mostly found again
+    // without comparing characters (strings do not change).
+    mutable String* seenAs = nullptr;
 };
 
 struct ObjectMetadata
@@ -70,9 +74,17 @@ struct ObjectMetadata
     // before the index.
     const PropertyMetadata* FindNext(String* name, size_t& next) const
     {
+        if (!repeatedNames && next < properties.size())
+        {
+            const auto& [expected, entry] = properties[next];
+            if (entry.seenAs == name || expected->View() == name->View())
+            {
+                entry.seenAs = name;
+                ++next;
+                return &entry;
+            }
+        }
         const std::u16string_view view = name->View();
-        if (!repeatedNames && next < properties.size() && properties[next].first->View() == view)
-            return &properties[next++].second;
         auto found = index.find(view);
         if (found == index.end())
             return nullptr;
@@ -97,6 +109,45 @@ struct ArrayMetadata
 
 template <typename V> using ClassMap = ro2ded::gc_unordered_map<RuntimeClass*, V>;
 
+// The importers found for one pair of types: the custom one, and the one
+// that applies (custom, else base).
+struct ImporterAnswer
+{
+    RuntimeClass* source = nullptr;
+    RuntimeClass* target = nullptr;
+    JsonImportFn* custom = nullptr;
+    JsonImportFn* found = nullptr;
+};
+constexpr size_t kImporterAnswerSlots = 64;
+
+// Answers about classes read last, found without hashing: reading asks
+// about the same few classes for every object and array.
+template <typename T> struct RecentByClass
+{
+    static constexpr size_t kSlots = 16;
+    RuntimeClass* classes[kSlots] = {};
+    T answers[kSlots] = {};
+
+    static size_t SlotOf(const RuntimeClass* klass)
+    {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(klass) * 0x9E3779B97F4A7C15u) >> 60);
+    }
+    bool Find(const RuntimeClass* klass, T& answer) const
+    {
+        const size_t slot = SlotOf(klass);
+        if (classes[slot] != klass || klass == nullptr)
+            return false;
+        answer = answers[slot];
+        return true;
+    }
+    void Put(RuntimeClass* klass, T answer)
+    {
+        const size_t slot = SlotOf(klass);
+        classes[slot] = klass;
+        answers[slot] = answer;
+    }
+};
+
 struct MapperState
 {
     ClassMap<JsonExportFn*> baseExporters;
@@ -109,6 +160,15 @@ struct MapperState
     ClassMap<ObjectMetadata*> objectMetadataCache;
     JsonValueFactory* sinkFactory = nullptr;
     JsonValueFactory* nodeFactory = nullptr;
+    // Reading asks for the same few pairs for every object, array and number
+    // (most of them have no importer): the answers of the two tables for the
+    // pairs asked last, forgotten whenever the custom table changes (the
+    // base table does not after start-up).
+    ImporterAnswer importerAnswers[kImporterAnswerSlots];
+    // Metadata does not change once made; nor does a class's being a node.
+    RecentByClass<ObjectMetadata*> recentObjectMetadata;
+    RecentByClass<ArrayMetadata*> recentArrayMetadata;
+    RecentByClass<bool> recentIsNode;
 };
 
 [[noreturn]] void RaiseMapping(const std::string& message)
@@ -352,9 +412,15 @@ RuntimeClass* ValueTypeOf(ObjectMetadata& metadata)
 ArrayMetadata& ArrayMetadataOf(RuntimeClass* klass)
 {
     MapperState& state = JsonObjectMapper::State();
+    ArrayMetadata* recent;
+    if (state.recentArrayMetadata.Find(klass, recent))
+        return *recent;
     auto found = state.arrayMetadataCache.find(klass);
     if (found != state.arrayMetadataCache.end())
+    {
+        state.recentArrayMetadata.Put(klass, &found->second);
         return found->second;
+    }
     ArrayMetadata metadata;
     metadata.nativeArray = klass->IsArray();
     metadata.listLike = ro2ded::IsSubclassOf(klass, ro2ded::ClassOf<System::Collections::IList>());
@@ -367,7 +433,9 @@ ArrayMetadata& ArrayMetadataOf(RuntimeClass* klass)
             (view.setter != nullptr && IsPublicMethod(view.setter)))
             metadata.elemType = view.Type();
     }
-    return state.arrayMetadataCache.emplace(klass, metadata).first->second;
+    ArrayMetadata& made = state.arrayMetadataCache.emplace(klass, metadata).first->second;
+    state.recentArrayMetadata.Put(klass, &made);
+    return made;
 }
 
 void ApplyAliasAndRegister(ObjectMetadata& metadata, PropertyMetadata entry, JsonMapAlias* alias,
@@ -401,9 +469,15 @@ void ApplyAliasAndRegister(ObjectMetadata& metadata, PropertyMetadata entry, Jso
 ObjectMetadata& ObjectMetadataOf(RuntimeClass* klass)
 {
     MapperState& state = JsonObjectMapper::State();
+    ObjectMetadata* recent;
+    if (state.recentObjectMetadata.Find(klass, recent))
+        return *recent;
     auto found = state.objectMetadataCache.find(klass);
     if (found != state.objectMetadataCache.end())
+    {
+        state.recentObjectMetadata.Put(klass, found->second);
         return *found->second;
+    }
 
     RuntimeClass* include = ro2ded::ClassOf<JsonMapInclude>();
     RuntimeClass* skip = ro2ded::ClassOf<JsonMapSkip>();
@@ -459,6 +533,7 @@ ObjectMetadata& ObjectMetadataOf(RuntimeClass* klass)
         throw;
     }
     state.objectMetadataCache.emplace(klass, metadata);
+    state.recentObjectMetadata.Put(klass, metadata);
     return *metadata;
 }
 
@@ -892,7 +967,16 @@ Object* ReadPrimitive(RuntimeClass* valueType, Object* value)
 
 void MarkNodeKind(Object* instance, JsonValueKind kind)
 {
-    if (instance != nullptr && ro2ded::IsInstance(instance, ro2ded::ClassOf<JsonValueAccess>()))
+    if (instance == nullptr)
+        return;
+    RecentByClass<bool>& recent = JsonObjectMapper::State().recentIsNode;
+    bool isNode;
+    if (!recent.Find(instance->klass, isNode))
+    {
+        isNode = ro2ded::IsInstance(instance, ro2ded::ClassOf<JsonValueAccess>());
+        recent.Put(instance->klass, isNode);
+    }
+    if (isNode)
         reinterpret_cast<JsonValueAccess*>(instance)->SetKind(kind);
 }
 
@@ -1069,22 +1153,31 @@ Object* ReadCurrent(RuntimeClass* type, JsonTokenReader* reader, int32_t depth)
 
 using json_mapper::MapperState;
 
+namespace json_mapper
+{
+MapperState* gState = nullptr;
+
+// Out of the way of State, which reading asks for all the time.
+[[gnu::noinline]] MapperState& MakeState()
+{
+    MapperState* made = ro2ded::GcNewUncollectable<MapperState>();
+    RegisterBaseExporters(*made);
+    RegisterBaseImporters(*made);
+    made->sinkFactory = JsonValueFactory::Create(&NewSink);
+    made->nodeFactory = JsonValueFactory::Create(&NewNode);
+    gState = made;
+    // The engine value types go into the custom tables (this re-enters
+    // State, which now answers).
+    EngineValueExporters::Register();
+    return *made;
+}
+} // namespace json_mapper
+
 MapperState& JsonObjectMapper::State()
 {
-    static MapperState* state = nullptr;
-    if (state == nullptr) [[unlikely]]
-    {
-        MapperState* made = ro2ded::GcNewUncollectable<MapperState>();
-        json_mapper::RegisterBaseExporters(*made);
-        json_mapper::RegisterBaseImporters(*made);
-        made->sinkFactory = JsonValueFactory::Create(&json_mapper::NewSink);
-        made->nodeFactory = JsonValueFactory::Create(&json_mapper::NewNode);
-        state = made;
-        // The engine value types go into the custom tables (this re-enters
-        // State, which now answers).
-        EngineValueExporters::Register();
-    }
-    return *state;
+    if (json_mapper::gState == nullptr) [[unlikely]]
+        return json_mapper::MakeState();
+    return *json_mapper::gState;
 }
 
 System::String* JsonObjectMapper::Serialize(System::Object* value)
@@ -1197,9 +1290,31 @@ template <typename T> bool PutInteger(void* address, int64_t value)
     return true;
 }
 
+const ImporterAnswer& AnswerFor(MapperState& state, RuntimeClass* source, RuntimeClass* target)
+{
+    const uint64_t key = reinterpret_cast<uintptr_t>(source) * 0x9E3779B97F4A7C15u ^
+                         reinterpret_cast<uintptr_t>(target) * 0xC2B2AE3D27D4EB4Fu;
+    ImporterAnswer& answer = state.importerAnswers[key >> 58];
+    static_assert(kImporterAnswerSlots == 64);
+    if (answer.source != source || answer.target != target || answer.source == nullptr) [[unlikely]]
+    {
+        answer.source = source;
+        answer.target = target;
+        answer.custom = LookUpImporter(state.customImporters, source, target);
+        answer.found = answer.custom != nullptr ? answer.custom : LookUpImporter(state.baseImporters, source, target);
+    }
+    return answer;
+}
+
+void ForgetImporterAnswers(MapperState& state)
+{
+    for (ImporterAnswer& answer : state.importerAnswers)
+        answer = ImporterAnswer{};
+}
+
 bool HasCustomImporter(RuntimeClass* source, RuntimeClass* target)
 {
-    return LookUpImporter(JsonObjectMapper::State().customImporters, source, target) != nullptr;
+    return AnswerFor(JsonObjectMapper::State(), source, target).custom != nullptr;
 }
 
 // A number or boolean stored straight into a primitive of its own kind, or
@@ -1277,10 +1392,7 @@ bool StoreScalar(void* address, RuntimeClass* type, JsonTokenReader* reader, int
 
 JsonImportFn* JsonObjectMapper::FindImporter(RuntimeClass* source, RuntimeClass* target)
 {
-    MapperState& state = State();
-    if (JsonImportFn* custom = json_mapper::LookUpImporter(state.customImporters, source, target))
-        return custom;
-    return json_mapper::LookUpImporter(state.baseImporters, source, target);
+    return json_mapper::AnswerFor(State(), source, target).found;
 }
 
 const ro2ded::MethodInfo* JsonObjectMapper::FindConversion(RuntimeClass* target, RuntimeClass* source)
@@ -1333,6 +1445,7 @@ void JsonObjectMapper::AddExporter(RuntimeClass* type, JsonExportFn* exporter)
 void JsonObjectMapper::AddImporter(RuntimeClass* source, RuntimeClass* target, JsonImportFn* importer)
 {
     json_mapper::PutImporter(State().customImporters, source, target, importer);
+    json_mapper::ForgetImporterAnswers(State());
 }
 
 void JsonObjectMapper::AddFactory(RuntimeClass* type, JsonInstanceFactory* factory)
@@ -1348,6 +1461,7 @@ void JsonObjectMapper::ClearCustomExporters()
 void JsonObjectMapper::ClearCustomImporters()
 {
     State().customImporters.clear();
+    json_mapper::ForgetImporterAnswers(State());
 }
 
 void JsonObjectMapper::ClearFactories()

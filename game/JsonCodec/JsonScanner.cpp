@@ -263,14 +263,12 @@ template <int32_t Quote, int32_t Self, int32_t Closing> bool StringStep(Ctx* ctx
     // The run of plain characters up to the next quote or backslash, taken
     // from the text at once; the loop below goes on from there.
     JsonTextSource* source = s->source;
-    if (s->pushedBack == 0 && source != nullptr && source->text != nullptr)
+    if (s->straightPaths && s->pushedBack == 0 && source != nullptr && source->text != nullptr)
     {
         const char16_t* chars = source->text->GetChars();
         const int32_t length = source->text->get_Length();
         const int32_t start = source->position;
-        int32_t end = start;
-        while (end < length && chars[end] != Quote && chars[end] != '\\')
-            ++end;
+        const int32_t end = JsonScanner::FindQuoteOrBackslash(chars, start, length, Quote);
         if (end > start)
         {
             s->textBuffer->AppendUnits(chars + start, end - start);
@@ -503,90 +501,82 @@ bool JsonScanner::Advance()
     return true;
 }
 
-// The tokens most of a document is made of, read straight from the text
-// with the state machine's result: punctuation and an opening quote between
-// tokens, a string without escapes up to its closing quote, and that quote.
-// False leaves everything to the state machine.
-bool JsonScanner::ScanCommonToken()
+bool JsonScanner::ScanStraight()
 {
     if (pushedBack != 0)
-    {
-        // The closing quote of a string, or the closer that ended a number.
-        const int32_t c = pushedBack;
-        if (!(state == 20 && c == '"') && !(state == 1 && json_scanner::IsCloser(c)))
-            return false;
-        pushedBack = 0;
-        currentChar = c;
-        context->yieldToken = true;
-        context->nextState = 1;
-        token = c;
-        state = 1;
-        tokenUnits = {};
-        return true;
-    }
-    if (source == nullptr || source->text == nullptr || (state != 1 && state != 19))
+        return TakePushedBack();
+    if (state == 19)
+        return TakePlainString();
+    const char16_t* chars;
+    int32_t length;
+    if (state != 1 || !StraightText(chars, length))
         return false;
-    const char16_t* chars = source->text->GetChars();
-    const int32_t length = source->text->get_Length();
     const int32_t at = source->position;
     if (at >= length)
         return false;
-    if (state == 1)
+    const char16_t c = chars[at];
+    switch (c)
     {
-        const char16_t c = chars[at];
-        int32_t next;
-        switch (c)
-        {
-        case ',':
-        case ':':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-            next = 1;
-            break;
-        case '"':
-            next = 19;
-            break;
-        case '-':
-        case '0':
-        case '1':
-        case '2':
-        case '3':
-        case '4':
-        case '5':
-        case '6':
-        case '7':
-        case '8':
-        case '9':
-            return ScanPlainNumber(chars, length, at);
-        default:
-            return false;
-        }
+    case ',':
+    case ':':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
         source->position = at + 1;
-        currentChar = c;
-        context->yieldToken = true;
-        context->nextState = next;
-        token = c;
-        state = next;
-        tokenUnits = {};
-        return true;
-    }
-    int32_t end = at;
-    while (end < length && chars[end] != '"' && chars[end] != '\\')
-        ++end;
-    if (end >= length || chars[end] != '"')
+        return Took(c, 1, c, {});
+    case '"':
+        source->position = at + 1;
+        return Took(c, 19, c, {});
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+        return ScanPlainNumber(chars, length, at);
+    case 't':
+    case 'f':
+    case 'n':
+        return ScanLiteral(chars, length, at);
+    default:
         return false;
-    // The closing quote is read and pushed back, as the string state does.
-    source->position = end + 1;
-    currentChar = '"';
-    pushedBack = '"';
-    context->yieldToken = true;
-    context->nextState = 20;
-    token = JsonGrammarSymbol::StringChars;
-    state = 20;
-    tokenUnits = std::u16string_view(chars + at, static_cast<size_t>(end - at));
-    return true;
+    }
+}
+
+// true, false or null written out in full: the literal states take it
+// letter by letter and end on its last letter.
+bool JsonScanner::ScanLiteral(const char16_t* chars, int32_t length, int32_t at)
+{
+    using namespace JsonGrammarSymbol;
+    static constexpr std::u16string_view kTrue = u"true", kFalse = u"false", kNull = u"null";
+    const std::u16string_view rest(chars + at, static_cast<size_t>(length - at));
+    std::u16string_view word;
+    int32_t kind;
+    switch (chars[at])
+    {
+    case 't':
+        word = kTrue;
+        kind = TrueLiteral;
+        break;
+    case 'f':
+        word = kFalse;
+        kind = FalseLiteral;
+        break;
+    default:
+        word = kNull;
+        kind = NullLiteral;
+        break;
+    }
+    if (rest.substr(0, word.size()) != word)
+        return false;
+    source->position = at + static_cast<int32_t>(word.size());
+    return Took(word.back(), 1, kind, {});
 }
 
 // A number in JSON's form up to the blank (read) or closer (read and pushed
@@ -596,24 +586,38 @@ bool JsonScanner::ScanPlainNumber(const char16_t* chars, int32_t length, int32_t
 {
     using json_scanner::IsDigit;
     int32_t i = at;
-    if (chars[i] == '-')
+    const bool negative = chars[i] == '-';
+    if (negative)
         ++i;
     if (i >= length || !IsDigit(chars[i]))
         return false;
-    if (chars[i++] != '0')
+    // The digits' value on the way (it wraps beyond 19 digits, where it is
+    // not used).
+    uint64_t digits = 0;
+    int32_t digitCount = 0;
+    int32_t fractionDigits = -1;
+    if (chars[i] == '0')
     {
-        while (i < length && IsDigit(chars[i]))
-            ++i;
+        ++i;
+        digitCount = 1;
+    }
+    else
+    {
+        for (; i < length && IsDigit(chars[i]); ++i, ++digitCount)
+            digits = digits * 10 + static_cast<uint64_t>(chars[i] - '0');
     }
     if (i < length && chars[i] == '.')
     {
         if (++i >= length || !IsDigit(chars[i]))
             return false;
-        while (i < length && IsDigit(chars[i]))
-            ++i;
+        fractionDigits = 0;
+        for (; i < length && IsDigit(chars[i]); ++i, ++digitCount, ++fractionDigits)
+            digits = digits * 10 + static_cast<uint64_t>(chars[i] - '0');
     }
+    bool exponent = false;
     if (i < length && (chars[i] == 'e' || chars[i] == 'E'))
     {
+        exponent = true;
         if (++i < length && (chars[i] == '+' || chars[i] == '-'))
             ++i;
         if (i >= length || !IsDigit(chars[i]))
@@ -629,19 +633,20 @@ bool JsonScanner::ScanPlainNumber(const char16_t* chars, int32_t length, int32_t
     else if (!json_scanner::IsBlank(end))
         return false;
     source->position = i + 1;
-    currentChar = end;
-    context->yieldToken = true;
-    context->nextState = 1;
-    token = JsonGrammarSymbol::NumberLiteral;
-    state = 1;
-    tokenUnits = std::u16string_view(chars + at, static_cast<size_t>(i - at));
-    return true;
+    plainNumber = {};
+    if (!exponent && fractionDigits < 0 && digitCount <= PlainNumber::kIntegerDigits)
+        plainNumber.form = PlainNumber::Integer;
+    else if (!exponent && fractionDigits >= 0 && digitCount <= PlainNumber::kDecimalDigits)
+        plainNumber.form = PlainNumber::ShortDecimal;
+    plainNumber.negative = negative;
+    plainNumber.fractionDigits = fractionDigits;
+    plainNumber.digits = digits;
+    return Took(end, 1, JsonGrammarSymbol::NumberLiteral, std::u16string_view(chars + at, static_cast<size_t>(i - at)));
 }
 
-bool JsonScanner::Scan()
+bool JsonScanner::ScanStates()
 {
-    if (ScanCommonToken())
-        return true;
+    plainNumber.form = PlainNumber::None;
     const ScanStep* steps = StepTable();
     textBuffer->Clear();
     context->yieldToken = false;

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Object.h"
 #include "platform/ro2ded/System/String.h"
@@ -31,6 +35,31 @@ inline constexpr int32_t StringRule = 0x10010;
 inline constexpr int32_t EndMark = 0x10011;
 inline constexpr int32_t Empty = 0x10012;
 } // namespace JsonGrammarSymbol
+
+namespace json_scanner_text
+{
+// The first of the characters from at that is the quote or a backslash, or
+// length: eight units at a time where the text has them.
+[[gnu::always_inline]] inline int32_t FindQuoteOrBackslash(const char16_t* chars, int32_t at, int32_t length,
+                                                           char16_t quote)
+{
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi16(static_cast<short>(quote));
+    const __m128i backslashes = _mm_set1_epi16('\\');
+    for (; length - at >= 8; at += 8)
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, quotes), _mm_cmpeq_epi16(units, backslashes)));
+        if (hits != 0)
+            return at + (__builtin_ctz(static_cast<unsigned>(hits)) >> 1);
+    }
+#endif
+    while (at < length && chars[at] != quote && chars[at] != '\\')
+        ++at;
+    return at;
+}
+} // namespace json_scanner_text
 
 // A text source over a string: the next UTF-16 code unit, or -1 at the end.
 struct JsonTextSource : System::Object
@@ -91,6 +120,31 @@ struct JsonScanner : System::Object
     // The last token's text: in the text buffer, or straight in the source
     // text for a string without escapes.
     std::u16string_view tokenUnits;
+    // What the straight number path saw of the number it read last: its
+    // digits as an integer (all of them, fraction included), its sign and
+    // the digits after the point, when the text is an integer of at most
+    // 18 digits (exact in 64 bits) or a decimal without an exponent of at
+    // most 15 digits (digits and power of ten both exact doubles). None for
+    // any other text and for a number the state machine read.
+    struct PlainNumber
+    {
+        static constexpr int32_t kIntegerDigits = 18;
+        static constexpr int32_t kDecimalDigits = 15;
+        enum Form : uint8_t
+        {
+            None,
+            Integer,
+            ShortDecimal,
+        };
+        Form form = None;
+        bool negative = false;
+        int32_t fractionDigits = -1;
+        uint64_t digits = 0;
+    };
+    PlainNumber plainNumber;
+    // Off, every token goes through the state machine (the straight paths
+    // give the same tokens and states; tests compare the two).
+    bool straightPaths = true;
 
     JsonScanner() = default;
     explicit JsonScanner(JsonTextSource* source);
@@ -101,8 +155,95 @@ struct JsonScanner : System::Object
     // Advance without making the token's text a string: the text stays in
     // TokenUnits until the next call (the token reader makes only the
     // strings it hands out).
-    bool Scan();
+    [[gnu::always_inline]] bool Scan()
+    {
+        if (straightPaths && ScanStraight())
+            return true;
+        return ScanStates();
+    }
     std::u16string_view TokenUnits() const { return tokenUnits; }
+
+    // The tokens most of a document is made of, read straight from the text
+    // and leaving the scanner as the state machine leaves it after them.
+    // Each is false (and changes nothing) where the state machine must
+    // decide: another character, the end of the input, escapes, a source
+    // without a text, or the straight paths switched off.
+    //
+    // Any of them, the character decides.
+    bool ScanStraight();
+    // The character held back: the closing quote of a string, or the closer
+    // that ended a number.
+    [[gnu::always_inline]] bool TakePushedBack()
+    {
+        const int32_t c = pushedBack;
+        if (!straightPaths || !((state == 20 && c == '"') || (state == 1 && IsCloserUnit(c))))
+            return false;
+        pushedBack = 0;
+        return Took(c, 1, c, {});
+    }
+    // The punctuation character expected (an opening double quote among
+    // them) between tokens.
+    [[gnu::always_inline]] bool TakePunctuation(char16_t expected)
+    {
+        const char16_t* chars;
+        int32_t length;
+        if (pushedBack != 0 || state != 1 || !StraightText(chars, length))
+            return false;
+        const int32_t at = source->position;
+        if (at >= length || chars[at] != expected)
+            return false;
+        source->position = at + 1;
+        const int32_t next = expected == '"' ? 19 : 1;
+        return Took(expected, next, expected, {});
+    }
+    // The characters of a double-quoted string without escapes, up to its
+    // closing quote (read and held back).
+    [[gnu::always_inline]] bool TakePlainString()
+    {
+        const char16_t* chars;
+        int32_t length;
+        if (pushedBack != 0 || state != 19 || !StraightText(chars, length))
+            return false;
+        const int32_t at = source->position;
+        const int32_t end = FindQuoteOrBackslash(chars, at, length, u'"');
+        if (end >= length || chars[end] != '"')
+            return false;
+        source->position = end + 1;
+        pushedBack = '"';
+        return Took('"', 20, JsonGrammarSymbol::StringChars,
+                    std::u16string_view(chars + at, static_cast<size_t>(end - at)));
+    }
+
+    // A whole double-quoted string without escapes from after its opening
+    // quote, with the closing quote and, when colonAfter, a colon right
+    // after it: the scanner as after the last of these tokens, but with the
+    // string's characters in TokenUnits (the token reader takes them and
+    // then empties it).
+    [[gnu::always_inline]] bool TakeWholePlainString(bool colonAfter)
+    {
+        const char16_t* chars;
+        int32_t length;
+        if (pushedBack != 0 || state != 19 || !StraightText(chars, length))
+            return false;
+        const int32_t at = source->position;
+        const int32_t end = FindQuoteOrBackslash(chars, at, length, u'"');
+        if (end >= length || chars[end] != '"')
+            return false;
+        if (colonAfter && (end + 1 >= length || chars[end + 1] != ':'))
+            return false;
+        const char16_t last = colonAfter ? u':' : u'"';
+        source->position = colonAfter ? end + 2 : end + 1;
+        return Took(last, 1, last, std::u16string_view(chars + at, static_cast<size_t>(end - at)));
+    }
+
+    // The first of the characters from at that is the quote or a backslash,
+    // or length.
+    [[gnu::always_inline]] static int32_t FindQuoteOrBackslash(const char16_t* chars, int32_t at, int32_t length,
+                                                               char16_t quote)
+    {
+        return json_scanner_text::FindQuoteOrBackslash(chars, at, length, quote);
+    }
+    static bool IsCloserUnit(int32_t c) { return c == ',' || c == ']' || c == '}'; }
 
     bool get_CommentsEnabled() const { return commentsEnabled; }
     void set_CommentsEnabled(bool value) { commentsEnabled = value; }
@@ -144,6 +285,26 @@ struct JsonScanner : System::Object
     static void DefineClass(ro2ded::ClassBuilder<JsonScanner>& c);
 
 private:
-    bool ScanCommonToken();
+    bool ScanStates();
     bool ScanPlainNumber(const char16_t* chars, int32_t length, int32_t at);
+    bool ScanLiteral(const char16_t* chars, int32_t length, int32_t at);
+    [[gnu::always_inline]] bool StraightText(const char16_t*& chars, int32_t& length) const
+    {
+        if (!straightPaths || source == nullptr || source->text == nullptr)
+            return false;
+        chars = source->text->GetChars();
+        length = source->text->get_Length();
+        return true;
+    }
+    // The state a token completed in the state machine leaves behind.
+    [[gnu::always_inline]] bool Took(int32_t lastChar, int32_t nextState, int32_t kind, std::u16string_view units)
+    {
+        currentChar = lastChar;
+        context->yieldToken = true;
+        context->nextState = nextState;
+        token = kind;
+        state = nextState;
+        tokenUnits = units;
+        return true;
+    }
 };

@@ -27,26 +27,26 @@ bool IsValueStart(int32_t t)
            t == NullLiteral;
 }
 
+constexpr Production kArrayOpen{2, {'[', ArrayBody}};
+constexpr Production kArrayBody{3, {ValueRule, ValueTail, ']'}};
+constexpr Production kArrayClose{1, {']'}};
+constexpr Production kObjectOpen{2, {'{', ObjectBody}};
+constexpr Production kObjectBody{3, {Member, MemberTail, '}'}};
+constexpr Production kObjectClose{1, {'}'}};
+constexpr Production kMember{3, {StringRule, ':', ValueRule}};
+constexpr Production kMemberTail{3, {',', Member, MemberTail}};
+constexpr Production kEmpty{1, {Empty}};
+constexpr Production kString{3, {'"', StringChars, '"'}};
+constexpr Production kArray{1, {ArrayRule}};
+constexpr Production kObject{1, {ObjectRule}};
+constexpr Production kStringValue{1, {StringRule}};
+constexpr Production kLiterals[4] = {{1, {NumberLiteral}}, {1, {TrueLiteral}}, {1, {FalseLiteral}}, {1, {NullLiteral}}};
+constexpr Production kValueTail{3, {',', ValueRule, ValueTail}};
+
 // The parse table: the production for (row, lookahead), or null when the
 // table has no entry.
 const Production* Lookup(int32_t row, int32_t t)
 {
-    static const Production kArrayOpen{2, {'[', ArrayBody}};
-    static const Production kArrayBody{3, {ValueRule, ValueTail, ']'}};
-    static const Production kArrayClose{1, {']'}};
-    static const Production kObjectOpen{2, {'{', ObjectBody}};
-    static const Production kObjectBody{3, {Member, MemberTail, '}'}};
-    static const Production kObjectClose{1, {'}'}};
-    static const Production kMember{3, {StringRule, ':', ValueRule}};
-    static const Production kMemberTail{3, {',', Member, MemberTail}};
-    static const Production kEmpty{1, {Empty}};
-    static const Production kString{3, {'"', StringChars, '"'}};
-    static const Production kArray{1, {ArrayRule}};
-    static const Production kObject{1, {ObjectRule}};
-    static const Production kStringValue{1, {StringRule}};
-    static const Production kLiterals[4] = {
-        {1, {NumberLiteral}}, {1, {TrueLiteral}}, {1, {FalseLiteral}}, {1, {NullLiteral}}};
-    static const Production kValueTail{3, {',', ValueRule, ValueTail}};
     switch (row)
     {
     case ArrayRule:
@@ -115,8 +115,87 @@ void JsonTokenReader::ResetStack()
     expectStack->Push(JsonGrammarSymbol::Document);
 }
 
+namespace json_token_reader
+{
+// The stack's top symbol, its count already stored (an empty stack raises
+// its error).
+int32_t TopOf(System::Collections::Generic::Stack<int32_t>* stack, int32_t count)
+{
+    if (count == 0)
+        return stack->Peek();
+    return stack->_array->Data()[count - 1];
+}
+} // namespace json_token_reader
+
+[[gnu::always_inline]] inline bool JsonTokenReader::FetchInput()
+{
+    if (atEndOfInput)
+        return false;
+    scanner->Scan();
+    if (scanner->atEnd)
+    {
+        Finish();
+        return false;
+    }
+    lookahead = scanner->token;
+    return true;
+}
+
+// The straight grammar steps of Next keep the popped symbol, the lookahead
+// and the stack's count and version in locals; they go back to the reader
+// and the stack before anything else can see them.
+#define JSON_STORE()                                                                                                   \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        stack->_size = count;                                                                                          \
+        stack->_version = version;                                                                                     \
+        topSymbol = symbol;                                                                                            \
+    } while (false)
+#define JSON_POP()                                                                                                     \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        symbol = data[--count];                                                                                        \
+        data[count] = 0;                                                                                               \
+        ++version;                                                                                                     \
+    } while (false)
+// A production taken: its symbols but the first pushed, the first (which
+// would be popped again at once) the popped symbol straight. One that does
+// not fit goes to the grammar loop, which grows the stack.
+#define JSON_TAKE(p)                                                                                                   \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const Production& taken = (p);                                                                                 \
+        if (count + taken.length > capacity)                                                                           \
+            JSON_HAND_OVER(lookUp);                                                                                    \
+        for (int32_t i = taken.length - 1; i >= 1; --i)                                                                \
+            data[count++] = taken.symbols[i];                                                                          \
+        data[count] = 0;                                                                                               \
+        version += taken.length + 1;                                                                                   \
+        symbol = taken.symbols[0];                                                                                     \
+    } while (false)
+// The token after a matched one: first the scanner's straight path for what
+// most likely comes.
+#define JSON_FETCH(likely)                                                                                             \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        JSON_STORE();                                                                                                  \
+        if (likely)                                                                                                    \
+            lookahead = scanner->token;                                                                                \
+        else if (!FetchInput())                                                                                        \
+            goto inputEnded;                                                                                           \
+        next = lookahead;                                                                                              \
+    } while (false)
+#define JSON_HAND_OVER(label)                                                                                          \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        JSON_STORE();                                                                                                  \
+        goto label;                                                                                                    \
+    } while (false)
+
 bool JsonTokenReader::Next()
 {
+    using namespace JsonGrammarSymbol;
+    using json_token_reader::Production;
     if (atEndOfInput)
         return false;
     if (atEndOfDocument)
@@ -143,53 +222,295 @@ bool JsonTokenReader::Next()
     System::ArrayOf<int32_t>* items = stack->_array;
     int32_t count = stack->_size;
     int32_t version = stack->_version;
-    auto store = [&]
+    int32_t* const data = items != nullptr ? items->Data() : nullptr;
+    const int32_t capacity = items != nullptr ? items->get_Length() : 0;
+    int32_t symbol = topSymbol;
+    int32_t next = lookahead;
+    const Production* production = nullptr;
+
+    // The straight steps up to the grammar loop run the grammar as that
+    // loop does, with the parse table's answer for each symbol and lookahead
+    // written out: the same pops, pushes, version counts, token effects and
+    // scanner calls in the same order, so that the stack, the tokens and the
+    // errors are the loop's. Where they do not know the way (a lookahead
+    // without a production, a stack to grow, rare symbols) they hand over to
+    // the loop at the matching point.
+    if (!straightPaths || data == nullptr)
+        goto grammarLoop;
+dispatch:
+    // No token is ready here.
+    if (count == 0)
+        JSON_HAND_OVER(grammarLoop);
+    JSON_POP();
+    switch (symbol)
     {
-        stack->_size = count;
-        stack->_version = version;
-    };
-    auto peek = [&]
-    {
-        if (count == 0)
+    case ValueRule:
+        goto valueRule;
+    case ':':
+        if (next != ':')
+            JSON_HAND_OVER(lookUp);
+        JSON_FETCH(false);
+        if (count == 0 || data[count - 1] != ValueRule)
+            goto dispatch;
+        JSON_POP();
+        goto valueRule;
+    case MemberTail:
+        if (next == '}')
+            goto dispatch; // the empty production
+        if (next != ',')
+            JSON_HAND_OVER(lookUp);
+        JSON_TAKE(json_token_reader::kMemberTail);
+        JSON_FETCH(scanner->TakePunctuation('"'));
+        if (count == 0 || data[count - 1] != Member)
+            goto dispatch;
+        JSON_POP();
+        goto member;
+    case ValueTail:
+        if (next == ']')
+            goto dispatch; // the empty production
+        if (next != ',')
+            JSON_HAND_OVER(lookUp);
+        JSON_TAKE(json_token_reader::kValueTail);
+        JSON_FETCH(false);
+        if (count == 0 || data[count - 1] != ValueRule)
+            goto dispatch;
+        JSON_POP();
+        goto valueRule;
+    case ObjectBody:
+        if (next == '"')
         {
-            store();
-            return stack->Peek();
+            JSON_TAKE(json_token_reader::kObjectBody);
+            goto member;
         }
-        return items->Data()[count - 1];
-    };
+        if (next != '}')
+            JSON_HAND_OVER(lookUp);
+        JSON_TAKE(json_token_reader::kObjectClose);
+        goto closeBrace;
+    case ArrayBody:
+        if (next == ']')
+        {
+            JSON_TAKE(json_token_reader::kArrayClose);
+            goto closeBracket;
+        }
+        if (!json_token_reader::IsValueStart(next))
+            JSON_HAND_OVER(lookUp);
+        JSON_TAKE(json_token_reader::kArrayBody);
+        goto valueRule;
+    case '}':
+    closeBrace:
+        token = JsonReadToken::EndObject;
+        tokenReady = true;
+        if (next != '}')
+            JSON_HAND_OVER(lookUp);
+        JSON_FETCH(scanner->TakePunctuation(','));
+        goto ready;
+    case ']':
+    closeBracket:
+        token = JsonReadToken::EndArray;
+        tokenReady = true;
+        if (next != ']')
+            JSON_HAND_OVER(lookUp);
+        JSON_FETCH(scanner->TakePunctuation(','));
+        goto ready;
+    case Member:
+        goto member;
+    case StringRule:
+        goto stringRule;
+    case ArrayRule:
+        goto arrayRule;
+    case ObjectRule:
+        goto objectRule;
+    case Document:
+        if (next == '[')
+        {
+            JSON_TAKE(json_token_reader::kArray);
+            goto arrayRule;
+        }
+        if (next != '{')
+            JSON_HAND_OVER(lookUp);
+        JSON_TAKE(json_token_reader::kObject);
+        goto objectRule;
+    default:
+        JSON_HAND_OVER(applySymbol);
+    }
+
+valueRule:
+    switch (next)
+    {
+    case NumberLiteral:
+        JSON_TAKE(json_token_reader::kLiterals[0]);
+        JSON_STORE();
+        ClassifyScanned();
+        tokenReady = true;
+        JSON_FETCH(scanner->TakePushedBack());
+        goto ready;
+    case TrueLiteral:
+    case FalseLiteral:
+        JSON_TAKE(json_token_reader::kLiterals[next - NumberLiteral]);
+        token = JsonReadToken::BoolValue;
+        scalar = Scalar::Boolean;
+        scalarBits = symbol == TrueLiteral ? 1 : 0;
+        tokenReady = true;
+        JSON_FETCH(scanner->TakePunctuation(','));
+        goto ready;
+    case NullLiteral:
+        JSON_TAKE(json_token_reader::kLiterals[3]);
+        token = JsonReadToken::NullValue;
+        tokenReady = true;
+        JSON_FETCH(scanner->TakePunctuation(','));
+        goto ready;
+    case '"':
+        JSON_TAKE(json_token_reader::kStringValue);
+        goto stringRule;
+    case '[':
+        JSON_TAKE(json_token_reader::kArray);
+        goto arrayRule;
+    case '{':
+        JSON_TAKE(json_token_reader::kObject);
+        goto objectRule;
+    default:
+        JSON_HAND_OVER(lookUp);
+    }
+
+member:
+    token = JsonReadToken::MemberName;
+    if (next != '"')
+        JSON_HAND_OVER(lookUp);
+    if (count + 5 <= capacity && !inString && scanner->TakeWholePlainString(true))
+    {
+        // A name without escapes and the colon right after it at once, as
+        // the steps below leave them: the member's and the string's
+        // productions taken (the latter's symbols popped again), the name,
+        // and the colon as the lookahead.
+        data[count] = ValueRule;
+        data[count + 1] = ':';
+        count += 2;
+        version += 10;
+        symbol = '"';
+        value = TokenString();
+        scanner->tokenUnits = {};
+        tokenReady = true;
+        lookahead = next = ':';
+        JSON_STORE();
+        goto ready;
+    }
+    JSON_TAKE(json_token_reader::kMember);
+stringRule:
+    if (next != '"')
+        JSON_HAND_OVER(lookUp);
+    if (count + 3 <= capacity && !inString && scanner->TakeWholePlainString(false))
+    {
+        // A string without escapes and its closing quote at once: the
+        // string's production taken and its symbols popped again.
+        version += 6;
+        symbol = '"';
+        if (token == JsonReadToken::NoToken)
+            token = JsonReadToken::TextValue;
+        value = TokenString();
+        scanner->tokenUnits = {};
+        tokenReady = true;
+        lookahead = next = '"';
+        JSON_FETCH(scanner->TakePunctuation(token == JsonReadToken::MemberName ? ':' : ','));
+        goto ready;
+    }
+    JSON_TAKE(json_token_reader::kString);
+    // The opening quote.
+    if (inString)
+    {
+        inString = false;
+        tokenReady = true;
+        JSON_FETCH(false);
+        goto ready;
+    }
+    inString = true;
+    if (token == JsonReadToken::NoToken)
+        token = JsonReadToken::TextValue;
+    JSON_FETCH(scanner->TakePlainString());
+    if (count == 0 || data[count - 1] != StringChars)
+        goto dispatch;
+    JSON_POP();
+    value = TokenString();
+    if (next != StringChars)
+        JSON_HAND_OVER(lookUp);
+    JSON_FETCH(scanner->TakePushedBack());
+    if (count == 0 || data[count - 1] != '"')
+        goto dispatch;
+    JSON_POP();
+    // The closing quote.
+    if (!inString)
+        JSON_HAND_OVER(applySymbol);
+    inString = false;
+    tokenReady = true;
+    if (next != '"')
+        JSON_HAND_OVER(lookUp);
+    JSON_FETCH(scanner->TakePunctuation(token == JsonReadToken::MemberName ? ':' : ','));
+    goto ready;
+
+arrayRule:
+    if (next != '[')
+        JSON_HAND_OVER(lookUp);
+    JSON_TAKE(json_token_reader::kArrayOpen);
+    token = JsonReadToken::BeginArray;
+    tokenReady = true;
+    JSON_FETCH(false);
+    goto ready;
+
+objectRule:
+    if (next != '{')
+        JSON_HAND_OVER(lookUp);
+    JSON_TAKE(json_token_reader::kObjectOpen);
+    token = JsonReadToken::BeginObject;
+    tokenReady = true;
+    JSON_FETCH(scanner->TakePunctuation('"'));
+    goto ready;
+
+ready:
+    // A token is ready, and everything is stored.
+    if (count == 0)
+        goto grammarLoop;
+    if (data[count - 1] == EndMark)
+        atEndOfDocument = true;
+    return true;
+
+grammarLoop:
     while (true)
     {
         if (tokenReady)
         {
-            store();
-            if (peek() == JsonGrammarSymbol::EndMark)
+            stack->_size = count;
+            stack->_version = version;
+            if (json_token_reader::TopOf(stack, count) == EndMark)
                 atEndOfDocument = true;
             return true;
         }
         if (count == 0)
         {
-            store();
+            stack->_size = count;
+            stack->_version = version;
             stack->Pop();
         }
         topSymbol = items->Data()[--count];
         items->Data()[count] = 0;
         ++version;
-        store();
+        stack->_size = count;
+        stack->_version = version;
     applySymbol:
         ApplySymbol();
         if (topSymbol == lookahead)
         {
             if (FetchInput())
                 continue;
-            if (peek() != JsonGrammarSymbol::EndMark)
+        inputEnded:
+            if (json_token_reader::TopOf(stack, count) != EndMark)
                 json_codec::RaiseMappingError("Input doesn't evaluate to proper JSON text");
             return tokenReady;
         }
-        const json_token_reader::Production* production = json_token_reader::Lookup(topSymbol, lookahead);
+    lookUp:
+        production = json_token_reader::Lookup(topSymbol, lookahead);
         if (production == nullptr)
             ro2ded::Raise(ro2ded::New<JsonMappingError>(
                 lookahead, ro2ded::New<System::Collections::Generic::KeyNotFoundException>()));
-        if (production->symbols[0] == JsonGrammarSymbol::Empty)
+        if (production->symbols[0] == Empty)
             continue;
         if (count + production->length > items->get_Length())
         {
@@ -212,24 +533,16 @@ bool JsonTokenReader::Next()
         items->Data()[count] = 0;
         version += 2;
         topSymbol = production->symbols[0];
-        store();
+        stack->_size = count;
+        stack->_version = version;
         goto applySymbol;
     }
 }
-
-bool JsonTokenReader::FetchInput()
-{
-    if (atEndOfInput)
-        return false;
-    scanner->Scan();
-    if (scanner->atEnd)
-    {
-        Finish();
-        return false;
-    }
-    lookahead = scanner->token;
-    return true;
-}
+#undef JSON_STORE
+#undef JSON_POP
+#undef JSON_TAKE
+#undef JSON_FETCH
+#undef JSON_HAND_OVER
 
 void JsonTokenReader::Finish()
 {
@@ -349,14 +662,15 @@ bool ReadPlainInteger(std::u16string_view units, int64_t& signedValue, uint64_t&
     return true;
 }
 
+constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // A decimal of at most 15 digits without an exponent: its digits as an
 // integer and the power of ten to divide by are both exact doubles, so the
 // one division rounds as correctly as the general parse (and gives its
 // result). False leaves the text to it.
 bool ReadShortDecimal(std::u16string_view units, double& real)
 {
-    static constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     size_t at = 0;
     const bool negative = !units.empty() && units[0] == u'-';
     if (negative)
@@ -485,6 +799,34 @@ void JsonTokenReader::ClassifyUnits(std::u16string_view units, System::String* t
         System::String::Concat(System::String::New(u"Can't read the number '"), text, System::String::New(u"'"))));
 }
 
+void JsonTokenReader::ClassifyScanned()
+{
+    // The scanner's own reading of a plain number: what ClassifyUnits
+    // gives for that text (the same integer, the same one division).
+    const JsonScanner::PlainNumber& number = scanner->plainNumber;
+    switch (number.form)
+    {
+    case JsonScanner::PlainNumber::Integer:
+        token = JsonReadToken::IntegerValue;
+        scalar = Scalar::Signed;
+        scalarBits = number.negative ? uint64_t(0) - number.digits : number.digits;
+        return;
+    case JsonScanner::PlainNumber::ShortDecimal:
+    {
+        const double magnitude =
+            static_cast<double>(number.digits) / json_token_reader::kPowersOfTen[number.fractionDigits];
+        const double real = number.negative ? -magnitude : magnitude;
+        token = JsonReadToken::RealValue;
+        scalar = Scalar::Real;
+        memcpy(&scalarBits, &real, sizeof real);
+        return;
+    }
+    case JsonScanner::PlainNumber::None:
+        break;
+    }
+    ClassifyUnits(scanner->TokenUnits(), nullptr);
+}
+
 double JsonTokenReader::LastReal() const
 {
     double real;
@@ -524,14 +866,14 @@ constexpr size_t kRecentTextLength = 32;
 constexpr int32_t kRecentTextSlots = 64;
 
 // From the length and a few characters: a collision only costs a string.
+// Shifts and adds only, no chain of multiplications: the slot is on the way
+// to every name's string.
 uint32_t TextSlot(std::u16string_view units)
 {
     const size_t n = units.size();
-    uint32_t hash = static_cast<uint32_t>(n) * 0x9E3779B1u;
-    hash = (hash ^ units[0]) * 16777619u;
-    hash = (hash ^ units[n / 2]) * 16777619u;
-    hash = (hash ^ units[n - 1]) * 16777619u;
-    return (hash ^ (hash >> 15)) & (kRecentTextSlots - 1);
+    const uint32_t mix = static_cast<uint32_t>(n) + (static_cast<uint32_t>(units[0]) << 3) +
+                         (static_cast<uint32_t>(units[n / 2]) << 6) + (static_cast<uint32_t>(units[n - 1]) << 9);
+    return (mix ^ (mix >> 6) ^ (mix >> 12)) & (kRecentTextSlots - 1);
 }
 } // namespace json_token_reader
 
@@ -545,8 +887,22 @@ System::String* JsonTokenReader::TokenString()
     if (recentTexts == nullptr)
         recentTexts = System::ArrayOf<System::String*>::New(json_token_reader::kRecentTextSlots);
     System::String*& slot = recentTexts->Data()[json_token_reader::TextSlot(units)];
-    if (slot == nullptr || slot->View() != units)
-        slot = System::String::New(units.data(), static_cast<int32_t>(units.size()));
+    // Texts that meet in one slot mostly differ near their end (numbered
+    // names): compared from there.
+    const size_t length = units.size();
+    bool same = slot != nullptr && static_cast<size_t>(slot->get_Length()) == length;
+    if (same)
+    {
+        const char16_t* known = slot->GetChars();
+        for (size_t i = length; i-- > 0;)
+            if (known[i] != units[i])
+            {
+                same = false;
+                break;
+            }
+    }
+    if (!same)
+        slot = System::String::New(units.data(), static_cast<int32_t>(length));
     return slot;
 }
 

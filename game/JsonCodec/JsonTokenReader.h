@@ -78,6 +78,10 @@ struct JsonTokenReader : System::Object
     };
     Scalar scalar = Scalar::None;
     uint64_t scalarBits = 0;
+    // Off, the grammar runs step by step through the parse table and the
+    // scanner through its state machine (the straight paths give the same
+    // tokens, values, errors and states; tests compare the two).
+    bool straightPaths = true;
 
     JsonTokenReader() = default;
     explicit JsonTokenReader(System::String* text);
@@ -113,6 +117,12 @@ struct JsonTokenReader : System::Object
     uint64_t LastUnsigned() const { return scalarBits; }
     double LastReal() const;
 
+    void UseStraightPaths(bool on)
+    {
+        straightPaths = on;
+        scanner->straightPaths = on;
+    }
+
     static void DefineClass(ro2ded::ClassBuilder<JsonTokenReader>& c);
 
 private:
@@ -120,6 +130,8 @@ private:
     void ApplySymbol();
     void ResetStack();
     void ClassifyUnits(std::u16string_view units, System::String* text);
+    // ClassifyNumber of the number the scanner read last.
+    void ClassifyScanned();
     System::String* TokenString();
 };
 

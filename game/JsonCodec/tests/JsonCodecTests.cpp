@@ -270,6 +270,160 @@ TEST_F(JsonCodecTest, ReaderOptionsAndTypeTags)
     EXPECT_EQ(std::string(json_codec::kDefaultTypeTagName), Utf8(resolved->get_TypeTagName()));
 }
 
+// What a reader shows after a step: its flags, the grammar stack (count,
+// version, capacity, contents), the scanner's state and the source position.
+// The last token's text means nothing after an error.
+std::string ReaderState(JsonTokenReader* reader, bool afterError = false)
+{
+    auto* stack = reader->expectStack;
+    std::string out = "look=" + std::to_string(reader->lookahead) + " top=" + std::to_string(reader->topSymbol) +
+                      " in=" + std::to_string(reader->inString) + " ready=" + std::to_string(reader->tokenReady) +
+                      " doc=" + std::to_string(reader->get_AtEndOfDocument()) +
+                      " input=" + std::to_string(reader->get_AtEndOfInput()) +
+                      " stack=" + std::to_string(stack->_size) + "/" + std::to_string(stack->_version) + "/" +
+                      std::to_string(stack->_array != nullptr ? stack->_array->get_Length() : -1) + ":";
+    for (int32_t i = 0; stack->_array != nullptr && i < stack->_array->get_Length(); ++i)
+        out += " " + std::to_string(stack->_array->Data()[i]);
+    JsonScanner* scanner = reader->scanner;
+    std::u16string_view units = scanner->TokenUnits();
+    out += " | state=" + std::to_string(scanner->state) + " back=" + std::to_string(scanner->pushedBack) +
+           " char=" + std::to_string(scanner->currentChar) + " token=" + std::to_string(scanner->token) +
+           " units=" + (afterError ? "-" : std::string(units.begin(), units.end())) +
+           " end=" + std::to_string(scanner->atEnd) + " next=" + std::to_string(scanner->context->nextState) +
+           " yield=" + std::to_string(scanner->context->yieldToken) +
+           " return=" + std::to_string(scanner->context->returnState);
+    if (scanner->source != nullptr)
+        out += " at=" + std::to_string(scanner->source->position);
+    return out;
+}
+
+// Each token of a text with the reader's state after it, and the error that
+// ends the text (its type, message and inner error) with the state then.
+std::string TraceReader(const std::string& text, bool straight)
+{
+    JsonTokenReader* reader = ro2ded::New<JsonTokenReader>(System::String::New(text));
+    reader->UseStraightPaths(straight);
+    std::string out;
+    try
+    {
+        while (reader->Next())
+            out += Describe(reader) + " {" + ReaderState(reader) + "}\n";
+        out += "end {" + ReaderState(reader) + "}";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        System::Exception* error = e.GetException();
+        out += std::string("!") + error->klass->name + ": " + Utf8(error->m_message);
+        if (error->m_innerException != nullptr)
+            out += std::string(" (") + error->m_innerException->klass->name + ")";
+        out += " {" + ReaderState(reader, true) + "}";
+    }
+    return out;
+}
+
+// The reader and scanner take the common tokens a straight way; with those
+// ways off, every token goes through the parse table and the state machine.
+// Both must give the same tokens, values, errors and states on texts that
+// leave the straight ways at every kind of place: escapes, blanks, comments,
+// single quotes, literals, numbers at the end, a stack that has to grow,
+// every cut of a document and every single-character change of it.
+TEST_F(JsonCodecTest, StraightPathsReadAsTheParseTableAndStateMachine)
+{
+    const std::string document = "{\"a\":[1,-2.5e3,\"x\\\"y\",true,false,null,{},[]],\"bb\": {\"c\":\"\",\"d\":[[0]]},"
+                                 "'e':'q\\u00e9', \"f\" :1 ,\"g\":[ 12 , 0.5 ] } [7]";
+    std::vector<std::string> texts = {
+        document,
+        "",
+        "   ",
+        "[]",
+        "{}",
+        "[1, 2.5, \"a\", true, null]",
+        "{\"k\":{}}",
+        "[1][2]",
+        "[1] [2]",
+        "[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]",
+        "{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":1}}}}}}}}}}",
+        "[{\"a\":[{\"b\":[{\"c\":[{\"d\":[{\"e\":[{\"f\":[]}]}]}]}]}]}]",
+        "[\"\\n\\t\\/\\\\\", \"plain\", \"\\u0041\", \"\"]",
+        "{\"na\\u006de\":1, \"name\":2}",
+        "['single', 'with \"double\"', 'esc\\'aped']",
+        "[/* c */1, // line\n 2 /* end */]",
+        "[1 , 2 ,3]",
+        "[true,false,null,truex]",
+        "[tru]",
+        "[nul",
+        "[fals ]",
+        "[1",
+        "[12",
+        "[1.",
+        "[1.5e",
+        "[-]",
+        "[01]",
+        "[1.]",
+        "[1,]",
+        "{\"a\":1,}",
+        "{\"a\" 1}",
+        "{\"a\":}",
+        "{1:2}",
+        "{1 :2}",
+        "[\"abc",
+        "[\"abc\\",
+        "[\"a\\x\"]",
+        "[\"\\u00g0\"]",
+        "1 ",
+        "\"a\"",
+        "]",
+        "[}",
+        "{]",
+        "{\"a\":1 \"b\":2}",
+        "[18446744073709551616, -9223372036854775809, 1e400]",
+        // Numbers about the digit counts where the scanner's own reading
+        // of plain numbers stops and the general conversion takes over.
+        "[123456789012345678,1234567890123456789,-123456789012345678,-9223372036854775808,9223372036854775807]",
+        "[0.123456789012345,0.1234567890123456,123456789012.345,-0.0,-0,0,100.5,9.999999999999999,1E5 ,2e-3]",
+        "[1e+]",
+    };
+    for (size_t cut = 0; cut < document.size(); ++cut)
+        texts.push_back(document.substr(0, cut));
+    const std::string replacements = "\"'\\,:[]{} 0-.etfnu/x";
+    for (size_t at = 0; at < document.size(); ++at)
+        for (char c : replacements)
+            if (document[at] != c)
+            {
+                std::string changed = document;
+                changed[at] = c;
+                texts.push_back(changed);
+            }
+    // Texts made of pieces in any order (a fixed sequence of them).
+    const char* const pieces[] = {"{",  "}",    "[",       "]",      ",",     ":",   "\"ab\"", "'c'",
+                                  "1",  "-2.5", "0",       "true",   "false", "nul", " ",      "/*x*/",
+                                  "e5", "\\",   "\"\\n\"", "\"k\":", "//y\n", "\"",  "12 ",    "[{\"a\":[1,2]}]"};
+    uint32_t seed = 12345;
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::string text;
+        const int count = 1 + static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % 16;
+        for (int k = 0; k < count; ++k)
+            text += pieces[((seed = seed * 1103515245u + 12345u) >> 16) % std::size(pieces)];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts)
+    {
+        SCOPED_TRACE(text);
+        const std::string general = TraceReader(text, false);
+        const std::string straight = TraceReader(text, true);
+        if (general == straight)
+            continue;
+        // The first step where they part.
+        size_t from = 0;
+        while (general.compare(from, general.find('\n', from) - from, straight, from,
+                               straight.find('\n', from) - from) == 0)
+            from = general.find('\n', from) + 1;
+        ASSERT_EQ(general.substr(from, general.find('\n', from) - from),
+                  straight.substr(from, straight.find('\n', from) - from));
+    }
+}
+
 // Every token of a text as the scanner gives it: the kind (a character
 // stands for itself) and the text.
 std::string Scan(const char* text)

@@ -636,6 +636,9 @@ TEST_F(JsonObjectMapperTest, NumbersReachEveryPrimitiveKindByTheImportersRules)
     EXPECT_EQ(4, custom->shorts->Data()[0]);
     EXPECT_EQ(50000, custom->shorts->Data()[1]);
     EXPECT_EQ(7u, custom->u32);
+    // Cleared, the base importer decides again.
+    EXPECT_EQ(65535, read("{\"u16\":65535}")->u16);
+    EXPECT_EQ("System.OverflowException", Raised([&] { read("{\"u16\":100000}"); }));
 }
 
 // Member names and texts come back with their own characters however many
