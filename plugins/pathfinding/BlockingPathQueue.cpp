@@ -7,6 +7,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/PrefetchForWrite.h"
 
 namespace Pathfinding
 {
@@ -124,10 +125,21 @@ void BlockingPathQueue::RaiseIfTooManyWaiting()
 
 Path* BlockingPathQueue::Pop()
 {
-    // The head path was last written on the pushing thread: start fetching
-    // its link before the lock, so the lock is not held over that miss. A
-    // stale pointer costs nothing (a prefetch never faults).
-    __builtin_prefetch(__atomic_load_n(&head, __ATOMIC_RELAXED));
+    // The list ends, the lock and the head path were last written on other
+    // threads (the other receivers, the pushing thread). Fetch them for
+    // writing together rather than one after another, each first shared
+    // and then once more to own it. The head path's base fields are what
+    // the receiver reads and writes next. A stale head costs nothing: a
+    // prefetch never faults.
+    PrefetchForWrite(&head);
+    ro2ded::PrefetchLock(lockObject);
+    if (Path* first = __atomic_load_n(&head, __ATOMIC_RELAXED))
+    {
+        const char* bytes = reinterpret_cast<const char*>(first);
+        for (size_t offset = 0; offset < sizeof(Path); offset += 64)
+            PrefetchForWrite(bytes + offset);
+        PrefetchForWrite(bytes + sizeof(Path) - 1);
+    }
     ro2ded::Lock lock(lockObject);
     if (terminating)
     {

@@ -26,6 +26,11 @@ struct BlockingPathQueue : System::Object
 {
     Path* head = nullptr;
     Path* tail = nullptr;
+    // The list ends change with every push and pop; the fields below are
+    // read as often (the main thread asks whether the receivers are held
+    // every frame) but change seldom. Apart, they stay in every reader's
+    // cache while the ends move between the threads.
+    char listEndsGap[64] = {};
     System::Object* lockObject = nullptr;
     int32_t receiverCount = 0;
     bool blocked = false;
@@ -34,6 +39,7 @@ struct BlockingPathQueue : System::Object
     bool starving = false;
     bool terminating = false;
     System::Threading::ManualResetEvent* gate = nullptr;
+    char fieldsEnd[64] = {};
 
     explicit BlockingPathQueue(int32_t receiverCount);
 

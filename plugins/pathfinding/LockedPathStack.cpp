@@ -5,6 +5,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/PrefetchForWrite.h"
 
 namespace Pathfinding
 {
@@ -24,6 +25,11 @@ LockedPathStack::LockedPathStack() : lockObject(ro2ded::New<System::Object>()) {
 
 void LockedPathStack::Push(Path* path)
 {
+    // head and the lock were last written by the thread that took the
+    // chain: fetch both for writing at once rather than one after the
+    // other.
+    PrefetchForWrite(&head);
+    ro2ded::PrefetchLock(lockObject);
     MonitorScope lock(lockObject);
     ro2ded::NullCheck(path)->next = head;
     __atomic_store_n(&head, path, __ATOMIC_RELEASE);

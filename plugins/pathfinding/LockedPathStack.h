@@ -10,7 +10,12 @@ namespace Pathfinding
 struct LockedPathStack : System::Object
 {
     Path* head = nullptr;
+    // head moves between the path threads and the main thread with every
+    // push and take; the lock object's address is read as often and never
+    // changes. Apart, it stays in every pusher's cache.
+    char headGap[64] = {};
     System::Object* lockObject = nullptr;
+    char fieldsEnd[64] = {};
 
     LockedPathStack();
     void Push(Path* path);

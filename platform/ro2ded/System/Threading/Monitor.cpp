@@ -126,10 +126,9 @@ struct MonitorData
         return taken;
     }
 
-    bool Acquire(int32_t timeoutMs)
+    // After a take that found the lock held.
+    bool AcquireTaken(int32_t timeoutMs)
     {
-        if (TryTake())
-            return true;
         if (timeoutMs == 0)
             return false;
         if (SpinTake())
@@ -138,6 +137,25 @@ struct MonitorData
         return AcquireLocked(lock, timeoutMs);
     }
 };
+
+void PrefetchLock(Ro2DedObject* obj)
+{
+    if (obj == nullptr)
+        return;
+    MonitorData* monitor = __atomic_load_n(&obj->monitor, __ATOMIC_RELAXED);
+    if (monitor == nullptr)
+        return;
+#if defined(__x86_64__) || defined(__i386__)
+    // The address goes in a register, so the compiler emits the write
+    // prefetch whatever instruction-set flags it was given. The holder,
+    // recursion and sleeper count may straddle two lines.
+    __asm__ __volatile__("prefetchw (%0)" : : "r"(&monitor->holder));
+    __asm__ __volatile__("prefetchw (%0)" : : "r"(&monitor->sleepers));
+#else
+    __builtin_prefetch(&monitor->holder, 1);
+    __builtin_prefetch(&monitor->sleepers, 1);
+#endif
+}
 } // namespace ro2ded
 
 namespace System::Threading
@@ -177,12 +195,20 @@ void Monitor::Enter(Object* obj)
 bool Monitor::TryEnter(Object* obj, int32_t millisecondsTimeout)
 {
     ro2ded::MonitorData* monitor = GetMonitor(obj);
+    // The take comes first: a lock last held on another processor then
+    // moves here in one exclusive fetch, where reading the holder first
+    // would fetch the line shared and then again to own it.
+    if (monitor->TryTake())
+    {
+        monitor->recursion = 1;
+        return true;
+    }
     if (monitor->OwnedByCaller())
     {
         ++monitor->recursion;
         return true;
     }
-    if (!monitor->Acquire(millisecondsTimeout))
+    if (!monitor->AcquireTaken(millisecondsTimeout))
         return false;
     monitor->recursion = 1;
     return true;

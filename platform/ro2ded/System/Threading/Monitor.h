@@ -55,6 +55,11 @@ struct Interlocked : Object
 
 namespace ro2ded
 {
+// Starts fetching obj's lock word for writing, for a thread that will
+// enter the lock shortly: a lock last held on another processor then
+// arrives while the caller still works. Only a hint; it changes nothing.
+void PrefetchLock(Ro2DedObject* obj);
+
 // The managed `lock (obj) { ... }`: Monitor.Enter for the scope.
 class Lock
 {
