@@ -22,7 +22,11 @@
 // lock and sum the shards, so they are exact. Nodes that became empty are
 // freed when the counters are read and at frame maintenance, so a span
 // emptied and filled again does not rebuild its nodes each time.
-template <class LLAllocator> class DazazDefaultAllocator : public BaseAllocator
+//
+// The class is final and its hot members are inline, so that the memory system
+// can call them directly (and inline them) for the labels it routes here,
+// instead of through the virtual table.
+template <class LLAllocator> class DazazDefaultAllocator final : public BaseAllocator
 {
 public:
     explicit DazazDefaultAllocator(const char* name);
@@ -143,11 +147,18 @@ private:
         return second;
     }
     // Inline in Allocate: a block's whole bookkeeping is one short locked
-    // section, and a call around it would cost as much again.
+    // section, and a call around it would cost as much again. Only a block in
+    // the shard's cached leaf is recorded inline; the rest of the walk is out
+    // of line, so that the inline part needs few registers.
     inline __attribute__((always_inline)) void RegisterAllocation(const void* user, size_t size);
     __attribute__((noinline, cold)) static void ReportUnrecordedBlock();
-    // False when no region could take the pointer.
-    inline __attribute__((always_inline)) bool Register(const void* user, size_t size);
+    // RegisterAllocation's path for an address outside the shard's cached
+    // leaf: entered with the shard's lock held and the block counted; lets
+    // the lock go.
+    __attribute__((noinline)) void RegisterOutsideCachedLeaf(Shard& shard, uintptr_t address);
+    // TryDeallocate's path for an address outside the shard's cached leaf (or
+    // not recorded): entered with the shard's lock held; lets it go.
+    __attribute__((noinline)) bool TryDeallocateLocked(Shard& shard, void* user);
     // Register's path for a span without its second-level node (or region).
     __attribute__((noinline)) bool RegisterInNewSpan(Shard& shard, uintptr_t address);
     // Under the shard's lock.
@@ -176,7 +187,7 @@ private:
     // (remembered), or false when one is missing.
     bool FindLeaf(Shard& shard, uintptr_t address, LeafNode*& leaf, ThirdNode*& third, SecondNode*& second)
     {
-        if ((address >> 13) == shard.cachedLeafSpan)
+        if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
         {
             leaf = shard.cachedLeaf;
             third = shard.cachedLeafThird;
@@ -194,6 +205,18 @@ private:
             return false;
         RememberLeaf(shard, address, leaf, third, second);
         return true;
+    }
+    // Under the shard's lock: clears the recorded address's bit (word & bit)
+    // and counts it out of the nodes above.
+    static void ClearInLeaf(Shard& shard, LeafNode* leaf, ThirdNode* third, SecondNode* second, UInt32& word,
+                            UInt32 bit)
+    {
+        word &= ~bit;
+        // Nodes left empty stay until the next sweep (FreeEmptyNodesLocked).
+        if (--leaf->count == 0)
+            shard.emptied = true;
+        --third->count;
+        --second->count;
     }
     // Under the shard's lock. False when the pointer was not recorded; the
     // counters change anyway unless onlyIfRecorded (then the size comes from
@@ -264,7 +287,7 @@ template <class LL> DazazDefaultAllocator<LL>::~DazazDefaultAllocator()
     UnlockAll();
 }
 
-template <class LL> void* DazazDefaultAllocator<LL>::Allocate(size_t size, int alignment)
+template <class LL> inline void* DazazDefaultAllocator<LL>::Allocate(size_t size, int alignment)
 {
     void* raw = LL::Malloc(PaddedBlockHeader::RawSize(size, alignment));
     if (raw == nullptr)
@@ -288,19 +311,39 @@ template <class LL> void DazazDefaultAllocator<LL>::Deallocate(void* user)
     LL::Free(raw);
 }
 
-template <class LL> bool DazazDefaultAllocator<LL>::TryDeallocate(void* user)
+template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocate(void* user)
 {
-    if (user == nullptr || (reinterpret_cast<uintptr_t>(user) & 7) != 0)
+    uintptr_t address = reinterpret_cast<uintptr_t>(user);
+    if (user == nullptr || (address & 7) != 0)
         return false;
-    Shard& shard = ShardOf(m_Shards, reinterpret_cast<uintptr_t>(user));
+    Shard& shard = ShardOf(m_Shards, address);
+    shard.lock.Lock();
+    // A block of the shard's cached leaf: one look answers Contains and
+    // clears the bit.
+    if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
     {
-        ScopedSpinMutexLock lock(shard.lock);
-        // One walk answers Contains and clears the bit.
-        if (!UnregisterLocked(shard, user, 0, true))
-            return false;
+        UInt32& word = shard.cachedLeaf->bits[(address >> 9) & 15];
+        UInt32 bit = 1u << ((address >> 4) & 31);
+        if (__builtin_expect((word & bit) != 0, 1))
+        {
+            ClearInLeaf(shard, shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, word, bit);
+            CountRelease(shard, PaddedBlockHeader::Size(user));
+            shard.lock.Unlock();
+            LL::Free(PaddedBlockHeader::Raw(user));
+            return true;
+        }
     }
-    LL::Free(PaddedBlockHeader::Raw(user));
-    return true;
+    return TryDeallocateLocked(shard, user);
+}
+
+template <class LL> bool DazazDefaultAllocator<LL>::TryDeallocateLocked(Shard& shard, void* user)
+{
+    // One walk answers Contains and clears the bit.
+    bool recorded = UnregisterLocked(shard, user, 0, true);
+    shard.lock.Unlock();
+    if (recorded)
+        LL::Free(PaddedBlockHeader::Raw(user));
+    return recorded;
 }
 
 template <class LL> void* DazazDefaultAllocator<LL>::Reallocate(void* user, size_t size, int alignment)
@@ -444,8 +487,18 @@ typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllocator<LL>::FindOrCla
 
 template <class LL> void DazazDefaultAllocator<LL>::RegisterAllocation(const void* user, size_t size)
 {
-    if (__builtin_expect(!Register(user, size), false))
-        ReportUnrecordedBlock();
+    uintptr_t address = reinterpret_cast<uintptr_t>(user);
+    Shard& shard = ShardOf(m_Shards, address);
+    shard.lock.Lock();
+    ++shard.liveBlocks;
+    shard.bytesInUse += size;
+    if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
+    {
+        MarkInLeaf(shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, address);
+        shard.lock.Unlock();
+        return;
+    }
+    RegisterOutsideCachedLeaf(shard, address);
 }
 
 template <class LL> void DazazDefaultAllocator<LL>::ReportUnrecordedBlock()
@@ -466,26 +519,17 @@ void DazazDefaultAllocator<LL>::InsertBelowSecond(Shard& shard, SecondNode* seco
     MarkInLeaf(leaf, third, second, address);
 }
 
-template <class LL> bool DazazDefaultAllocator<LL>::Register(const void* user, size_t size)
+template <class LL> void DazazDefaultAllocator<LL>::RegisterOutsideCachedLeaf(Shard& shard, uintptr_t address)
 {
-    uintptr_t address = reinterpret_cast<uintptr_t>(user);
-    Shard& shard = ShardOf(m_Shards, address);
+    if (SecondNode* second = SecondOf(shard, address))
     {
-        ScopedSpinMutexLock lock(shard.lock);
-        ++shard.liveBlocks;
-        shard.bytesInUse += size;
-        if ((address >> 13) == shard.cachedLeafSpan)
-        {
-            MarkInLeaf(shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, address);
-            return true;
-        }
-        if (SecondNode* second = SecondOf(shard, address))
-        {
-            InsertBelowSecond(shard, second, address);
-            return true;
-        }
+        InsertBelowSecond(shard, second, address);
+        shard.lock.Unlock();
+        return;
     }
-    return RegisterInNewSpan(shard, address);
+    shard.lock.Unlock();
+    if (!RegisterInNewSpan(shard, address))
+        ReportUnrecordedBlock();
 }
 
 template <class LL> bool DazazDefaultAllocator<LL>::RegisterInNewSpan(Shard& shard, uintptr_t address)
@@ -529,14 +573,9 @@ bool DazazDefaultAllocator<LL>::UnregisterLocked(Shard& shard, const void* user,
     UInt32 bit = 1u << ((address >> 4) & 31);
     if ((word & bit) == 0)
         return false;
-    word &= ~bit;
+    ClearInLeaf(shard, leaf, third, second, word, bit);
     if (onlyIfRecorded)
         CountRelease(shard, PaddedBlockHeader::Size(user));
-    // Nodes left empty stay until the next sweep (FreeEmptyNodesLocked).
-    if (--leaf->count == 0)
-        shard.emptied = true;
-    --third->count;
-    --second->count;
     return true;
 }
 
