@@ -6,7 +6,7 @@
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/LowLevelAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/core/threads/SpinLock.h"
+#include "Runtime/core/threads/BiasedSpinMutex.h"
 
 // The general-purpose engine allocator over the C library: any power-of-two
 // alignment, the block's size from its header, usage counters, and an exact
@@ -37,6 +37,10 @@ public:
     void Deallocate(void* pointer) override;
     // Contains and Deallocate under one lock.
     bool TryDeallocate(void* pointer) override;
+    // TryDeallocate's first step, for callers that inline it: frees a block
+    // that the shard's cached leaf records; false, with nothing changed,
+    // for any other pointer.
+    bool TryDeallocateInCachedLeaf(void* pointer);
     bool Contains(const void* pointer) override;
     size_t GetPtrSize(const void* pointer) override;
 
@@ -92,7 +96,9 @@ private:
     // count (kBlockOverhead each), so a block changes two counters only.
     struct alignas(64) Shard
     {
-        SpinMutex lock;
+        // Biased to the thread whose heap the shard's span belongs to, as
+        // long as no other thread needs it.
+        BiasedSpinMutex lock;
         SInt64 liveBlocks;
         SInt64 bytesInUse;
         // The leaf last used in the shard, the 8 KiB span it covers
@@ -114,7 +120,6 @@ private:
         SInt64 tableNodes;
         // A node of the shard became empty since the last sweep.
         bool emptied;
-        UInt8 padding[128 - 12 * sizeof(SInt64)];
     };
     static_assert(sizeof(Shard) == 128, "a shard fills two cache lines");
     struct Sums
@@ -155,10 +160,13 @@ private:
     // RegisterAllocation's path for an address outside the shard's cached
     // leaf: entered with the shard's lock held and the block counted; lets
     // the lock go.
-    __attribute__((noinline)) void RegisterOutsideCachedLeaf(Shard& shard, uintptr_t address);
-    // TryDeallocate's path for an address outside the shard's cached leaf (or
-    // not recorded): entered with the shard's lock held; lets it go.
-    __attribute__((noinline)) bool TryDeallocateLocked(Shard& shard, void* user);
+    __attribute__((noinline)) void RegisterOutsideCachedLeaf(Shard& shard, uintptr_t address, bool asOwner);
+    // RegisterAllocation when the calling thread does not own the shard's
+    // lock: takes it the general way.
+    __attribute__((noinline)) void RegisterShared(Shard& shard, uintptr_t address, size_t size);
+    // TryDeallocate's walk for an address outside the shard's cached leaf (or
+    // not recorded).
+    __attribute__((noinline)) bool TryDeallocateByWalk(void* user);
     // Register's path for a span without its second-level node (or region).
     __attribute__((noinline)) bool RegisterInNewSpan(Shard& shard, uintptr_t address);
     // Under the shard's lock.
@@ -305,21 +313,23 @@ template <class LL> void DazazDefaultAllocator<LL>::Deallocate(void* user)
     size_t size = PaddedBlockHeader::Size(user);
     Shard& shard = ShardOf(m_Shards, reinterpret_cast<uintptr_t>(user));
     {
-        ScopedSpinMutexLock lock(shard.lock);
+        ScopedBiasedSpinMutexLock lock(shard.lock);
         UnregisterLocked(shard, user, size);
     }
     LL::Free(raw);
 }
 
-template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocate(void* user)
+template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocateInCachedLeaf(void* user)
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(user);
     if (user == nullptr || (address & 7) != 0)
         return false;
     Shard& shard = ShardOf(m_Shards, address);
-    shard.lock.Lock();
-    // A block of the shard's cached leaf: one look answers Contains and
-    // clears the bit.
+    // Only as the lock's owner: taking it any other way is a call, and the
+    // walk below is as cheap.
+    if (!shard.lock.TryLockAsOwner())
+        return false;
+    // One look answers Contains and clears the bit.
     if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
     {
         UInt32& word = shard.cachedLeaf->bits[(address >> 9) & 15];
@@ -328,22 +338,33 @@ template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocate(void* u
         {
             ClearInLeaf(shard, shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, word, bit);
             CountRelease(shard, PaddedBlockHeader::Size(user));
-            shard.lock.Unlock();
+            shard.lock.UnlockAsOwner();
             LL::Free(PaddedBlockHeader::Raw(user));
             return true;
         }
     }
-    return TryDeallocateLocked(shard, user);
+    shard.lock.UnlockAsOwner();
+    return false;
 }
 
-template <class LL> bool DazazDefaultAllocator<LL>::TryDeallocateLocked(Shard& shard, void* user)
+template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocate(void* user)
 {
-    // One walk answers Contains and clears the bit.
-    bool recorded = UnregisterLocked(shard, user, 0, true);
-    shard.lock.Unlock();
-    if (recorded)
-        LL::Free(PaddedBlockHeader::Raw(user));
-    return recorded;
+    return TryDeallocateInCachedLeaf(user) || TryDeallocateByWalk(user);
+}
+
+template <class LL> bool DazazDefaultAllocator<LL>::TryDeallocateByWalk(void* user)
+{
+    if (user == nullptr || (reinterpret_cast<uintptr_t>(user) & 7) != 0)
+        return false;
+    Shard& shard = ShardOf(m_Shards, reinterpret_cast<uintptr_t>(user));
+    {
+        ScopedBiasedSpinMutexLock lock(shard.lock);
+        // One walk answers Contains and clears the bit.
+        if (!UnregisterLocked(shard, user, 0, true))
+            return false;
+    }
+    LL::Free(PaddedBlockHeader::Raw(user));
+    return true;
 }
 
 template <class LL> void* DazazDefaultAllocator<LL>::Reallocate(void* user, size_t size, int alignment)
@@ -354,7 +375,7 @@ template <class LL> void* DazazDefaultAllocator<LL>::Reallocate(void* user, size
     size_t oldSize = PaddedBlockHeader::Size(user);
     {
         Shard& shard = ShardOf(m_Shards, reinterpret_cast<uintptr_t>(user));
-        ScopedSpinMutexLock lock(shard.lock);
+        ScopedBiasedSpinMutexLock lock(shard.lock);
         UnregisterLocked(shard, user, oldSize);
     }
     UInt8* raw = static_cast<UInt8*>(
@@ -413,14 +434,21 @@ template <class LL> template <class T> void DazazDefaultAllocator<LL>::FreeNode(
 
 template <class LL> void DazazDefaultAllocator<LL>::LockAll() const
 {
+    // One barrier stops the owners of every biased shard, which keep their
+    // bias.
+    bool barrier = false;
     for (Shard& shard : m_Shards)
-        shard.lock.Lock();
+        barrier |= shard.lock.LockManyBegin();
+    if (barrier)
+        BiasedSpinMutex::Barrier();
+    for (Shard& shard : m_Shards)
+        shard.lock.LockManyFinish();
 }
 
 template <class LL> void DazazDefaultAllocator<LL>::UnlockAll() const
 {
     for (int i = kShardCount - 1; i >= 0; --i)
-        m_Shards[i].lock.Unlock();
+        m_Shards[i].lock.Unlock(false);
 }
 
 template <class LL> typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllocator<LL>::FindRegion(uintptr_t address)
@@ -489,16 +517,34 @@ template <class LL> void DazazDefaultAllocator<LL>::RegisterAllocation(const voi
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(user);
     Shard& shard = ShardOf(m_Shards, address);
-    shard.lock.Lock();
+    if (__builtin_expect(!shard.lock.TryLockAsOwner(), 0))
+    {
+        RegisterShared(shard, address, size);
+        return;
+    }
     ++shard.liveBlocks;
     shard.bytesInUse += size;
     if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
     {
         MarkInLeaf(shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, address);
-        shard.lock.Unlock();
+        shard.lock.UnlockAsOwner();
         return;
     }
-    RegisterOutsideCachedLeaf(shard, address);
+    RegisterOutsideCachedLeaf(shard, address, true);
+}
+
+template <class LL> void DazazDefaultAllocator<LL>::RegisterShared(Shard& shard, uintptr_t address, size_t size)
+{
+    bool asOwner = shard.lock.Lock();
+    ++shard.liveBlocks;
+    shard.bytesInUse += size;
+    if ((address >> 13) == shard.cachedLeafSpan)
+    {
+        MarkInLeaf(shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, address);
+        shard.lock.Unlock(asOwner);
+        return;
+    }
+    RegisterOutsideCachedLeaf(shard, address, asOwner);
 }
 
 template <class LL> void DazazDefaultAllocator<LL>::ReportUnrecordedBlock()
@@ -519,15 +565,16 @@ void DazazDefaultAllocator<LL>::InsertBelowSecond(Shard& shard, SecondNode* seco
     MarkInLeaf(leaf, third, second, address);
 }
 
-template <class LL> void DazazDefaultAllocator<LL>::RegisterOutsideCachedLeaf(Shard& shard, uintptr_t address)
+template <class LL>
+void DazazDefaultAllocator<LL>::RegisterOutsideCachedLeaf(Shard& shard, uintptr_t address, bool asOwner)
 {
     if (SecondNode* second = SecondOf(shard, address))
     {
         InsertBelowSecond(shard, second, address);
-        shard.lock.Unlock();
+        shard.lock.Unlock(asOwner);
         return;
     }
-    shard.lock.Unlock();
+    shard.lock.Unlock(asOwner);
     if (!RegisterInNewSpan(shard, address))
         ReportUnrecordedBlock();
 }
@@ -701,7 +748,7 @@ template <class LL> bool DazazDefaultAllocator<LL>::Contains(const void* user)
     if (user == nullptr || (address & 7) != 0)
         return false;
     Shard& shard = ShardOf(m_Shards, address);
-    ScopedSpinMutexLock lock(shard.lock);
+    ScopedBiasedSpinMutexLock lock(shard.lock);
     return ContainsLocked(shard, address);
 }
 

@@ -280,9 +280,8 @@ MemoryLabel MemorySystem::GetThreadSafeLabel(MemoryLabel label)
     return safe != kMemTempLabels ? safe : label;
 }
 
-inline __attribute__((always_inline)) void* MemorySystem::AllocateInline(size_t size, size_t alignment,
-                                                                         MemoryLabel label, AllocationOptions options,
-                                                                         const char* file, int line)
+void* MemorySystem::Allocate(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
+                             const char* file, int line)
 {
     if (size == 0)
         size = 1;
@@ -311,16 +310,59 @@ inline __attribute__((always_inline)) void* MemorySystem::AllocateInline(size_t 
         block = direct->Allocate(size, static_cast<int>(effective));
     else
         block = GetAllocator(label)->Allocate(size, static_cast<int>(effective));
-    if (__builtin_expect(block != nullptr, 1) || (options & kAllocateOptionReturnNullIfOutOfMemory))
+    if (__builtin_expect(block != nullptr, 1))
         return block;
-    ReportOutOfMemory(size, effective, label, line, file);
+    return AllocationFailed(size, effective, FailedRequest{label, options, file, line});
+}
+
+void* MemorySystem::AllocationFailed(size_t size, size_t alignment, const FailedRequest& request)
+{
+    if (!(request.options & kAllocateOptionReturnNullIfOutOfMemory))
+        ReportOutOfMemory(size, alignment, request.label, request.line, request.file);
     return nullptr;
 }
 
-void* MemorySystem::Allocate(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
-                             const char* file, int line)
+namespace
 {
-    return AllocateInline(size, alignment, label, options, file, line);
+// MemorySystem::Allocate for AllocateInline, out of line and with the entry
+// points' arguments, so that it can be reached by a jump.
+__attribute__((noinline)) void* AllocateTheGeneralWay(size_t size, size_t alignment, MemoryLabel label,
+                                                      AllocationOptions options, const char* file, int line)
+{
+    return TheMemorySystem().Allocate(size, alignment, label, options, file, line);
+}
+
+// MemorySystem::Deallocate for DeallocateInline, out of line so that the quick
+// path keeps its registers.
+__attribute__((noinline)) void DeallocateTheGeneralWay(void* pointer, MemoryLabel label)
+{
+    TheMemorySystem().Deallocate(pointer, label);
+}
+} // namespace
+
+inline __attribute__((always_inline)) void* MemorySystem::AllocateInline(size_t size, size_t alignment,
+                                                                         MemoryLabel label, AllocationOptions options,
+                                                                         const char* file, int line)
+{
+    if (__builtin_expect(IsActive() && static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount), 1))
+        if (DefaultAllocator* direct = m_Labels[label].defaultAllocator)
+        {
+            // The general path's steps for such a label.
+            if (size == 0)
+                size = 1;
+            if (SizeOverflows(size, alignment, options))
+                return nullptr;
+            size_t effective = EffectiveAlignment(alignment);
+            // What only a failure needs waits in memory, not in registers
+            // kept across the C library's call.
+            FailedRequest request{label, options, file, line};
+            __asm__ __volatile__("" : : "m"(request));
+            void* block = direct->Allocate(size, static_cast<int>(effective));
+            if (__builtin_expect(block != nullptr, 1))
+                return block;
+            return AllocationFailed(size, effective, request);
+        }
+    return AllocateTheGeneralWay(size, alignment, label, options, file, line);
 }
 
 void* MemorySystem::ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemoryLabel label,
@@ -400,6 +442,19 @@ void* MemorySystem::Reallocate(void* pointer, size_t size, size_t alignment, Mem
 
 inline __attribute__((always_inline)) void MemorySystem::DeallocateInline(void* pointer, MemoryLabel label)
 {
+    // A block its default allocator frees on the spot; the general path does
+    // the rest (and asks the same allocator again).
+    if (__builtin_expect(IsActive() && static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount) &&
+                             label >= kMemRegularLabels,
+                         1))
+        if (DefaultAllocator* direct = m_Labels[label].defaultAllocator)
+            if (__builtin_expect(direct->TryDeallocateInCachedLeaf(pointer), 1))
+                return;
+    DeallocateTheGeneralWay(pointer, label);
+}
+
+void MemorySystem::Deallocate(void* pointer, MemoryLabel label)
+{
     if (pointer == nullptr)
         return;
     if (!IsActive())
@@ -422,11 +477,6 @@ inline __attribute__((always_inline)) void MemorySystem::DeallocateInline(void* 
         return;
     }
     DeallocateTemporary(pointer, label);
-}
-
-void MemorySystem::Deallocate(void* pointer, MemoryLabel label)
-{
-    DeallocateInline(pointer, label);
 }
 
 void MemorySystem::DeallocateTemporary(void* pointer, MemoryLabel label)

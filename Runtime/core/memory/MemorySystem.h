@@ -101,10 +101,23 @@ private:
     friend void* AllocateWithLabelNoOptions(size_t, MemoryLabel, size_t, const char*, int);
     friend void FreeWithLabel(void*, MemoryLabel);
     friend void FreeWithLabelNoThrow(void*, MemoryLabel) noexcept;
-    // The bodies of Allocate and Deallocate, inlined into the entry points.
+    // Allocate and Deallocate as the entry points inline them: a label served
+    // by a default allocator is handled on the spot when that allocator's
+    // quick path can; everything else goes the general way (Allocate and
+    // Deallocate themselves).
     inline void* AllocateInline(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
                                 const char* file, int line);
     inline void DeallocateInline(void* pointer, MemoryLabel label);
+    // A failed request's end: null, with the out-of-memory report unless the
+    // options accept failure.
+    struct FailedRequest
+    {
+        MemoryLabel label;
+        AllocationOptions options;
+        const char* file;
+        int line;
+    };
+    __attribute__((noinline, cold)) void* AllocationFailed(size_t size, size_t alignment, const FailedRequest& request);
     void DeallocateTemporary(void* pointer, MemoryLabel label);
 
     void InitializeDefaultAllocators();
