@@ -303,16 +303,11 @@ void* MemorySystem::Allocate(size_t size, size_t alignment, MemoryLabel label, A
         // No stack allocator on this thread: temporary overflow memory.
         label = kMemTempOverflow;
     }
-    // The debug allocator serves every label when it is on; no entry then
-    // names a default allocator.
-    void* block;
-    if (DefaultAllocator* direct = m_Labels[label].defaultAllocator)
-        block = direct->Allocate(size, static_cast<int>(effective));
-    else
-        block = GetAllocator(label)->Allocate(size, static_cast<int>(effective));
-    if (__builtin_expect(block != nullptr, 1))
+    void* block = GetAllocator(label)->Allocate(size, static_cast<int>(effective));
+    if (block != nullptr || (options & kAllocateOptionReturnNullIfOutOfMemory))
         return block;
-    return AllocationFailed(size, effective, FailedRequest{label, options, file, line});
+    ReportOutOfMemory(size, effective, label, line, file);
+    return nullptr;
 }
 
 void* MemorySystem::AllocationFailed(size_t size, size_t alignment, const FailedRequest& request)
@@ -467,12 +462,7 @@ void MemorySystem::Deallocate(void* pointer, MemoryLabel label)
     {
         // A block made before start-up, or by another allocator, is freed by
         // its owner.
-        bool freed;
-        if (DefaultAllocator* direct = m_Labels[label].defaultAllocator)
-            freed = direct->TryDeallocate(pointer);
-        else
-            freed = GetAllocator(label)->TryDeallocate(pointer);
-        if (__builtin_expect(!freed, 0))
+        if (!GetAllocator(label)->TryDeallocate(pointer))
             FreeByOwner(pointer);
         return;
     }
