@@ -325,8 +325,8 @@ template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocateInCached
     if (user == nullptr || (address & 7) != 0)
         return false;
     Shard& shard = ShardOf(m_Shards, address);
-    // Only as the lock's owner: taking it any other way is a call, and the
-    // walk below is as cheap.
+    // Only as the lock's owner: taking it any other way is a call, which
+    // TryDeallocateByWalk makes anyway.
     if (!shard.lock.TryLockAsOwner())
         return false;
     // One look answers Contains and clears the bit.
