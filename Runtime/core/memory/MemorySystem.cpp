@@ -339,25 +339,43 @@ inline __attribute__((always_inline)) void* MemorySystem::AllocateInline(size_t 
                                                                          MemoryLabel label, AllocationOptions options,
                                                                          const char* file, int line)
 {
-    if (__builtin_expect(IsActive() && static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount), 1))
-        if (DefaultAllocator* direct = m_Labels[label].defaultAllocator)
+    // Allocate's steps for an active system and a valid label, with a default
+    // allocator called directly; the rest goes the general way.
+    if (__builtin_expect(!IsActive() || static_cast<UInt32>(label) >= static_cast<UInt32>(kMemLabelCount), 0))
+        return AllocateTheGeneralWay(size, alignment, label, options, file, line);
+    if (size == 0)
+        size = 1;
+    if (SizeOverflows(size, alignment, options))
+        return nullptr;
+    size_t effective = EffectiveAlignment(alignment);
+    // What only a failure needs waits in memory, not in registers kept across
+    // the allocators' calls.
+    FailedRequest request{label, options, file, line};
+    __asm__ __volatile__("" : : "m"(request));
+    void* block;
+    if (DefaultAllocator* direct = m_Labels[label].defaultAllocator)
+    {
+        block = direct->Allocate(size, static_cast<int>(effective));
+    }
+    else
+    {
+        if (label == kMemTempAlloc)
         {
-            // The general path's steps for such a label.
-            if (size == 0)
-                size = 1;
-            if (SizeOverflows(size, alignment, options))
-                return nullptr;
-            size_t effective = EffectiveAlignment(alignment);
-            // What only a failure needs waits in memory, not in registers
-            // kept across the C library's call.
-            FailedRequest request{label, options, file, line};
-            __asm__ __volatile__("" : : "m"(request));
-            void* block = direct->Allocate(size, static_cast<int>(effective));
-            if (__builtin_expect(block != nullptr, 1))
-                return block;
-            return AllocationFailed(size, effective, request);
+            if (m_ThreadAllocator != nullptr)
+            {
+                block = m_ThreadAllocator->Allocate(size, static_cast<int>(effective));
+                if (block != nullptr)
+                    return block;
+            }
+            // No stack allocator on this thread: temporary overflow memory.
+            label = kMemTempOverflow;
+            request.label = label;
         }
-    return AllocateTheGeneralWay(size, alignment, label, options, file, line);
+        block = GetAllocator(label)->Allocate(size, static_cast<int>(effective));
+    }
+    if (__builtin_expect(block != nullptr, 1))
+        return block;
+    return AllocationFailed(size, effective, request);
 }
 
 void* MemorySystem::ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemoryLabel label,
@@ -438,13 +456,21 @@ void* MemorySystem::Reallocate(void* pointer, size_t size, size_t alignment, Mem
 inline __attribute__((always_inline)) void MemorySystem::DeallocateInline(void* pointer, MemoryLabel label)
 {
     // A block its default allocator frees on the spot; the general path does
-    // the rest (and asks the same allocator again).
-    if (__builtin_expect(IsActive() && static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount) &&
-                             label >= kMemRegularLabels,
-                         1))
+    // the rest (and asks the same allocator again). Temporary labels go
+    // straight to their step of the general path.
+    if (pointer == nullptr)
+        return;
+    if (__builtin_expect(IsActive() && static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount), 1))
+    {
+        if (label < kMemRegularLabels)
+        {
+            DeallocateTemporary(pointer, label);
+            return;
+        }
         if (DefaultAllocator* direct = m_Labels[label].defaultAllocator)
             if (__builtin_expect(direct->TryDeallocateInCachedLeaf(pointer), 1))
                 return;
+    }
     DeallocateTheGeneralWay(pointer, label);
 }
 
