@@ -337,9 +337,10 @@ template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocateInCached
         if (__builtin_expect((word & bit) != 0, 1))
         {
             ClearInLeaf(shard, shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, word, bit);
-            CountRelease(shard, PaddedBlockHeader::Size(user));
+            UInt64 header = PaddedBlockHeader::HeaderWord(user);
+            CountRelease(shard, static_cast<size_t>(header >> 1));
             shard.lock.UnlockAsOwner();
-            LL::Free(PaddedBlockHeader::Raw(user));
+            LL::Free(PaddedBlockHeader::Raw(user, header));
             return true;
         }
     }

@@ -641,12 +641,17 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel 
 
 void FreeWithLabel(void* ptr, MemoryLabel label)
 {
-    if (ptr != nullptr)
-        TheMemorySystem().DeallocateInline(ptr, label);
+    // Without a memory system yet, the general path makes one.
+    MemorySystem* system = __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE);
+    if (ptr == nullptr)
+        return;
+    if (__builtin_expect(system != nullptr, 1))
+        system->DeallocateInline(ptr, label);
+    else
+        DeallocateTheGeneralWay(ptr, label);
 }
 
 void FreeWithLabelNoThrow(void* ptr, MemoryLabel label) noexcept
 {
-    if (ptr != nullptr)
-        TheMemorySystem().DeallocateInline(ptr, label);
+    FreeWithLabel(ptr, label);
 }
