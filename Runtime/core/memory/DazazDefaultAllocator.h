@@ -6,7 +6,7 @@
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/LowLevelAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/core/threads/SpinLock.h"
+#include "Runtime/core/threads/BiasedSpinMutex.h"
 
 // The general-purpose engine allocator over the C library: any power-of-two
 // alignment, the block's size from its header, usage counters, and an exact
@@ -22,7 +22,11 @@
 // lock and sum the shards, so they are exact. Nodes that became empty are
 // freed when the counters are read and at frame maintenance, so a span
 // emptied and filled again does not rebuild its nodes each time.
-template <class LLAllocator> class DazazDefaultAllocator : public BaseAllocator
+//
+// The class is final and its hot members are inline, so that the memory system
+// can call them directly (and inline them) for the labels it routes here,
+// instead of through the virtual table.
+template <class LLAllocator> class DazazDefaultAllocator final : public BaseAllocator
 {
 public:
     explicit DazazDefaultAllocator(const char* name);
@@ -33,6 +37,10 @@ public:
     void Deallocate(void* pointer) override;
     // Contains and Deallocate under one lock.
     bool TryDeallocate(void* pointer) override;
+    // TryDeallocate's first step, for callers that inline it: frees a block
+    // that the shard's cached leaf records; false, with nothing changed,
+    // for any other pointer.
+    bool TryDeallocateInCachedLeaf(void* pointer);
     bool Contains(const void* pointer) override;
     size_t GetPtrSize(const void* pointer) override;
 
@@ -88,7 +96,9 @@ private:
     // count (kBlockOverhead each), so a block changes two counters only.
     struct alignas(64) Shard
     {
-        SpinMutex lock;
+        // Biased to the thread whose heap the shard's span belongs to, as
+        // long as no other thread needs it.
+        BiasedSpinMutex lock;
         SInt64 liveBlocks;
         SInt64 bytesInUse;
         // The leaf last used in the shard, the 8 KiB span it covers
@@ -110,7 +120,6 @@ private:
         SInt64 tableNodes;
         // A node of the shard became empty since the last sweep.
         bool emptied;
-        UInt8 padding[128 - 12 * sizeof(SInt64)];
     };
     static_assert(sizeof(Shard) == 128, "a shard fills two cache lines");
     struct Sums
@@ -143,11 +152,21 @@ private:
         return second;
     }
     // Inline in Allocate: a block's whole bookkeeping is one short locked
-    // section, and a call around it would cost as much again.
+    // section, and a call around it would cost as much again. Only a block in
+    // the shard's cached leaf is recorded inline; the rest of the walk is out
+    // of line, so that the inline part needs few registers.
     inline __attribute__((always_inline)) void RegisterAllocation(const void* user, size_t size);
     __attribute__((noinline, cold)) static void ReportUnrecordedBlock();
-    // False when no region could take the pointer.
-    inline __attribute__((always_inline)) bool Register(const void* user, size_t size);
+    // RegisterAllocation's path for an address outside the shard's cached
+    // leaf: entered with the shard's lock held and the block counted; lets
+    // the lock go.
+    __attribute__((noinline)) void RegisterOutsideCachedLeaf(Shard& shard, uintptr_t address, bool asOwner);
+    // RegisterAllocation when the calling thread does not own the shard's
+    // lock: takes it the general way.
+    __attribute__((noinline)) void RegisterShared(Shard& shard, uintptr_t address, size_t size);
+    // TryDeallocate's walk for an address outside the shard's cached leaf (or
+    // not recorded).
+    __attribute__((noinline)) bool TryDeallocateByWalk(void* user);
     // Register's path for a span without its second-level node (or region).
     __attribute__((noinline)) bool RegisterInNewSpan(Shard& shard, uintptr_t address);
     // Under the shard's lock.
@@ -176,7 +195,7 @@ private:
     // (remembered), or false when one is missing.
     bool FindLeaf(Shard& shard, uintptr_t address, LeafNode*& leaf, ThirdNode*& third, SecondNode*& second)
     {
-        if ((address >> 13) == shard.cachedLeafSpan)
+        if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
         {
             leaf = shard.cachedLeaf;
             third = shard.cachedLeafThird;
@@ -194,6 +213,18 @@ private:
             return false;
         RememberLeaf(shard, address, leaf, third, second);
         return true;
+    }
+    // Under the shard's lock: clears the recorded address's bit (word & bit)
+    // and counts it out of the nodes above.
+    static void ClearInLeaf(Shard& shard, LeafNode* leaf, ThirdNode* third, SecondNode* second, UInt32& word,
+                            UInt32 bit)
+    {
+        word &= ~bit;
+        // Nodes left empty stay until the next sweep (FreeEmptyNodesLocked).
+        if (--leaf->count == 0)
+            shard.emptied = true;
+        --third->count;
+        --second->count;
     }
     // Under the shard's lock. False when the pointer was not recorded; the
     // counters change anyway unless onlyIfRecorded (then the size comes from
@@ -264,7 +295,7 @@ template <class LL> DazazDefaultAllocator<LL>::~DazazDefaultAllocator()
     UnlockAll();
 }
 
-template <class LL> void* DazazDefaultAllocator<LL>::Allocate(size_t size, int alignment)
+template <class LL> inline void* DazazDefaultAllocator<LL>::Allocate(size_t size, int alignment)
 {
     void* raw = LL::Malloc(PaddedBlockHeader::RawSize(size, alignment));
     if (raw == nullptr)
@@ -282,19 +313,53 @@ template <class LL> void DazazDefaultAllocator<LL>::Deallocate(void* user)
     size_t size = PaddedBlockHeader::Size(user);
     Shard& shard = ShardOf(m_Shards, reinterpret_cast<uintptr_t>(user));
     {
-        ScopedSpinMutexLock lock(shard.lock);
+        ScopedBiasedSpinMutexLock lock(shard.lock);
         UnregisterLocked(shard, user, size);
     }
     LL::Free(raw);
 }
 
-template <class LL> bool DazazDefaultAllocator<LL>::TryDeallocate(void* user)
+template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocateInCachedLeaf(void* user)
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(user);
+    if (user == nullptr || (address & 7) != 0)
+        return false;
+    Shard& shard = ShardOf(m_Shards, address);
+    // Only as the lock's owner: taking it any other way is a call, which
+    // TryDeallocateByWalk makes anyway.
+    if (!shard.lock.TryLockAsOwner())
+        return false;
+    // One look answers Contains and clears the bit.
+    if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
+    {
+        UInt32& word = shard.cachedLeaf->bits[(address >> 9) & 15];
+        UInt32 bit = 1u << ((address >> 4) & 31);
+        if (__builtin_expect((word & bit) != 0, 1))
+        {
+            ClearInLeaf(shard, shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, word, bit);
+            UInt64 header = PaddedBlockHeader::HeaderWord(user);
+            CountRelease(shard, static_cast<size_t>(header >> 1));
+            shard.lock.UnlockAsOwner();
+            LL::Free(PaddedBlockHeader::Raw(user, header));
+            return true;
+        }
+    }
+    shard.lock.UnlockAsOwner();
+    return false;
+}
+
+template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocate(void* user)
+{
+    return TryDeallocateInCachedLeaf(user) || TryDeallocateByWalk(user);
+}
+
+template <class LL> bool DazazDefaultAllocator<LL>::TryDeallocateByWalk(void* user)
 {
     if (user == nullptr || (reinterpret_cast<uintptr_t>(user) & 7) != 0)
         return false;
     Shard& shard = ShardOf(m_Shards, reinterpret_cast<uintptr_t>(user));
     {
-        ScopedSpinMutexLock lock(shard.lock);
+        ScopedBiasedSpinMutexLock lock(shard.lock);
         // One walk answers Contains and clears the bit.
         if (!UnregisterLocked(shard, user, 0, true))
             return false;
@@ -311,7 +376,7 @@ template <class LL> void* DazazDefaultAllocator<LL>::Reallocate(void* user, size
     size_t oldSize = PaddedBlockHeader::Size(user);
     {
         Shard& shard = ShardOf(m_Shards, reinterpret_cast<uintptr_t>(user));
-        ScopedSpinMutexLock lock(shard.lock);
+        ScopedBiasedSpinMutexLock lock(shard.lock);
         UnregisterLocked(shard, user, oldSize);
     }
     UInt8* raw = static_cast<UInt8*>(
@@ -370,14 +435,21 @@ template <class LL> template <class T> void DazazDefaultAllocator<LL>::FreeNode(
 
 template <class LL> void DazazDefaultAllocator<LL>::LockAll() const
 {
+    // One barrier stops the owners of every biased shard, which keep their
+    // bias.
+    bool barrier = false;
     for (Shard& shard : m_Shards)
-        shard.lock.Lock();
+        barrier |= shard.lock.LockManyBegin();
+    if (barrier)
+        BiasedSpinMutex::Barrier();
+    for (Shard& shard : m_Shards)
+        shard.lock.LockManyFinish();
 }
 
 template <class LL> void DazazDefaultAllocator<LL>::UnlockAll() const
 {
     for (int i = kShardCount - 1; i >= 0; --i)
-        m_Shards[i].lock.Unlock();
+        m_Shards[i].lock.Unlock(false);
 }
 
 template <class LL> typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllocator<LL>::FindRegion(uintptr_t address)
@@ -444,8 +516,36 @@ typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllocator<LL>::FindOrCla
 
 template <class LL> void DazazDefaultAllocator<LL>::RegisterAllocation(const void* user, size_t size)
 {
-    if (__builtin_expect(!Register(user, size), false))
-        ReportUnrecordedBlock();
+    uintptr_t address = reinterpret_cast<uintptr_t>(user);
+    Shard& shard = ShardOf(m_Shards, address);
+    if (__builtin_expect(!shard.lock.TryLockAsOwner(), 0))
+    {
+        RegisterShared(shard, address, size);
+        return;
+    }
+    ++shard.liveBlocks;
+    shard.bytesInUse += size;
+    if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
+    {
+        MarkInLeaf(shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, address);
+        shard.lock.UnlockAsOwner();
+        return;
+    }
+    RegisterOutsideCachedLeaf(shard, address, true);
+}
+
+template <class LL> void DazazDefaultAllocator<LL>::RegisterShared(Shard& shard, uintptr_t address, size_t size)
+{
+    bool asOwner = shard.lock.Lock();
+    ++shard.liveBlocks;
+    shard.bytesInUse += size;
+    if ((address >> 13) == shard.cachedLeafSpan)
+    {
+        MarkInLeaf(shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, address);
+        shard.lock.Unlock(asOwner);
+        return;
+    }
+    RegisterOutsideCachedLeaf(shard, address, asOwner);
 }
 
 template <class LL> void DazazDefaultAllocator<LL>::ReportUnrecordedBlock()
@@ -466,26 +566,18 @@ void DazazDefaultAllocator<LL>::InsertBelowSecond(Shard& shard, SecondNode* seco
     MarkInLeaf(leaf, third, second, address);
 }
 
-template <class LL> bool DazazDefaultAllocator<LL>::Register(const void* user, size_t size)
+template <class LL>
+void DazazDefaultAllocator<LL>::RegisterOutsideCachedLeaf(Shard& shard, uintptr_t address, bool asOwner)
 {
-    uintptr_t address = reinterpret_cast<uintptr_t>(user);
-    Shard& shard = ShardOf(m_Shards, address);
+    if (SecondNode* second = SecondOf(shard, address))
     {
-        ScopedSpinMutexLock lock(shard.lock);
-        ++shard.liveBlocks;
-        shard.bytesInUse += size;
-        if ((address >> 13) == shard.cachedLeafSpan)
-        {
-            MarkInLeaf(shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, address);
-            return true;
-        }
-        if (SecondNode* second = SecondOf(shard, address))
-        {
-            InsertBelowSecond(shard, second, address);
-            return true;
-        }
+        InsertBelowSecond(shard, second, address);
+        shard.lock.Unlock(asOwner);
+        return;
     }
-    return RegisterInNewSpan(shard, address);
+    shard.lock.Unlock(asOwner);
+    if (!RegisterInNewSpan(shard, address))
+        ReportUnrecordedBlock();
 }
 
 template <class LL> bool DazazDefaultAllocator<LL>::RegisterInNewSpan(Shard& shard, uintptr_t address)
@@ -529,14 +621,9 @@ bool DazazDefaultAllocator<LL>::UnregisterLocked(Shard& shard, const void* user,
     UInt32 bit = 1u << ((address >> 4) & 31);
     if ((word & bit) == 0)
         return false;
-    word &= ~bit;
+    ClearInLeaf(shard, leaf, third, second, word, bit);
     if (onlyIfRecorded)
         CountRelease(shard, PaddedBlockHeader::Size(user));
-    // Nodes left empty stay until the next sweep (FreeEmptyNodesLocked).
-    if (--leaf->count == 0)
-        shard.emptied = true;
-    --third->count;
-    --second->count;
     return true;
 }
 
@@ -662,7 +749,7 @@ template <class LL> bool DazazDefaultAllocator<LL>::Contains(const void* user)
     if (user == nullptr || (address & 7) != 0)
         return false;
     Shard& shard = ShardOf(m_Shards, address);
-    ScopedSpinMutexLock lock(shard.lock);
+    ScopedBiasedSpinMutexLock lock(shard.lock);
     return ContainsLocked(shard, address);
 }
 

@@ -72,4 +72,14 @@ struct PaddedBlockHeader
     }
 
     static void* Raw(const void* user) { return const_cast<UInt8*>(static_cast<const UInt8*>(user)) - 8 - Pad(user); }
+    // Raw for a caller that has read the header word already.
+    static void* Raw(const void* user, UInt64 header)
+    {
+        UInt8* bytes = const_cast<UInt8*>(static_cast<const UInt8*>(user)) - 8;
+        if ((header & 1) == 0)
+            return bytes;
+        SInt32 pad;
+        memcpy(&pad, bytes - 4, 4);
+        return bytes - pad;
+    }
 };

@@ -46,7 +46,7 @@ template <class T, class... Args> T* PlaceInArena(Args&&... args)
 MemorySystem* s_MemorySystem = nullptr;
 std::atomic<bool> s_CreatingMemorySystem{false};
 
-MemorySystem& CreateMemorySystem()
+__attribute__((noinline, cold)) MemorySystem& CreateMemorySystem()
 {
     // First call, possibly from several threads' static constructors at once.
     while (s_CreatingMemorySystem.exchange(true, std::memory_order_acquire))
@@ -90,12 +90,22 @@ bool SizeOverflows(size_t size, size_t alignment, AllocationOptions options)
 }
 } // namespace
 
-MemorySystem& GetMemorySystem()
+namespace
+{
+// GetMemorySystem for the entry points below, which are too large for the
+// compiler to inline it on its own.
+inline __attribute__((always_inline)) MemorySystem& TheMemorySystem()
 {
     MemorySystem* system = __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE);
     if (__builtin_expect(system != nullptr, 1))
         return *system;
     return CreateMemorySystem();
+}
+} // namespace
+
+MemorySystem& GetMemorySystem()
+{
+    return TheMemorySystem();
 }
 
 MemorySystem::MemorySystem()
@@ -105,7 +115,7 @@ MemorySystem::MemorySystem()
     m_FallbackAllocator = PlaceInArena<DynamicHeapAllocator<LowLevelAllocator>>(1048576, 0, true, "ALLOC_FALLBACK");
     s_ArenaResetMark = s_ArenaUsed;
     for (int label = 0; label < kMemLabelCount; ++label)
-        m_Labels[label] = LabelEntry{m_FallbackAllocator, kMemTempLabels};
+        m_Labels[label] = LabelEntry{m_FallbackAllocator, kMemTempLabels, nullptr};
 }
 
 BaseAllocator* MemorySystem::GetFallbackAllocator() const
@@ -156,16 +166,23 @@ void MemorySystem::InitializeDebugAllocator()
     m_UseDebugAllocator = true;
 }
 
+void MemorySystem::RouteLabel(MemoryLabel label, DefaultAllocator* allocator)
+{
+    m_Labels[label].allocator = allocator;
+    m_Labels[label].defaultAllocator = allocator;
+}
+
 void MemorySystem::CreateStandardAllocators()
 {
-    typedef DazazDefaultAllocator<LowLevelAllocator> DefaultAllocator;
-    BaseAllocator* defaultAllocator = PlaceInArena<DefaultAllocator>("ALLOC_DEFAULT");
+    DefaultAllocator* defaultAllocator = PlaceInArena<DefaultAllocator>("ALLOC_DEFAULT");
     BaseAllocator* tempJob = PlaceInArena<ThreadsafeLinearAllocator>(262144, 64, "ALLOC_TEMP_JOB");
     BaseAllocator* newDelete = PlaceInArena<IphoneNewLabelAllocator>();
-    BaseAllocator* gameObject = PlaceInArena<DefaultAllocator>("ALLOC_GAMEOBJECT");
-    BaseAllocator* gfx = PlaceInArena<DefaultAllocator>("ALLOC_GFX");
-    BaseAllocator* profiler = PlaceInArena<DefaultAllocator>("ALLOC_PROFILER");
-    for (BaseAllocator* allocator : {defaultAllocator, tempJob, newDelete, gameObject, gfx, profiler})
+    DefaultAllocator* gameObject = PlaceInArena<DefaultAllocator>("ALLOC_GAMEOBJECT");
+    DefaultAllocator* gfx = PlaceInArena<DefaultAllocator>("ALLOC_GFX");
+    DefaultAllocator* profiler = PlaceInArena<DefaultAllocator>("ALLOC_PROFILER");
+    for (BaseAllocator* allocator :
+         {static_cast<BaseAllocator*>(defaultAllocator), tempJob, newDelete, static_cast<BaseAllocator*>(gameObject),
+          static_cast<BaseAllocator*>(gfx), static_cast<BaseAllocator*>(profiler)})
         RegisterAllocator(allocator);
 
     for (int label = 0; label < kMemLabelCount; ++label)
@@ -188,7 +205,7 @@ void MemorySystem::InitializeDefaultAllocators()
         CreateStandardAllocators();
 
     m_ThreadAllocator = PlaceInArena<TLSAllocator<StackAllocator>>("ALLOC_TEMP_THREAD");
-    m_Labels[kMemTempAlloc] = LabelEntry{m_ThreadAllocator, kMemTempJobAlloc};
+    m_Labels[kMemTempAlloc] = LabelEntry{m_ThreadAllocator, kMemTempJobAlloc, nullptr};
     RegisterAllocator(m_ThreadAllocator);
 
     m_Initialized.store(true, std::memory_order_release);
@@ -230,7 +247,7 @@ void MemorySystem::ThreadCleanup()
     }
     m_AllocatorCount = 0;
     for (int label = 0; label < kMemLabelCount; ++label)
-        m_Labels[label] = LabelEntry{m_FallbackAllocator, kMemTempLabels};
+        m_Labels[label] = LabelEntry{m_FallbackAllocator, kMemTempLabels, nullptr};
     // The allocators are gone: a later start-up on the main thread builds
     // them again in the same arena room.
     m_UseDebugAllocator = false;
@@ -291,6 +308,74 @@ void* MemorySystem::Allocate(size_t size, size_t alignment, MemoryLabel label, A
         return block;
     ReportOutOfMemory(size, effective, label, line, file);
     return nullptr;
+}
+
+void* MemorySystem::AllocationFailed(size_t size, size_t alignment, const FailedRequest& request)
+{
+    if (!(request.options & kAllocateOptionReturnNullIfOutOfMemory))
+        ReportOutOfMemory(size, alignment, request.label, request.line, request.file);
+    return nullptr;
+}
+
+namespace
+{
+// MemorySystem::Allocate for AllocateInline, out of line and with the entry
+// points' arguments, so that it can be reached by a jump.
+__attribute__((noinline)) void* AllocateTheGeneralWay(size_t size, size_t alignment, MemoryLabel label,
+                                                      AllocationOptions options, const char* file, int line)
+{
+    return TheMemorySystem().Allocate(size, alignment, label, options, file, line);
+}
+
+// MemorySystem::Deallocate for DeallocateInline, out of line so that the quick
+// path keeps its registers.
+__attribute__((noinline)) void DeallocateTheGeneralWay(void* pointer, MemoryLabel label)
+{
+    TheMemorySystem().Deallocate(pointer, label);
+}
+} // namespace
+
+inline __attribute__((always_inline)) void* MemorySystem::AllocateInline(size_t size, size_t alignment,
+                                                                         MemoryLabel label, AllocationOptions options,
+                                                                         const char* file, int line)
+{
+    // Allocate's steps for an active system and a valid label, with a default
+    // allocator called directly; the rest goes the general way.
+    if (__builtin_expect(!IsActive() || static_cast<UInt32>(label) >= static_cast<UInt32>(kMemLabelCount), 0))
+        return AllocateTheGeneralWay(size, alignment, label, options, file, line);
+    if (size == 0)
+        size = 1;
+    if (SizeOverflows(size, alignment, options))
+        return nullptr;
+    size_t effective = EffectiveAlignment(alignment);
+    // What only a failure needs waits in memory, not in registers kept across
+    // the allocators' calls.
+    FailedRequest request{label, options, file, line};
+    __asm__ __volatile__("" : : "m"(request));
+    void* block;
+    if (DefaultAllocator* direct = m_Labels[label].defaultAllocator)
+    {
+        block = direct->Allocate(size, static_cast<int>(effective));
+    }
+    else
+    {
+        if (label == kMemTempAlloc)
+        {
+            if (m_ThreadAllocator != nullptr)
+            {
+                block = m_ThreadAllocator->Allocate(size, static_cast<int>(effective));
+                if (block != nullptr)
+                    return block;
+            }
+            // No stack allocator on this thread: temporary overflow memory.
+            label = kMemTempOverflow;
+            request.label = label;
+        }
+        block = GetAllocator(label)->Allocate(size, static_cast<int>(effective));
+    }
+    if (__builtin_expect(block != nullptr, 1))
+        return block;
+    return AllocationFailed(size, effective, request);
 }
 
 void* MemorySystem::ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemoryLabel label,
@@ -368,6 +453,27 @@ void* MemorySystem::Reallocate(void* pointer, size_t size, size_t alignment, Mem
     return block;
 }
 
+inline __attribute__((always_inline)) void MemorySystem::DeallocateInline(void* pointer, MemoryLabel label)
+{
+    // A block its default allocator frees on the spot; the general path does
+    // the rest (and asks the same allocator again). Temporary labels go
+    // straight to their step of the general path.
+    if (pointer == nullptr)
+        return;
+    if (__builtin_expect(IsActive() && static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount), 1))
+    {
+        if (label < kMemRegularLabels)
+        {
+            DeallocateTemporary(pointer, label);
+            return;
+        }
+        if (DefaultAllocator* direct = m_Labels[label].defaultAllocator)
+            if (__builtin_expect(direct->TryDeallocateInCachedLeaf(pointer), 1))
+                return;
+    }
+    DeallocateTheGeneralWay(pointer, label);
+}
+
 void MemorySystem::Deallocate(void* pointer, MemoryLabel label)
 {
     if (pointer == nullptr)
@@ -378,24 +484,31 @@ void MemorySystem::Deallocate(void* pointer, MemoryLabel label)
         return;
     }
     label = CheckedLabel(label);
+    if (label >= kMemRegularLabels)
+    {
+        // A block made before start-up, or by another allocator, is freed by
+        // its owner.
+        if (!GetAllocator(label)->TryDeallocate(pointer))
+            FreeByOwner(pointer);
+        return;
+    }
+    DeallocateTemporary(pointer, label);
+}
+
+void MemorySystem::DeallocateTemporary(void* pointer, MemoryLabel label)
+{
     if (label == kMemTempAlloc)
     {
         if (m_ThreadAllocator != nullptr && m_ThreadAllocator->TryDeallocate(pointer))
             return;
         label = kMemTempOverflow;
     }
-    if (label < kMemRegularLabels)
-    {
-        // A block made before start-up (or by another allocator) is freed by
-        // its owner rather than handed to an allocator that did not make it.
-        BaseAllocator* allocator = GetAllocator(label);
-        if (allocator->Contains(pointer))
-            allocator->Deallocate(pointer);
-        else
-            FreeByOwner(pointer);
-        return;
-    }
-    if (!GetAllocator(label)->TryDeallocate(pointer))
+    // A block made before start-up (or by another allocator) is freed by its
+    // owner rather than handed to an allocator that did not make it.
+    BaseAllocator* allocator = GetAllocator(label);
+    if (allocator->Contains(pointer))
+        allocator->Deallocate(pointer);
+    else
         FreeByOwner(pointer);
 }
 
@@ -512,12 +625,12 @@ void* ZeroAllocateGuarded(size_t count, size_t size)
 void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options, const char* file,
                         int line)
 {
-    return GetMemorySystem().Allocate(size, alignment, label, options, file, line);
+    return TheMemorySystem().AllocateInline(size, alignment, label, options, file, line);
 }
 
 void* AllocateWithLabelNoOptions(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
-    return GetMemorySystem().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
+    return TheMemorySystem().AllocateInline(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
@@ -528,12 +641,17 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel 
 
 void FreeWithLabel(void* ptr, MemoryLabel label)
 {
-    if (ptr != nullptr)
-        GetMemorySystem().Deallocate(ptr, label);
+    // Without a memory system yet, the general path makes one.
+    MemorySystem* system = __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE);
+    if (ptr == nullptr)
+        return;
+    if (__builtin_expect(system != nullptr, 1))
+        system->DeallocateInline(ptr, label);
+    else
+        DeallocateTheGeneralWay(ptr, label);
 }
 
 void FreeWithLabelNoThrow(void* ptr, MemoryLabel label) noexcept
 {
-    if (ptr != nullptr)
-        GetMemorySystem().Deallocate(ptr, label);
+    FreeWithLabel(ptr, label);
 }

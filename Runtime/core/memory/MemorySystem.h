@@ -22,6 +22,7 @@ class StackAllocator;
 struct LowLevelAllocator;
 template <class T> class TLSAllocator;
 template <class T> class DynamicHeapAllocator;
+template <class T> class DazazDefaultAllocator;
 
 // The single entry point behind every engine allocation: routes each request
 // to the allocator registered for its label, sends temporary memory to the
@@ -86,17 +87,49 @@ public:
     BaseAllocator* GetThreadAllocator() const;
 
 private:
+    typedef DazazDefaultAllocator<LowLevelAllocator> DefaultAllocator;
     struct LabelEntry
     {
         BaseAllocator* allocator;
         MemoryLabel threadSafeLabel; // 0 = the label itself
+        // The same allocator when it is a default allocator, else null: most
+        // requests go there, and a direct call to it can be inlined.
+        DefaultAllocator* defaultAllocator;
     };
+
+    friend void* AllocateWithLabel(size_t, size_t, MemoryLabel, AllocationOptions, const char*, int);
+    friend void* AllocateWithLabelNoOptions(size_t, MemoryLabel, size_t, const char*, int);
+    friend void FreeWithLabel(void*, MemoryLabel);
+    friend void FreeWithLabelNoThrow(void*, MemoryLabel) noexcept;
+    // Allocate and Deallocate as the entry points inline them: a label served
+    // by a default allocator is handled on the spot when that allocator's
+    // quick path can; everything else goes the general way (Allocate and
+    // Deallocate themselves).
+    inline void* AllocateInline(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
+                                const char* file, int line);
+    inline void DeallocateInline(void* pointer, MemoryLabel label);
+    // A failed request's end: null, with the out-of-memory report unless the
+    // options accept failure.
+    struct FailedRequest
+    {
+        MemoryLabel label;
+        AllocationOptions options;
+        const char* file;
+        int line;
+    };
+    __attribute__((noinline, cold)) void* AllocationFailed(size_t size, size_t alignment, const FailedRequest& request);
+    void DeallocateTemporary(void* pointer, MemoryLabel label);
 
     void InitializeDefaultAllocators();
     void InitializeDebugAllocator();
     void CreateStandardAllocators();
     void RegisterAllocator(BaseAllocator* allocator);
-    void RouteLabel(MemoryLabel label, BaseAllocator* allocator) { m_Labels[label].allocator = allocator; }
+    void RouteLabel(MemoryLabel label, BaseAllocator* allocator)
+    {
+        m_Labels[label].allocator = allocator;
+        m_Labels[label].defaultAllocator = nullptr;
+    }
+    void RouteLabel(MemoryLabel label, DefaultAllocator* allocator);
     bool IsMainThread() const;
     void* ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemoryLabel label,
                               AllocationOptions options, const char* file, int line);

@@ -192,46 +192,57 @@ TEST(DazazDefaultAllocator, BlocksFreedAcrossNeighbouringLeavesInTurnStayExact)
     // from leaf to leaf (and once more each, and once through a foreign
     // twin address): after every step each block's answer and the counters
     // match a model, whichever leaf the shard looked at last.
-    DazazDefaultAllocator<BumpLowLevelAllocator> allocator("test");
-    std::vector<void*> blocks;
-    while (blocks.size() < 40)
+    // Both ways the shard's lock can be held: taken the general way, and
+    // (after a long run of takes by this thread) on its bias, where the
+    // cached leaf is looked at inline.
+    for (bool biased : {false, true})
     {
-        void* block = allocator.Allocate(1000, 16);
-        if (block == nullptr)
-            break;
-        blocks.push_back(block);
-    }
-    std::map<uintptr_t, int> leaves;
-    for (void* block : blocks)
-        ++leaves[reinterpret_cast<uintptr_t>(block) >> 13];
-    ASSERT_GE(leaves.size(), 3u) << "the bump buffer is too full for this test";
-
-    std::vector<bool> live(blocks.size(), true);
-    int liveCount = static_cast<int>(blocks.size());
-    // A stride of 7 or more over 1 KiB blocks crosses a leaf boundary at
-    // almost every step; one prime to the count visits every block once.
-    size_t stride = 7;
-    while (std::gcd(stride, blocks.size()) != 1)
-        ++stride;
-    for (size_t step = 0; step < blocks.size(); ++step)
-    {
-        size_t i = (step * stride) % blocks.size();
-        ASSERT_TRUE(live[i]);
-        EXPECT_TRUE(allocator.TryDeallocate(blocks[i])) << i;
-        live[i] = false;
-        --liveCount;
-        EXPECT_FALSE(allocator.TryDeallocate(blocks[i])) << i;
-        EXPECT_FALSE(allocator.Contains(static_cast<UInt8*>(blocks[i]) + 16)) << i;
-        for (size_t j = 0; j < blocks.size(); ++j)
-            ASSERT_EQ(live[j], allocator.Contains(blocks[j])) << "after freeing " << i << ", block " << j;
-        // Reading the counters sweeps the table; most frees run between sweeps.
-        if (step % 5 == 4 || step + 1 == blocks.size())
+        SCOPED_TRACE(biased ? "biased" : "general");
+        BumpLowLevelAllocator::used = 0;
+        DazazDefaultAllocator<BumpLowLevelAllocator> allocator("test");
+        if (biased)
+            for (int i = 0; i < BiasedSpinMutex::kTakesBeforeBias; ++i)
+                allocator.Contains(BumpLowLevelAllocator::buffer + 16);
+        std::vector<void*> blocks;
+        while (blocks.size() < 40)
         {
-            ASSERT_EQ(liveCount, allocator.GetNumberOfAllocations());
-            ASSERT_EQ(static_cast<size_t>(liveCount) * 1000, allocator.GetAllocatedMemorySize());
+            void* block = allocator.Allocate(1000, 16);
+            if (block == nullptr)
+                break;
+            blocks.push_back(block);
         }
+        std::map<uintptr_t, int> leaves;
+        for (void* block : blocks)
+            ++leaves[reinterpret_cast<uintptr_t>(block) >> 13];
+        ASSERT_GE(leaves.size(), 3u) << "the bump buffer is too full for this test";
+
+        std::vector<bool> live(blocks.size(), true);
+        int liveCount = static_cast<int>(blocks.size());
+        // A stride of 7 or more over 1 KiB blocks crosses a leaf boundary at
+        // almost every step; one prime to the count visits every block once.
+        size_t stride = 7;
+        while (std::gcd(stride, blocks.size()) != 1)
+            ++stride;
+        for (size_t step = 0; step < blocks.size(); ++step)
+        {
+            size_t i = (step * stride) % blocks.size();
+            ASSERT_TRUE(live[i]);
+            EXPECT_TRUE(allocator.TryDeallocate(blocks[i])) << i;
+            live[i] = false;
+            --liveCount;
+            EXPECT_FALSE(allocator.TryDeallocate(blocks[i])) << i;
+            EXPECT_FALSE(allocator.Contains(static_cast<UInt8*>(blocks[i]) + 16)) << i;
+            for (size_t j = 0; j < blocks.size(); ++j)
+                ASSERT_EQ(live[j], allocator.Contains(blocks[j])) << "after freeing " << i << ", block " << j;
+            // Reading the counters sweeps the table; most frees run between sweeps.
+            if (step % 5 == 4 || step + 1 == blocks.size())
+            {
+                ASSERT_EQ(liveCount, allocator.GetNumberOfAllocations());
+                ASSERT_EQ(static_cast<size_t>(liveCount) * 1000, allocator.GetAllocatedMemorySize());
+            }
+        }
+        EXPECT_EQ(0, allocator.GetTableNodeCount());
     }
-    EXPECT_EQ(0, allocator.GetTableNodeCount());
 }
 
 TEST(DazazDefaultAllocator, ContainsIsFalseForForeignPointersAndChangesNothing)
@@ -407,6 +418,82 @@ TEST(DazazDefaultAllocator, ThreadsAllocateAndFreeConcurrently)
         thread.join();
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetOverheadSize());
+}
+
+// A thread makes enough blocks in its heap's shard to own the shard's lock;
+// other threads then free its blocks (taking the lock from it) while it goes
+// on making and freeing blocks and another thread reads the counters.
+TEST(DazazDefaultAllocator, BlocksOfAThreadsOwnShardFreedByOtherThreadsStayExact)
+{
+    DefaultAllocator allocator("owned");
+    const int kBlocks = 4 * BiasedSpinMutex::kTakesBeforeBias;
+    std::vector<UInt8*> blocks;
+    for (int i = 0; i < kBlocks; ++i)
+    {
+        UInt8* block = static_cast<UInt8*>(allocator.Allocate(24 + i % 40, 16));
+        block[0] = static_cast<UInt8>(i);
+        blocks.push_back(block);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> failures{0};
+    std::thread reader(
+        [&]
+        {
+            while (!done.load())
+                if (allocator.GetNumberOfAllocations() < 0)
+                    failures++;
+        });
+    const int kFreers = 4;
+    std::vector<std::thread> freers;
+    for (int t = 0; t < kFreers; ++t)
+        freers.emplace_back(
+            [&, t]
+            {
+                for (int i = t; i < kBlocks; i += kFreers)
+                {
+                    if (!allocator.Contains(blocks[i]) || blocks[i][0] != static_cast<UInt8>(i))
+                        failures++;
+                    if (!allocator.TryDeallocate(blocks[i]))
+                        failures++;
+                    if (i % 64 == t)
+                        std::this_thread::yield();
+                }
+            });
+    // Meanwhile the owner works in the same shard.
+    size_t ownBytes = 0;
+    std::vector<UInt8*> own;
+    for (int round = 0; round < 20000; ++round)
+    {
+        UInt8* block = static_cast<UInt8*>(allocator.Allocate(32, 16));
+        block[0] = 0x5A;
+        own.push_back(block);
+        ownBytes += 32;
+        if (round % 3 == 0)
+        {
+            UInt8* victim = own.back();
+            own.pop_back();
+            ownBytes -= 32;
+            if (!allocator.TryDeallocate(victim))
+                failures++;
+        }
+    }
+    for (std::thread& thread : freers)
+        thread.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(static_cast<int>(own.size()), allocator.GetNumberOfAllocations());
+    EXPECT_EQ(ownBytes, allocator.GetAllocatedMemorySize());
+    for (UInt8* block : blocks)
+        EXPECT_FALSE(allocator.Contains(block) && block[0] != 0x5A);
+    for (UInt8* block : own)
+    {
+        EXPECT_TRUE(allocator.Contains(block));
+        EXPECT_TRUE(allocator.TryDeallocate(block));
+    }
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
     EXPECT_EQ(0u, allocator.GetOverheadSize());
 }
 

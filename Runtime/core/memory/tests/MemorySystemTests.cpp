@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -242,6 +243,69 @@ TEST_F(MemorySystemTest, BlocksMayBeFreedOrResizedUnderAnotherRegularLabel)
     FreeWithLabel(odd, static_cast<MemoryLabel>(1000));
 }
 
+// Labels served by a default allocator are called on it directly; its
+// counters, sizes and ownership answers must be those of the general route,
+// and blocks it does not own must still reach their owner (or the C library).
+TEST_F(MemorySystemTest, LabelsOfDefaultAllocatorsCountAndFreeExactly)
+{
+    struct Case
+    {
+        MemoryLabel label;
+        // A label whose allocator is another one: frees through it must find
+        // the owner.
+        MemoryLabel foreign;
+    } cases[] = {
+        {kMemDefault, kMemTexture},
+        {kMemTempOverflow, kMemBaseObject},
+        {kMemTempLabels, kMemProfiler},
+        {kMemBaseObject, kMemDefault},
+        {kMemTexture, kMemString},
+        {kMemProfiler, kMemNewDelete},
+        {static_cast<MemoryLabel>(1000), kMemVertexData},
+    };
+    for (const Case& c : cases)
+    {
+        BaseAllocator* allocator = GetMemorySystem().GetAllocator(c.label);
+        int blocksBefore = allocator->GetNumberOfAllocations();
+        size_t bytesBefore = allocator->GetAllocatedMemorySize();
+        std::vector<void*> blocks;
+        size_t bytes = 0;
+        for (int i = 0; i < 40; ++i)
+        {
+            size_t size = 1 + (i * 37) % 700;
+            size_t alignment = size_t(1) << (i % 8);
+            void* block = AllocateWithLabel(size, alignment, c.label);
+            ASSERT_NE(nullptr, block);
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % (alignment < 16 ? 16 : alignment));
+            EXPECT_TRUE(allocator->Contains(block)) << c.label << " " << i;
+            EXPECT_EQ(size, allocator->GetPtrSize(block));
+            memset(block, 0x5A, size);
+            blocks.push_back(block);
+            bytes += size;
+        }
+        EXPECT_EQ(blocksBefore + 40, allocator->GetNumberOfAllocations()) << c.label;
+        EXPECT_EQ(bytesBefore + bytes, allocator->GetAllocatedMemorySize()) << c.label;
+
+        // Every other block is freed under a label of another allocator.
+        for (size_t i = 0; i < blocks.size(); ++i)
+            FreeWithLabel(blocks[i], i % 2 == 0 ? c.label : c.foreign);
+        for (void* block : blocks)
+            EXPECT_FALSE(allocator->Contains(block)) << c.label;
+        EXPECT_EQ(blocksBefore, allocator->GetNumberOfAllocations()) << c.label;
+        EXPECT_EQ(bytesBefore, allocator->GetAllocatedMemorySize()) << c.label;
+
+        // Blocks of another allocator and of the C library freed under the
+        // label go to their owner.
+        BaseAllocator* other = GetMemorySystem().GetAllocator(c.foreign);
+        int otherBefore = other->GetNumberOfAllocations();
+        void* foreignBlock = AllocateWithLabel(48, 16, c.foreign);
+        FreeWithLabel(foreignBlock, c.label);
+        EXPECT_EQ(otherBefore, other->GetNumberOfAllocations()) << c.label;
+        FreeWithLabel(malloc(24), c.label);
+        EXPECT_EQ(blocksBefore, allocator->GetNumberOfAllocations()) << c.label;
+    }
+}
+
 TEST_F(MemorySystemTest, ASecondThreadAllocatorIsReportedButWorks)
 {
     LogCapture log;
@@ -472,6 +536,23 @@ TEST(MemorySystemStartUp, DebugAllocatorOptionServesEveryLabel)
                 void* temp = AllocateWithLabel(64, 16, kMemTempAlloc);
                 bool served = debug->Contains(temp) && TLSAllocator<StackAllocator>::GetCurrentAllocator() == nullptr;
                 FreeWithLabel(temp, kMemTempAlloc);
+                // Labels that default allocators serve otherwise.
+                for (MemoryLabel label : {kMemDefault, kMemTempOverflow, kMemBaseObject, kMemTexture, kMemProfiler})
+                {
+                    void* block = AllocateWithLabel(64, 16, label);
+                    if (!debug->Contains(block))
+                    {
+                        fprintf(stderr, "label %d not served by the debug allocator\n", label);
+                        served = false;
+                    }
+                    int live = debug->GetNumberOfAllocations();
+                    FreeWithLabel(block, label);
+                    if (debug->GetNumberOfAllocations() != live - 1)
+                    {
+                        fprintf(stderr, "label %d not freed by the debug allocator\n", label);
+                        served = false;
+                    }
+                }
                 if (!served)
                     fprintf(stderr, "temporary memory must come from the debug allocator\n");
                 return served;

@@ -11,6 +11,7 @@
 #include "Runtime/core/memory/StackAllocator.h"
 #include "Runtime/core/memory/TLSAllocator.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "Runtime/core/threads/BiasedSpinMutex.h"
 #include "Runtime/core/threads/DispatchSemaphore.h"
 #include "Runtime/core/threads/Mutex.h"
 #include "Runtime/core/threads/ProcessorCount.h"
@@ -447,6 +448,112 @@ TEST(SpinMutex, ExcludesOtherThreadsEvenWhenThreadsOutnumberProcessors)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(5000L * threadCount, counter);
+}
+
+TEST(BiasedSpinMutex, ARunOfTakesBiasesTheLockAndAnotherThreadEndsIt)
+{
+    BiasedSpinMutex mutex;
+    for (int i = 0; i < BiasedSpinMutex::kTakesBeforeBias; ++i)
+        mutex.Unlock(mutex.Lock());
+    const bool biasing = BiasedSpinMutex::BiasingAvailable();
+    EXPECT_EQ(biasing, mutex.IsBiasedToCallingThread());
+    bool asOwner = mutex.Lock();
+    EXPECT_EQ(biasing, asOwner);
+    mutex.Unlock(asOwner);
+
+    bool otherAsOwner = true;
+    std::thread([&] { mutex.Unlock(otherAsOwner = mutex.Lock()); }).join();
+    EXPECT_FALSE(otherAsOwner);
+    EXPECT_FALSE(mutex.IsBiasedToCallingThread());
+    EXPECT_FALSE(mutex.TryLockAsOwner());
+    asOwner = mutex.Lock();
+    EXPECT_FALSE(asOwner);
+    mutex.Unlock(asOwner);
+}
+
+// The owner runs on its bias between the bursts of the other threads, which
+// take the lock from it (one at a time or, as a table does, many locks with
+// one barrier): no two threads are ever inside at once.
+TEST(BiasedSpinMutex, OwnerAndOtherThreadsExcludeEachOther)
+{
+    BiasedSpinMutex mutexes[2];
+    long counters[2] = {0, 0};
+    std::atomic<int> inside[2] = {{0}, {0}};
+    std::atomic<int> overlaps{0};
+    std::atomic<bool> othersDone{false};
+    std::atomic<long> ownerTakes{0};
+    std::atomic<long> ownerRoundsRun{0};
+    auto section = [&](int m)
+    {
+        if (inside[m].fetch_add(1) != 0)
+            overlaps++;
+        ++counters[m];
+        inside[m].fetch_sub(1);
+    };
+
+    const int kOwnerRounds = 200000;
+    std::thread owner(
+        [&]
+        {
+            long round = 0;
+            for (; round < kOwnerRounds || !othersDone.load(); ++round)
+            {
+                int m = round & 1;
+                bool asOwner = mutexes[m].Lock();
+                section(m);
+                mutexes[m].Unlock(asOwner);
+                if (asOwner)
+                    ownerTakes++;
+            }
+            ownerRoundsRun = round;
+        });
+    const int kThreads = 3, kBursts = 20, kBurst = 50;
+    std::vector<std::thread> others;
+    for (int t = 0; t < kThreads; ++t)
+        others.emplace_back(
+            [&, t]
+            {
+                for (int burst = 0; burst < kBursts; ++burst)
+                {
+                    for (int i = 0; i < kBurst; ++i)
+                    {
+                        int m = (t + i) & 1;
+                        bool asOwner = mutexes[m].Lock();
+                        section(m);
+                        mutexes[m].Unlock(asOwner);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+    std::thread many(
+        [&]
+        {
+            for (int burst = 0; burst < kBursts; ++burst)
+            {
+                bool barrier = false;
+                for (BiasedSpinMutex& mutex : mutexes)
+                    barrier |= mutex.LockManyBegin();
+                if (barrier)
+                    BiasedSpinMutex::Barrier();
+                for (BiasedSpinMutex& mutex : mutexes)
+                    mutex.LockManyFinish();
+                section(0);
+                section(1);
+                for (BiasedSpinMutex& mutex : mutexes)
+                    mutex.Unlock(false);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    for (std::thread& thread : others)
+        thread.join();
+    many.join();
+    othersDone = true;
+    owner.join();
+
+    EXPECT_EQ(0, overlaps.load());
+    EXPECT_EQ(ownerRoundsRun.load() + kThreads * kBursts * kBurst + 2 * kBursts, counters[0] + counters[1]);
+    if (BiasedSpinMutex::BiasingAvailable())
+        EXPECT_GT(ownerTakes.load(), 0) << "the owner never ran on its bias";
 }
 
 namespace
