@@ -201,12 +201,8 @@ struct JsonScanner : System::Object
     [[gnu::always_inline]] bool TakePlainString()
     {
         const char16_t* chars;
-        int32_t length;
-        if (pushedBack != 0 || state != 19 || !StraightText(chars, length))
-            return false;
-        const int32_t at = source->position;
-        const int32_t end = FindQuoteOrBackslash(chars, at, length, u'"');
-        if (end >= length || chars[end] != '"')
+        int32_t length, at, end;
+        if (!FindPlainString(chars, length, at, end))
             return false;
         source->position = end + 1;
         pushedBack = '"';
@@ -222,18 +218,26 @@ struct JsonScanner : System::Object
     [[gnu::always_inline]] bool TakeWholePlainString(bool colonAfter)
     {
         const char16_t* chars;
-        int32_t length;
-        if (pushedBack != 0 || state != 19 || !StraightText(chars, length))
-            return false;
-        const int32_t at = source->position;
-        const int32_t end = FindQuoteOrBackslash(chars, at, length, u'"');
-        if (end >= length || chars[end] != '"')
+        int32_t length, at, end;
+        if (!FindPlainString(chars, length, at, end))
             return false;
         if (colonAfter && (end + 1 >= length || chars[end + 1] != ':'))
             return false;
         const char16_t last = colonAfter ? u':' : u'"';
         source->position = colonAfter ? end + 2 : end + 1;
         return Took(last, 1, last, std::u16string_view(chars + at, static_cast<size_t>(end - at)));
+    }
+
+    // Inside a double-quoted string, with nothing held back: the source's
+    // characters, the string's first one (at) and its closing quote (end)
+    // when no escape comes before that quote.
+    [[gnu::always_inline]] bool FindPlainString(const char16_t*& chars, int32_t& length, int32_t& at, int32_t& end)
+    {
+        if (pushedBack != 0 || state != 19 || !StraightText(chars, length))
+            return false;
+        at = source->position;
+        end = FindQuoteOrBackslash(chars, at, length, u'"');
+        return end < length && chars[end] == '"';
     }
 
     // The first of the characters from at that is the quote or a backslash,
