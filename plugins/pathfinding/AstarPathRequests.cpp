@@ -21,7 +21,7 @@
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
-#include "plugins/pathfinding/PrefetchForWrite.h"
+#include "Runtime/core/threads/PrefetchForWrite.h"
 
 namespace Pathfinding
 {
@@ -192,11 +192,7 @@ namespace
 // reaches each field.
 void PrefetchPathForSearch(Path* path)
 {
-    const char* start = reinterpret_cast<const char*>(path);
-    const uint32_t size = path->klass->instanceSize;
-    for (uint32_t offset = 0; offset < size; offset += 64)
-        PrefetchForWrite(start + offset);
-    PrefetchForWrite(start + size - 1);
+    PrefetchRangeForWrite(path, path->klass->instanceSize);
     if (path->nodePath != nullptr)
         PrefetchForWrite(path->nodePath);
     if (path->vectorPath != nullptr)

@@ -7,7 +7,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
-#include "plugins/pathfinding/PrefetchForWrite.h"
+#include "Runtime/core/threads/PrefetchForWrite.h"
 
 namespace Pathfinding
 {
@@ -134,12 +134,7 @@ Path* BlockingPathQueue::Pop()
     PrefetchForWrite(&head);
     ro2ded::PrefetchLock(lockObject);
     if (Path* first = __atomic_load_n(&head, __ATOMIC_RELAXED))
-    {
-        const char* bytes = reinterpret_cast<const char*>(first);
-        for (size_t offset = 0; offset < sizeof(Path); offset += 64)
-            PrefetchForWrite(bytes + offset);
-        PrefetchForWrite(bytes + sizeof(Path) - 1);
-    }
+        PrefetchRangeForWrite(first, sizeof(Path));
     ro2ded::Lock lock(lockObject);
     if (terminating)
     {

@@ -5,7 +5,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
-#include "plugins/pathfinding/PrefetchForWrite.h"
+#include "Runtime/core/threads/PrefetchForWrite.h"
 
 namespace Pathfinding
 {

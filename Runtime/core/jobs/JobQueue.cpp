@@ -9,6 +9,7 @@
 #include "Runtime/core/threads/AtomicQueue.h"
 #include "Runtime/core/threads/AtomicStack.h"
 #include "Runtime/core/threads/DispatchSemaphore.h"
+#include "Runtime/core/threads/PrefetchForWrite.h"
 #include "Runtime/core/threads/SpinLock.h"
 #include "Runtime/core/threads/Thread.h"
 
@@ -232,18 +233,6 @@ int RecordCount(const JobGroup* group)
 }
 
 const int kMainThreadPollsBeforeSleep = 1000;
-
-// Asks for a line this thread is about to change, in the state that lets it
-// change it: a plain prefetch brings a line another core holds as a shared
-// copy, and the change then waits for that core to give it up all the same.
-inline void PrefetchForWrite(const void* address)
-{
-#if defined(__x86_64__)
-    __asm__ __volatile__("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
-#else
-    __builtin_prefetch(address, 1);
-#endif
-}
 
 // Most free records taken off their list in one step.
 const int kFreeRecordRun = 256;

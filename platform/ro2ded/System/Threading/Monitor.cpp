@@ -10,6 +10,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/RuntimeInternal.h"
+#include "Runtime/core/threads/PrefetchForWrite.h"
 
 namespace ro2ded
 {
@@ -145,16 +146,9 @@ void PrefetchLock(Ro2DedObject* obj)
     MonitorData* monitor = __atomic_load_n(&obj->monitor, __ATOMIC_RELAXED);
     if (monitor == nullptr)
         return;
-#if defined(__x86_64__) || defined(__i386__)
-    // The address goes in a register, so the compiler emits the write
-    // prefetch whatever instruction-set flags it was given. The holder,
-    // recursion and sleeper count may straddle two lines.
-    __asm__ __volatile__("prefetchw (%0)" : : "r"(&monitor->holder));
-    __asm__ __volatile__("prefetchw (%0)" : : "r"(&monitor->sleepers));
-#else
-    __builtin_prefetch(&monitor->holder, 1);
-    __builtin_prefetch(&monitor->sleepers, 1);
-#endif
+    // The holder, recursion and sleeper count may straddle two lines.
+    PrefetchForWrite(&monitor->holder);
+    PrefetchForWrite(&monitor->sleepers);
 }
 } // namespace ro2ded
 
