@@ -15,10 +15,6 @@ bool IsBlank(int32_t c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
-bool IsCloser(int32_t c)
-{
-    return c == ',' || c == ']' || c == '}';
-}
 bool IsHexDigit(int32_t c)
 {
     return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -111,7 +107,7 @@ bool EndNumber(Ctx* ctx, int32_t c, bool& handled)
     handled = true;
     if (IsBlank(c))
         return YieldGo(ctx, 1);
-    if (IsCloser(c))
+    if (JsonScanner::IsCloserUnit(c))
     {
         ctx->scanner->PushBack();
         return YieldGo(ctx, 1);
@@ -628,7 +624,7 @@ bool JsonScanner::ScanPlainNumber(const char16_t* chars, int32_t length, int32_t
     if (i >= length)
         return false;
     const char16_t end = chars[i];
-    if (json_scanner::IsCloser(end))
+    if (JsonScanner::IsCloserUnit(end))
         pushedBack = end;
     else if (!json_scanner::IsBlank(end))
         return false;
