@@ -624,7 +624,9 @@ void ShutdownEngineFromShell()
     if (!IsRuntimeInitialized())
         return;
     // The code the frames ran is done with: shut-down runs through code of
-    // its own, which would come on top.
+    // its own, which would come on top. A run that ends before its start-up
+    // frames are over stops watching for growth here.
+    ReleaseLoadedCodePagesOnGrowth(0, std::chrono::microseconds(0));
     ReleaseLoadedCodePages();
     if (gState.pendingFirstSceneOperation != nullptr)
     {

@@ -1,11 +1,13 @@
 #include "Classes/AppController/ResidentCodePages.h"
 
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/auxv.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -171,7 +173,54 @@ struct ReleaseWalk
     std::size_t pageSize = 0;
     std::uintptr_t vdso = 0;
     std::size_t advised = 0;
+    // /proc/self/pagemap, open for the walk.
+    int pagemap = -1;
 };
+
+// A page of a private file mapping that was written (a patched stub, a
+// probe's breakpoint) is an anonymous copy, and giving it back would put
+// the file's bytes in its place. The pagemap says which pages are such
+// copies: present and not from a file, or swapped out.
+bool IsPrivateCopy(std::uint64_t entry)
+{
+    const std::uint64_t present = std::uint64_t(1) << 63;
+    const std::uint64_t swapped = std::uint64_t(1) << 62;
+    const std::uint64_t fileOrShared = std::uint64_t(1) << 61;
+    return (entry & swapped) != 0 || ((entry & present) != 0 && (entry & fileOrShared) == 0);
+}
+
+// Gives back the pages of [begin, end) that are not private copies, in runs.
+void AdviseCleanPages(ReleaseWalk& walk, const PageRange& range)
+{
+    std::uint64_t entries[512];
+    std::uintptr_t runBegin = range.begin;
+    const auto flush = [&walk](std::uintptr_t from, std::uintptr_t to)
+    {
+        if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0)
+            walk.advised += to - from;
+    };
+    for (std::uintptr_t at = range.begin; at < range.end;)
+    {
+        const std::size_t pages = std::min<std::size_t>(512, (range.end - at) / walk.pageSize);
+        const off_t offset = static_cast<off_t>((at / walk.pageSize) * sizeof(std::uint64_t));
+        const ssize_t got = pread(walk.pagemap, entries, pages * sizeof(std::uint64_t), offset);
+        if (got != static_cast<ssize_t>(pages * sizeof(std::uint64_t)))
+        {
+            // Unknown pages are kept.
+            flush(runBegin, at);
+            return;
+        }
+        for (std::size_t i = 0; i < pages; ++i, at += walk.pageSize)
+        {
+            if (IsPrivateCopy(entries[i]))
+            {
+                flush(runBegin, at);
+                runBegin = at + walk.pageSize;
+            }
+        }
+    }
+    flush(runBegin, range.end);
+}
 
 bool HasTextRelocations(const dl_phdr_info* info)
 {
@@ -228,9 +277,8 @@ int ReleaseObjectPages(dl_phdr_info* info, size_t, void* data)
     PageRange pending;
     const auto advise = [&walk](const PageRange& range)
     {
-        const std::size_t length = range.end - range.begin;
-        if (length != 0 && madvise(reinterpret_cast<void*>(range.begin), length, MADV_DONTNEED) == 0)
-            walk.advised += length;
+        if (range.end > range.begin)
+            AdviseCleanPages(walk, range);
     };
     for (int i = 0; i < info->dlpi_phnum; ++i)
     {
@@ -299,7 +347,12 @@ std::size_t ReleaseLoadedCodePages()
         return 0;
     walk.pageSize = std::size_t(pageSize);
     walk.vdso = static_cast<std::uintptr_t>(getauxval(AT_SYSINFO_EHDR));
+    // Without the pagemap, written pages cannot be told apart: keep all.
+    walk.pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (walk.pagemap < 0)
+        return 0;
     dl_iterate_phdr(&ReleaseObjectPages, &walk);
+    close(walk.pagemap);
     return walk.advised;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -193,6 +195,35 @@ struct RunLog
         --running;
     }
 };
+
+// Constant data on pages of its own, one of which the test patches the way
+// a library patches its own stubs: made writable, written, made read-only.
+alignas(65536) const unsigned char kPatchedPages[3 * 65536] = {1, 2, 3};
+
+TEST(ResidentCodePagesTest, PagesWrittenInAReadOnlySegmentKeepTheirBytes)
+{
+    if (ResidentCodePages::IsTraced())
+        GTEST_SKIP() << "traced: nothing is given back";
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    ASSERT_GT(pageSize, 0);
+    ASSERT_LE(pageSize, 65536);
+    unsigned char* page = const_cast<unsigned char*>(kPatchedPages) + 65536;
+    ASSERT_EQ(mprotect(page, pageSize, PROT_READ | PROT_WRITE), 0);
+    page[0] = 0x5a;
+    page[pageSize - 1] = 0xa5;
+    ASSERT_EQ(mprotect(page, pageSize, PROT_READ), 0);
+    // Its unwritten neighbours are read once, so that they are resident.
+    const volatile unsigned char* pages = kPatchedPages;
+    EXPECT_EQ(pages[0], 1);
+    EXPECT_EQ(pages[2 * 65536], 0);
+
+    EXPECT_GT(ReleaseLoadedCodePages(), 0u);
+
+    EXPECT_EQ(pages[65536], 0x5a);
+    EXPECT_EQ(pages[65536 + pageSize - 1], 0xa5);
+    EXPECT_EQ(pages[0], 1);
+    EXPECT_EQ(pages[2], 3);
+}
 
 TEST(ResidentCodePagesTest, BackgroundRunsFollowOneAnother)
 {
