@@ -85,9 +85,15 @@ bool BiasedSpinMutex::LockShared(bool keepOwner)
         m_LastThread = self;
         m_Streak = 1;
     }
-    else if (++m_Streak >= kTakesBeforeBias && BiasingAvailable())
+    else if (++m_Streak >= kTakesBeforeBias && (m_BiasedTo == 0 || m_BiasedTo == self) && BiasingAvailable())
     {
+        // Only ever the first thread the lock was biased to: the owner's
+        // inside mark is one word, and a former owner held up between its
+        // two looks at the state clears it when it finds itself no longer
+        // the owner. Were the bias to move to another thread, that late
+        // clear could hide the new owner inside its section from a revoker.
         m_State.store(self, std::memory_order_relaxed);
+        m_BiasedTo = self;
         m_Streak = 0;
     }
     return false;

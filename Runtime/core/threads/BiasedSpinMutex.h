@@ -13,9 +13,11 @@
 // stores, without a locked instruction. Any other thread goes through the
 // inner SpinMutex and, while the lock is biased, stops the owner with a
 // process-wide memory barrier (membarrier, a few microseconds) and ends the
-// bias; the run that earns a bias is long enough that this stays rare. Where
-// the barrier is not available (old kernels, sandboxes that forbid it, thread
-// sanitizer builds) the lock is never biased and is a plain SpinMutex.
+// bias; the run that earns a bias is long enough that this stays rare. A lock
+// is only ever biased to the first thread that earned it (a run by that
+// thread biases it again). Where the barrier is not available (old kernels,
+// sandboxes that forbid it, thread sanitizer builds) the lock is never biased
+// and is a plain SpinMutex.
 // Not recursive.
 class BiasedSpinMutex
 {
@@ -128,6 +130,9 @@ private:
     // row it made.
     UInt32 m_Streak = 0;
     uintptr_t m_LastThread = 0;
+    // Under the inner mutex: the one thread the lock may be biased to, once
+    // it has been (0: none yet).
+    uintptr_t m_BiasedTo = 0;
 };
 
 // Holds a BiasedSpinMutex for a scope.

@@ -469,6 +469,22 @@ TEST(BiasedSpinMutex, ARunOfTakesBiasesTheLockAndAnotherThreadEndsIt)
     asOwner = mutex.Lock();
     EXPECT_FALSE(asOwner);
     mutex.Unlock(asOwner);
+
+    // Another thread's run never earns the bias (a former owner may still be
+    // between its two looks at the state); the first owner's run does again.
+    bool otherBiased = true;
+    std::thread(
+        [&]
+        {
+            for (int i = 0; i < 2 * BiasedSpinMutex::kTakesBeforeBias; ++i)
+                mutex.Unlock(mutex.Lock());
+            otherBiased = mutex.IsBiasedToCallingThread();
+        })
+        .join();
+    EXPECT_FALSE(otherBiased);
+    for (int i = 0; i < BiasedSpinMutex::kTakesBeforeBias; ++i)
+        mutex.Unlock(mutex.Lock());
+    EXPECT_EQ(biasing, mutex.IsBiasedToCallingThread());
 }
 
 // The owner runs on its bias between the bursts of the other threads, which
