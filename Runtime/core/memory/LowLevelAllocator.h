@@ -71,7 +71,7 @@ struct PaddedBlockHeader
         return static_cast<size_t>(pad);
     }
 
-    static void* Raw(const void* user) { return const_cast<UInt8*>(static_cast<const UInt8*>(user)) - 8 - Pad(user); }
+    static void* Raw(const void* user) { return Raw(user, HeaderWord(user)); }
     // Raw for a caller that has read the header word already.
     static void* Raw(const void* user, UInt64 header)
     {

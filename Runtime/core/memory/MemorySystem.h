@@ -100,7 +100,6 @@ private:
     friend void* AllocateWithLabel(size_t, size_t, MemoryLabel, AllocationOptions, const char*, int);
     friend void* AllocateWithLabelNoOptions(size_t, MemoryLabel, size_t, const char*, int);
     friend void FreeWithLabel(void*, MemoryLabel);
-    friend void FreeWithLabelNoThrow(void*, MemoryLabel) noexcept;
     // Allocate and Deallocate as the entry points inline them: a label served
     // by a default allocator is handled on the spot when that allocator's
     // quick path can; everything else goes the general way (Allocate and
