@@ -1,6 +1,7 @@
 #include "Runtime/core/memory/DebugAllocator.h"
 
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 DebugAllocator::DebugAllocator(const char* name, int guardMode)
@@ -95,7 +96,18 @@ void* DebugAllocator::Reallocate(void* pointer, size_t size, int alignment)
 
 bool DebugAllocator::Contains(const void* pointer)
 {
-    return pointer != nullptr && IsAlignedTo(pointer, 16) && HeaderOf(pointer)->tag == kTag;
+    if (pointer == nullptr || !IsAlignedTo(pointer, 16))
+        return false;
+    // The header of a block freed here lies in a mapping that is gone, and a
+    // foreign pointer's 16 bytes before it may lie in a guard page or in no
+    // mapping at all: read them through the kernel, which reports an
+    // unreadable address instead of faulting.
+    Header header;
+    iovec local = {&header, sizeof(header)};
+    iovec remote = {HeaderOf(pointer), sizeof(header)};
+    if (process_vm_readv(getpid(), &local, 1, &remote, 1, 0) != static_cast<ssize_t>(sizeof(header)))
+        return false;
+    return header.tag == kTag;
 }
 
 size_t DebugAllocator::GetPtrSize(const void* pointer)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -518,6 +521,40 @@ TEST(DebugAllocator, BlocksEndAtAGuardPage)
     allocator.Deallocate(grown);
     EXPECT_EQ(0, allocator.GetNumberOfAllocations());
     EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+}
+
+TEST(DebugAllocator, ContainsAnswersFalseForPointersWhoseHeaderCannotBeRead)
+{
+    DebugAllocator allocator("debug", DebugAllocator::kGuardInaccessible);
+    void* freed = allocator.Allocate(64, 16);
+    void* live = allocator.Allocate(48, 16);
+    ASSERT_NE(nullptr, freed);
+    allocator.Deallocate(freed);
+
+    // A page with nothing mapped below it, and a page right above an
+    // inaccessible one.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    UInt8* pages = static_cast<UInt8*>(mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE,
+                                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(MAP_FAILED, pages);
+    munmap(pages, page);
+    mprotect(pages + page, page, PROT_NONE);
+
+    const struct
+    {
+        const void* pointer;
+        bool owned;
+    } cases[] = {
+        {freed, false},
+        {pages + page, false},
+        {pages + 2 * page, false},
+        {live, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.owned, allocator.Contains(c.pointer)) << c.pointer;
+
+    munmap(pages + page, 2 * page);
+    allocator.Deallocate(live);
 }
 
 TEST(DebugAllocator, ReadOnlyGuardAllowsReadingPastTheEnd)
