@@ -243,6 +243,12 @@ TEST_F(PoolTest, PathsComeBackOncePerTypeAfterTheirLastLoudRelease)
     using Pathfinding::PathPool;
     using Pathfinding::PathPoolOf;
     RuntimeClass* type = ro2ded::ClassOf<TestPath>();
+    RuntimeClass* other = ro2ded::ClassOf<OtherTestPath>();
+    // The pools live for the process: other tests (or an earlier run of this
+    // one) may have left paths pooled. Start from an empty pool of this type.
+    while (PathPool::PooledCount(type) > 0)
+        PathPool::GetPath<TestPath>();
+    const int32_t otherPooledAtStart = PathPool::PooledCount(other);
     const int32_t created = PathPool::CreatedCount(type);
     TestPath* path = PathPool::GetPath<TestPath>();
     EXPECT_EQ(created + 1, PathPool::CreatedCount(type));
@@ -279,8 +285,7 @@ TEST_F(PoolTest, PathsComeBackOncePerTypeAfterTheirLastLoudRelease)
     EXPECT_FALSE(path->pooled);
 
     // A subclass has a pool of its own; the generic face forwards by type.
-    RuntimeClass* other = ro2ded::ClassOf<OtherTestPath>();
-    EXPECT_EQ(0, PathPool::PooledCount(other));
+    EXPECT_EQ(otherPooledAtStart, PathPool::PooledCount(other));
     EXPECT_NE(static_cast<TestPath*>(path), PathPoolOf<OtherTestPath>::GetPath());
     EXPECT_EQ(PathPool::CreatedCount(other), PathPoolOf<OtherTestPath>::GetTotalCreated());
     PathPoolOf<OtherTestPath>::Warmup(3, 16);

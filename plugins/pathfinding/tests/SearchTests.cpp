@@ -675,6 +675,8 @@ TEST_F(SearchTest, PointToPointRoutesCostWhatDijkstraFinds)
 {
     BuildRandomGraph(400, 7);
     std::mt19937 random(11);
+    // The pool counts every path made in the process, by other tests too.
+    const int32_t createdBefore = PathPool::CreatedCount(ro2ded::ClassOf<PointToPointPath>());
     for (int32_t pair = 0; pair < 200; ++pair)
     {
         LinkNode* from = nodes[random() % nodes.size()];
@@ -691,7 +693,8 @@ TEST_F(SearchTest, PointToPointRoutesCostWhatDijkstraFinds)
         path->AddClaim(this->astar);
         path->Release(this->astar, false);
     }
-    EXPECT_LE(PathPool::CreatedCount(ro2ded::ClassOf<PointToPointPath>()), 3) << "released paths are reused";
+    EXPECT_LE(PathPool::CreatedCount(ro2ded::ClassOf<PointToPointPath>()) - createdBefore, 3)
+        << "released paths are reused";
 }
 
 TEST_F(SearchTest, ASearchCutIntoShortSlicesFindsTheSameRoute)
