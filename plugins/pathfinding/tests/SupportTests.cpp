@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Threads.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
@@ -195,9 +196,13 @@ TEST_F(SupportTest, SectionProfilerReports)
     EXPECT_EQ(std::string::npos, SectionProfiler::ResultsText().find("never"));
 
     const std::string longTag = "a-rather-long-section-name";
+    // The section's bytes are the change in memory in use: a collection
+    // inside the section would take away what earlier tests left.
+    ro2ded::DisableCollection();
     SectionProfiler::StartProfile(Text(longTag.c_str()));
     auto* volatile garbage = System::ArrayOf<uint8_t>::New(1 << 16);
     SectionProfiler::EndProfile(Text(longTag.c_str()));
+    ro2ded::EnableCollection();
     EXPECT_NE(nullptr, garbage);
     SectionProfiler::StartProfile(Text("short"));
     SectionProfiler::EndProfile(Text("short"));
