@@ -27,11 +27,19 @@ struct JobRecord : AtomicNode
 {
     // Bit 31: made by the for-each or different-jobs schedulers; bit 30: pass
     // the index; bits 0-29: the index.
-    UInt32 word;
+    UInt32 word = 0;
+    // Where the record lives, fixed for its whole life: kLoneRecord for one
+    // allocated on its own (it cycles through the record free list), else its
+    // position in a record block (it is in use and free with its block).
+    // Never changes, so a stale pointer may still read it.
+    UInt32 blockSlot = kLoneRecord;
 
     static const UInt32 kMultiJobBit = 0x80000000u;
     static const UInt32 kPassIndexBit = 0x40000000u;
     static const UInt32 kIndexMask = 0x3FFFFFFFu;
+    static const UInt32 kLoneRecord = 0xFFFFFFFFu;
+
+    bool InBlock() const { return blockSlot != kLoneRecord; }
 
     void* Function() const { return data[0]; }
     void* UserData() const { return data[1]; }
@@ -107,6 +115,8 @@ struct alignas(64) JobGroup
         return tag != fenceTag - 2 && tag != fenceTag - 1;
     }
 };
+
+static_assert(sizeof(JobRecord) == 40, "the block slot fills the record's padding");
 
 // The group a holder node carries (its first payload word).
 inline JobGroup* HolderGroup(AtomicNode* holder)

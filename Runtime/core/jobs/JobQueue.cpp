@@ -33,6 +33,24 @@ namespace
 // (its compare-and-swap then fails on the tag).
 AtomicStack* s_FreeHolders = nullptr;
 AtomicStack* s_FreeRecords = nullptr;
+
+// A large group's records come as one block: made and walked in address
+// order, they stream through the caches, where records linked from the free
+// list would be reached one miss after another, both by the thread that fills
+// them and by the threads that take them off the ready stack. A block is in
+// use with its group: its records are not given back one by one, the whole
+// block goes back to the free list of its size when the group ends. Its
+// records follow a header of one line.
+struct alignas(64) JobRecordBlock : AtomicNode
+{
+    UInt32 shift;
+};
+const UInt32 kMinBlockShift = 6;
+const UInt32 kMaxBlockShift = 30;
+const UInt32 kMinBlockRecords = 1u << kMinBlockShift;
+const UInt32 kMaxBlockRecords = 1u << kMaxBlockShift;
+// One free list per power of two from kMinBlockRecords records up.
+AtomicStack* s_FreeBlocks[kMaxBlockShift - kMinBlockShift + 1] = {};
 int s_LiveQueues = 0;
 // Moves on each time the groups are freed, so fences made before read as done.
 std::atomic<UInt32> s_FenceEpoch{1};
@@ -46,6 +64,8 @@ void AcquireFreeLists()
     {
         s_FreeHolders = AtomicStack::Create();
         s_FreeRecords = AtomicStack::Create();
+        for (AtomicStack*& blocks : s_FreeBlocks)
+            blocks = AtomicStack::Create();
     }
 }
 
@@ -63,6 +83,13 @@ void ReleaseFreeLists()
     }
     while (AtomicNode* record = s_FreeRecords->Pop())
         FreeWithLabel(record, kMemThread);
+    for (AtomicStack*& blocks : s_FreeBlocks)
+    {
+        while (AtomicNode* block = blocks->Pop())
+            FreeWithLabel(block, kMemThread);
+        AtomicStack::Destroy(blocks);
+        blocks = nullptr;
+    }
     AtomicStack::Destroy(s_FreeHolders);
     AtomicStack::Destroy(s_FreeRecords);
     s_FreeHolders = nullptr;
@@ -125,9 +152,60 @@ void GiveBack(LocalFreeList& list, AtomicStack* shared, AtomicNode* first, Atomi
         FlushLocalFreeList(list, shared);
 }
 
+// A record of a block goes back with its block, when its group ends.
 void FreeRecord(JobRecord* record)
 {
-    GiveBack(t_LocalFreeRecords, s_FreeRecords, record, record, 1);
+    if (!record->InBlock())
+        GiveBack(t_LocalFreeRecords, s_FreeRecords, record, record, 1);
+}
+
+JobRecord* BlockRecords(JobRecordBlock* block)
+{
+    return reinterpret_cast<JobRecord*>(reinterpret_cast<char*>(block) + sizeof(JobRecordBlock));
+}
+
+JobRecordBlock* BlockOf(JobRecord* record)
+{
+    return reinterpret_cast<JobRecordBlock*>(reinterpret_cast<char*>(record - record->blockSlot) -
+                                             sizeof(JobRecordBlock));
+}
+
+// A block of at least count records (kMinBlockRecords..kMaxBlockRecords),
+// its first count records linked in order; null when none could be made.
+JobRecord* TakeRecordBlock(UInt32 count)
+{
+    UInt32 shift = kMinBlockShift;
+    while ((1u << shift) < count)
+        ++shift;
+    AtomicStack* blocks = s_FreeBlocks[shift - kMinBlockShift];
+    JobRecordBlock* block = static_cast<JobRecordBlock*>(blocks->Pop());
+    if (block == nullptr)
+    {
+        const size_t capacity = size_t(1) << shift;
+        void* memory = AllocateWithLabel(sizeof(JobRecordBlock) + capacity * sizeof(JobRecord), alignof(JobRecordBlock),
+                                         kMemThread);
+        if (memory == nullptr)
+            return nullptr;
+        block = new (memory) JobRecordBlock();
+        block->shift = shift;
+        JobRecord* records = BlockRecords(block);
+        for (size_t i = 0; i < capacity; ++i)
+        {
+            JobRecord* record = new (&records[i]) JobRecord();
+            record->blockSlot = static_cast<UInt32>(i);
+        }
+    }
+    JobRecord* records = BlockRecords(block);
+    for (UInt32 i = 0; i + 1 < count; ++i)
+        records[i].SetNextRecord(&records[i + 1]);
+    records[count - 1].SetNextRecord(nullptr);
+    return records;
+}
+
+void ReleaseRecordBlock(JobRecord* record)
+{
+    JobRecordBlock* block = BlockOf(record);
+    s_FreeBlocks[block->shift - kMinBlockShift]->Push(block);
 }
 
 void FreeHolder(AtomicNode* holder)
@@ -403,6 +481,14 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     JobRecord* last = nullptr;
     // Free records come off their list in runs, one step per run.
     UInt32 made = 0;
+    if (count >= kMinBlockRecords && count <= kMaxBlockRecords)
+    {
+        if ((first = TakeRecordBlock(count)) != nullptr)
+        {
+            last = first + (count - 1);
+            made = count;
+        }
+    }
     while (made < count)
     {
         const int want = count - made < kFreeRecordRun ? static_cast<int>(count - made) : kFreeRecordRun;
@@ -729,7 +815,13 @@ bool JobQueue::FinishJob(JobGroup* group, UInt32 amount, bool runCompletion)
     // that dequeues the holder does, and may do so as soon as the done tag is
     // visible, so the group is not touched after marking it done.
     AtomicNode* holder = now == 0 ? group->holder : nullptr;
+    // Every record of the group was taken and read before its job ended, so
+    // a block of them is free now (a lone last record may have been reused
+    // already, but never becomes part of a block).
+    JobRecord* lastJob = group->lastJob;
     JobRecord* waiters = TakeWaitersAndMarkDone(group);
+    if (lastJob != nullptr && lastJob->InBlock())
+        ReleaseRecordBlock(lastJob);
 
     JobQueue* chainQueue = nullptr;
     JobRecord* chainFirst = nullptr;
@@ -903,8 +995,10 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
         jobs[i] = Job{record->Group(), record->Function(), record->UserData(), record->word};
     // Every job on this queue's stack was scheduled on this queue.
     CountStarted(static_cast<UInt32>(count));
-    // The records are not referenced any more (see ExecuteJob).
-    GiveBack(t_LocalFreeRecords, s_FreeRecords, firstNode, lastNode, count);
+    // The records are not referenced any more (see ExecuteJob); those of a
+    // block go back with it.
+    if (!first->InBlock())
+        GiveBack(t_LocalFreeRecords, s_FreeRecords, firstNode, lastNode, count);
 
     JobGroup* group = jobs[0].group;
     if (group->dependency != nullptr && !group->dependency->IsDone(group->dependencyTag))
