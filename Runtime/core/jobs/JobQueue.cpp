@@ -152,10 +152,10 @@ void GiveBack(LocalFreeList& list, AtomicStack* shared, AtomicNode* first, Atomi
         FlushLocalFreeList(list, shared);
 }
 
-// A record of a block goes back with its block, when its group ends.
+// A record of a block or of a group goes back with it, when its group ends.
 void FreeRecord(JobRecord* record)
 {
-    if (!record->InBlock())
+    if (record->IsLone())
         GiveBack(t_LocalFreeRecords, s_FreeRecords, record, record, 1);
 }
 
@@ -473,15 +473,22 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     {
         holder = new (AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread)) AtomicNode();
         group = new (AllocateWithLabel(sizeof(JobGroup), alignof(JobGroup), kMemThread)) JobGroup();
+        group->ownRecord.blockSlot = JobRecord::kGroupRecord;
         holder->data[0] = group;
     }
     group->holder = holder;
 
     JobRecord* first = nullptr;
     JobRecord* last = nullptr;
-    // Free records come off their list in runs, one step per run.
+    // A single job uses the group's own record, a large group a block;
+    // otherwise free records come off their list in runs, one step per run.
     UInt32 made = 0;
-    if (count >= kMinBlockRecords && count <= kMaxBlockRecords)
+    if (count == 1)
+    {
+        first = last = &group->ownRecord;
+        made = 1;
+    }
+    else if (count >= kMinBlockRecords && count <= kMaxBlockRecords)
     {
         if ((first = TakeRecordBlock(count)) != nullptr)
         {
@@ -997,7 +1004,7 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
     CountStarted(static_cast<UInt32>(count));
     // The records are not referenced any more (see ExecuteJob); those of a
     // block go back with it.
-    if (!first->InBlock())
+    if (first->IsLone())
         GiveBack(t_LocalFreeRecords, s_FreeRecords, firstNode, lastNode, count);
 
     JobGroup* group = jobs[0].group;
