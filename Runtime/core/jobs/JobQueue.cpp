@@ -202,6 +202,19 @@ JobRecord* TakeRecordBlock(UInt32 count)
     return records;
 }
 
+// A block's records sit on the ready stack in address order, and the thread
+// scheduling them wrote them last: asked for all at once, the lines of a run
+// arrive together, where the walk along the links would wait for one after
+// the other. (Only a hint: a stale top or a line past the block is harmless.)
+void PrefetchBlockRun(const JobRecord* first, int count)
+{
+    const char* start = reinterpret_cast<const char*>(first + 1);
+    const char* end = reinterpret_cast<const char*>(first + count);
+    for (const char* line = start; line < end; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(end - 1);
+}
+
 void ReleaseRecordBlock(JobRecord* record)
 {
     JobRecordBlock* block = BlockOf(record);
@@ -978,7 +991,10 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
                 return 1;
             UInt32 left = first->Group()->jobCount.load(std::memory_order_relaxed) & JobGroup::kCountMask;
             UInt32 run = left / shares;
-            return run < 1 ? 1 : (run > kMaxJobRun ? static_cast<int>(kMaxJobRun) : static_cast<int>(run));
+            int limit = run < 1 ? 1 : (run > kMaxJobRun ? static_cast<int>(kMaxJobRun) : static_cast<int>(run));
+            if (limit > 1 && first->InBlock())
+                PrefetchBlockRun(first, limit);
+            return limit;
         },
         [](AtomicNode* top, AtomicNode* node)
         { return static_cast<const JobRecord*>(node)->Group() == static_cast<const JobRecord*>(top)->Group(); },
