@@ -293,6 +293,28 @@ DispatchSemaphore* ThreadWaitSemaphore()
     return semaphore;
 }
 
+// Writes the head of a group that is not published yet: taken off the free
+// list and not yet on the ready stack, in the pending queue or behind its
+// dependency, with no fence of this scheduling handed out. Only this thread
+// writes the head then. Fences of the group's earlier schedulings only read
+// it, and none of them expects its current tag or the one after (see
+// JobGroup::IsDone), so whichever half they see first, they read done and
+// leave the head alone; a thread that reaches the group through what
+// publishes it next sees both halves through that step's full barrier. So
+// two plain 8-byte stores do, without a locked 16-byte step, which would
+// also wait for every line this thread has yet to get for its stores.
+void StoreUnpublishedHead(JobGroup* group, const void* pointer, UInt64 tag)
+{
+#if defined(JOB_GROUP_EXACT_TAG_READS)
+    TaggedWord::Store(group->head, pointer, tag);
+#else
+    typedef UInt64 __attribute__((may_alias)) AliasedUInt64;
+    AliasedUInt64* halves = reinterpret_cast<AliasedUInt64*>(&group->head.bits);
+    __atomic_store_n(halves, reinterpret_cast<uintptr_t>(pointer), __ATOMIC_RELAXED);
+    __atomic_store_n(halves + 1, tag, __ATOMIC_RELEASE);
+#endif
+}
+
 // One 16-byte compare-and-swap on a head; the value found comes back.
 unsigned __int128 CompareAndSwapHead(JobGroup* group, unsigned __int128 expected, unsigned __int128 desired)
 {
@@ -548,19 +570,20 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     group->mode = kJobScheduleDeferred;
     group->queue = this;
 
-    // A free group's head is {null, tag}; nobody but this thread writes it
-    // now (old fences only read it), so the first compare-and-swap succeeds.
-    // The tag was last written before the group went on the free list and is
-    // seen here through the free list's barriers.
-    UInt64 tag = group->LoadTag();
-    if (!TaggedWord::CompareAndSwap(group->head, nullptr, tag, first, tag))
-        TaggedWord::Store(group->head, first, tag);
+    // A free group's head is {null, tag}. The tag was last written before
+    // the group went on the free list and is seen here through the free
+    // list's barriers.
+    StoreUnpublishedHead(group, first, group->LoadTag());
     // The next group taken was last written by the thread that ended it:
-    // fetch it while this one is scheduled. A holder's group never changes
-    // and holders are never freed while a queue lives, so a stale top is
-    // still safe to read.
+    // fetch both its lines (the second holds its own record) while this one
+    // is scheduled. A holder's group never changes and holders are never
+    // freed while a queue lives, so a stale top is still safe to read.
     if (AtomicNode* nextHolder = s_FreeHolders->PeekTop())
-        PrefetchForWrite(HolderGroup(nextHolder));
+    {
+        JobGroup* next = HolderGroup(nextHolder);
+        PrefetchForWrite(next);
+        PrefetchForWrite(&next->ownRecord);
+    }
     return group;
 }
 
@@ -586,7 +609,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
     // at any time: nothing of it is read after that.
     if (mode == kJobScheduleImmediate)
     {
-        TaggedWord::CompareAndSwap(group->head, first, tag, nullptr, tag + 1);
+        StoreUnpublishedHead(group, nullptr, tag + 1);
         if (group->dependency != nullptr)
             HandJobsToDependency(first, group->lastJob, jobs, group->dependency, group->dependencyTag);
         else
