@@ -576,13 +576,18 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     StoreUnpublishedHead(group, first, group->LoadTag());
     // The next group taken was last written by the thread that ended it:
     // fetch both its lines (the second holds its own record) while this one
-    // is scheduled. A holder's group never changes and holders are never
-    // freed while a queue lives, so a stale top is still safe to read.
+    // is scheduled. Its holder's line was asked for one scheduling ago; the
+    // holder after it is asked for now, so that reading the group of the next
+    // top does not wait for a line either. A holder's group never changes and
+    // holders are never freed while a queue lives, so a stale top or link is
+    // still safe to read.
     if (AtomicNode* nextHolder = s_FreeHolders->PeekTop())
     {
         JobGroup* next = HolderGroup(nextHolder);
         PrefetchForWrite(next);
         PrefetchForWrite(&next->ownRecord);
+        if (AtomicNode* afterNext = nextHolder->next.load(std::memory_order_relaxed))
+            PrefetchForWrite(afterNext);
     }
     return group;
 }
