@@ -27,11 +27,23 @@ struct JobRecord : AtomicNode
 {
     // Bit 31: made by the for-each or different-jobs schedulers; bit 30: pass
     // the index; bits 0-29: the index.
-    UInt32 word;
+    UInt32 word = 0;
+    // Where the record lives, fixed for its whole life: kLoneRecord for one
+    // allocated on its own (it cycles through the record free list),
+    // kGroupRecord for the one a group carries for a single job, else its
+    // position in a record block. The last two are in use and free with
+    // their group or block. Never changes, so a stale pointer may still read
+    // it.
+    UInt32 blockSlot = kLoneRecord;
 
     static const UInt32 kMultiJobBit = 0x80000000u;
     static const UInt32 kPassIndexBit = 0x40000000u;
     static const UInt32 kIndexMask = 0x3FFFFFFFu;
+    static const UInt32 kLoneRecord = 0xFFFFFFFFu;
+    static const UInt32 kGroupRecord = 0xFFFFFFFEu;
+
+    bool IsLone() const { return blockSlot == kLoneRecord; }
+    bool InBlock() const { return blockSlot < kGroupRecord; }
 
     void* Function() const { return data[0]; }
     void* UserData() const { return data[1]; }
@@ -77,6 +89,9 @@ struct alignas(64) JobGroup
     // The queue whose ready stack and pending count the jobs belong to, so
     // jobs released by a group of another queue go back to their own queue.
     JobQueue* queue;
+    // The record of a group of one job: on the line the scheduling thread
+    // writes anyway, and no trip through the record free list per job.
+    JobRecord ownRecord;
 
     static const UInt32 kQueuedBit = 0x80000000u;
     static const UInt32 kCountMask = 0x7FFFFFFFu;
@@ -108,10 +123,19 @@ struct alignas(64) JobGroup
     }
 };
 
+static_assert(sizeof(JobRecord) == 40, "the block slot fills the record's padding");
+
 // The group a holder node carries (its first payload word).
 inline JobGroup* HolderGroup(AtomicNode* holder)
 {
     return static_cast<JobGroup*>(holder->data[0]);
 }
 
+// The group's own record makes it a non-standard-layout type; the compilers
+// used lay it out in declaration order all the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(JobGroup, dependency) + sizeof(JobGroup*) <= 64, "the fields job ends use share one line");
+static_assert(offsetof(JobGroup, ownRecord) >= 64, "the group's own record is on its second line");
+#pragma GCC diagnostic pop
+static_assert(sizeof(JobGroup) == 128, "a group's own record fits on its second line");

@@ -33,6 +33,24 @@ namespace
 // (its compare-and-swap then fails on the tag).
 AtomicStack* s_FreeHolders = nullptr;
 AtomicStack* s_FreeRecords = nullptr;
+
+// A large group's records come as one block: made and walked in address
+// order, they stream through the caches, where records linked from the free
+// list would be reached one miss after another, both by the thread that fills
+// them and by the threads that take them off the ready stack. A block is in
+// use with its group: its records are not given back one by one, the whole
+// block goes back to the free list of its size when the group ends. Its
+// records follow a header of one line.
+struct alignas(64) JobRecordBlock : AtomicNode
+{
+    UInt32 shift;
+};
+const UInt32 kMinBlockShift = 6;
+const UInt32 kMaxBlockShift = 30;
+const UInt32 kMinBlockRecords = 1u << kMinBlockShift;
+const UInt32 kMaxBlockRecords = 1u << kMaxBlockShift;
+// One free list per power of two from kMinBlockRecords records up.
+AtomicStack* s_FreeBlocks[kMaxBlockShift - kMinBlockShift + 1] = {};
 int s_LiveQueues = 0;
 // Moves on each time the groups are freed, so fences made before read as done.
 std::atomic<UInt32> s_FenceEpoch{1};
@@ -46,6 +64,8 @@ void AcquireFreeLists()
     {
         s_FreeHolders = AtomicStack::Create();
         s_FreeRecords = AtomicStack::Create();
+        for (AtomicStack*& blocks : s_FreeBlocks)
+            blocks = AtomicStack::Create();
     }
 }
 
@@ -63,6 +83,13 @@ void ReleaseFreeLists()
     }
     while (AtomicNode* record = s_FreeRecords->Pop())
         FreeWithLabel(record, kMemThread);
+    for (AtomicStack*& blocks : s_FreeBlocks)
+    {
+        while (AtomicNode* block = blocks->Pop())
+            FreeWithLabel(block, kMemThread);
+        AtomicStack::Destroy(blocks);
+        blocks = nullptr;
+    }
     AtomicStack::Destroy(s_FreeHolders);
     AtomicStack::Destroy(s_FreeRecords);
     s_FreeHolders = nullptr;
@@ -125,9 +152,73 @@ void GiveBack(LocalFreeList& list, AtomicStack* shared, AtomicNode* first, Atomi
         FlushLocalFreeList(list, shared);
 }
 
+// A record of a block or of a group goes back with it, when its group ends.
 void FreeRecord(JobRecord* record)
 {
-    GiveBack(t_LocalFreeRecords, s_FreeRecords, record, record, 1);
+    if (record->IsLone())
+        GiveBack(t_LocalFreeRecords, s_FreeRecords, record, record, 1);
+}
+
+JobRecord* BlockRecords(JobRecordBlock* block)
+{
+    return reinterpret_cast<JobRecord*>(reinterpret_cast<char*>(block) + sizeof(JobRecordBlock));
+}
+
+JobRecordBlock* BlockOf(JobRecord* record)
+{
+    return reinterpret_cast<JobRecordBlock*>(reinterpret_cast<char*>(record - record->blockSlot) -
+                                             sizeof(JobRecordBlock));
+}
+
+// A block of at least count records (kMinBlockRecords..kMaxBlockRecords),
+// its first count records linked in order; null when none could be made.
+JobRecord* TakeRecordBlock(UInt32 count)
+{
+    UInt32 shift = kMinBlockShift;
+    while ((1u << shift) < count)
+        ++shift;
+    AtomicStack* blocks = s_FreeBlocks[shift - kMinBlockShift];
+    JobRecordBlock* block = static_cast<JobRecordBlock*>(blocks->Pop());
+    if (block == nullptr)
+    {
+        const size_t capacity = size_t(1) << shift;
+        void* memory = AllocateWithLabel(sizeof(JobRecordBlock) + capacity * sizeof(JobRecord), alignof(JobRecordBlock),
+                                         kMemThread);
+        if (memory == nullptr)
+            return nullptr;
+        block = new (memory) JobRecordBlock();
+        block->shift = shift;
+        JobRecord* records = BlockRecords(block);
+        for (size_t i = 0; i < capacity; ++i)
+        {
+            JobRecord* record = new (&records[i]) JobRecord();
+            record->blockSlot = static_cast<UInt32>(i);
+        }
+    }
+    JobRecord* records = BlockRecords(block);
+    for (UInt32 i = 0; i + 1 < count; ++i)
+        records[i].SetNextRecord(&records[i + 1]);
+    records[count - 1].SetNextRecord(nullptr);
+    return records;
+}
+
+// A block's records sit on the ready stack in address order, and the thread
+// scheduling them wrote them last: asked for all at once, the lines of a run
+// arrive together, where the walk along the links would wait for one after
+// the other. (Only a hint: a stale top or a line past the block is harmless.)
+void PrefetchBlockRun(const JobRecord* first, int count)
+{
+    const char* start = reinterpret_cast<const char*>(first + 1);
+    const char* end = reinterpret_cast<const char*>(first + count);
+    for (const char* line = start; line < end; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(end - 1);
+}
+
+void ReleaseRecordBlock(JobRecord* record)
+{
+    JobRecordBlock* block = BlockOf(record);
+    s_FreeBlocks[block->shift - kMinBlockShift]->Push(block);
 }
 
 void FreeHolder(AtomicNode* holder)
@@ -200,6 +291,28 @@ DispatchSemaphore* ThreadWaitSemaphore()
         pthread_setspecific(key, semaphore);
     }
     return semaphore;
+}
+
+// Writes the head of a group that is not published yet: taken off the free
+// list and not yet on the ready stack, in the pending queue or behind its
+// dependency, with no fence of this scheduling handed out. Only this thread
+// writes the head then. Fences of the group's earlier schedulings only read
+// it, and none of them expects its current tag or the one after (see
+// JobGroup::IsDone), so whichever half they see first, they read done and
+// leave the head alone; a thread that reaches the group through what
+// publishes it next sees both halves through that step's full barrier. So
+// two plain 8-byte stores do, without a locked 16-byte step, which would
+// also wait for every line this thread has yet to get for its stores.
+void StoreUnpublishedHead(JobGroup* group, const void* pointer, UInt64 tag)
+{
+#if defined(JOB_GROUP_EXACT_TAG_READS)
+    TaggedWord::Store(group->head, pointer, tag);
+#else
+    typedef UInt64 __attribute__((may_alias)) AliasedUInt64;
+    AliasedUInt64* halves = reinterpret_cast<AliasedUInt64*>(&group->head.bits);
+    __atomic_store_n(halves, reinterpret_cast<uintptr_t>(pointer), __ATOMIC_RELAXED);
+    __atomic_store_n(halves + 1, tag, __ATOMIC_RELEASE);
+#endif
 }
 
 // One 16-byte compare-and-swap on a head; the value found comes back.
@@ -395,14 +508,29 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     {
         holder = new (AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread)) AtomicNode();
         group = new (AllocateWithLabel(sizeof(JobGroup), alignof(JobGroup), kMemThread)) JobGroup();
+        group->ownRecord.blockSlot = JobRecord::kGroupRecord;
         holder->data[0] = group;
     }
     group->holder = holder;
 
     JobRecord* first = nullptr;
     JobRecord* last = nullptr;
-    // Free records come off their list in runs, one step per run.
+    // A single job uses the group's own record, a large group a block;
+    // otherwise free records come off their list in runs, one step per run.
     UInt32 made = 0;
+    if (count == 1)
+    {
+        first = last = &group->ownRecord;
+        made = 1;
+    }
+    else if (count >= kMinBlockRecords && count <= kMaxBlockRecords)
+    {
+        if ((first = TakeRecordBlock(count)) != nullptr)
+        {
+            last = first + (count - 1);
+            made = count;
+        }
+    }
     while (made < count)
     {
         const int want = count - made < kFreeRecordRun ? static_cast<int>(count - made) : kFreeRecordRun;
@@ -442,19 +570,25 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     group->mode = kJobScheduleDeferred;
     group->queue = this;
 
-    // A free group's head is {null, tag}; nobody but this thread writes it
-    // now (old fences only read it), so the first compare-and-swap succeeds.
-    // The tag was last written before the group went on the free list and is
-    // seen here through the free list's barriers.
-    UInt64 tag = group->LoadTag();
-    if (!TaggedWord::CompareAndSwap(group->head, nullptr, tag, first, tag))
-        TaggedWord::Store(group->head, first, tag);
+    // A free group's head is {null, tag}. The tag was last written before
+    // the group went on the free list and is seen here through the free
+    // list's barriers.
+    StoreUnpublishedHead(group, first, group->LoadTag());
     // The next group taken was last written by the thread that ended it:
-    // fetch it while this one is scheduled. A holder's group never changes
-    // and holders are never freed while a queue lives, so a stale top is
+    // fetch both its lines (the second holds its own record) while this one
+    // is scheduled. Its holder's line was asked for one scheduling ago; the
+    // holder after it is asked for now, so that reading the group of the next
+    // top does not wait for a line either. A holder's group never changes and
+    // holders are never freed while a queue lives, so a stale top or link is
     // still safe to read.
     if (AtomicNode* nextHolder = s_FreeHolders->PeekTop())
-        PrefetchForWrite(HolderGroup(nextHolder));
+    {
+        JobGroup* next = HolderGroup(nextHolder);
+        PrefetchForWrite(next);
+        PrefetchForWrite(&next->ownRecord);
+        if (AtomicNode* afterNext = nextHolder->next.load(std::memory_order_relaxed))
+            PrefetchForWrite(afterNext);
+    }
     return group;
 }
 
@@ -480,7 +614,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
     // at any time: nothing of it is read after that.
     if (mode == kJobScheduleImmediate)
     {
-        TaggedWord::CompareAndSwap(group->head, first, tag, nullptr, tag + 1);
+        StoreUnpublishedHead(group, nullptr, tag + 1);
         if (group->dependency != nullptr)
             HandJobsToDependency(first, group->lastJob, jobs, group->dependency, group->dependencyTag);
         else
@@ -729,7 +863,13 @@ bool JobQueue::FinishJob(JobGroup* group, UInt32 amount, bool runCompletion)
     // that dequeues the holder does, and may do so as soon as the done tag is
     // visible, so the group is not touched after marking it done.
     AtomicNode* holder = now == 0 ? group->holder : nullptr;
+    // Every record of the group was taken and read before its job ended, so
+    // a block of them is free now (a lone last record may have been reused
+    // already, but never becomes part of a block).
+    JobRecord* lastJob = group->lastJob;
     JobRecord* waiters = TakeWaitersAndMarkDone(group);
+    if (lastJob != nullptr && lastJob->InBlock())
+        ReleaseRecordBlock(lastJob);
 
     JobQueue* chainQueue = nullptr;
     JobRecord* chainFirst = nullptr;
@@ -879,7 +1019,10 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
                 return 1;
             UInt32 left = first->Group()->jobCount.load(std::memory_order_relaxed) & JobGroup::kCountMask;
             UInt32 run = left / shares;
-            return run < 1 ? 1 : (run > kMaxJobRun ? static_cast<int>(kMaxJobRun) : static_cast<int>(run));
+            int limit = run < 1 ? 1 : (run > kMaxJobRun ? static_cast<int>(kMaxJobRun) : static_cast<int>(run));
+            if (limit > 1 && first->InBlock())
+                PrefetchBlockRun(first, limit);
+            return limit;
         },
         [](AtomicNode* top, AtomicNode* node)
         { return static_cast<const JobRecord*>(node)->Group() == static_cast<const JobRecord*>(top)->Group(); },
@@ -903,8 +1046,10 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
         jobs[i] = Job{record->Group(), record->Function(), record->UserData(), record->word};
     // Every job on this queue's stack was scheduled on this queue.
     CountStarted(static_cast<UInt32>(count));
-    // The records are not referenced any more (see ExecuteJob).
-    GiveBack(t_LocalFreeRecords, s_FreeRecords, firstNode, lastNode, count);
+    // The records are not referenced any more (see ExecuteJob); those of a
+    // block go back with it.
+    if (first->IsLone())
+        GiveBack(t_LocalFreeRecords, s_FreeRecords, firstNode, lastNode, count);
 
     JobGroup* group = jobs[0].group;
     if (group->dependency != nullptr && !group->dependency->IsDone(group->dependencyTag))

@@ -365,4 +365,133 @@ TEST_F(JobSystemStress, LargeForEachRecyclesItsRecords)
             ASSERT_EQ(1, seen[i].load()) << "round " << round << " index " << i;
     }
 }
+// One for-each of a chosen size: every index must run once, with its own
+// index, and the completion once after all of them.
+struct SizedForEach
+{
+    int count = 0;
+    std::vector<std::atomic<UInt8>> seen;
+    std::atomic<int> completions{0};
+    std::atomic<int>* violations = nullptr;
+
+    void Reset(int indices, std::atomic<int>* counter)
+    {
+        count = indices;
+        seen = std::vector<std::atomic<UInt8>>(indices);
+        completions.store(0);
+        violations = counter;
+    }
+    static void Index(void* data, unsigned index)
+    {
+        SizedForEach* job = static_cast<SizedForEach*>(data);
+        if (index >= static_cast<unsigned>(job->count))
+            job->violations->fetch_add(1);
+        else
+            job->seen[index].fetch_add(1);
+    }
+    static void Complete(void* data)
+    {
+        SizedForEach* job = static_cast<SizedForEach*>(data);
+        for (auto& flag : job->seen)
+            if (flag.load() != 1)
+            {
+                job->violations->fetch_add(1);
+                break;
+            }
+        job->completions.fetch_add(1);
+    }
+    bool RanCompletely() const
+    {
+        for (auto& flag : seen)
+            if (flag.load() != 1)
+                return false;
+        return completions.load() == 1;
+    }
+};
+
+// Sizes on both sides of where a group's records stop coming one by one and
+// of the steps in which they are kept, scheduled from two threads at once,
+// each for-each after the one before it on its thread, round after round: a
+// group's records reused before all its jobs were taken would run an index
+// twice, lose one or hand another group's index over.
+TEST_F(JobSystemStress, ForEachesOfManySizesFromTwoThreadsRunEveryIndexOnce)
+{
+    Watchdog watchdog(60, "for-eaches of many sizes");
+    const int kSizes[] = {1, 2, 63, 64, 65, 127, 128, 129, 1000, 1024, 1025, 5000};
+    const int kSizeCount = static_cast<int>(sizeof(kSizes) / sizeof(kSizes[0]));
+    std::atomic<int> violations{0};
+    std::atomic<int> incomplete{0};
+    auto producer = [&](int seed)
+    {
+        std::vector<SizedForEach> jobs(kSizeCount);
+        std::vector<JobFence> fences(kSizeCount);
+        for (int round = 0; round < 30; ++round)
+        {
+            for (int i = 0; i < kSizeCount; ++i)
+                jobs[i].Reset(kSizes[(i + round + seed) % kSizeCount], &violations);
+            for (int i = 0; i < kSizeCount; ++i)
+                ScheduleJobForEachDepends(fences[i], &SizedForEach::Index, &jobs[i], jobs[i].count,
+                                          i > 0 ? fences[i - 1] : JobFence(), &SizedForEach::Complete, (i + round) % 2);
+            SyncJobFence(fences[kSizeCount - 1]);
+            for (int i = 0; i < kSizeCount; ++i)
+            {
+                SyncJobFence(fences[i]);
+                if (!jobs[i].RanCompletely())
+                    incomplete.fetch_add(1);
+            }
+        }
+    };
+    std::thread other(producer, 5);
+    producer(0);
+    other.join();
+    EXPECT_EQ(0, violations.load());
+    EXPECT_EQ(0, incomplete.load());
+}
+
+// A stop-now drops large for-eaches unrun; the records they held serve the
+// next ones in full.
+TEST_F(JobSystemStress, LargeForEachesDroppedByAStopLeaveTheirRecordsReusable)
+{
+    std::atomic<int> violations{0};
+    {
+        JobQueue queue(1, 65536, -1, "Own Queue", "Own Worker");
+        Blocker blocker;
+        blocker.stopWith = &queue;
+        ScheduleOn(queue, &Blocker::Run, &blocker, kJobScheduleImmediate);
+        ASSERT_TRUE(WaitUntil([&] { return blocker.started.load(); }));
+        SizedForEach dropped[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            dropped[i].Reset(1000 + 500 * i, &violations);
+            JobRecord* record;
+            JobGroup* group = queue.CreateJobGroup(static_cast<UInt32>(dropped[i].count), JobFence(), &record);
+            for (int index = 0; index < dropped[i].count; ++index, record = record->NextRecord())
+                record->Set(reinterpret_cast<void*>(&SizedForEach::Index), &dropped[i], group,
+                            static_cast<UInt32>(index) | JobRecord::kMultiJobBit | JobRecord::kPassIndexBit);
+            ASSERT_EQ(nullptr, record);
+            queue.ScheduleGroup(group, i % 2);
+        }
+        queue.Shutdown(JobQueue::kQuitImmediately);
+        for (const SizedForEach& job : dropped)
+            for (const auto& flag : job.seen)
+                ASSERT_EQ(0, flag.load());
+    }
+    for (int round = 0; round < 4; ++round)
+    {
+        SizedForEach jobs[4];
+        JobFence fences[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            jobs[i].Reset(1000 + 500 * ((i + round) % 4), &violations);
+            ScheduleJobForEach(fences[i], &SizedForEach::Index, &jobs[i], jobs[i].count, &SizedForEach::Complete,
+                               i % 2);
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            SyncJobFence(fences[i]);
+            ASSERT_TRUE(jobs[i].RanCompletely()) << "round " << round << " for-each " << i;
+        }
+    }
+    EXPECT_EQ(0, violations.load());
+}
 } // namespace job_system_stress_tests
