@@ -37,6 +37,8 @@ public:
     {
         kMaxAllocators = 16,
         kMainThreadStackSize = 1048576,
+        // The standard set-up's default allocators.
+        kMaxDefaultAllocators = 4,
     };
 
     MemorySystem();
@@ -92,9 +94,6 @@ private:
     {
         BaseAllocator* allocator;
         MemoryLabel threadSafeLabel; // 0 = the label itself
-        // The same allocator when it is a default allocator, else null: most
-        // requests go there, and a direct call to it can be inlined.
-        DefaultAllocator* defaultAllocator;
     };
 
     friend void* AllocateWithLabel(size_t, size_t, MemoryLabel, AllocationOptions, const char*, int);
@@ -103,10 +102,13 @@ private:
     // Allocate and Deallocate as the entry points inline them: a label served
     // by a default allocator is handled on the spot when that allocator's
     // quick path can; everything else goes the general way (Allocate and
-    // Deallocate themselves).
+    // Deallocate themselves, or Deallocate's step for temporary labels).
     inline void* AllocateInline(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
                                 const char* file, int line);
     inline void DeallocateInline(void* pointer, MemoryLabel label);
+    // AllocateInline's steps for "TempAlloc" in an active system.
+    inline void* AllocateTemporaryInline(size_t size, size_t alignment, AllocationOptions options, const char* file,
+                                         int line);
     // A failed request's end: null, with the out-of-memory report unless the
     // options accept failure.
     struct FailedRequest
@@ -123,12 +125,11 @@ private:
     void InitializeDebugAllocator();
     void CreateStandardAllocators();
     void RegisterAllocator(BaseAllocator* allocator);
-    void RouteLabel(MemoryLabel label, BaseAllocator* allocator)
-    {
-        m_Labels[label].allocator = allocator;
-        m_Labels[label].defaultAllocator = nullptr;
-    }
-    void RouteLabel(MemoryLabel label, DefaultAllocator* allocator);
+    void RouteLabel(MemoryLabel label, BaseAllocator* allocator) { m_Labels[label].allocator = allocator; }
+    // The labels' direct routes to the default allocators: set once the
+    // system is active, cleared before it stops being.
+    void PublishDirectRoutes();
+    void WithdrawDirectRoutes();
     bool IsMainThread() const;
     void* ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemoryLabel label,
                               AllocationOptions options, const char* file, int line);
@@ -141,6 +142,14 @@ private:
     TLSAllocator<StackAllocator>* m_ThreadAllocator;
     DynamicHeapAllocator<LowLevelAllocator>* m_FallbackAllocator;
     LabelEntry m_Labels[kMemLabelCount];
+    // Per label, its allocator when that is a default allocator and the
+    // system is active, else null: most requests go there, and a direct call
+    // to it can be inlined. Set after the system became active and cleared
+    // before it stops being, so that a route found here needs no look at the
+    // active flag.
+    DefaultAllocator* m_DirectRoutes[kMemLabelCount];
+    DefaultAllocator* m_DefaultAllocators[kMaxDefaultAllocators];
+    int m_DefaultAllocatorCount;
     pthread_t m_MainThread;
     bool m_HasMainThread;
 };
