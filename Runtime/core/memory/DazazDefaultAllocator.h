@@ -36,6 +36,8 @@ public:
     ~DazazDefaultAllocator() override;
 
     void* Allocate(size_t size, int alignment) override;
+    // Allocate with the alignment widened already, for callers that inline it.
+    inline __attribute__((always_inline)) void* AllocateBlock(size_t size, size_t alignment);
     void* Reallocate(void* pointer, size_t size, int alignment) override;
     void Deallocate(void* pointer) override;
     // Contains and Deallocate under one lock.
@@ -288,6 +290,11 @@ template <class LL> DazazDefaultAllocator<LL>::~DazazDefaultAllocator()
 }
 
 template <class LL> inline void* DazazDefaultAllocator<LL>::Allocate(size_t size, int alignment)
+{
+    return AllocateBlock(size, alignment);
+}
+
+template <class LL> void* DazazDefaultAllocator<LL>::AllocateBlock(size_t size, size_t alignment)
 {
     void* raw = LL::Malloc(PaddedBlockHeader::RawSize(size, alignment));
     if (raw == nullptr)

@@ -35,16 +35,23 @@ struct PaddedBlockHeader
         UInt8* bytes = static_cast<UInt8*>(raw);
         size_t pad = PadFor(raw, alignment);
         UInt64 header = static_cast<UInt64>(size) << 1;
+        if (__builtin_expect(pad == 8, 1))
+        {
+            // Alignment 16 on the C library's 16-byte grid always pads 8: four
+            // fill bytes and the pad value are one word.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            const UInt64 fillAndPad = 0x00000008AAAAAAAAull;
+#else
+            const UInt64 fillAndPad = 0xAAAAAAAA00000008ull;
+#endif
+            memcpy(bytes, &fillAndPad, 8);
+            header |= 1;
+            memcpy(bytes + 8, &header, 8);
+            return bytes + 16;
+        }
         if (pad > 0)
         {
-            // Alignment 16 on the C library's 16-byte grid always pads 8.
-            if (pad == 8)
-            {
-                const UInt64 fill = 0xAAAAAAAAAAAAAAAAull;
-                memcpy(bytes, &fill, 8);
-            }
-            else
-                memset(bytes, 0xAA, pad);
+            memset(bytes, 0xAA, pad);
             SInt32 padValue = static_cast<SInt32>(pad);
             memcpy(bytes + pad - 4, &padValue, 4);
             header |= 1;
@@ -60,7 +67,10 @@ struct PaddedBlockHeader
         return header;
     }
 
-    static size_t Size(const void* user) { return static_cast<size_t>(HeaderWord(user) >> 1); }
+    static size_t Size(const void* user)
+    {
+        return static_cast<size_t>(HeaderWord(user) >> 1);
+    }
 
     static size_t Pad(const void* user)
     {
@@ -71,7 +81,10 @@ struct PaddedBlockHeader
         return static_cast<size_t>(pad);
     }
 
-    static void* Raw(const void* user) { return Raw(user, HeaderWord(user)); }
+    static void* Raw(const void* user)
+    {
+        return Raw(user, HeaderWord(user));
+    }
     // Raw for a caller that has read the header word already.
     static void* Raw(const void* user, UInt64 header)
     {

@@ -110,7 +110,7 @@ MemorySystem& GetMemorySystem()
 
 MemorySystem::MemorySystem()
     : m_Allocators{}, m_AllocatorCount(0), m_Initialized(false), m_Active(false), m_UseDebugAllocator(false),
-      m_ThreadAllocator(nullptr), m_FallbackAllocator(nullptr), m_Labels{}, m_DirectRoutes{}, m_DefaultAllocators{},
+      m_ThreadAllocator(nullptr), m_FallbackAllocator(nullptr), m_Labels{}, m_DefaultAllocators{},
       m_DefaultAllocatorCount(0), m_MainThread(), m_HasMainThread(false)
 {
     m_FallbackAllocator = PlaceInArena<DynamicHeapAllocator<LowLevelAllocator>>(1048576, 0, true, "ALLOC_FALLBACK");
@@ -167,17 +167,24 @@ void MemorySystem::InitializeDebugAllocator()
     m_UseDebugAllocator = true;
 }
 
+MemorySystem::DefaultAllocator* MemorySystem::s_DirectRoutes[kMemLabelCount];
+
 void MemorySystem::PublishDirectRoutes()
 {
+    // The routes are the process's system's; another instance has none.
+    if (this != __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE))
+        return;
     for (int label = 0; label < kMemLabelCount; ++label)
         for (int i = 0; i < m_DefaultAllocatorCount; ++i)
             if (m_Labels[label].allocator == m_DefaultAllocators[i])
-                __atomic_store_n(&m_DirectRoutes[label], m_DefaultAllocators[i], __ATOMIC_RELEASE);
+                __atomic_store_n(&s_DirectRoutes[label], m_DefaultAllocators[i], __ATOMIC_RELEASE);
 }
 
 void MemorySystem::WithdrawDirectRoutes()
 {
-    for (DefaultAllocator*& route : m_DirectRoutes)
+    if (this != __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE))
+        return;
+    for (DefaultAllocator*& route : s_DirectRoutes)
         __atomic_store_n(&route, nullptr, __ATOMIC_RELEASE);
 }
 
@@ -325,17 +332,18 @@ void* MemorySystem::Allocate(size_t size, size_t alignment, MemoryLabel label, A
     return nullptr;
 }
 
-void* MemorySystem::AllocationFailed(size_t size, size_t alignment, const FailedRequest& request)
+void* MemorySystem::AllocationFailed(size_t size, const FailedRequest& request)
 {
     if (!(request.options & kAllocateOptionReturnNullIfOutOfMemory))
-        ReportOutOfMemory(size, alignment, request.label, request.line, request.file);
+        TheMemorySystem().ReportOutOfMemory(size, EffectiveAlignment(request.alignment), request.label, request.line,
+                                            request.file);
     return nullptr;
 }
 
 namespace
 {
-// MemorySystem::Allocate for AllocateInline, out of line and with the entry
-// points' arguments, so that it can be reached by a jump.
+// MemorySystem::Allocate for the entry points, out of line and with their
+// arguments, so that it can be reached by a jump.
 __attribute__((noinline)) void* AllocateTheGeneralWay(size_t size, size_t alignment, MemoryLabel label,
                                                       AllocationOptions options, const char* file, int line)
 {
@@ -350,35 +358,25 @@ __attribute__((noinline)) void DeallocateTheGeneralWay(void* pointer, MemoryLabe
 }
 } // namespace
 
-inline __attribute__((always_inline)) void* MemorySystem::AllocateInline(size_t size, size_t alignment,
-                                                                         MemoryLabel label, AllocationOptions options,
-                                                                         const char* file, int line)
+inline __attribute__((always_inline)) void* MemorySystem::AllocateDirect(DefaultAllocator* allocator, size_t size,
+                                                                         size_t alignment, MemoryLabel label,
+                                                                         AllocationOptions options, const char* file,
+                                                                         int line)
 {
-    // Allocate's steps for a label with a direct route (so an active system),
-    // calling its default allocator directly, and for "TempAlloc" in an
-    // active system; the rest goes the general way.
-    DefaultAllocator* direct = nullptr;
-    if (__builtin_expect(static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount), 1))
-        direct = __atomic_load_n(&m_DirectRoutes[static_cast<UInt32>(label)], __ATOMIC_ACQUIRE);
-    if (__builtin_expect(direct == nullptr, 0))
-    {
-        if (label == kMemTempAlloc && IsActive())
-            return AllocateTemporaryInline(size, alignment, options, file, line);
-        return AllocateTheGeneralWay(size, alignment, label, options, file, line);
-    }
-    if (size == 0)
-        size = 1;
+    // Allocate's steps for a label with a direct route (so an active system).
+    size += size == 0;
     if (SizeOverflows(size, alignment, options))
         return nullptr;
-    size_t effective = EffectiveAlignment(alignment);
+    // The alignment as the allocator's interface passes it.
+    size_t effective = static_cast<size_t>(static_cast<int>(EffectiveAlignment(alignment)));
     // What only a failure needs waits in memory, not in registers kept across
     // the allocator's call.
-    FailedRequest request{label, options, file, line};
+    FailedRequest request{label, options, file, line, alignment};
     __asm__ __volatile__("" : : "m"(request));
-    void* block = direct->Allocate(size, static_cast<int>(effective));
+    void* block = allocator->AllocateBlock(size, effective);
     if (__builtin_expect(block != nullptr, 1))
         return block;
-    return AllocationFailed(size, effective, request);
+    return AllocationFailed(size, request);
 }
 
 inline __attribute__((always_inline)) void* MemorySystem::AllocateTemporaryInline(size_t size, size_t alignment,
@@ -390,7 +388,7 @@ inline __attribute__((always_inline)) void* MemorySystem::AllocateTemporaryInlin
     if (SizeOverflows(size, alignment, options))
         return nullptr;
     size_t effective = EffectiveAlignment(alignment);
-    FailedRequest request{kMemTempAlloc, options, file, line};
+    FailedRequest request{kMemTempAlloc, options, file, line, alignment};
     __asm__ __volatile__("" : : "m"(request));
     if (m_ThreadAllocator != nullptr)
     {
@@ -403,7 +401,7 @@ inline __attribute__((always_inline)) void* MemorySystem::AllocateTemporaryInlin
     void* block = GetAllocator(kMemTempOverflow)->Allocate(size, static_cast<int>(effective));
     if (__builtin_expect(block != nullptr, 1))
         return block;
-    return AllocationFailed(size, effective, request);
+    return AllocationFailed(size, request);
 }
 
 void* MemorySystem::ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemoryLabel label,
@@ -488,16 +486,18 @@ inline __attribute__((always_inline)) void MemorySystem::DeallocateInline(void* 
     // temporary labels go straight to their step of the general path.
     if (pointer == nullptr)
         return;
-    if (__builtin_expect(static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount), 1))
+    if (DefaultAllocator* direct = DirectRoute(label))
     {
-        if (DefaultAllocator* direct = __atomic_load_n(&m_DirectRoutes[static_cast<UInt32>(label)], __ATOMIC_ACQUIRE))
+        if (__builtin_expect(direct->TryDeallocateInCachedLeaf(pointer), 1))
+            return;
+    }
+    else if (static_cast<UInt32>(label) < static_cast<UInt32>(kMemRegularLabels))
+    {
+        // Without a memory system yet, the general path makes one.
+        MemorySystem* system = __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE);
+        if (system != nullptr && system->IsActive())
         {
-            if (__builtin_expect(direct->TryDeallocateInCachedLeaf(pointer), 1))
-                return;
-        }
-        else if (label < kMemRegularLabels && IsActive())
-        {
-            DeallocateTemporary(pointer, label);
+            system->DeallocateTemporary(pointer, label);
             return;
         }
     }
@@ -655,12 +655,13 @@ void* ZeroAllocateGuarded(size_t count, size_t size)
 void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options, const char* file,
                         int line)
 {
-    // Without a memory system yet, the general path makes one. Every way
-    // out but the direct route's is a jump, so only that route needs a frame.
+    if (MemorySystem::DefaultAllocator* direct = MemorySystem::DirectRoute(label))
+        return MemorySystem::AllocateDirect(direct, size, alignment, label, options, file, line);
+    // Without a memory system yet, the general path makes one.
     MemorySystem* system = __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE);
-    if (__builtin_expect(system == nullptr, 0))
-        return AllocateTheGeneralWay(size, alignment, label, options, file, line);
-    return system->AllocateInline(size, alignment, label, options, file, line);
+    if (label == kMemTempAlloc && system != nullptr && system->IsActive())
+        return system->AllocateTemporaryInline(size, alignment, options, file, line);
+    return AllocateTheGeneralWay(size, alignment, label, options, file, line);
 }
 
 void* AllocateWithLabelNoOptions(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
@@ -676,14 +677,7 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel 
 
 void FreeWithLabel(void* ptr, MemoryLabel label)
 {
-    // Without a memory system yet, the general path makes one.
-    MemorySystem* system = __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE);
-    if (ptr == nullptr)
-        return;
-    if (__builtin_expect(system != nullptr, 1))
-        system->DeallocateInline(ptr, label);
-    else
-        DeallocateTheGeneralWay(ptr, label);
+    MemorySystem::DeallocateInline(ptr, label);
 }
 
 void FreeWithLabelNoThrow(void* ptr, MemoryLabel label) noexcept

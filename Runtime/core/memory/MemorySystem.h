@@ -99,16 +99,23 @@ private:
     friend void* AllocateWithLabel(size_t, size_t, MemoryLabel, AllocationOptions, const char*, int);
     friend void* AllocateWithLabelNoOptions(size_t, MemoryLabel, size_t, const char*, int);
     friend void FreeWithLabel(void*, MemoryLabel);
-    // Allocate and Deallocate as the entry points inline them: a label served
-    // by a default allocator is handled on the spot when that allocator's
-    // quick path can; everything else goes the general way (Allocate and
-    // Deallocate themselves, or Deallocate's step for temporary labels).
-    inline void* AllocateInline(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
-                                const char* file, int line);
-    inline void DeallocateInline(void* pointer, MemoryLabel label);
-    // AllocateInline's steps for "TempAlloc" in an active system.
+    // Allocate and Deallocate as the entry points inline them: a label with a
+    // direct route is handled on the spot when its default allocator's quick
+    // path can, and "TempAlloc" in an active system too; everything else goes
+    // the general way (Allocate and Deallocate themselves, or Deallocate's
+    // step for temporary labels).
+    // The label's direct route, or null (none, or a label out of range).
+    static DefaultAllocator* DirectRoute(MemoryLabel label)
+    {
+        if (__builtin_expect(static_cast<uint32_t>(label) >= static_cast<uint32_t>(kMemLabelCount), 0))
+            return nullptr;
+        return __atomic_load_n(&s_DirectRoutes[static_cast<uint32_t>(label)], __ATOMIC_ACQUIRE);
+    }
+    static inline void* AllocateDirect(DefaultAllocator* allocator, size_t size, size_t alignment, MemoryLabel label,
+                                       AllocationOptions options, const char* file, int line);
     inline void* AllocateTemporaryInline(size_t size, size_t alignment, AllocationOptions options, const char* file,
                                          int line);
+    static inline void DeallocateInline(void* pointer, MemoryLabel label);
     // A failed request's end: null, with the out-of-memory report unless the
     // options accept failure.
     struct FailedRequest
@@ -117,8 +124,10 @@ private:
         AllocationOptions options;
         const char* file;
         int line;
+        // As the caller asked for it.
+        size_t alignment;
     };
-    __attribute__((noinline, cold)) void* AllocationFailed(size_t size, size_t alignment, const FailedRequest& request);
+    __attribute__((noinline, cold)) static void* AllocationFailed(size_t size, const FailedRequest& request);
     void DeallocateTemporary(void* pointer, MemoryLabel label);
 
     void InitializeDefaultAllocators();
@@ -142,16 +151,18 @@ private:
     TLSAllocator<StackAllocator>* m_ThreadAllocator;
     DynamicHeapAllocator<LowLevelAllocator>* m_FallbackAllocator;
     LabelEntry m_Labels[kMemLabelCount];
-    // Per label, its allocator when that is a default allocator and the
-    // system is active, else null: most requests go there, and a direct call
-    // to it can be inlined. Set after the system became active and cleared
-    // before it stops being, so that a route found here needs no look at the
-    // active flag.
-    DefaultAllocator* m_DirectRoutes[kMemLabelCount];
     DefaultAllocator* m_DefaultAllocators[kMaxDefaultAllocators];
     int m_DefaultAllocatorCount;
     pthread_t m_MainThread;
     bool m_HasMainThread;
+
+    // The process's memory system's routes: per label, its allocator when
+    // that is a default allocator and the system is active, else null. Most
+    // requests go there, and a direct call to it can be inlined. Set after
+    // the system became active and cleared before it stops being, so that a
+    // route found here needs no look at the system or its active flag; zero
+    // before any constructor runs.
+    static DefaultAllocator* s_DirectRoutes[kMemLabelCount];
 };
 
 // The process's memory system, created in the static arena on the first call.
