@@ -183,12 +183,12 @@ private:
     // The address's word in its leaf and its bit there.
     static UInt64& WordOf(LeafNode* leaf, uintptr_t address) { return leaf->bits[(address >> 10) & 7]; }
     static UInt64 BitOf(uintptr_t address) { return UInt64(1) << ((address >> 4) & 63); }
+    // Word by word: right after a word was stored, a wider load across it
+    // would wait for the store.
     static bool IsEmpty(const LeafNode* leaf)
     {
-        UInt64 any = 0;
-        for (UInt64 word : leaf->bits)
-            any |= word;
-        return any == 0;
+        const UInt64* bits = leaf->bits;
+        return (bits[0] | bits[1] | bits[2] | bits[3] | bits[4] | bits[5] | bits[6] | bits[7]) == 0;
     }
     // Under the shard's lock: sets the address's bit.
     static void MarkInLeaf(LeafNode* leaf, uintptr_t address) { WordOf(leaf, address) |= BitOf(address); }

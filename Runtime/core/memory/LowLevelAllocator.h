@@ -33,9 +33,8 @@ struct PaddedBlockHeader
     static void* Write(void* raw, size_t size, size_t alignment)
     {
         UInt8* bytes = static_cast<UInt8*>(raw);
-        size_t pad = PadFor(raw, alignment);
         UInt64 header = static_cast<UInt64>(size) << 1;
-        if (__builtin_expect(pad == 8, 1))
+        if (__builtin_expect(alignment == 16 && (reinterpret_cast<uintptr_t>(raw) & 15) == 0, 1))
         {
             // Alignment 16 on the C library's 16-byte grid always pads 8: four
             // fill bytes and the pad value are one word.
@@ -49,6 +48,7 @@ struct PaddedBlockHeader
             memcpy(bytes + 8, &header, 8);
             return bytes + 16;
         }
+        size_t pad = PadFor(raw, alignment);
         if (pad > 0)
         {
             memset(bytes, 0xAA, pad);

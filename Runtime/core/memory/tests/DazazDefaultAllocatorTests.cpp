@@ -47,6 +47,39 @@ TEST(DazazDefaultAllocator, AlignmentSixteenPadsEightBytesBeforeTheHeader)
     allocator.Deallocate(user);
 }
 
+TEST(DazazDefaultAllocator, BlockHeaderFollowsThePaddingRuleAtEveryOffset)
+{
+    // The usual case (alignment 16 on a 16-byte grid) is written in one go;
+    // every other one the general way. Both must give the layout of the rule
+    // pad = (-(raw + 8)) mod alignment, for any raw address.
+    alignas(4096) static UInt8 buffer[8192];
+    for (size_t alignment : {1, 8, 16, 32, 64, 256})
+        for (size_t offset = 0; offset < 64; offset += 4)
+        {
+            SCOPED_TRACE(std::to_string(alignment) + " at +" + std::to_string(offset));
+            memset(buffer, 0x55, sizeof(buffer));
+            UInt8* raw = buffer + 256 + offset;
+            size_t pad =
+                static_cast<size_t>(-static_cast<intptr_t>(reinterpret_cast<uintptr_t>(raw) + 8)) & (alignment - 1);
+            UInt8* user = static_cast<UInt8*>(PaddedBlockHeader::Write(raw, 100, alignment));
+            ASSERT_EQ(raw + pad + 8, user);
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(user) % alignment);
+            EXPECT_EQ((100u << 1) | (pad > 0 ? 1u : 0u), HeaderBefore(user));
+            if (pad > 0)
+            {
+                for (size_t i = 0; i + 4 < pad; ++i)
+                    ASSERT_EQ(0xAA, raw[i]) << i;
+                EXPECT_EQ(static_cast<SInt32>(pad), PadValueBefore(user));
+            }
+            // Nothing before the block or after its header is touched.
+            EXPECT_EQ(0x55, raw[-1]);
+            EXPECT_EQ(0x55, user[0]);
+            EXPECT_EQ(pad, PaddedBlockHeader::Pad(user));
+            EXPECT_EQ(100u, PaddedBlockHeader::Size(user));
+            EXPECT_EQ(raw, PaddedBlockHeader::Raw(user));
+        }
+}
+
 TEST(DazazDefaultAllocator, SmallAlignmentsNeedNoPadding)
 {
     DefaultAllocator allocator("test");
