@@ -379,26 +379,32 @@ inline __attribute__((always_inline)) void* MemorySystem::AllocateDirect(Default
     return AllocationFailed(size, request);
 }
 
-inline __attribute__((always_inline)) void* MemorySystem::AllocateTemporaryInline(size_t size, size_t alignment,
-                                                                                  AllocationOptions options,
-                                                                                  const char* file, int line)
+inline __attribute__((always_inline)) void* MemorySystem::AllocateThroughTableInline(size_t size, size_t alignment,
+                                                                                     MemoryLabel label,
+                                                                                     AllocationOptions options,
+                                                                                     const char* file, int line)
 {
+    // Allocate's steps for an active system and a label in range.
     if (size == 0)
         size = 1;
     if (SizeOverflows(size, alignment, options))
         return nullptr;
     size_t effective = EffectiveAlignment(alignment);
-    FailedRequest request{kMemTempAlloc, options, file, line, alignment};
+    FailedRequest request{label, options, file, line, alignment};
     __asm__ __volatile__("" : : "m"(request));
-    if (m_ThreadAllocator != nullptr)
+    if (label == kMemTempAlloc)
     {
-        void* block = m_ThreadAllocator->Allocate(size, static_cast<int>(effective));
-        if (block != nullptr)
-            return block;
+        if (m_ThreadAllocator != nullptr)
+        {
+            void* block = m_ThreadAllocator->Allocate(size, static_cast<int>(effective));
+            if (block != nullptr)
+                return block;
+        }
+        // No stack allocator on this thread: temporary overflow memory.
+        label = kMemTempOverflow;
+        request.label = label;
     }
-    // No stack allocator on this thread: temporary overflow memory.
-    request.label = kMemTempOverflow;
-    void* block = GetAllocator(kMemTempOverflow)->Allocate(size, static_cast<int>(effective));
+    void* block = GetAllocator(label)->Allocate(size, static_cast<int>(effective));
     if (__builtin_expect(block != nullptr, 1))
         return block;
     return AllocationFailed(size, request);
@@ -659,8 +665,8 @@ void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, Alloca
         return MemorySystem::AllocateDirect(direct, size, alignment, label, options, file, line);
     // Without a memory system yet, the general path makes one.
     MemorySystem* system = __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE);
-    if (label == kMemTempAlloc && system != nullptr && system->IsActive())
-        return system->AllocateTemporaryInline(size, alignment, options, file, line);
+    if (system != nullptr && system->IsActive() && static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount))
+        return system->AllocateThroughTableInline(size, alignment, label, options, file, line);
     return AllocateTheGeneralWay(size, alignment, label, options, file, line);
 }
 

@@ -101,9 +101,10 @@ private:
     friend void FreeWithLabel(void*, MemoryLabel);
     // Allocate and Deallocate as the entry points inline them: a label with a
     // direct route is handled on the spot when its default allocator's quick
-    // path can, and "TempAlloc" in an active system too; everything else goes
-    // the general way (Allocate and Deallocate themselves, or Deallocate's
-    // step for temporary labels).
+    // path can, and the others in an active system through the label table;
+    // everything else goes the general way (Allocate and Deallocate
+    // themselves, or Deallocate's step for temporary labels).
+
     // The label's direct route, or null (none, or a label out of range).
     static DefaultAllocator* DirectRoute(MemoryLabel label)
     {
@@ -113,8 +114,8 @@ private:
     }
     static inline void* AllocateDirect(DefaultAllocator* allocator, size_t size, size_t alignment, MemoryLabel label,
                                        AllocationOptions options, const char* file, int line);
-    inline void* AllocateTemporaryInline(size_t size, size_t alignment, AllocationOptions options, const char* file,
-                                         int line);
+    inline void* AllocateThroughTableInline(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
+                                            const char* file, int line);
     static inline void DeallocateInline(void* pointer, MemoryLabel label);
     // A failed request's end: null, with the out-of-memory report unless the
     // options accept failure.
