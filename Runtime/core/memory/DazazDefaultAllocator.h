@@ -301,6 +301,10 @@ template <class LL> void* DazazDefaultAllocator<LL>::AllocateBlock(size_t size, 
         return nullptr;
     void* user = PaddedBlockHeader::Write(raw, size, alignment);
     RegisterAllocation(user, size);
+    // A block past a C-library block is never null: callers that test the
+    // result for a failure need not test it here.
+    if (user == nullptr)
+        __builtin_unreachable();
     return user;
 }
 

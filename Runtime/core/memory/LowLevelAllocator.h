@@ -32,22 +32,28 @@ struct PaddedBlockHeader
     // Writes padding and header into raw; returns the user block.
     static void* Write(void* raw, size_t size, size_t alignment)
     {
+        if (__builtin_expect(alignment != 16 || (reinterpret_cast<uintptr_t>(raw) & 15) != 0, 0))
+            return WriteAnyPadding(raw, size, alignment);
+        // Alignment 16 on the C library's 16-byte grid always pads 8: four
+        // fill bytes and the pad value are one word.
+        UInt8* bytes = static_cast<UInt8*>(raw);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        const UInt64 fillAndPad = 0x00000008AAAAAAAAull;
+#else
+        const UInt64 fillAndPad = 0xAAAAAAAA00000008ull;
+#endif
+        memcpy(bytes, &fillAndPad, 8);
+        UInt64 header = (static_cast<UInt64>(size) << 1) | 1;
+        memcpy(bytes + 8, &header, 8);
+        return bytes + 16;
+    }
+
+    // Write for any alignment and address; out of line, so that the usual
+    // case needs few registers.
+    __attribute__((noinline)) static void* WriteAnyPadding(void* raw, size_t size, size_t alignment)
+    {
         UInt8* bytes = static_cast<UInt8*>(raw);
         UInt64 header = static_cast<UInt64>(size) << 1;
-        if (__builtin_expect(alignment == 16 && (reinterpret_cast<uintptr_t>(raw) & 15) == 0, 1))
-        {
-            // Alignment 16 on the C library's 16-byte grid always pads 8: four
-            // fill bytes and the pad value are one word.
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-            const UInt64 fillAndPad = 0x00000008AAAAAAAAull;
-#else
-            const UInt64 fillAndPad = 0xAAAAAAAA00000008ull;
-#endif
-            memcpy(bytes, &fillAndPad, 8);
-            header |= 1;
-            memcpy(bytes + 8, &header, 8);
-            return bytes + 16;
-        }
         size_t pad = PadFor(raw, alignment);
         if (pad > 0)
         {
