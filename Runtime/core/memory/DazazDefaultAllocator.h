@@ -21,7 +21,10 @@
 // them keeps that part of the table still. Reads of the counters take every
 // lock and sum the shards, so they are exact. Nodes that became empty are
 // freed when the counters are read and at frame maintenance, so a span
-// emptied and filled again does not rebuild its nodes each time.
+// emptied and filled again does not rebuild its nodes each time. A block
+// touches only its leaf's bit: a leaf is empty when its bits are, and the
+// nodes above count their child nodes, which change at sweeps and when a span
+// gets a new node.
 //
 // The class is final and its hot members are inline, so that the memory system
 // can call them directly (and inline them) for the labels it routes here,
@@ -33,6 +36,8 @@ public:
     ~DazazDefaultAllocator() override;
 
     void* Allocate(size_t size, int alignment) override;
+    // Allocate with the alignment widened already, for callers that inline it.
+    inline __attribute__((always_inline)) void* AllocateBlock(size_t size, size_t alignment);
     void* Reallocate(void* pointer, size_t size, int alignment) override;
     void Deallocate(void* pointer) override;
     // Contains and Deallocate under one lock.
@@ -65,18 +70,24 @@ public:
     };
 
 private:
+    // One bit per 16-byte granule of an 8 KiB span: granule (address >> 4) &
+    // 511 is bit (address >> 4) & 63 of word (address >> 10) & 7.
     struct LeafNode
     {
-        UInt64 count;
-        UInt32 bits[16];
+        // Not read: the bits tell whether the leaf is empty. The word keeps
+        // the node's size, which the bookkeeping bytes count.
+        UInt64 unused;
+        UInt64 bits[8];
     };
     struct ThirdNode
     {
+        // Leaves in use.
         UInt64 count;
         LeafNode* children[32];
     };
     struct SecondNode
     {
+        // Third-level nodes in use.
         UInt64 count;
         ThirdNode* children[128];
     };
@@ -96,20 +107,18 @@ private:
     // count (kBlockOverhead each), so a block changes two counters only.
     struct alignas(64) Shard
     {
-        // Biased to the thread whose heap the shard's span belongs to, as
-        // long as no other thread needs it.
-        BiasedSpinMutex lock;
         SInt64 liveBlocks;
         SInt64 bytesInUse;
-        // The leaf last used in the shard, the 8 KiB span it covers
-        // (address >> 13) and the nodes above it: blocks made and freed in
-        // turn land in one leaf, and its walk is the dependent loads of the
-        // whole path. The shard's lock keeps them still; every sweep forgets
-        // them. On the same cache line as the lock and the counters.
+        // The leaf last used in the shard and the 8 KiB span it covers
+        // (address >> 13): blocks made and freed in turn land in one leaf,
+        // and its walk is the dependent loads of the whole path. The shard's
+        // lock keeps them still; every sweep forgets them.
         uintptr_t cachedLeafSpan;
         LeafNode* cachedLeaf;
-        ThirdNode* cachedLeafThird;
-        SecondNode* cachedLeafSecond;
+        // Biased to the thread whose heap the shard's span belongs to, as
+        // long as no other thread needs it. Its owner's fields share the
+        // first cache line with the counters and the cached leaf.
+        BiasedSpinMutex lock;
         // The second-level node last used in the shard and the 32 MiB span
         // it covers (address >> 25): a shard's lock keeps it still, and a
         // sweep that frees second-level nodes forgets every shard's.
@@ -171,60 +180,47 @@ private:
     __attribute__((noinline)) bool RegisterInNewSpan(Shard& shard, uintptr_t address);
     // Under the shard's lock.
     inline __attribute__((always_inline)) void InsertBelowSecond(Shard& shard, SecondNode* second, uintptr_t address);
-    // Under the shard's lock: sets the address's bit and counts it in the
-    // nodes above.
-    static void MarkInLeaf(LeafNode* leaf, ThirdNode* third, SecondNode* second, uintptr_t address)
+    // The address's word in its leaf and its bit there.
+    static UInt64& WordOf(LeafNode* leaf, uintptr_t address) { return leaf->bits[(address >> 10) & 7]; }
+    static UInt64 BitOf(uintptr_t address) { return UInt64(1) << ((address >> 4) & 63); }
+    // Word by word: right after a word was stored, a wider load across it
+    // would wait for the store.
+    static bool IsEmpty(const LeafNode* leaf)
     {
-        UInt32& word = leaf->bits[(address >> 9) & 15];
-        UInt32 bit = 1u << ((address >> 4) & 31);
-        if ((word & bit) != 0)
-            return;
-        word |= bit;
-        ++leaf->count;
-        ++third->count;
-        ++second->count;
+        const UInt64* bits = leaf->bits;
+        return (bits[0] | bits[1] | bits[2] | bits[3] | bits[4] | bits[5] | bits[6] | bits[7]) == 0;
     }
-    static void RememberLeaf(Shard& shard, uintptr_t address, LeafNode* leaf, ThirdNode* third, SecondNode* second)
+    // Under the shard's lock: sets the address's bit.
+    static void MarkInLeaf(LeafNode* leaf, uintptr_t address) { WordOf(leaf, address) |= BitOf(address); }
+    static void RememberLeaf(Shard& shard, uintptr_t address, LeafNode* leaf)
     {
         shard.cachedLeafSpan = address >> 13;
         shard.cachedLeaf = leaf;
-        shard.cachedLeafThird = third;
-        shard.cachedLeafSecond = second;
     }
-    // Under the shard's lock: the leaf of the address and the nodes above it
-    // (remembered), or false when one is missing.
-    bool FindLeaf(Shard& shard, uintptr_t address, LeafNode*& leaf, ThirdNode*& third, SecondNode*& second)
+    // Under the shard's lock: the leaf of the address (remembered), or null
+    // when a node on its path is missing.
+    LeafNode* FindLeaf(Shard& shard, uintptr_t address)
     {
         if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
-        {
-            leaf = shard.cachedLeaf;
-            third = shard.cachedLeafThird;
-            second = shard.cachedLeafSecond;
-            return true;
-        }
-        second = SecondOf(shard, address);
+            return shard.cachedLeaf;
+        SecondNode* second = SecondOf(shard, address);
         if (second == nullptr)
-            return false;
-        third = second->children[(address >> 18) & 127];
+            return nullptr;
+        ThirdNode* third = second->children[(address >> 18) & 127];
         if (third == nullptr)
-            return false;
-        leaf = third->children[(address >> 13) & 31];
-        if (leaf == nullptr)
-            return false;
-        RememberLeaf(shard, address, leaf, third, second);
-        return true;
+            return nullptr;
+        LeafNode* leaf = third->children[(address >> 13) & 31];
+        if (leaf != nullptr)
+            RememberLeaf(shard, address, leaf);
+        return leaf;
     }
-    // Under the shard's lock: clears the recorded address's bit (word & bit)
-    // and counts it out of the nodes above.
-    static void ClearInLeaf(Shard& shard, LeafNode* leaf, ThirdNode* third, SecondNode* second, UInt32& word,
-                            UInt32 bit)
+    // Under the shard's lock: clears the recorded address's bit (word & bit).
+    static void ClearInLeaf(Shard& shard, LeafNode* leaf, UInt64& word, UInt64 bit)
     {
         word &= ~bit;
         // Nodes left empty stay until the next sweep (FreeEmptyNodesLocked).
-        if (--leaf->count == 0)
+        if (__builtin_expect(word == 0, 0) && IsEmpty(leaf))
             shard.emptied = true;
-        --third->count;
-        --second->count;
     }
     // Under the shard's lock. False when the pointer was not recorded; the
     // counters change anyway unless onlyIfRecorded (then the size comes from
@@ -275,8 +271,6 @@ DazazDefaultAllocator<LL>::DazazDefaultAllocator(const char* name)
         shard.tableNodes = 0;
         shard.cachedLeafSpan = kNoSpan;
         shard.cachedLeaf = nullptr;
-        shard.cachedLeafThird = nullptr;
-        shard.cachedLeafSecond = nullptr;
         shard.cachedSpan = kNoSpan;
         shard.cachedSecond = nullptr;
         shard.emptied = false;
@@ -297,11 +291,20 @@ template <class LL> DazazDefaultAllocator<LL>::~DazazDefaultAllocator()
 
 template <class LL> inline void* DazazDefaultAllocator<LL>::Allocate(size_t size, int alignment)
 {
+    return AllocateBlock(size, alignment);
+}
+
+template <class LL> void* DazazDefaultAllocator<LL>::AllocateBlock(size_t size, size_t alignment)
+{
     void* raw = LL::Malloc(PaddedBlockHeader::RawSize(size, alignment));
     if (raw == nullptr)
         return nullptr;
     void* user = PaddedBlockHeader::Write(raw, size, alignment);
     RegisterAllocation(user, size);
+    // A block past a C-library block is never null: callers that test the
+    // result for a failure need not test it here.
+    if (user == nullptr)
+        __builtin_unreachable();
     return user;
 }
 
@@ -332,11 +335,12 @@ template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocateInCached
     // One look answers Contains and clears the bit.
     if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
     {
-        UInt32& word = shard.cachedLeaf->bits[(address >> 9) & 15];
-        UInt32 bit = 1u << ((address >> 4) & 31);
+        LeafNode* leaf = shard.cachedLeaf;
+        UInt64& word = WordOf(leaf, address);
+        UInt64 bit = BitOf(address);
         if (__builtin_expect((word & bit) != 0, 1))
         {
-            ClearInLeaf(shard, shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, word, bit);
+            ClearInLeaf(shard, leaf, word, bit);
             UInt64 header = PaddedBlockHeader::HeaderWord(user);
             CountRelease(shard, static_cast<size_t>(header >> 1));
             shard.lock.UnlockAsOwner();
@@ -527,7 +531,7 @@ template <class LL> void DazazDefaultAllocator<LL>::RegisterAllocation(const voi
     shard.bytesInUse += size;
     if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
     {
-        MarkInLeaf(shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, address);
+        MarkInLeaf(shard.cachedLeaf, address);
         shard.lock.UnlockAsOwner();
         return;
     }
@@ -541,7 +545,7 @@ template <class LL> void DazazDefaultAllocator<LL>::RegisterShared(Shard& shard,
     shard.bytesInUse += size;
     if ((address >> 13) == shard.cachedLeafSpan)
     {
-        MarkInLeaf(shard.cachedLeaf, shard.cachedLeafThird, shard.cachedLeafSecond, address);
+        MarkInLeaf(shard.cachedLeaf, address);
         shard.lock.Unlock(asOwner);
         return;
     }
@@ -557,13 +561,21 @@ template <class LL>
 void DazazDefaultAllocator<LL>::InsertBelowSecond(Shard& shard, SecondNode* second, uintptr_t address)
 {
     ThirdNode*& third = second->children[(address >> 18) & 127];
-    if (third == nullptr && (third = NewNode<ThirdNode>(&shard)) == nullptr)
-        return;
+    if (third == nullptr)
+    {
+        if ((third = NewNode<ThirdNode>(&shard)) == nullptr)
+            return;
+        ++second->count;
+    }
     LeafNode*& leaf = third->children[(address >> 13) & 31];
-    if (leaf == nullptr && (leaf = NewNode<LeafNode>(&shard)) == nullptr)
-        return;
-    RememberLeaf(shard, address, leaf, third, second);
-    MarkInLeaf(leaf, third, second, address);
+    if (leaf == nullptr)
+    {
+        if ((leaf = NewNode<LeafNode>(&shard)) == nullptr)
+            return;
+        ++third->count;
+    }
+    RememberLeaf(shard, address, leaf);
+    MarkInLeaf(leaf, address);
 }
 
 template <class LL>
@@ -612,16 +624,14 @@ bool DazazDefaultAllocator<LL>::UnregisterLocked(Shard& shard, const void* user,
         CountRelease(shard, size);
 
     uintptr_t address = reinterpret_cast<uintptr_t>(user);
-    LeafNode* leaf;
-    ThirdNode* third;
-    SecondNode* second;
-    if (!FindLeaf(shard, address, leaf, third, second))
+    LeafNode* leaf = FindLeaf(shard, address);
+    if (leaf == nullptr)
         return false;
-    UInt32& word = leaf->bits[(address >> 9) & 15];
-    UInt32 bit = 1u << ((address >> 4) & 31);
+    UInt64& word = WordOf(leaf, address);
+    UInt64 bit = BitOf(address);
     if ((word & bit) == 0)
         return false;
-    ClearInLeaf(shard, leaf, third, second, word, bit);
+    ClearInLeaf(shard, leaf, word, bit);
     if (onlyIfRecorded)
         CountRelease(shard, PaddedBlockHeader::Size(user));
     return true;
@@ -649,15 +659,17 @@ template <class LL> void DazazDefaultAllocator<LL>::FreeEmptyNodesLocked()
                 if (third == nullptr)
                     continue;
                 for (LeafNode*& leaf : third->children)
-                    if (leaf != nullptr && leaf->count == 0)
+                    if (leaf != nullptr && IsEmpty(leaf))
                     {
                         FreeNode(shard, leaf);
                         leaf = nullptr;
+                        --third->count;
                     }
                 if (third->count == 0)
                 {
                     FreeNode(shard, third);
                     third = nullptr;
+                    --second->count;
                 }
             }
             if (second->count == 0)
@@ -755,12 +767,8 @@ template <class LL> bool DazazDefaultAllocator<LL>::Contains(const void* user)
 
 template <class LL> bool DazazDefaultAllocator<LL>::ContainsLocked(Shard& shard, uintptr_t address)
 {
-    LeafNode* leaf;
-    ThirdNode* third;
-    SecondNode* second;
-    if (!FindLeaf(shard, address, leaf, third, second))
-        return false;
-    return (leaf->bits[(address >> 9) & 15] & (1u << ((address >> 4) & 31))) != 0;
+    LeafNode* leaf = FindLeaf(shard, address);
+    return leaf != nullptr && (WordOf(leaf, address) & BitOf(address)) != 0;
 }
 
 template <class LL> int DazazDefaultAllocator<LL>::GetRegionCount()

@@ -32,19 +32,32 @@ struct PaddedBlockHeader
     // Writes padding and header into raw; returns the user block.
     static void* Write(void* raw, size_t size, size_t alignment)
     {
+        if (__builtin_expect(alignment != 16 || (reinterpret_cast<uintptr_t>(raw) & 15) != 0, 0))
+            return WriteAnyPadding(raw, size, alignment);
+        // Alignment 16 on the C library's 16-byte grid always pads 8: four
+        // fill bytes and the pad value are one word.
         UInt8* bytes = static_cast<UInt8*>(raw);
-        size_t pad = PadFor(raw, alignment);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        const UInt64 fillAndPad = 0x00000008AAAAAAAAull;
+#else
+        const UInt64 fillAndPad = 0xAAAAAAAA00000008ull;
+#endif
+        memcpy(bytes, &fillAndPad, 8);
+        UInt64 header = (static_cast<UInt64>(size) << 1) | 1;
+        memcpy(bytes + 8, &header, 8);
+        return bytes + 16;
+    }
+
+    // Write for any alignment and address; out of line, so that the usual
+    // case needs few registers.
+    __attribute__((noinline)) static void* WriteAnyPadding(void* raw, size_t size, size_t alignment)
+    {
+        UInt8* bytes = static_cast<UInt8*>(raw);
         UInt64 header = static_cast<UInt64>(size) << 1;
+        size_t pad = PadFor(raw, alignment);
         if (pad > 0)
         {
-            // Alignment 16 on the C library's 16-byte grid always pads 8.
-            if (pad == 8)
-            {
-                const UInt64 fill = 0xAAAAAAAAAAAAAAAAull;
-                memcpy(bytes, &fill, 8);
-            }
-            else
-                memset(bytes, 0xAA, pad);
+            memset(bytes, 0xAA, pad);
             SInt32 padValue = static_cast<SInt32>(pad);
             memcpy(bytes + pad - 4, &padValue, 4);
             header |= 1;
@@ -60,7 +73,10 @@ struct PaddedBlockHeader
         return header;
     }
 
-    static size_t Size(const void* user) { return static_cast<size_t>(HeaderWord(user) >> 1); }
+    static size_t Size(const void* user)
+    {
+        return static_cast<size_t>(HeaderWord(user) >> 1);
+    }
 
     static size_t Pad(const void* user)
     {
@@ -71,7 +87,10 @@ struct PaddedBlockHeader
         return static_cast<size_t>(pad);
     }
 
-    static void* Raw(const void* user) { return Raw(user, HeaderWord(user)); }
+    static void* Raw(const void* user)
+    {
+        return Raw(user, HeaderWord(user));
+    }
     // Raw for a caller that has read the header word already.
     static void* Raw(const void* user, UInt64 header)
     {

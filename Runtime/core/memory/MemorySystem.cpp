@@ -110,12 +110,13 @@ MemorySystem& GetMemorySystem()
 
 MemorySystem::MemorySystem()
     : m_Allocators{}, m_AllocatorCount(0), m_Initialized(false), m_Active(false), m_UseDebugAllocator(false),
-      m_ThreadAllocator(nullptr), m_FallbackAllocator(nullptr), m_Labels{}, m_MainThread(), m_HasMainThread(false)
+      m_ThreadAllocator(nullptr), m_FallbackAllocator(nullptr), m_Labels{}, m_DefaultAllocators{},
+      m_DefaultAllocatorCount(0), m_MainThread(), m_HasMainThread(false)
 {
     m_FallbackAllocator = PlaceInArena<DynamicHeapAllocator<LowLevelAllocator>>(1048576, 0, true, "ALLOC_FALLBACK");
     s_ArenaResetMark = s_ArenaUsed;
     for (int label = 0; label < kMemLabelCount; ++label)
-        m_Labels[label] = LabelEntry{m_FallbackAllocator, kMemTempLabels, nullptr};
+        m_Labels[label] = LabelEntry{m_FallbackAllocator, kMemTempLabels};
 }
 
 BaseAllocator* MemorySystem::GetFallbackAllocator() const
@@ -166,10 +167,25 @@ void MemorySystem::InitializeDebugAllocator()
     m_UseDebugAllocator = true;
 }
 
-void MemorySystem::RouteLabel(MemoryLabel label, DefaultAllocator* allocator)
+MemorySystem::DefaultAllocator* MemorySystem::s_DirectRoutes[kMemLabelCount];
+
+void MemorySystem::PublishDirectRoutes()
 {
-    m_Labels[label].allocator = allocator;
-    m_Labels[label].defaultAllocator = allocator;
+    // The routes are the process's system's; another instance has none.
+    if (this != __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE))
+        return;
+    for (int label = 0; label < kMemLabelCount; ++label)
+        for (int i = 0; i < m_DefaultAllocatorCount; ++i)
+            if (m_Labels[label].allocator == m_DefaultAllocators[i])
+                __atomic_store_n(&s_DirectRoutes[label], m_DefaultAllocators[i], __ATOMIC_RELEASE);
+}
+
+void MemorySystem::WithdrawDirectRoutes()
+{
+    if (this != __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE))
+        return;
+    for (DefaultAllocator*& route : s_DirectRoutes)
+        __atomic_store_n(&route, nullptr, __ATOMIC_RELEASE);
 }
 
 void MemorySystem::CreateStandardAllocators()
@@ -180,6 +196,9 @@ void MemorySystem::CreateStandardAllocators()
     DefaultAllocator* gameObject = PlaceInArena<DefaultAllocator>("ALLOC_GAMEOBJECT");
     DefaultAllocator* gfx = PlaceInArena<DefaultAllocator>("ALLOC_GFX");
     DefaultAllocator* profiler = PlaceInArena<DefaultAllocator>("ALLOC_PROFILER");
+    m_DefaultAllocatorCount = 0;
+    for (DefaultAllocator* allocator : {defaultAllocator, gameObject, gfx, profiler})
+        m_DefaultAllocators[m_DefaultAllocatorCount++] = allocator;
     for (BaseAllocator* allocator :
          {static_cast<BaseAllocator*>(defaultAllocator), tempJob, newDelete, static_cast<BaseAllocator*>(gameObject),
           static_cast<BaseAllocator*>(gfx), static_cast<BaseAllocator*>(profiler)})
@@ -205,11 +224,12 @@ void MemorySystem::InitializeDefaultAllocators()
         CreateStandardAllocators();
 
     m_ThreadAllocator = PlaceInArena<TLSAllocator<StackAllocator>>("ALLOC_TEMP_THREAD");
-    m_Labels[kMemTempAlloc] = LabelEntry{m_ThreadAllocator, kMemTempJobAlloc, nullptr};
+    m_Labels[kMemTempAlloc] = LabelEntry{m_ThreadAllocator, kMemTempJobAlloc};
     RegisterAllocator(m_ThreadAllocator);
 
     m_Initialized.store(true, std::memory_order_release);
     m_Active.store(true, std::memory_order_release);
+    PublishDirectRoutes();
 }
 
 void MemorySystem::ThreadInitialize(size_t stackSize)
@@ -239,6 +259,8 @@ void MemorySystem::ThreadCleanup()
         return;
 
     m_ThreadAllocator = nullptr;
+    WithdrawDirectRoutes();
+    m_DefaultAllocatorCount = 0;
     m_Active.store(false, std::memory_order_release);
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
     {
@@ -247,7 +269,7 @@ void MemorySystem::ThreadCleanup()
     }
     m_AllocatorCount = 0;
     for (int label = 0; label < kMemLabelCount; ++label)
-        m_Labels[label] = LabelEntry{m_FallbackAllocator, kMemTempLabels, nullptr};
+        m_Labels[label] = LabelEntry{m_FallbackAllocator, kMemTempLabels};
     // The allocators are gone: a later start-up on the main thread builds
     // them again in the same arena room.
     m_UseDebugAllocator = false;
@@ -310,17 +332,18 @@ void* MemorySystem::Allocate(size_t size, size_t alignment, MemoryLabel label, A
     return nullptr;
 }
 
-void* MemorySystem::AllocationFailed(size_t size, size_t alignment, const FailedRequest& request)
+void* MemorySystem::AllocationFailed(size_t size, const FailedRequest& request)
 {
     if (!(request.options & kAllocateOptionReturnNullIfOutOfMemory))
-        ReportOutOfMemory(size, alignment, request.label, request.line, request.file);
+        TheMemorySystem().ReportOutOfMemory(size, EffectiveAlignment(request.alignment), request.label, request.line,
+                                            request.file);
     return nullptr;
 }
 
 namespace
 {
-// MemorySystem::Allocate for AllocateInline, out of line and with the entry
-// points' arguments, so that it can be reached by a jump.
+// MemorySystem::Allocate for the entry points, out of line and with their
+// arguments, so that it can be reached by a jump.
 __attribute__((noinline)) void* AllocateTheGeneralWay(size_t size, size_t alignment, MemoryLabel label,
                                                       AllocationOptions options, const char* file, int line)
 {
@@ -335,47 +358,56 @@ __attribute__((noinline)) void DeallocateTheGeneralWay(void* pointer, MemoryLabe
 }
 } // namespace
 
-inline __attribute__((always_inline)) void* MemorySystem::AllocateInline(size_t size, size_t alignment,
-                                                                         MemoryLabel label, AllocationOptions options,
-                                                                         const char* file, int line)
+inline __attribute__((always_inline)) void* MemorySystem::AllocateDirect(DefaultAllocator* allocator, size_t size,
+                                                                         size_t alignment, MemoryLabel label,
+                                                                         AllocationOptions options, const char* file,
+                                                                         int line)
 {
-    // Allocate's steps for an active system and a valid label, with a default
-    // allocator called directly; the rest goes the general way.
-    if (__builtin_expect(!IsActive() || static_cast<UInt32>(label) >= static_cast<UInt32>(kMemLabelCount), 0))
-        return AllocateTheGeneralWay(size, alignment, label, options, file, line);
+    // Allocate's steps for a label with a direct route (so an active system).
+    size += size == 0;
+    if (SizeOverflows(size, alignment, options))
+        return nullptr;
+    // The alignment as the allocator's interface passes it.
+    size_t effective = static_cast<size_t>(static_cast<int>(EffectiveAlignment(alignment)));
+    // What only a failure needs waits in memory, not in registers kept across
+    // the allocator's call.
+    FailedRequest request{label, options, file, line, alignment};
+    __asm__ __volatile__("" : : "m"(request));
+    void* block = allocator->AllocateBlock(size, effective);
+    if (__builtin_expect(block != nullptr, 1))
+        return block;
+    return AllocationFailed(size, request);
+}
+
+inline __attribute__((always_inline)) void* MemorySystem::AllocateThroughTableInline(size_t size, size_t alignment,
+                                                                                     MemoryLabel label,
+                                                                                     AllocationOptions options,
+                                                                                     const char* file, int line)
+{
+    // Allocate's steps for an active system and a label in range.
     if (size == 0)
         size = 1;
     if (SizeOverflows(size, alignment, options))
         return nullptr;
     size_t effective = EffectiveAlignment(alignment);
-    // What only a failure needs waits in memory, not in registers kept across
-    // the allocators' calls.
-    FailedRequest request{label, options, file, line};
+    FailedRequest request{label, options, file, line, alignment};
     __asm__ __volatile__("" : : "m"(request));
-    void* block;
-    if (DefaultAllocator* direct = m_Labels[label].defaultAllocator)
+    if (label == kMemTempAlloc)
     {
-        block = direct->Allocate(size, static_cast<int>(effective));
-    }
-    else
-    {
-        if (label == kMemTempAlloc)
+        if (m_ThreadAllocator != nullptr)
         {
-            if (m_ThreadAllocator != nullptr)
-            {
-                block = m_ThreadAllocator->Allocate(size, static_cast<int>(effective));
-                if (block != nullptr)
-                    return block;
-            }
-            // No stack allocator on this thread: temporary overflow memory.
-            label = kMemTempOverflow;
-            request.label = label;
+            void* block = m_ThreadAllocator->Allocate(size, static_cast<int>(effective));
+            if (block != nullptr)
+                return block;
         }
-        block = GetAllocator(label)->Allocate(size, static_cast<int>(effective));
+        // No stack allocator on this thread: temporary overflow memory.
+        label = kMemTempOverflow;
+        request.label = label;
     }
+    void* block = GetAllocator(label)->Allocate(size, static_cast<int>(effective));
     if (__builtin_expect(block != nullptr, 1))
         return block;
-    return AllocationFailed(size, effective, request);
+    return AllocationFailed(size, request);
 }
 
 void* MemorySystem::ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemoryLabel label,
@@ -455,21 +487,25 @@ void* MemorySystem::Reallocate(void* pointer, size_t size, size_t alignment, Mem
 
 inline __attribute__((always_inline)) void MemorySystem::DeallocateInline(void* pointer, MemoryLabel label)
 {
-    // A block its default allocator frees on the spot; the general path does
-    // the rest (and asks the same allocator again). Temporary labels go
-    // straight to their step of the general path.
+    // A block its label's default allocator frees on the spot; the general
+    // path does the rest (and asks the same allocator again). Other
+    // temporary labels go straight to their step of the general path.
     if (pointer == nullptr)
         return;
-    if (__builtin_expect(IsActive() && static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount), 1))
+    if (DefaultAllocator* direct = DirectRoute(label))
     {
-        if (label < kMemRegularLabels)
+        if (__builtin_expect(direct->TryDeallocateInCachedLeaf(pointer), 1))
+            return;
+    }
+    else if (static_cast<UInt32>(label) < static_cast<UInt32>(kMemRegularLabels))
+    {
+        // Without a memory system yet, the general path makes one.
+        MemorySystem* system = __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE);
+        if (system != nullptr && system->IsActive())
         {
-            DeallocateTemporary(pointer, label);
+            system->DeallocateTemporary(pointer, label);
             return;
         }
-        if (DefaultAllocator* direct = m_Labels[label].defaultAllocator)
-            if (__builtin_expect(direct->TryDeallocateInCachedLeaf(pointer), 1))
-                return;
     }
     DeallocateTheGeneralWay(pointer, label);
 }
@@ -625,12 +661,18 @@ void* ZeroAllocateGuarded(size_t count, size_t size)
 void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options, const char* file,
                         int line)
 {
-    return TheMemorySystem().AllocateInline(size, alignment, label, options, file, line);
+    if (MemorySystem::DefaultAllocator* direct = MemorySystem::DirectRoute(label))
+        return MemorySystem::AllocateDirect(direct, size, alignment, label, options, file, line);
+    // Without a memory system yet, the general path makes one.
+    MemorySystem* system = __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE);
+    if (system != nullptr && system->IsActive() && static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount))
+        return system->AllocateThroughTableInline(size, alignment, label, options, file, line);
+    return AllocateTheGeneralWay(size, alignment, label, options, file, line);
 }
 
 void* AllocateWithLabelNoOptions(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
-    return TheMemorySystem().AllocateInline(size, alignment, label, kAllocateOptionNone, file, line);
+    return AllocateWithLabel(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
@@ -641,14 +683,7 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel 
 
 void FreeWithLabel(void* ptr, MemoryLabel label)
 {
-    // Without a memory system yet, the general path makes one.
-    MemorySystem* system = __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE);
-    if (ptr == nullptr)
-        return;
-    if (__builtin_expect(system != nullptr, 1))
-        system->DeallocateInline(ptr, label);
-    else
-        DeallocateTheGeneralWay(ptr, label);
+    MemorySystem::DeallocateInline(ptr, label);
 }
 
 void FreeWithLabelNoThrow(void* ptr, MemoryLabel label) noexcept

@@ -37,6 +37,8 @@ public:
     {
         kMaxAllocators = 16,
         kMainThreadStackSize = 1048576,
+        // The standard set-up's default allocators.
+        kMaxDefaultAllocators = 4,
     };
 
     MemorySystem();
@@ -92,21 +94,29 @@ private:
     {
         BaseAllocator* allocator;
         MemoryLabel threadSafeLabel; // 0 = the label itself
-        // The same allocator when it is a default allocator, else null: most
-        // requests go there, and a direct call to it can be inlined.
-        DefaultAllocator* defaultAllocator;
     };
 
     friend void* AllocateWithLabel(size_t, size_t, MemoryLabel, AllocationOptions, const char*, int);
     friend void* AllocateWithLabelNoOptions(size_t, MemoryLabel, size_t, const char*, int);
     friend void FreeWithLabel(void*, MemoryLabel);
-    // Allocate and Deallocate as the entry points inline them: a label served
-    // by a default allocator is handled on the spot when that allocator's
-    // quick path can; everything else goes the general way (Allocate and
-    // Deallocate themselves).
-    inline void* AllocateInline(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
-                                const char* file, int line);
-    inline void DeallocateInline(void* pointer, MemoryLabel label);
+    // Allocate and Deallocate as the entry points inline them: a label with a
+    // direct route is handled on the spot when its default allocator's quick
+    // path can, and the others in an active system through the label table;
+    // everything else goes the general way (Allocate and Deallocate
+    // themselves, or Deallocate's step for temporary labels).
+
+    // The label's direct route, or null (none, or a label out of range).
+    static DefaultAllocator* DirectRoute(MemoryLabel label)
+    {
+        if (__builtin_expect(static_cast<uint32_t>(label) >= static_cast<uint32_t>(kMemLabelCount), 0))
+            return nullptr;
+        return __atomic_load_n(&s_DirectRoutes[static_cast<uint32_t>(label)], __ATOMIC_ACQUIRE);
+    }
+    static inline void* AllocateDirect(DefaultAllocator* allocator, size_t size, size_t alignment, MemoryLabel label,
+                                       AllocationOptions options, const char* file, int line);
+    inline void* AllocateThroughTableInline(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
+                                            const char* file, int line);
+    static inline void DeallocateInline(void* pointer, MemoryLabel label);
     // A failed request's end: null, with the out-of-memory report unless the
     // options accept failure.
     struct FailedRequest
@@ -115,20 +125,21 @@ private:
         AllocationOptions options;
         const char* file;
         int line;
+        // As the caller asked for it.
+        size_t alignment;
     };
-    __attribute__((noinline, cold)) void* AllocationFailed(size_t size, size_t alignment, const FailedRequest& request);
+    __attribute__((noinline, cold)) static void* AllocationFailed(size_t size, const FailedRequest& request);
     void DeallocateTemporary(void* pointer, MemoryLabel label);
 
     void InitializeDefaultAllocators();
     void InitializeDebugAllocator();
     void CreateStandardAllocators();
     void RegisterAllocator(BaseAllocator* allocator);
-    void RouteLabel(MemoryLabel label, BaseAllocator* allocator)
-    {
-        m_Labels[label].allocator = allocator;
-        m_Labels[label].defaultAllocator = nullptr;
-    }
-    void RouteLabel(MemoryLabel label, DefaultAllocator* allocator);
+    void RouteLabel(MemoryLabel label, BaseAllocator* allocator) { m_Labels[label].allocator = allocator; }
+    // The labels' direct routes to the default allocators: set once the
+    // system is active, cleared before it stops being.
+    void PublishDirectRoutes();
+    void WithdrawDirectRoutes();
     bool IsMainThread() const;
     void* ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemoryLabel label,
                               AllocationOptions options, const char* file, int line);
@@ -141,8 +152,18 @@ private:
     TLSAllocator<StackAllocator>* m_ThreadAllocator;
     DynamicHeapAllocator<LowLevelAllocator>* m_FallbackAllocator;
     LabelEntry m_Labels[kMemLabelCount];
+    DefaultAllocator* m_DefaultAllocators[kMaxDefaultAllocators];
+    int m_DefaultAllocatorCount;
     pthread_t m_MainThread;
     bool m_HasMainThread;
+
+    // The process's memory system's routes: per label, its allocator when
+    // that is a default allocator and the system is active, else null. Most
+    // requests go there, and a direct call to it can be inlined. Set after
+    // the system became active and cleared before it stops being, so that a
+    // route found here needs no look at the system or its active flag; zero
+    // before any constructor runs.
+    static DefaultAllocator* s_DirectRoutes[kMemLabelCount];
 };
 
 // The process's memory system, created in the static arena on the first call.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <string>
 #include <sys/mman.h>
 #include <thread>
 #include <vector>
@@ -44,6 +45,39 @@ TEST(DazazDefaultAllocator, AlignmentSixteenPadsEightBytesBeforeTheHeader)
     EXPECT_EQ((40u << 1) | 1u, HeaderBefore(user));
     EXPECT_EQ(40u, allocator.GetPtrSize(user));
     allocator.Deallocate(user);
+}
+
+TEST(DazazDefaultAllocator, BlockHeaderFollowsThePaddingRuleAtEveryOffset)
+{
+    // The usual case (alignment 16 on a 16-byte grid) is written in one go;
+    // every other one the general way. Both must give the layout of the rule
+    // pad = (-(raw + 8)) mod alignment, for any raw address.
+    alignas(4096) static UInt8 buffer[8192];
+    for (size_t alignment : {1, 8, 16, 32, 64, 256})
+        for (size_t offset = 0; offset < 64; offset += 4)
+        {
+            SCOPED_TRACE(std::to_string(alignment) + " at +" + std::to_string(offset));
+            memset(buffer, 0x55, sizeof(buffer));
+            UInt8* raw = buffer + 256 + offset;
+            size_t pad =
+                static_cast<size_t>(-static_cast<intptr_t>(reinterpret_cast<uintptr_t>(raw) + 8)) & (alignment - 1);
+            UInt8* user = static_cast<UInt8*>(PaddedBlockHeader::Write(raw, 100, alignment));
+            ASSERT_EQ(raw + pad + 8, user);
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(user) % alignment);
+            EXPECT_EQ((100u << 1) | (pad > 0 ? 1u : 0u), HeaderBefore(user));
+            if (pad > 0)
+            {
+                for (size_t i = 0; i + 4 < pad; ++i)
+                    ASSERT_EQ(0xAA, raw[i]) << i;
+                EXPECT_EQ(static_cast<SInt32>(pad), PadValueBefore(user));
+            }
+            // Nothing before the block or after its header is touched.
+            EXPECT_EQ(0x55, raw[-1]);
+            EXPECT_EQ(0x55, user[0]);
+            EXPECT_EQ(pad, PaddedBlockHeader::Pad(user));
+            EXPECT_EQ(100u, PaddedBlockHeader::Size(user));
+            EXPECT_EQ(raw, PaddedBlockHeader::Raw(user));
+        }
 }
 
 TEST(DazazDefaultAllocator, SmallAlignmentsNeedNoPadding)
@@ -243,6 +277,142 @@ TEST(DazazDefaultAllocator, BlocksFreedAcrossNeighbouringLeavesInTurnStayExact)
         }
         EXPECT_EQ(0, allocator.GetTableNodeCount());
     }
+}
+
+TEST(DazazDefaultAllocator, TableNodesFollowTheLiveBlocksThroughEverySweep)
+{
+    // Blocks of 300 bytes put a few block starts in each 1 KiB word of a
+    // leaf and fill several leaves. Freed in the orders below, the table must
+    // keep exactly the nodes the live blocks need after every sweep: a leaf
+    // goes when its last bit does (not when some of its words empty, even
+    // while a sweep visits it for a neighbour that emptied), a node above
+    // when its last child does.
+    typedef std::vector<size_t> (*FreeOrder)(const std::vector<void*>& blocks);
+    struct Order
+    {
+        const char* name;
+        FreeOrder order;
+        // Steps between counter reads (each one sweeps).
+        size_t sweepEvery;
+    } orders[] = {
+        {"front to back",
+         [](const std::vector<void*>& blocks)
+         {
+             std::vector<size_t> order(blocks.size());
+             std::iota(order.begin(), order.end(), size_t(0));
+             return order;
+         },
+         1},
+        {"back to front",
+         [](const std::vector<void*>& blocks)
+         {
+             std::vector<size_t> order(blocks.size());
+             std::iota(order.rbegin(), order.rend(), size_t(0));
+             return order;
+         },
+         3},
+        // Every other block first: each word keeps a bit for a while.
+        {"odd ones first",
+         [](const std::vector<void*>& blocks)
+         {
+             std::vector<size_t> order;
+             for (size_t i = 1; i < blocks.size(); i += 2)
+                 order.push_back(i);
+             for (size_t i = 0; i < blocks.size(); i += 2)
+                 order.push_back(i);
+             return order;
+         },
+         2},
+        // The low 4 KiB of every leaf first, then the rest front to back:
+        // when the first leaf empties, the others have only their high words.
+        {"low halves of the leaves first",
+         [](const std::vector<void*>& blocks)
+         {
+             std::vector<size_t> order;
+             for (int half = 0; half < 2; ++half)
+                 for (size_t i = 0; i < blocks.size(); ++i)
+                     if (((reinterpret_cast<uintptr_t>(blocks[i]) >> 12) & 1) == static_cast<uintptr_t>(half))
+                         order.push_back(i);
+             return order;
+         },
+         1},
+        {"high halves of the leaves first",
+         [](const std::vector<void*>& blocks)
+         {
+             std::vector<size_t> order;
+             for (int half = 1; half >= 0; --half)
+                 for (size_t i = 0; i < blocks.size(); ++i)
+                     if (((reinterpret_cast<uintptr_t>(blocks[i]) >> 12) & 1) == static_cast<uintptr_t>(half))
+                         order.push_back(i);
+             return order;
+         },
+         1},
+        // 7 is prime to the block count below, so every block comes once.
+        {"stride of 7",
+         [](const std::vector<void*>& blocks)
+         {
+             std::vector<size_t> order;
+             for (size_t step = 0; step < blocks.size(); ++step)
+                 order.push_back((step * 7) % blocks.size());
+             return order;
+         },
+         1},
+    };
+    const size_t kBlocks = 120;
+    for (const Order& order : orders)
+        for (bool biased : {false, true})
+        {
+            SCOPED_TRACE(std::string(order.name) + (biased ? ", biased" : ", general"));
+            BumpLowLevelAllocator::used = 0;
+            DazazDefaultAllocator<BumpLowLevelAllocator> allocator("test");
+            if (biased)
+                for (int i = 0; i < BiasedSpinMutex::kTakesBeforeBias; ++i)
+                    allocator.Contains(BumpLowLevelAllocator::buffer + 16);
+            std::vector<void*> blocks;
+            for (size_t i = 0; i < kBlocks; ++i)
+            {
+                void* block = allocator.Allocate(300, 16);
+                ASSERT_NE(nullptr, block);
+                blocks.push_back(block);
+            }
+            std::vector<bool> live(kBlocks, true);
+            auto expectedNodes = [&]()
+            {
+                // Leaves, third-level, second-level and root nodes of the live
+                // blocks: one per distinct 8 KiB, 256 KiB, 32 MiB and 4 GiB span.
+                std::map<uintptr_t, int> spans[4];
+                for (size_t i = 0; i < kBlocks; ++i)
+                    if (live[i])
+                    {
+                        uintptr_t address = reinterpret_cast<uintptr_t>(blocks[i]);
+                        ++spans[0][address >> 13];
+                        ++spans[1][address >> 18];
+                        ++spans[2][address >> 25];
+                        ++spans[3][static_cast<UInt64>(address) >> 32];
+                    }
+                return static_cast<int>(spans[0].size() + spans[1].size() + spans[2].size() + spans[3].size());
+            };
+            ASSERT_GE(expectedNodes(), 7) << "the blocks must cover several leaves";
+            EXPECT_EQ(expectedNodes(), allocator.GetTableNodeCount());
+            std::vector<size_t> freeOrder = order.order(blocks);
+            ASSERT_EQ(kBlocks, freeOrder.size());
+            for (size_t step = 0; step < kBlocks; ++step)
+            {
+                size_t i = freeOrder[step];
+                ASSERT_LT(i, kBlocks);
+                ASSERT_TRUE(live[i]) << i;
+                EXPECT_TRUE(allocator.TryDeallocate(blocks[i])) << i;
+                live[i] = false;
+                if (step % order.sweepEvery != order.sweepEvery - 1 && step + 1 != kBlocks)
+                    continue;
+                ASSERT_EQ(expectedNodes(), allocator.GetTableNodeCount()) << "after step " << step;
+                for (size_t j = 0; j < kBlocks; ++j)
+                    ASSERT_EQ(live[j], allocator.Contains(blocks[j])) << "after step " << step << ", block " << j;
+            }
+            EXPECT_EQ(0, allocator.GetTableNodeCount());
+            EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+            EXPECT_EQ(0u, allocator.GetOverheadSize());
+        }
 }
 
 TEST(DazazDefaultAllocator, ContainsIsFalseForForeignPointersAndChangesNothing)

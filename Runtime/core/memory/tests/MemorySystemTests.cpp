@@ -493,6 +493,83 @@ TEST(MemorySystemStartUp, ShutDownReturnsToTheFallbackAndStartsAgain)
         });
 }
 
+// Labels of default allocators are served on a quick route that must exist
+// exactly while the system is active: before start-up, after shut-down and
+// after a second start-up, blocks come from (and return to) the allocator the
+// general route names, with its counters.
+TEST(MemorySystemStartUp, DefaultAllocatorLabelsFollowShutDownAndStartUp)
+{
+    RunInChildProcess(
+        []
+        {
+            struct Case
+            {
+                MemoryLabel label;
+                const char* allocator;
+            } cases[] = {{kMemDefault, "ALLOC_DEFAULT"},      {kMemTempLabels, "ALLOC_DEFAULT"},
+                         {kMemTempOverflow, "ALLOC_DEFAULT"}, {kMemBaseObject, "ALLOC_GAMEOBJECT"},
+                         {kMemTexture, "ALLOC_GFX"},          {kMemProfiler, "ALLOC_PROFILER"},
+                         {kMemString, "ALLOC_DEFAULT"}};
+            MemorySystem& system = GetMemorySystem();
+            BaseAllocator* fallback = system.GetFallbackAllocator();
+            // Every label goes to the fallback allocator while the system is
+            // inactive, and a block goes back there under its label.
+            auto servedByFallback = [&](const char* when)
+            {
+                for (const Case& c : cases)
+                {
+                    int before = fallback->GetNumberOfAllocations();
+                    void* block = AllocateWithLabel(40, 16, c.label);
+                    bool ok = fallback->Contains(block) && fallback->GetNumberOfAllocations() == before + 1;
+                    FreeWithLabel(block, c.label);
+                    if (!ok || fallback->GetNumberOfAllocations() != before)
+                    {
+                        fprintf(stderr, "%s: label %d not served by the fallback allocator\n", when, c.label);
+                        return false;
+                    }
+                }
+                return true;
+            };
+            auto servedByTheirAllocators = [&](const char* when)
+            {
+                for (const Case& c : cases)
+                {
+                    BaseAllocator* allocator = system.GetAllocator(c.label);
+                    if (strcmp(allocator->GetName(), c.allocator) != 0)
+                    {
+                        fprintf(stderr, "%s: label %d routed to %s\n", when, c.label, allocator->GetName());
+                        return false;
+                    }
+                    int before = allocator->GetNumberOfAllocations();
+                    size_t bytes = allocator->GetAllocatedMemorySize();
+                    void* block = AllocateWithLabel(40, 16, c.label);
+                    bool ok = OwnerName(block) == c.allocator && allocator->GetNumberOfAllocations() == before + 1 &&
+                              allocator->GetAllocatedMemorySize() == bytes + 40;
+                    FreeWithLabel(block, c.label);
+                    if (!ok || allocator->Contains(block) || allocator->GetNumberOfAllocations() != before ||
+                        allocator->GetAllocatedMemorySize() != bytes)
+                    {
+                        fprintf(stderr, "%s: label %d not served by %s\n", when, c.label, c.allocator);
+                        return false;
+                    }
+                }
+                return true;
+            };
+            if (!servedByFallback("before start-up"))
+                return false;
+            Thread::SetCurrentThreadAsMain();
+            system.InitializeMainThreadAllocators();
+            if (!servedByTheirAllocators("after start-up"))
+                return false;
+            system.FrameMaintenance(true);
+            MemoryThreadCleanup();
+            if (!servedByFallback("after shut-down"))
+                return false;
+            system.InitializeMainThreadAllocators();
+            return servedByTheirAllocators("after the second start-up");
+        });
+}
+
 TEST(MemorySystemStartUp, DebugAllocatorOptionServesEveryLabel)
 {
     struct Case
