@@ -22,6 +22,7 @@
 #include "Classes/Shell/DeviceSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/utilities/CommandLine.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/NSRunLoop.h"
@@ -316,17 +317,27 @@ int main(int argc, char** argv)
     InitTrampoline();
     InitEngineRuntime(argc, argv);
     // The first scene's scripts compile on a helper thread while the display
-    // and its driver start here.
+    // and its driver start.
     JsScriptPaths::CompileSourcesAhead(std::string(BundlePath()) + "/Data/Scripts");
     // Screen sizes from the command line are bounded by what the driver can
-    // allocate for the display surface.
-    int maxWidth = 0;
-    int maxHeight = 0;
-    if (eagl::MaxSurfaceSize(maxWidth, maxHeight))
-        UIScreen::mainScreen().setMaximumPixelSize(maxWidth, maxHeight);
+    // allocate for the display surface, so they wait for the driver here.
+    // Otherwise the display and its driver start on a helper thread while
+    // the engine starts without graphics, and the first context waits.
+    if (HasCommandLineOption("screen-width") || HasCommandLineOption("screen-height") ||
+        HasCommandLineOption("screen-scale"))
+    {
+        int maxWidth = 0;
+        int maxHeight = 0;
+        if (eagl::MaxSurfaceSize(maxWidth, maxHeight))
+            UIScreen::mainScreen().setMaximumPixelSize(maxWidth, maxHeight);
+    }
+    else
+        eagl::StartDisplayInBackground();
     static const char kConstantData[] = "modules";
     PrintToConsole("-> registered mono modules %p\n", static_cast<const void*>(kConstantData));
     RegisterProgramFeatures();
     std::signal(SIGPIPE, SIG_IGN);
-    return UIApplicationMain(argc, argv, nullptr, AppControllerClassName);
+    status = UIApplicationMain(argc, argv, nullptr, AppControllerClassName);
+    eagl::WaitForDisplayStart();
+    return status;
 }
