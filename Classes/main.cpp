@@ -240,11 +240,14 @@ int CheckEngineOptions(int argc, char** argv)
 // Start-up runs through much code once: the driver and its shader compiler
 // loading, the engine's set-up, the first scene's loading and its first
 // frames, which compile most shaders. While it runs, code pages are given
-// back whenever those resident grew by a step, and the C library's free
-// memory after the first and the third frame; from the fourth frame on the
-// player keeps what its frames use, but for one more release once the work
-// the first frames left to helper threads and first calls is done.
-constexpr std::size_t kStartUpReleaseStep = std::size_t(16) << 20;
+// back whenever those resident grew by a step once the whole resident size
+// reached a ceiling (below it, code is not read in twice), and the C
+// library's free memory after the first and the third frame; from the fourth
+// frame on the player keeps what its frames use, but for one more release
+// once the work the first frames left to helper threads and first calls is
+// done.
+constexpr std::size_t kStartUpReleaseStep = std::size_t(8) << 20;
+constexpr std::size_t kStartUpReleaseCeiling = std::size_t(88) << 20;
 constexpr std::chrono::microseconds kStartUpCheckPeriod(1000);
 constexpr int kLastStartUpFrame = 3;
 constexpr int kSettledFrame = 30;
@@ -311,7 +314,7 @@ int main(int argc, char** argv)
     if (!gOptions.pngFolder.empty())
         gFrameWriter = std::make_unique<PNGFrameWriter>(gOptions.pngFolder, gOptions.pngEvery);
     SetShellFrameObserver(&ObserveFrame, nullptr);
-    ReleaseLoadedCodePagesOnGrowth(kStartUpReleaseStep, kStartUpCheckPeriod);
+    ReleaseLoadedCodePagesOnGrowth(kStartUpReleaseStep, kStartUpCheckPeriod, kStartUpReleaseCeiling);
 
     RecordStartTime();
     InitTrampoline();
