@@ -24,6 +24,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "platform/fonts/SystemFonts.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
@@ -336,6 +337,9 @@ int main(int argc, char** argv)
     }
     else
         eagl::StartDisplayInBackground();
+    // The font service reads its configuration meanwhile too: the first
+    // scene's text asks for fonts while it wakes.
+    StartSystemFontsInBackground();
     static const char kConstantData[] = "modules";
     PrintToConsole("-> registered mono modules %p\n", static_cast<const void*>(kConstantData));
     RegisterProgramFeatures();
