@@ -22,7 +22,9 @@
 #include "Classes/Shell/DeviceSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/utilities/CommandLine.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "platform/fonts/SystemFonts.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
@@ -239,11 +241,14 @@ int CheckEngineOptions(int argc, char** argv)
 // Start-up runs through much code once: the driver and its shader compiler
 // loading, the engine's set-up, the first scene's loading and its first
 // frames, which compile most shaders. While it runs, code pages are given
-// back whenever those resident grew by a step, and the C library's free
-// memory after the first and the third frame; from the fourth frame on the
-// player keeps what its frames use, but for one more release once the work
-// the first frames left to helper threads and first calls is done.
-constexpr std::size_t kStartUpReleaseStep = std::size_t(16) << 20;
+// back whenever those resident grew by a step once the whole resident size
+// reached a ceiling (below it, code is not read in twice), and the C
+// library's free memory after the first and the third frame; from the fourth
+// frame on the player keeps what its frames use, but for one more release
+// once the work the first frames left to helper threads and first calls is
+// done.
+constexpr std::size_t kStartUpReleaseStep = std::size_t(8) << 20;
+constexpr std::size_t kStartUpReleaseCeiling = std::size_t(88) << 20;
 constexpr std::chrono::microseconds kStartUpCheckPeriod(1000);
 constexpr int kLastStartUpFrame = 3;
 constexpr int kSettledFrame = 30;
@@ -310,23 +315,36 @@ int main(int argc, char** argv)
     if (!gOptions.pngFolder.empty())
         gFrameWriter = std::make_unique<PNGFrameWriter>(gOptions.pngFolder, gOptions.pngEvery);
     SetShellFrameObserver(&ObserveFrame, nullptr);
-    ReleaseLoadedCodePagesOnGrowth(kStartUpReleaseStep, kStartUpCheckPeriod);
+    ReleaseLoadedCodePagesOnGrowth(kStartUpReleaseStep, kStartUpCheckPeriod, kStartUpReleaseCeiling);
 
     RecordStartTime();
     InitTrampoline();
     InitEngineRuntime(argc, argv);
     // The first scene's scripts compile on a helper thread while the display
-    // and its driver start here.
+    // and its driver start.
     JsScriptPaths::CompileSourcesAhead(std::string(BundlePath()) + "/Data/Scripts");
     // Screen sizes from the command line are bounded by what the driver can
-    // allocate for the display surface.
-    int maxWidth = 0;
-    int maxHeight = 0;
-    if (eagl::MaxSurfaceSize(maxWidth, maxHeight))
-        UIScreen::mainScreen().setMaximumPixelSize(maxWidth, maxHeight);
+    // allocate for the display surface, so they wait for the driver here.
+    // Otherwise the display and its driver start on a helper thread while
+    // the engine starts without graphics, and the first context waits.
+    if (HasCommandLineOption("screen-width") || HasCommandLineOption("screen-height") ||
+        HasCommandLineOption("screen-scale"))
+    {
+        int maxWidth = 0;
+        int maxHeight = 0;
+        if (eagl::MaxSurfaceSize(maxWidth, maxHeight))
+            UIScreen::mainScreen().setMaximumPixelSize(maxWidth, maxHeight);
+    }
+    else
+        eagl::StartDisplayInBackground();
+    // The font service reads its configuration meanwhile too: the first
+    // scene's text asks for fonts while it wakes.
+    StartSystemFontsInBackground();
     static const char kConstantData[] = "modules";
     PrintToConsole("-> registered mono modules %p\n", static_cast<const void*>(kConstantData));
     RegisterProgramFeatures();
     std::signal(SIGPIPE, SIG_IGN);
-    return UIApplicationMain(argc, argv, nullptr, AppControllerClassName);
+    status = UIApplicationMain(argc, argv, nullptr, AppControllerClassName);
+    eagl::WaitForDisplayStart();
+    return status;
 }

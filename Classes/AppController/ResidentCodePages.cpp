@@ -43,27 +43,40 @@ int ReleasableRanges(std::uintptr_t start, std::size_t size, std::uintptr_t relr
     return count;
 }
 
-bool GrowthTrigger::Due(std::size_t resident)
+bool GrowthTrigger::Due(std::size_t resident, std::size_t totalResident)
 {
     // An unknown size (0) is no reason to release, nor is any with no step.
     if (resident == 0 || m_Step == 0)
         return false;
     if (resident < m_Lowest)
         m_Lowest = resident;
-    return resident - m_Lowest >= m_Step;
+    if (resident - m_Lowest < m_Step)
+        return false;
+    return m_Ceiling == 0 || (totalResident != 0 && totalResident >= m_Ceiling);
 }
 
-std::size_t ResidentFileBytes()
+ResidentSizes ReadResidentSizes()
 {
+    ResidentSizes sizes;
     FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr)
-        return 0;
+        return sizes;
     // Total, resident, resident from files.
     unsigned long pages = 0, resident = 0, fromFiles = 0;
     const bool read = std::fscanf(statm, "%lu %lu %lu", &pages, &resident, &fromFiles) == 3;
     std::fclose(statm);
     const long pageSize = sysconf(_SC_PAGESIZE);
-    return read && pageSize > 0 ? std::size_t(fromFiles) * std::size_t(pageSize) : 0;
+    if (read && pageSize > 0)
+    {
+        sizes.total = std::size_t(resident) * std::size_t(pageSize);
+        sizes.fromFiles = std::size_t(fromFiles) * std::size_t(pageSize);
+    }
+    return sizes;
+}
+
+std::size_t ResidentFileBytes()
+{
+    return ReadResidentSizes().fromFiles;
 }
 
 bool IsTraced()
@@ -320,7 +333,9 @@ void ReleaseInBackground(bool periodic)
 {
     GrowthReleases& releases = GetGrowthReleases();
     std::lock_guard<std::mutex> lock(releases.mutex);
-    if (!periodic || releases.trigger.Due(ResidentCodePages::ResidentFileBytes()))
+    const ResidentCodePages::ResidentSizes sizes =
+        periodic ? ResidentCodePages::ReadResidentSizes() : ResidentCodePages::ResidentSizes();
+    if (!periodic || releases.trigger.Due(sizes.fromFiles, sizes.total))
     {
         ReleaseLoadedCodePages();
         releases.trigger.Released(ResidentCodePages::ResidentFileBytes());
@@ -361,12 +376,12 @@ void ReleaseLoadedCodePagesInBackground()
     BackgroundReleases().Request();
 }
 
-void ReleaseLoadedCodePagesOnGrowth(std::size_t step, std::chrono::microseconds checkPeriod)
+void ReleaseLoadedCodePagesOnGrowth(std::size_t step, std::chrono::microseconds checkPeriod, std::size_t ceiling)
 {
     {
         GrowthReleases& releases = GetGrowthReleases();
         std::lock_guard<std::mutex> lock(releases.mutex);
-        releases.trigger = ResidentCodePages::GrowthTrigger(step);
+        releases.trigger = ResidentCodePages::GrowthTrigger(step, ceiling);
     }
     BackgroundReleases().SetPeriod(step != 0 ? checkPeriod : std::chrono::microseconds(0));
 }

@@ -33,24 +33,34 @@ int ReleasableRanges(std::uintptr_t start, std::size_t size, std::uintptr_t relr
 
 // When a background release is due while resident memory grows: once the
 // resident size is 'step' bytes above the lowest it was since the last
-// release. A step of 0 never releases. Not thread-safe.
+// release and, with a ceiling, the process's whole resident size has reached
+// the ceiling: below it, pages are kept rather than read in again. A step of
+// 0 never releases. Not thread-safe.
 class GrowthTrigger
 {
 public:
-    explicit GrowthTrigger(std::size_t step) : m_Step(step) {}
-    // Takes a reading (0: unknown); true when a release is due.
-    bool Due(std::size_t resident);
+    explicit GrowthTrigger(std::size_t step, std::size_t ceiling = 0) : m_Step(step), m_Ceiling(ceiling) {}
+    // Takes a reading of the releasable resident size and of the whole
+    // resident size (0: unknown); true when a release is due.
+    bool Due(std::size_t resident, std::size_t totalResident = 0);
     // The resident size right after a release (0: unknown).
     void Released(std::size_t resident) { m_Lowest = resident != 0 ? resident : SIZE_MAX; }
 
 private:
     std::size_t m_Step;
+    std::size_t m_Ceiling;
     std::size_t m_Lowest = SIZE_MAX;
 };
 
-// The process's resident pages mapped from files (code, constant data and
-// shared mappings), in bytes: the part of the resident size a release can
-// give back. 0 when it cannot be read.
+// The process's resident size in bytes: all of it, and the pages mapped
+// from files (code, constant data and shared mappings), the part a release
+// can give back. Both 0 when they cannot be read.
+struct ResidentSizes
+{
+    std::size_t total = 0;
+    std::size_t fromFiles = 0;
+};
+ResidentSizes ReadResidentSizes();
 std::size_t ResidentFileBytes();
 
 // True when a debugger (or any tracer) is attached to the process: its
@@ -104,9 +114,12 @@ void ReleaseLoadedCodePagesInBackground();
 // Until called with a step of 0, the helper thread reads the resident size
 // mapped from files every checkPeriod and releases whenever it grew by
 // 'step' bytes since the last release (growth of the heap, which a release
-// cannot give back, causes none): while start-up runs through code it needs once (loading the
-// driver and its shader compiler, the engine's and the first scene's set-up,
-// the first frames' shader compiles), what it leaves behind does not pile up.
-void ReleaseLoadedCodePagesOnGrowth(std::size_t step, std::chrono::microseconds checkPeriod);
+// cannot give back, causes none) while the whole resident size is at or
+// above 'ceiling' (0: whatever it is): while start-up runs through code it
+// needs once (loading the driver and its shader compiler, the engine's and
+// the first scene's set-up, the first frames' shader compiles), what it
+// leaves behind does not pile up, and below the ceiling nothing is read in
+// twice.
+void ReleaseLoadedCodePagesOnGrowth(std::size_t step, std::chrono::microseconds checkPeriod, std::size_t ceiling = 0);
 // Waits for the background releases requested so far.
 void WaitForCodePageReleases();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "platform/ios/NSUserDefaults.h"
 
@@ -41,11 +42,56 @@ SystemFontInfo InfoFromPattern(FcPattern* pattern)
 }
 
 std::once_flag gInitOnce;
+
+// The font service's start on a helper thread, joined by the first user, or
+// at the latest when the process ends.
+struct BackgroundInit
+{
+    std::mutex mutex;
+    std::thread thread;
+    ~BackgroundInit()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+BackgroundInit& GetBackgroundInit()
+{
+    static BackgroundInit init;
+    return init;
+}
+thread_local bool tInitialising = false;
+
 void EnsureInit()
 {
+    if (!tInitialising)
+    {
+        BackgroundInit& init = GetBackgroundInit();
+        std::thread thread;
+        {
+            std::lock_guard<std::mutex> lock(init.mutex);
+            thread = std::move(init.thread);
+        }
+        if (thread.joinable())
+            thread.join();
+    }
     std::call_once(gInitOnce, [] { FcInit(); });
 }
 } // namespace system_fonts
+
+void StartSystemFontsInBackground()
+{
+    system_fonts::BackgroundInit& init = system_fonts::GetBackgroundInit();
+    std::lock_guard<std::mutex> lock(init.mutex);
+    if (init.thread.joinable())
+        return;
+    init.thread = std::thread(
+        []
+        {
+            system_fonts::tInitialising = true;
+            system_fonts::EnsureInit();
+        });
+}
 
 SystemFontInfo FindSystemFontFile(const char* typefaceName, bool bold, bool italic)
 {

@@ -15,6 +15,10 @@ struct SystemFontInfo
     bool italic = false;
 };
 
+// Reads the font service's configuration and font list on a helper thread
+// and returns at once; the first question about fonts waits for it.
+void StartSystemFontsInBackground();
+
 // The font file of a typeface in a style. Empty unless the matched family is
 // the one asked for (the font service always offers a substitute).
 SystemFontInfo FindSystemFontFile(const char* typefaceName, bool bold, bool italic);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace eagl
@@ -155,22 +156,87 @@ EGLContext TakeSpareContext(EGLint majorVersion, bool shared)
 }
 } // namespace
 
-bool MaxSurfaceSize(int& width, int& height)
+namespace
+{
+// The background start of the display, joined by the first user, or at the
+// latest when the process ends.
+struct DisplayStart
+{
+    std::mutex mutex;
+    std::thread thread;
+    ~DisplayStart()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+DisplayStart& GetDisplayStart()
+{
+    static DisplayStart start;
+    return start;
+}
+thread_local bool tStartingDisplay = false;
+
+void JoinDisplayStart()
+{
+    if (tStartingDisplay)
+        return;
+    DisplayStart& start = GetDisplayStart();
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(start.mutex);
+        thread = std::move(start.thread);
+    }
+    if (thread.joinable())
+        thread.join();
+}
+
+bool MaxSurfaceSizeOfDisplay(int& width, int& height)
 {
     width = 0;
     height = 0;
-    if (!InitializeDisplay())
+    std::call_once(gDisplayOnce, OpenDisplay);
+    if (!gDisplayReady)
         return false;
     std::call_once(gLimitsOnce, QueryLimits);
     width = gMaxSurfaceWidth;
     height = gMaxSurfaceHeight;
     return true;
 }
+} // namespace
+
+bool MaxSurfaceSize(int& width, int& height)
+{
+    JoinDisplayStart();
+    return MaxSurfaceSizeOfDisplay(width, height);
+}
 
 bool InitializeDisplay()
 {
+    JoinDisplayStart();
     std::call_once(gDisplayOnce, OpenDisplay);
     return gDisplayReady;
+}
+
+void WaitForDisplayStart()
+{
+    JoinDisplayStart();
+}
+
+void StartDisplayInBackground()
+{
+    DisplayStart& start = GetDisplayStart();
+    std::lock_guard<std::mutex> lock(start.mutex);
+    if (start.thread.joinable())
+        return;
+    start.thread = std::thread(
+        []
+        {
+            tStartingDisplay = true;
+            int width = 0;
+            int height = 0;
+            MaxSurfaceSizeOfDisplay(width, height);
+        });
 }
 
 Context* CreateContext(RenderingAPI api, ShareGroup* share)

@@ -22,8 +22,18 @@ struct ShareGroup;
 class Context;
 
 // Initialises the EGL display once per process. False when no display can be
-// had (the reason is printed to standard error).
+// had (the reason is printed to standard error). Waits for a start begun by
+// StartDisplayInBackground.
 bool InitializeDisplay();
+
+// Begins the display's initialisation and the limits query (MaxSurfaceSize)
+// on a helper thread and returns at once: the driver loads and starts while
+// the caller goes on. The first use of the display waits for it.
+void StartDisplayInBackground();
+// Waits for a background start begun before; a process that ends without
+// having used the display calls it before it ends, so that the driver is not
+// torn down while it starts.
+void WaitForDisplayStart();
 
 // The largest display surface the driver allows, in pixels: the smaller of
 // the pbuffer limits of the display's configuration and the GL renderbuffer

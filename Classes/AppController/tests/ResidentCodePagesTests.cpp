@@ -106,6 +106,43 @@ TEST(ResidentCodePagesTest, GrowthTriggerCountsFromTheLowestSinceTheLastRelease)
     EXPECT_FALSE(never.Due(1u << 30));
 }
 
+TEST(ResidentCodePagesTest, GrowthTriggerWithACeilingWaitsUntilTheWholeResidentSizeReachesIt)
+{
+    struct Step
+    {
+        std::size_t releasable; // SIZE_MAX: a release that left 'total'
+        std::size_t total;      // the whole resident size; 0: unknown
+        bool due;
+    };
+    const Step steps[] = {
+        {100, 150, false},                            // the lowest is 100
+        {140, 199, false},                            // grown by the step, but below the ceiling
+        {160, 200, true},                             // at the ceiling
+        {160, 0, false},                              // an unknown whole size says nothing
+        {SIZE_MAX, 110, false}, {115, 260, false},    // above the ceiling, but not grown by the step since the release
+        {120, 260, true},       {SIZE_MAX, 0, false}, // an unknown level after a release starts afresh
+        {130, 300, false},      {140, 300, true},
+    };
+    ResidentCodePages::GrowthTrigger trigger(10, 200);
+    int index = 0;
+    for (const Step& step : steps)
+    {
+        if (step.releasable == SIZE_MAX)
+            trigger.Released(step.total);
+        else
+            EXPECT_EQ(trigger.Due(step.releasable, step.total), step.due) << "step " << index;
+        ++index;
+    }
+}
+
+TEST(ResidentCodePagesTest, ResidentSizesReadTheWholeSizeAndThePartFromFiles)
+{
+    const ResidentCodePages::ResidentSizes sizes = ResidentCodePages::ReadResidentSizes();
+    EXPECT_GT(sizes.fromFiles, 0u); // at least this program's code
+    EXPECT_GE(sizes.total, sizes.fromFiles);
+    EXPECT_EQ(ResidentCodePages::ResidentFileBytes() > 0, sizes.fromFiles > 0);
+}
+
 // Code and data of the program and of the libraries it links, used before and
 // after their pages are given back.
 __attribute__((noinline)) std::uint64_t Mix(std::uint64_t value)

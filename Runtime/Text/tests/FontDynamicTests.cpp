@@ -429,4 +429,17 @@ TEST_F(FontDynamicTest, SystemFontLookupMatchesOnlyTheFamilyAskedFor)
     EXPECT_EQ(fallbacks.back(), core::string("LastResort"));
     EXPECT_NE(std::find(fallbacks.begin(), fallbacks.end(), core::string("DejaVu Sans")), fallbacks.end());
 }
+// The font service may start on a helper thread; a lookup made at once
+// waits for it and finds what a lookup without it finds.
+TEST_F(FontDynamicTest, ALookupWhileTheFontServiceStartsInTheBackgroundWaitsForIt)
+{
+    StartSystemFontsInBackground();
+    StartSystemFontsInBackground(); // a second start adds nothing
+    const SystemFontInfo found = FindSystemFontFile("DejaVu Sans", false, false);
+    EXPECT_EQ(found.typefaceName, "DejaVu Sans");
+    EXPECT_FALSE(found.bold);
+    EXPECT_NE(found.filePath.find("DejaVuSans"), std::string::npos);
+    StartSystemFontsInBackground(); // after the service started
+    EXPECT_EQ(FindSystemFontFile("DejaVu Sans", false, false).filePath, found.filePath);
+}
 } // namespace font_dynamic_tests

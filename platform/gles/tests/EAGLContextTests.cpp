@@ -51,6 +51,35 @@ TEST(EAGLContext, TheFirstContextAfterTheLimitsQueryStartsWithItsSurfacesViewpor
     eagl::DestroyContext(context);
 }
 
+// The display may start on a helper thread; a context asked for at once
+// waits for it, and the limits query's context, made current on the helper,
+// serves this thread as the first context.
+TEST(EAGLContext, AContextAskedForWhileTheDisplayStartsInTheBackgroundWaitsAndRenders)
+{
+    eagl::StartDisplayInBackground();
+    eagl::StartDisplayInBackground(); // a second start adds nothing
+    eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(eagl::SetCurrentContext(context));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], context->SurfaceWidth());
+    EXPECT_EQ(viewport[3], context->SurfaceHeight());
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Frame frame;
+    context->SetFrameSink(&RecordFrame, &frame);
+    EXPECT_TRUE(context->PresentRenderbuffer());
+    EXPECT_EQ(frame.firstPixel[0], 255);
+    int maxWidth = 0;
+    int maxHeight = 0;
+    ASSERT_TRUE(eagl::MaxSurfaceSize(maxWidth, maxHeight));
+    EXPECT_GE(maxWidth, context->SurfaceWidth());
+    EXPECT_GE(maxHeight, context->SurfaceHeight());
+    eagl::SetCurrentContext(nullptr);
+    eagl::DestroyContext(context);
+}
+
 TEST(EAGLContext, AnEs2RequestStillYieldsAnEs3ContextThatRenders)
 {
     eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES2);
