@@ -6,6 +6,7 @@
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/SearchContext.h"
 
+#include "Runtime/core/threads/PrefetchForWrite.h"
 #include "game/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Time.h"
@@ -21,7 +22,6 @@
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
-#include "Runtime/core/threads/PrefetchForWrite.h"
 
 namespace Pathfinding
 {
@@ -115,9 +115,37 @@ void AstarPath::ReturnPaths(bool timeSlice)
 
 namespace Pathfinding
 {
+namespace
+{
+// Loads lines for reading only: a queued path may still go to the other
+// receiver, which then takes them from here as readily as from the thread
+// that wrote them.
+void PrefetchRangeForRead(const void* start, size_t size)
+{
+    const char* bytes = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset, 0, 3);
+    __builtin_prefetch(bytes + size - 1, 0, 3);
+}
+
+// The queued paths after the one being searched were last written on the
+// thread that started them. Their lines are loaded while this search runs,
+// so that the next pop finds them here, whichever of the two this thread
+// takes: the first queued path (its first line was asked for at the pop,
+// so its class can be read by now) and the one after it.
+void PrefetchUpcomingPaths(Path* upcoming)
+{
+    if (upcoming == nullptr)
+        return;
+    PrefetchRangeForRead(upcoming, upcoming->klass->instanceSize);
+    if (Path* following = __atomic_load_n(&upcoming->next, __ATOMIC_RELAXED))
+        PrefetchRangeForRead(following, sizeof(Path));
+}
+} // namespace
+
 // One search from preparation to the returned-path stack. An error inside
 // fails this path only.
-void AstarPath::SearchOnThread(Path* path, SearchContext* context, int64_t& deadline, int64_t budget)
+void AstarPath::SearchOnThread(Path* path, SearchContext* context, int64_t& deadline, int64_t budget, Path* upcoming)
 {
     path->PrepareBase(context);
     path->AdvanceStage(kPathSearching);
@@ -127,6 +155,7 @@ void AstarPath::SearchOnThread(Path* path, SearchContext* context, int64_t& dead
     try
     {
         path->Prepare();
+        PrefetchUpcomingPaths(upcoming);
         if (!path->IsFinished())
         {
             debugPath = path;
@@ -229,8 +258,11 @@ void AstarPath::CalculatePathsThreaded(System::Object* argument)
         {
             Path* path = queue->Pop();
             PrefetchPathForSearch(path);
+            Path* upcoming = queue->UpcomingHint();
+            if (upcoming != nullptr)
+                __builtin_prefetch(upcoming, 0, 3);
             const int64_t budget = static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
-            astar->SearchOnThread(path, info.searchContext, deadline, budget);
+            astar->SearchOnThread(path, info.searchContext, deadline, budget, upcoming);
             if (NowTicks() > deadline)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
