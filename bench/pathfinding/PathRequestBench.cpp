@@ -1,6 +1,9 @@
 // Short point-graph searches handed to 2 path threads through StartPath and
 // returned on the calling thread by the manager's Update, against the same searches run directly on
-// one search context. Compare the two items-per-second figures of one run.
+// one search context. Compare the items-per-second figures of one run. The
+// threaded run comes in two forms: a calling thread that spins on Update and
+// one that sleeps briefly between Updates (on hosts whose cores share
+// resources, a spinning neighbour slows the path threads).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -109,7 +112,20 @@ World& Shared()
     return *world;
 }
 
-void BM_PathsThroughThreads(benchmark::State& state)
+// How the calling thread waits between two Updates while the paths are out.
+enum class MainLoop
+{
+    // Update back to back, yielding between: the calling thread stays busy
+    // on its core all along.
+    kSpin,
+    // Update, then a short sleep, as a game thread that calls Update once
+    // per frame and spends the rest of it elsewhere: the calling thread
+    // leaves its core to others. The run still ends only once the last
+    // path came back, so the sleep can only lengthen it.
+    kPoll,
+};
+
+void RunPathsThroughThreads(benchmark::State& state, MainLoop loop)
 {
     World& world = Shared();
     int* returned = &world.returned;
@@ -128,7 +144,10 @@ void BM_PathsThroughThreads(benchmark::State& state)
         while (world.returned < kPaths)
         {
             world.astar->Update();
-            std::this_thread::yield();
+            if (loop == MainLoop::kSpin)
+                std::this_thread::yield();
+            else if (world.returned < kPaths)
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     }
     state.SetItemsProcessed(state.iterations() * kPaths);
@@ -137,7 +156,18 @@ void BM_PathsThroughThreads(benchmark::State& state)
     state.counters["thread_us_per_path"] =
         (PathThreadCpuNs() - cpuBefore) / 1000.0 / static_cast<double>(state.iterations() * kPaths);
 }
+
+void BM_PathsThroughThreads(benchmark::State& state)
+{
+    RunPathsThroughThreads(state, MainLoop::kSpin);
+}
 BENCHMARK(BM_PathsThroughThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PathsThroughThreadsPolled(benchmark::State& state)
+{
+    RunPathsThroughThreads(state, MainLoop::kPoll);
+}
+BENCHMARK(BM_PathsThroughThreadsPolled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PathsDirect(benchmark::State& state)
 {

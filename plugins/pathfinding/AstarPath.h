@@ -421,7 +421,7 @@ struct AstarPath : DazazEngine::MonoBehaviour
 
 private:
     System::Collections::Generic::Stack<GraphNode*>* ClearedFloodStack();
-    void SearchOnThread(Path* path, SearchContext* context, int64_t& deadline, int64_t budget);
+    void SearchOnThread(Path* path, SearchContext* context, int64_t& deadline, int64_t budget, Path* upcoming);
     void StepCoroutine();
     void ClearClassState();
     void FillRegion(GraphNode* seed, uint32_t area, int32_t* size);

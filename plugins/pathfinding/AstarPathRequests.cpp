@@ -6,6 +6,7 @@
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/SearchContext.h"
 
+#include "Runtime/core/threads/PrefetchForWrite.h"
 #include "game/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Time.h"
@@ -21,7 +22,6 @@
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
-#include "Runtime/core/threads/PrefetchForWrite.h"
 
 namespace Pathfinding
 {
@@ -115,9 +115,59 @@ void AstarPath::ReturnPaths(bool timeSlice)
 
 namespace Pathfinding
 {
+namespace
+{
+// Loads lines for reading only: a queued path may still go to the other
+// receiver, which then takes them from here as readily as from the thread
+// that wrote them.
+void PrefetchRangeForRead(const void* start, size_t size)
+{
+    const char* bytes = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset, 0, 3);
+    __builtin_prefetch(bytes + size - 1, 0, 3);
+}
+
+// What a search writes outside the path object: its constraint and its two
+// result lists. A hint: the fields are read without synchronisation.
+void PrefetchPathPartsForRead(const Path* path)
+{
+    if (path == nullptr)
+        return;
+    if (const void* constraint = __atomic_load_n(&path->nearestNodeConstraint, __ATOMIC_RELAXED))
+        __builtin_prefetch(constraint, 0, 3);
+    if (const void* nodes = __atomic_load_n(&path->nodePath, __ATOMIC_RELAXED))
+        __builtin_prefetch(nodes, 0, 3);
+    if (const void* points = __atomic_load_n(&path->vectorPath, __ATOMIC_RELAXED))
+        __builtin_prefetch(points, 0, 3);
+}
+
+// The queued paths after the one being searched were last written on the
+// thread that started them. Their lines are loaded while this search runs,
+// so that the next pop finds them here, whichever of the two this thread
+// takes (the other receiver takes the first one while both are busy; while
+// it sleeps, this one does). In steps, each reading only lines asked for a
+// step before: the first queued path's base fields at the pop; after the
+// search's preparation the rest of it, its parts and the next path's base
+// fields, which is returned; that path's parts once the search is done.
+Path* PrefetchUpcomingPaths(Path* upcoming)
+{
+    if (upcoming == nullptr)
+        return nullptr;
+    const uint32_t size = upcoming->klass->instanceSize;
+    if (size > sizeof(Path))
+        PrefetchRangeForRead(reinterpret_cast<const char*>(upcoming) + sizeof(Path), size - sizeof(Path));
+    PrefetchPathPartsForRead(upcoming);
+    Path* following = __atomic_load_n(&upcoming->next, __ATOMIC_RELAXED);
+    if (following != nullptr)
+        PrefetchRangeForRead(following, sizeof(Path));
+    return following;
+}
+} // namespace
+
 // One search from preparation to the returned-path stack. An error inside
 // fails this path only.
-void AstarPath::SearchOnThread(Path* path, SearchContext* context, int64_t& deadline, int64_t budget)
+void AstarPath::SearchOnThread(Path* path, SearchContext* context, int64_t& deadline, int64_t budget, Path* upcoming)
 {
     path->PrepareBase(context);
     path->AdvanceStage(kPathSearching);
@@ -127,6 +177,7 @@ void AstarPath::SearchOnThread(Path* path, SearchContext* context, int64_t& dead
     try
     {
         path->Prepare();
+        Path* following = PrefetchUpcomingPaths(upcoming);
         if (!path->IsFinished())
         {
             debugPath = path;
@@ -150,6 +201,7 @@ void AstarPath::SearchOnThread(Path* path, SearchContext* context, int64_t& dead
             }
             path->duration = static_cast<float>(total + NowTicks() - start) * 0.0001f;
         }
+        PrefetchPathPartsForRead(following);
         path->Cleanup();
     }
     catch (const ro2ded::ManagedException& e)
@@ -229,8 +281,11 @@ void AstarPath::CalculatePathsThreaded(System::Object* argument)
         {
             Path* path = queue->Pop();
             PrefetchPathForSearch(path);
+            Path* upcoming = queue->UpcomingHint();
+            if (upcoming != nullptr)
+                PrefetchRangeForRead(upcoming, sizeof(Path));
             const int64_t budget = static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
-            astar->SearchOnThread(path, info.searchContext, deadline, budget);
+            astar->SearchOnThread(path, info.searchContext, deadline, budget, upcoming);
             if (NowTicks() > deadline)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -25,6 +25,9 @@ struct QueueTerminatedException : System::Exception
 struct BlockingPathQueue : System::Object
 {
     Path* head = nullptr;
+    // Receivers move head, the pushing thread moves tail: apart, a push does
+    // not take the line a receiver's next pop reads from it.
+    char headGap[64] = {};
     Path* tail = nullptr;
     // The list ends change with every push and pop; the fields below are
     // read as often (the main thread asks whether the receivers are held
@@ -46,6 +49,9 @@ struct BlockingPathQueue : System::Object
     // Read without the lock: hints only.
     bool IsEmpty() const { return __atomic_load_n(&head, __ATOMIC_ACQUIRE) == nullptr; }
     bool IsTerminating() const { return __atomic_load_n(&terminating, __ATOMIC_ACQUIRE); }
+    // The path a receiver would take next, read without the lock: a hint
+    // for loading it early, never for taking it.
+    Path* UpcomingHint() const { return __atomic_load_n(&head, __ATOMIC_RELAXED); }
 
     void Block();
     void Unblock();

@@ -259,6 +259,8 @@ TEST_F(ManagerLifecycleTest, PathThreadsSleepForTheTimeTheyAsk)
     ASSERT_GT(mainSlack, 1);
     WakeManager(2);
     ASSERT_EQ(1, ThreadsNamedSettled("Pathfinding 1", 1));
+    // The graph-update thread starts alongside and may not be named yet.
+    ASSERT_EQ(1, ThreadsNamedSettled("Graph updates", 1));
     // A thread names itself before its body runs; the body sets the slack.
     for (int i = 0;
          i < 2000 && (TimerSlackOfThreadNamed("Pathfinding 0") != 1 || TimerSlackOfThreadNamed("Pathfinding 1") != 1);

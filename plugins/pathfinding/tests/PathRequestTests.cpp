@@ -97,6 +97,47 @@ protected:
         path->callback = OnPathDelegate::FromLambda([into](Path* p) { into->push_back(p); });
         return path;
     }
+    // Two path threads over a point-graph chain of `nodes` nodes, 1000
+    // units apart along x.
+    std::vector<System::Threading::Thread*> StartPathThreads(int32_t nodes)
+    {
+        AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(2);
+        for (int32_t i = 0; i < 2; ++i)
+            AstarPath::threadInfos->Data()[i] = PathThreadInfo(i, astar, ro2ded::New<SearchContext>(i, 2));
+        astar->data->ClearGraphs();
+        auto* graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
+        PointNode* previous = nullptr;
+        for (int32_t x = 0; x < nodes; ++x)
+        {
+            PointNode* node = graph->AddNode(Int3(x * 1000, 0, 0));
+            node->SetWalkable(true);
+            if (previous != nullptr)
+            {
+                node->AddConnection(previous, 1000);
+                previous->AddConnection(node, 1000);
+            }
+            previous = node;
+        }
+        astar->FloodFill();
+        astar->pathQueue = ro2ded::New<BlockingPathQueue>(2);
+        std::vector<System::Threading::Thread*> threads;
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            auto* thread = ro2ded::New<System::Threading::Thread>(
+                System::Threading::ParameterizedThreadStart::FromLambda(&AstarPath::CalculatePathsThreaded));
+            thread->set_Name(System::String::New("Pathfinding " + std::to_string(i)));
+            thread->StartWith(ro2ded::Box(AstarPath::threadInfos->Data()[i]));
+            threads.push_back(thread);
+        }
+        return threads;
+    }
+    void StopPathThreads(const std::vector<System::Threading::Thread*>& threads)
+    {
+        astar->pathQueue->TerminateReceivers();
+        for (System::Threading::Thread* thread : threads)
+            EXPECT_TRUE(thread->JoinTimeout(5000));
+    }
+
     // A path as a receiver leaves it: claimed by the manager, finished.
     Path* Finished()
     {
@@ -190,34 +231,7 @@ TEST_F(PathRequestTest, PathsThatCannotBeSearchedAreNotQueued)
 // raised, which fails alone; termination ends both threads.
 TEST_F(PathRequestTest, PathThreadsSearchAndTheMainThreadGetsThePathsBack)
 {
-    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(2);
-    for (int32_t i = 0; i < 2; ++i)
-        AstarPath::threadInfos->Data()[i] = PathThreadInfo(i, astar, ro2ded::New<SearchContext>(i, 2));
-    astar->data->ClearGraphs();
-    auto* graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
-    PointNode* previous = nullptr;
-    for (int32_t x = 0; x < 10; ++x)
-    {
-        PointNode* node = graph->AddNode(Int3(x * 1000, 0, 0));
-        node->SetWalkable(true);
-        if (previous != nullptr)
-        {
-            node->AddConnection(previous, 1000);
-            previous->AddConnection(node, 1000);
-        }
-        previous = node;
-    }
-    astar->FloodFill();
-    astar->pathQueue = ro2ded::New<BlockingPathQueue>(2);
-    std::vector<System::Threading::Thread*> threads;
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        auto* thread = ro2ded::New<System::Threading::Thread>(
-            System::Threading::ParameterizedThreadStart::FromLambda(&AstarPath::CalculatePathsThreaded));
-        thread->set_Name(System::String::New("Pathfinding " + std::to_string(i)));
-        thread->StartWith(ro2ded::Box(AstarPath::threadInfos->Data()[i]));
-        threads.push_back(thread);
-    }
+    std::vector<System::Threading::Thread*> threads = StartPathThreads(10);
     std::vector<Path*> started;
     std::vector<Path*>* into = &returned;
     for (int i = 0; i < 20; ++i)
@@ -253,10 +267,75 @@ TEST_F(PathRequestTest, PathThreadsSearchAndTheMainThreadGetsThePathsBack)
     EXPECT_EQ(1, log.CountMessages("preparation failed", kLogTypeException) +
                      log.CountMessages("preparation failed", kLogTypeError));
     EXPECT_FALSE(astar->pathQueue->IsTerminating());
-    astar->pathQueue->TerminateReceivers();
-    for (System::Threading::Thread* thread : threads)
-        EXPECT_TRUE(thread->JoinTimeout(5000));
+    StopPathThreads(threads);
     astar->pathQueue->Block();
     EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
+}
+// Each returned path is set up again and restarted at once, as pooled paths
+// are, so the threads meet paths that were searched, returned and queued
+// anew moments before, while the other thread may be searching them: every
+// request comes back exactly once, complete, with the chain's 10 points.
+TEST_F(PathRequestTest, RestartedPathsComeBackOncePerRequest)
+{
+    constexpr int kRequests = 3000;
+    constexpr int kPathObjects = 24;
+    struct Requests
+    {
+        std::vector<int> serialOf = std::vector<int>(kPathObjects, -1);
+        std::vector<bool> finished = std::vector<bool>(kPathObjects, false);
+        std::vector<int> returnsOf = std::vector<int>(kRequests, 0);
+        int wrongResults = 0;
+        int back = 0;
+    } requests;
+    std::vector<System::Threading::Thread*> threads = StartPathThreads(10);
+    std::vector<Path*> paths;
+    std::vector<OnPathDelegate*> callbacks;
+    for (int k = 0; k < kPathObjects; ++k)
+    {
+        paths.push_back(ro2ded::New<PointToPointPath>());
+        Requests* r = &requests;
+        callbacks.push_back(OnPathDelegate::FromLambda(
+            [r, k](Path* p)
+            {
+                ++r->returnsOf[r->serialOf[k]];
+                r->finished[k] = true;
+                ++r->back;
+                if (p->GetCompletion() != Complete || p->vectorPath->get_Count() != 10)
+                    ++r->wrongResults;
+            }));
+    }
+    std::vector<bool> idle(kPathObjects, true);
+    int started = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (requests.back < kRequests && std::chrono::steady_clock::now() < giveUp)
+    {
+        for (int k = 0; k < kPathObjects && started < kRequests; ++k)
+        {
+            if (!idle[k])
+                continue;
+            auto* path = static_cast<PointToPointPath*>(paths[k]);
+            path->ResetForReuse();
+            path->Setup(DazazEngine::Vector3{0, 0, 0}, DazazEngine::Vector3{9, 0, 0}, callbacks[k], nullptr);
+            requests.serialOf[k] = started++;
+            idle[k] = false;
+            AstarPath::StartPath(path);
+        }
+        astar->ReturnPaths(true);
+        // A path is Returned once its callback ran and ReturnPaths let go.
+        for (int k = 0; k < kPathObjects; ++k)
+        {
+            if (requests.finished[k])
+            {
+                ASSERT_EQ(kPathReturned, paths[k]->GetStage());
+                requests.finished[k] = false;
+                idle[k] = true;
+            }
+        }
+        std::this_thread::yield();
+    }
+    StopPathThreads(threads);
+    ASSERT_EQ(kRequests, requests.back);
+    EXPECT_EQ(0, requests.wrongResults);
+    EXPECT_EQ(std::vector<int>(kRequests, 1), requests.returnsOf);
 }
 } // namespace path_request_tests
