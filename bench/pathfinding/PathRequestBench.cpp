@@ -25,6 +25,7 @@
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
+#include "plugins/pathfinding/tests/PointChain.h"
 
 namespace path_request_bench
 {
@@ -50,19 +51,7 @@ struct World
             AstarPath::threadInfos->Data()[i] = PathThreadInfo(i, astar, ro2ded::New<SearchContext>(i, kThreads));
         astar->data = ro2ded::New<GraphData>();
         astar->data->FindGraphTypes();
-        auto* graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
-        PointNode* previous = nullptr;
-        for (int32_t x = 0; x < 12; ++x)
-        {
-            PointNode* node = graph->AddNode(Int3(x * 1000, 0, 0));
-            node->SetWalkable(true);
-            if (previous != nullptr)
-            {
-                node->AddConnection(previous, 1000);
-                previous->AddConnection(node, 1000);
-            }
-            previous = node;
-        }
+        AddPointChain(astar->data, 12);
         astar->FloodFill();
         astar->pathQueue = ro2ded::New<BlockingPathQueue>(kThreads);
         for (int32_t i = 0; i < kThreads; ++i)

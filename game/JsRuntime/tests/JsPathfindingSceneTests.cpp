@@ -38,6 +38,7 @@
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
+#include "plugins/pathfinding/tests/PointChain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -98,19 +99,7 @@ protected:
         AstarPath::active = maker;
         maker->data = ro2ded::New<GraphData>();
         maker->data->FindGraphTypes();
-        auto* graph = static_cast<PointGraph*>(maker->data->AddGraphOfType(System::Type::Of<PointGraph>()));
-        PointNode* previous = nullptr;
-        for (int32_t x = 0; x < 3; ++x)
-        {
-            PointNode* node = graph->AddNode(Int3(x * 2000, 0, 0));
-            node->SetWalkable(true);
-            if (previous != nullptr)
-            {
-                node->AddConnection(previous, 2000);
-                previous->AddConnection(node, 2000);
-            }
-            previous = node;
-        }
+        AddPointChain(maker->data, 3, 2000);
         System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(GraphSerializerOptions::All());
         AstarPath::active = nullptr;
         return bytes;

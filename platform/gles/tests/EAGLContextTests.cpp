@@ -22,6 +22,25 @@ void RecordFrame(const std::uint8_t* rgba, int width, int height, void* userData
     frame->height = height;
     std::memcpy(frame->firstPixel, rgba, 4);
 }
+
+// A new ES3 context made current: its viewport is its surface's, and a
+// clear to full `channel` (0 red, 1 green) reaches the presented frame.
+void ExpectNewContextClearsAndPresents(eagl::Context*& context, int channel)
+{
+    context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(eagl::SetCurrentContext(context));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], context->SurfaceWidth());
+    EXPECT_EQ(viewport[3], context->SurfaceHeight());
+    glClearColor(channel == 0 ? 1.0f : 0.0f, channel == 1 ? 1.0f : 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Frame frame;
+    context->SetFrameSink(&RecordFrame, &frame);
+    EXPECT_TRUE(context->PresentRenderbuffer());
+    EXPECT_EQ(frame.firstPixel[channel], 255);
+}
 } // namespace
 
 // The limits query needs a current context, and the first context made
@@ -34,19 +53,9 @@ TEST(EAGLContext, TheFirstContextAfterTheLimitsQueryStartsWithItsSurfacesViewpor
     ASSERT_TRUE(eagl::MaxSurfaceSize(maxWidth, maxHeight));
     EXPECT_GE(maxWidth, 16);
     EXPECT_GE(maxHeight, 16);
-    eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+    eagl::Context* context = nullptr;
+    ExpectNewContextClearsAndPresents(context, 1);
     ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(eagl::SetCurrentContext(context));
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], context->SurfaceWidth());
-    EXPECT_EQ(viewport[3], context->SurfaceHeight());
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    Frame frame;
-    context->SetFrameSink(&RecordFrame, &frame);
-    EXPECT_TRUE(context->PresentRenderbuffer());
-    EXPECT_EQ(frame.firstPixel[1], 255);
     eagl::SetCurrentContext(nullptr);
     eagl::DestroyContext(context);
 }
@@ -58,19 +67,9 @@ TEST(EAGLContext, AContextAskedForWhileTheDisplayStartsInTheBackgroundWaitsAndRe
 {
     eagl::StartDisplayInBackground();
     eagl::StartDisplayInBackground(); // a second start adds nothing
-    eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+    eagl::Context* context = nullptr;
+    ExpectNewContextClearsAndPresents(context, 0);
     ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(eagl::SetCurrentContext(context));
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], context->SurfaceWidth());
-    EXPECT_EQ(viewport[3], context->SurfaceHeight());
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    Frame frame;
-    context->SetFrameSink(&RecordFrame, &frame);
-    EXPECT_TRUE(context->PresentRenderbuffer());
-    EXPECT_EQ(frame.firstPixel[0], 255);
     int maxWidth = 0;
     int maxHeight = 0;
     ASSERT_TRUE(eagl::MaxSurfaceSize(maxWidth, maxHeight));

@@ -10,6 +10,7 @@
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
+#include "plugins/pathfinding/tests/PointChain.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace manager_services_tests
@@ -32,19 +33,7 @@ protected:
         AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, ro2ded::New<SearchContext>(0, 1));
         astar->data = ro2ded::New<GraphData>();
         astar->data->FindGraphTypes();
-        graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
-        PointNode* previous = nullptr;
-        for (int32_t x = 0; x < 4; ++x)
-        {
-            PointNode* node = graph->AddNode(Int3(x * 1000, 0, 0));
-            node->SetWalkable(true);
-            if (previous != nullptr)
-            {
-                node->AddConnection(previous, 1000);
-                previous->AddConnection(node, 1000);
-            }
-            previous = node;
-        }
+        graph = AddPointChain(astar->data, 4);
         astar->FloodFill();
     }
     void TearDown() override

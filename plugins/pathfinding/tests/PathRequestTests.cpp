@@ -20,6 +20,7 @@
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
+#include "plugins/pathfinding/tests/PointChain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
@@ -105,19 +106,7 @@ protected:
         for (int32_t i = 0; i < 2; ++i)
             AstarPath::threadInfos->Data()[i] = PathThreadInfo(i, astar, ro2ded::New<SearchContext>(i, 2));
         astar->data->ClearGraphs();
-        auto* graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
-        PointNode* previous = nullptr;
-        for (int32_t x = 0; x < nodes; ++x)
-        {
-            PointNode* node = graph->AddNode(Int3(x * 1000, 0, 0));
-            node->SetWalkable(true);
-            if (previous != nullptr)
-            {
-                node->AddConnection(previous, 1000);
-                previous->AddConnection(node, 1000);
-            }
-            previous = node;
-        }
+        AddPointChain(astar->data, nodes);
         astar->FloodFill();
         astar->pathQueue = ro2ded::New<BlockingPathQueue>(2);
         std::vector<System::Threading::Thread*> threads;

@@ -26,6 +26,7 @@
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
+#include "plugins/pathfinding/tests/PointChain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
@@ -108,19 +109,7 @@ protected:
         AstarPath::active = maker;
         maker->data = ro2ded::New<GraphData>();
         maker->data->FindGraphTypes();
-        auto* graph = static_cast<PointGraph*>(maker->data->AddGraphOfType(System::Type::Of<PointGraph>()));
-        PointNode* previous = nullptr;
-        for (int32_t x = 0; x < 10; ++x)
-        {
-            PointNode* node = graph->AddNode(Int3(x * 1000, 0, 0));
-            node->SetWalkable(true);
-            if (previous != nullptr)
-            {
-                node->AddConnection(previous, 1000);
-                previous->AddConnection(node, 1000);
-            }
-            previous = node;
-        }
+        AddPointChain(maker->data, 10);
         System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(GraphSerializerOptions::All());
         AstarPath::active = nullptr;
 
