@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
+#include "platform/BackgroundStart.h"
 #include "platform/ios/NSUserDefaults.h"
 
 namespace system_fonts
@@ -43,54 +43,23 @@ SystemFontInfo InfoFromPattern(FcPattern* pattern)
 
 std::once_flag gInitOnce;
 
-// The font service's start on a helper thread, joined by the first user, or
-// at the latest when the process ends.
-struct BackgroundInit
+// The font service's start on a helper thread.
+BackgroundStart& GetBackgroundInit()
 {
-    std::mutex mutex;
-    std::thread thread;
-    ~BackgroundInit()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-};
-BackgroundInit& GetBackgroundInit()
-{
-    static BackgroundInit init;
+    static BackgroundStart init;
     return init;
 }
-thread_local bool tInitialising = false;
 
 void EnsureInit()
 {
-    if (!tInitialising)
-    {
-        BackgroundInit& init = GetBackgroundInit();
-        std::thread thread;
-        {
-            std::lock_guard<std::mutex> lock(init.mutex);
-            thread = std::move(init.thread);
-        }
-        if (thread.joinable())
-            thread.join();
-    }
+    GetBackgroundInit().Wait();
     std::call_once(gInitOnce, [] { FcInit(); });
 }
 } // namespace system_fonts
 
 void StartSystemFontsInBackground()
 {
-    system_fonts::BackgroundInit& init = system_fonts::GetBackgroundInit();
-    std::lock_guard<std::mutex> lock(init.mutex);
-    if (init.thread.joinable())
-        return;
-    init.thread = std::thread(
-        []
-        {
-            system_fonts::tInitialising = true;
-            system_fonts::EnsureInit();
-        });
+    system_fonts::GetBackgroundInit().Start([] { system_fonts::EnsureInit(); });
 }
 
 SystemFontInfo FindSystemFontFile(const char* typefaceName, bool bold, bool italic)

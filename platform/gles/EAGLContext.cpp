@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/BackgroundStart.h"
 
 namespace eagl
 {
@@ -158,37 +159,16 @@ EGLContext TakeSpareContext(EGLint majorVersion, bool shared)
 
 namespace
 {
-// The background start of the display, joined by the first user, or at the
-// latest when the process ends.
-struct DisplayStart
+// The display's start on a helper thread.
+BackgroundStart& GetDisplayStart()
 {
-    std::mutex mutex;
-    std::thread thread;
-    ~DisplayStart()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-};
-DisplayStart& GetDisplayStart()
-{
-    static DisplayStart start;
+    static BackgroundStart start;
     return start;
 }
-thread_local bool tStartingDisplay = false;
 
 void JoinDisplayStart()
 {
-    if (tStartingDisplay)
-        return;
-    DisplayStart& start = GetDisplayStart();
-    std::thread thread;
-    {
-        std::lock_guard<std::mutex> lock(start.mutex);
-        thread = std::move(start.thread);
-    }
-    if (thread.joinable())
-        thread.join();
+    GetDisplayStart().Wait();
 }
 
 bool MaxSurfaceSizeOfDisplay(int& width, int& height)
@@ -225,14 +205,9 @@ void WaitForDisplayStart()
 
 void StartDisplayInBackground()
 {
-    DisplayStart& start = GetDisplayStart();
-    std::lock_guard<std::mutex> lock(start.mutex);
-    if (start.thread.joinable())
-        return;
-    start.thread = std::thread(
+    GetDisplayStart().Start(
         []
         {
-            tStartingDisplay = true;
             int width = 0;
             int height = 0;
             MaxSurfaceSizeOfDisplay(width, height);
