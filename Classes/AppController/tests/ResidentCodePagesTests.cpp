@@ -76,6 +76,75 @@ TEST(ResidentCodePagesTest, ReleasesWholePagesOutsideTheRelocatedRange)
     }
 }
 
+struct ChoiceCase
+{
+    const char* name;
+    std::vector<ResidentCodePages::ScannedRun> runs;
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> expected;
+    std::size_t releasedBytes;
+};
+
+TEST(ResidentCodePagesTest, ChoosesFewRangesAroundWrittenPages)
+{
+    using ResidentCodePages::kFromFile;
+    using ResidentCodePages::kResident;
+    using ResidentCodePages::kSwapped;
+    constexpr unsigned file = kResident | kFromFile;
+    constexpr unsigned written = kResident;
+    // The range scanned is [0x10000, 0x20000).
+    const ChoiceCase cases[] = {
+        {"nothing mapped", {}, {}, 0},
+        {"all resident", {{0x10000, 0x20000, file}}, {{0x10000, 0x20000}}, 0x10000},
+        {"resident runs apart are one range",
+         {{0x11000, 0x12000, file}, {0x15000, 0x17000, file}, {0x1F000, 0x20000, file}},
+         {{0x10000, 0x20000}},
+         0x4000},
+        {"a written page splits it",
+         {{0x10000, 0x14000, file}, {0x14000, 0x15000, written}, {0x15000, 0x20000, file}},
+         {{0x10000, 0x14000}, {0x15000, 0x20000}},
+         0xF000},
+        {"a swapped-out page splits it",
+         {{0x10000, 0x12000, file}, {0x13000, 0x14000, kSwapped}, {0x18000, 0x19000, file}},
+         {{0x10000, 0x13000}, {0x14000, 0x20000}},
+         0x3000},
+        {"a swapped-out page that was the file's is kept too",
+         {{0x12000, 0x13000, kSwapped | kFromFile}, {0x14000, 0x15000, file}},
+         {{0x13000, 0x20000}},
+         0x1000},
+        {"written first and last pages",
+         {{0x10000, 0x11000, written}, {0x11000, 0x1F000, file}, {0x1F000, 0x20000, written}},
+         {{0x11000, 0x1F000}},
+         0xE000},
+        {"no resident copy between written pages: no call",
+         {{0x10000, 0x11000, file}, {0x12000, 0x13000, written}, {0x16000, 0x17000, written}, {0x18000, 0x19000, file}},
+         {{0x10000, 0x12000}, {0x17000, 0x20000}},
+         0x2000},
+        {"only written pages", {{0x10000, 0x20000, written}}, {}, 0},
+        {"runs beyond the range are cut to it",
+         {{0x8000, 0x11000, written}, {0x11000, 0x12000, file}, {0x1F000, 0x30000, file}},
+         {{0x11000, 0x20000}},
+         0x2000},
+        {"runs out of order keep the rest",
+         {{0x10000, 0x12000, file}, {0x14000, 0x15000, file}, {0x11000, 0x13000, written}, {0x18000, 0x19000, file}},
+         {},
+         0},
+    };
+    const PageRange range{0x10000, 0x20000};
+    for (const ChoiceCase& c : cases)
+    {
+        std::vector<PageRange> out = {{1, 2}}; // what was chosen before stays
+        const std::size_t released = ResidentCodePages::ChooseReleaseRanges(range, c.runs.data(), c.runs.size(), out);
+        EXPECT_EQ(released, c.releasedBytes) << c.name;
+        ASSERT_EQ(out.size(), c.expected.size() + 1) << c.name;
+        EXPECT_EQ(out[0].begin, 1u) << c.name;
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+        {
+            EXPECT_EQ(out[i + 1].begin, c.expected[i].first) << c.name << " range " << i;
+            EXPECT_EQ(out[i + 1].end, c.expected[i].second) << c.name << " range " << i;
+        }
+    }
+}
+
 TEST(ResidentCodePagesTest, GrowthTriggerCountsFromTheLowestSinceTheLastRelease)
 {
     struct Step
