@@ -237,9 +237,18 @@ struct ReleaseWalk
     // can be: each call costs every processor running the player's threads
     // a TLB flush.
     std::vector<PageRange> ranges;
+    // The resident bytes 'ranges' hold.
+    std::size_t pending = 0;
     std::vector<ResidentCodePages::ScannedRun> runs;
     std::size_t advised = 0;
 };
+
+// Once the ranges chosen hold this much, they are given back before the
+// walk goes on: while it scans the rest, the threads it races touch pages
+// in, and the resident size should already fall. A release meets a few
+// such objects (the driver's compiler, the program, the script engine), so
+// it still costs a few TLB flushes, not one a range.
+constexpr std::size_t kAdviseAtPendingBytes = std::size_t(4) << 20;
 
 // The kernel's page-table scan of the pagemap file (Linux 6.7 on): one call
 // returns the runs of pages alike, in place of eight bytes per page.
@@ -366,7 +375,7 @@ void ChooseCleanPages(ReleaseWalk& walk, const PageRange& range)
         scanned = ScanWithPageMapEntries(walk, range);
     }
     if (scanned)
-        ResidentCodePages::ChooseReleaseRanges(range, walk.runs.data(), walk.runs.size(), walk.ranges);
+        walk.pending += ResidentCodePages::ChooseReleaseRanges(range, walk.runs.data(), walk.runs.size(), walk.ranges);
 }
 
 std::size_t AdviseOne(const PageRange& range)
@@ -500,18 +509,24 @@ int ChooseObjectPages(dl_phdr_info* info, size_t, void* data)
         }
     }
     advise(pending);
+    if (walk.pending >= kAdviseAtPendingBytes)
+    {
+        walk.advised += AdviseChosenRanges(walk.ranges);
+        walk.ranges.clear();
+        walk.pending = 0;
+    }
     return 0;
 }
 
-// The loader's lock is held from the first object's choice to the advice
-// at the end (the lock is recursive, so the walk runs inside another), so
-// no object goes away, and nothing else is mapped in its place, before its
+// The loader's lock is held from the first object's choice to the last
+// advice (the lock is recursive, so the walk runs inside another), so no
+// object goes away, and nothing else is mapped in its place, before its
 // ranges are given back.
 int ReleaseUnderLoaderLock(dl_phdr_info*, size_t, void* data)
 {
     ReleaseWalk& walk = *static_cast<ReleaseWalk*>(data);
     dl_iterate_phdr(&ChooseObjectPages, &walk);
-    walk.advised = AdviseChosenRanges(walk.ranges);
+    walk.advised += AdviseChosenRanges(walk.ranges);
     return 1;
 }
 
