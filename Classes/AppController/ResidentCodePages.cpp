@@ -89,6 +89,61 @@ std::size_t ChooseReleaseRanges(const PageRange& range, const ScannedRun* runs, 
     return released;
 }
 
+namespace
+{
+std::size_t AdviseOne(const PageRange& range)
+{
+    const std::size_t bytes = range.end - range.begin;
+    return madvise(reinterpret_cast<void*>(range.begin), bytes, MADV_DONTNEED) == 0 ? bytes : 0;
+}
+
+} // namespace
+
+// Where the kernel takes this advice for one range a call only (before
+// Linux 6.13), the ranges go one by one.
+std::size_t GiveBackRanges(const std::vector<PageRange>& ranges)
+{
+    static std::atomic<bool> oneByOne{false};
+    std::size_t advised = 0;
+    std::size_t next = 0;
+    const int self =
+        oneByOne.load(std::memory_order_relaxed) ? -1 : static_cast<int>(syscall(SYS_pidfd_open, getpid(), 0));
+    if (self < 0)
+        oneByOne.store(true, std::memory_order_relaxed);
+    while (self >= 0 && next < ranges.size())
+    {
+        iovec batch[IOV_MAX];
+        const std::size_t count = std::min<std::size_t>(std::size(batch), ranges.size() - next);
+        for (std::size_t i = 0; i < count; ++i)
+            batch[i] = {reinterpret_cast<void*>(ranges[next + i].begin), ranges[next + i].end - ranges[next + i].begin};
+        const ssize_t done = process_madvise(self, batch, count, MADV_DONTNEED, 0);
+        if (done < 0 && (errno == EINVAL || errno == ENOSYS || errno == EPERM))
+        {
+            // Older kernels take this advice for other processes only.
+            oneByOne.store(true, std::memory_order_relaxed);
+            break;
+        }
+        // A range it refused ends the call (with an error when it is the
+        // first): the ranges before it are done, and it is tried alone.
+        std::size_t taken = done > 0 ? std::size_t(done) : 0;
+        advised += taken;
+        std::size_t i = 0;
+        while (i < count && taken >= batch[i].iov_len)
+            taken -= batch[i++].iov_len;
+        next += i;
+        if (i < count)
+        {
+            advised = advised - taken + AdviseOne(ranges[next]);
+            ++next;
+        }
+    }
+    if (self >= 0)
+        close(self);
+    for (; next < ranges.size(); ++next)
+        advised += AdviseOne(ranges[next]);
+    return advised;
+}
+
 bool GrowthTrigger::Due(std::size_t resident, std::size_t totalResident)
 {
     // An unknown size (0) is no reason to release, nor is any with no step.
@@ -378,58 +433,6 @@ void ChooseCleanPages(ReleaseWalk& walk, const PageRange& range)
         walk.pending += ResidentCodePages::ChooseReleaseRanges(range, walk.runs.data(), walk.runs.size(), walk.ranges);
 }
 
-std::size_t AdviseOne(const PageRange& range)
-{
-    const std::size_t bytes = range.end - range.begin;
-    return madvise(reinterpret_cast<void*>(range.begin), bytes, MADV_DONTNEED) == 0 ? bytes : 0;
-}
-
-// Gives back the chosen ranges, as many as the kernel takes in one call
-// (one TLB flush each), or one by one where it takes one range a call.
-std::size_t AdviseChosenRanges(const std::vector<PageRange>& ranges)
-{
-    static std::atomic<bool> oneByOne{false};
-    std::size_t advised = 0;
-    std::size_t next = 0;
-    const int self =
-        oneByOne.load(std::memory_order_relaxed) ? -1 : static_cast<int>(syscall(SYS_pidfd_open, getpid(), 0));
-    if (self < 0)
-        oneByOne.store(true, std::memory_order_relaxed);
-    while (self >= 0 && next < ranges.size())
-    {
-        iovec batch[IOV_MAX];
-        const std::size_t count = std::min<std::size_t>(std::size(batch), ranges.size() - next);
-        for (std::size_t i = 0; i < count; ++i)
-            batch[i] = {reinterpret_cast<void*>(ranges[next + i].begin), ranges[next + i].end - ranges[next + i].begin};
-        const ssize_t done = process_madvise(self, batch, count, MADV_DONTNEED, 0);
-        if (done < 0)
-        {
-            // Older kernels take this advice for other processes only.
-            if (errno == EINVAL || errno == ENOSYS || errno == EPERM)
-                oneByOne.store(true, std::memory_order_relaxed);
-            break;
-        }
-        advised += std::size_t(done);
-        // A range it refused ends the call: the ranges before it are done,
-        // and it is tried alone.
-        std::size_t taken = std::size_t(done);
-        std::size_t i = 0;
-        while (i < count && taken >= batch[i].iov_len)
-            taken -= batch[i++].iov_len;
-        next += i;
-        if (i < count)
-        {
-            advised = advised - taken + AdviseOne(ranges[next]);
-            ++next;
-        }
-    }
-    if (self >= 0)
-        close(self);
-    for (; next < ranges.size(); ++next)
-        advised += AdviseOne(ranges[next]);
-    return advised;
-}
-
 bool HasTextRelocations(const dl_phdr_info* info)
 {
     for (int i = 0; i < info->dlpi_phnum; ++i)
@@ -511,7 +514,7 @@ int ChooseObjectPages(dl_phdr_info* info, size_t, void* data)
     advise(pending);
     if (walk.pending >= kAdviseAtPendingBytes)
     {
-        walk.advised += AdviseChosenRanges(walk.ranges);
+        walk.advised += ResidentCodePages::GiveBackRanges(walk.ranges);
         walk.ranges.clear();
         walk.pending = 0;
     }
@@ -526,7 +529,7 @@ int ReleaseUnderLoaderLock(dl_phdr_info*, size_t, void* data)
 {
     ReleaseWalk& walk = *static_cast<ReleaseWalk*>(data);
     dl_iterate_phdr(&ChooseObjectPages, &walk);
-    walk.advised += AdviseChosenRanges(walk.ranges);
+    walk.advised += ResidentCodePages::GiveBackRanges(walk.ranges);
     return 1;
 }
 

@@ -59,6 +59,14 @@ struct ScannedRun
 std::size_t ChooseReleaseRanges(const PageRange& range, const ScannedRun* runs, std::size_t count,
                                 std::vector<PageRange>& out);
 
+// Gives back the pages of 'ranges' (their bytes read as the file's, or as
+// zeros in anonymous memory, when touched again), as many ranges as the
+// kernel takes in one call: each call costs every processor running the
+// process's threads a TLB flush. A range the kernel refuses (not mapped) is
+// passed over and the others are still given back. Returns the bytes of
+// the ranges given back.
+std::size_t GiveBackRanges(const std::vector<PageRange>& ranges);
+
 // When a background release is due while resident memory grows: once the
 // resident size is 'step' bytes above the lowest it was since the last
 // release and, with a ceiling, the process's whole resident size has reached

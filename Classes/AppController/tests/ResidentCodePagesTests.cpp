@@ -145,6 +145,80 @@ TEST(ResidentCodePagesTest, ChoosesFewRangesAroundWrittenPages)
     }
 }
 
+// Anonymous pages, each filled with its index + 1: a page given back reads
+// zeros afterwards.
+struct FilledPages
+{
+    explicit FilledPages(std::size_t count) : pageSize(std::size_t(sysconf(_SC_PAGESIZE))), count(count)
+    {
+        void* mapped = mmap(nullptr, count * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base = mapped == MAP_FAILED ? nullptr : static_cast<unsigned char*>(mapped);
+        for (std::size_t i = 0; base != nullptr && i < count; ++i)
+            std::memset(base + i * pageSize, int(i % 255) + 1, pageSize);
+    }
+    ~FilledPages()
+    {
+        if (base != nullptr)
+            munmap(base, count * pageSize);
+    }
+    PageRange Pages(std::size_t first, std::size_t pages) const
+    {
+        return {reinterpret_cast<std::uintptr_t>(base + first * pageSize),
+                reinterpret_cast<std::uintptr_t>(base + (first + pages) * pageSize)};
+    }
+    bool GivenBack(std::size_t page) const
+    {
+        return base[page * pageSize] == 0 && base[(page + 1) * pageSize - 1] == 0;
+    }
+    bool Kept(std::size_t page) const
+    {
+        const unsigned char value = static_cast<unsigned char>(page % 255 + 1);
+        return base[page * pageSize] == value && base[(page + 1) * pageSize - 1] == value;
+    }
+    std::size_t pageSize;
+    std::size_t count;
+    unsigned char* base = nullptr;
+};
+
+TEST(ResidentCodePagesTest, GivesBackManyRangesAndPassesOverOneNotMapped)
+{
+    FilledPages pages(8);
+    ASSERT_NE(pages.base, nullptr);
+    // Pages 2 and 3 are not mapped any more.
+    ASSERT_EQ(munmap(pages.base + 2 * pages.pageSize, 2 * pages.pageSize), 0);
+    const std::vector<PageRange> ranges = {pages.Pages(0, 2), pages.Pages(2, 2), pages.Pages(4, 1), pages.Pages(6, 1)};
+    EXPECT_EQ(ResidentCodePages::GiveBackRanges(ranges), 4 * pages.pageSize);
+    EXPECT_TRUE(pages.GivenBack(0));
+    EXPECT_TRUE(pages.GivenBack(1));
+    EXPECT_TRUE(pages.GivenBack(4));
+    EXPECT_TRUE(pages.Kept(5));
+    EXPECT_TRUE(pages.GivenBack(6));
+    EXPECT_TRUE(pages.Kept(7));
+    // The same when the range refused comes first.
+    std::memset(pages.base + 5 * pages.pageSize, 0x77, pages.pageSize);
+    EXPECT_EQ(ResidentCodePages::GiveBackRanges({pages.Pages(3, 1), pages.Pages(5, 1)}), pages.pageSize);
+    EXPECT_TRUE(pages.GivenBack(5));
+    EXPECT_TRUE(pages.Kept(7));
+    // The hole is mapped again for the fixture's unmapping.
+    ASSERT_NE(mmap(pages.base + 2 * pages.pageSize, 2 * pages.pageSize, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0),
+              MAP_FAILED);
+}
+
+TEST(ResidentCodePagesTest, GivesBackMoreRangesThanOneCallTakes)
+{
+    // Every other page of 2,600: 1,300 ranges, more than one call's 1,024.
+    FilledPages pages(2600);
+    ASSERT_NE(pages.base, nullptr);
+    std::vector<PageRange> ranges;
+    for (std::size_t page = 0; page < pages.count; page += 2)
+        ranges.push_back(pages.Pages(page, 1));
+    EXPECT_EQ(ResidentCodePages::GiveBackRanges(ranges), ranges.size() * pages.pageSize);
+    for (std::size_t page = 0; page < pages.count; ++page)
+        ASSERT_TRUE(page % 2 == 0 ? pages.GivenBack(page) : pages.Kept(page)) << "page " << page;
+    EXPECT_EQ(ResidentCodePages::GiveBackRanges({}), 0u);
+}
+
 TEST(ResidentCodePagesTest, GrowthTriggerCountsFromTheLowestSinceTheLastRelease)
 {
     struct Step
