@@ -4,10 +4,16 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/auxv.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +47,101 @@ int ReleasableRanges(std::uintptr_t start, std::size_t size, std::uintptr_t relr
     if (keepEnd < last)
         out[count++] = {keepEnd, last};
     return count;
+}
+
+std::size_t ChooseReleaseRanges(const PageRange& range, const ScannedRun* runs, std::size_t count,
+                                std::vector<PageRange>& out)
+{
+    std::size_t released = 0;
+    std::uintptr_t from = range.begin;
+    std::size_t fromFile = 0; // resident file bytes since 'from'
+    const auto close = [&](std::uintptr_t to)
+    {
+        if (to > from && fromFile > 0)
+        {
+            out.push_back({from, to});
+            released += fromFile;
+        }
+        fromFile = 0;
+    };
+    std::uintptr_t scanned = range.begin;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::uintptr_t begin = std::max(runs[i].begin, range.begin);
+        const std::uintptr_t end = std::min(runs[i].end, range.end);
+        if (begin >= end)
+            continue;
+        // Runs out of order leave the rest unknown: it is kept.
+        if (begin < scanned)
+            return released;
+        scanned = end;
+        const unsigned state = runs[i].state;
+        const bool written = (state & kSwapped) != 0 || ((state & kResident) != 0 && (state & kFromFile) == 0);
+        if (written)
+        {
+            close(begin);
+            from = end;
+        }
+        else if ((state & kResident) != 0)
+            fromFile += end - begin;
+    }
+    close(range.end);
+    return released;
+}
+
+namespace
+{
+std::size_t AdviseOne(const PageRange& range)
+{
+    const std::size_t bytes = range.end - range.begin;
+    return madvise(reinterpret_cast<void*>(range.begin), bytes, MADV_DONTNEED) == 0 ? bytes : 0;
+}
+
+} // namespace
+
+// Where the kernel takes this advice for one range a call only (before
+// Linux 6.13), the ranges go one by one.
+std::size_t GiveBackRanges(const std::vector<PageRange>& ranges)
+{
+    static std::atomic<bool> oneByOne{false};
+    std::size_t advised = 0;
+    std::size_t next = 0;
+    const int self =
+        oneByOne.load(std::memory_order_relaxed) ? -1 : static_cast<int>(syscall(SYS_pidfd_open, getpid(), 0));
+    if (self < 0)
+        oneByOne.store(true, std::memory_order_relaxed);
+    while (self >= 0 && next < ranges.size())
+    {
+        iovec batch[IOV_MAX];
+        const std::size_t count = std::min<std::size_t>(std::size(batch), ranges.size() - next);
+        for (std::size_t i = 0; i < count; ++i)
+            batch[i] = {reinterpret_cast<void*>(ranges[next + i].begin), ranges[next + i].end - ranges[next + i].begin};
+        const ssize_t done = process_madvise(self, batch, count, MADV_DONTNEED, 0);
+        if (done < 0 && (errno == EINVAL || errno == ENOSYS || errno == EPERM))
+        {
+            // Older kernels take this advice for other processes only.
+            oneByOne.store(true, std::memory_order_relaxed);
+            break;
+        }
+        // A range it refused ends the call (with an error when it is the
+        // first): the ranges before it are done, and it is tried alone.
+        std::size_t taken = done > 0 ? std::size_t(done) : 0;
+        advised += taken;
+        std::size_t i = 0;
+        while (i < count && taken >= batch[i].iov_len)
+            taken -= batch[i++].iov_len;
+        next += i;
+        if (i < count)
+        {
+            advised = advised - taken + AdviseOne(ranges[next]);
+            ++next;
+        }
+    }
+    if (self >= 0)
+        close(self);
+    for (; next < ranges.size(); ++next)
+        advised += AdviseOne(ranges[next]);
+    return advised;
 }
 
 bool GrowthTrigger::Due(std::size_t resident, std::size_t totalResident)
@@ -185,54 +286,151 @@ struct ReleaseWalk
 {
     std::size_t pageSize = 0;
     std::uintptr_t vdso = 0;
-    std::size_t advised = 0;
     // /proc/self/pagemap, open for the walk.
     int pagemap = -1;
+    // What the walk gives back, advised at its end in as few calls as there
+    // can be: each call costs every processor running the player's threads
+    // a TLB flush.
+    std::vector<PageRange> ranges;
+    // The resident bytes 'ranges' hold.
+    std::size_t pending = 0;
+    std::vector<ResidentCodePages::ScannedRun> runs;
+    std::size_t advised = 0;
 };
 
-// A page of a private file mapping that was written (a patched stub, a
-// probe's breakpoint) is an anonymous copy, and giving it back would put
-// the file's bytes in its place. The pagemap says which pages are such
-// copies: present and not from a file, or swapped out.
-bool IsPrivateCopy(std::uint64_t entry)
+// Once the ranges chosen hold this much, they are given back before the
+// walk goes on: while it scans the rest, the threads it races touch pages
+// in, and the resident size should already fall. A release meets a few
+// such objects (the driver's compiler, the program, the script engine), so
+// it still costs a few TLB flushes, not one a range.
+constexpr std::size_t kAdviseAtPendingBytes = std::size_t(4) << 20;
+
+// The kernel's page-table scan of the pagemap file (Linux 6.7 on): one call
+// returns the runs of pages alike, in place of eight bytes per page.
+struct PageMapScan
+{
+    std::uint64_t size;
+    std::uint64_t flags;
+    std::uint64_t start;
+    std::uint64_t end;
+    std::uint64_t walkEnd;
+    std::uint64_t vec;
+    std::uint64_t vecLength;
+    std::uint64_t maxPages;
+    std::uint64_t categoryInverted;
+    std::uint64_t categoryMask;
+    std::uint64_t categoryAnyOfMask;
+    std::uint64_t returnMask;
+};
+struct PageMapRegion
+{
+    std::uint64_t start;
+    std::uint64_t end;
+    std::uint64_t categories;
+};
+constexpr unsigned long kPageMapScan = _IOWR('f', 16, PageMapScan);
+constexpr std::uint64_t kPageIsFile = 1u << 2;
+constexpr std::uint64_t kPageIsPresent = 1u << 3;
+constexpr std::uint64_t kPageIsSwapped = 1u << 4;
+
+// Whether the scan call is known to work here (1), not to (-1), or unknown.
+std::atomic<int> gPageMapScanWorks{0};
+
+void AddRun(std::vector<ResidentCodePages::ScannedRun>& runs, std::uintptr_t begin, std::uintptr_t end, unsigned state)
+{
+    if (!runs.empty() && runs.back().end == begin && runs.back().state == state)
+        runs.back().end = end;
+    else
+        runs.push_back({begin, end, state});
+}
+
+bool ScanWithPageMapCall(ReleaseWalk& walk, const PageRange& range)
+{
+    PageMapRegion regions[256];
+    PageMapScan scan{};
+    scan.size = sizeof(scan);
+    scan.start = range.begin;
+    scan.end = range.end;
+    scan.vec = reinterpret_cast<std::uintptr_t>(regions);
+    scan.vecLength = std::size(regions);
+    scan.categoryAnyOfMask = kPageIsPresent | kPageIsSwapped;
+    scan.returnMask = kPageIsPresent | kPageIsSwapped | kPageIsFile;
+    for (;;)
+    {
+        const int got = ioctl(walk.pagemap, kPageMapScan, &scan);
+        if (got < 0)
+            return false;
+        for (int i = 0; i < got; ++i)
+        {
+            const std::uint64_t categories = regions[i].categories;
+            unsigned state = 0;
+            if ((categories & kPageIsPresent) != 0)
+                state |= ResidentCodePages::kResident;
+            if ((categories & kPageIsFile) != 0)
+                state |= ResidentCodePages::kFromFile;
+            if ((categories & kPageIsSwapped) != 0)
+                state |= ResidentCodePages::kSwapped;
+            AddRun(walk.runs, regions[i].start, regions[i].end, state);
+        }
+        // A full vector stops the scan early, where it says.
+        if (scan.walkEnd >= range.end || scan.walkEnd <= scan.start)
+            return scan.walkEnd >= range.end;
+        scan.start = scan.walkEnd;
+    }
+}
+
+// The same from the pagemap's entries, eight bytes a page.
+bool ScanWithPageMapEntries(ReleaseWalk& walk, const PageRange& range)
 {
     const std::uint64_t present = std::uint64_t(1) << 63;
     const std::uint64_t swapped = std::uint64_t(1) << 62;
     const std::uint64_t fileOrShared = std::uint64_t(1) << 61;
-    return (entry & swapped) != 0 || ((entry & present) != 0 && (entry & fileOrShared) == 0);
-}
-
-// Gives back the pages of [begin, end) that are not private copies, in runs.
-void AdviseCleanPages(ReleaseWalk& walk, const PageRange& range)
-{
     std::uint64_t entries[512];
-    std::uintptr_t runBegin = range.begin;
-    const auto flush = [&walk](std::uintptr_t from, std::uintptr_t to)
-    {
-        if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0)
-            walk.advised += to - from;
-    };
     for (std::uintptr_t at = range.begin; at < range.end;)
     {
         const std::size_t pages = std::min<std::size_t>(512, (range.end - at) / walk.pageSize);
         const off_t offset = static_cast<off_t>((at / walk.pageSize) * sizeof(std::uint64_t));
         const ssize_t got = pread(walk.pagemap, entries, pages * sizeof(std::uint64_t), offset);
         if (got != static_cast<ssize_t>(pages * sizeof(std::uint64_t)))
-        {
-            // Unknown pages are kept.
-            flush(runBegin, at);
-            return;
-        }
+            return false;
         for (std::size_t i = 0; i < pages; ++i, at += walk.pageSize)
         {
-            if (IsPrivateCopy(entries[i]))
-            {
-                flush(runBegin, at);
-                runBegin = at + walk.pageSize;
-            }
+            unsigned state = 0;
+            if ((entries[i] & present) != 0)
+                state |= ResidentCodePages::kResident;
+            if ((entries[i] & swapped) != 0)
+                state |= ResidentCodePages::kSwapped;
+            if ((entries[i] & fileOrShared) != 0)
+                state |= ResidentCodePages::kFromFile;
+            if (state != 0)
+                AddRun(walk.runs, at, at + walk.pageSize, state);
         }
     }
-    flush(runBegin, range.end);
+    return true;
+}
+
+// A page of a private file mapping that was written (a patched stub, a
+// probe's breakpoint) is an anonymous copy, and giving it back would put
+// the file's bytes in its place: the scan tells which pages are such
+// copies, and only the others are given back. A range that cannot be
+// scanned is kept.
+void ChooseCleanPages(ReleaseWalk& walk, const PageRange& range)
+{
+    walk.runs.clear();
+    bool scanned = false;
+    if (gPageMapScanWorks.load(std::memory_order_relaxed) >= 0)
+    {
+        scanned = ScanWithPageMapCall(walk, range);
+        if (gPageMapScanWorks.load(std::memory_order_relaxed) == 0)
+            gPageMapScanWorks.store(scanned ? 1 : -1, std::memory_order_relaxed);
+    }
+    if (!scanned)
+    {
+        walk.runs.clear();
+        scanned = ScanWithPageMapEntries(walk, range);
+    }
+    if (scanned)
+        walk.pending += ResidentCodePages::ChooseReleaseRanges(range, walk.runs.data(), walk.runs.size(), walk.ranges);
 }
 
 bool HasTextRelocations(const dl_phdr_info* info)
@@ -255,8 +453,8 @@ bool HasTextRelocations(const dl_phdr_info* info)
     return false;
 }
 
-// Runs under the loader's lock, so no object goes away while it is advised.
-int ReleaseObjectPages(dl_phdr_info* info, size_t, void* data)
+// Chooses what to give back of one loaded object.
+int ChooseObjectPages(dl_phdr_info* info, size_t, void* data)
 {
     ReleaseWalk& walk = *static_cast<ReleaseWalk*>(data);
     if (info->dlpi_phdr == nullptr || info->dlpi_phnum == 0)
@@ -285,13 +483,13 @@ int ReleaseObjectPages(dl_phdr_info* info, size_t, void* data)
             relroEnd = relroBegin + header.p_memsz;
         }
     }
-    // Each call costs the other threads a TLB flush: ranges that meet (the
-    // read-only and code segments usually do) go in one call.
+    // Ranges that meet (the read-only and code segments usually do) are
+    // scanned as one.
     PageRange pending;
     const auto advise = [&walk](const PageRange& range)
     {
         if (range.end > range.begin)
-            AdviseCleanPages(walk, range);
+            ChooseCleanPages(walk, range);
     };
     for (int i = 0; i < info->dlpi_phnum; ++i)
     {
@@ -314,7 +512,25 @@ int ReleaseObjectPages(dl_phdr_info* info, size_t, void* data)
         }
     }
     advise(pending);
+    if (walk.pending >= kAdviseAtPendingBytes)
+    {
+        walk.advised += ResidentCodePages::GiveBackRanges(walk.ranges);
+        walk.ranges.clear();
+        walk.pending = 0;
+    }
     return 0;
+}
+
+// The loader's lock is held from the first object's choice to the last
+// advice (the lock is recursive, so the walk runs inside another), so no
+// object goes away, and nothing else is mapped in its place, before its
+// ranges are given back.
+int ReleaseUnderLoaderLock(dl_phdr_info*, size_t, void* data)
+{
+    ReleaseWalk& walk = *static_cast<ReleaseWalk*>(data);
+    dl_iterate_phdr(&ChooseObjectPages, &walk);
+    walk.advised += ResidentCodePages::GiveBackRanges(walk.ranges);
+    return 1;
 }
 
 struct GrowthReleases
@@ -366,7 +582,7 @@ std::size_t ReleaseLoadedCodePages()
     walk.pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
     if (walk.pagemap < 0)
         return 0;
-    dl_iterate_phdr(&ReleaseObjectPages, &walk);
+    dl_iterate_phdr(&ReleaseUnderLoaderLock, &walk);
     close(walk.pagemap);
     return walk.advised;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Gives back the resident pages of the program's and its libraries' code and
 // constant data. Most of it (the driver's shader compiler, start-up code) is
@@ -30,6 +31,41 @@ struct PageRange
 // loader wrote. Writes at most two ranges into 'out' and returns their count.
 int ReleasableRanges(std::uintptr_t start, std::size_t size, std::uintptr_t relroBegin, std::uintptr_t relroEnd,
                      std::size_t pageSize, PageRange out[2]);
+
+// What a scan of the page tables found in a run of pages [begin, end): the
+// pages are resident (kResident), copies of the file (kFromFile: the
+// program never wrote them), or swapped out (kSwapped). Pages in no run have
+// nothing mapped.
+enum PageState : unsigned
+{
+    kResident = 1u << 0,
+    kFromFile = 1u << 1,
+    kSwapped = 1u << 2,
+};
+struct ScannedRun
+{
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+    unsigned state = 0;
+};
+
+// The ranges of 'range' to give back, given the runs a scan found in it
+// (sorted, not overlapping, page-aligned): every page that was written or
+// swapped out is kept, and the rest is given back in as few ranges as
+// possible (pages with nothing mapped join their neighbours: giving them
+// back costs nothing); a range holding no resident copy of the file is left
+// out, it would give nothing back. Appends to 'out'; returns the resident
+// bytes the ranges hold.
+std::size_t ChooseReleaseRanges(const PageRange& range, const ScannedRun* runs, std::size_t count,
+                                std::vector<PageRange>& out);
+
+// Gives back the pages of 'ranges' (their bytes read as the file's, or as
+// zeros in anonymous memory, when touched again), as many ranges as the
+// kernel takes in one call: each call costs every processor running the
+// process's threads a TLB flush. A range the kernel refuses (not mapped) is
+// passed over and the others are still given back. Returns the bytes of
+// the ranges given back.
+std::size_t GiveBackRanges(const std::vector<PageRange>& ranges);
 
 // When a background release is due while resident memory grows: once the
 // resident size is 'step' bytes above the lowest it was since the last

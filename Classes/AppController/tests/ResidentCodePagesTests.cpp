@@ -76,6 +76,149 @@ TEST(ResidentCodePagesTest, ReleasesWholePagesOutsideTheRelocatedRange)
     }
 }
 
+struct ChoiceCase
+{
+    const char* name;
+    std::vector<ResidentCodePages::ScannedRun> runs;
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> expected;
+    std::size_t releasedBytes;
+};
+
+TEST(ResidentCodePagesTest, ChoosesFewRangesAroundWrittenPages)
+{
+    using ResidentCodePages::kFromFile;
+    using ResidentCodePages::kResident;
+    using ResidentCodePages::kSwapped;
+    constexpr unsigned file = kResident | kFromFile;
+    constexpr unsigned written = kResident;
+    // The range scanned is [0x10000, 0x20000).
+    const ChoiceCase cases[] = {
+        {"nothing mapped", {}, {}, 0},
+        {"all resident", {{0x10000, 0x20000, file}}, {{0x10000, 0x20000}}, 0x10000},
+        {"resident runs apart are one range",
+         {{0x11000, 0x12000, file}, {0x15000, 0x17000, file}, {0x1F000, 0x20000, file}},
+         {{0x10000, 0x20000}},
+         0x4000},
+        {"a written page splits it",
+         {{0x10000, 0x14000, file}, {0x14000, 0x15000, written}, {0x15000, 0x20000, file}},
+         {{0x10000, 0x14000}, {0x15000, 0x20000}},
+         0xF000},
+        {"a swapped-out page splits it",
+         {{0x10000, 0x12000, file}, {0x13000, 0x14000, kSwapped}, {0x18000, 0x19000, file}},
+         {{0x10000, 0x13000}, {0x14000, 0x20000}},
+         0x3000},
+        {"a swapped-out page that was the file's is kept too",
+         {{0x12000, 0x13000, kSwapped | kFromFile}, {0x14000, 0x15000, file}},
+         {{0x13000, 0x20000}},
+         0x1000},
+        {"written first and last pages",
+         {{0x10000, 0x11000, written}, {0x11000, 0x1F000, file}, {0x1F000, 0x20000, written}},
+         {{0x11000, 0x1F000}},
+         0xE000},
+        {"no resident copy between written pages: no call",
+         {{0x10000, 0x11000, file}, {0x12000, 0x13000, written}, {0x16000, 0x17000, written}, {0x18000, 0x19000, file}},
+         {{0x10000, 0x12000}, {0x17000, 0x20000}},
+         0x2000},
+        {"only written pages", {{0x10000, 0x20000, written}}, {}, 0},
+        {"runs beyond the range are cut to it",
+         {{0x8000, 0x11000, written}, {0x11000, 0x12000, file}, {0x1F000, 0x30000, file}},
+         {{0x11000, 0x20000}},
+         0x2000},
+        {"runs out of order keep the rest",
+         {{0x10000, 0x12000, file}, {0x14000, 0x15000, file}, {0x11000, 0x13000, written}, {0x18000, 0x19000, file}},
+         {},
+         0},
+    };
+    const PageRange range{0x10000, 0x20000};
+    for (const ChoiceCase& c : cases)
+    {
+        std::vector<PageRange> out = {{1, 2}}; // what was chosen before stays
+        const std::size_t released = ResidentCodePages::ChooseReleaseRanges(range, c.runs.data(), c.runs.size(), out);
+        EXPECT_EQ(released, c.releasedBytes) << c.name;
+        ASSERT_EQ(out.size(), c.expected.size() + 1) << c.name;
+        EXPECT_EQ(out[0].begin, 1u) << c.name;
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+        {
+            EXPECT_EQ(out[i + 1].begin, c.expected[i].first) << c.name << " range " << i;
+            EXPECT_EQ(out[i + 1].end, c.expected[i].second) << c.name << " range " << i;
+        }
+    }
+}
+
+// Anonymous pages, each filled with its index + 1: a page given back reads
+// zeros afterwards.
+struct FilledPages
+{
+    explicit FilledPages(std::size_t count) : pageSize(std::size_t(sysconf(_SC_PAGESIZE))), count(count)
+    {
+        void* mapped = mmap(nullptr, count * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base = mapped == MAP_FAILED ? nullptr : static_cast<unsigned char*>(mapped);
+        for (std::size_t i = 0; base != nullptr && i < count; ++i)
+            std::memset(base + i * pageSize, int(i % 255) + 1, pageSize);
+    }
+    ~FilledPages()
+    {
+        if (base != nullptr)
+            munmap(base, count * pageSize);
+    }
+    PageRange Pages(std::size_t first, std::size_t pages) const
+    {
+        return {reinterpret_cast<std::uintptr_t>(base + first * pageSize),
+                reinterpret_cast<std::uintptr_t>(base + (first + pages) * pageSize)};
+    }
+    bool GivenBack(std::size_t page) const
+    {
+        return base[page * pageSize] == 0 && base[(page + 1) * pageSize - 1] == 0;
+    }
+    bool Kept(std::size_t page) const
+    {
+        const unsigned char value = static_cast<unsigned char>(page % 255 + 1);
+        return base[page * pageSize] == value && base[(page + 1) * pageSize - 1] == value;
+    }
+    std::size_t pageSize;
+    std::size_t count;
+    unsigned char* base = nullptr;
+};
+
+TEST(ResidentCodePagesTest, GivesBackManyRangesAndPassesOverOneNotMapped)
+{
+    FilledPages pages(8);
+    ASSERT_NE(pages.base, nullptr);
+    // Pages 2 and 3 are not mapped any more.
+    ASSERT_EQ(munmap(pages.base + 2 * pages.pageSize, 2 * pages.pageSize), 0);
+    const std::vector<PageRange> ranges = {pages.Pages(0, 2), pages.Pages(2, 2), pages.Pages(4, 1), pages.Pages(6, 1)};
+    EXPECT_EQ(ResidentCodePages::GiveBackRanges(ranges), 4 * pages.pageSize);
+    EXPECT_TRUE(pages.GivenBack(0));
+    EXPECT_TRUE(pages.GivenBack(1));
+    EXPECT_TRUE(pages.GivenBack(4));
+    EXPECT_TRUE(pages.Kept(5));
+    EXPECT_TRUE(pages.GivenBack(6));
+    EXPECT_TRUE(pages.Kept(7));
+    // The same when the range refused comes first.
+    std::memset(pages.base + 5 * pages.pageSize, 0x77, pages.pageSize);
+    EXPECT_EQ(ResidentCodePages::GiveBackRanges({pages.Pages(3, 1), pages.Pages(5, 1)}), pages.pageSize);
+    EXPECT_TRUE(pages.GivenBack(5));
+    EXPECT_TRUE(pages.Kept(7));
+    // The hole is mapped again for the fixture's unmapping.
+    ASSERT_NE(mmap(pages.base + 2 * pages.pageSize, 2 * pages.pageSize, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0),
+              MAP_FAILED);
+}
+
+TEST(ResidentCodePagesTest, GivesBackMoreRangesThanOneCallTakes)
+{
+    // Every other page of 2,600: 1,300 ranges, more than one call's 1,024.
+    FilledPages pages(2600);
+    ASSERT_NE(pages.base, nullptr);
+    std::vector<PageRange> ranges;
+    for (std::size_t page = 0; page < pages.count; page += 2)
+        ranges.push_back(pages.Pages(page, 1));
+    EXPECT_EQ(ResidentCodePages::GiveBackRanges(ranges), ranges.size() * pages.pageSize);
+    for (std::size_t page = 0; page < pages.count; ++page)
+        ASSERT_TRUE(page % 2 == 0 ? pages.GivenBack(page) : pages.Kept(page)) << "page " << page;
+    EXPECT_EQ(ResidentCodePages::GiveBackRanges({}), 0u);
+}
+
 TEST(ResidentCodePagesTest, GrowthTriggerCountsFromTheLowestSinceTheLastRelease)
 {
     struct Step
