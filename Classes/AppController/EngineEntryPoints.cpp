@@ -69,6 +69,7 @@
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIDevice.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/StackFrames.h"
@@ -146,7 +147,15 @@ bool SystemVersionAtLeast(const char* version)
 bool StartManagedRuntime(const char* managedFolder)
 {
     const char* argv[1] = {"dazaz-player"};
-    return InitializeScriptingRuntime(managedFolder, managedFolder, 1, argv);
+    if (!InitializeScriptingRuntime(managedFolder, managedFolder, 1, argv))
+        return false;
+    // The player's assemblies get their class records now, in the scripting
+    // manager's order, while the display's start loads the driver on its
+    // helper thread (this thread would soon wait for that load): the manager
+    // finds them open once graphics are up.
+    for (const core::string& name : MonoManager::PlayerAssemblyNames())
+        ro2ded::OpenAssembly(name.c_str());
+    return true;
 }
 
 ShellStartupServices gStartupServices = {&StartManagedRuntime};
