@@ -190,8 +190,8 @@ void StartScriptingManager()
 {
     gScriptingManager = new MonoManager();
     gScriptingManager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
+    // Its awakening builds the native type tables.
     gScriptingManager->AwakeAfterLoad();
-    gScriptingManager->RebuildNativeTypeTables();
 }
 
 void CleanupManagedRuntime()
