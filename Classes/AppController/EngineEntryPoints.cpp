@@ -71,7 +71,6 @@
 #include "platform/ios/UIDevice.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
-#include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/StackFrames.h"
 
 const char* AppControllerClassName = "DazazAppController";
@@ -474,12 +473,6 @@ void InitEngineRuntime(int argc, char** argv)
     InitRuntimeOnce();
     InstallShellServices();
     InstallShellInputFeeds();
-    // The collector starts its marker threads now, before the display's
-    // start loads the graphics driver on a helper thread: a thread cannot be
-    // created while another one loads a library, and the scripting start
-    // would wait for the driver's whole load. A collector that does not start
-    // fails the scripting start as before.
-    ro2ded::StartCollector();
 }
 
 void StartEngineWithoutGraphics(const char* bundlePath)

@@ -86,17 +86,12 @@ const char* GetCommandLineArgument(int index)
     return index >= 0 && index < GetCommandLineArgumentCount() ? State().arguments[index].c_str() : nullptr;
 }
 
-bool StartCollector()
-{
-    return InitializeHeap(kInitialHeapBytes);
-}
-
 Domain* InitializeRuntime(const char* rootDomainName, const char* runtimeVersion)
 {
     RuntimeState& state = State();
     if (state.running)
         return &state.rootDomain;
-    if (!StartCollector())
+    if (!InitializeHeap(kInitialHeapBytes))
         return nullptr;
     if (!IsCurrentThreadAttached() && !AttachCurrentThread())
         return nullptr;

@@ -34,12 +34,6 @@ const char* GetCommandLineArgument(int index);
 // as the main thread, opens the core library and creates the root domain.
 // Null when the runtime could not start.
 Domain* InitializeRuntime(const char* rootDomainName, const char* runtimeVersion);
-// Starts the collected heap and the collector's marker threads ahead of
-// InitializeRuntime, on the thread that will start the runtime (once per
-// process; later calls only answer). A thread cannot be created while another
-// thread loads a library, so a program that loads libraries on helper
-// threads starts the collector before them. False when it could not start.
-bool StartCollector();
 Domain* GetRootDomain();
 const char* GetDomainName(const Domain* domain);
 const char* GetRuntimeVersion();
