@@ -71,6 +71,7 @@
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIDevice.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/StackFrames.h"
 
@@ -152,7 +153,15 @@ bool SystemVersionAtLeast(const char* version)
 bool StartManagedRuntime(const char* managedFolder)
 {
     const char* argv[1] = {"dazaz-player"};
-    return InitializeScriptingRuntime(managedFolder, managedFolder, 1, argv);
+    if (!InitializeScriptingRuntime(managedFolder, managedFolder, 1, argv))
+        return false;
+    // The player's assemblies get their class records now, in the scripting
+    // manager's order, while the display's start loads the driver on its
+    // helper thread (this thread would soon wait for that load): the manager
+    // finds them open once graphics are up.
+    for (const core::string& name : MonoManager::PlayerAssemblyNames())
+        ro2ded::OpenAssembly(name.c_str());
+    return true;
 }
 
 ShellStartupServices gStartupServices = {&StartManagedRuntime};
@@ -187,8 +196,8 @@ void StartScriptingManager()
 {
     gScriptingManager = new MonoManager();
     gScriptingManager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
+    // Its awakening builds the native type tables.
     gScriptingManager->AwakeAfterLoad();
-    gScriptingManager->RebuildNativeTypeTables();
 }
 
 void CleanupManagedRuntime()

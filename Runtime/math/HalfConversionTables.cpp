@@ -2,10 +2,7 @@
 
 namespace
 {
-UInt32 gHalfToFloat[65536];
-UInt16 gFloatToHalfExponent[512];
-
-UInt32 HalfToFloatBits(UInt32 h)
+constexpr UInt32 HalfToFloatBits(UInt32 h)
 {
     const UInt32 s = (h >> 15) & 1, e = (h >> 10) & 0x1F;
     UInt32 m = h & 0x3FF;
@@ -24,28 +21,42 @@ UInt32 HalfToFloatBits(UInt32 h)
     return s << 31 | (113 - k) << 23 | (m & 0x3FF) << 13;
 }
 
-struct HalfTablesInitializer
+constexpr UInt16 FloatToHalfExponentEntry(UInt32 i)
 {
-    HalfTablesInitializer() { InitHalfTables(); }
-} gHalfTablesInitializer;
+    const UInt32 exponent = i & 0xFF;
+    if (exponent >= 113 && exponent <= 141)
+        return static_cast<UInt16>((exponent - 112) << 10 | ((i & 0x100) ? 0x8000 : 0));
+    return 0;
+}
+
+// The tables are computed by the compiler and kept read-only in the program:
+// filling 256 KiB at start-up cost the process's start fresh pages for
+// tables most runs never read.
+struct HalfConversionData
+{
+    UInt32 halfToFloat[65536];
+    UInt16 floatToHalfExponent[512];
+};
+
+constexpr HalfConversionData MakeHalfTables()
+{
+    HalfConversionData tables{};
+    for (UInt32 h = 0; h < 65536; ++h)
+        tables.halfToFloat[h] = HalfToFloatBits(h);
+    for (UInt32 i = 0; i < 512; ++i)
+        tables.floatToHalfExponent[i] = FloatToHalfExponentEntry(i);
+    return tables;
+}
+
+constexpr HalfConversionData kHalfTables = MakeHalfTables();
 } // namespace
 
-const UInt32* gHalfToFloatTable = gHalfToFloat;
-const UInt16* gFloatToHalfExponentTable = gFloatToHalfExponent;
-bool gHalfTablesInitialized = false;
+const UInt32* gHalfToFloatTable = kHalfTables.halfToFloat;
+const UInt16* gFloatToHalfExponentTable = kHalfTables.floatToHalfExponent;
+bool gHalfTablesInitialized = true;
 
 void InitHalfTables()
 {
-    for (UInt32 h = 0; h < 65536; ++h)
-        gHalfToFloat[h] = HalfToFloatBits(h);
-    for (UInt32 i = 0; i < 512; ++i)
-    {
-        const UInt32 exponent = i & 0xFF;
-        UInt16 entry = 0;
-        if (exponent >= 113 && exponent <= 141)
-            entry = static_cast<UInt16>((exponent - 112) << 10 | ((i & 0x100) ? 0x8000 : 0));
-        gFloatToHalfExponent[i] = entry;
-    }
     gHalfTablesInitialized = true;
 }
 

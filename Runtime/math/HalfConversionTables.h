@@ -3,11 +3,11 @@
 #include "Runtime/core/Types.h"
 #include "Runtime/math/MathUtility.h"
 
-// Rounding half-float conversion through two tables built once by a static
-// initialiser: 65536 float bit patterns indexed by the half, and 512 half
-// sign-and-exponent words indexed by the float's sign and exponent (0 where
-// the fast path does not apply). The pixel converters read them through the
-// two pointers.
+// Rounding half-float conversion through two tables computed at compile time
+// (read-only data, ready before any code runs): 65536 float bit patterns
+// indexed by the half, and 512 half sign-and-exponent words indexed by the
+// float's sign and exponent (0 where the fast path does not apply). The pixel
+// converters read them through the two pointers.
 extern const UInt32* gHalfToFloatTable;
 extern const UInt16* gFloatToHalfExponentTable;
 extern bool gHalfTablesInitialized;

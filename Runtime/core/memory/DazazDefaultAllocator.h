@@ -16,9 +16,13 @@
 // Threads must not queue on one lock per allocation: the table is split into
 // shards by 64 MiB address span (the C library gives each thread arena spans
 // of its own), each with its own lock and counters. A shard's lock guards the
-// nodes below its second-level nodes and its counters; regions, roots and
-// second-level nodes change only with every shard's lock held, so any one of
-// them keeps that part of the table still. Reads of the counters take every
+// nodes below its second-level nodes, its counters and its entries in the
+// root nodes (a 32 MiB span's second-level node belongs to the shard of its
+// addresses). A thread whose block opens a new span builds its nodes with its
+// own shard's lock and a span lock held, which only such threads take: they
+// claim regions and make root nodes, which are published complete, so the
+// other shards' lookups go on meanwhile. Nodes are freed and the region table
+// grows only with every shard's lock held. Reads of the counters take every
 // lock and sum the shards, so they are exact. Nodes that became empty are
 // freed when the counters are read and at frame maintenance, so a span
 // emptied and filled again does not rebuild its nodes each time. A block
@@ -143,8 +147,20 @@ private:
 
     static Shard& ShardOf(Shard* shards, uintptr_t address) { return shards[(address >> 26) & (kShardCount - 1)]; }
     static constexpr uintptr_t kNoSpan = ~uintptr_t(0);
+    // Under a shard's lock (or every lock).
     Region* FindRegion(uintptr_t address);
+    // With every lock held: may grow the table of regions.
     Region* FindOrClaimRegion(uintptr_t address);
+    // Under the span lock: a region not in use, claimed for the address's
+    // key, without growing the region table; null when the table is full.
+    Region* ClaimFreeRegion(uintptr_t address);
+    // A region's root is set complete (release) and read with acquire: a
+    // shard's lookup may run while another shard's thread claims a region.
+    static RootNode* RootOf(const Region& region) { return __atomic_load_n(&region.root, __ATOMIC_ACQUIRE); }
+    static void SetRoot(Region& region, RootNode* root) { __atomic_store_n(&region.root, root, __ATOMIC_RELEASE); }
+    static UInt32 KeyOf(const Region& region) { return __atomic_load_n(&region.key, __ATOMIC_RELAXED); }
+    static void SetKey(Region& region, UInt32 key) { __atomic_store_n(&region.key, key, __ATOMIC_RELAXED); }
+    int ExtraRegionCount() const { return __atomic_load_n(&m_ExtraRegionCount, __ATOMIC_ACQUIRE); }
     SecondNode* FindSecond(uintptr_t address);
     // Under the shard's lock: FindSecond through the shard's cached node.
     SecondNode* SecondOf(Shard& shard, uintptr_t address)
@@ -176,8 +192,14 @@ private:
     // TryDeallocate's walk for an address outside the shard's cached leaf (or
     // not recorded).
     __attribute__((noinline)) bool TryDeallocateByWalk(void* user);
-    // Register's path for a span without its second-level node (or region).
-    __attribute__((noinline)) bool RegisterInNewSpan(Shard& shard, uintptr_t address);
+    // Under the shard's lock: the second-level node of a span that has none
+    // yet, made under the span lock with its region and root as needed. Null
+    // when it could not be made; tableFull then says whether the region
+    // table must grow first (RegisterInNewRegion).
+    __attribute__((noinline)) SecondNode* AddSpanLocked(Shard& shard, uintptr_t address, bool& tableFull);
+    // Register's path for a span that needs a region past the region table:
+    // grows the table and builds the span with every lock held.
+    __attribute__((noinline)) bool RegisterInNewRegion(Shard& shard, uintptr_t address);
     // Under the shard's lock.
     inline __attribute__((always_inline)) void InsertBelowSecond(Shard& shard, SecondNode* second, uintptr_t address);
     // The address's word in its leaf and its bit there.
@@ -245,7 +267,11 @@ private:
     template <class T> void FreeNode(Shard* shard, T* node);
 
     mutable Shard m_Shards[kShardCount];
-    // Root and second-level nodes allocated (under every lock).
+    // Taken, with one shard's lock held, to claim regions and to make root
+    // and second-level nodes; never while waiting for another shard's lock.
+    SpinMutex m_SpanLock;
+    // Root and second-level nodes allocated (under the span lock and a
+    // shard's lock, or every lock).
     int m_TableNodeCount;
 
     Region m_Regions[kInlineRegionCount];
@@ -460,12 +486,15 @@ template <class LL> typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllo
 {
     // A region is in use while it has a root; an empty region may be claimed
     // again for another key, so at most one region in use has a given key.
+    // The root first: a region's key changes only while it has none.
     UInt32 key = static_cast<UInt32>(static_cast<UInt64>(address) >> 32);
     for (Region& region : m_Regions)
-        if (region.root != nullptr && region.key == key)
+        if (RootOf(region) != nullptr && KeyOf(region) == key)
             return &region;
-    for (int i = 0; i < m_ExtraRegionCount; ++i)
-        if (m_ExtraRegions[i].root != nullptr && m_ExtraRegions[i].key == key)
+    // The table itself moves only with every lock held.
+    const int extra = ExtraRegionCount();
+    for (int i = 0; i < extra; ++i)
+        if (RootOf(m_ExtraRegions[i]) != nullptr && KeyOf(m_ExtraRegions[i]) == key)
             return &m_ExtraRegions[i];
     return nullptr;
 }
@@ -474,28 +503,18 @@ template <class LL>
 typename DazazDefaultAllocator<LL>::SecondNode* DazazDefaultAllocator<LL>::FindSecond(uintptr_t address)
 {
     Region* region = FindRegion(address);
-    return region != nullptr ? region->root->children[(address >> 25) & 127] : nullptr;
+    return region != nullptr ? RootOf(*region)->children[(address >> 25) & 127] : nullptr;
 }
 
 template <class LL>
 typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllocator<LL>::FindOrClaimRegion(uintptr_t address)
 {
     Region* region = FindRegion(address);
+    if (region == nullptr)
+        region = ClaimFreeRegion(address);
     if (region != nullptr)
         return region;
     UInt32 key = static_cast<UInt32>(static_cast<UInt64>(address) >> 32);
-    for (Region& candidate : m_Regions)
-        if (candidate.root == nullptr)
-        {
-            candidate.key = key;
-            return &candidate;
-        }
-    for (int i = 0; i < m_ExtraRegionCount; ++i)
-        if (m_ExtraRegions[i].root == nullptr)
-        {
-            m_ExtraRegions[i].key = key;
-            return &m_ExtraRegions[i];
-        }
     if (m_ExtraRegionCount == m_ExtraRegionCapacity)
     {
         int capacity = m_ExtraRegionCapacity == 0 ? 8 : m_ExtraRegionCapacity * 2;
@@ -512,10 +531,40 @@ typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllocator<LL>::FindOrCla
         m_ExtraRegions = grown;
         m_ExtraRegionCapacity = capacity;
     }
-    Region* claimed = &m_ExtraRegions[m_ExtraRegionCount++];
-    claimed->key = key;
-    claimed->root = nullptr;
+    Region* claimed = &m_ExtraRegions[m_ExtraRegionCount];
+    SetKey(*claimed, key);
+    SetRoot(*claimed, nullptr);
+    __atomic_store_n(&m_ExtraRegionCount, m_ExtraRegionCount + 1, __ATOMIC_RELEASE);
     return claimed;
+}
+
+template <class LL>
+typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllocator<LL>::ClaimFreeRegion(uintptr_t address)
+{
+    // Lookups skip a region without a root, so its key may change; the root
+    // comes after it.
+    UInt32 key = static_cast<UInt32>(static_cast<UInt64>(address) >> 32);
+    for (Region& candidate : m_Regions)
+        if (RootOf(candidate) == nullptr)
+        {
+            SetKey(candidate, key);
+            return &candidate;
+        }
+    for (int i = 0; i < m_ExtraRegionCount; ++i)
+        if (RootOf(m_ExtraRegions[i]) == nullptr)
+        {
+            SetKey(m_ExtraRegions[i], key);
+            return &m_ExtraRegions[i];
+        }
+    if (m_ExtraRegionCount < m_ExtraRegionCapacity)
+    {
+        Region* claimed = &m_ExtraRegions[m_ExtraRegionCount];
+        SetKey(*claimed, key);
+        SetRoot(*claimed, nullptr);
+        __atomic_store_n(&m_ExtraRegionCount, m_ExtraRegionCount + 1, __ATOMIC_RELEASE);
+        return claimed;
+    }
+    return nullptr;
 }
 
 template <class LL> void DazazDefaultAllocator<LL>::RegisterAllocation(const void* user, size_t size)
@@ -581,21 +630,58 @@ void DazazDefaultAllocator<LL>::InsertBelowSecond(Shard& shard, SecondNode* seco
 template <class LL>
 void DazazDefaultAllocator<LL>::RegisterOutsideCachedLeaf(Shard& shard, uintptr_t address, bool asOwner)
 {
-    if (SecondNode* second = SecondOf(shard, address))
+    SecondNode* second = SecondOf(shard, address);
+    bool tableFull = false;
+    if (second == nullptr)
+        second = AddSpanLocked(shard, address, tableFull);
+    if (second != nullptr)
     {
         InsertBelowSecond(shard, second, address);
         shard.lock.Unlock(asOwner);
         return;
     }
     shard.lock.Unlock(asOwner);
-    if (!RegisterInNewSpan(shard, address))
+    // A node that could not be made was reported by the array allocation.
+    if (tableFull && !RegisterInNewRegion(shard, address))
         ReportUnrecordedBlock();
 }
 
-template <class LL> bool DazazDefaultAllocator<LL>::RegisterInNewSpan(Shard& shard, uintptr_t address)
+template <class LL>
+typename DazazDefaultAllocator<LL>::SecondNode*
+DazazDefaultAllocator<LL>::AddSpanLocked(Shard& shard, uintptr_t address, bool& tableFull)
 {
-    // The span's second-level node (or its region) is missing: build it with
-    // every lock held. Another thread may have built it meanwhile.
+    // The other shards go on with their blocks meanwhile: the span's entry
+    // in its root belongs to this shard, and a region or root is published
+    // complete. Another shard's thread may have made the region or root.
+    ScopedSpinMutexLock spanLock(m_SpanLock);
+    Region* region = FindRegion(address);
+    if (region == nullptr && (region = ClaimFreeRegion(address)) == nullptr)
+    {
+        tableFull = true;
+        return nullptr;
+    }
+    RootNode* root = region->root;
+    if (root == nullptr)
+    {
+        if ((root = NewNode<RootNode>(nullptr)) == nullptr)
+            return nullptr;
+        SetRoot(*region, root);
+    }
+    SecondNode*& second = root->children[(address >> 25) & 127];
+    if (second == nullptr && (second = NewNode<SecondNode>(nullptr)) != nullptr)
+        ++root->count;
+    if (second != nullptr)
+    {
+        shard.cachedSpan = address >> 25;
+        shard.cachedSecond = second;
+    }
+    return second;
+}
+
+template <class LL> bool DazazDefaultAllocator<LL>::RegisterInNewRegion(Shard& shard, uintptr_t address)
+{
+    // The region table grows (and moves): with every lock held, as no lookup
+    // may read it meanwhile. Another thread may have built the span by now.
     LockAll();
     bool recorded = false;
     Region* region = FindOrClaimRegion(address);
@@ -603,7 +689,7 @@ template <class LL> bool DazazDefaultAllocator<LL>::RegisterInNewSpan(Shard& sha
     {
         recorded = true;
         if (region->root == nullptr)
-            region->root = NewNode<RootNode>(nullptr);
+            SetRoot(*region, NewNode<RootNode>(nullptr));
         if (region->root != nullptr)
         {
             SecondNode*& second = region->root->children[(address >> 25) & 127];
@@ -684,7 +770,7 @@ template <class LL> void DazazDefaultAllocator<LL>::FreeEmptyNodesLocked()
         if (root->count == 0)
         {
             FreeNode<RootNode>(nullptr, root);
-            region.root = nullptr;
+            SetRoot(region, nullptr);
         }
     };
     for (Region& region : m_Regions)
@@ -708,7 +794,7 @@ template <class LL> void DazazDefaultAllocator<LL>::ReleaseEmptyExtraRegions()
     free(m_ExtraRegions);
     m_BookkeepingBytes -= m_ExtraRegionCapacity * sizeof(Region);
     m_ExtraRegions = nullptr;
-    m_ExtraRegionCount = 0;
+    __atomic_store_n(&m_ExtraRegionCount, 0, __ATOMIC_RELEASE);
     m_ExtraRegionCapacity = 0;
 }
 

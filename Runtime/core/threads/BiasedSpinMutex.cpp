@@ -31,6 +31,13 @@ int RegisterForBarrier()
     return Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0 ? 1 : -1;
 #endif
 }
+
+// Registering for the barrier takes microseconds while the process has one
+// thread, but tens of milliseconds once others run (the kernel then waits
+// for every processor to pass a scheduling point), and the first lock to
+// earn a bias would wait for it in the middle of start-up. So it is done as
+// the program loads, before any thread starts.
+const bool s_RegisteredAtLoad = BiasedSpinMutex::BiasingAvailable();
 } // namespace
 
 bool BiasedSpinMutex::BiasingAvailable()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -767,4 +768,172 @@ TEST(DazazDefaultAllocator, CountersReadWhileThreadsBuildAndEmptySpansStayExact)
     EXPECT_EQ(0u, allocator.GetOverheadSize());
     EXPECT_EQ(0, allocator.GetTableNodeCount());
     EXPECT_EQ(0, allocator.GetRegionCount());
+}
+
+namespace
+{
+// Serves each thread's requests in turn from every one of a set of fixed
+// mappings (several 32 MiB spans in each of several 4 GiB regions), each
+// thread starting at another one, so that threads open the same spans and
+// regions at the same time.
+struct SpanLowLevelAllocator
+{
+    static constexpr size_t kWindowBytes = 256u << 10;
+    struct Window
+    {
+        UInt8* base;
+        std::atomic<size_t> used;
+    };
+    static std::vector<Window*> windows;
+    static thread_local size_t turn;
+
+    static bool MapWindows(const std::vector<uintptr_t>& addresses)
+    {
+        for (uintptr_t address : addresses)
+        {
+            void* mapping = mmap(reinterpret_cast<void*>(address), kWindowBytes, PROT_READ | PROT_WRITE,
+                                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+            if (mapping == MAP_FAILED || mapping != reinterpret_cast<void*>(address))
+            {
+                if (mapping != MAP_FAILED)
+                    munmap(mapping, kWindowBytes);
+                return false;
+            }
+            windows.push_back(new Window{static_cast<UInt8*>(mapping), {0}});
+        }
+        return true;
+    }
+    static void UnmapWindows()
+    {
+        for (Window* window : windows)
+        {
+            munmap(window->base, kWindowBytes);
+            delete window;
+        }
+        windows.clear();
+    }
+    static void* Malloc(size_t size)
+    {
+        Window& window = *windows[turn++ % windows.size()];
+        size = (size + 15) & ~size_t(15);
+        size_t at = window.used.fetch_add(size);
+        return at + size <= kWindowBytes ? window.base + at : nullptr;
+    }
+    static void* Realloc(void*, size_t size) { return Malloc(size); }
+    static void Free(void*) {}
+};
+std::vector<SpanLowLevelAllocator::Window*> SpanLowLevelAllocator::windows;
+thread_local size_t SpanLowLevelAllocator::turn = 0;
+
+template <int Shift> size_t DistinctAbove(const std::vector<void*>& blocks)
+{
+    std::vector<uintptr_t> keys;
+    for (void* block : blocks)
+        keys.push_back(reinterpret_cast<uintptr_t>(block) >> Shift);
+    std::sort(keys.begin(), keys.end());
+    return static_cast<size_t>(std::unique(keys.begin(), keys.end()) - keys.begin());
+}
+} // namespace
+
+TEST(DazazDefaultAllocator, ThreadsOpeningSpansAndRegionsTogetherBuildEachNodeOnce)
+{
+    // Seven regions (past the five kept inline, so the region table grows
+    // meanwhile) of four spans each; two spans of a region share a shard.
+    const int kRegions = 7;
+    const int kSpans = 4;
+    std::vector<uintptr_t> addresses;
+    for (uintptr_t region = 0; region < kRegions; ++region)
+        for (uintptr_t span = 0; span < kSpans; ++span)
+            addresses.push_back((uintptr_t(0x3C40) + region * 7) << 32 | (0x20000000u + span * (32u << 20)));
+    if (!SpanLowLevelAllocator::MapWindows(addresses))
+    {
+        SpanLowLevelAllocator::UnmapWindows();
+        GTEST_SKIP() << "the fixed test addresses are taken";
+    }
+    {
+        DazazDefaultAllocator<SpanLowLevelAllocator> allocator("spans");
+        const int kThreads = 8;
+        // Enough blocks for a thread to earn the bias of the shards it uses.
+        const int kBlocks = 5000;
+        std::vector<std::vector<void*>> blocks(kThreads);
+        std::atomic<int> ready{0};
+        std::atomic<bool> done{false};
+        std::atomic<int> failures{0};
+        std::thread reader(
+            [&]
+            {
+                while (!done.load())
+                {
+                    allocator.FrameMaintenance(false);
+                    if (allocator.GetRegionCount() > kRegions)
+                        failures++;
+                }
+            });
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back(
+                [&, t]
+                {
+                    SpanLowLevelAllocator::turn = static_cast<size_t>(t) * 3;
+                    ready++;
+                    while (ready.load() < kThreads)
+                        CpuYield();
+                    for (int i = 0; i < kBlocks; ++i)
+                    {
+                        UInt8* block = static_cast<UInt8*>(allocator.Allocate(40, 16));
+                        if (block == nullptr)
+                        {
+                            failures++;
+                            continue;
+                        }
+                        block[0] = static_cast<UInt8>(t);
+                        blocks[t].push_back(block);
+                        // A block just made and one of the first ones, in
+                        // another span, are both known.
+                        if (!allocator.Contains(block) || !allocator.Contains(blocks[t][i / 2]))
+                            failures++;
+                    }
+                });
+        for (std::thread& thread : threads)
+            thread.join();
+        done = true;
+        reader.join();
+        EXPECT_EQ(0, failures.load());
+
+        std::vector<void*> all;
+        for (const std::vector<void*>& own : blocks)
+            all.insert(all.end(), own.begin(), own.end());
+        ASSERT_EQ(static_cast<size_t>(kThreads) * kBlocks, all.size());
+        EXPECT_EQ(static_cast<int>(all.size()), allocator.GetNumberOfAllocations());
+        EXPECT_EQ(all.size() * 40, allocator.GetAllocatedMemorySize());
+        EXPECT_EQ(kRegions, allocator.GetRegionCount());
+        // One root per region, one node per span, third-level node and leaf
+        // in use: a node built twice by racing threads would count here.
+        const size_t nodes =
+            DistinctAbove<32>(all) + DistinctAbove<25>(all) + DistinctAbove<18>(all) + DistinctAbove<13>(all);
+        EXPECT_EQ(static_cast<int>(nodes), allocator.GetTableNodeCount());
+        for (void* block : all)
+            EXPECT_TRUE(allocator.Contains(block)) << block;
+
+        // Freed by other threads than their makers, every node goes.
+        threads.clear();
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back(
+                [&, t]
+                {
+                    for (void* block : blocks[(t + 1) % kThreads])
+                        if (!allocator.TryDeallocate(block))
+                            failures++;
+                });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(0, failures.load());
+        EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+        EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+        EXPECT_EQ(0, allocator.GetTableNodeCount());
+        EXPECT_EQ(0, allocator.GetRegionCount());
+        for (void* block : all)
+            EXPECT_FALSE(allocator.Contains(block)) << block;
+    }
+    SpanLowLevelAllocator::UnmapWindows();
 }
