@@ -827,9 +827,8 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
     }
     // A bound class takes its own objects (a vector is a plain object).
     auto described = ClassesByName().find(type);
-    if (described != ClassesByName().end() && described->second->kind == "class" &&
-        !described->second->cppType.empty())
-        return "(" + v + " === null || " + v + " instanceof slots[" + std::to_string(described->second->slot) + "])";
+    if (described != ClassesByName().end() && described->second->kind == "class" && !described->second->cppType.empty())
+        return "(" + v + " === null || " + v + " instanceof slot(" + std::to_string(described->second->slot) + "))";
     return "(" + v + " === null || (typeof " + v + " === 'object' && !Array.isArray(" + v + ")))";
 }
 
@@ -884,7 +883,43 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "function ns(path) {\n  var parts = path.split('.'), o = global;\n"
          "  for (var i = 0; i + 1 < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n"
          "  return { owner: o, name: parts[parts.length - 1] };\n}\n"
-         "var slots = [];\n";
+         "var slots = [], makers = [];\n"
+         // A class is made the first time anything reaches it: its name, a
+         // subclass being made, or an overload test against it. Its place
+         // on its owner is held by an accessor until then, so names keep
+         // their order; assigning to the name replaces the class there.
+         "function slot(n) { var C = slots[n]; return C !== undefined ? C : makers[n](); }\n"
+         "function lazy(n, path, parent, make) {\n"
+         "  var at = ns(path);\n"
+         "  // What sits at the name already (enumerations nested in the class)\n"
+         "  // is carried over onto the class.\n"
+         "  var prior = at.owner[at.name];\n"
+         "  makers[n] = function () {\n"
+         "    var C = make(prior);\n"
+         "    slots[n] = C;\n"
+         "    // Members of the base are reached unless the class declares the\n"
+         "    // same name, instance and static.\n"
+         "    if (parent >= 0) {\n"
+         "      var P = slot(parent);\n"
+         "      Object.setPrototypeOf(C.prototype, P.prototype);\n"
+         "      Object.setPrototypeOf(C, P);\n"
+         "    }\n"
+         "    return C;\n"
+         "  };\n"
+         "  Object.defineProperty(at.owner, at.name, {\n"
+         "    get: function () {\n"
+         "      var C = slot(n);\n"
+         "      Object.defineProperty(at.owner, at.name, { value: C, writable: true, enumerable: true, configurable: "
+         "true });\n"
+         "      return C;\n"
+         "    },\n"
+         "    set: function (v) {\n"
+         "      Object.defineProperty(this, at.name, { value: v, writable: true, enumerable: true, configurable: true "
+         "});\n"
+         "    },\n"
+         "    enumerable: true, configurable: true\n"
+         "  });\n"
+         "}\n";
     // A declared delegate is made from a script function, which is what
     // crosses to the managed side as that delegate.
     for (const auto& [name, d] : DelegatesByName())
@@ -912,7 +947,8 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             else if (ch == '`')
                 ch = '$';
         const std::string s = std::to_string(c.slot);
-        o << "(function () {\nvar at = ns('" << path << "');\nvar C = function () {\n";
+        const int parent = c.parent.empty() ? -1 : ClassesByName().at(c.parent)->slot;
+        o << "lazy(" << s << ", '" << path << "', " << parent << ", function (nested) {\nvar C = function () {\n";
         if (!c.ctors.empty())
         {
             o << "  var ctor = ";
@@ -961,26 +997,11 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             o << ";\n";
         }
         // Enumerations nested in the class were placed before it.
-        o << "C.ctor = C;\nvar nested = at.owner[at.name];\n"
+        o << "C.ctor = C;\n"
              "if (nested) for (var k in nested) if (!(k in C)) C[k] = nested[k];\n"
-             "at.owner[at.name] = C;\nslots["
-          << s << "] = C;\n})();\n";
+             "return C;\n});\n";
     }
-    // A mirror reaches the members its base classes declare, instance and
-    // static, unless it declares one of the same name itself. Bases may take
-    // later slots, so the chain is made once every class exists.
-    o << "[";
-    bool first = true;
-    for (const ClassDesc& c : classes)
-        if (!c.parent.empty())
-        {
-            o << (first ? "" : ", ") << "[" << c.slot << ", " << ClassesByName().at(c.parent)->slot << "]";
-            first = false;
-        }
-    o << "].forEach(function (link) {\n"
-         "  Object.setPrototypeOf(slots[link[0]].prototype, slots[link[1]].prototype);\n"
-         "  Object.setPrototypeOf(slots[link[0]], slots[link[1]]);\n"
-         "});\n})(this);\n";
+    o << "})(this);\n";
 }
 } // namespace js_bind_gen
 
