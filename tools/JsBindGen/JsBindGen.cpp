@@ -883,38 +883,42 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "function ns(path) {\n  var parts = path.split('.'), o = global;\n"
          "  for (var i = 0; i + 1 < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n"
          "  return { owner: o, name: parts[parts.length - 1] };\n}\n"
-         "var slots = [], makers = [];\n"
+         "var slots = [], makes = [], bases = [], priors = [];\n"
+         "function space(path) {\n  var parts = path.split('.'), o = global;\n"
+         "  for (var i = 0; i < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n  return o;\n}\n"
          // A class is made the first time anything reaches it: its name, a
          // subclass being made, or an overload test against it. Its place
          // on its owner is held by an accessor until then, so names keep
          // their order; assigning to the name replaces the class there.
-         "function slot(n) { var C = slots[n]; return C !== undefined ? C : makers[n](); }\n"
-         "function lazy(n, path, parent, make) {\n"
-         "  var at = ns(path);\n"
-         "  // What sits at the name already (enumerations nested in the class)\n"
-         "  // is carried over onto the class.\n"
-         "  var prior = at.owner[at.name];\n"
-         "  makers[n] = function () {\n"
-         "    var C = make(prior);\n"
-         "    slots[n] = C;\n"
-         "    // Members of the base are reached unless the class declares the\n"
-         "    // same name, instance and static.\n"
-         "    if (parent >= 0) {\n"
-         "      var P = slot(parent);\n"
-         "      Object.setPrototypeOf(C.prototype, P.prototype);\n"
-         "      Object.setPrototypeOf(C, P);\n"
-         "    }\n"
-         "    return C;\n"
-         "  };\n"
-         "  Object.defineProperty(at.owner, at.name, {\n"
+         "function slot(n) {\n"
+         "  var C = slots[n];\n"
+         "  if (C !== undefined) return C;\n"
+         "  // What sat at the name before (enumerations nested in the class) is\n"
+         "  // carried over onto the class.\n"
+         "  C = slots[n] = makes[n](priors[n]);\n"
+         "  // Members of the base are reached unless the class declares the\n"
+         "  // same name, instance and static.\n"
+         "  if (bases[n] >= 0) {\n"
+         "    var P = slot(bases[n]);\n"
+         "    Object.setPrototypeOf(C.prototype, P.prototype);\n"
+         "    Object.setPrototypeOf(C, P);\n"
+         "  }\n"
+         "  return C;\n"
+         "}\n"
+         // The owner comes resolved for a class in a plain namespace; a class
+         // nested in another has its path resolved here.
+         "function lazy(n, owner, name, base, make) {\n"
+         "  if (owner === null) { var at = ns(name); owner = at.owner; name = at.name; }\n"
+         "  makes[n] = make; bases[n] = base; priors[n] = owner[name];\n"
+         "  Object.defineProperty(owner, name, {\n"
          "    get: function () {\n"
          "      var C = slot(n);\n"
-         "      Object.defineProperty(at.owner, at.name, { value: C, writable: true, enumerable: true, configurable: "
-         "true });\n"
+         "      Object.defineProperty(owner, name, { value: C, writable: true, enumerable: true, configurable: true "
+         "});\n"
          "      return C;\n"
          "    },\n"
          "    set: function (v) {\n"
-         "      Object.defineProperty(this, at.name, { value: v, writable: true, enumerable: true, configurable: true "
+         "      Object.defineProperty(this, name, { value: v, writable: true, enumerable: true, configurable: true "
          "});\n"
          "    },\n"
          "    enumerable: true, configurable: true\n"
@@ -936,19 +940,56 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             o << (i ? ", " : "") << e.values[i].first << ": " << e.values[i].second;
         o << "}); })();\n";
     }
-    for (const ClassDesc& c : classes)
+    // Script class names as the runtime makes them: nesting by '.', generic
+    // arity after '$'.
+    auto scriptPath = [](const std::string& fullName)
     {
-        // Script class names as the runtime makes them: nesting by '.',
-        // generic arity after '$'.
-        std::string path = c.fullName;
+        std::string path = fullName;
         for (char& ch : path)
             if (ch == '/')
                 ch = '.';
             else if (ch == '`')
                 ch = '$';
+        return path;
+    };
+    // A namespace is plain when nothing described sits at it or at a name it
+    // lies in: its object is looked up once, where its first class needs it.
+    std::set<std::string> named;
+    for (const auto& [name, d] : DelegatesByName())
+        named.insert(scriptPath(name));
+    for (const auto& [name, e] : EnumsByName())
+        named.insert(scriptPath(name));
+    for (const ClassDesc& c : classes)
+        named.insert(scriptPath(c.fullName));
+    std::map<std::string, std::string> spaces;
+    for (const ClassDesc& c : classes)
+    {
+        const std::string path = scriptPath(c.fullName);
+        const size_t dot = path.rfind('.');
+        const std::string space = dot == std::string::npos ? std::string() : path.substr(0, dot);
+        bool plain = true;
+        for (size_t at = 0; plain && at != std::string::npos && !space.empty();)
+        {
+            at = space.find('.', at + 1);
+            plain = named.count(space.substr(0, at)) == 0;
+        }
+        std::string owner = "null";
+        std::string name = path;
+        if (plain)
+        {
+            auto known = spaces.find(space);
+            if (known == spaces.end())
+            {
+                known = spaces.emplace(space, "space" + std::to_string(spaces.size())).first;
+                o << "var " << known->second << " = " << (space.empty() ? "global" : "space('" + space + "')") << ";\n";
+            }
+            owner = known->second;
+            name = path.substr(dot == std::string::npos ? 0 : dot + 1);
+        }
         const std::string s = std::to_string(c.slot);
         const int parent = c.parent.empty() ? -1 : ClassesByName().at(c.parent)->slot;
-        o << "lazy(" << s << ", '" << path << "', " << parent << ", function (nested) {\nvar C = function () {\n";
+        o << "lazy(" << s << ", " << owner << ", '" << name << "', " << parent
+          << ", function (nested) {\nvar C = function () {\n";
         if (!c.ctors.empty())
         {
             o << "  var ctor = ";
