@@ -838,6 +838,13 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
 void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, const Member*>>& entries,
                         const std::string& callHead, const std::string& callTail, size_t typeNames = 0)
 {
+    // One overload takes every count: nothing to tell apart.
+    if (entries.size() == 1)
+    {
+        o << "function () { return CS.Call.apply(CS, " << callHead << entries.front().first << callTail
+          << ".concat(Array.prototype.slice.call(arguments))); }";
+        return;
+    }
     o << "function () {\n    var a = Array.prototype.slice.call(arguments);\n    switch (a.length) {\n";
     std::map<size_t, std::vector<std::pair<size_t, const Member*>>> byCount;
     for (const auto& [index, m] : entries)
