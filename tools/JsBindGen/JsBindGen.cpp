@@ -900,9 +900,12 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "function slot(n) {\n"
          "  var C = slots[n];\n"
          "  if (C !== undefined) return C;\n"
-         "  // What sat at the name before (enumerations nested in the class) is\n"
-         "  // carried over onto the class.\n"
-         "  C = slots[n] = makes[n](priors[n]);\n"
+         "  C = slots[n] = makes[n]();\n"
+         "  // What sat at the name before (enumerations and classes nested in\n"
+         "  // the class) is carried over onto it; a nested class reaching this\n"
+         "  // one meanwhile finds it made.\n"
+         "  var prior = priors[n];\n"
+         "  if (prior) for (var k in prior) if (!(k in C)) C[k] = prior[k];\n"
          "  // Members of the base are reached unless the class declares the\n"
          "  // same name, instance and static.\n"
          "  if (bases[n] >= 0) {\n"
@@ -996,7 +999,7 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
         const std::string s = std::to_string(c.slot);
         const int parent = c.parent.empty() ? -1 : ClassesByName().at(c.parent)->slot;
         o << "lazy(" << s << ", " << owner << ", '" << name << "', " << parent
-          << ", function (nested) {\nvar C = function () {\n";
+          << ", function () {\nvar C = function () {\n";
         if (!c.ctors.empty())
         {
             o << "  var ctor = ";
@@ -1044,10 +1047,7 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             EmitOverloadSwitch(o, entries, "[4, " + s + ", ", key.second ? ", true]" : ", false, this]");
             o << ";\n";
         }
-        // Enumerations nested in the class were placed before it.
-        o << "C.ctor = C;\n"
-             "if (nested) for (var k in nested) if (!(k in C)) C[k] = nested[k];\n"
-             "return C;\n});\n";
+        o << "C.ctor = C;\nreturn C;\n});\n";
     }
     o << "})(this);\n";
 }

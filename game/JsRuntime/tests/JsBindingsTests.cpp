@@ -276,7 +276,7 @@ TEST_F(JsBindingsTest, ClassesAreMadeOnFirstUseWithTheirBasesAndNestedMembers)
                                  "enum Fixture.Outer/Kind Fixture::Kind k.h\n"
                                  "  value A 0\n"
                                  "  value B 1\n"
-                                 "class 1 Fixture.Outer/Inner class 0 Fixture::Inner i.h\n"
+                                 "class 1 Fixture.Outer/Inner class 0 : Fixture.Outer Fixture::Inner i.h\n"
                                  "class 2 Fixture.Base class 0 Fixture::Base b.h\n"
                                  "  method Make Fixture.Base static ()\n"
                                  "class 3 Fixture.Other class 0 Fixture::Other o.h\n"
@@ -307,10 +307,12 @@ TEST_F(JsBindingsTest, ClassesAreMadeOnFirstUseWithTheirBasesAndNestedMembers)
          " try { return [new Fixture.Derived().Take(3), new Fixture.Derived().Take(null)]; }"
          " finally { CS.Call = real; } })()",
          "1,0"},
-        // The enumeration and the class nested in it join the class.
+        // The enumeration and the class nested in it join the class; the
+        // nested class derives from the class it sits in.
         {"[Fixture.Outer.Kind.B, Fixture.Outer.Inner.prototype._fullname, typeof Fixture.Outer,"
-         " Object.getOwnPropertyDescriptor(Fixture.Outer, 'count').get !== undefined]",
-         "1,Fixture.Outer/Inner,function,true"},
+         " Object.getOwnPropertyDescriptor(Fixture.Outer, 'count').get !== undefined,"
+         " Object.getPrototypeOf(Fixture.Outer.Inner) === Fixture.Outer]",
+         "1,Fixture.Outer/Inner,function,true,true"},
         // One class per name however it was first reached.
         {"[Fixture.Derived === Fixture.Derived, new Fixture.Other() instanceof Fixture.Other]", "true,true"},
     };
