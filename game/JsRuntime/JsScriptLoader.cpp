@@ -38,29 +38,32 @@ bool EndsWith(const std::string& text, const std::string& end)
 }
 
 // Reads a whole script file with plain POSIX calls: a stream would throw on a
-// folder's read error, and a FIFO or device must not be opened at all.
-bool ReadRegularFile(const std::string& path, std::vector<char>& data)
+// folder's read error, and a FIFO or device must not be opened at all. The
+// bytes go straight into the managed array when the file has the size it had
+// when it was opened (the glue is half a megabyte: fresh buffers cost more
+// than reading it); one that grew meanwhile is read on in chunks.
+System::ArrayOf<uint8_t>* ReadRegularFile(const std::string& path)
 {
     struct stat status;
     if (stat(path.c_str(), &status) != 0)
     {
         LogError("JsRuntime: cannot read " + path);
-        return false;
+        return nullptr;
     }
     if (S_ISDIR(status.st_mode))
     {
         LogError("JsRuntime: " + path + " is a folder, not a script file");
-        return false;
+        return nullptr;
     }
     if (!S_ISREG(status.st_mode))
     {
         LogError("JsRuntime: " + path + " is not a regular file");
-        return false;
+        return nullptr;
     }
     if (status.st_size > static_cast<off_t>(INT32_MAX))
     {
         LogError("JsRuntime: script too large: " + path);
-        return false;
+        return nullptr;
     }
     const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
@@ -68,38 +71,73 @@ bool ReadRegularFile(const std::string& path, std::vector<char>& data)
         if (descriptor >= 0)
             close(descriptor);
         LogError("JsRuntime: cannot read " + path);
-        return false;
+        return nullptr;
     }
-    data.clear();
-    char chunk[65536];
-    bool failed = false;
-    for (;;)
+    // The file may have been replaced between the two looks.
+    if (status.st_size > static_cast<off_t>(INT32_MAX))
     {
-        const ssize_t got = read(descriptor, chunk, sizeof(chunk));
-        if (got == 0)
-            break;
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            failed = true;
-            break;
-        }
-        if (data.size() + static_cast<size_t>(got) > static_cast<size_t>(INT32_MAX))
-        {
-            close(descriptor);
-            LogError("JsRuntime: script too large: " + path);
-            return false;
-        }
-        data.insert(data.end(), chunk, chunk + got);
+        close(descriptor);
+        LogError("JsRuntime: script too large: " + path);
+        return nullptr;
     }
+    // Fills buffer up to its end or the file's; false on a read error.
+    auto readInto = [descriptor](char* buffer, size_t size, size_t& got)
+    {
+        got = 0;
+        while (got < size)
+        {
+            const ssize_t n = read(descriptor, buffer + got, size - got);
+            if (n == 0)
+                break;
+            if (n < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            got += static_cast<size_t>(n);
+        }
+        return true;
+    };
+    const size_t expected = static_cast<size_t>(status.st_size);
+    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(expected));
+    size_t got = 0;
+    bool ok = readInto(reinterpret_cast<char*>(bytes->Data()), expected, got);
+    std::vector<char> data;
+    if (ok && got == expected)
+    {
+        // Whatever the file holds past the size it had: read on.
+        char chunk[65536];
+        size_t more = 0;
+        while ((ok = readInto(chunk, sizeof(chunk), more)) && more > 0)
+        {
+            if (data.empty())
+                data.assign(bytes->Data(), bytes->Data() + got);
+            if (data.size() + more > static_cast<size_t>(INT32_MAX))
+            {
+                close(descriptor);
+                LogError("JsRuntime: script too large: " + path);
+                return nullptr;
+            }
+            data.insert(data.end(), chunk, chunk + more);
+            if (more < sizeof(chunk))
+                break;
+        }
+    }
+    else if (ok)
+        data.assign(bytes->Data(), bytes->Data() + got);
     close(descriptor);
-    if (failed)
+    if (!ok)
     {
         LogError("JsRuntime: cannot read " + path);
-        return false;
+        return nullptr;
     }
-    return true;
+    if (data.empty() && got == expected)
+        return bytes;
+    auto* resized = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(data.size()));
+    if (!data.empty())
+        std::memcpy(resized->Data(), data.data(), data.size());
+    return resized;
 }
 
 struct Queue
@@ -262,14 +300,7 @@ System::ArrayOf<uint8_t>* JsRuntime::ReadScriptBytes(System::String* name)
             js_script_loader::LogError("JsRuntime: the script " + text + " is not in the script bundle");
         return bytes;
     }
-    const std::string path = NormalizeScriptName(name)->ToUtf8();
-    std::vector<char> data;
-    if (!js_script_loader::ReadRegularFile(path, data))
-        return nullptr;
-    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(data.size()));
-    if (!data.empty())
-        std::memcpy(bytes->Data(), data.data(), data.size());
-    return bytes;
+    return js_script_loader::ReadRegularFile(NormalizeScriptName(name)->ToUtf8());
 }
 
 bool JsRuntime::VerifyInsideScriptRoot(System::String* path, System::ArrayOf<uint8_t>*)

@@ -827,9 +827,8 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
     }
     // A bound class takes its own objects (a vector is a plain object).
     auto described = ClassesByName().find(type);
-    if (described != ClassesByName().end() && described->second->kind == "class" &&
-        !described->second->cppType.empty())
-        return "(" + v + " === null || " + v + " instanceof slots[" + std::to_string(described->second->slot) + "])";
+    if (described != ClassesByName().end() && described->second->kind == "class" && !described->second->cppType.empty())
+        return "(" + v + " === null || " + v + " instanceof slot(" + std::to_string(described->second->slot) + "))";
     return "(" + v + " === null || (typeof " + v + " === 'object' && !Array.isArray(" + v + ")))";
 }
 
@@ -839,6 +838,13 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
 void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, const Member*>>& entries,
                         const std::string& callHead, const std::string& callTail, size_t typeNames = 0)
 {
+    // One overload takes every count: nothing to tell apart.
+    if (entries.size() == 1)
+    {
+        o << "function () { return CS.Call.apply(CS, " << callHead << entries.front().first << callTail
+          << ".concat(Array.prototype.slice.call(arguments))); }";
+        return;
+    }
     o << "function () {\n    var a = Array.prototype.slice.call(arguments);\n    switch (a.length) {\n";
     std::map<size_t, std::vector<std::pair<size_t, const Member*>>> byCount;
     for (const auto& [index, m] : entries)
@@ -884,7 +890,50 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "function ns(path) {\n  var parts = path.split('.'), o = global;\n"
          "  for (var i = 0; i + 1 < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n"
          "  return { owner: o, name: parts[parts.length - 1] };\n}\n"
-         "var slots = [];\n";
+         "var slots = [], makes = [], bases = [], priors = [];\n"
+         "function space(path) {\n  var parts = path.split('.'), o = global;\n"
+         "  for (var i = 0; i < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n  return o;\n}\n"
+         // A class is made the first time anything reaches it: its name, a
+         // subclass being made, or an overload test against it. Its place
+         // on its owner is held by an accessor until then, so names keep
+         // their order; assigning to the name replaces the class there.
+         "function slot(n) {\n"
+         "  var C = slots[n];\n"
+         "  if (C !== undefined) return C;\n"
+         "  C = slots[n] = makes[n]();\n"
+         "  // What sat at the name before (enumerations and classes nested in\n"
+         "  // the class) is carried over onto it; a nested class reaching this\n"
+         "  // one meanwhile finds it made.\n"
+         "  var prior = priors[n];\n"
+         "  if (prior) for (var k in prior) if (!(k in C)) C[k] = prior[k];\n"
+         "  // Members of the base are reached unless the class declares the\n"
+         "  // same name, instance and static.\n"
+         "  if (bases[n] >= 0) {\n"
+         "    var P = slot(bases[n]);\n"
+         "    Object.setPrototypeOf(C.prototype, P.prototype);\n"
+         "    Object.setPrototypeOf(C, P);\n"
+         "  }\n"
+         "  return C;\n"
+         "}\n"
+         // The owner comes resolved for a class in a plain namespace; a class
+         // nested in another has its path resolved here.
+         "function lazy(n, owner, name, base, make) {\n"
+         "  if (owner === null) { var at = ns(name); owner = at.owner; name = at.name; }\n"
+         "  makes[n] = make; bases[n] = base; priors[n] = owner[name];\n"
+         "  Object.defineProperty(owner, name, {\n"
+         "    get: function () {\n"
+         "      var C = slot(n);\n"
+         "      Object.defineProperty(owner, name, { value: C, writable: true, enumerable: true, configurable: true "
+         "});\n"
+         "      return C;\n"
+         "    },\n"
+         "    set: function (v) {\n"
+         "      Object.defineProperty(this, name, { value: v, writable: true, enumerable: true, configurable: true "
+         "});\n"
+         "    },\n"
+         "    enumerable: true, configurable: true\n"
+         "  });\n"
+         "}\n";
     // A declared delegate is made from a script function, which is what
     // crosses to the managed side as that delegate.
     for (const auto& [name, d] : DelegatesByName())
@@ -901,18 +950,56 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             o << (i ? ", " : "") << e.values[i].first << ": " << e.values[i].second;
         o << "}); })();\n";
     }
-    for (const ClassDesc& c : classes)
+    // Script class names as the runtime makes them: nesting by '.', generic
+    // arity after '$'.
+    auto scriptPath = [](const std::string& fullName)
     {
-        // Script class names as the runtime makes them: nesting by '.',
-        // generic arity after '$'.
-        std::string path = c.fullName;
+        std::string path = fullName;
         for (char& ch : path)
             if (ch == '/')
                 ch = '.';
             else if (ch == '`')
                 ch = '$';
+        return path;
+    };
+    // A namespace is plain when nothing described sits at it or at a name it
+    // lies in: its object is looked up once, where its first class needs it.
+    std::set<std::string> named;
+    for (const auto& [name, d] : DelegatesByName())
+        named.insert(scriptPath(name));
+    for (const auto& [name, e] : EnumsByName())
+        named.insert(scriptPath(name));
+    for (const ClassDesc& c : classes)
+        named.insert(scriptPath(c.fullName));
+    std::map<std::string, std::string> spaces;
+    for (const ClassDesc& c : classes)
+    {
+        const std::string path = scriptPath(c.fullName);
+        const size_t dot = path.rfind('.');
+        const std::string space = dot == std::string::npos ? std::string() : path.substr(0, dot);
+        bool plain = true;
+        for (size_t at = 0; plain && at != std::string::npos && !space.empty();)
+        {
+            at = space.find('.', at + 1);
+            plain = named.count(space.substr(0, at)) == 0;
+        }
+        std::string owner = "null";
+        std::string name = path;
+        if (plain)
+        {
+            auto known = spaces.find(space);
+            if (known == spaces.end())
+            {
+                known = spaces.emplace(space, "space" + std::to_string(spaces.size())).first;
+                o << "var " << known->second << " = " << (space.empty() ? "global" : "space('" + space + "')") << ";\n";
+            }
+            owner = known->second;
+            name = path.substr(dot == std::string::npos ? 0 : dot + 1);
+        }
         const std::string s = std::to_string(c.slot);
-        o << "(function () {\nvar at = ns('" << path << "');\nvar C = function () {\n";
+        const int parent = c.parent.empty() ? -1 : ClassesByName().at(c.parent)->slot;
+        o << "lazy(" << s << ", " << owner << ", '" << name << "', " << parent
+          << ", function () {\nvar C = function () {\n";
         if (!c.ctors.empty())
         {
             o << "  var ctor = ";
@@ -960,27 +1047,9 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             EmitOverloadSwitch(o, entries, "[4, " + s + ", ", key.second ? ", true]" : ", false, this]");
             o << ";\n";
         }
-        // Enumerations nested in the class were placed before it.
-        o << "C.ctor = C;\nvar nested = at.owner[at.name];\n"
-             "if (nested) for (var k in nested) if (!(k in C)) C[k] = nested[k];\n"
-             "at.owner[at.name] = C;\nslots["
-          << s << "] = C;\n})();\n";
+        o << "C.ctor = C;\nreturn C;\n});\n";
     }
-    // A mirror reaches the members its base classes declare, instance and
-    // static, unless it declares one of the same name itself. Bases may take
-    // later slots, so the chain is made once every class exists.
-    o << "[";
-    bool first = true;
-    for (const ClassDesc& c : classes)
-        if (!c.parent.empty())
-        {
-            o << (first ? "" : ", ") << "[" << c.slot << ", " << ClassesByName().at(c.parent)->slot << "]";
-            first = false;
-        }
-    o << "].forEach(function (link) {\n"
-         "  Object.setPrototypeOf(slots[link[0]].prototype, slots[link[1]].prototype);\n"
-         "  Object.setPrototypeOf(slots[link[0]], slots[link[1]]);\n"
-         "});\n})(this);\n";
+    o << "})(this);\n";
 }
 } // namespace js_bind_gen
 

@@ -263,6 +263,63 @@ TEST_F(JsBindingsTest, DerivedMirrorsReachBaseMembersAndOverridesWin)
                                 " new DazazEngine.MonoBehaviour() instanceof DazazEngine.Object]"));
 }
 
+// The glue makes a class when scripts first reach it: the names sit on their
+// owners in slot order from the start, a class reached first through a
+// subclass, an overload test or its nested members is made all the same, and
+// what a script assigns to a name before its first use stays.
+TEST_F(JsBindingsTest, ClassesAreMadeOnFirstUseWithTheirBasesAndNestedMembers)
+{
+    TempFolder folder;
+    ASSERT_TRUE(Generate(folder, "class 0 Fixture.Derived class 0 : Fixture.Base Fixture::Derived d.h\n"
+                                 "  method Take string (Fixture.Other other)\n"
+                                 "  method Take string (int count)\n"
+                                 "enum Fixture.Outer/Kind Fixture::Kind k.h\n"
+                                 "  value A 0\n"
+                                 "  value B 1\n"
+                                 "class 1 Fixture.Outer/Inner class 0 : Fixture.Outer Fixture::Inner i.h\n"
+                                 "class 2 Fixture.Base class 0 Fixture::Base b.h\n"
+                                 "  method Make Fixture.Base static ()\n"
+                                 "class 3 Fixture.Other class 0 Fixture::Other o.h\n"
+                                 "class 4 Fixture.Outer class 0 Fixture::Outer u.h\n"
+                                 "  field count int static\n"
+                                 "class 5 Fixture.Spare class 0 Fixture::Spare s.h\n"));
+    std::ifstream in(folder.path() + "/JsBindings.js");
+    std::stringstream glue;
+    glue << in.rdbuf();
+    ASSERT_TRUE(Eval(glue.str()));
+    struct Case
+    {
+        const char* expression;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        // Names in slot order, the nested placeholder first, before anything was made.
+        {"Object.keys(Fixture)", "Outer,Derived,Base,Other,Spare"},
+        // Scripts replace a name before its first use.
+        {"(function(){ Fixture.Spare = 7; return [Fixture.Spare, Object.keys(Fixture).join('|')]; })()",
+         "7,Outer|Derived|Base|Other|Spare"},
+        // The base arrives with its subclass; statics are inherited.
+        {"(function(){ var d = new Fixture.Derived(); return [d instanceof Fixture.Base,"
+         " Object.getPrototypeOf(Fixture.Derived) === Fixture.Base, typeof Fixture.Derived.Make]; })()",
+         "true,true,function"},
+        // An overload test against a class nothing has reached yet.
+        {"(function(){ var real = CS.Call; CS.Call = function (op, slot, index) { return index; };"
+         " try { return [new Fixture.Derived().Take(3), new Fixture.Derived().Take(null)]; }"
+         " finally { CS.Call = real; } })()",
+         "1,0"},
+        // The enumeration and the class nested in it join the class; the
+        // nested class derives from the class it sits in.
+        {"[Fixture.Outer.Kind.B, Fixture.Outer.Inner.prototype._fullname, typeof Fixture.Outer,"
+         " Object.getOwnPropertyDescriptor(Fixture.Outer, 'count').get !== undefined,"
+         " Object.getPrototypeOf(Fixture.Outer.Inner) === Fixture.Outer]",
+         "1,Fixture.Outer/Inner,function,true,true"},
+        // One class per name however it was first reached.
+        {"[Fixture.Derived === Fixture.Derived, new Fixture.Other() instanceof Fixture.Other]", "true,true"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(c.expected, Text(c.expression)) << c.expression;
+}
+
 // A declared delegate takes no slot: members name it as a type (its C++
 // type by pointer, its header included) and scripts make one from a function.
 TEST_F(JsBindingsTest, DeclaredDelegatesTakeNoSlot)

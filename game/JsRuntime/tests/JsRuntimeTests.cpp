@@ -484,6 +484,31 @@ TEST_F(JsRuntimeTest, RequireRunsOnceVerifiesAndRetriesMissing)
     std::filesystem::remove_all(dir);
 }
 
+// Script files are read whole whatever their size against the read chunk: a
+// byte lost or doubled at a chunk's border shows in the text's length and
+// its last character.
+TEST_F(JsRuntimeTest, ScriptFilesAreReadWholeAtEverySize)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("jsr_sizes_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Scripts");
+    JsScriptPaths::dataPath = dir.string();
+    const size_t kTextSizes[] = {0, 1, 65536 - 24, 65536 - 23, 65536, 3 * 65536 + 7, 600000};
+    for (size_t size : kTextSizes)
+    {
+        const std::string name = "sized" + std::to_string(size);
+        // "var read = '" + text + "';" with the text ending in 'z'.
+        std::string text(size, 'a');
+        if (size > 0)
+            text.back() = 'z';
+        std::ofstream(dir / "Scripts" / (name + ".js")) << "var read = '" << text << "';";
+        ASSERT_TRUE(JsRuntime::RequireScript(System::String::New(name))) << size;
+        EXPECT_EQ(std::to_string(size), Text("read.length")) << size;
+        EXPECT_EQ(size > 0 ? "z" : "", Text("read.slice(-1)")) << size;
+    }
+    js_test_data::WriteLists("[]", "{}");
+    std::filesystem::remove_all(dir);
+}
+
 // A folder or FIFO where a script is expected: a line naming it, no
 // exception and no blocked read; the loader goes on with the next script.
 TEST_F(JsRuntimeTest, ScriptPathsThatAreNotFilesAreRefusedByName)
