@@ -282,6 +282,10 @@ bool WantsPixels(void*)
 // the frames themselves.
 void ObserveFrame(int frameNumber, void*)
 {
+    // The engine's context has compiled the first scene's programs by the
+    // first frames: the compiler warm-up's context goes before the trim.
+    if (frameNumber == kLastStartUpFrame)
+        eagl::ReleaseShaderCompilerWarmUp();
     if (frameNumber == 2 || frameNumber == kLastStartUpFrame + 1)
         malloc_trim(0);
     if (frameNumber == kLastStartUpFrame + 1)
@@ -337,6 +341,9 @@ int main(int argc, char** argv)
     }
     else
         eagl::StartDisplayInBackground();
+    // The driver's shader compiler comes up on a helper thread once the
+    // display is there, before the first scene's shaders are built.
+    eagl::WarmShaderCompilerInBackground();
     // The font service reads its configuration meanwhile too: the first
     // scene's text asks for fonts while it wakes.
     StartSystemFontsInBackground();
