@@ -4,6 +4,8 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -281,6 +283,9 @@ bool CompileWarmUpProgram()
 
 void WarmUpCompiler()
 {
+    // Idle processors only: the engine starts meanwhile and must not wait
+    // for it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     // After the display's start and its limits query, not beside them.
     std::call_once(gDisplayOnce, OpenDisplay);
     if (!gDisplayReady)

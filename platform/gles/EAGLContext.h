@@ -38,7 +38,9 @@ void WaitForDisplayStart();
 // The driver's shader compiler sets up much state of its own on its first
 // compile in a process (several milliseconds), which the first program the
 // engine builds would pay on the thread that draws. This brings it up on a
-// helper thread instead, in a context of its own that draws nothing. The
+// helper thread instead, at the lowest priority so that it takes only
+// processors the engine's start leaves idle, in a context of its own that
+// draws nothing. The
 // state lasts while a context that compiled lives, so the helper keeps its
 // context until the warm-up is released (once the engine's own context has
 // compiled its programs), then destroys it. It waits for the display and
