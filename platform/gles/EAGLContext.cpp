@@ -283,14 +283,15 @@ bool CompileWarmUpProgram()
 
 void WarmUpCompiler()
 {
-    // Idle processors only: the engine starts meanwhile and must not wait
-    // for it.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-    // After the display's start and its limits query, not beside them.
+    // After the display's start and its limits query, not beside them; this
+    // thread may be the one that runs them, at the caller's priority.
     std::call_once(gDisplayOnce, OpenDisplay);
     if (!gDisplayReady)
         return;
     std::call_once(gLimitsOnce, QueryLimits);
+    // Then idle processors only: the engine starts meanwhile and must not
+    // wait for it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     const EGLContext context = eglCreateContext(gDisplay, gConfig, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT)
