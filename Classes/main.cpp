@@ -341,9 +341,6 @@ int main(int argc, char** argv)
     }
     else
         eagl::StartDisplayInBackground();
-    // The driver's shader compiler comes up on a helper thread once the
-    // display is there, before the first scene's shaders are built.
-    eagl::WarmShaderCompilerInBackground();
     // The font service reads its configuration meanwhile too: the first
     // scene's text asks for fonts while it wakes.
     StartSystemFontsInBackground();

@@ -315,6 +315,9 @@ void WarmUpCompiler()
     gWarmUpReleased.notify_all();
     gWarmUpReleased.wait(lock, [] { return gWarmUpReleaseAsked; });
     lock.unlock();
+    // The destruction holds the display's lock, which the frames' context
+    // calls take: it runs at the usual priority.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 0);
     if (surface != EGL_NO_SURFACE)
         eglDestroySurface(gDisplay, surface);
     eglDestroyContext(gDisplay, context);

@@ -45,6 +45,8 @@ void WaitForDisplayStart();
 // context until the warm-up is released (once the engine's own context has
 // compiled its programs), then destroys it. It waits for the display and
 // its limits query first, so as not to compete with them. It starts once.
+// Its context calls hold the display's lock, as every context call does:
+// start it once the caller's own context and surface are made.
 void WarmShaderCompilerInBackground();
 // Lets the warm-up's helper destroy its context and end; returns at once.
 // WaitForDisplayStart releases it too and waits for the helper.
