@@ -316,7 +316,8 @@ void WarmUpCompiler()
     gWarmUpReleased.wait(lock, [] { return gWarmUpReleaseAsked; });
     lock.unlock();
     // The destruction holds the display's lock, which the frames' context
-    // calls take: it runs at the usual priority.
+    // calls take: it runs at the usual priority where the system lets a
+    // thread raise its priority again (else it is short and happens once).
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 0);
     if (surface != EGL_NO_SURFACE)
         eglDestroySurface(gDisplay, surface);
