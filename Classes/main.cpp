@@ -282,6 +282,10 @@ bool WantsPixels(void*)
 // the frames themselves.
 void ObserveFrame(int frameNumber, void*)
 {
+    // The engine's context has compiled the first scene's programs by the
+    // first frames: the compiler warm-up's context goes before the trim.
+    if (frameNumber == kLastStartUpFrame)
+        eagl::ReleaseShaderCompilerWarmUp();
     if (frameNumber == 2 || frameNumber == kLastStartUpFrame + 1)
         malloc_trim(0);
     if (frameNumber == kLastStartUpFrame + 1)

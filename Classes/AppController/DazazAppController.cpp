@@ -368,6 +368,11 @@ void DazazAppController::callbackGfxInited()
     if (DazazView* view = dynamic_cast<DazazView*>(m_DazazView))
         view->recreateGLESSurface();
     m_CaptureScreenshots = true;
+    // The driver's shader compiler comes up on a helper thread while the
+    // engine's graphics and the first scene start, before the scene's
+    // shaders are built. Not before: until here the shell's context calls
+    // would wait for the helper's, which hold the display's lock.
+    eagl::WarmShaderCompilerInBackground();
 }
 
 bool DazazAppController::initMainDisplayRendering()

@@ -4,7 +4,10 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -143,13 +146,14 @@ void QueryLimits()
     gMaxSurfaceHeight = height > 0 ? height : 0;
 }
 
-// The limits query's context when it fits a new context of this version
-// outside any share group; null otherwise. Taken once.
-EGLContext TakeSpareContext(EGLint majorVersion, bool shared)
+// The limits query's context when it fits a new context outside any share
+// group; null otherwise. Taken once. It fits either API version: the driver
+// answers an ES 2 request with the same 3.x context as an ES 3 one.
+EGLContext TakeSpareContext(bool shared)
 {
     std::call_once(gLimitsOnce, QueryLimits);
     std::lock_guard<std::mutex> lock(gSpareMutex);
-    if (gSpareContext == EGL_NO_CONTEXT || shared || majorVersion != kSpareMajorVersion)
+    if (gSpareContext == EGL_NO_CONTEXT || shared)
         return EGL_NO_CONTEXT;
     const EGLContext spare = gSpareContext;
     gSpareContext = EGL_NO_CONTEXT;
@@ -198,9 +202,152 @@ bool InitializeDisplay()
     return gDisplayReady;
 }
 
+namespace
+{
+// The compiler warm-up's helper. Its context stays until the warm-up is
+// released: the helper waits for that and destroys it itself, so that the
+// releasing thread does not pay for it.
+std::mutex gWarmUpMutex;
+std::condition_variable gWarmUpReleased;
+bool gWarmUpReleaseAsked = false;
+bool gWarmedUp = false;
+
+void AskWarmUpRelease()
+{
+    std::lock_guard<std::mutex> lock(gWarmUpMutex);
+    gWarmUpReleaseAsked = true;
+    gWarmUpReleased.notify_all();
+}
+
+// A process that leaves without WaitForDisplayStart (exit from a frame)
+// still lets the helper end before it is joined.
+struct CompilerWarmUp
+{
+    BackgroundStart start;
+    ~CompilerWarmUp() { AskWarmUpRelease(); }
+};
+
+BackgroundStart& GetCompilerWarmUp()
+{
+    static CompilerWarmUp warmUp;
+    return warmUp.start;
+}
+
+// Sources in the engine's form: a transform, texture reads, interpolated
+// values and a discard, so that the compiler's common paths are all set up.
+const char kWarmUpVertexShader[] = "#version 300 es\n"
+                                   "uniform highp mat4 m;\n"
+                                   "in highp vec4 position;\n"
+                                   "in mediump vec2 uv;\n"
+                                   "out mediump vec2 texcoord;\n"
+                                   "void main() { texcoord = uv; gl_Position = m * position; }\n";
+const char kWarmUpFragmentShader[] = "#version 300 es\n"
+                                     "precision mediump float;\n"
+                                     "uniform lowp sampler2D tex;\n"
+                                     "uniform mediump vec4 tint;\n"
+                                     "in mediump vec2 texcoord;\n"
+                                     "layout(location = 0) out mediump vec4 color;\n"
+                                     "void main() {\n"
+                                     "  color = texture(tex, texcoord) * tint;\n"
+                                     "  if (color.a < 0.01) discard;\n"
+                                     "}\n";
+
+bool CompileWarmUpStage(GLuint program, GLenum stage, const char* text)
+{
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    glAttachShader(program, shader);
+    // Deleted now, it goes with the program.
+    glDeleteShader(shader);
+    return compiled != 0;
+}
+
+bool CompileWarmUpProgram()
+{
+    const GLuint program = glCreateProgram();
+    const bool compiled = CompileWarmUpStage(program, GL_VERTEX_SHADER, kWarmUpVertexShader) &&
+                          CompileWarmUpStage(program, GL_FRAGMENT_SHADER, kWarmUpFragmentShader);
+    GLint linked = 0;
+    if (compiled)
+    {
+        glBindAttribLocation(program, 0, "position");
+        glLinkProgram(program);
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    }
+    glDeleteProgram(program);
+    return linked != 0;
+}
+
+void WarmUpCompiler()
+{
+    // After the display's start and its limits query, not beside them; this
+    // thread may be the one that runs them, at the caller's priority.
+    std::call_once(gDisplayOnce, OpenDisplay);
+    if (!gDisplayReady)
+        return;
+    std::call_once(gLimitsOnce, QueryLimits);
+    // Then idle processors only: the engine starts meanwhile and must not
+    // wait for it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    const EGLContext context = eglCreateContext(gDisplay, gConfig, EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT)
+        return;
+    EGLSurface surface = EGL_NO_SURFACE;
+    const char* extensions = eglQueryString(gDisplay, EGL_EXTENSIONS);
+    const bool surfaceless = extensions != nullptr && std::strstr(extensions, "EGL_KHR_surfaceless_context") != nullptr;
+    if (!surfaceless)
+    {
+        const EGLint surfaceAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        surface = eglCreatePbufferSurface(gDisplay, gConfig, surfaceAttributes);
+    }
+    bool linked = false;
+    if ((surfaceless || surface != EGL_NO_SURFACE) && eglMakeCurrent(gDisplay, surface, surface, context))
+    {
+        linked = CompileWarmUpProgram();
+        eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    std::unique_lock<std::mutex> lock(gWarmUpMutex);
+    gWarmedUp = linked;
+    gWarmUpReleased.notify_all();
+    gWarmUpReleased.wait(lock, [] { return gWarmUpReleaseAsked; });
+    lock.unlock();
+    // The destruction holds the display's lock, which the frames' context
+    // calls take: it runs at the usual priority where the system lets a
+    // thread raise its priority again (else it is short and happens once).
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 0);
+    if (surface != EGL_NO_SURFACE)
+        eglDestroySurface(gDisplay, surface);
+    eglDestroyContext(gDisplay, context);
+}
+} // namespace
+
 void WaitForDisplayStart()
 {
     JoinDisplayStart();
+    ReleaseShaderCompilerWarmUp();
+    GetCompilerWarmUp().Wait();
+}
+
+void WarmShaderCompilerInBackground()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { GetCompilerWarmUp().Start(&WarmUpCompiler); });
+}
+
+void ReleaseShaderCompilerWarmUp()
+{
+    AskWarmUpRelease();
+}
+
+bool ShaderCompilerWarmedUp()
+{
+    ReleaseShaderCompilerWarmUp();
+    GetCompilerWarmUp().Wait();
+    return gWarmedUp;
 }
 
 void StartDisplayInBackground()
@@ -222,7 +369,7 @@ Context* CreateContext(RenderingAPI api, ShareGroup* share)
     // with a 3.x context too.
     const EGLint majorVersion = api == kRenderingAPIOpenGLES2 ? 2 : 3;
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, majorVersion, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    EGLContext native = TakeSpareContext(majorVersion, share != nullptr);
+    EGLContext native = TakeSpareContext(share != nullptr);
     if (native == EGL_NO_CONTEXT)
         native = eglCreateContext(gDisplay, gConfig, share ? share->root : EGL_NO_CONTEXT, attributes);
     if (native == EGL_NO_CONTEXT)

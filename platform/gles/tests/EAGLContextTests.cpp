@@ -1,9 +1,11 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/gles/EAGLContext.h"
 
@@ -222,4 +224,96 @@ TEST(EAGLContext, ProcAddressFindsExportedNamesOnlyUnlessTheExtensionIsAdvertise
     EXPECT_EQ(eagl::GetProcAddress("glPolygonMode"), nullptr);
     // Advertised extensions are asked of the driver, which answers them.
     EXPECT_NE(eagl::GetProcAddress("glObjectLabelKHR", true), nullptr);
+}
+
+namespace
+{
+// Compiles and links a small program in the current context; the link status.
+bool LinksProgram(const char* vertexText, const char* fragmentText)
+{
+    const GLuint program = glCreateProgram();
+    for (const auto& [stage, text] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertexText},
+                                      std::pair<GLenum, const char*>{GL_FRAGMENT_SHADER, fragmentText}})
+    {
+        const GLuint shader = glCreateShader(stage);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    glDeleteProgram(program);
+    return linked != 0;
+}
+} // namespace
+
+// The compiler warm-up runs on a helper of its own while the display starts
+// and the first context is made and used: it links its program, takes
+// neither the first context (which still starts with its surface's viewport)
+// nor this thread's current context, and starts only once.
+TEST(EAGLContext, TheCompilerWarmUpLinksOnAHelperBesideTheFirstContext)
+{
+    eagl::StartDisplayInBackground();
+    eagl::WarmShaderCompilerInBackground();
+    eagl::WarmShaderCompilerInBackground(); // a second start adds nothing
+    eagl::Context* context = nullptr;
+    ExpectNewContextClearsAndPresents(context, 1);
+    ASSERT_NE(context, nullptr);
+    EXPECT_TRUE(LinksProgram("#version 300 es\nin vec4 p;\nvoid main() { gl_Position = p; }\n",
+                             "#version 300 es\nprecision mediump float;\nout vec4 c;\n"
+                             "void main() { c = vec4(1.0); }\n"));
+    EXPECT_TRUE(eagl::ShaderCompilerWarmedUp());
+    EXPECT_EQ(eagl::CurrentContext(), context);
+    EXPECT_TRUE(context->PresentRenderbuffer());
+    eagl::SetCurrentContext(nullptr);
+    eagl::DestroyContext(context);
+    eagl::WaitForDisplayStart();
+}
+
+// The warm-up's helper keeps its context until it is released; a process
+// that leaves from anywhere (a script's quit ends the process from a frame)
+// without releasing it still ends.
+TEST(EAGLContextDeathTest, AProcessThatLeavesWithoutReleasingTheWarmUpStillEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            eagl::WarmShaderCompilerInBackground();
+            eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+            std::exit(context != nullptr ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The limits query's context serves the first context asked for whatever
+// the API version: an ES 2 request made after the query gets a context that
+// runs ES 2 programs as well as ES 3 ones and renders.
+TEST(EAGLContext, AnEs2RequestAfterTheLimitsQueryRunsEs2AndEs3Programs)
+{
+    int maxWidth = 0;
+    int maxHeight = 0;
+    ASSERT_TRUE(eagl::MaxSurfaceSize(maxWidth, maxHeight));
+    eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES2);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->API(), eagl::kRenderingAPIOpenGLES2);
+    ASSERT_TRUE(eagl::SetCurrentContext(context));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], context->SurfaceWidth());
+    EXPECT_EQ(viewport[3], context->SurfaceHeight());
+    EXPECT_TRUE(LinksProgram("#version 100\nattribute vec4 p;\nvoid main() { gl_Position = p; }\n",
+                             "#version 100\nprecision mediump float;\nvoid main() { gl_FragColor = vec4(1.0); }\n"));
+    EXPECT_TRUE(LinksProgram("#version 300 es\nin vec4 p;\nvoid main() { gl_Position = p; }\n",
+                             "#version 300 es\nprecision mediump float;\nout vec4 c;\n"
+                             "void main() { c = vec4(1.0); }\n"));
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Frame frame;
+    context->SetFrameSink(&RecordFrame, &frame);
+    EXPECT_TRUE(context->PresentRenderbuffer());
+    EXPECT_EQ(frame.firstPixel[2], 255);
+    eagl::SetCurrentContext(nullptr);
+    eagl::DestroyContext(context);
 }
