@@ -1,9 +1,10 @@
 #pragma once
-// Work begun on a helper thread early in start-up, which its first user
-// waits for: `Wait` joins the helper (and returns at once on the helper
-// itself, whose work may pass through the same entry points); a `Start`
-// while a helper is out adds nothing; a helper nobody waited for is joined
-// when the holder is destroyed at the process's end.
+// Work begun on a helper thread early in start-up, which its users wait
+// for: `Wait` returns once the work is done, for every thread that waits at
+// the same time (one of them joins the helper), and at once on the helper
+// itself, whose work may pass through the same entry points; a `Start`
+// while a helper is out, or from the helper, adds nothing; a helper nobody
+// waited for is joined when the holder is destroyed at the process's end.
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -18,6 +19,8 @@ public:
 
     template <class Work> void Start(Work work)
     {
+        if (tRunning == this)
+            return;
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_Thread.joinable())
             return;
@@ -33,13 +36,11 @@ public:
     {
         if (tRunning == this)
             return;
-        std::thread thread;
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            thread = std::move(m_Thread);
-        }
-        if (thread.joinable())
-            thread.join();
+        // Joined under the lock, so that another waiter returns only after
+        // the join; the helper never takes the lock.
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Thread.joinable())
+            m_Thread.join();
     }
 
 private:
