@@ -87,6 +87,14 @@ protected:
 
     static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
     static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
+    // A file the generator wrote into the folder, whole.
+    static std::string Generated(const TempFolder& folder, const std::string& name)
+    {
+        std::ifstream in(folder.path() + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
 };
 
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
@@ -246,10 +254,7 @@ TEST_F(JsBindingsTest, DerivedMirrorsReachBaseMembersAndOverridesWin)
                                  "  method Describe string ()\n"
                                  "  method Make Fixture.Base static ()\n"
                                  "class 2 Fixture.Leaf class 0 : Fixture.Derived Fixture::Leaf l.h\n"));
-    std::ifstream in(folder.path() + "/JsBindings.js");
-    std::stringstream glue;
-    glue << in.rdbuf();
-    ASSERT_TRUE(Eval(glue.str()));
+    ASSERT_TRUE(Eval(Generated(folder, "JsBindings.js")));
     // A stand-in CS.Call that answers with the address the glue called.
     EXPECT_EQ("2:1:0:true,4:0:0:true,4:1:1,4:0:0:true,2:1:0:true,true",
               Text("(function(){ var real = CS.Call; var seen;"
@@ -283,10 +288,7 @@ TEST_F(JsBindingsTest, ClassesAreMadeOnFirstUseWithTheirBasesAndNestedMembers)
                                  "class 4 Fixture.Outer class 0 Fixture::Outer u.h\n"
                                  "  field count int static\n"
                                  "class 5 Fixture.Spare class 0 Fixture::Spare s.h\n"));
-    std::ifstream in(folder.path() + "/JsBindings.js");
-    std::stringstream glue;
-    glue << in.rdbuf();
-    ASSERT_TRUE(Eval(glue.str()));
+    ASSERT_TRUE(Eval(Generated(folder, "JsBindings.js")));
     struct Case
     {
         const char* expression;
@@ -330,16 +332,11 @@ TEST_F(JsBindingsTest, DeclaredDelegatesTakeNoSlot)
                                  "class 1 Fixture.Timer class 0 Fixture::Timer timer.h\n"
                                  "  field onTick Fixture.Tick\n"
                                  "  method Every Fixture.Tick (float seconds, Fixture.Tick tick)\n"));
-    std::ifstream in(folder.path() + "/JsBindings_0.cpp");
-    std::stringstream unit;
-    unit << in.rdbuf();
-    EXPECT_NE(std::string::npos, unit.str().find("#include \"tick.h\""));
-    EXPECT_NE(std::string::npos, unit.str().find("Fixture::Tick* p1 = ReadArg<Fixture::Tick*>(0);"));
-    EXPECT_EQ(std::string::npos, unit.str().find("JsBind_2"));
-    std::ifstream glueIn(folder.path() + "/JsBindings.js");
-    std::stringstream glue;
-    glue << glueIn.rdbuf();
-    ASSERT_TRUE(Eval(glue.str()));
+    const std::string unit = Generated(folder, "JsBindings_0.cpp");
+    EXPECT_NE(std::string::npos, unit.find("#include \"tick.h\""));
+    EXPECT_NE(std::string::npos, unit.find("Fixture::Tick* p1 = ReadArg<Fixture::Tick*>(0);"));
+    EXPECT_EQ(std::string::npos, unit.find("JsBind_2"));
+    ASSERT_TRUE(Eval(Generated(folder, "JsBindings.js")));
     EXPECT_EQ("true,true", Text("(function(){ function f() {} return [new Fixture.Tick(f) === f,"
                                 " typeof Fixture.Timer.prototype.Every === 'function']; })()"));
 }
@@ -356,16 +353,11 @@ TEST_F(JsBindingsTest, DeclaredEnumsTakeNoSlot)
                                  "class 0 Fixture.Switch class 0 Fixture::Switch switch.h\n"
                                  "  field mode Fixture.Mode\n"
                                  "  method Set Fixture.Mode (Fixture.Mode next)\n"));
-    std::ifstream in(folder.path() + "/JsBindings_0.cpp");
-    std::stringstream unit;
-    unit << in.rdbuf();
-    EXPECT_NE(std::string::npos, unit.str().find("#include \"mode.h\""));
-    EXPECT_NE(std::string::npos, unit.str().find("Fixture::Mode p0 = ReadArg<Fixture::Mode>(0);"));
-    EXPECT_EQ(std::string::npos, unit.str().find("JsBind_1"));
-    std::ifstream glueIn(folder.path() + "/JsBindings.js");
-    std::stringstream glue;
-    glue << glueIn.rdbuf();
-    ASSERT_TRUE(Eval(glue.str()));
+    const std::string unit = Generated(folder, "JsBindings_0.cpp");
+    EXPECT_NE(std::string::npos, unit.find("#include \"mode.h\""));
+    EXPECT_NE(std::string::npos, unit.find("Fixture::Mode p0 = ReadArg<Fixture::Mode>(0);"));
+    EXPECT_EQ(std::string::npos, unit.find("JsBind_1"));
+    ASSERT_TRUE(Eval(Generated(folder, "JsBindings.js")));
     EXPECT_EQ("0,3,-1,true,true",
               Text("(function(){ var M = Fixture.Mode; return [M.Off, M.On, M.Back,"
                    " Object.isFrozen(M), typeof Fixture.Switch.prototype.Set === 'function']; })()"));
