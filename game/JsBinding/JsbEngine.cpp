@@ -276,10 +276,15 @@ bool PrintNative(JSContext* cx, unsigned argc, JS::Value* vp)
     return CallManagedNative(State().print, "The script 'print' callback raised an exception.", cx, argc, vp);
 }
 
+// Compiled scripts carry this id and are refused under another: it names the
+// script engine's own version, so that scripts compiled by another build of
+// the library are refused instead of decoded.
 bool BuildIdOp(JS::BuildIdCharVector* buildId)
 {
-    static const char kId[] = "dazaz-jsb-mozjs-102";
-    return buildId->append(kId, sizeof(kId) - 1);
+    static const char kPrefix[] = "dazaz-jsb-";
+    const char* version = JS_GetImplementationVersion();
+    return buildId->append(kPrefix, sizeof(kPrefix) - 1) &&
+           buildId->append(version, std::strlen(version));
 }
 
 void DestroyContext(EngineState& s)

@@ -2,11 +2,14 @@
 // source; damaged or foreign encodings fail cleanly.
 #include "game/JsBinding/tests/JsbTestSession.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include <jsapi.h>
 #include <unistd.h>
 
 #include "tools/JsPrecompiler/lib/JsPrecompiler.h"
@@ -19,6 +22,10 @@ TEST_F(JsbSession, PrecompiledScriptsRunLikeTheirSource)
                           "var total = compiled.reduce(function (a, b) { return a + b; }, 0);";
     std::vector<uint8_t> encoded;
     ASSERT_TRUE(JsPrecompiler::EncodeScript(jsb::Context(), source, sizeof(source) - 1, "pre.js", encoded));
+    // The encoding names the script engine's version, so that another
+    // version of the library refuses it.
+    const std::string version = JS_GetImplementationVersion();
+    EXPECT_NE(encoded.end(), std::search(encoded.begin(), encoded.end(), version.begin(), version.end()));
     ASSERT_EQ(1, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size()), "ignored.js"));
     jsb_GetProperty(0, "total");
     EXPECT_EQ(14, jsb_GetInt32(3));
