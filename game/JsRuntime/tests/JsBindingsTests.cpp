@@ -227,7 +227,13 @@ TEST_F(JsBindingsTest, GenericClassMembersOnTheClosedClass)
                         " l.set_Item(0, 9); return l.get_Item(0); })()"));
     EXPECT_EQ("System.Collections.Generic.List$1",
               JsRuntime::GetJsClassName(ro2ded::ClassOf<System::Collections::Generic::List<int32_t>>())->ToUtf8());
-    EXPECT_NE(std::string::npos, Text("(function(){ try { new System.Collections.Generic.List$1('No.Such', 1);"
+    // An unknown type name closes the class over the fallback type (its
+    // closed class made here, so that the case does not depend on what other
+    // code closed before); an empty name closes nothing.
+    ro2ded::ClassOf<System::Collections::Generic::List<System::Object*>>();
+    EXPECT_EQ("1", Text("(function(){ var l = new System.Collections.Generic.List$1('No.Such', 1);"
+                        " l.Add('any'); return l.Count; })()"));
+    EXPECT_NE(std::string::npos, Text("(function(){ try { new System.Collections.Generic.List$1('', 1);"
                                       " return 'none'; } catch (e) { return e; } })()")
                                      .find("no closed class"));
 }
