@@ -426,7 +426,10 @@ TEST_P(JobScheduling, AFenceKeptPastTheQueuesEndReadsDone)
     StartMainQueue(2);
     Blocker blocker;
     JobFence held;
-    ScheduleJob(held, &Blocker::Run, &blocker, Mode());
+    // Running on a worker before the waits below: a waiting thread runs
+    // ready jobs itself, and the blocker would never return on this one.
+    ScheduleJob(held, &Blocker::Run, &blocker, kJobScheduleImmediate);
+    ASSERT_TRUE(WaitUntil([&] { return blocker.started.load(); }));
     EXPECT_TRUE(IsJobFenceDone(old));
     JobFence after;
     ScheduleJobDepends(after, &Increment, &counter, old, Mode());
