@@ -7,7 +7,8 @@
 # Declares the static library <name> from every .cpp/.c under DIRS, leaving out
 # tests/ folders. Every tests/*.cpp under DIRS goes into one GoogleTest
 # executable <name>_tests whose cases CTest discovers. Includes are written
-# from the repository root ("Runtime/core/...").
+# from the repository root ("Runtime/core/..."). Every module has a layer in
+# ModuleLayers.txt beside this file, and uses no module of a higher layer.
 function(dazaz_module name)
   cmake_parse_arguments(M "" "" "DIRS;DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   if(NOT M_DIRS)

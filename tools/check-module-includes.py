@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that every module includes only the modules it declares.
+"""Checks that every module includes only the modules it declares, and that
+the modules stand in the layers of cmake/ModuleLayers.txt.
 
 Reads each module's dazaz_module(...) call (its folders and its DEPS,
 PRIVATE_DEPS and TEST_DEPS), maps every quoted include written from the
@@ -9,7 +10,11 @@ names in DEPS or PRIVATE_DEPS and those they name in turn (CMake links a
 module's DEPS with it, so they are part of what it declares). A module's tests
 may use whatever their executable links (the module, TEST_DEPS and all they
 use in turn) and the shared test support (tests/support).
-Prints one line per offending include and exits 1 when there is any.
+
+The layer map names every module's layer, from the ground up. A module that
+declares or includes a module of a higher layer is reported with both layers,
+and so is a circle of modules that use each other and a module without a layer.
+Prints one line per problem and exits 1 when there is any.
 
     python3 tools/check-module-includes.py [repository root]
 """
@@ -17,25 +22,30 @@ import os
 import re
 import sys
 
-ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
 SKIP_TOP = {"build", ".git", "bench", "fuzz", "tests", "sample", "docs", "cmake"}
 SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".hpp", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 MODULE_CALL = re.compile(r"dazaz_module\(\s*([A-Za-z0-9_]+)(.*?)\)", re.S)
 KEYWORDS = ("DIRS", "DEPS", "PRIVATE_DEPS", "TEST_DEPS")
+LAYER_MAP = os.path.join("cmake", "ModuleLayers.txt")
 
 
 def strip_comments(text):
     return "\n".join(line.split("#", 1)[0] for line in text.splitlines())
 
 
-def read_modules():
+def is_build_folder(rel):
+    return rel.split(os.sep)[0].startswith("build")
+
+
+def read_modules(root):
     """name -> {folders, deps, test_deps}"""
     modules = {}
-    for folder, dirs, files in os.walk(ROOT):
-        rel = os.path.relpath(folder, ROOT)
+    for folder, dirs, files in os.walk(root):
+        dirs.sort()
+        rel = os.path.relpath(folder, root)
         top = rel.split(os.sep)[0]
-        if top in SKIP_TOP or rel.startswith("build"):
+        if top in SKIP_TOP or is_build_folder(rel):
             dirs[:] = []
             continue
         if "CMakeLists.txt" not in files:
@@ -58,6 +68,31 @@ def read_modules():
                 "test_deps": set(lists["TEST_DEPS"]),
             }
     return modules
+
+
+def read_layers(root, problems):
+    """module -> (layer index, layer name), from the map's lines."""
+    layers = {}
+    path = os.path.join(root, LAYER_MAP)
+    if not os.path.exists(path):
+        problems.append(f"{LAYER_MAP}: missing (every module needs a layer)")
+        return layers
+    index = 0
+    for number, line in enumerate(open(path, encoding="utf-8").read().splitlines(), 1):
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        if ":" not in line:
+            problems.append(f"{LAYER_MAP}:{number}: expected 'layer: modules'")
+            continue
+        layer, names = line.split(":", 1)
+        for name in names.split():
+            if name in layers:
+                problems.append(f"{LAYER_MAP}:{number}: {name} is already in layer {layers[name][1]}")
+                continue
+            layers[name] = (index, layer.strip())
+        index += 1
+    return layers
 
 
 def linked_closure(modules, names):
@@ -92,15 +127,62 @@ def owner_of(path, pairs):
     return None
 
 
-def main():
-    modules = read_modules()
-    pairs = owner_table(modules)
-    problems = []
+def upward(user, used, layers):
+    """A problem text when user may not use used by the map, else None."""
+    if user not in layers or used not in layers:
+        return None  # reported once as a module without a layer
+    if layers[used][0] <= layers[user][0]:
+        return None
+    return f"{user} (layer {layers[user][1]}) uses {used} (layer {layers[used][1]}), a higher layer"
+
+
+def check_layers(modules, layers, problems):
+    for name in sorted(modules):
+        if name not in layers:
+            problems.append(f"{name}: module has no layer in {LAYER_MAP}")
+    for name in sorted(layers):
+        if name not in modules:
+            problems.append(f"{LAYER_MAP}: {name} is no module")
+    for name, module in sorted(modules.items()):
+        for dep in sorted(module["deps"]):
+            if dep in modules:
+                problem = upward(name, dep, layers)
+                if problem:
+                    problems.append(f"{name} declares {dep}: {problem}")
+
+
+def find_cycles(modules):
+    """Each circle of modules that use each other, once, as a list of names."""
+    cycles = []
+    state = {}  # name -> 1 on the current path, 2 done
+    path = []
+
+    def visit(name):
+        state[name] = 1
+        path.append(name)
+        for dep in sorted(modules[name]["deps"]):
+            if dep not in modules:
+                continue
+            if state.get(dep) == 1:
+                cycles.append(path[path.index(dep):] + [dep])
+            elif dep not in state:
+                visit(dep)
+        path.pop()
+        state[name] = 2
+
+    for name in sorted(modules):
+        if name not in state:
+            visit(name)
+    return cycles
+
+
+def check_includes(root, modules, pairs, layers, problems):
     for name, module in sorted(modules.items()):
         for folder in module["folders"]:
-            for walk_folder, dirs, files in os.walk(os.path.join(ROOT, folder)):
-                rel_folder = os.path.relpath(walk_folder, ROOT)
-                for file_name in files:
+            for walk_folder, dirs, files in os.walk(os.path.join(root, folder)):
+                dirs.sort()
+                rel_folder = os.path.relpath(walk_folder, root)
+                for file_name in sorted(files):
                     if not file_name.endswith(SOURCE_SUFFIXES):
                         continue
                     rel = os.path.join(rel_folder, file_name)
@@ -111,26 +193,48 @@ def main():
                     allowed = linked_closure(modules, {name})
                     if in_tests:
                         allowed = linked_closure(modules, {name} | module["test_deps"])
-                    text = open(os.path.join(ROOT, rel), encoding="utf-8", errors="replace").read()
+                    text = open(os.path.join(root, rel), encoding="utf-8", errors="replace").read()
                     for included in INCLUDE.findall(text):
                         target = os.path.normpath(included)
                         if target.startswith("tests" + os.sep + "support"):
                             if not in_tests:
                                 problems.append(f"{rel}: includes test support {included} outside tests")
                             continue
-                        if not os.path.exists(os.path.join(ROOT, target)):
+                        if not os.path.exists(os.path.join(root, target)):
                             continue  # a header next to the file, a generated file or a system header
                         included_module = owner_of(target, pairs)
-                        if included_module is None or included_module in allowed:
+                        if included_module is None or included_module == name:
                             continue
-                        problems.append(f"{rel}: includes {included} of module {included_module}, "
-                                        f"which {name} does not declare")
+                        if included_module not in allowed:
+                            problems.append(f"{rel}: includes {included} of module {included_module}, "
+                                            f"which {name} does not declare")
+                            continue
+                        problem = None if in_tests else upward(name, included_module, layers)
+                        if problem:
+                            problems.append(f"{rel}: includes {included}: {problem}")
+
+
+def check(root):
+    """Every problem in the tree at root, one text each, and the module count."""
+    problems = []
+    modules = read_modules(root)
+    layers = read_layers(root, problems)
+    check_layers(modules, layers, problems)
+    for cycle in find_cycles(modules):
+        problems.append("modules use each other in a circle: " + " -> ".join(cycle))
+    check_includes(root, modules, owner_table(modules), layers, problems)
+    return problems, len(modules)
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    problems, count = check(root)
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} include(s) of undeclared modules")
+        print(f"{len(problems)} problem(s) with module includes and layers")
         return 1
-    print(f"module includes: {len(modules)} modules, each includes only what it declares")
+    print(f"module includes: {count} modules, each includes only what it declares, none above its layer")
     return 0
 
 
