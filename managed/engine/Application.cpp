@@ -176,12 +176,16 @@ System::String* Application::ApplicationObjectToScriptText(System::Object* value
     return ApplicationDetail::QuotedScriptString(value->ToString());
 }
 
-// The internal-call wrappers: one cached binding each, by full name.
+// The internal-call wrappers: one cached binding each, by full name, at
+// namespace scope so that each links its declaration at load.
 #define APPLICATION_CALL(R, Name, FullName, Params, Args)                                                              \
+    namespace ApplicationCalls                                                                                         \
+    {                                                                                                                  \
+    ro2ded::InternalCall<decltype(Application::Name)> Name("DazazEngine.Application::" FullName);                      \
+    }                                                                                                                  \
     R Application::Name Params                                                                                         \
     {                                                                                                                  \
-        static ro2ded::InternalCall<R Params> s_Call("DazazEngine.Application::" FullName);                            \
-        return s_Call Args;                                                                                            \
+        return ApplicationCalls::Name Args;                                                                            \
     }
 APPLICATION_CALL(void, Quit, "Quit()", (), ())
 APPLICATION_CALL(void, CancelQuit, "CancelQuit()", (), ())

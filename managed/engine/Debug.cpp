@@ -6,6 +6,25 @@
 
 namespace DazazEngine
 {
+// The internal-call slots, at namespace scope so that each links its
+// declaration at load, before any of them is called.
+namespace DebugCalls
+{
+ro2ded::InternalCall<void(int32_t, System::String*, System::Object*)>
+    Internal_Log("DazazEngine.DebugLogHandler::Internal_Log(DazazEngine.LogType,System.String,DazazEngine.Object)");
+ro2ded::InternalCall<void(System::Exception*, System::Object*)>
+    Internal_LogException("DazazEngine.DebugLogHandler::Internal_LogException(System.Exception,DazazEngine.Object)");
+ro2ded::InternalCall<void(Vector3*, Vector3*, Color*, float, bool)>
+    INTERNAL_CALL_DrawLine("DazazEngine.Debug::INTERNAL_CALL_DrawLine(DazazEngine.Vector3&,DazazEngine.Vector3&,"
+                           "DazazEngine.Color&,System.Single,System.Boolean)");
+ro2ded::InternalCall<void()> Break("DazazEngine.Debug::Break()");
+ro2ded::InternalCall<void()> DebugBreak("DazazEngine.Debug::DebugBreak()");
+ro2ded::InternalCall<void()> ClearDeveloperConsole("DazazEngine.Debug::ClearDeveloperConsole()");
+ro2ded::InternalCall<bool()> get_developerConsoleVisible("DazazEngine.Debug::get_developerConsoleVisible()");
+ro2ded::InternalCall<void(bool)>
+    set_developerConsoleVisible("DazazEngine.Debug::set_developerConsoleVisible(System.Boolean)");
+ro2ded::InternalCall<bool()> get_isDebugBuild("DazazEngine.Debug::get_isDebugBuild()");
+} // namespace DebugCalls
 void DefineClass(ro2ded::ClassBuilder<LogType>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "LogType")
@@ -37,16 +56,12 @@ void DebugLogHandler::LogExceptionImpl(System::Exception* exception, Object* con
 
 void DebugLogHandler::Internal_Log(int32_t logType, System::String* message, Object* context)
 {
-    static ro2ded::InternalCall<void(int32_t, System::String*, Object*)> s_Call(
-        "DazazEngine.DebugLogHandler::Internal_Log(DazazEngine.LogType,System.String,DazazEngine.Object)");
-    s_Call(logType, message, context);
+    DebugCalls::Internal_Log(logType, message, context);
 }
 
 void DebugLogHandler::Internal_LogException(System::Exception* exception, Object* context)
 {
-    static ro2ded::InternalCall<void(System::Exception*, Object*)> s_Call(
-        "DazazEngine.DebugLogHandler::Internal_LogException(System.Exception,DazazEngine.Object)");
-    s_Call(exception, context);
+    DebugCalls::Internal_LogException(exception, context);
 }
 
 void DebugLogHandler::DefineClass(ro2ded::ClassBuilder<DebugLogHandler>& c)
@@ -259,10 +274,7 @@ void Debug::DebugLogExceptionWithContext(System::Exception* exception, Object* c
 
 void Debug::INTERNAL_CALL_DrawLine(Vector3* start, Vector3* end, Color* color, float duration, bool depthTest)
 {
-    static ro2ded::InternalCall<void(Vector3*, Vector3*, Color*, float, bool)> s_Call(
-        "DazazEngine.Debug::INTERNAL_CALL_DrawLine(DazazEngine.Vector3&,DazazEngine.Vector3&,DazazEngine.Color&,"
-        "System.Single,System.Boolean)");
-    s_Call(start, end, color, duration, depthTest);
+    DebugCalls::INTERNAL_CALL_DrawLine(start, end, color, duration, depthTest);
 }
 void Debug::DebugDrawLineTimed(Vector3 start, Vector3 end, Color color, float duration, bool depthTest)
 {
@@ -300,33 +312,27 @@ void Debug::DebugDrawRayDuration(Vector3 start, Vector3 direction, Color color, 
 
 void Debug::Break()
 {
-    static ro2ded::InternalCall<void()> s_Call("DazazEngine.Debug::Break()");
-    s_Call();
+    DebugCalls::Break();
 }
 void Debug::DebugBreak()
 {
-    static ro2ded::InternalCall<void()> s_Call("DazazEngine.Debug::DebugBreak()");
-    s_Call();
+    DebugCalls::DebugBreak();
 }
 void Debug::ClearDeveloperConsole()
 {
-    static ro2ded::InternalCall<void()> s_Call("DazazEngine.Debug::ClearDeveloperConsole()");
-    s_Call();
+    DebugCalls::ClearDeveloperConsole();
 }
 bool Debug::get_developerConsoleVisible()
 {
-    static ro2ded::InternalCall<bool()> s_Call("DazazEngine.Debug::get_developerConsoleVisible()");
-    return s_Call();
+    return DebugCalls::get_developerConsoleVisible();
 }
 void Debug::set_developerConsoleVisible(bool visible)
 {
-    static ro2ded::InternalCall<void(bool)> s_Call("DazazEngine.Debug::set_developerConsoleVisible(System.Boolean)");
-    s_Call(visible);
+    DebugCalls::set_developerConsoleVisible(visible);
 }
 bool Debug::get_isDebugBuild()
 {
-    static ro2ded::InternalCall<bool()> s_Call("DazazEngine.Debug::get_isDebugBuild()");
-    return s_Call();
+    return DebugCalls::get_isDebugBuild();
 }
 
 void Debug::DefineClass(ro2ded::ClassBuilder<Debug>& c)

@@ -10,58 +10,69 @@ namespace DazazEngine
 {
 #define DAZAZ_QUALITY_CALL(name) "DazazEngine.QualitySettings::" name
 
+// The internal-call slots, at namespace scope so that each links its
+// declaration at load, before any of them is called.
+namespace QualitySettingsCalls
+{
+ro2ded::InternalCall<System::ArrayOf<System::String*>*()> get_names(DAZAZ_QUALITY_CALL("get_names()"));
+ro2ded::InternalCall<int32_t()> GetQualityLevel(DAZAZ_QUALITY_CALL("GetQualityLevel()"));
+ro2ded::InternalCall<void(int32_t, bool)>
+    SetQualityLevel(DAZAZ_QUALITY_CALL("SetQualityLevel(System.Int32,System.Boolean)"));
+ro2ded::InternalCall<void(bool)> IncreaseLevel(DAZAZ_QUALITY_CALL("IncreaseLevel(System.Boolean)"));
+ro2ded::InternalCall<void(bool)> DecreaseLevel(DAZAZ_QUALITY_CALL("DecreaseLevel(System.Boolean)"));
+ro2ded::InternalCall<void(Vector3*)>
+    INTERNAL_get_shadowCascade4Split(DAZAZ_QUALITY_CALL("INTERNAL_get_shadowCascade4Split(DazazEngine.Vector3&)"));
+ro2ded::InternalCall<void(Vector3*)>
+    INTERNAL_set_shadowCascade4Split(DAZAZ_QUALITY_CALL("INTERNAL_set_shadowCascade4Split(DazazEngine.Vector3&)"));
+ro2ded::InternalCall<ColorSpace()> get_desiredColorSpace(DAZAZ_QUALITY_CALL("get_desiredColorSpace()"));
+ro2ded::InternalCall<ColorSpace()> get_activeColorSpace(DAZAZ_QUALITY_CALL("get_activeColorSpace()"));
+#define DAZAZ_QUALITY_SLOTS(T, name, managedType)                                                                      \
+    ro2ded::InternalCall<T()> get_##name(DAZAZ_QUALITY_CALL("get_" #name "()"));                                       \
+    ro2ded::InternalCall<void(T)> set_##name(DAZAZ_QUALITY_CALL("set_" #name "(" managedType ")"));
+DAZAZ_QUALITY_PROPERTIES(DAZAZ_QUALITY_SLOTS)
+#undef DAZAZ_QUALITY_SLOTS
+} // namespace QualitySettingsCalls
+
 System::ArrayOf<System::String*>* QualitySettings::get_names()
 {
-    static ro2ded::InternalCall<System::ArrayOf<System::String*>*()> call(DAZAZ_QUALITY_CALL("get_names()"));
-    return call();
+    return QualitySettingsCalls::get_names();
 }
 int32_t QualitySettings::GetQualityLevel()
 {
-    static ro2ded::InternalCall<int32_t()> call(DAZAZ_QUALITY_CALL("GetQualityLevel()"));
-    return call();
+    return QualitySettingsCalls::GetQualityLevel();
 }
 void QualitySettings::SetQualityLevel(int32_t index, bool applyExpensiveChanges)
 {
-    static ro2ded::InternalCall<void(int32_t, bool)> call(
-        DAZAZ_QUALITY_CALL("SetQualityLevel(System.Int32,System.Boolean)"));
-    call(index, applyExpensiveChanges);
+    QualitySettingsCalls::SetQualityLevel(index, applyExpensiveChanges);
 }
 void QualitySettings::IncreaseLevel(bool applyExpensiveChanges)
 {
-    static ro2ded::InternalCall<void(bool)> call(DAZAZ_QUALITY_CALL("IncreaseLevel(System.Boolean)"));
-    call(applyExpensiveChanges);
+    QualitySettingsCalls::IncreaseLevel(applyExpensiveChanges);
 }
 void QualitySettings::DecreaseLevel(bool applyExpensiveChanges)
 {
-    static ro2ded::InternalCall<void(bool)> call(DAZAZ_QUALITY_CALL("DecreaseLevel(System.Boolean)"));
-    call(applyExpensiveChanges);
+    QualitySettingsCalls::DecreaseLevel(applyExpensiveChanges);
 }
 
 #define DAZAZ_QUALITY_BODY(T, name, managedType)                                                                       \
     T QualitySettings::get_##name()                                                                                    \
     {                                                                                                                  \
-        static ro2ded::InternalCall<T()> call(DAZAZ_QUALITY_CALL("get_" #name "()"));                                  \
-        return call();                                                                                                 \
+        return QualitySettingsCalls::get_##name();                                                                     \
     }                                                                                                                  \
     void QualitySettings::set_##name(T value)                                                                          \
     {                                                                                                                  \
-        static ro2ded::InternalCall<void(T)> call(DAZAZ_QUALITY_CALL("set_" #name "(" managedType ")"));               \
-        call(value);                                                                                                   \
+        QualitySettingsCalls::set_##name(value);                                                                       \
     }
 DAZAZ_QUALITY_PROPERTIES(DAZAZ_QUALITY_BODY)
 #undef DAZAZ_QUALITY_BODY
 
 void QualitySettings::INTERNAL_get_shadowCascade4Split(Vector3* value)
 {
-    static ro2ded::InternalCall<void(Vector3*)> call(
-        DAZAZ_QUALITY_CALL("INTERNAL_get_shadowCascade4Split(DazazEngine.Vector3&)"));
-    call(value);
+    QualitySettingsCalls::INTERNAL_get_shadowCascade4Split(value);
 }
 void QualitySettings::INTERNAL_set_shadowCascade4Split(Vector3* value)
 {
-    static ro2ded::InternalCall<void(Vector3*)> call(
-        DAZAZ_QUALITY_CALL("INTERNAL_set_shadowCascade4Split(DazazEngine.Vector3&)"));
-    call(value);
+    QualitySettingsCalls::INTERNAL_set_shadowCascade4Split(value);
 }
 Vector3 QualitySettings::get_shadowCascade4Split()
 {
@@ -75,13 +86,11 @@ void QualitySettings::set_shadowCascade4Split(Vector3 value)
 }
 ColorSpace QualitySettings::get_desiredColorSpace()
 {
-    static ro2ded::InternalCall<ColorSpace()> call(DAZAZ_QUALITY_CALL("get_desiredColorSpace()"));
-    return call();
+    return QualitySettingsCalls::get_desiredColorSpace();
 }
 ColorSpace QualitySettings::get_activeColorSpace()
 {
-    static ro2ded::InternalCall<ColorSpace()> call(DAZAZ_QUALITY_CALL("get_activeColorSpace()"));
-    return call();
+    return QualitySettingsCalls::get_activeColorSpace();
 }
 #undef DAZAZ_QUALITY_CALL
 

@@ -7,35 +7,44 @@
 
 namespace DazazEngine
 {
+// The internal-call slots, at namespace scope so that each links its
+// declaration at load, before any of them is called.
+namespace SystemInfoCalls
+{
+#define DAZAZ_SYSTEM_INFO_SLOT(T, name) ro2ded::InternalCall<T()> get_##name("DazazEngine.SystemInfo::get_" #name "()");
+DAZAZ_SYSTEM_INFO_PROPERTIES(DAZAZ_SYSTEM_INFO_SLOT)
+#undef DAZAZ_SYSTEM_INFO_SLOT
+ro2ded::InternalCall<bool(int32_t)>
+    SupportsRenderTextureFormat("DazazEngine.SystemInfo::SupportsRenderTextureFormat(DazazEngine.RenderTextureFormat)");
+ro2ded::InternalCall<bool(int32_t)>
+    SupportsTextureFormat("DazazEngine.SystemInfo::SupportsTextureFormat(DazazEngine.TextureFormat)");
+ro2ded::InternalCall<bool(System::String*, Color*, int32_t, int32_t)>
+    PlayFullScreenMovie("DazazEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie(System.String,DazazEngine.Color&,"
+                        "DazazEngine.FullScreenMovieControlMode,DazazEngine.FullScreenMovieScalingMode)");
+ro2ded::InternalCall<bool(System::String*)> SetNoBackupFlag("DazazEngine.iOS.Device::SetNoBackupFlag(System.String)");
+} // namespace SystemInfoCalls
+
 #define DAZAZ_SYSTEM_INFO_BODY(T, name)                                                                                \
     T SystemInfo::get_##name()                                                                                         \
     {                                                                                                                  \
-        static ro2ded::InternalCall<T()> call("DazazEngine.SystemInfo::get_" #name "()");                              \
-        return call();                                                                                                 \
+        return SystemInfoCalls::get_##name();                                                                          \
     }
 DAZAZ_SYSTEM_INFO_PROPERTIES(DAZAZ_SYSTEM_INFO_BODY)
 #undef DAZAZ_SYSTEM_INFO_BODY
 
 bool SystemInfo::SupportsRenderTextureFormat(int32_t format)
 {
-    static ro2ded::InternalCall<bool(int32_t)> call(
-        "DazazEngine.SystemInfo::SupportsRenderTextureFormat(DazazEngine.RenderTextureFormat)");
-    return call(format);
+    return SystemInfoCalls::SupportsRenderTextureFormat(format);
 }
 bool SystemInfo::SupportsTextureFormat(int32_t format)
 {
-    static ro2ded::InternalCall<bool(int32_t)> call(
-        "DazazEngine.SystemInfo::SupportsTextureFormat(DazazEngine.TextureFormat)");
-    return call(format);
+    return SystemInfoCalls::SupportsTextureFormat(format);
 }
 
 bool Handheld::INTERNAL_CALL_PlayFullScreenMovie(System::String* path, Color* bgColor, int32_t controlMode,
                                                  int32_t scalingMode)
 {
-    static ro2ded::InternalCall<bool(System::String*, Color*, int32_t, int32_t)> call(
-        "DazazEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie(System.String,DazazEngine.Color&,"
-        "DazazEngine.FullScreenMovieControlMode,DazazEngine.FullScreenMovieScalingMode)");
-    return call(path, bgColor, controlMode, scalingMode);
+    return SystemInfoCalls::PlayFullScreenMovie(path, bgColor, controlMode, scalingMode);
 }
 bool Handheld::HandheldPlayFullScreenMovie(System::String* path, Color bgColor, int32_t controlMode)
 {
@@ -44,8 +53,7 @@ bool Handheld::HandheldPlayFullScreenMovie(System::String* path, Color bgColor, 
 
 void iOS::Device::SetNoBackupFlag(System::String* path)
 {
-    static ro2ded::InternalCall<bool(System::String*)> call("DazazEngine.iOS.Device::SetNoBackupFlag(System.String)");
-    call(path);
+    SystemInfoCalls::SetNoBackupFlag(path);
 }
 
 void SystemInfo::DefineClass(ro2ded::ClassBuilder<SystemInfo>& c)

@@ -7,142 +7,149 @@
 namespace DazazEngine
 {
 #define TIME_CALL(member) "DazazEngine.Time::" member
+
+// The internal-call slots, at namespace scope so that each links its
+// declaration at load, before any of them is called.
+namespace TimeCalls
+{
+ro2ded::InternalCall<float()> get_time(TIME_CALL("get_time()"));
+ro2ded::InternalCall<float()> get_timeSinceLevelLoad(TIME_CALL("get_timeSinceLevelLoad()"));
+ro2ded::InternalCall<float()> get_deltaTime(TIME_CALL("get_deltaTime()"));
+ro2ded::InternalCall<float()> get_fixedTime(TIME_CALL("get_fixedTime()"));
+ro2ded::InternalCall<float()> get_unscaledTime(TIME_CALL("get_unscaledTime()"));
+ro2ded::InternalCall<float()> get_fixedUnscaledTime(TIME_CALL("get_fixedUnscaledTime()"));
+ro2ded::InternalCall<float()> get_unscaledDeltaTime(TIME_CALL("get_unscaledDeltaTime()"));
+ro2ded::InternalCall<float()> get_fixedUnscaledDeltaTime(TIME_CALL("get_fixedUnscaledDeltaTime()"));
+ro2ded::InternalCall<float()> get_fixedDeltaTime(TIME_CALL("get_fixedDeltaTime()"));
+ro2ded::InternalCall<void(float)> set_fixedDeltaTime(TIME_CALL("set_fixedDeltaTime(System.Single)"));
+ro2ded::InternalCall<float()> get_maximumDeltaTime(TIME_CALL("get_maximumDeltaTime()"));
+ro2ded::InternalCall<void(float)> set_maximumDeltaTime(TIME_CALL("set_maximumDeltaTime(System.Single)"));
+ro2ded::InternalCall<float()> get_smoothDeltaTime(TIME_CALL("get_smoothDeltaTime()"));
+ro2ded::InternalCall<float()> get_maximumParticleDeltaTime(TIME_CALL("get_maximumParticleDeltaTime()"));
+ro2ded::InternalCall<void(float)>
+    set_maximumParticleDeltaTime(TIME_CALL("set_maximumParticleDeltaTime(System.Single)"));
+ro2ded::InternalCall<float()> get_timeScale(TIME_CALL("get_timeScale()"));
+ro2ded::InternalCall<void(float)> set_timeScale(TIME_CALL("set_timeScale(System.Single)"));
+ro2ded::InternalCall<int32_t()> get_frameCount(TIME_CALL("get_frameCount()"));
+ro2ded::InternalCall<int32_t()> get_renderedFrameCount(TIME_CALL("get_renderedFrameCount()"));
+ro2ded::InternalCall<float()> get_realtimeSinceStartup(TIME_CALL("get_realtimeSinceStartup()"));
+ro2ded::InternalCall<int32_t()> get_captureFramerate(TIME_CALL("get_captureFramerate()"));
+ro2ded::InternalCall<void(int32_t)> set_captureFramerate(TIME_CALL("set_captureFramerate(System.Int32)"));
+ro2ded::InternalCall<bool()> get_inFixedTimeStep(TIME_CALL("get_inFixedTimeStep()"));
+} // namespace TimeCalls
 float Time::get_time()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_time()"));
-    return s_Call();
+    return TimeCalls::get_time();
 }
 
 float Time::get_timeSinceLevelLoad()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_timeSinceLevelLoad()"));
-    return s_Call();
+    return TimeCalls::get_timeSinceLevelLoad();
 }
 
 float Time::get_deltaTime()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_deltaTime()"));
-    return s_Call();
+    return TimeCalls::get_deltaTime();
 }
 
 float Time::get_fixedTime()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_fixedTime()"));
-    return s_Call();
+    return TimeCalls::get_fixedTime();
 }
 
 float Time::get_unscaledTime()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_unscaledTime()"));
-    return s_Call();
+    return TimeCalls::get_unscaledTime();
 }
 
 float Time::get_fixedUnscaledTime()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_fixedUnscaledTime()"));
-    return s_Call();
+    return TimeCalls::get_fixedUnscaledTime();
 }
 
 float Time::get_unscaledDeltaTime()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_unscaledDeltaTime()"));
-    return s_Call();
+    return TimeCalls::get_unscaledDeltaTime();
 }
 
 float Time::get_fixedUnscaledDeltaTime()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_fixedUnscaledDeltaTime()"));
-    return s_Call();
+    return TimeCalls::get_fixedUnscaledDeltaTime();
 }
 
 float Time::get_fixedDeltaTime()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_fixedDeltaTime()"));
-    return s_Call();
+    return TimeCalls::get_fixedDeltaTime();
 }
 
 void Time::set_fixedDeltaTime(float value)
 {
-    static ro2ded::InternalCall<void(float)> s_Call(TIME_CALL("set_fixedDeltaTime(System.Single)"));
-    s_Call(value);
+    TimeCalls::set_fixedDeltaTime(value);
 }
 
 float Time::get_maximumDeltaTime()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_maximumDeltaTime()"));
-    return s_Call();
+    return TimeCalls::get_maximumDeltaTime();
 }
 
 void Time::set_maximumDeltaTime(float value)
 {
-    static ro2ded::InternalCall<void(float)> s_Call(TIME_CALL("set_maximumDeltaTime(System.Single)"));
-    s_Call(value);
+    TimeCalls::set_maximumDeltaTime(value);
 }
 
 float Time::get_smoothDeltaTime()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_smoothDeltaTime()"));
-    return s_Call();
+    return TimeCalls::get_smoothDeltaTime();
 }
 
 float Time::get_maximumParticleDeltaTime()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_maximumParticleDeltaTime()"));
-    return s_Call();
+    return TimeCalls::get_maximumParticleDeltaTime();
 }
 
 void Time::set_maximumParticleDeltaTime(float value)
 {
-    static ro2ded::InternalCall<void(float)> s_Call(TIME_CALL("set_maximumParticleDeltaTime(System.Single)"));
-    s_Call(value);
+    TimeCalls::set_maximumParticleDeltaTime(value);
 }
 
 float Time::get_timeScale()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_timeScale()"));
-    return s_Call();
+    return TimeCalls::get_timeScale();
 }
 
 void Time::set_timeScale(float value)
 {
-    static ro2ded::InternalCall<void(float)> s_Call(TIME_CALL("set_timeScale(System.Single)"));
-    s_Call(value);
+    TimeCalls::set_timeScale(value);
 }
 
 int32_t Time::get_frameCount()
 {
-    static ro2ded::InternalCall<int32_t()> s_Call(TIME_CALL("get_frameCount()"));
-    return s_Call();
+    return TimeCalls::get_frameCount();
 }
 
 int32_t Time::get_renderedFrameCount()
 {
-    static ro2ded::InternalCall<int32_t()> s_Call(TIME_CALL("get_renderedFrameCount()"));
-    return s_Call();
+    return TimeCalls::get_renderedFrameCount();
 }
 
 float Time::get_realtimeSinceStartup()
 {
-    static ro2ded::InternalCall<float()> s_Call(TIME_CALL("get_realtimeSinceStartup()"));
-    return s_Call();
+    return TimeCalls::get_realtimeSinceStartup();
 }
 
 int32_t Time::get_captureFramerate()
 {
-    static ro2ded::InternalCall<int32_t()> s_Call(TIME_CALL("get_captureFramerate()"));
-    return s_Call();
+    return TimeCalls::get_captureFramerate();
 }
 
 void Time::set_captureFramerate(int32_t value)
 {
-    static ro2ded::InternalCall<void(int32_t)> s_Call(TIME_CALL("set_captureFramerate(System.Int32)"));
-    s_Call(value);
+    TimeCalls::set_captureFramerate(value);
 }
 
 bool Time::get_inFixedTimeStep()
 {
-    static ro2ded::InternalCall<bool()> s_Call(TIME_CALL("get_inFixedTimeStep()"));
-    return s_Call();
+    return TimeCalls::get_inFixedTimeStep();
 }
 #undef TIME_CALL
 

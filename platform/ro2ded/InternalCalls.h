@@ -84,8 +84,8 @@ void run_method_metadata_init(std::atomic<uint8_t>& flag, void (*init)());
 // zero until the first successful resolution, then never cleared. A name
 // nobody registered, or registered with another calling shape than the one
 // this declaration passes, raises MissingMethodException (with the full name)
-// on every call; a failure is never cached. Declare slots at namespace scope
-// or as static locals: each links itself into the declaration list for good.
+// on every call; a failure is never cached. Declare slots at namespace scope,
+// not as static locals: each links itself into the declaration list at load.
 //
 // The three shapes: plain (receiver, then the arguments as they are);
 // INTERNAL_get_/INTERNAL_set_ (receiver, then the address of a stack local of
@@ -95,8 +95,8 @@ void run_method_metadata_init(std::atomic<uint8_t>& flag, void (*init)());
 // through a last by-address argument). Copies keep native code from writing
 // into the caller's variables.
 //
-//     static ro2ded::InternalCall<int32_t(Transform*)> s_GetChildCount("DazazEngine.Transform::get_childCount()");
-//     return s_GetChildCount(this);
+//     ro2ded::InternalCall<int32_t(Transform*)> s_GetChildCount("DazazEngine.Transform::get_childCount()");
+//     int32_t Transform::get_childCount() { return s_GetChildCount(this); }
 #if defined(__clang__)
 #define DAZAZ_INTERNAL_CALL_NO_TYPE_CHECK __attribute__((no_sanitize("function")))
 #else
