@@ -1,6 +1,6 @@
 # What keeps a cold build cheap. Every target declared through
 # cmake/DazazModule.cmake (libraries, their tests, the tools) gets these
-# without asking; see docs/ARCHITECTURE.md, "Build cost".
+# without asking; see tools/README.md, "Build cost".
 
 # Jumbo builds: the sources of a target are compiled a batch at a time as one
 # translation unit, so shared headers are parsed and their templates
