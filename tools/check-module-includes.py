@@ -13,7 +13,9 @@ use in turn) and the shared test support (tests/support).
 
 The layer map names every module's layer, from the ground up. A module that
 declares or includes a module of a higher layer is reported with both layers,
-and so is a circle of modules that use each other and a module without a layer.
+and so is a circle of modules that use each other, a module without a layer,
+and two paths in the tree that differ only in case (one path on a
+case-insensitive file system).
 Prints one line per problem and exits 1 when there is any.
 
     python3 tools/check-module-includes.py [repository root]
@@ -176,6 +178,22 @@ def find_cycles(modules):
     return cycles
 
 
+def check_case(root, problems):
+    """Paths that one case-insensitive file system would take for one."""
+    seen = {}
+    for folder, dirs, files in os.walk(root):
+        rel_folder = os.path.relpath(folder, root)
+        if rel_folder == ".":
+            dirs[:] = [d for d in dirs if d != ".git" and not d.startswith("build")]
+        for entry in dirs + files:
+            rel = os.path.normpath(os.path.join(rel_folder, entry))
+            seen.setdefault(rel.lower(), []).append(rel)
+    clashes = {key for key, paths in seen.items() if len(paths) > 1}
+    for key in sorted(clashes):
+        if os.path.dirname(key) not in clashes:  # the folders' clash says it for what they hold
+            problems.append("paths differ only in case: " + " and ".join(sorted(seen[key])))
+
+
 def check_includes(root, modules, pairs, layers, problems):
     for name, module in sorted(modules.items()):
         for folder in module["folders"]:
@@ -222,6 +240,7 @@ def check(root):
     check_layers(modules, layers, problems)
     for cycle in find_cycles(modules):
         problems.append("modules use each other in a circle: " + " -> ".join(cycle))
+    check_case(root, problems)
     check_includes(root, modules, owner_table(modules), layers, problems)
     return problems, len(modules)
 

@@ -15,10 +15,10 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
-#include "Runtime/physics2d/solver/b2Body.h"
-#include "Runtime/physics2d/solver/b2Contact.h"
-#include "Runtime/physics2d/solver/b2Shape.h"
-#include "Runtime/physics2d/solver/b2World.h"
+#include "Runtime/Physics2DSolver/b2Body.h"
+#include "Runtime/Physics2DSolver/b2Contact.h"
+#include "Runtime/Physics2DSolver/b2Shape.h"
+#include "Runtime/Physics2DSolver/b2World.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 IMPLEMENT_REGISTER_CLASS(Collider2D, 53, kClassAbstract);

@@ -11,10 +11,10 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/Object.h"
-#include "Runtime/physics2d/solver/b2Body.h"
-#include "Runtime/physics2d/solver/b2Collision.h"
-#include "Runtime/physics2d/solver/b2Contact.h"
-#include "Runtime/physics2d/solver/b2Shape.h"
+#include "Runtime/Physics2DSolver/b2Body.h"
+#include "Runtime/Physics2DSolver/b2Collision.h"
+#include "Runtime/Physics2DSolver/b2Contact.h"
+#include "Runtime/Physics2DSolver/b2Shape.h"
 
 namespace CollisionListener2DDetail
 {

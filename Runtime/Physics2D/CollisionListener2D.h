@@ -8,7 +8,7 @@
 #include "Runtime/Physics2D/Physics2DRecords.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/math/Vector2f.h"
-#include "Runtime/physics2d/solver/b2WorldCallbacks.h"
+#include "Runtime/Physics2DSolver/b2WorldCallbacks.h"
 
 class b2Fixture;
 class Collider2D;

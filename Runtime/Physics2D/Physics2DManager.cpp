@@ -22,8 +22,8 @@
 #include "Runtime/core/modules/ModuleCallbacks.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/TypeRegistry.h"
-#include "Runtime/physics2d/solver/b2Body.h"
-#include "Runtime/physics2d/solver/b2World.h"
+#include "Runtime/Physics2DSolver/b2Body.h"
+#include "Runtime/Physics2DSolver/b2World.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 

@@ -16,13 +16,13 @@
 #include "Runtime/Physics2D/Physics2DQueryFilter.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
-#include "Runtime/physics2d/solver/b2BlockAllocator.h"
-#include "Runtime/physics2d/solver/b2Body.h"
-#include "Runtime/physics2d/solver/b2Contact.h"
-#include "Runtime/physics2d/solver/b2Distance.h"
-#include "Runtime/physics2d/solver/b2Fixture.h"
-#include "Runtime/physics2d/solver/b2Shape.h"
-#include "Runtime/physics2d/solver/b2World.h"
+#include "Runtime/Physics2DSolver/b2BlockAllocator.h"
+#include "Runtime/Physics2DSolver/b2Body.h"
+#include "Runtime/Physics2DSolver/b2Contact.h"
+#include "Runtime/Physics2DSolver/b2Distance.h"
+#include "Runtime/Physics2DSolver/b2Fixture.h"
+#include "Runtime/Physics2DSolver/b2Shape.h"
+#include "Runtime/Physics2DSolver/b2World.h"
 
 int CopyHits2D(const RaycastHit2DList& hits, RaycastHit2DRecord* buffer, int capacity)
 {

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
-#include "Runtime/physics2d/solver/b2Fixture.h"
+#include "Runtime/Physics2DSolver/b2Fixture.h"
 
 ContactFilter2D NormaliseContactFilter2D(ContactFilter2D filter)
 {

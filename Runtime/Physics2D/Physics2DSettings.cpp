@@ -8,9 +8,9 @@
 #include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
-#include "Runtime/physics2d/solver/b2Body.h"
-#include "Runtime/physics2d/solver/b2Settings.h"
-#include "Runtime/physics2d/solver/b2World.h"
+#include "Runtime/Physics2DSolver/b2Body.h"
+#include "Runtime/Physics2DSolver/b2Settings.h"
+#include "Runtime/Physics2DSolver/b2World.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/core/object/MessageHandler.h"
-#include "Runtime/physics2d/solver/b2World.h"
+#include "Runtime/Physics2DSolver/b2World.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 IMPLEMENT_REGISTER_CLASS(Rigidbody2D, 50, kClassSealed);

@@ -6,8 +6,8 @@
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector2f.h"
 #include "Runtime/math/Vector3f.h"
-#include "Runtime/physics2d/solver/b2Body.h"
-#include "Runtime/physics2d/solver/b2WorldCallbacks.h"
+#include "Runtime/Physics2DSolver/b2Body.h"
+#include "Runtime/Physics2DSolver/b2WorldCallbacks.h"
 
 class PhysicsMaterial2D;
 class Rigidbody2D;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/physics2d/solver/b2WorldCallbacks.h"
+#include "Runtime/Physics2DSolver/b2WorldCallbacks.h"
 
 // The world's answer to whether two fixtures may collide: both colliders
 // enabled, at least one dynamic body (unless a trigger or full kinematic

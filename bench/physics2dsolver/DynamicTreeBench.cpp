@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/physics2d/solver/b2DynamicTree.h"
+#include "Runtime/Physics2DSolver/b2DynamicTree.h"
 
 namespace dynamic_tree_bench
 {

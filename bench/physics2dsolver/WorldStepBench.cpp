@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "Runtime/physics2d/solver/b2Shape.h"
-#include "Runtime/physics2d/solver/b2World.h"
+#include "Runtime/Physics2DSolver/b2Shape.h"
+#include "Runtime/Physics2DSolver/b2World.h"
 
 namespace world_step_bench
 {

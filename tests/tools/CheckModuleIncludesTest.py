@@ -58,6 +58,12 @@ CASES = [
      ["stray: module has no layer in cmake/ModuleLayers.txt"]),
     ("a name in the map that is no module",
      tree(["one: base gone"], module("base")), ["cmake/ModuleLayers.txt: gone is no module"]),
+    ("two folders that differ only in case",
+     tree(["one: lower upper"], module("lower", folder="Engine/part"), module("upper", folder="Engine/Part")),
+     ["paths differ only in case: Engine/Part and Engine/part"]),
+    ("two files that differ only in case",
+     tree(["one: base"], module("base"), {"base/Notes.md": "", "base/notes.md": ""}),
+     ["paths differ only in case: base/Notes.md and base/notes.md"]),
 ]
 
 
@@ -69,6 +75,14 @@ def write(root, files):
             out.write(text)
 
 
+def case_sensitive(folder):
+    probe = os.path.join(folder, "Probe")
+    open(probe, "w").close()
+    sensitive = not os.path.exists(os.path.join(folder, "probe"))
+    os.remove(probe)
+    return sensitive
+
+
 def main():
     spec = importlib.util.spec_from_file_location("check_module_includes", sys.argv[1])
     checker = importlib.util.module_from_spec(spec)
@@ -76,6 +90,9 @@ def main():
     passed = failed = 0
     for title, files, expected in CASES:
         with tempfile.TemporaryDirectory() as root:
+            if "case" in title and not case_sensitive(root):
+                print(f"skipped (case-insensitive file system): {title}")
+                continue
             write(root, files)
             problems, _ = checker.check(root)
         missing = [text for text in expected if not any(text in problem for problem in problems)]

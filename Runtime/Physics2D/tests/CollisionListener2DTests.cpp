@@ -8,7 +8,7 @@
 #include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
 #include "Runtime/core/object/EngineClassTable.h"
-#include "Runtime/physics2d/solver/b2Contact.h"
+#include "Runtime/Physics2DSolver/b2Contact.h"
 
 namespace collision_listener2d_tests
 {

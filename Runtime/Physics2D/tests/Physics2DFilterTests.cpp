@@ -3,7 +3,7 @@
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DPaths.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
-#include "Runtime/physics2d/solver/b2Fixture.h"
+#include "Runtime/Physics2DSolver/b2Fixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace physics2d_filter_tests

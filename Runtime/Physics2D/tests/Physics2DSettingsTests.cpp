@@ -4,7 +4,7 @@
 
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
-#include "Runtime/physics2d/solver/b2Settings.h"
+#include "Runtime/Physics2DSolver/b2Settings.h"
 #include "Runtime/serialize/TypeTree.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
-#include "Runtime/physics2d/solver/b2World.h"
+#include "Runtime/Physics2DSolver/b2World.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
 

@@ -5,7 +5,7 @@
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
-#include "Runtime/physics2d/solver/b2Shape.h"
+#include "Runtime/Physics2DSolver/b2Shape.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
