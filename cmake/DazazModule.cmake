@@ -2,7 +2,10 @@
 #   [DIRS <dir>...]          source folders, relative to this CMakeLists (default: .)
 #   [DEPS <target>...]       modules and libraries this module uses (public)
 #   [PRIVATE_DEPS <target>...]
-#   [TEST_DEPS <target>...]  extra libraries for the module's tests)
+#   [TEST_DEPS <target>...]  extra libraries for the module's tests
+#   [TEST_USED_BY <module>...] modules of a higher layer that use this one and
+#                            that its tests link too: linked ahead of it, so
+#                            that it comes once on the link line, after them)
 #
 # Declares the static library <name> from every .cpp/.c under DIRS, leaving out
 # tests/ folders. Every tests/*.cpp under DIRS goes into one GoogleTest
@@ -10,7 +13,7 @@
 # from the repository root ("Runtime/core/..."). Every module has a layer in
 # ModuleLayers.txt beside this file, and uses no module of a higher layer.
 function(dazaz_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;PRIVATE_DEPS;TEST_DEPS;TEST_USED_BY" ${ARGN})
   if(NOT M_DIRS)
     set(M_DIRS .)
   endif()
@@ -37,7 +40,7 @@ function(dazaz_module name)
     list(SORT _tests)
     dazaz_jumbo(_tests ${name}_tests ${DAZAZ_TEST_UNITY_BATCH_SIZE} ${_tests})
     add_executable(${name}_tests ${_tests})
-    target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE ${M_TEST_USED_BY} ${name} ${M_TEST_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     dazaz_test_target(${name}_tests)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
     set_property(GLOBAL APPEND PROPERTY DAZAZ_LINKED_EXECUTABLES ${name}_tests)

@@ -28,7 +28,7 @@ SKIP_TOP = {"build", ".git", "bench", "fuzz", "tests", "sample", "docs", "cmake"
 SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".hpp", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 MODULE_CALL = re.compile(r"dazaz_module\(\s*([A-Za-z0-9_]+)(.*?)\)", re.S)
-KEYWORDS = ("DIRS", "DEPS", "PRIVATE_DEPS", "TEST_DEPS")
+KEYWORDS = ("DIRS", "DEPS", "PRIVATE_DEPS", "TEST_DEPS", "TEST_USED_BY")
 LAYER_MAP = os.path.join("cmake", "ModuleLayers.txt")
 
 
@@ -67,7 +67,7 @@ def read_modules(root):
             modules[name] = {
                 "folders": folders,
                 "deps": set(lists["DEPS"]) | set(lists["PRIVATE_DEPS"]),
-                "test_deps": set(lists["TEST_DEPS"]),
+                "test_deps": set(lists["TEST_DEPS"]) | set(lists["TEST_USED_BY"]),
             }
     return modules
 

@@ -7,6 +7,7 @@
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/ZipWorker.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/UIToolkit/UIToolkitHost.h"
 
 namespace game_loader
 {
@@ -34,4 +35,16 @@ void RegisterGameLoaderClasses(void*)
 }
 
 const InitCleanupRegistration kRegistration(&RegisterGameLoaderClasses, nullptr, 0);
+
+// The toolkit's sprites and atlas references report the atlases they use to
+// the loader, which unloads an atlas nobody uses.
+void InstallToolkitAtlasUsers(void*)
+{
+    UIToolkitHost& host = UIToolkitHost::Get();
+    host.addAtlasUser = &AssetLoader::AddAtlasUser;
+    host.removeAtlasUser = &AssetLoader::RemoveAtlasUser;
+}
+
+// Before the assemblies register, so that no toolkit class runs without it.
+const InitCleanupRegistration kToolkitRegistration(&InstallToolkitAtlasUsers, nullptr, -1);
 } // namespace game_loader

@@ -16,6 +16,8 @@
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIToolkitHost.h"
 
 namespace game_utilities
 {
@@ -37,4 +39,32 @@ void RegisterGameUtilityClasses(void*)
 }
 
 const InitCleanupRegistration kRegistration(&RegisterGameUtilityClasses, nullptr, 0);
+
+// The debug overlay's event read-out shows the toolkit's event camera state,
+// connected when the toolkit's classes are defined; the event camera switches
+// the read-out.
+void ConnectToolkitEvents()
+{
+    UIDebugOverlay::EventSource& source = UIDebugOverlay::Events();
+    source.controlSchemeName = []() -> System::String*
+    {
+        static const char* const kNames[] = {"Mouse", "Touch", "Controller"};
+        const int32_t scheme = UICamera::GetControlScheme();
+        return scheme >= 0 && scheme < 3 ? System::String::New(kNames[scheme]) : nullptr;
+    };
+    source.hoveredObject = [] { return UICamera::hoverTarget; };
+    source.selectedObject = [] { return UICamera::get_selectionTarget(); };
+    source.controllerObject = [] { return UICamera::get_navigationTarget(); };
+    source.countActiveInputs = [] { return UICamera::CountInputSources(); };
+}
+
+void InstallToolkitDebugOverlay(void*)
+{
+    UIToolkitHost& host = UIToolkitHost::Get();
+    host.showDebugEvents = &UIDebugOverlay::set_ShowEvents;
+    host.toolkitDefined = &ConnectToolkitEvents;
+}
+
+// Before the assemblies register, so that no toolkit class runs without it.
+const InitCleanupRegistration kToolkitRegistration(&InstallToolkitDebugOverlay, nullptr, -1);
 } // namespace game_utilities

@@ -1,6 +1,5 @@
 #include "plugins/UIToolkit/UIAtlas.h"
 
-#include "game/Loader/AssetLoader.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/Resources.h"
@@ -13,6 +12,7 @@
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UISpriteBase.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
+#include "plugins/UIToolkit/UIToolkitHost.h"
 
 using DazazEngine::Mathf;
 using System::String;
@@ -476,19 +476,19 @@ void UIAtlasReference::set_atlas(UIAtlas* value)
 {
     if (atlas == value)
         return;
-    AssetLoader::RemoveAtlasUser(atlas, this);
+    UIToolkitHost::RemoveAtlasUser(atlas, this);
     atlas = value;
-    AssetLoader::AddAtlasUser(atlas, this);
+    UIToolkitHost::AddAtlasUser(atlas, this);
 }
 
 void UIAtlasReference::Awake()
 {
-    AssetLoader::AddAtlasUser(atlas, this);
+    UIToolkitHost::AddAtlasUser(atlas, this);
 }
 
 void UIAtlasReference::OnDestroy()
 {
-    AssetLoader::RemoveAtlasUser(atlas, this);
+    UIToolkitHost::RemoveAtlasUser(atlas, this);
 }
 
 // --- Class records ----------------------------------------------------------------

@@ -1,4 +1,3 @@
-#include "game/Utilities/UIDebugOverlay.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
@@ -7,6 +6,7 @@
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
+#include "plugins/UIToolkit/UIToolkitHost.h"
 #include "plugins/UIToolkit/UITools.h"
 
 using DazazEngine::GameObject;
@@ -128,7 +128,7 @@ void UICamera::ProcessFrameInput()
 {
     EnsurePointers();
     current = this;
-    UIDebugOverlay::set_ShowEvents(debugOverlay);
+    UIToolkitHost::ShowDebugEvents(debugOverlay);
     if (acceptTouch)
         PollTouches();
     else if (acceptMouse)

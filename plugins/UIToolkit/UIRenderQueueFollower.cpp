@@ -80,6 +80,11 @@ void UIRenderQueueFollower::ApplyPanelQueue()
         SetRenderQueue(p->startingRenderQueue + queueOffset);
 }
 
+void FollowerPanelQueueRoutine::ResetImpl()
+{
+    ro2ded::RaiseNotSupportedException();
+}
+
 bool FollowerPanelQueueRoutine::MoveNextImpl()
 {
     if (state == 0)
@@ -161,7 +166,12 @@ void UIRenderQueueFollower::OnDestroy()
 
 void FollowerPanelQueueRoutine::DefineClass(ro2ded::ClassBuilder<FollowerPanelQueueRoutine>& c)
 {
-    LoaderRoutine::DefineRoutine(c, "FollowerPanelQueueRoutine");
+    using System::Collections::IEnumerator;
+    c.Name("Assembly-CSharp.dll", "", "FollowerPanelQueueRoutine")
+        .Implements<IEnumerator>()
+        .Override(IEnumerator::MoveNextSlot, &FollowerPanelQueueRoutine::MoveNextImpl)
+        .Override(IEnumerator::get_CurrentSlot, &FollowerPanelQueueRoutine::get_CurrentImpl)
+        .Override(IEnumerator::ResetSlot, &FollowerPanelQueueRoutine::ResetImpl);
     c.Field("follower", &FollowerPanelQueueRoutine::follower);
 }
 

@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-#include "game/Loader/AssetLoaderRoutines.h"
 #include "managed/engine/Renderer.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 
 struct UIPanel;
@@ -42,10 +43,15 @@ private:
     void SetClipRect(DazazEngine::Vector4 rect);
 };
 
-// Waits one frame, then lets the follower take its panel's queue.
-struct FollowerPanelQueueRoutine : LoaderRoutine
+// Waits one frame, then lets the follower take its panel's queue. An
+// enumerator the engine's scheduler steps; it cannot be restarted.
+struct FollowerPanelQueueRoutine : System::Object
 {
+    System::Object* current = nullptr;
+    int32_t state = 0;
     UIRenderQueueFollower* follower = nullptr;
     bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return current; }
+    void ResetImpl();
     static void DefineClass(ro2ded::ClassBuilder<FollowerPanelQueueRoutine>& c);
 };

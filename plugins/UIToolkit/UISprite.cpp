@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "game/Loader/AssetLoader.h"
 #include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
+#include "plugins/UIToolkit/UIToolkitHost.h"
 
 using DazazEngine::Color;
 using DazazEngine::Mathf;
@@ -53,7 +53,7 @@ void UISprite::set_atlas(UIAtlas* value)
     if (mAtlas == value)
         return;
     RemoveFromPanel();
-    AssetLoader::RemoveAtlasUser(mAtlas, this);
+    UIToolkitHost::RemoveAtlasUser(mAtlas, this);
     mAtlas = value;
     spriteResolved = false;
     cachedSprite = nullptr;
@@ -73,7 +73,7 @@ void UISprite::set_atlas(UIAtlas* value)
         set_spriteName(name);
         MarkAsChanged();
     }
-    AssetLoader::AddAtlasUser(mAtlas, this);
+    UIToolkitHost::AddAtlasUser(mAtlas, this);
 }
 
 void UISprite::set_fillCenter(bool value)
@@ -333,12 +333,12 @@ void UISprite::SpriteOnUpdate()
 void UISprite::SpriteAwake()
 {
     WidgetAwake();
-    AssetLoader::AddAtlasUser(mAtlas, this);
+    UIToolkitHost::AddAtlasUser(mAtlas, this);
 }
 
 void UISprite::OnDestroy()
 {
-    AssetLoader::RemoveAtlasUser(mAtlas, this);
+    UIToolkitHost::RemoveAtlasUser(mAtlas, this);
 }
 
 void UISprite::DefineClass(ro2ded::ClassBuilder<UISprite>& c)

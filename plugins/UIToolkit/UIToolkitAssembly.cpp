@@ -1,6 +1,5 @@
 #include "plugins/UIToolkit/UIToolkitAssembly.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
-#include "game/Utilities/UIDebugOverlay.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -66,6 +65,7 @@
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToggle.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
+#include "plugins/UIToolkit/UIToolkitHost.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UITweener.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -165,28 +165,10 @@ void UITools::DefineClass(ro2ded::ClassBuilder<UITools>& c)
 
 namespace uitoolkit_assembly
 {
-namespace
-{
-// The debug overlay's event read-out shows the event camera's state.
-void InstallDebugOverlayEvents()
-{
-    UIDebugOverlay::EventSource& source = UIDebugOverlay::Events();
-    source.controlSchemeName = []() -> System::String*
-    {
-        static const char* const kNames[] = {"Mouse", "Touch", "Controller"};
-        const int32_t scheme = UICamera::GetControlScheme();
-        return scheme >= 0 && scheme < 3 ? System::String::New(kNames[scheme]) : nullptr;
-    };
-    source.hoveredObject = [] { return UICamera::hoverTarget; };
-    source.selectedObject = [] { return UICamera::get_selectionTarget(); };
-    source.controllerObject = [] { return UICamera::get_navigationTarget(); };
-    source.countActiveInputs = [] { return UICamera::CountInputSources(); };
-}
-} // namespace
 
 void DefineToolkitClasses()
 {
-    InstallDebugOverlayEvents();
+    UIToolkitHost::ToolkitDefined();
     ro2ded::DefineClasses<UIAnchoredRect, UIWidget, UIPanel, UIRoot, UIAnchor, UICamera, UISpriteData, UIAtlas,
                           UISprite, UIWidgetPivot, UIMath, UITools, RealTime, UIToolsInitCallback,
                           GrowableList<int32_t>, GrowableList<float>, GrowableList<System::String*>,

@@ -1,0 +1,31 @@
+#include "plugins/UIToolkit/UIToolkitHost.h"
+
+UIToolkitHost& UIToolkitHost::Get()
+{
+    static UIToolkitHost host;
+    return host;
+}
+
+void UIToolkitHost::AddAtlasUser(DazazEngine::Object* atlas, System::Object* owner)
+{
+    if (Get().addAtlasUser != nullptr)
+        Get().addAtlasUser(atlas, owner);
+}
+
+void UIToolkitHost::RemoveAtlasUser(DazazEngine::Object* atlas, System::Object* owner)
+{
+    if (Get().removeAtlasUser != nullptr)
+        Get().removeAtlasUser(atlas, owner);
+}
+
+void UIToolkitHost::ShowDebugEvents(bool show)
+{
+    if (Get().showDebugEvents != nullptr)
+        Get().showDebugEvents(show);
+}
+
+void UIToolkitHost::ToolkitDefined()
+{
+    if (Get().toolkitDefined != nullptr)
+        Get().toolkitDefined();
+}
