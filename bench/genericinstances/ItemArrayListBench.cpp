@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 #include "platform/ro2ded/Runtime.h"
 
 namespace item_array_list_bench

@@ -7,7 +7,7 @@
 
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Core/ZlibCodec.h"
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "managed/engine/AnimationCurve.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "platform/ro2ded/ManagedException.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
-#include "game/GameLog/GameLog.h"
-#include "game/GenericInstances/GameGenericInstances.h"
+#include "gamebase/GameLog/GameLog.h"
+#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBehaviourGroups.h"

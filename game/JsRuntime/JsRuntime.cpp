@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "managed/engine/Object.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBindSupport.h"

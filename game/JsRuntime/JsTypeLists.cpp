@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsonText/JsonTextUtility.h"
 #include "platform/ro2ded/ManagedException.h"

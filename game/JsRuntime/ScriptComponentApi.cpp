@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/JsRuntime/JsBehaviour.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"

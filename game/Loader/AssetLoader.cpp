@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/FileStore.h"
 #include "game/TimerManager/TimerManager.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "game/GenericInstances/GameGenericInstances.h"
+#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "game/Loader/BundleIndex.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/FileStore.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Platform/DeviceServices.h"

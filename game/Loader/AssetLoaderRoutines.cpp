@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/Core/ByteArrayHolder.h"
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/Loader/FileStore.h"
 #include "game/Loader/ZipWorker.h"
 #include "managed/engine/Application.h"

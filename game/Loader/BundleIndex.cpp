@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/JsonText/JsonTextUtility.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/FileStore.h"

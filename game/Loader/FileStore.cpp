@@ -7,7 +7,7 @@
 
 #include "Runtime/core/log/LogMessage.h"
 #include "game/Core/ByteArrayHolder.h"
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/JsonCodec/JsonObjectMapper.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"

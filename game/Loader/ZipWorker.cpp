@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "managed/engine/Object.h"

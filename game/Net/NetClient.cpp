@@ -14,7 +14,7 @@
 
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Core/ByteBuffer.h"
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/Net/ConnectionSettings.h"
 #include "game/Net/GameMessages.h"
 #include "game/Net/HandshakeMessages.h"

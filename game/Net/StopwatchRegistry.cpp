@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/Core/ZlibCodec.h"
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/ZipStreamIo.h"
 #include "platform/ro2ded/ClassBuilder.h"

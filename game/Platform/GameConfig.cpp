@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Libraries/Plugins/iOS/DevicePlugins.h"
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "platform/ro2ded/ClassBuilder.h"

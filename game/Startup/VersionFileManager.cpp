@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/Core/ByteArrayHolder.h"
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/JsonText/JsonTextUtility.h"
 #include "game/Loader/FileStore.h"
 #include "game/Net/ConnectionSettings.h"

@@ -1,7 +1,7 @@
 #include "game/TimerManager/TimerManager.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"

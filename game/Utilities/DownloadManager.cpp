@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassBuilder.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/Core/ByteArrayHolder.h"
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/ManagedException.h"

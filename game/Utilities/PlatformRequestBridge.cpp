@@ -3,7 +3,7 @@
 #include <regex>
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/Utilities/AndroidRequestStub.h"
 #include "managed/engine/Application.h"
 #include "platform/ro2ded/ClassBuilder.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/TimerManager/TimerManager.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Time.h"

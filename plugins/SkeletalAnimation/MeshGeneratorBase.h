@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/ValueTypes.h"

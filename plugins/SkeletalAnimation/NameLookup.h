@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 #include "plugins/SkeletalAnimation/Bone.h"
 #include "plugins/SkeletalAnimation/IkConstraint.h"
 #include "plugins/SkeletalAnimation/PathConstraint.h"

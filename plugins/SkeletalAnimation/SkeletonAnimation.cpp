@@ -1,6 +1,6 @@
 #include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/StaticEvent.h"

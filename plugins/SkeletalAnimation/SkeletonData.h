@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 #include "plugins/SkeletalAnimation/BoneData.h"
 #include "plugins/SkeletalAnimation/IkConstraintData.h"
 #include "plugins/SkeletalAnimation/PathConstraintData.h"

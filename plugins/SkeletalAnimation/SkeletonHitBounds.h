@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 #include "plugins/SkeletalAnimation/VertexAttachment.h"
 
 namespace SkeletalAnimation

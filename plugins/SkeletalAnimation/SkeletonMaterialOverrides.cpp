@@ -1,6 +1,6 @@
 #include "plugins/SkeletalAnimation/SkeletonMaterialOverrides.h"
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"

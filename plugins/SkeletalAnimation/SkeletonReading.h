@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 #include "platform/ro2ded/System/Array.h"
 #include "plugins/SkeletalAnimation/MeshAttachment.h"
 #include "plugins/SkeletalAnimation/SkeletonData.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 #include "managed/engine/MaterialPropertyBlock.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "plugins/SkeletalAnimation/MeshGenerators.h"

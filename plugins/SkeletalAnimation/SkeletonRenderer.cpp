@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/EngineAttributes.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "game/GenericInstances/InstancePool.h"
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/InstancePool.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "plugins/SkeletalAnimation/Attachment.h"
 

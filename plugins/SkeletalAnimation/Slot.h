@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 #include "plugins/SkeletalAnimation/Attachment.h"
 #include "plugins/SkeletalAnimation/Bone.h"
 #include "plugins/SkeletalAnimation/SlotData.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "game/GenericInstances/InstancePool.h"
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/InstancePool.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "plugins/SkeletalAnimation/SkeletonClip.h"
 #include "plugins/SkeletalAnimation/SkeletonEvent.h"

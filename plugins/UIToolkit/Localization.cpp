@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Resources.h"
 #include "platform/ro2ded/ClassBuilder.h"

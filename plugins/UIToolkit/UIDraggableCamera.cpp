@@ -1,6 +1,6 @@
 #include "plugins/UIToolkit/UIDraggableCamera.h"
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Screen.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Mathf.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIPanel.h"

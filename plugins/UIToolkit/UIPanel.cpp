@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"

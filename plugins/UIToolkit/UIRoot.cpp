@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Mathf.h"

@@ -1,6 +1,6 @@
 #include "plugins/UIToolkit/UISchemeVisibility.h"
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
 #include "plugins/UIToolkit/UICamera.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Random.h"
 #include "platform/ios/UIPasteboard.h"

@@ -1,6 +1,6 @@
 #include "plugins/pathfinding/AlternativePath.h"
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"

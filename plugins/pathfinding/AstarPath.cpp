@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/SystemInfo.h"
 #include "platform/ro2ded/ClassBuilder.h"

@@ -4,7 +4,7 @@
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/SearchContext.h"
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Object.h"
 #include "platform/ro2ded/ManagedException.h"

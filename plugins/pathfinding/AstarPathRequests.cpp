@@ -7,7 +7,7 @@
 #include "plugins/pathfinding/SearchContext.h"
 
 #include "Runtime/core/threads/PrefetchForWrite.h"
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ManagedException.h"

@@ -7,7 +7,7 @@
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/SearchContext.h"
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Object.h"

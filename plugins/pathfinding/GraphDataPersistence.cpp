@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/TextAsset.h"
 #include "platform/ro2ded/ManagedException.h"

@@ -12,7 +12,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/serialize/json/JsonDocument.h"
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"

@@ -1,6 +1,6 @@
 #include "plugins/pathfinding/GraphUpdateScene.h"
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Renderer.h"

@@ -1,6 +1,6 @@
 // Grid graph area updates: rechecks, walkability and tag changes inside a
 // bounds, with erosion redone in a block around it.
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Mathf.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/GraphUpdateObject.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Object.h"

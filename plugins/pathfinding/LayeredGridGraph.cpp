@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ClassBuilder.h"

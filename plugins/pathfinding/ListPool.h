@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Mesh.h"

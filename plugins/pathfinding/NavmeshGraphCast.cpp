@@ -3,7 +3,7 @@
 // triangles an update's bounds touch.
 #include <cmath>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"

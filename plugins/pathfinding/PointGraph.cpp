@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "plugins/pathfinding/ListPool.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/GC.h"
 #include "plugins/pathfinding/PathMath.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/ListPool.h"

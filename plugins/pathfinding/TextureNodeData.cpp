@@ -1,6 +1,6 @@
 #include "plugins/pathfinding/TextureNodeData.h"
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"

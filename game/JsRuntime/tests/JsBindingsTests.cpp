@@ -16,7 +16,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingManager.h"
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBindSupport.h"

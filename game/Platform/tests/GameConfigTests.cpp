@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "game/Platform/GameConfig.h"
 #include "managed/engine/Application.h"
 #include "platform/ro2ded/Objects.h"

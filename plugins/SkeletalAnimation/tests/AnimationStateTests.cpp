@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "plugins/SkeletalAnimation/BoneTimelines.h"
 #include "plugins/SkeletalAnimation/EventTimeline.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"

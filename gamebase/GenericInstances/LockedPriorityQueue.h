@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/GenericInstances/NodePriorityQueue.h"
+#include "gamebase/GenericInstances/NodePriorityQueue.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"

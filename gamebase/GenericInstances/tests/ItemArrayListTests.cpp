@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/GenericInstances/GameGenericInstances.h"
+#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace item_array_list_tests

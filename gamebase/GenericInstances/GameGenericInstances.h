@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "game/GenericInstances/GameCallbacks.h"
-#include "game/GenericInstances/InstancePool.h"
-#include "game/GenericInstances/ItemArrayList.h"
-#include "game/GenericInstances/LockedPriorityQueue.h"
-#include "game/GenericInstances/NodePriorityQueue.h"
-#include "game/GenericInstances/ReadOnlyDictionary.h"
-#include "game/GenericInstances/ScriptStubs.h"
+#include "gamebase/GenericInstances/GameCallbacks.h"
+#include "gamebase/GenericInstances/InstancePool.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/LockedPriorityQueue.h"
+#include "gamebase/GenericInstances/NodePriorityQueue.h"
+#include "gamebase/GenericInstances/ReadOnlyDictionary.h"
+#include "gamebase/GenericInstances/ScriptStubs.h"
 #include "managed/engine/Material.h"
 
 // The closed generic types of the game: each template closed once here, by

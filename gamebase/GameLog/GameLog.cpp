@@ -1,4 +1,4 @@
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/GenericInstances/GameGenericInstances.h"
+#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "platform/ro2ded/Runtime.h"
 
 namespace generic_instances_test_main

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/GenericInstances/GameGenericInstances.h"
+#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Threads.h"
 #include "tests/support/ManagedRaise.h"

@@ -1,4 +1,4 @@
-#include "game/GenericInstances/LockedPriorityQueue.h"
+#include "gamebase/GenericInstances/LockedPriorityQueue.h"
 
 namespace locked_priority_queue_detail
 {

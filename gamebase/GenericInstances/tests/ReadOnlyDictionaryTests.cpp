@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/GenericInstances/GameGenericInstances.h"
+#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace read_only_dictionary_tests

@@ -3,7 +3,7 @@
 // handed out alternately.
 #include <gtest/gtest.h>
 
-#include "game/GenericInstances/GameGenericInstances.h"
+#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace instance_pool_tests

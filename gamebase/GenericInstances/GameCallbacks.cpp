@@ -1,4 +1,4 @@
-#include "game/GenericInstances/GameCallbacks.h"
+#include "gamebase/GenericInstances/GameCallbacks.h"
 
 #include <string>
 

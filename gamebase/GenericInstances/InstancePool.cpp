@@ -1,4 +1,4 @@
-#include "game/GenericInstances/InstancePool.h"
+#include "gamebase/GenericInstances/InstancePool.h"
 
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"

@@ -1,4 +1,4 @@
-#include "game/GenericInstances/ReadOnlyDictionary.h"
+#include "gamebase/GenericInstances/ReadOnlyDictionary.h"
 
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"

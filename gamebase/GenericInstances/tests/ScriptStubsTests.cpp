@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GenericInstances/GameGenericInstances.h"
+#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"

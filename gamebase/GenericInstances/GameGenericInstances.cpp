@@ -1,4 +1,4 @@
-#include "game/GenericInstances/GameGenericInstances.h"
+#include "gamebase/GenericInstances/GameGenericInstances.h"
 
 #include "platform/ro2ded/ClassRegistry.h"
 

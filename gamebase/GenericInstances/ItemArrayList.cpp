@@ -1,4 +1,4 @@
-#include "game/GenericInstances/ItemArrayList.h"
+#include "gamebase/GenericInstances/ItemArrayList.h"
 
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"

@@ -1,4 +1,4 @@
-#include "game/GenericInstances/PriorityQueueNode.h"
+#include "gamebase/GenericInstances/PriorityQueueNode.h"
 
 #include "platform/ro2ded/ClassBuilder.h"
 

@@ -2,7 +2,7 @@
 // logging facade.
 #include <gtest/gtest.h>
 
-#include "game/GameLog/GameLog.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"

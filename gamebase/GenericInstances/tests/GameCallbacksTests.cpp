@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GenericInstances/GameGenericInstances.h"
+#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "tests/support/ManagedRaise.h"
 

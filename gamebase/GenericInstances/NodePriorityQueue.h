@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/GenericInstances/PriorityQueueNode.h"
+#include "gamebase/GenericInstances/PriorityQueueNode.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
