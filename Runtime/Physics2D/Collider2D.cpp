@@ -11,14 +11,14 @@
 #include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
-#include "Runtime/PlayerLoop/PlayerLoop.h"
-#include "Runtime/core/log/LogMessage.h"
-#include "Runtime/core/object/MessageHandler.h"
-#include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/Physics2DSolver/b2Body.h"
 #include "Runtime/Physics2DSolver/b2Contact.h"
 #include "Runtime/Physics2DSolver/b2Shape.h"
 #include "Runtime/Physics2DSolver/b2World.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 IMPLEMENT_REGISTER_CLASS(Collider2D, 53, kClassAbstract);

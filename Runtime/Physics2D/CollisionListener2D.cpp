@@ -9,12 +9,12 @@
 #include "Runtime/Physics2D/Physics2DQueryFilter.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
-#include "Runtime/core/object/MessageHandler.h"
-#include "Runtime/core/object/Object.h"
 #include "Runtime/Physics2DSolver/b2Body.h"
 #include "Runtime/Physics2DSolver/b2Collision.h"
 #include "Runtime/Physics2DSolver/b2Contact.h"
 #include "Runtime/Physics2DSolver/b2Shape.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/Object.h"
 
 namespace CollisionListener2DDetail
 {

@@ -6,9 +6,9 @@
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/Physics2D/Physics2DRecords.h"
+#include "Runtime/Physics2DSolver/b2WorldCallbacks.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/math/Vector2f.h"
-#include "Runtime/Physics2DSolver/b2WorldCallbacks.h"
 
 class b2Fixture;
 class Collider2D;

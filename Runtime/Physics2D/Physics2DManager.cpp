@@ -13,6 +13,8 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2DSolver/b2Body.h"
+#include "Runtime/Physics2DSolver/b2World.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
@@ -22,8 +24,6 @@
 #include "Runtime/core/modules/ModuleCallbacks.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/TypeRegistry.h"
-#include "Runtime/Physics2DSolver/b2Body.h"
-#include "Runtime/Physics2DSolver/b2World.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 

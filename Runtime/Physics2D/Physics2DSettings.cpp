@@ -7,10 +7,10 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
-#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/Physics2DSolver/b2Body.h"
 #include "Runtime/Physics2DSolver/b2Settings.h"
 #include "Runtime/Physics2DSolver/b2World.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 

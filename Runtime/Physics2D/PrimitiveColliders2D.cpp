@@ -6,8 +6,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
-#include "Runtime/Renderers/RendererBounds.h"
 #include "Runtime/Physics2DSolver/b2Shape.h"
+#include "Runtime/Renderers/RendererBounds.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 IMPLEMENT_REGISTER_CLASS(BoxCollider2D, 61, kClassSealed);

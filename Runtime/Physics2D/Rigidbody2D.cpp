@@ -9,8 +9,8 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
-#include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/Physics2DSolver/b2World.h"
+#include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 IMPLEMENT_REGISTER_CLASS(Rigidbody2D, 50, kClassSealed);

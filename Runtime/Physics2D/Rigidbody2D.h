@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Physics2DSolver/b2Body.h"
+#include "Runtime/Physics2DSolver/b2WorldCallbacks.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector2f.h"
 #include "Runtime/math/Vector3f.h"
-#include "Runtime/Physics2DSolver/b2Body.h"
-#include "Runtime/Physics2DSolver/b2WorldCallbacks.h"
 
 class PhysicsMaterial2D;
 class Rigidbody2D;

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/Physics2DSolver/b2BlockAllocator.h"
 #include "Runtime/Physics2DSolver/b2DistanceJoint.h"
 #include "Runtime/Physics2DSolver/b2FrictionJoint.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Physics2DSolver/b2RopeJoint.h"
 #include "Runtime/Physics2DSolver/b2WeldJoint.h"
 #include "Runtime/Physics2DSolver/b2WheelJoint.h"
+#include "Runtime/core/log/LogMessage.h"
 
 namespace
 {

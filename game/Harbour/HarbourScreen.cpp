@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Font.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"

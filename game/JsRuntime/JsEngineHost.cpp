@@ -6,8 +6,6 @@
 #include <string>
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
-#include "gamebase/GameLog/GameLog.h"
-#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBehaviourGroups.h"
@@ -15,6 +13,8 @@
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/JsScriptDeclarations.h"
+#include "gamebase/GameLog/GameLog.h"
+#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsObjectHandle.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ManagedException.h"

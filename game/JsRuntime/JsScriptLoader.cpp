@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBindSupport.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/Loader/AssetLoader.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsonText/JsonTextUtility.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ManagedException.h"
 
 namespace js_type_lists

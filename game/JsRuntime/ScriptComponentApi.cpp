@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/JsRuntime/JsBehaviour.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
 

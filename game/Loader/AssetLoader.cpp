@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/FileStore.h"
 #include "game/TimerManager/TimerManager.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/Shader.h"

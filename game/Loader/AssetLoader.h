@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "game/Loader/BundleIndex.h"
+#include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
 #include "platform/ro2ded/System/Array.h"

@@ -1,10 +1,10 @@
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/TimerManager/TimerManager.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"

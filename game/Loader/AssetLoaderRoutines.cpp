@@ -6,9 +6,9 @@
 #include <string>
 
 #include "game/Core/ByteArrayHolder.h"
-#include "gamebase/GameLog/GameLog.h"
 #include "game/Loader/FileStore.h"
 #include "game/Loader/ZipWorker.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/PlayerPrefs.h"

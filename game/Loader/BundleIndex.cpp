@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/JsonText/JsonTextUtility.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/FileStore.h"
 #include "game/Platform/FileCompression.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"

@@ -7,10 +7,10 @@
 
 #include "Runtime/core/log/LogMessage.h"
 #include "game/Core/ByteArrayHolder.h"
-#include "gamebase/GameLog/GameLog.h"
 #include "game/JsonCodec/JsonObjectMapper.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/Resources.h"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassBuilder.h"

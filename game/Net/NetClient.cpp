@@ -14,7 +14,6 @@
 
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Core/ByteBuffer.h"
-#include "gamebase/GameLog/GameLog.h"
 #include "game/Net/ConnectionSettings.h"
 #include "game/Net/GameMessages.h"
 #include "game/Net/HandshakeMessages.h"
@@ -23,6 +22,7 @@
 #include "game/Net/Rc4Cipher.h"
 #include "game/Net/StopwatchRegistry.h"
 #include "game/Platform/GameConfig.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/ManagedException.h"

@@ -1,7 +1,7 @@
 #include "game/Net/NetLog.h"
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/Net/NetClient.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
 

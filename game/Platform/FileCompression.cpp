@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "game/Core/ZlibCodec.h"
-#include "gamebase/GameLog/GameLog.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/ZipStreamIo.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"

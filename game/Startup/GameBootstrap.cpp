@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/JsonText/JsonTextUtility.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/FileStore.h"
@@ -16,6 +15,7 @@
 #include "game/Startup/VersionFileManager.h"
 #include "game/TimerManager/TimerManager.h"
 #include "game/Utilities/FpsOverlay.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/Resources.h"

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "game/Core/ByteArrayHolder.h"
-#include "gamebase/GameLog/GameLog.h"
 #include "game/JsonText/JsonTextUtility.h"
 #include "game/Loader/FileStore.h"
 #include "game/Net/ConnectionSettings.h"
 #include "game/Platform/GameConfig.h"
 #include "game/Startup/AssetRequestManager.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"

@@ -3,8 +3,8 @@
 #include <regex>
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/Utilities/AndroidRequestStub.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"

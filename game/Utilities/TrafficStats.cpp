@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/TimerManager/TimerManager.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"

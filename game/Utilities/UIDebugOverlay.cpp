@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/Utilities/GuiLabelSeam.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Transform.h"

@@ -7,8 +7,8 @@
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
-#include "Runtime/core/object/EngineClassTable.h"
 #include "Runtime/Physics2DSolver/b2Contact.h"
+#include "Runtime/core/object/EngineClassTable.h"
 
 namespace collision_listener2d_tests
 {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/Platform/GameConfig.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/File.h"
