@@ -14,8 +14,10 @@ use in turn) and the shared test support (tests/support).
 The layer map names every module's layer, from the ground up. A module that
 declares or includes a module of a higher layer is reported with both layers,
 and so is a circle of modules that use each other, a module without a layer,
-and two paths in the tree that differ only in case (one path on a
-case-insensitive file system).
+two paths in the tree that differ only in case (one path on a
+case-insensitive file system), and an internal-call slot declared as a static
+local outside tests (it would link into the declaration list only once its
+function ran, unseen by the boundary check until then).
 Prints one line per problem and exits 1 when there is any.
 
     python3 tools/check-module-includes.py [repository root]
@@ -27,6 +29,7 @@ import sys
 SKIP_TOP = {"build", ".git", "bench", "fuzz", "tests", "sample", "docs", "cmake"}
 SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".hpp", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+LOCAL_SLOT = re.compile(r"^[ \t]+static[ \t]+(?:ro2ded::)?InternalCall<", re.M)
 MODULE_CALL = re.compile(r"dazaz_module\(\s*([A-Za-z0-9_]+)(.*?)\)", re.S)
 KEYWORDS = ("DIRS", "DEPS", "PRIVATE_DEPS", "TEST_DEPS", "TEST_USED_BY")
 LAYER_MAP = os.path.join("cmake", "ModuleLayers.txt")
@@ -212,6 +215,11 @@ def check_includes(root, modules, pairs, layers, problems):
                     if in_tests:
                         allowed = linked_closure(modules, {name} | module["test_deps"])
                     text = open(os.path.join(root, rel), encoding="utf-8", errors="replace").read()
+                    if not in_tests:
+                        for match in LOCAL_SLOT.finditer(text):
+                            line = text.count("\n", 0, match.start()) + 1
+                            problems.append(f"{rel}:{line}: an internal-call slot as a static local; "
+                                            "declare it at namespace scope, so that it links at load")
                     for included in INCLUDE.findall(text):
                         target = os.path.normpath(included)
                         if target.startswith("tests" + os.sep + "support"):

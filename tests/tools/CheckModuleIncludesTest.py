@@ -61,6 +61,16 @@ CASES = [
     ("two folders that differ only in case",
      tree(["one: lower upper"], module("lower", folder="Engine/part"), module("upper", folder="Engine/Part")),
      ["paths differ only in case: Engine/Part and Engine/part"]),
+    ("an internal-call slot declared as a static local",
+     tree(["one: base"], {**module("base"), "base/Calls.cpp": "int F()\n{\n    static ro2ded::InternalCall<int()> call(\"A::F()\");\n"
+                                                              "    return call();\n}\n"}),
+     ["base/Calls.cpp:3: an internal-call slot as a static local"]),
+    ("internal-call slots at namespace scope, and a static local in a test",
+     tree(["one: base"], {**module("base", test_include="base/base.h"),
+                          "base/Calls.cpp": "ro2ded::InternalCall<int()> s_F(\"A::F()\");\n"
+                                            "static ro2ded::InternalCall<int()> s_G(\"A::G()\");\n",
+                          "base/tests/CallTests.cpp": "void T()\n{\n    static ro2ded::InternalCall<int()> c(\"A::H()\");\n}\n"}),
+     []),
     ("two files that differ only in case",
      tree(["one: base"], module("base"), {"base/Notes.md": "", "base/notes.md": ""}),
      ["paths differ only in case: base/Notes.md and base/notes.md"]),
