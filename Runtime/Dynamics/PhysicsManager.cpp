@@ -976,6 +976,20 @@ void PhysicsManager::InvalidateTriggerPairsOfBody(const Rigidbody& body)
     m_NonStayPairs.MarkRemovedWhere(attached);
 }
 
+void PhysicsManager::DropBufferedReports(const Collider& collider)
+{
+    std::erase_if(m_CollisionBuffer, [&](const std::unique_ptr<CollisionRecord>& record)
+                  { return record->colliders[0] == &collider || record->colliders[1] == &collider; });
+    std::erase_if(m_TriggerBuffer, [&](const TriggerRecord& record)
+                  { return record.trigger == &collider || record.other == &collider; });
+}
+
+void PhysicsManager::DropBufferedReports(const Rigidbody& body)
+{
+    std::erase_if(m_CollisionBuffer, [&](const std::unique_ptr<CollisionRecord>& record)
+                  { return record->bodies[0] == &body || record->bodies[1] == &body; });
+}
+
 void PhysicsManager::RefreshTriggerStay(const Collider& collider)
 {
     for (const auto& [key, pair] : m_NonStayPairs.pairs)

@@ -174,6 +174,11 @@ public:
     void EraseRemovedTriggerPairs();
     void InvalidateTriggerPairs(const Collider& collider);
     void InvalidateTriggerPairsOfBody(const Rigidbody& body);
+    // Drops the step's buffered reports that name a component being
+    // destroyed: they are read after the write-back, whose receivers may
+    // destroy colliders and bodies.
+    void DropBufferedReports(const Collider& collider);
+    void DropBufferedReports(const Rigidbody& body);
     void RefreshTriggerStay(const Collider& collider);
     void RefreshTriggerStayOfBody(const Rigidbody& body);
     // Live pairs (not marked removed) of the stay and non-stay maps.

@@ -440,6 +440,8 @@ void Rigidbody::Deactivate(DeactivateOperation operation)
 
 void Rigidbody::CleanupBeforeDestroy()
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->DropBufferedReports(*this);
     ReleaseActor(false);
     RigidbodyDetail::UnlinkNonConvex(m_NonConvexMeshColliders);
     Super::CleanupBeforeDestroy();
