@@ -868,12 +868,16 @@ template <typename Record>
 void CopyCurvesInRange(const dynamic_array<Record>& source, dynamic_array<Record>& destination, float first, float last,
                        bool addLoopFrame, float frame)
 {
+    // Cut first, append after: the destination may be the source itself.
+    dynamic_array<Record> cuts(kMemTempAlloc);
     for (const Record& record : source)
     {
         Record copy = record;
         if (CutCurve(record.curve, copy.curve, first, last, addLoopFrame, frame))
-            destination.push_back(copy);
+            cuts.push_back(copy);
     }
+    for (const Record& cut : cuts)
+        destination.push_back(cut);
 }
 } // namespace animation_clip_detail
 
