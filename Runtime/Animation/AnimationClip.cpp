@@ -469,6 +469,16 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
         }
         else
             m_MuscleClipSize = 0;
+        // Frame times are 1 / rate: a rate SetSampleRate would refuse is
+        // replaced by the default.
+        if (!(m_SampleRate >= 0.00001f))
+        {
+            LogMessage(FormatString("Animation Clip %s has a sample rate of %g; 60 is used instead.", GetName(),
+                                    static_cast<double>(m_SampleRate))
+                           .c_str(),
+                       0, "", 0, kLogModeError, GetInstanceID());
+            m_SampleRate = 60.0f;
+        }
         // Kept sorted for event lookups, whatever order was stored.
         std::stable_sort(m_Events.begin(), m_Events.end(),
                          [](const AnimationEvent& a, const AnimationEvent& b)

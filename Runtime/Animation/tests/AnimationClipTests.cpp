@@ -846,6 +846,40 @@ TEST_F(AnimationClipTest, CopyCurvesRangeIntoItselfAppendsTheCutsOfWhatItHeld)
     }
 }
 
+// A stored rate that SetSampleRate would refuse loads as the default, so
+// that frame times (1 / rate) stay finite.
+TEST_F(AnimationClipTest, AStoredSampleRateBelowTheFloorLoadsAsTheDefault)
+{
+    constexpr float kMarker = 12345.5f; // a bit pattern found once in the stored bytes
+    for (float stored : {0.0f, -30.0f, std::nanf("")})
+    {
+        SCOPED_TRACE(stored);
+        ScopedObject<AnimationClip> clip;
+        FillClip(*clip, false);
+        clip->SetSampleRate(kMarker);
+        std::vector<UInt8> bytes = WriteClip(*clip, 0, nullptr);
+        UInt8 marker[4], damaged[4];
+        std::memcpy(marker, &kMarker, 4);
+        std::memcpy(damaged, &stored, 4);
+        auto at = std::search(bytes.begin(), bytes.end(), marker, marker + 4);
+        ASSERT_NE(bytes.end(), at);
+        std::copy(damaged, damaged + 4, at);
+
+        LogCapture log;
+        ScopedObject<AnimationClip> loaded;
+        ReadClipPlain(*loaded, bytes, 0);
+        EXPECT_EQ(1, log.CountMessages("Animation Clip Walk has a sample rate of", kLogTypeError));
+        EXPECT_EQ(60.0f, loaded->GetSampleRate());
+        // The object curve's end is one frame after its key.
+        EXPECT_TRUE(std::isfinite(loaded->GetRange().second));
+        ScopedObject<AnimationClip> looped;
+        loaded->CopyCurvesRange(*looped, true, 0.0f, 1.0f);
+        ASSERT_FALSE(looped->GetPositionCurves().empty());
+        const AnimationCurveVec3& curve = looped->GetPositionCurves()[0].curve;
+        EXPECT_FLOAT_EQ(1.0f + 1.0f / 60.0f, curve.GetKey(curve.GetKeyCount() - 1).time);
+    }
+}
+
 TEST_F(AnimationClipTest, EventsStaySortedWithNewEqualTimesFirst)
 {
     ScopedObject<AnimationClip> clip;
