@@ -72,6 +72,7 @@
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/StackFrames.h"
 
@@ -88,6 +89,9 @@ namespace
 const int kTextureUploadsSlot = 1;
 // The per-frame step of material-rendered textures, before rendering.
 const int kCustomRenderTexturesSlot = 80;
+// Managed finalizers, once per frame after the frame's script work.
+const int kPendingFinalizersSlot = 102;
+const char* const kPendingFinalizersOwner = "scripting runtime";
 // While the engine shuts down, code pages are given back whenever those
 // resident grew by this much (destructors and clean-ups all over the
 // program's code, each run once).
@@ -200,8 +204,19 @@ void StartScriptingManager()
     gScriptingManager->AwakeAfterLoad();
 }
 
+// Collections only queue finalizers (they touch engine state, so they run
+// here on the main thread): coroutine records and web-request operations
+// that only their managed wrappers' finalizers give back would otherwise
+// stay until shut-down.
+void RunPendingFinalizersHook()
+{
+    if (ro2ded::HasPendingFinalizers())
+        ro2ded::RunPendingFinalizers();
+}
+
 void CleanupManagedRuntime()
 {
+    SetPlayerLoopHook(kPendingFinalizersSlot, nullptr, kPendingFinalizersOwner);
     gManagedRuntimeRunning = false;
     delete gScriptingManager;
     gScriptingManager = nullptr;
@@ -493,6 +508,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     if (!gStartupServices.startManagedRuntime(managedFolder.c_str()))
         FailStartup("RO2DED intialization failed");
     gManagedRuntimeRunning = true;
+    SetPlayerLoopHook(kPendingFinalizersSlot, &RunPendingFinalizersHook, kPendingFinalizersOwner);
     PlayerModuleServices& modules = GetPlayerModuleServices();
     modules.shutdownScripting = &CleanupManagedRuntime;
     modules.collectGarbage = &CollectScriptingGarbage;

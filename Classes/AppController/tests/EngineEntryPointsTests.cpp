@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
 #include "tests/support/LogCapture.h"
@@ -607,6 +609,60 @@ void ManagedCallsReachTheLoadedAssemblies()
     FinishChild();
 }
 
+// A managed handle on a native record that only its finalizer gives back,
+// as the handles of coroutines and web-request operations are.
+struct RecordHandle : System::Object
+{
+    static inline int32_t s_LiveRecords = 0;
+    void* m_Record = nullptr;
+    void FinalizeImpl()
+    {
+        std::free(m_Record);
+        --s_LiveRecords;
+    }
+    static void DefineClass(ro2ded::ClassBuilder<RecordHandle>& c)
+    {
+        c.Name("Game.dll", "Harbour", "RecordHandle")
+            .Override(System::Object::FinalizeSlot, &RecordHandle::FinalizeImpl);
+    }
+};
+
+__attribute__((noinline)) void DropRecordHandles(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        RecordHandle* handle = ro2ded::New<RecordHandle>();
+        handle->m_Record = std::malloc(64);
+        ++RecordHandle::s_LiveRecords;
+    }
+    // Pointers left on the stack would keep handles alive (the collector is
+    // conservative).
+    volatile char area[64 * 1024];
+    std::memset(const_cast<char*>(area), 0, sizeof(area));
+}
+
+// Handles dropped frame after frame are finalized on the main thread by
+// the frames themselves, long before shut-down.
+void DroppedHandlesAreFinalizedByTheFrames()
+{
+    Bundle bundle;
+    StartEngine(bundle);
+    ro2ded::RegisterAssembly("Game.dll", []() { ro2ded::DefineClasses<RecordHandle>(); });
+    CHILD_EXPECT(ro2ded::OpenAssembly("Game.dll") != nullptr);
+    constexpr int kPerFrame = 200;
+    constexpr int kFrames = 10;
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        DropRecordHandles(kPerFrame);
+        // A collection, as allocation starts them, only queues finalizers.
+        ro2ded::CollectGarbage();
+        RunFrameFromShell(false);
+        CHILD_EXPECT(!ro2ded::HasPendingFinalizers());
+    }
+    CHILD_EXPECT(RecordHandle::s_LiveRecords < kPerFrame * kFrames / 10);
+    FinishChild();
+}
+
 // The data folder packed into "data.dazaz3d" (no loose files left), or
 // loose files beside a damaged archive: either way the first scene loads.
 void FirstSceneLoadsWithThePlayerDataArchive(bool damaged)
@@ -870,6 +926,11 @@ TEST_F(EngineEntryPointsTest, FirstSceneIsActivatedByLaterFramesBehindTheSplashS
 TEST_F(EngineEntryPointsTest, StartUpMethodsAndTheLowMemoryCallbackReachManagedCode)
 {
     EXPECT_EXIT(ManagedCallsReachTheLoadedAssemblies(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, ManagedGarbageOfEveryFrameIsFinalizedWithoutShutDown)
+{
+    EXPECT_EXIT(DroppedHandlesAreFinalizedByTheFrames(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, PlayerStartsFromThePackedDataArchive)
