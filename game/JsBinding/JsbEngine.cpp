@@ -142,16 +142,19 @@ void TraceValues(JSTracer* trc, void*)
 }
 
 // Entries nothing holds are weak: a dead cell drops its entry so that its id
-// reads as undefined, and a moved one is followed.
+// reads as undefined, and a moved one is followed. A number, boolean, null
+// or undefined that nothing holds goes with every collection, as nothing
+// can keep it alive: otherwise each such value crossed would keep its entry
+// for the whole session.
 void SweepWeakValues(JSTracer* trc, void*)
 {
     EngineState& s = State();
     std::vector<int32_t> dead;
     for (auto& [id, entry] : s.ids)
     {
-        if (entry.Traced() || !entry.value.get().isGCThing())
+        if (entry.Traced())
             continue;
-        if (!JS::GCPolicy<JS::Heap<JS::Value>>::traceWeak(trc, &entry.value))
+        if (!entry.value.get().isGCThing() || !JS::GCPolicy<JS::Heap<JS::Value>>::traceWeak(trc, &entry.value))
             dead.push_back(id);
     }
     for (int32_t id : dead)
@@ -283,8 +286,7 @@ bool BuildIdOp(JS::BuildIdCharVector* buildId)
 {
     static const char kPrefix[] = "dazaz-jsb-";
     const char* version = JS_GetImplementationVersion();
-    return buildId->append(kPrefix, sizeof(kPrefix) - 1) &&
-           buildId->append(version, std::strlen(version));
+    return buildId->append(kPrefix, sizeof(kPrefix) - 1) && buildId->append(version, std::strlen(version));
 }
 
 void DestroyContext(EngineState& s)

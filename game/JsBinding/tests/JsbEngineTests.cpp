@@ -172,6 +172,35 @@ TEST_F(JsbSession, UnreachableObjectWithFinalizerIsReportedById)
     ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
 }
 
+// Numbers and booleans that nothing holds leave the table at a collection,
+// as dead objects do; held ones stay with their value.
+TEST_F(JsbSession, PrimitivesNothingHoldsLeaveTheTableAtACollection)
+{
+    jsb_CollectGarbage();
+    const int32_t before = jsb_GetValueCount();
+    for (int i = 0; i < 500; ++i)
+    {
+        ASSERT_GT(jsb::GetOrAddValueId(JS::NumberValue(i + 0.25), true), 0);
+        ASSERT_GT(jsb::GetOrAddValueId(JS::BooleanValue(i % 2 != 0), true), 0);
+    }
+    ASSERT_GE(jsb_GetValueCount(), before + 500);
+    const int32_t counted = jsb::GetOrAddValueId(JS::NumberValue(7.5), true);
+    const int32_t kept = jsb::GetOrAddValueId(JS::NumberValue(8.5), true);
+    ASSERT_EQ(1, jsb_AddRef(counted));
+    ASSERT_EQ(1, jsb_SetKeepAlive(kept, 1));
+
+    jsb_CollectGarbage();
+    EXPECT_EQ(before + 2, jsb_GetValueCount());
+    JS::RootedValue v(jsb::Context());
+    ASSERT_TRUE(jsb::GetValue(counted, &v));
+    EXPECT_EQ(7.5, v.toNumber());
+    ASSERT_TRUE(jsb::GetValue(kept, &v));
+    EXPECT_EQ(8.5, v.toNumber());
+    // A number seen again after its entry went gets a new id.
+    EXPECT_EQ(0, jsb::FindValueId(JS::NumberValue(3.25)));
+    EXPECT_GT(jsb::GetOrAddValueId(JS::NumberValue(3.25), true), 0);
+}
+
 TEST_F(JsbSession, IdsStayRightWhileTheCollectorMovesObjects)
 {
     JSContext* cx = jsb::Context();
