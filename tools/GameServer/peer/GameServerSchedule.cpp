@@ -144,7 +144,8 @@ std::vector<uint8_t> ScheduledMessage(const ScheduleEntry& entry, int32_t route1
     case ScheduleEntry::kTide:
         return game_server_schedule::DataMessage(TidePayload(entry.frame, entry.value), route1, route2);
     case ScheduleEntry::kUnknown:
-        return GameWire::Message(static_cast<int16_t>(entry.value), std::vector<uint8_t>(4, 0), route1, route2);
+        // Longer than the shortest message the game takes.
+        return GameWire::Message(static_cast<int16_t>(entry.value), std::vector<uint8_t>(8, 0), route1, route2);
     case ScheduleEntry::kNotice:
     case ScheduleEntry::kCut:
     default:
@@ -213,14 +214,20 @@ void ServeSchedule(GameServerDouble& server, const GameServerSchedule& schedule,
                    std::function<void(const std::string&)> log)
 {
     constexpr int16_t kHeartbeat = 36;
+    constexpr int16_t kHeartbeatAnswer = 37;
     if (schedule.refuseLogin)
         server.loginState = kRefusedLoginState;
-    server.onReceived = [log](const std::vector<uint8_t>& message)
+    GameServerDouble* self = &server;
+    server.onReceived = [log, self](const std::vector<uint8_t>& message)
     {
-        if (GameWire::ReadI16(message, 12) != kHeartbeat)
+        // A heartbeat is answered (a message the game takes and ignores), so
+        // that the game's idle check keeps the connection however long the
+        // game runs after the schedule.
+        if (GameWire::ReadI16(message, 12) == kHeartbeat)
+            self->SendMessage(kHeartbeatAnswer, std::vector<uint8_t>(8, 0));
+        else
             log(DescribeReceived(message));
     };
-    GameServerDouble* self = &server;
     server.afterLogin = [log, schedule, self]
     {
         if (schedule.refuseLogin)

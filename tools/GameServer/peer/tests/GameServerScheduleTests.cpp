@@ -175,6 +175,8 @@ std::string DataText(const Bytes& message)
 class GameServerScheduleServing : public ::testing::Test
 {
 protected:
+    // The server's thread logs into the fixture: it ends first.
+    void TearDown() override { m_Server.Stop(); }
     void Serve(const std::string& text)
     {
         std::string error;
@@ -217,7 +219,7 @@ TEST_F(GameServerScheduleServing, SendsTheScheduleAfterTheLoginThenItsEndAndLogs
     EXPECT_EQ(ScheduleEndPayload(3), DataText(client.Next()));
     client.Send(kTextMessage, GameWire().Map({{"a", "b"}}).Str("lamp 1 frame 30").bytes);
     client.Send(36, GameWire().Map({}).F64(0.0).bytes);
-    ASSERT_TRUE(m_Server.WaitFor(36, 1));
+    EXPECT_EQ(37, IdOf(client.Next())) << "the heartbeat's answer";
     const std::vector<std::string> expected = {
         "received the handshake (1)",
         "received the hello (16)",
