@@ -132,6 +132,10 @@ void HarbourLink::GoOffline(const std::string& why)
     failed = true;
     online = false;
     harbour_link::Say(why + "; the game is offline");
+    // Before the first frame the script still brings the tide in itself: it
+    // looks for the link's object by name.
+    if (frame == 0)
+        get_gameObject()->set_name(System::String::New(kOfflineObjectName));
     if (client != nullptr)
         client->Close();
 }

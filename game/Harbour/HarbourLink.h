@@ -27,8 +27,10 @@ struct String;
 struct HarbourLink : DazazEngine::MonoBehaviour
 {
     static constexpr const char* kOption = "game-server";
-    // The object scripts find when the game is online.
+    // The object scripts find when the game is online, renamed when it went
+    // offline before the first frame.
     static constexpr const char* kObjectName = "GameServerLink";
+    static constexpr const char* kOfflineObjectName = "GameServerLinkOffline";
     static constexpr const char* kTideFunction = "tideMessage";
     static constexpr int32_t kNoticeFrames = 90;
     // How long the scene's load waits for the login and the schedule, in
