@@ -26,6 +26,8 @@ namespace harbour_link
 std::vector<HarbourLink::Item> gItems;
 constexpr const char* kTidePrefix = "tide ";
 constexpr const char* kEndPrefix = "schedule end ";
+// The connection's reason when no connect attempt succeeded.
+constexpr int32_t kNoConnection = 3;
 
 void Say(const std::string& text)
 {
@@ -101,9 +103,11 @@ bool HarbourLink::Connect(const std::string& address)
         {
             if (self->failed)
                 return;
-            self->GoOffline(self->loggedIn
-                                ? "the game server closed the connection (reason " + std::to_string(reason) + ")"
-                                : "the game server cannot be reached");
+            // Reason 3: no connect attempt succeeded. Otherwise the connection
+            // was up and ended (the events queued before it are dropped).
+            self->GoOffline(reason == harbour_link::kNoConnection
+                                ? "the game server cannot be reached"
+                                : "the game server closed the connection (reason " + std::to_string(reason) + ")");
         });
     online = true;
     client->Connect(false, nullptr, 0);
@@ -134,8 +138,13 @@ void HarbourLink::GoOffline(const std::string& why)
     harbour_link::Say(why + "; the game is offline");
     // Before the first frame the script still brings the tide in itself: it
     // looks for the link's object by name.
+    // The game that went offline before its first frame plays as an offline
+    // one: nothing of the server's applies.
     if (frame == 0)
+    {
         get_gameObject()->set_name(System::String::New(kOfflineObjectName));
+        harbour_link::gItems.clear();
+    }
     if (client != nullptr)
         client->Close();
 }
