@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -56,10 +57,27 @@ int ClosedPort()
     return ntohs(address.sin_port);
 }
 
+// The runs of this process, removed when it ends: every case is a process
+// of its own under CTest, and cases may run side by side, so each process
+// runs into folders of its own.
+struct OwnRuns
+{
+    std::vector<std::string> folders;
+    ~OwnRuns()
+    {
+        std::error_code ec;
+        for (const std::string& folder : folders)
+            std::filesystem::remove_all(folder, ec);
+    }
+};
+OwnRuns gOwnRuns;
+
 // The player against a game server serving the schedule (none: no server
 // at all), started on port 0 for the run and stopped after it.
-OnlineRun RunOnline(const std::string& name, const char* schedule, int frames)
+OnlineRun RunOnline(const std::string& caseName, const char* schedule, int frames)
 {
+    const std::string name = caseName + "-" + std::to_string(getpid());
+    gOwnRuns.folders.push_back(std::string(DAZAZ_GAME_RUNS) + "/" + name);
     std::vector<std::string> log;
     std::mutex lock;
     if (schedule == nullptr)
