@@ -16,7 +16,6 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
-#include "platform/ro2ded/System/Threading/ThreadPool.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 
 namespace harbour_link
