@@ -56,7 +56,10 @@ const char kUsage[] = "usage: dazaz-player [options]\n"
                       "  -touch X,Y[,P[,F]] a touch at screen pixel X,Y (from the bottom left) in phase P\n"
                       "                     (0 began, 1 moved, 2 stationary, 3 ended, 4 canceled) in\n"
                       "                     frame F (default the first); further touches as further values\n"
-                      "                     or joined by ';'\n";
+                      "                     or joined by ';'\n"
+                      "\n"
+                      "Options of the game:\n"
+                      "  -game-server H:P   play online against the game server at host H, port P\n";
 
 // The options of the engine and the platform stand-in, written with one dash
 // and matched ignoring case; whatever else is refused before anything starts,
@@ -104,6 +107,7 @@ const KnownOption kKnownOptions[] = {
     {"touch", kNeedsValue},
     {"controller", kNeedsValue},
     {"capture-devices", kNeedsValue},
+    {"game-server", kNeedsValue},
 };
 
 struct ProgramOptions

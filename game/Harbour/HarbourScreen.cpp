@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/GameLog/GameLog.h"
+#include "game/Harbour/HarbourLink.h"
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "managed/engine/AnimationCurve.h"
@@ -47,6 +48,10 @@ constexpr float kPunchScale = 1.35f;
 constexpr float kPunchSeconds = 0.3f;
 // Margin of the backing sprites around what they carry, in pixels.
 constexpr int32_t kBackingMargin = 24;
+// The game server's notice: a line across the screen below the counter.
+constexpr float kNoticeWidth = 660.0f;
+constexpr float kNoticeHeight = 56.0f;
+constexpr int32_t kNoticeFontSize = 34;
 
 GameObject* MakeChild(const char* name, GameObject* parent)
 {
@@ -100,13 +105,18 @@ void HarbourScreen::Awake()
 {
     // Built on waking, so that the first frame already shows the screen.
     if (!built)
+    {
         Build();
+        HarbourLink::StartIfAsked(this);
+    }
 }
 
 void HarbourScreen::OnDestroy()
 {
     lampsLabel = nullptr;
     button = nullptr;
+    noticeLabel = nullptr;
+    noticeBacking = nullptr;
 }
 
 UIAtlas* HarbourScreen::MakeAtlas()
@@ -162,11 +172,10 @@ void HarbourScreen::Build()
     camera->set_depth(10.0f);
     eye->AddComponent<UICamera>();
 
-    GameObject* panelObject = harbour_screen::MakeChild("Panel", root);
+    panelObject = harbour_screen::MakeChild("Panel", root);
     panelObject->AddComponent<UIPanel>();
-    UIAtlas* atlas = MakeAtlas();
-    DazazEngine::Font* font =
-        DazazEngine::Font::FontCreateFromSystemFont(System::String::New(harbour_screen::kFontName), 48);
+    atlas = MakeAtlas();
+    font = DazazEngine::Font::FontCreateFromSystemFont(System::String::New(harbour_screen::kFontName), 48);
 
     const Color backingColour{0.10f, 0.16f, 0.30f, 1.0f};
     for (const Vector4* rect : {&labelRect, &buttonRect})
@@ -226,6 +235,38 @@ void HarbourScreen::ButtonPressed(bool pressed)
         JsRuntime::callContext().CallJsFunctionByName(0, System::String::New(kPressedFunction), ro2ded::Box(lamps));
     else
         GameLog::LogError(System::String::New("HarbourScreen: the lamp button was pressed before the scripts ran"));
+    HarbourLink::LampPressed(lamps);
+}
+
+void HarbourScreen::PrepareNotice()
+{
+    if (!DazazEngine::Object::ObjectToBool(panelObject) || DazazEngine::Object::ObjectToBool(noticeLabel))
+        return;
+    // Below the lamp counter, across the screen, over a backing of its own;
+    // transparent until a notice comes.
+    const Vector4 rect{labelRect.x, labelRect.y - labelRect.w - 2.0f * harbour_screen::kBackingMargin - 16.0f,
+                       harbour_screen::kNoticeWidth, harbour_screen::kNoticeHeight};
+    GameObject* holder = harbour_screen::MakeChild("Notice", panelObject);
+    noticeBacking = harbour_screen::MakeChild("NoticeBacking", holder)->AddComponent<UISprite>();
+    noticeBacking->set_atlas(atlas);
+    noticeBacking->set_spriteName(System::String::New(harbour_screen::kBackingSpriteName));
+    noticeBacking->set_drawMode(UISpriteBase::DrawMode::Sliced);
+    noticeBacking->set_color(Color{0.30f, 0.20f, 0.06f, 0.0f});
+    harbour_screen::Place(noticeBacking, rect, harbour_screen::kBackingMargin / 2, 4);
+    noticeLabel = harbour_screen::AddLabel(harbour_screen::MakeChild("NoticeLabel", holder), font,
+                                           harbour_screen::kNoticeFontSize, "", Color{1.0f, 0.92f, 0.6f, 0.0f});
+    harbour_screen::Place(noticeLabel, rect, 0, 5);
+}
+
+void HarbourScreen::ShowNotice(System::String* text)
+{
+    if (!DazazEngine::Object::ObjectToBool(noticeLabel) || !DazazEngine::Object::ObjectToBool(noticeBacking))
+        return;
+    const float alpha = text != nullptr ? 1.0f : 0.0f;
+    if (text != nullptr)
+        noticeLabel->set_text(text);
+    noticeLabel->WidgetSetAlpha(alpha);
+    noticeBacking->WidgetSetAlpha(alpha);
 }
 
 void HarbourScreen::DefineClass(ro2ded::ClassBuilder<HarbourScreen>& c)
@@ -242,6 +283,11 @@ void HarbourScreen::DefineClass(ro2ded::ClassBuilder<HarbourScreen>& c)
         .Field("built", &HarbourScreen::built, ro2ded::kFieldPrivate)
         .Field("lampsLabel", &HarbourScreen::lampsLabel, ro2ded::kFieldPrivate)
         .Field("button", &HarbourScreen::button, ro2ded::kFieldPrivate)
+        .Field("noticeLabel", &HarbourScreen::noticeLabel, ro2ded::kFieldPrivate)
+        .Field("noticeBacking", &HarbourScreen::noticeBacking, ro2ded::kFieldPrivate)
+        .Field("panelObject", &HarbourScreen::panelObject, ro2ded::kFieldPrivate)
+        .Field("atlas", &HarbourScreen::atlas, ro2ded::kFieldPrivate)
+        .Field("font", &HarbourScreen::font, ro2ded::kFieldPrivate)
         .Method("Awake", &HarbourScreen::Awake)
         .Method("OnDestroy", &HarbourScreen::OnDestroy)
         .Method("ButtonPressed", &HarbourScreen::ButtonPressed);

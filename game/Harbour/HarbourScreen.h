@@ -11,6 +11,12 @@ struct UISprite;
 namespace DazazEngine
 {
 struct Material;
+struct Font;
+struct GameObject;
+} // namespace DazazEngine
+namespace System
+{
+struct String;
 }
 
 // The game's screen: a toolkit root on its own object (the scene places it
@@ -46,11 +52,23 @@ struct HarbourScreen : DazazEngine::MonoBehaviour
     bool built = false;
     UILabel* lampsLabel = nullptr;
     UISprite* button = nullptr;
+    // The game server's notice below the lamp counter, made when the game
+    // goes online.
+    UILabel* noticeLabel = nullptr;
+    UISprite* noticeBacking = nullptr;
+    DazazEngine::GameObject* panelObject = nullptr;
+    UIAtlas* atlas = nullptr;
+    DazazEngine::Font* font = nullptr;
 
     void Awake();
     void OnDestroy();
     // The button's press (true) and release (false).
     void ButtonPressed(bool pressed);
+    // Makes the notice's widgets, transparent; once, after the screen is
+    // built.
+    void PrepareNotice();
+    // Shows the text in the top panel; null hides the notice.
+    void ShowNotice(System::String* text);
 
     static void DefineClass(ro2ded::ClassBuilder<HarbourScreen>& c);
 

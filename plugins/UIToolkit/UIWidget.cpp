@@ -8,6 +8,7 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -932,10 +933,15 @@ void UIWidget::DefineClass(ro2ded::ClassBuilder<UIWidget>& c)
         .Parent<UIAnchoredRect>()
         .Field("useKeyColor", &UIWidget::useKeyColor, ro2ded::kFieldFamily)
         .Field("color", &UIWidget::color, ro2ded::kFieldFamily)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("pivot", &UIWidget::pivot, ro2ded::kFieldFamily)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("width", &UIWidget::width, ro2ded::kFieldFamily)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("height", &UIWidget::height, ro2ded::kFieldFamily)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("depth", &UIWidget::depth, ro2ded::kFieldFamily)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("onChange", &UIWidget::onChange)
         .Field("onPostFill", &UIWidget::onPostFill)
         .Field("onRender", &UIWidget::onRender, ro2ded::kFieldFamily)

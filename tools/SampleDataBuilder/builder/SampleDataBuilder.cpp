@@ -631,6 +631,55 @@ bool ResolveComponentClasses(SampleProject& project, std::string& error)
 // The typeface the built-in font carries.
 const char* const kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+} // namespace sample_data_builder
+
+SampleFontObjects::~SampleFontObjects()
+{
+    if (font != nullptr)
+    {
+        font->SetDefaultMaterial(PPtr<Material>());
+        Object::Delete(font);
+    }
+    for (Object* object : {static_cast<Object*>(texture), static_cast<Object*>(material)})
+        if (object != nullptr)
+            Object::Delete(object);
+}
+
+bool MakeSampleFont(SampleFontObjects& made, Shader* fontShader, std::string& error)
+{
+    std::string bytes;
+    if (!sample_data_builder::ReadFile(sample_data_builder::kBuiltinFontFile, bytes) || bytes.empty())
+    {
+        error = std::string("cannot read ") + sample_data_builder::kBuiltinFontFile;
+        return false;
+    }
+    made.font = CreateSampleObject<TextRendering::Font>();
+    made.texture = CreateSampleObject<Texture2D>();
+    made.font->Reset();
+    made.texture->Reset();
+    made.font->SetName("Arial");
+    made.texture->SetName("Font Texture");
+    made.font->SetFontSize(16);
+    made.font->SetTexture(PPtr<Texture>(made.texture));
+    if (fontShader != nullptr)
+    {
+        made.material = CreateSampleObject<Material>();
+        made.material->Reset();
+        made.material->SetName("Font Material");
+        made.material->SetShader(fontShader);
+        made.material->m_SavedProperties.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = PPtr<Object>(made.texture);
+        made.font->SetDefaultMaterial(PPtr<Material>(made.material));
+    }
+    TextRendering::FontImpl& impl = made.font->GetImpl();
+    impl.SetConvertCase(TextRendering::kDynamicFont);
+    for (char byte : bytes)
+        impl.GetFontData().push_back(static_cast<UInt8>(byte));
+    impl.GetFontNames().push_back(core::string("Arial"));
+    return true;
+}
+
+namespace sample_data_builder
+{
 // The engine's built-in resources the player looks up by name (local
 // identifiers of the built-in resource table): the dynamic font "Arial.ttf"
 // over the bytes of DejaVu Sans with the texture its glyphs go to, its
@@ -642,12 +691,6 @@ const char* const kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 // up, the GUI skin "GameSkin/GameSkin.guiskin".
 bool WriteDefaultResources(const SampleProject& project, const std::string& path, std::string& error, bool withScripts)
 {
-    std::string bytes;
-    if (!ReadFile(kBuiltinFontFile, bytes) || bytes.empty())
-    {
-        error = std::string("cannot read ") + kBuiltinFontFile;
-        return false;
-    }
     SampleSceneAssets assets(project);
     Shader* fontShader = assets.GetShaderOfFile("Shaders/Font.shader", error);
     Shader* errorShader =
@@ -667,31 +710,22 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
     if (guiTextureShader == nullptr)
         std::fprintf(stderr, "dazaz-sample-data: warning: Shaders/Internal-GUITexture.shader is missing: "
                              "textures drawn without a material are not drawn\n");
-    TextRendering::Font* font = CreateSampleObject<TextRendering::Font>();
-    Texture2D* texture = CreateSampleObject<Texture2D>();
-    Material* material = CreateSampleObject<Material>();
+    SampleFontObjects builtinFont;
+    if (!MakeSampleFont(builtinFont, fontShader, error))
+        return false;
+    TextRendering::Font* font = builtinFont.font;
+    Texture2D* texture = builtinFont.texture;
     Material* textMaterial = CreateSampleObject<Material>();
     Texture2D* soft = CreateSampleObject<Texture2D>();
-    font->Reset();
-    texture->Reset();
-    material->Reset();
     textMaterial->Reset();
     soft->Reset();
-    font->SetName("Arial");
-    texture->SetName("Font Texture");
-    material->SetName("Font Material");
     textMaterial->SetName("Font Material");
     soft->SetName("Soft");
-    font->SetFontSize(16);
-    font->SetTexture(PPtr<Texture>(texture));
     std::vector<std::pair<SInt64, Object*>> objects = {{10100, font}, {10103, texture}, {10001, soft}};
     if (fontShader != nullptr)
     {
-        material->SetShader(fontShader);
-        material->m_SavedProperties.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = PPtr<Object>(texture);
-        font->SetDefaultMaterial(PPtr<Material>(material));
         objects.push_back({10101, fontShader});
-        objects.push_back({10102, material});
+        objects.push_back({10102, builtinFont.material});
         textMaterial->SetShader(fontShader);
         textMaterial->m_SavedProperties.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = PPtr<Object>(texture);
         objects.push_back({10104, textMaterial});
@@ -700,11 +734,6 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
         objects.push_back({17, errorShader});
     if (guiTextureShader != nullptr)
         objects.push_back({9, guiTextureShader});
-    TextRendering::FontImpl& impl = font->GetImpl();
-    impl.SetConvertCase(TextRendering::kDynamicFont);
-    for (char byte : bytes)
-        impl.GetFontData().push_back(static_cast<UInt8>(byte));
-    impl.GetFontNames().push_back(core::string("Arial"));
     // A 16 x 16 round fall-off in alpha.
     ImageReference image;
     if (soft->InitTexture(16, 16, kTexFormatAlpha8, 0, 1) && soft->GetImageReference(image, 0, 0))
@@ -749,10 +778,6 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
         error = "cannot write " + path;
     Object::Delete(logo);
     Object::Delete(logoTexture);
-    font->SetDefaultMaterial(PPtr<Material>());
-    Object::Delete(font);
-    Object::Delete(texture);
-    Object::Delete(material);
     Object::Delete(textMaterial);
     Object::Delete(soft);
     return written;
