@@ -1,8 +1,10 @@
 #include "plugins/pathfinding/SearchContext.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/Path.h"
@@ -32,7 +34,24 @@ SearchContext::SearchContext(int32_t worker, int32_t workers)
 
 PathNode& SearchContext::GetPathNode(const GraphNode* node)
 {
-    return GetPathNodeByIndex(ro2ded::NullCheck(node)->index);
+    return GetPathNodeOf(node, ro2ded::NullCheck(node)->index);
+}
+
+PathNode& SearchContext::AddMissingRecord(const GraphNode* node)
+{
+    // Contexts made after a node was created (a manager woken later, a
+    // thread added) never saw it: its record is made on first use.
+    const int32_t index = ro2ded::NullCheck(node)->index;
+    if (index < 0)
+        RaiseNoRecord(index);
+    InitializeNode(const_cast<GraphNode*>(node));
+    return *FindPathNodeByIndex(index);
+}
+
+void SearchContext::RaiseNoRecord(int32_t index)
+{
+    ro2ded::RaiseIndexOutOfRangeException(
+        ("The search context holds no record for node index " + std::to_string(index)).c_str());
 }
 
 void SearchContext::InitializeNode(GraphNode* node)

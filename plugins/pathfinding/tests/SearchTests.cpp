@@ -403,6 +403,31 @@ TEST_F(SearchTest, ConstraintsAndNearestResults)
     EXPECT_FLOAT_EQ(5.0f, GraphHitInfo(Vector3{3, 4, 0}).GetDistance());
 }
 
+// A context made after the graph's nodes (a manager woken later, a thread
+// added) holds no record of them: a search through it makes them as it goes,
+// and asking for a record by an index it never held raises.
+TEST_F(SearchTest, AContextMadeAfterTheNodesSearchesThemAll)
+{
+    std::vector<LinkNode*> chain;
+    for (int32_t i = 0; i < 2 * SearchContext::kBlockSize + 5; ++i)
+    {
+        chain.push_back(AddNode(i * 1000, 0));
+        if (i > 0)
+            Link(chain[size_t(i) - 1], chain.back(), 1000);
+    }
+    SearchContext* late = ro2ded::New<SearchContext>(0, 1);
+    EXPECT_EQ(0, late->BlockArrayLength());
+    EXPECT_EQ("System.IndexOutOfRangeException",
+              ManagedRaiseOf([&] { (void)late->GetPathNodeByIndex(chain.back()->index); }).className);
+    context = late;
+    PointToPointPath* path = PathBetween(chain.front(), chain.back());
+    Run(path);
+    ASSERT_EQ(Complete, path->GetCompletion()) << path->GetErrorLog()->ToUtf8();
+    EXPECT_EQ(int32_t(chain.size()), path->nodePath->get_Count());
+    EXPECT_EQ(Dijkstra(chain.front(), chain.back()), RouteCost(path));
+    EXPECT_EQ(chain.back(), late->GetPathNodeByIndex(chain.back()->index).node);
+}
+
 TEST_F(SearchTest, RecordsLiveInBlocksThatGrowByHalfAndAtLeastTwo)
 {
     SearchContext* fresh = ro2ded::New<SearchContext>(0, 1);
