@@ -103,6 +103,33 @@ void SearchContext::DestroyNode(GraphNode* node)
     record->parent = nullptr;
 }
 
+void SearchContext::RecomputeSubtree(GraphNode* node, Path* path, PathNode& record)
+{
+    if (subtreePending != nullptr)
+    {
+        // A node kind handing back a record below the one it re-costs.
+        subtreePending->emplace_back(node, &record);
+        return;
+    }
+    std::vector<std::pair<GraphNode*, PathNode*>> pending;
+    struct Walk
+    {
+        SearchContext* context;
+        ~Walk() { context->subtreePending = nullptr; }
+    } walk{this};
+    subtreePending = &pending;
+    pending.emplace_back(node, &record);
+    while (!pending.empty())
+    {
+        const std::pair<GraphNode*, PathNode*> next = pending.back();
+        pending.pop_back();
+        const size_t handedBackFrom = pending.size();
+        GraphNode::RecomputeGSubtreeSlot(next.first, path, *next.second, this);
+        // The first record handed back is walked first, with all below it.
+        std::reverse(pending.begin() + std::ptrdiff_t(handedBackFrom), pending.end());
+    }
+}
+
 void SearchContext::ClearPathIds()
 {
     for (PathNodeBlock* block : *blocks)

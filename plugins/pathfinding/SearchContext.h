@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
@@ -81,6 +83,12 @@ struct SearchContext : System::Object
     PathNode* PopOpen() { return openList->PopMin(); }
     bool PushOpen(PathNode& record) { return openList->Push(&record); }
 
+    // Runs the node kind's re-costing of record and then of each record it
+    // hands back (through GraphNode::RecomputeGSubtree) in the order a
+    // recursive walk would, with the pending records on the heap: a search
+    // tree may be as deep as the graph is large.
+    void RecomputeSubtree(GraphNode* node, Path* path, PathNode& record);
+
     void InitializeNode(GraphNode* node);
     void DestroyNode(GraphNode* node);
     void ClearPathIds();
@@ -92,6 +100,9 @@ struct SearchContext : System::Object
     static void DefineClass(ro2ded::ClassBuilder<SearchContext>& c);
 
 private:
+    // The walk of RecomputeSubtree in progress, null when none.
+    std::vector<std::pair<GraphNode*, PathNode*>>* subtreePending = nullptr;
+
     PathNode& AddMissingRecord(const GraphNode* node);
     [[noreturn]] static void RaiseNoRecord(int32_t index);
 };

@@ -428,6 +428,40 @@ TEST_F(SearchTest, AContextMadeAfterTheNodesSearchesThemAll)
     EXPECT_EQ(chain.back(), late->GetPathNodeByIndex(chain.back()->index).node);
 }
 
+// A cheaper way to the head of a long dead-end branch, found only after the
+// branch was searched (an inadmissible heuristic sends the search down it
+// first), re-costs the whole branch: far deeper than the call stack could
+// hold one frame per node.
+TEST_F(SearchTest, ACheaperRouteReCostsASubtreeDeeperThanTheStack)
+{
+    const int32_t depth = 200000;
+    LinkNode* start = AddNode(0, 0);
+    LinkNode* detour = AddNode(0, -100000000);
+    LinkNode* target = AddNode(3000000, 0);
+    std::vector<LinkNode*> branch;
+    for (int32_t i = 1; i <= depth; ++i)
+    {
+        branch.push_back(AddNode(10 * i, 0));
+        if (i > 1)
+            Link(branch[size_t(i) - 2], branch.back(), 1);
+    }
+    Link(start, branch.front(), 1000);
+    Link(start, detour, 1);
+    Link(detour, branch.front(), 1);
+    Link(detour, target, 5);
+    astar->defaultHeuristic = Manhattan;
+    astar->defaultHeuristicScale = 1.0f;
+    PointToPointPath* path = PathBetween(start, target);
+    Run(path);
+    ASSERT_EQ(Complete, path->GetCompletion()) << path->GetErrorLog()->ToUtf8();
+    ASSERT_EQ(3, path->nodePath->get_Count());
+    EXPECT_EQ(detour, path->nodePath->At(1));
+    // Every record of the branch now counts from the detour.
+    EXPECT_EQ(2u, context->GetPathNode(branch.front()).G);
+    EXPECT_EQ(uint32_t(depth + 1), context->GetPathNode(branch.back()).G);
+    EXPECT_EQ(uint32_t(depth / 2 + 1), context->GetPathNode(branch[depth / 2 - 1]).G);
+}
+
 TEST_F(SearchTest, RecordsLiveInBlocksThatGrowByHalfAndAtLeastTwo)
 {
     SearchContext* fresh = ro2ded::New<SearchContext>(0, 1);
