@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <queue>
 #include <random>
 #include <utility>
@@ -169,6 +170,12 @@ protected:
     }
     void TearDown() override
     {
+        // The link lists are native: they go with the fixture.
+        for (LinkNode* node : nodes)
+        {
+            delete node->links;
+            node->links = nullptr;
+        }
         AstarPath::threadInfos = nullptr;
         AstarPath::active = nullptr;
         AstarPath::isEditorRun = true;
@@ -891,9 +898,12 @@ TEST_F(SearchTest, OversizedSearchesFailTheirPathOnly)
     LogCapture log;
     // A hub with more neighbours than the open list may hold.
     LinkNode* hub = AddNode(0, 0);
+    // Kept out of the nearest-node list; their link lists go at the end.
+    std::vector<std::unique_ptr<std::vector<std::pair<LinkNode*, uint32_t>>>> leafLinks;
     for (int32_t i = 0; i < OpenListHeap::kMaxLength + 10; ++i)
     {
         LinkNode* leaf = ro2ded::New<LinkNode>(static_cast<AstarPath*>(astar));
+        leafLinks.emplace_back(leaf->links);
         leaf->position = Int3(i % 1000, 0, 1 + i / 1000);
         leaf->SetWalkable(true);
         leaf->SetArea(1);
