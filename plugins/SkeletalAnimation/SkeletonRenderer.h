@@ -131,6 +131,8 @@ struct SkeletonRenderer : DazazEngine::MonoBehaviour
     Color32Array* colors = nullptr;
     Vector2Array* uvs = nullptr;
     Vector3Array* normals = nullptr;
+    // Meshes of the pair still to be given a newly made normals array.
+    int32_t normalsPending = 0;
     Vector4Array* tangents = nullptr;
     Vector2Array* tangentWork = nullptr;
 

@@ -304,6 +304,40 @@ TEST_F(MeshColliderTest, AnInflatedHullIsCookedForTheColliderWithItsSkinWidth)
     EXPECT_NEAR(0.6f, hit.position.y, 1e-3f);
 }
 
+// The shape settings rebuild the shape only for an enabled collider: a
+// disabled one stays out of the scene until it is enabled again.
+TEST_F(MeshColliderTest, ShapeSettingsOfADisabledColliderLeaveItOutOfTheScene)
+{
+    struct Case
+    {
+        const char* setting;
+        bool convex, inflate;
+        void (*change)(MeshCollider&);
+    };
+    const Case cases[] = {
+        {"convex", false, false, [](MeshCollider& c) { c.SetConvex(true); }},
+        {"inflate", true, false, [](MeshCollider& c) { c.SetInflateMesh(true); }},
+        {"skin width", true, true, [](MeshCollider& c) { c.SetSkinWidth(0.1f); }},
+    };
+    for (const Case& c : cases)
+    {
+        MeshCollider* collider = AddMeshCollider(c.setting, Cube(), Vector3f::one, c.convex);
+        collider->SetInflateMesh(c.inflate);
+        PxRaycastHit hit;
+        ASSERT_TRUE(RayDown(0, 0, hit)) << c.setting;
+        collider->SetEnabled(false);
+        ASSERT_EQ(nullptr, collider->GetShape()) << c.setting;
+        c.change(*collider);
+        EXPECT_EQ(nullptr, collider->GetShape()) << c.setting;
+        EXPECT_FALSE(RayDown(0, 0, hit)) << c.setting;
+        // Enabled again, the shape comes back with the new setting.
+        collider->SetEnabled(true);
+        ASSERT_NE(nullptr, collider->GetShape()) << c.setting;
+        EXPECT_TRUE(RayDown(0, 0, hit)) << c.setting;
+        collider->SetEnabled(false);
+    }
+}
+
 TEST_F(MeshColliderTest, AHullOverTheVertexLimitNeedsInflation)
 {
     // A ring of 300 points on a circle, top and bottom: 600 hull vertices.
