@@ -12,6 +12,7 @@
 #include <js/TracingAPI.h>
 #include <js/experimental/JSStencil.h>
 #include <jsapi.h>
+#include <jsfriendapi.h>
 
 #include <cmath>
 #include <cstring>
@@ -581,12 +582,15 @@ void StoreVector(int32_t mode, const char* fullName, const float* components, in
 bool RunScript(JSContext* cx, JS::HandleScript script)
 {
     JS::RootedValue result(cx);
-    if (!JS_ExecuteScript(cx, script, &result))
-    {
+    const bool ran = JS_ExecuteScript(cx, script, &result);
+    if (!ran)
         jsb::ReportPendingException(cx);
-        return false;
-    }
-    return true;
+    // The promise reactions a script queued run once it has run to
+    // completion, not while another script (one that required this one)
+    // is still on the stack.
+    if (!JS::DescribeScriptedCaller(cx))
+        js::RunJobs(cx);
+    return ran;
 }
 
 bool DispatchBool(const JS::Value& v)
