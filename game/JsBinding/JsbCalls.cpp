@@ -24,6 +24,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
+#include "game/JsBinding/JsbScriptSeal.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsb_calls_detail
@@ -1435,10 +1436,18 @@ extern "C"
             ErrorString("A precompiled script was empty.");
             return 0;
         }
+        const size_t engineBytes = jsb::SealedScriptLength(bytes, static_cast<size_t>(length));
+        if (engineBytes == 0)
+        {
+            std::string message = std::string("The precompiled script '") + (fileName ? fileName : "") +
+                                  "' could not be decoded (damaged or truncated).";
+            ErrorString(message.c_str());
+            return 0;
+        }
         JS::DecodeOptions decodeOptions;
         JS::Stencil* raw = nullptr;
-        JS::TranscodeResult result = JS::DecodeStencil(
-            cx, decodeOptions, JS::TranscodeRange(const_cast<uint8_t*>(bytes), static_cast<size_t>(length)), &raw);
+        JS::TranscodeResult result =
+            JS::DecodeStencil(cx, decodeOptions, JS::TranscodeRange(const_cast<uint8_t*>(bytes), engineBytes), &raw);
         RefPtr<JS::Stencil> stencil = already_AddRefed<JS::Stencil>(raw);
         if (result != JS::TranscodeResult::Ok || !stencil)
         {
