@@ -12,6 +12,7 @@
 #include <js/TracingAPI.h>
 #include <js/experimental/JSStencil.h>
 #include <jsapi.h>
+#include <jsfriendapi.h>
 
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
+#include "game/JsBinding/JsbScriptSeal.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsb_calls_detail
@@ -581,12 +583,15 @@ void StoreVector(int32_t mode, const char* fullName, const float* components, in
 bool RunScript(JSContext* cx, JS::HandleScript script)
 {
     JS::RootedValue result(cx);
-    if (!JS_ExecuteScript(cx, script, &result))
-    {
+    const bool ran = JS_ExecuteScript(cx, script, &result);
+    if (!ran)
         jsb::ReportPendingException(cx);
-        return false;
-    }
-    return true;
+    // The promise reactions a script queued run once it has run to
+    // completion, not while another script (one that required this one)
+    // is still on the stack.
+    if (!JS::DescribeScriptedCaller(cx))
+        js::RunJobs(cx);
+    return ran;
 }
 
 bool DispatchBool(const JS::Value& v)
@@ -1431,10 +1436,18 @@ extern "C"
             ErrorString("A precompiled script was empty.");
             return 0;
         }
+        const size_t engineBytes = jsb::SealedScriptLength(bytes, static_cast<size_t>(length));
+        if (engineBytes == 0)
+        {
+            std::string message = std::string("The precompiled script '") + (fileName ? fileName : "") +
+                                  "' could not be decoded (damaged or truncated).";
+            ErrorString(message.c_str());
+            return 0;
+        }
         JS::DecodeOptions decodeOptions;
         JS::Stencil* raw = nullptr;
-        JS::TranscodeResult result = JS::DecodeStencil(
-            cx, decodeOptions, JS::TranscodeRange(const_cast<uint8_t*>(bytes), static_cast<size_t>(length)), &raw);
+        JS::TranscodeResult result =
+            JS::DecodeStencil(cx, decodeOptions, JS::TranscodeRange(const_cast<uint8_t*>(bytes), engineBytes), &raw);
         RefPtr<JS::Stencil> stencil = already_AddRefed<JS::Stencil>(raw);
         if (result != JS::TranscodeResult::Ok || !stencil)
         {

@@ -13,6 +13,7 @@
 #include <js/Stack.h>
 #include <js/TracingAPI.h>
 #include <jsapi.h>
+#include <jsfriendapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -509,6 +510,14 @@ extern "C"
         // with an out-of-memory error instead of taking the device's memory.
         JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, s.heapLimitBytes);
         JS_SetGCParameter(s.cx, JSGC_MAX_NURSERY_BYTES, 0x1000000u);
+        // Promise reactions need a job queue: without one the first promise
+        // a script settles ends the process. It is set up before
+        // the self-hosted code, as the engine requires.
+        if (!js::UseInternalJobQueues(s.cx))
+        {
+            DestroyContext(s);
+            return 1;
+        }
         // Decoded from what the ahead compile encoded when there is that.
         const std::vector<uint8_t>& selfHosted = jsb::SelfHostedAhead();
         if (!JS::InitSelfHostedCode(s.cx, selfHosted.empty()

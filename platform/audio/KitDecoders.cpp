@@ -398,7 +398,7 @@ FMOD_RESULT KitDecodeBankEntry(const uint8_t* bytes, size_t size, const KitBankE
             out.format = FMOD_SOUND_FORMAT_PCM16;
             out.bits = 16;
         }
-        else
+        else if (count > 0) // an empty entry has no buffer to copy into
             std::memcpy(out.frames.data(), data, count * sizeof(float));
         return FMOD_OK;
     }

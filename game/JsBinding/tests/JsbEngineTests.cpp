@@ -100,6 +100,26 @@ TEST_F(JsbSession, ManagedFailureInsideCsCallIsAScriptException)
     EXPECT_EQ(0, jsb_GetInt32(3));
 }
 
+TEST_F(JsbSession, PromiseReactionsRunOnceTheOutermostScriptCompletes)
+{
+    // A script run from inside another (as a required one is) queues its
+    // reactions behind the outer script's; all run when the outer one ends.
+    Calls().csCall = [](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        EXPECT_EQ(1, Eval("order.push('inner'); Promise.resolve().then(function () { order.push('inner job'); });"));
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("var order = []; Promise.resolve().then(function () { order.push('outer job'); });\n"
+                      "CS.Call(0,0,0,false); order.push('outer end');"));
+    ASSERT_EQ(1, Eval("var joined = order.join();"));
+    jsb_GetProperty(0, "joined");
+    EXPECT_STREQ("inner,outer end,outer job,inner job", jsb_GetString(3));
+    ASSERT_EQ(1, Eval("var done = 0; (async function () { await null; done = 1; })();"));
+    jsb_GetProperty(0, "done");
+    EXPECT_EQ(1, jsb_GetInt32(3));
+    EXPECT_TRUE(Calls().errors.empty());
+}
+
 TEST_F(JsbSession, RequireAndPrintReachTheirCallbacks)
 {
     // A require without its argument reads nothing past what was passed.

@@ -210,6 +210,35 @@ TEST(AudioKitSampleBank, SubSoundsOfPcmAndEncodedPayloads)
     EXPECT_NEAR(8820.0, length, 2048.0);
 }
 
+TEST(AudioKitSampleBank, EntriesWithoutFramesOpenAsEmptySubSounds)
+{
+    // A bank may hold empty PCM or float entries (zero frames, zero bytes)
+    // next to real ones; they open, report no length and play silence.
+    const std::vector<uint8_t> pcm(8, 0);
+    const std::vector<uint8_t> bank = WriteBank({{kKitBankCodecFloat, 1, 44100, 0, 0, 0},
+                                                 {kKitBankCodecPCM16, 2, 22050, 0, 0, 0},
+                                                 {kKitBankCodecPCM16, 1, 44100, 4, 0, 0}},
+                                                {{}, {}, pcm});
+    KitFixture kit;
+    FMOD::Sound* sound = kit.SoundOf(bank, FMOD_SOUND_TYPE_SAMPLEBANK);
+    ASSERT_NE(nullptr, sound);
+    int count = 0;
+    sound->getNumSubSounds(&count);
+    ASSERT_EQ(3, count);
+    for (int i = 0; i < 2; ++i)
+    {
+        FMOD::Sound* empty = nullptr;
+        sound->getSubSound(i, &empty);
+        ASSERT_NE(nullptr, empty) << i;
+        unsigned int length = 1;
+        empty->getLength(&length, FMOD_TIMEUNIT_PCM);
+        EXPECT_EQ(0u, length) << i;
+        kit.Play(empty);
+        for (float sample : kit.Mix(2))
+            EXPECT_EQ(0.0f, sample) << i;
+    }
+}
+
 TEST(AudioKitSampleBank, DamagedTablesAreRefused)
 {
     const std::vector<uint8_t> pcm(8, 0);
