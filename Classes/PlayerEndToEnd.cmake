@@ -380,6 +380,36 @@ foreach(corner "0 0" "749 0" "0 1333" "749 1333")
   expect_pixel(${WORK}/flat-crate/frames/frame_00001.png ${corner} 49 77 121)
 endforeach()
 
+# A component of the interface library placed in the scene: the build
+# stores that library among the scripting manager's assemblies, the player
+# opens them, and the component is bound when the scripts ask for it. (The
+# additions are appended to the copied project: the variant's texts would
+# travel as list items, split at their semicolons.)
+set(bundle ${WORK}/interface-library)
+file(REMOVE_RECURSE ${bundle})
+file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
+file(APPEND ${bundle}/project/sample/Scenes/level0.txt "Events 0 0 0 component=DazazEngine.EventSystems.EventTrigger\n")
+file(APPEND ${bundle}/project/sample/Scripts/main.js
+     "\nvar triggerAsked = false;\n"
+     "onEveryFrame(function () {\n"
+     "    if (triggerAsked)\n"
+     "        return;\n"
+     "    triggerAsked = true;\n"
+     "    var trigger = DazazEngine.GameObject.Find('Events').transform"
+     ".GetComponent('DazazEngine.EventSystems.EventTrigger');\n"
+     "    GameLog.Log('Harbour Lights: the event trigger is ' + (trigger ? 'bound' : 'missing'));\n"
+     "});\n")
+execute_process(
+  COMMAND ${SAMPLE_DATA_TOOL} --script ${player_folder}/Data/Scripts/JsBindings.js ${bundle}/project/sample ${bundle}/Data
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 100)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "the data builder failed on ${bundle}: '${status}'\n${out}\n${err}")
+endif()
+run_damaged(${bundle} "Harbour Lights: the event trigger is bound")
+
 # A damaged script: the syntax error names the file and line; the scene
 # still draws (the crate lit, the label as stored), the crate stays still.
 set(bundle ${WORK}/broken-script)

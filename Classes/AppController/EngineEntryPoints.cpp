@@ -22,6 +22,7 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Runtime/2D/SplashScreen.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
@@ -61,6 +62,7 @@
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/MonoManager.h"
@@ -157,15 +159,31 @@ bool SystemVersionAtLeast(const char* version)
 bool StartManagedRuntime(const char* managedFolder)
 {
     const char* argv[1] = {"dazaz-player"};
-    if (!InitializeScriptingRuntime(managedFolder, managedFolder, 1, argv))
-        return false;
-    // The player's assemblies get their class records now, in the scripting
-    // manager's order, while the display's start loads the driver on its
-    // helper thread (this thread would soon wait for that load): the manager
-    // finds them open once graphics are up.
-    for (const core::string& name : MonoManager::PlayerAssemblyNames())
-        ro2ded::OpenAssembly(name.c_str());
-    return true;
+    return InitializeScriptingRuntime(managedFolder, managedFolder, 1, argv);
+}
+
+// The stored scripting manager (slot 5 of the global managers file); null
+// when the file holds none.
+MonoManager* LoadStoredScriptingManager()
+{
+    ManagerFileLoader* loader = GetManagerFileLoader();
+    if (loader == nullptr)
+        return nullptr;
+    const InstanceID id = loader->GetInstanceIDFromPathAndLocalID("globalgamemanagers", kMonoManager + 1);
+    return PPtr<MonoManager>::FromInstanceID(id).Get();
+}
+
+// The build's assemblies get their class records once the early managers
+// are in, in the scripting manager's order, while the display's start loads
+// the driver on its helper thread (this thread would soon wait for that
+// load): the manager finds them open once graphics are up.
+void OpenStoredAssemblies()
+{
+    if (MonoManager* stored = LoadStoredScriptingManager())
+    {
+        for (const core::string& name : stored->GetAssemblyNames())
+            ro2ded::OpenAssembly(name.c_str());
+    }
 }
 
 ShellStartupServices gStartupServices = {&StartManagedRuntime};
@@ -196,10 +214,22 @@ bool gManagedRuntimeRunning = false;
 // loaded scenes bind their classes through it.
 MonoManager* gScriptingManager = nullptr;
 
+// The manager the global managers file holds, with the build's assemblies.
+// Without one the player goes on with an empty manager: the scripts of its
+// scenes do not bind.
 void StartScriptingManager()
 {
-    gScriptingManager = new MonoManager();
-    gScriptingManager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
+    GameManager* stored = GetManagerFromTable(kMonoManager);
+    if (stored != nullptr && stored->Is<MonoManager>())
+        gScriptingManager = static_cast<MonoManager*>(stored);
+    else
+    {
+        ErrorString("The global game managers hold no scripting manager: no assembly is loaded");
+        gScriptingManager = static_cast<MonoManager*>(
+            Object::CreateByType(MonoManager::GetClassTypeRecord(), kInstanceIDNone, kMemScriptManager));
+        SetManagerPtrInContext(kMonoManager, gScriptingManager);
+    }
+    SetScriptingManager(gScriptingManager);
     // Its awakening builds the native type tables.
     gScriptingManager->AwakeAfterLoad();
 }
@@ -218,7 +248,7 @@ void CleanupManagedRuntime()
 {
     SetPlayerLoopHook(kPendingFinalizersSlot, nullptr, kPendingFinalizersOwner);
     gManagedRuntimeRunning = false;
-    delete gScriptingManager;
+    // The scripting manager went with the other global managers.
     gScriptingManager = nullptr;
     SetRuntimeInitializeMethodInvoker(nullptr);
     CleanupScriptingRuntime();
@@ -543,6 +573,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
 
     if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
         FailStartup("engine intialization failed");
+    OpenStoredAssemblies();
 
     if (gState.screenManager != nullptr)
         ApplyOrientationSettings(*gState.screenManager);

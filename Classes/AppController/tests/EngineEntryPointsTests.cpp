@@ -22,6 +22,7 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
@@ -46,6 +47,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
+#include "Runtime/scripting/MonoManager.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
@@ -701,6 +703,28 @@ void FirstSceneLoadsWithThePlayerDataArchive(bool damaged)
     FinishChild();
 }
 
+// The player's scripting manager is the one the build stored in the global
+// managers file, with the build's assemblies.
+void ScriptingManagerIsTheStoredOne()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartEngine(bundle);
+    GameManager* stored = GetManagerFromTable(kMonoManager);
+    CHILD_EXPECT(stored != nullptr && stored->Is<MonoManager>() && GetScriptingManager() == stored);
+    if (stored != nullptr && stored->Is<MonoManager>())
+    {
+        MonoManager& manager = *static_cast<MonoManager*>(stored);
+        std::vector<std::string> listed;
+        for (const core::string& name : manager.GetAssemblyNames())
+            listed.push_back(name.c_str());
+        CHILD_EXPECT(listed == SampleAssemblyNames());
+        CHILD_EXPECT(manager.GetAssemblyCount() == static_cast<int>(listed.size()));
+    }
+    ShutdownEngineFromShell();
+    FinishChild();
+}
+
 // A queued screenshot is written as a PNG after the frame; the touches fed
 // during a frame are the next frame's only.
 void QueuedScreenshotIsWrittenAfterTheFrame()
@@ -941,6 +965,11 @@ TEST_F(EngineEntryPointsTest, PlayerStartsFromThePackedDataArchive)
 TEST_F(EngineEntryPointsTest, DamagedDataArchiveIsReportedAndTheLooseFilesServe)
 {
     EXPECT_EXIT(FirstSceneLoadsWithThePlayerDataArchive(true), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, TheScriptingManagerIsTheStoredOneWithTheBuildsAssemblies)
+{
+    EXPECT_EXIT(ScriptingManagerIsTheStoredOne(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, QueuedScreenshotIsWrittenAsPNGAfterTheFrame)

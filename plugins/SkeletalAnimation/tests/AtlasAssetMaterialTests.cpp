@@ -244,7 +244,7 @@ TEST_F(AtlasAssetMaterialTest, StoredAssetsLoadIntoSkeletonDataWithClipsMixesAnd
 {
     // The runtime's assembly among the player's script assemblies, as a
     // build that uses it lists it.
-    dynamic_array<core::string> assemblies = MonoManager::PlayerAssemblyNames();
+    dynamic_array<core::string> assemblies = ScriptWorld::PlayerAssemblyNames();
     assemblies.push_back(core::string(kSkeletalAssembly));
     m_World.m_Manager->SetAssemblyNames(assemblies);
     {

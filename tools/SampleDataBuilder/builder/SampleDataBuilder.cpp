@@ -213,6 +213,14 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
     return true;
 }
 
+dynamic_array<core::string> BuildAssemblyNames()
+{
+    dynamic_array<core::string> names(kMemScriptManager);
+    for (const std::string& name : SampleAssemblyNames())
+        names.push_back(core::string(name.c_str()));
+    return names;
+}
+
 // With resources, the resource table lists that file's objects (the start-up
 // road's data); without, the script mapper names the sample's shader table.
 bool WriteGlobalManagers(const std::string& path, const SampleProject& project, std::string& error,
@@ -245,6 +253,9 @@ bool WriteGlobalManagers(const std::string& path, const SampleProject& project, 
         add(kAudioManager, GetSampleAudioObjectMaker().makeAudioManager());
     ScriptMapper* mapper = CreateSampleObject<ScriptMapper>();
     add(kScriptMapper, mapper);
+    MonoManager* scripting = CreateSampleObject<MonoManager>();
+    scripting->SetAssemblyNames(BuildAssemblyNames());
+    add(kMonoManager, scripting);
     const size_t managers = objects.size();
     SampleSceneAssets assets(project);
     bool written = ApplySettings(settings, *player, *build, *graphics, *quality, error);
@@ -294,7 +305,8 @@ std::unique_ptr<MonoManager> StartWriterScripting(std::string& error)
         return nullptr;
     }
     auto manager = std::make_unique<MonoManager>();
-    manager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
+    SetScriptingManager(manager.get());
+    manager->SetAssemblyNames(BuildAssemblyNames());
     manager->AwakeAfterLoad();
     manager->RebuildNativeTypeTables();
     return manager;
@@ -869,6 +881,15 @@ bool ReadProjectAssets(SampleProject& project, std::string& error)
     return true;
 }
 } // namespace sample_data_builder
+
+const std::vector<std::string>& SampleAssemblyNames()
+{
+    // The engine's and the game's, the plug-in libraries and the interface
+    // library whose components a shipped scene places.
+    static const std::vector<std::string> names = {"DazazEngine.dll", "Assembly-CSharp.dll", "Pathfinding.dll",
+                                                   "SkeletalAnimation.dll", "DazazEngine.UI.dll"};
+    return names;
+}
 
 bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, std::string& error)
 {
