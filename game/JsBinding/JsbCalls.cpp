@@ -98,6 +98,16 @@ void NoteFault(int32_t fault)
         T().argumentFault = fault;
 }
 
+// A fault in the result of a script function (read mode 2) is noted also
+// outside a call: the managed delegate that reads the result takes it at once.
+void NoteFault(int32_t fault, int32_t mode)
+{
+    if (mode == 2 && T().argumentFault == kJsbFaultNone)
+        T().argumentFault = fault;
+    else
+        NoteFault(fault);
+}
+
 // Script code run while reading an argument (a getter, a Proxy trap) threw:
 // inside a CS.Call the exception stays pending for the calling script, which
 // the managed side then stops for; elsewhere nobody can catch it.
@@ -345,7 +355,7 @@ Number ReadNumber(int32_t mode)
         return {true, 0, 0.0};
     // A string or an object is a script's mistake: the managed side raises
     // it, naming the member and the argument, instead of converting.
-    NoteFault(NumberFault(v));
+    NoteFault(NumberFault(v), mode);
     return {true, 0, 0.0};
 }
 
@@ -415,7 +425,7 @@ void FetchVector(int32_t mode, int components)
     if (!v.isObject())
     {
         if (!v.isNullOrUndefined())
-            NoteFault(kJsbFaultNotAnObject);
+            NoteFault(kJsbFaultNotAnObject, mode);
         return;
     }
     JS::RootedObject obj(cx, &v.toObject());

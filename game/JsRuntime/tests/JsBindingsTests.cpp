@@ -709,4 +709,75 @@ TEST_F(JsBindingsTest, ToolkitAnchorsStaticsAndNestedEnumerationsReachScripts)
                               " UIAnchoredRect.AnchorUpdate.OnStart]"));
     EXPECT_EQ("1,true", Text("[UIRoot.GetPixelSizeAdjustment(null), UIPanel.Find(null) == null]"));
 }
+// Values that would freeze every tween, never end a tween or a sequence, or
+// write NaN into a target are refused with a warning naming the member; a
+// number that names no ease is taken as OutQuad, with a word.
+TEST_F(JsBindingsTest, ScriptTweenValuesThatAreNotFiniteAreRefusedWithAWarning)
+{
+    using Tweening::TweenScheduler;
+    TweenScheduler::Purge();
+    Tweening::TweenFactory::initialized = true;
+    struct Case
+    {
+        const char* script;
+        const char* warning;
+        const char* check; // an expression that is "true" when the value was refused
+    };
+    const Case cases[] = {
+        {"T.timeScale = NaN;", "Tweening.TweenFactory.timeScale is left unchanged: (nan) is not finite",
+         "T.timeScale === 1"},
+        {"T.defaultEaseStrength = Infinity;",
+         "Tweening.TweenFactory.defaultEaseStrength is left unchanged: (inf) is not finite",
+         "Math.abs(T.defaultEaseStrength - 1.70158) < 1e-6"},
+        {"var t = T.To(read, write, 1, 1); t.speedFactor = NaN;",
+         "Tweening.TweenBase.speedFactor is left unchanged: (nan) is not finite", "t.speedFactor === 1"},
+        {"var t = T.To(read, write, NaN, 1);", "TweenFactory.To end value is left unchanged: (nan) is not finite",
+         "t == null"},
+        {"var t = T.To(read, write, 1, NaN);", "TweenFactory.To duration is left unchanged: (nan) is not finite",
+         "t == null"},
+        {"var t = T.To(function () { return spot; }, function (v) { spot = v; }, {x: 1, y: -Infinity, z: 0}, 1);",
+         "TweenFactory.To end value is left unchanged: (1, -inf, 0) is not finite", "t == null"},
+        {"var t = H.FloatTween(NaN, 1, 1, function (v) {});",
+         "TweenValueHelpers.FloatTween from is left unchanged: (nan) is not finite", "t == null"},
+        {"var d = H.DelayedCall(NaN, function () {});",
+         "TweenValueHelpers.DelayedCall delay is left unchanged: (nan) is not finite", "d == null"},
+        {"var s = S.AddGapAtEnd(T.CreateSequence(), Infinity);",
+         "TweenSetup.AddGapAtEnd gap is left unchanged: (inf) is not finite", "s.loopDuration === 0"},
+        {"var s = S.AddGapAtStart(T.CreateSequence(), NaN);",
+         "TweenSetup.AddGapAtStart gap is left unchanged: (nan) is not finite", "s.loopDuration === 0"},
+        {"var s = S.AddCallbackAtTime(T.CreateSequence(), Infinity, function () {});",
+         "TweenSetup.AddCallbackAtTime time is left unchanged: (inf) is not finite", "s.loopDuration === 0"},
+        {"var s = S.AddAtTime(T.CreateSequence(), NaN, T.To(read, write, 1, 1));",
+         "TweenSetup.AddAtTime time is left unchanged: (nan) is not finite", "s.loopDuration === 0"},
+        {"var t = S.SetDelay(T.To(read, write, 1, 1), NaN);",
+         "TweenSetup.SetDelay delay is left unchanged: (nan) is not finite", "t.startDelay === 0"},
+        {"var p = new Tweening.TweenPreset(); p.SetEase(Tweening.EaseKind.InBack, NaN);",
+         "TweenPreset.SetEase strength and wave period is left unchanged: (nan, 0) is not finite",
+         "S.ApplyPreset(T.To(read, write, 1, 1), p).ease === T.defaultEase"},
+        {"var t = S.SetEase(T.To(read, write, 1, 1), 99);", "Tweening: 99 is not an ease; the tween eases as OutQuad",
+         "t.ease === 99"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ASSERT_TRUE(Eval(std::string("var T = Tweening.TweenFactory, S = Tweening.TweenSetup,"
+                                     " H = Tweening.TweenValueHelpers, box = {width: 0}, spot = {x: 0, y: 0, z: 0};"
+                                     "var read = function () { return box.width; },"
+                                     " write = function (v) { box.width = v; };") +
+                         c.script))
+            << c.script;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.script;
+        EXPECT_EQ("true", Text(c.check)) << c.script;
+        TweenScheduler::Purge();
+    }
+
+    // A reader whose script function returns an object is a failing read:
+    // the tween is dropped and its target is never written.
+    ASSERT_TRUE(Eval("var written = []; var odd = T.To(function () { return {}; },"
+                     " function (v) { written.push(v); }, 10, 1);"));
+    TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.5f, 0.5f);
+    EXPECT_EQ("false,0", Text("[odd.alive, written.length]"));
+    TweenScheduler::Purge();
+    Tweening::TweenFactory::timeScale = 1.0f;
+}
 } // namespace js_bindings_tests
