@@ -224,6 +224,7 @@ public:
 
     // The core interface.
     bool InstanceIDToSerializedObjectIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) override;
+    core::string GetStoredPath(InstanceID id) override;
     InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier) override;
     Object* ReadObjectThreaded(InstanceID id) override;
     Object* GetPreparingObject(InstanceID id) override;
