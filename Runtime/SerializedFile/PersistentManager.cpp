@@ -186,6 +186,11 @@ core::string PathNamePersistentManager::GetStoredPath(InstanceID id)
     return GetStreamPath(identifier.serializedFileIndex);
 }
 
+core::string PathNamePersistentManager::GetReadingPath()
+{
+    return m_ActiveReadingFileIndex >= 0 ? GetStreamPath(m_ActiveReadingFileIndex) : core::string(kMemString);
+}
+
 core::string PathNamePersistentManager::GetStreamPath(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_PathNames.size()))

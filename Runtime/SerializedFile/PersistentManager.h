@@ -225,6 +225,7 @@ public:
     // The core interface.
     bool InstanceIDToSerializedObjectIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) override;
     core::string GetStoredPath(InstanceID id) override;
+    core::string GetReadingPath() override;
     InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier) override;
     Object* ReadObjectThreaded(InstanceID id) override;
     Object* GetPreparingObject(InstanceID id) override;

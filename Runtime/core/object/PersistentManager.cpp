@@ -21,3 +21,8 @@ core::string PersistentManager::GetStoredPath(InstanceID)
 {
     return core::string();
 }
+
+core::string PersistentManager::GetReadingPath()
+{
+    return core::string();
+}

@@ -52,6 +52,9 @@ public:
     virtual bool IsObjectAvailable(InstanceID id) = 0;
     // The path of the file a persistent object belongs to; empty for others.
     virtual core::string GetStoredPath(InstanceID id);
+    // The path of the file whose objects the calling thread is reading now;
+    // empty outside a read.
+    virtual core::string GetReadingPath();
 };
 
 // Null while no manager is installed.
