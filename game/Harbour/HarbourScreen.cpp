@@ -223,7 +223,8 @@ void HarbourScreen::ButtonPressed(bool pressed)
         punch->animationCurve = harbour_screen::PunchCurve();
     }
     if (JsEngineHost::IsReady())
-        JsRuntime::callContext().CallJsFunctionByName(0, System::String::New(kPressedFunction), ro2ded::Box(lamps));
+        JsRuntime::callContext().CallJsHandlerByName(0, System::String::New(kPressedFunction), ro2ded::Box(lamps),
+                                                     "HarbourScreen");
     else
         GameLog::LogError(System::String::New("HarbourScreen: the lamp button was pressed before the scripts ran"));
 }

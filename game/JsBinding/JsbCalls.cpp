@@ -738,6 +738,11 @@ bool jsb_CsCall(JSContext* cx, unsigned argc, JS::Value* vp)
 
 extern "C"
 {
+    void jsb_NoteArgumentFault(int32_t fault)
+    {
+        jsb_calls_detail::NoteFault(fault);
+    }
+
     int32_t jsb_TakeArgumentFault()
     {
         const int32_t fault = jsb_calls_detail::T().argumentFault;

@@ -99,9 +99,16 @@ template <typename D> D* ReadDelegateArg(int32_t mode)
             handle = ro2ded::New<JsObjectHandle>(id, true);
         return MakeScriptDelegate<D>(handle);
     }
+    const int32_t type = JsNativeApi::GetValueType(mode);
     System::Object* obj = JsRuntime::GetObjectArg(mode);
     if (obj == nullptr)
+    {
+        // A number, a string or a plain object is no handler: the call says
+        // so rather than dropping it as none.
+        if (!JsValueType::IsNullOrUndefined(type))
+            JsNativeApi::NoteArgumentFault(kJsbFaultNotAFunction);
         return nullptr;
+    }
     if (ro2ded::GetObjectClass(obj) != ro2ded::ClassOf<D>())
         ro2ded::RaiseInvalidCastException(ro2ded::GetObjectClass(obj), ro2ded::ClassOf<D>());
     return static_cast<D*>(obj);

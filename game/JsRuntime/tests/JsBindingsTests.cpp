@@ -780,4 +780,54 @@ TEST_F(JsBindingsTest, ScriptTweenValuesThatAreNotFiniteAreRefusedWithAWarning)
     TweenScheduler::Purge();
     Tweening::TweenFactory::timeScale = 1.0f;
 }
+// A handler that is not a function is no handler: a bound member that takes
+// one raises naming the member, and a handler the game calls by name says
+// that the scripts do not give it.
+TEST_F(JsBindingsTest, HandlersThatAreNotFunctionsAreNamedInsteadOfDropped)
+{
+    using Tweening::TweenScheduler;
+    TweenScheduler::Purge();
+    Tweening::TweenFactory::initialized = true;
+    struct Case
+    {
+        const char* call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Tweening.TweenSetup.AddCallbackAtEnd(Tweening.TweenFactory.CreateSequence(), 5)",
+         "Tweening.TweenSetup.AddCallbackAtEnd: argument 'handler' is not a function"},
+        {"Tweening.TweenFactory.CreateSequence().completeHandler = 'lampButtonPressed'",
+         "Tweening.TweenBase.completeHandler: argument 'value' is not a function"},
+        {"Tweening.TweenValueHelpers.DelayedCall(1, true)",
+         "Tweening.TweenValueHelpers.DelayedCall: argument 'handler' is not a function"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string caught =
+            Text(std::string("(function(){ try { ") + c.call + "; return 'none'; } catch (e) { return e; } })()");
+        EXPECT_NE(std::string::npos, caught.find(c.message)) << c.call << ": " << caught;
+    }
+    // Null and undefined stay "no handler".
+    EXPECT_EQ("none", Text("(function(){ try { Tweening.TweenFactory.CreateSequence().completeHandler = null;"
+                           " Tweening.TweenValueHelpers.DelayedCall(1, undefined); return 'none'; }"
+                           " catch (e) { return e; } })()"));
+    TweenScheduler::Purge();
+
+    ASSERT_TRUE(Eval("var pressedWith = []; function pressHandler(n) { pressedWith.push(n); }"
+                     " var notAHandler = 5;"));
+    LogCapture log;
+    EXPECT_TRUE(JsRuntime::callContext().CallJsHandlerByName(0, System::String::New("pressHandler"),
+                                                             ro2ded::Box<int32_t>(3), "Screen"));
+    EXPECT_EQ("3", Text("pressedWith.join()"));
+    EXPECT_EQ(0, log.CountMessages("is not a function", kLogTypeWarning));
+    for (const char* name : {"notAHandler", "missingHandler"})
+    {
+        EXPECT_FALSE(JsRuntime::callContext().CallJsHandlerByName(0, System::String::New(name), ro2ded::Box<int32_t>(4),
+                                                                  "Screen"));
+        EXPECT_EQ(1, log.CountMessages(std::string("Screen: the scripts' ") + name +
+                                           " is not a function; the call reaches no script",
+                                       kLogTypeWarning))
+            << name;
+    }
+}
 } // namespace js_bindings_tests
