@@ -26,6 +26,7 @@ enum JsbArgumentFault : int32_t
     kJsbFaultComponent = 5,    // a vector component that is not a number
     kJsbFaultScriptThrew = 6,  // script code run by the read threw; the exception is pending
     kJsbFaultNotAFunction = 7, // a value that is neither a function nor a delegate where a handler was read
+    kJsbFaultNotAString = 8,   // a number, boolean, object or symbol where a string was read
 };
 
 extern "C"

@@ -424,7 +424,8 @@ void FetchVector(int32_t mode, int components)
     Fetch(mode, true, &v);
     if (!v.isObject())
     {
-        if (!v.isNullOrUndefined())
+        // Undefined is an argument not given; null is no vector either.
+        if (!v.isUndefined())
             NoteFault(kJsbFaultNotAnObject, mode);
         return;
     }
@@ -888,6 +889,10 @@ extern "C"
         jsb_calls_detail::Fetch(mode, true, &v);
         if (!v.isString())
         {
+            // Null and undefined read as no text; anything else is no text
+            // either, and the managed side raises it.
+            if (!v.isNullOrUndefined())
+                jsb_calls_detail::NoteFault(kJsbFaultNotAString, mode);
             scratch[0] = '\0';
             return scratch.data();
         }

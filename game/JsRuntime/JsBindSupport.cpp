@@ -30,6 +30,8 @@ const char* FaultText(int32_t fault)
         return "has a component that is not a number";
     case kJsbFaultNotAFunction:
         return "is not a function";
+    case kJsbFaultNotAString:
+        return "is not a string";
     case kJsbFaultScriptThrew:
         // The script's own exception stays the one it sees.
         return "could not be read: the script threw while it was converted";

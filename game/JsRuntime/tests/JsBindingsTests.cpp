@@ -174,6 +174,11 @@ TEST_F(JsBindingsTest, WrongTypedArgumentsRaiseNamingMemberAndArgument)
          "DazazEngine.Color.Item: argument 'index' is a string, not a number"},
         {"new DazazEngine.Color(0, 1, 0).set_Item(2, [])",
          "DazazEngine.Color.Item: argument 'value' is an object, not a number"},
+        {"DazazEngine.GameObject.Find({ name: 'Boat' })",
+         "DazazEngine.GameObject.Find: argument 'name' is not a string"},
+        {"DazazEngine.PlayerPrefs.SetString(5, 'x')",
+         "DazazEngine.PlayerPrefs.SetString: argument 'key' is not a string"},
+        {"DazazEngine.GL.Vertex(null)", "DazazEngine.GL.Vertex: argument 'v' is not a vector object"},
         {"DazazEngine.Mathf.SmoothDamp(0, 10, new Proxy({}, { get: function () { throw 'trap in Value'; } }), 0.3,"
          " 100, 0.1)",
          "trap in Value"},
