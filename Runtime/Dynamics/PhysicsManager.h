@@ -89,6 +89,7 @@ public:
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
     void Reset() override;
 
     void SetGravity(const Vector3f& gravity);

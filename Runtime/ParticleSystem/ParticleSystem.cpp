@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/core/object/StoredValueReport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +90,11 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     if constexpr (kVersioned)
         version1 = transfer.IsStoredVersionAtMost(1);
     const SInt32 scalingModeBefore = m_Settings->scalingMode;
+    // Only a read notes what it replaced (writing checks the values too).
+    particle_stored_values::Notes unused;
+    particle_stored_values::ReadingScope notes(TransferFunction::kIsReading ? m_StoredValueNotes : unused);
+    if constexpr (TransferFunction::kIsReading)
+        m_StoredValueFile = StoredFileBeingRead();
     m_Settings->Transfer(transfer);
     m_Settings->CheckConsistency();
     m_Modules->Transfer(transfer, m_Settings->lengthInSec);
@@ -140,6 +146,9 @@ void ParticleSystem::ResetFromContext()
 void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    for (const core::string& note : m_StoredValueNotes)
+        ReportStoredValue(*this, note.c_str(), core::string(), m_StoredValueFile);
+    m_StoredValueNotes.clear();
     if (int(mode) == 16)
         return;
     if (!IsActive() || mode == kDefaultAwakeFromLoad)

@@ -1,7 +1,9 @@
 #include "game/Harbour/HarbourScreen.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "game/GameLog/GameLog.h"
 #include "game/Harbour/HarbourLink.h"
@@ -12,6 +14,7 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -101,6 +104,42 @@ bool IsUsableInterfaceRect(const Vector4& rect)
     return rect.z >= 0.0f && rect.w >= 0.0f;
 }
 
+std::string UnusableInterfaceValue(const HarbourInterfaceValues& values, int32_t atlasWidth, int32_t atlasHeight)
+{
+    auto text = [](const char* field, const Vector4& v, const char* what)
+    {
+        char line[256];
+        std::snprintf(line, sizeof(line), "%s (%g, %g, %g, %g) %s", field, double(v.x), double(v.y), double(v.z),
+                      double(v.w), what);
+        return std::string(line);
+    };
+    const std::pair<const char*, const Vector4*> fields[] = {{"buttonSprite", &values.buttonSprite},
+                                                             {"buttonBorder", &values.buttonBorder},
+                                                             {"backingSprite", &values.backingSprite},
+                                                             {"labelRect", &values.labelRect},
+                                                             {"buttonRect", &values.buttonRect}};
+    for (const auto& [field, rect] : fields)
+        if (!IsUsableInterfaceRect(*rect))
+            return text(field, *rect, "is not whole interface pixels within 65536 of 0 with a size not negative");
+    for (const auto& [field, cell] : {fields[0], fields[2]})
+    {
+        if (atlasWidth > 0 && atlasHeight > 0 &&
+            (cell->x < 0.0f || cell->y < 0.0f || cell->x + cell->z > float(atlasWidth) ||
+             cell->y + cell->w > float(atlasHeight)))
+            return text(field, *cell,
+                        ("lies outside the atlas texture (" + std::to_string(atlasWidth) + " x " +
+                         std::to_string(atlasHeight) + ")")
+                            .c_str());
+        const Vector4& border = values.buttonBorder;
+        if (border.x < 0.0f || border.y < 0.0f || border.x + border.z > cell->z || border.y + border.w > cell->w)
+            return text("buttonBorder", border, (std::string("is wider than the cell of ") + field).c_str());
+    }
+    for (const auto& [field, rect] : {fields[3], fields[4]})
+        if (rect->z < 1.0f || rect->w < 1.0f)
+            return text(field, *rect, "is smaller than a pixel");
+    return std::string();
+}
+
 void HarbourScreen::Awake()
 {
     // Built on waking, so that the first frame already shows the screen.
@@ -147,13 +186,19 @@ void HarbourScreen::Build()
                                               "shows no interface"));
         return;
     }
-    for (const Vector4* rect : {&buttonSprite, &buttonBorder, &backingSprite, &labelRect, &buttonRect})
-        if (!IsUsableInterfaceRect(*rect))
-        {
-            GameLog::LogError(System::String::New("HarbourScreen: a rectangle, sprite or border is out of range; "
-                                                  "the screen shows no interface"));
-            return;
-        }
+    DazazEngine::Texture* texture = atlasMaterial->MaterialGetMainTexture();
+    const bool sized = DazazEngine::Object::ObjectToBool(texture);
+    const std::string unusable =
+        UnusableInterfaceValue(HarbourInterfaceValues{buttonSprite, buttonBorder, backingSprite, labelRect, buttonRect},
+                               sized ? texture->get_width() : 0, sized ? texture->get_height() : 0);
+    if (!unusable.empty())
+    {
+        GameLog::LogErrorWithContext(System::String::New("HarbourScreen on '" +
+                                                         ro2ded::ToUtf8(get_gameObject()->get_name()) +
+                                                         "': " + unusable + "; the screen shows no interface"),
+                                     this);
+        return;
+    }
     GameObject* root = get_gameObject();
     root->set_layer(kLayer);
     root->AddComponent<UIRoot>();
@@ -232,7 +277,8 @@ void HarbourScreen::ButtonPressed(bool pressed)
         punch->animationCurve = harbour_screen::PunchCurve();
     }
     if (JsEngineHost::IsReady())
-        JsRuntime::callContext().CallJsFunctionByName(0, System::String::New(kPressedFunction), ro2ded::Box(lamps));
+        JsRuntime::callContext().CallJsHandlerByName(0, System::String::New(kPressedFunction), ro2ded::Box(lamps),
+                                                     "HarbourScreen");
     else
         GameLog::LogError(System::String::New("HarbourScreen: the lamp button was pressed before the scripts ran"));
     HarbourLink::LampPressed(lamps);

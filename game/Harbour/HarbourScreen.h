@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
@@ -35,6 +36,17 @@ struct String;
 // the third and fourth (a size, or a border's right and top) not negative.
 constexpr float kMaxInterfacePixels = 65536.0f;
 bool IsUsableInterfaceRect(const DazazEngine::Vector4& rect);
+
+// The scene's interface values, checked together before the screen is
+// built: what is wrong with the first value that cannot be used ("" when all
+// can). Sprite cells lie inside the atlas texture (of atlasWidth x
+// atlasHeight pixels; 0 when unknown), borders fit inside their cells, and
+// the label and button are at least a pixel in each direction.
+struct HarbourInterfaceValues
+{
+    DazazEngine::Vector4 buttonSprite, buttonBorder, backingSprite, labelRect, buttonRect;
+};
+std::string UnusableInterfaceValue(const HarbourInterfaceValues& values, int32_t atlasWidth, int32_t atlasHeight);
 
 struct HarbourScreen : DazazEngine::MonoBehaviour
 {

@@ -100,6 +100,16 @@ void NoteFault(int32_t fault)
         T().argumentFault = fault;
 }
 
+// A fault in the result of a script function (read mode 2) is noted also
+// outside a call: the managed delegate that reads the result takes it at once.
+void NoteFault(int32_t fault, int32_t mode)
+{
+    if (mode == 2 && T().argumentFault == kJsbFaultNone)
+        T().argumentFault = fault;
+    else
+        NoteFault(fault);
+}
+
 // Script code run while reading an argument (a getter, a Proxy trap) threw:
 // inside a CS.Call the exception stays pending for the calling script, which
 // the managed side then stops for; elsewhere nobody can catch it.
@@ -347,7 +357,7 @@ Number ReadNumber(int32_t mode)
         return {true, 0, 0.0};
     // A string or an object is a script's mistake: the managed side raises
     // it, naming the member and the argument, instead of converting.
-    NoteFault(NumberFault(v));
+    NoteFault(NumberFault(v), mode);
     return {true, 0, 0.0};
 }
 
@@ -416,8 +426,9 @@ void FetchVector(int32_t mode, int components)
     Fetch(mode, true, &v);
     if (!v.isObject())
     {
-        if (!v.isNullOrUndefined())
-            NoteFault(kJsbFaultNotAnObject);
+        // Undefined is an argument not given; null is no vector either.
+        if (!v.isUndefined())
+            NoteFault(kJsbFaultNotAnObject, mode);
         return;
     }
     JS::RootedObject obj(cx, &v.toObject());
@@ -733,6 +744,11 @@ bool jsb_CsCall(JSContext* cx, unsigned argc, JS::Value* vp)
 
 extern "C"
 {
+    void jsb_NoteArgumentFault(int32_t fault)
+    {
+        jsb_calls_detail::NoteFault(fault);
+    }
+
     int32_t jsb_TakeArgumentFault()
     {
         const int32_t fault = jsb_calls_detail::T().argumentFault;
@@ -878,6 +894,10 @@ extern "C"
         jsb_calls_detail::Fetch(mode, true, &v);
         if (!v.isString())
         {
+            // Null and undefined read as no text; anything else is no text
+            // either, and the managed side raises it.
+            if (!v.isNullOrUndefined())
+                jsb_calls_detail::NoteFault(kJsbFaultNotAString, mode);
             scratch[0] = '\0';
             return scratch.data();
         }

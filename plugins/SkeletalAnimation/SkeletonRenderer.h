@@ -176,6 +176,8 @@ struct SkeletonRenderer : DazazEngine::MonoBehaviour
             ro2ded::NullCheck(component)->skeletonDataAsset = asset;
             component->Initialize(false);
         }
+        else
+            WarnNoAsset(component);
         return component;
     }
     template <typename T> static T* CreateSkeletonGameObject(SkeletonDataAsset* asset)
@@ -185,6 +187,9 @@ struct SkeletonRenderer : DazazEngine::MonoBehaviour
     }
 
     static void DefineClass(ro2ded::ClassBuilder<SkeletonRenderer>& c);
+    // The component added without a skeleton data asset draws nothing until
+    // one is set: said once when it is made.
+    static void WarnNoAsset(SkeletonRenderer* component);
 
 private:
     void DescribeFrame();

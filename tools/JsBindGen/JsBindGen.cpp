@@ -643,6 +643,14 @@ void EmitSignature(std::ostream& o, const ClassDesc& c, const Member& m, const s
       << "};\n";
 }
 
+// A float or vector field takes no NaN or infinity from a script: the value
+// is refused with a warning naming the field.
+void EmitCheckFiniteField(std::ostream& o, const std::string& member, const std::string& type)
+{
+    if (type == "float" || type == "double" || type == "Vector2" || type == "Vector3")
+        o << "        if (!js_bind_support::IsFiniteField(\"" << member << "\", value))\n            return;\n";
+}
+
 void EmitClass(std::ostream& o, const ClassDesc& c)
 {
     const std::string id = Ident(c);
@@ -657,6 +665,7 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         {
             o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
             EmitCheckArgument(o, c.fullName + "." + m.name, "value", "        ");
+            EmitCheckFiniteField(o, c.fullName + "." + m.name, m.type);
             o << "    ";
             EmitReceiver(o, c);
             o << "        " << target << " = value;\n    ";
@@ -667,6 +676,7 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         {
             o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
             EmitCheckArgument(o, c.fullName + "." + m.name, "value", "        ");
+            EmitCheckFiniteField(o, c.fullName + "." + m.name, m.type);
             o << "        " << target << " = value;\n        return;\n    }\n";
         }
         if (!m.isStatic)

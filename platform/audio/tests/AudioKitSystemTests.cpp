@@ -272,6 +272,42 @@ TEST(AudioKitSampleBank, DamagedTablesAreRefused)
     EXPECT_EQ(nullptr, kit.SoundOf(std::vector<uint8_t>(64, 0x55), FMOD_SOUND_TYPE_WAV));
 }
 
+// A WAV file cut in its data plays the part that is there, and the kit says
+// that the file is short, naming it; a whole file and a cut in another
+// chunk's padding say nothing.
+TEST(AudioKitDecoding, AWavFileCutInItsDataPlaysWhatIsThereAndSaysItIsShort)
+{
+    KitFixture kit;
+    TempFolder folder;
+    const std::vector<uint8_t> whole = Encode(Sine(1000.0, 44100, 0.1), 1, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    struct Case
+    {
+        size_t cut; // bytes removed from the end
+        bool short_;
+    };
+    for (const Case& c : {Case{0, false}, Case{1000, true}, Case{whole.size() - 60, true}})
+    {
+        const std::string path = folder.path() + "/cut" + std::to_string(c.cut) + ".wav";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(whole.data()), std::streamsize(whole.size() - c.cut));
+        }
+        testing::internal::CaptureStderr();
+        FMOD::Sound* sound = nullptr;
+        const FMOD_RESULT result = kit.system->createSound(path.c_str(), FMOD_SOFTWARE, nullptr, &sound);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(FMOD_OK, result) << c.cut;
+        ASSERT_NE(nullptr, sound);
+        // 16-bit mono: two bytes a frame, the header's 44 bytes before them.
+        const unsigned int expected = static_cast<unsigned int>((whole.size() - c.cut - 44) / 2);
+        EXPECT_EQ(expected, sound->Frames()) << c.cut;
+        EXPECT_EQ(c.short_, said.find("the sound data of " + path + " ends before the length its header declares") !=
+                                std::string::npos)
+            << c.cut << ": " << said;
+        sound->release();
+    }
+}
+
 TEST(AudioKitDecoding, SuggestedTypeMustMatchTheData)
 {
     KitFixture kit;
