@@ -248,6 +248,30 @@ foreach(count 1 3)
   endif()
 endforeach()
 
+# A counted run sent to the background for good ends, saying so, as soon as
+# no frame can come; brought back, it presents its full count.
+execute_process(
+  COMMAND ${PLAYER} --frames 300 -virtual-time -events 0.5:background
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 50)
+string(FIND "${out}" "of 300 frames were presented, and no frame can come while the application is in the background" at)
+if(NOT status STREQUAL "0" OR at LESS 0)
+  message(FATAL_ERROR "backgrounded counted run: expected status 0 and the end line, got '${status}':\n${out}\n${err}")
+endif()
+execute_process(
+  COMMAND ${PLAYER} --frames 40 -virtual-time -events 0.2:background 5:foreground --png-dir ${WORK}/foreground
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 50)
+file(GLOB frames ${WORK}/foreground/*.png)
+list(LENGTH frames presented)
+if(NOT status STREQUAL "0" OR NOT presented EQUAL 40)
+  message(FATAL_ERROR "counted run back from the background: expected status 0 and 40 frames, got '${status}' and ${presented}:\n${out}\n${err}")
+endif()
+
 # A bundle without a data folder: the engine cannot start.
 file(MAKE_DIRECTORY ${WORK}/empty-bundle)
 execute_process(

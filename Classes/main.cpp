@@ -311,6 +311,18 @@ void ObserveFrame(int frameNumber, void*)
             input->RequestQuit();
     }
 }
+// A counted run whose application waits in the background with nothing
+// scheduled can present no further frame: it ends as a script quit does.
+void EndCountedRunWithoutFrames()
+{
+    if (gOptions.frames <= 0 || !NSRunLoop::mainRunLoop().displayLinksSuspended())
+        return;
+    PrintToConsole("Quitting: %d of %d frames were presented, and no frame can come while the application is in the "
+                   "background with no event scheduled\n",
+                   gPresentedFrames, gOptions.frames);
+    ShutdownEngineFromShell();
+    QuitApplication();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -352,6 +364,9 @@ int main(int argc, char** argv)
     PrintToConsole("-> registered mono modules %p\n", static_cast<const void*>(kConstantData));
     RegisterProgramFeatures();
     std::signal(SIGPIPE, SIG_IGN);
+    // The main run loop is made here, after the command line (its clock
+    // follows "-virtual-time").
+    NSRunLoop::mainRunLoop().setIdleHandler(&EndCountedRunWithoutFrames);
     status = UIApplicationMain(argc, argv, nullptr, AppControllerClassName);
     eagl::WaitForDisplayStart();
     return status;

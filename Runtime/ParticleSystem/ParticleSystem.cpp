@@ -16,6 +16,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
@@ -628,7 +629,15 @@ void ParticleSystem::SetParticles(const ParticleRecord* records, size_t count)
     if (p.emitAccumulatorCount < 2)
         p.SetEmitAccumulatorCount(2);
     p.Reserve((count + 31) & ~size_t(31));
-    p.Resize(count);
+    if (!p.Resize(count))
+    {
+        ErrorString(FormatString("Particle system '%s' could not grow its particle store to %zu particles: out of "
+                                 "memory, the particles are left as they were",
+                                 GetName(), count)
+                        .c_str(),
+                    GetInstanceID());
+        return;
+    }
     p.CopyFromRecords(records, count, 0);
     size_t n = p.GetCount();
     ParticleSystemUpdateContext context(this, m_Settings, m_State);

@@ -50,6 +50,10 @@ struct TweenScheduler : System::Object
     static inline int32_t compactFrom = -1;
     static inline int32_t poolLow = -1;
     static inline int32_t poolHigh = -1;
+    // Every pool slot from this index up to poolHigh holds a tween (above
+    // poolHigh: none known), so the search for a free slot below poolHigh
+    // starts under it: releasing many tweens at once stays linear.
+    static inline int32_t poolHeldFrom = 0;
     static inline bool releaseAllInTick = false;
 
     // Tables, pools and release.
@@ -132,6 +136,8 @@ template <typename V, typename S, typename O> TypedTween<V, S, O>* TweenSchedule
                 continue;
             Activate(candidate);
             pool[i] = nullptr;
+            if (i >= poolHeldFrom)
+                poolHeldFrom = i + 1;
             if (poolLow != poolHigh)
             {
                 if (i == poolHigh)

@@ -814,7 +814,24 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
     if (type == "object")
         return "true";
     if (type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0)
-        return "(" + v + " === null || Array.isArray(" + v + "))";
+    {
+        // Arrays of numbers, texts or flags are told apart by their elements
+        // (an int[] overload beside a float[] one takes whole numbers only).
+        const std::string element = type.substr(0, type.size() - 2);
+        std::string each;
+        if (kWhole.count(element))
+            each = "typeof e === 'number' && e % 1 === 0";
+        else if (element == "float" || element == "double")
+            each = "typeof e === 'number'";
+        else if (element == "string")
+            each = "e === null || typeof e === 'string'";
+        else if (element == "bool")
+            each = "typeof e === 'boolean'";
+        if (each.empty())
+            return "(" + v + " === null || Array.isArray(" + v + "))";
+        return "(" + v + " === null || (Array.isArray(" + v + ") && " + v + ".every(function (e) { return " + each +
+               "; })))";
+    }
     // Vectors are plain objects with numbers: they are told apart from the
     // bound structs (a Ray, a hit record's holder) that share a count.
     if (type == "Vector2" || type == "Vector3")

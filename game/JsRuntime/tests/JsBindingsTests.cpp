@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -835,4 +836,37 @@ TEST_F(JsBindingsTest, HandlersThatAreNotFunctionsAreNamedInsteadOfDropped)
             << name;
     }
 }
+
+// Overloads of one name are chosen by the script's arguments: a number or a
+// text, with or without the optional argument, three numbers or one vector,
+// whole numbers or any numbers.
+TEST_F(JsBindingsTest, ScriptsReachTheOverloadTheirArgumentsFit)
+{
+    const struct
+    {
+        const char* call;
+        const char* logged;
+    } loads[] = {
+        {"LoadScene(7)", "Scene with build index: 7 couldn't be loaded"},
+        {"LoadScene(7, 1)", "Scene with build index: 7 couldn't be loaded"},
+        {"LoadScene('Nowhere')", "Scene 'Nowhere' couldn't be loaded"},
+        {"LoadScene('Nowhere', 1)", "Scene 'Nowhere' couldn't be loaded"},
+    };
+    for (const auto& load : loads)
+    {
+        SCOPED_TRACE(load.call);
+        LogCapture log;
+        EXPECT_TRUE(Eval(std::string("DazazEngine.SceneManagement.SceneManager.") + load.call + ";"));
+        EXPECT_EQ(1, log.CountMessages(load.logged, kLogTypeError));
+        EXPECT_EQ(0, log.CountMessages("Invalid scene name", kLogTypeError));
+    }
+    EXPECT_EQ("1.5,1,1.5,2,3", Text("(function () { var M = DazazEngine.Mathf;"
+                                    " return [M.Min([2.5, 1.5]), M.Min([3, 1]), M.Min(3, 1.5), M.Max(2, 1),"
+                                    " M.Max([1.5, 3])]; })()"));
+    EXPECT_EQ("true", Text("(function () { var Q = DazazEngine.Quaternion; var a = Q.Euler(0, 90, 0),"
+                           " b = Q.Euler({x: 0, y: 90, z: 0}); return Math.abs(a.y - b.y) < 1e-6 && a.y > 0.5; })()"));
+    EXPECT_EQ("d,", Text("[DazazEngine.PlayerPrefs.GetString('f6.none', 'd'), DazazEngine.PlayerPrefs.GetString("
+                         "'f6.none')].join()"));
+}
+
 } // namespace js_bindings_tests
