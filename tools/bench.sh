@@ -196,13 +196,35 @@ measure() {
     # standard output, which would spoil a JSON read from there.
     json=$(mktemp)
     before=$(load1)
+    local status=0
     taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter="^($pattern)\$" \
         --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
         --benchmark_min_time="$MIN_TIME" --benchmark_out_format=json \
-        --benchmark_out="$json" >/dev/null 2>&1
+        --benchmark_out="$json" >/dev/null 2>&1 || status=$?
     after=$(load1)
+    if [ "$status" != 0 ]; then
+        rm -f "$json"
+        echo "failed $(exit_text "$status")"
+        return
+    fi
     python3 -c "$SUMMARY" "$(max_load "$before" "$after")" "$@" <"$json"
     rm -f "$json"
+}
+
+# An exit status as words: "exit status N", or the signal that killed it.
+exit_text() {
+    if [ "$1" -gt 128 ]; then
+        echo "killed by signal $(kill -l "$(($1 - 128))" 2>/dev/null || echo "$(($1 - 128))")"
+    else
+        echo "exit status $1"
+    fi
+}
+
+# A benchmark executable that crashed or failed; the script fails at its end.
+FAILED=0
+note_failure() {
+    FAILED=1
+    echo "$1: the benchmark executable failed ($2)"
 }
 
 human() { awk -v t="$1" 'BEGIN { if (t >= 1e6) printf "%.3f ms", t / 1e6; else if (t >= 1e3) printf "%.3f us", t / 1e3; else printf "%.1f ns", t }'; }
@@ -222,6 +244,10 @@ if [ ${#POSITIONAL[@]} -gt 0 ]; then
     for name in "${names[@]}"; do
         t=""
         read -r t cv load < <(measure "$exe" "$name") || true
+        if [ "$t" = failed ]; then
+            note_failure "$name" "$cv $load"
+            continue
+        fi
         if [ -z "$t" ]; then
             echo "$name: no figure (the benchmark failed or was skipped)"
             continue
@@ -234,6 +260,10 @@ else
         IFS='|' read -r label exe engine base <<<"$row"
         te=""
         read -r te cve tb cvb load < <(measure "$exe" "$engine" "$base") || true
+        if [ "$te" = failed ]; then
+            note_failure "$label" "$cve $tb $cvb $load"
+            continue
+        fi
         if [ -z "$te" ] || [ -z "$tb" ]; then
             echo "$label: no figure (a benchmark failed or was skipped)"
             continue
@@ -246,4 +276,8 @@ else
 fi
 if [ "$NOISY" = 1 ]; then
     echo "bench.sh: some figures were taken on a loaded machine; measure again when it is quiet"
+fi
+if [ "$FAILED" = 1 ]; then
+    echo "bench.sh: a benchmark executable crashed or failed" >&2
+    exit 1
 fi
