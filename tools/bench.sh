@@ -126,8 +126,9 @@ RATIOS=(
     "canvas update rebuilding 1k dirty graphics / 1k quads into one VertexHelper + FillMesh|bench_uitoolkit|CanvasUpdateOf1000DirtyGraphics|VertexHelperFillOf1000Quads"
     "particle billboards, 100k view-aligned / plain corner loop|bench_particles|BM_BillboardKernel100k|BM_PlainBillboardLoop100k"
     "texture 2048x2048 RGBA32 SetPixels32+GetPixels32 / memcpy in and out|bench_corebindings|ManagedSetAndGetPixels32|MemcpyPixelBytes"
-    "player frame, sample game / harbour scene before the game|bench_appshell|BM_SampleSceneFrames/iterations:3/manual_time|BM_HarbourBeforeTheGameSceneFrames/iterations:3/manual_time"
-    "player frame, sample game / empty scene|bench_appshell|BM_SampleSceneFrames/iterations:3/manual_time|BM_EmptySceneFrames/iterations:3/manual_time"
+    "player frame, sample game with its press / the scene without it|bench_appshell|BM_SampleGameFrames/iterations:3/manual_time|BM_SampleSceneFrames/iterations:3/manual_time"
+    "player frame, sample game with its press / empty scene|bench_appshell|BM_SampleGameFrames/iterations:3/manual_time|BM_EmptySceneFrames/iterations:3/manual_time"
+    "player frame, sample scene without the press / harbour scene before the game|bench_appshell|BM_SampleSceneFrames/iterations:3/manual_time|BM_HarbourBeforeTheGameSceneFrames/iterations:3/manual_time"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then
