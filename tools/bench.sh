@@ -70,7 +70,9 @@ PINNED=$(count_cores "$CORES")
 taskset -c "$CORES" true 2>/dev/null || { echo "bench.sh: cannot pin to cores $CORES" >&2; exit 2; }
 
 # The ratio table: label | executable | engine benchmark | baseline benchmark.
-# Both run in the same invocation of this script, on the same cores.
+# Both run in the same invocation of this script, on the same cores. A path
+# with no plain equivalent shows how its cost grows instead: the larger size
+# over the smaller one (10 for a cost that grows with the size).
 RATIOS=(
     "default-label alloc+free 64 B, 4 threads / malloc|bench_core|BM_DefaultLabel/64/threads:4|BM_MallocFreeReference/64/threads:4"
     "temp job allocator 64 B, 4 threads / malloc|bench_core|BM_TempJobAlloc/64/threads:4|BM_MallocFreeReference/64/threads:4"
@@ -91,6 +93,7 @@ RATIOS=(
     "text geometry 10k marked-up characters / 4 precomputed vertices each|bench_uitoolkit|TextBuildGeometry10kCharacters|PrecomputedQuadsIntoVector"
     "fill 1k sliced sprites into a draw call / precomputed quads into vectors|bench_uitoolkit|BM_FillSlicedSpritesIntoADrawCall|BM_PrecomputedQuadsIntoVectors"
     "sample 1k running position tweeners / eased lerp over a float array|bench_uitoolkit|BM_SampleRunningPositionTweeners|BM_PlainEasedLerpOverFloats"
+    "download 64 MiB in 16 KiB pieces into a managed array / vector appends + one copy|bench_mono|DownloadIntoManagedArray|DownloadBaselineVectorAndOneCopy"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
     "10k loader asset requests / direct bundle loads|bench_gameloader|LoaderLoadAsset|DirectBundleLoadAsset"
     "receive 64 MiB of 200-byte messages, decipher+cut+parse / RC4 alone|bench_gamenet|ReceiveDecipherCutParse|Rc4Alone"
@@ -103,21 +106,21 @@ RATIOS=(
     "controller move, floor with 100 boxes / one capsule sweep|bench_dynamics|ControllerMove|ControllerCapsuleSweep"
     "skeleton 100k global pose, xform / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalXform|BM_FlatMatrixMultiplyParentOrder"
     "skeleton 100k global pose, affine / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalAffine|BM_FlatMatrixMultiplyParentOrder"
-    "clip 200 curves streamed, forward / plain curve loop|bench_animation|ClipStreamed/Forward|ClipPlainCurveLoop/Forward"
-    "clip 200 curves dense, forward / plain curve loop|bench_animation|ClipDense/Forward|ClipPlainCurveLoop/Forward"
-    "clip 200 curves constant, forward / plain curve loop|bench_animation|ClipConstant/Forward|ClipPlainCurveLoop/Forward"
-    "clip 200 curves streamed, random / plain curve loop|bench_animation|ClipStreamed/Random|ClipPlainCurveLoop/Random"
-    "clip 200 curves dense, random / plain curve loop|bench_animation|ClipDense/Random|ClipPlainCurveLoop/Random"
-    "clip 200 curves constant, random / plain curve loop|bench_animation|ClipConstant/Random|ClipPlainCurveLoop/Random"
+    "clip 200 curves streamed, forward / plain Hermite loop over the keys|bench_animation|ClipStreamed/Forward|ClipPlainCurveLoop/Forward"
+    "clip 200 curves dense, forward / plain Hermite loop over the keys|bench_animation|ClipDense/Forward|ClipPlainCurveLoop/Forward"
+    "clip 200 curves constant, forward / plain Hermite loop over the keys|bench_animation|ClipConstant/Forward|ClipPlainCurveLoop/Forward"
+    "clip 200 curves streamed, random / plain Hermite loop over the keys|bench_animation|ClipStreamed/Random|ClipPlainCurveLoop/Random"
+    "clip 200 curves dense, random / plain Hermite loop over the keys|bench_animation|ClipDense/Random|ClipPlainCurveLoop/Random"
+    "clip 200 curves constant, random / plain Hermite loop over the keys|bench_animation|ClipConstant/Random|ClipPlainCurveLoop/Random"
     "10k float tweens ticked / plain ease+lerp loop|bench_tweening|TweenUpdates|PlainEaseLoop"
     "line strips 1000 x 32 points / plain two-offset loop|bench_renderers|BM_BuildLineStrips|BM_PlainStripLoop"
-    "skinning 50 renderers x 2000 vertices, 4 bones / plain four-bone loop|bench_renderers|BM_SkinRenderersBatch/real_time|BM_PlainFourBoneLoop/real_time"
+    "skinning 50 renderers x 2000 vertices, 4 bones, 4 threads / plain four-bone loop on 4 threads|bench_renderers|BM_SkinRenderersBatch/real_time|BM_PlainFourBoneLoop/real_time"
     "GUI pass, 100 buttons + 100 labels / 200 quads drawn directly|bench_imgui|BM_GUILayoutAndRepaint|BM_DirectQuads"
     "1000 managed Graphics.DrawMesh + camera render / engine draw requests|bench_immediate|BM_ScriptDrawMeshFrame|BM_EngineDrawMeshFrame"
     "2D tree box query, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeQuery|BM_LinearScanQuery"
     "2D tree ray cast, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeRayCast|BM_LinearScanRayCast"
-    "2D world step, 20-row pyramid of 210 boxes / 210 free-falling boxes|bench_physics2dsolver|BM_WorldStepPyramid|BM_WorldStepFreeFall"
-    "2D world step, 10-box stack / 210 free-falling boxes|bench_physics2dsolver|BM_WorldStepStack|BM_WorldStepFreeFall"
+    "2D world step growth, stacks of 10: 100 boxes / 10 boxes|bench_physics2dsolver|BM_WorldStepStacks/100|BM_WorldStepStacks/10"
+    "2D world step growth, stacks of 10: 1000 boxes / 100 boxes|bench_physics2dsolver|BM_WorldStepStacks/1000|BM_WorldStepStacks/100"
     "grid A* 1024x1024, 30% blocked, 100 pairs / plain binary-heap A*|bench_pathfinding|BM_GridGraphAStar/real_time|BM_PlainGridAStar/real_time"
     "funnel over a 200-triangle corridor path / plain funnel over the same portals|bench_pathfinding|BM_FunnelModifierCorridor|BM_PlainFunnelCorridor"
     "10k point-graph paths through 2 path threads / the same searches direct|bench_pathfinding|BM_PathsThroughThreads/real_time|BM_PathsDirect/real_time"
