@@ -1,7 +1,6 @@
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Runtime/Audio/AudioModule.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -12,7 +11,6 @@
 #include "Classes/AppController/CameraCullingAdapters.h"
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayList.h"
-#include "Classes/AppController/ResidentCodePages.h"
 #include "Classes/AppController/ShellInputFeeds.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
 #include "Classes/Shell/AssetCatalogFileSystemHandler.h"
@@ -94,11 +92,6 @@ const int kCustomRenderTexturesSlot = 80;
 // Managed finalizers, once per frame after the frame's script work.
 const int kPendingFinalizersSlot = 102;
 const char* const kPendingFinalizersOwner = "scripting runtime";
-// While the engine shuts down, code pages are given back whenever those
-// resident grew by this much (destructors and clean-ups all over the
-// program's code, each run once).
-constexpr std::size_t kShutDownReleaseStep = std::size_t(8) << 20;
-constexpr std::chrono::microseconds kShutDownCheckPeriod(1000);
 
 // The shell's side of the engine's state; main thread only.
 struct ShellEngineState
@@ -686,13 +679,6 @@ void ShutdownEngineFromShell()
 {
     if (!IsRuntimeInitialized())
         return;
-    // The code the frames ran is done with: shut-down runs through code of
-    // its own, which would come on top. It is given back now, and what
-    // shut-down runs through once is given back whenever it grew by a step
-    // (this replaces the start-up's watch in a run that ends before its
-    // start-up frames are over).
-    ReleaseLoadedCodePages();
-    ReleaseLoadedCodePagesOnGrowth(kShutDownReleaseStep, kShutDownCheckPeriod);
     if (gState.pendingFirstSceneOperation != nullptr)
     {
         gState.pendingFirstSceneOperation->Release();
@@ -724,7 +710,6 @@ void ShutdownEngineFromShell()
     DestroyGfxDevice();
     UnmountAssetCatalogFileSystem();
     CleanupRuntime();
-    ReleaseLoadedCodePagesOnGrowth(0, std::chrono::microseconds(0));
 }
 
 void SetPlayerFocus(bool focused)
