@@ -248,6 +248,30 @@ foreach(count 1 3)
   endif()
 endforeach()
 
+# A counted run sent to the background for good ends, saying so, as soon as
+# no frame can come; brought back, it presents its full count.
+execute_process(
+  COMMAND ${PLAYER} --frames 300 -virtual-time -events 0.5:background
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 50)
+string(FIND "${out}" "of 300 frames were presented, and no frame can come while the application is in the background" at)
+if(NOT status STREQUAL "0" OR at LESS 0)
+  message(FATAL_ERROR "backgrounded counted run: expected status 0 and the end line, got '${status}':\n${out}\n${err}")
+endif()
+execute_process(
+  COMMAND ${PLAYER} --frames 40 -virtual-time -events 0.2:background 5:foreground --png-dir ${WORK}/foreground
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 50)
+file(GLOB frames ${WORK}/foreground/*.png)
+list(LENGTH frames presented)
+if(NOT status STREQUAL "0" OR NOT presented EQUAL 40)
+  message(FATAL_ERROR "counted run back from the background: expected status 0 and 40 frames, got '${status}' and ${presented}:\n${out}\n${err}")
+endif()
+
 # A bundle without a data folder: the engine cannot start.
 file(MAKE_DIRECTORY ${WORK}/empty-bundle)
 execute_process(
@@ -379,6 +403,36 @@ foreach(corner "0 0" "749 0" "0 1333" "749 1333")
   separate_arguments(corner)
   expect_pixel(${WORK}/flat-crate/frames/frame_00001.png ${corner} 49 77 121)
 endforeach()
+
+# A component of the interface library placed in the scene: the build
+# stores that library among the scripting manager's assemblies, the player
+# opens them, and the component is bound when the scripts ask for it. (The
+# additions are appended to the copied project: the variant's texts would
+# travel as list items, split at their semicolons.)
+set(bundle ${WORK}/interface-library)
+file(REMOVE_RECURSE ${bundle})
+file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
+file(APPEND ${bundle}/project/sample/Scenes/level0.txt "Events 0 0 0 component=DazazEngine.EventSystems.EventTrigger\n")
+file(APPEND ${bundle}/project/sample/Scripts/main.js
+     "\nvar triggerAsked = false;\n"
+     "onEveryFrame(function () {\n"
+     "    if (triggerAsked)\n"
+     "        return;\n"
+     "    triggerAsked = true;\n"
+     "    var trigger = DazazEngine.GameObject.Find('Events').transform"
+     ".GetComponent('DazazEngine.EventSystems.EventTrigger');\n"
+     "    GameLog.Log('Harbour Lights: the event trigger is ' + (trigger ? 'bound' : 'missing'));\n"
+     "});\n")
+execute_process(
+  COMMAND ${SAMPLE_DATA_TOOL} --script ${player_folder}/Data/Scripts/JsBindings.js ${bundle}/project/sample ${bundle}/Data
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 100)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "the data builder failed on ${bundle}: '${status}'\n${out}\n${err}")
+endif()
+run_damaged(${bundle} "Harbour Lights: the event trigger is bound")
 
 # A damaged script: the syntax error names the file and line; the scene
 # still draws (the crate lit, the label as stored), the crate stays still.

@@ -5,12 +5,14 @@ Starts tools/content-server.py on 127.0.0.1 with a port the system picks,
 builds the road's bundle and content folder for that port with the data
 builder, runs the player on the bundle (its first scene carries the game's
 bootstrap) and checks that the road reaches the game's scripts: their log
-lines once each and in order, no error line. A second run finds the content
+lines once each and in order, no error line; the loading screen's labels
+(the build text at the bottom, the status line below the middle) are drawn
+in the first run's frames. A second run finds the content
 in place: the scripts start again and no bundle is fetched again. The tool is
 stopped at the end, also when a check fails.
 
     PlayerRoadEndToEnd.py <player> <data builder> <script glue> <sample folder>
-                          <content server tool> <work folder>
+                          <content server tool> <work folder> <frame check tool>
 """
 import os
 import re
@@ -82,8 +84,28 @@ def check_run(output, label):
                 fail("%s: unexpected '%s' in the line '%s' of:\n%s" % (label, word, line, output))
 
 
+# The loading screen's labels, white on the dark camera background: pixels
+# near white in each label's band (x0 y0 x1 y1 from the top-left corner of
+# the 750x1334 frame), at least this many (a line of text has thousands).
+LABEL_BANDS = {"build text": "0 1200 750 1334", "status line": "0 800 750 940"}
+MIN_TEXT_PIXELS = 500
+
+
+def check_loading_screen(frame_check, frames, label):
+    """The first frame shows both labels of the loading screen."""
+    first = os.path.join(frames, "frame_00001.png")
+    for name, band in LABEL_BANDS.items():
+        status, output = run([frame_check, "near", first, "255", "255", "255", "40", "inside"] + band.split())
+        if status != 0:
+            fail("%s: dazaz-frame-check failed on %s:\n%s" % (label, first, output))
+        count = int(output.split()[0])
+        if count < MIN_TEXT_PIXELS:
+            fail("%s: the loading screen's %s has %d text pixels in %s, fewer than %d" %
+                 (label, name, count, first, MIN_TEXT_PIXELS))
+
+
 def main():
-    player, builder, glue, sample, server_tool, work = sys.argv[1:7]
+    player, builder, glue, sample, server_tool, work, frame_check = sys.argv[1:8]
     shutil.rmtree(work, ignore_errors=True)
     content = os.path.join(work, "content")
     bundle = os.path.join(work, "bundle")
@@ -106,10 +128,12 @@ def main():
         env = dict(os.environ, HOME=home)
         env.pop("XDG_CONFIG_HOME", None)
         command = [player, "-bundle", bundle, "-app-home", home, "--frames", "90"]
-        status, first = run(command, env)
+        frames = os.path.join(work, "frames")
+        status, first = run(command + ["--png-dir", frames, "--png-every", "1"], env)
         if status != 0:
             fail("the player exited with %d:\n%s" % (status, first))
         check_run(first, "first run")
+        check_loading_screen(frame_check, frames, "first run")
         if "AssetLoader: update of 2 changed bundles: 0 present, 2 to download" not in first:
             fail("first run: the root bundles were not downloaded:\n%s" % first)
         status, second = run(command, env)

@@ -1,8 +1,6 @@
-#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +16,6 @@
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/PNGFrameWriter.h"
 #include "Classes/AppController/PlayerSoundFile.h"
-#include "Classes/AppController/ResidentCodePages.h"
 #include "Classes/Shell/DeviceSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -56,7 +53,10 @@ const char kUsage[] = "usage: dazaz-player [options]\n"
                       "  -touch X,Y[,P[,F]] a touch at screen pixel X,Y (from the bottom left) in phase P\n"
                       "                     (0 began, 1 moved, 2 stationary, 3 ended, 4 canceled) in\n"
                       "                     frame F (default the first); further touches as further values\n"
-                      "                     or joined by ';'\n";
+                      "                     or joined by ';'\n"
+                      "\n"
+                      "Options of the game:\n"
+                      "  -game-server H:P   play online against the game server at host H, port P\n";
 
 // The options of the engine and the platform stand-in, written with one dash
 // and matched ignoring case; whatever else is refused before anything starts,
@@ -104,6 +104,7 @@ const KnownOption kKnownOptions[] = {
     {"touch", kNeedsValue},
     {"controller", kNeedsValue},
     {"capture-devices", kNeedsValue},
+    {"game-server", kNeedsValue},
 };
 
 struct ProgramOptions
@@ -238,20 +239,9 @@ int CheckEngineOptions(int argc, char** argv)
     return -1;
 }
 
-// Start-up runs through much code once: the driver and its shader compiler
-// loading, the engine's set-up, the first scene's loading and its first
-// frames, which compile most shaders. While it runs, code pages are given
-// back whenever those resident grew by a step once the whole resident size
-// reached a ceiling (below it, code is not read in twice), and the C
-// library's free memory after the first and the third frame; from the fourth
-// frame on the player keeps what its frames use, but for one more release
-// once the work the first frames left to helper threads and first calls is
-// done.
-constexpr std::size_t kStartUpReleaseStep = std::size_t(8) << 20;
-constexpr std::size_t kStartUpReleaseCeiling = std::size_t(88) << 20;
-constexpr std::chrono::microseconds kStartUpCheckPeriod(1000);
+// The engine's context has compiled the first scene's programs by this
+// frame: the compiler warm-up's context is not needed any more.
 constexpr int kLastStartUpFrame = 3;
-constexpr int kSettledFrame = 30;
 
 // Every present of the display passes here: the PNG writer gets it, and a
 // counted run asks for the quit in the frame of its last present, so that
@@ -282,19 +272,8 @@ bool WantsPixels(void*)
 // the frames themselves.
 void ObserveFrame(int frameNumber, void*)
 {
-    // The engine's context has compiled the first scene's programs by the
-    // first frames: the compiler warm-up's context goes before the trim.
     if (frameNumber == kLastStartUpFrame)
         eagl::ReleaseShaderCompilerWarmUp();
-    if (frameNumber == 2 || frameNumber == kLastStartUpFrame + 1)
-        malloc_trim(0);
-    if (frameNumber == kLastStartUpFrame + 1)
-    {
-        ReleaseLoadedCodePagesOnGrowth(0, std::chrono::microseconds(0));
-        ReleaseLoadedCodePagesInBackground();
-    }
-    if (frameNumber == kSettledFrame)
-        ReleaseLoadedCodePagesInBackground();
     // The sound of the frame's time is mixed in the frame's audio update.
     AdvancePlayerSoundClock(NSRunLoop::mainRunLoop().now());
     DazazAppController* controller = GetAppController();
@@ -306,6 +285,18 @@ void ObserveFrame(int frameNumber, void*)
         if (InputManager* input = GetInputManager())
             input->RequestQuit();
     }
+}
+// A counted run whose application waits in the background with nothing
+// scheduled can present no further frame: it ends as a script quit does.
+void EndCountedRunWithoutFrames()
+{
+    if (gOptions.frames <= 0 || !NSRunLoop::mainRunLoop().displayLinksSuspended())
+        return;
+    PrintToConsole("Quitting: %d of %d frames were presented, and no frame can come while the application is in the "
+                   "background with no event scheduled\n",
+                   gPresentedFrames, gOptions.frames);
+    ShutdownEngineFromShell();
+    QuitApplication();
 }
 } // namespace
 
@@ -319,7 +310,6 @@ int main(int argc, char** argv)
     if (!gOptions.pngFolder.empty())
         gFrameWriter = std::make_unique<PNGFrameWriter>(gOptions.pngFolder, gOptions.pngEvery);
     SetShellFrameObserver(&ObserveFrame, nullptr);
-    ReleaseLoadedCodePagesOnGrowth(kStartUpReleaseStep, kStartUpCheckPeriod, kStartUpReleaseCeiling);
 
     RecordStartTime();
     InitTrampoline();
@@ -348,6 +338,9 @@ int main(int argc, char** argv)
     PrintToConsole("-> registered mono modules %p\n", static_cast<const void*>(kConstantData));
     RegisterProgramFeatures();
     std::signal(SIGPIPE, SIG_IGN);
+    // The main run loop is made here, after the command line (its clock
+    // follows "-virtual-time").
+    NSRunLoop::mainRunLoop().setIdleHandler(&EndCountedRunWithoutFrames);
     status = UIApplicationMain(argc, argv, nullptr, AppControllerClassName);
     eagl::WaitForDisplayStart();
     return status;

@@ -70,7 +70,9 @@ PINNED=$(count_cores "$CORES")
 taskset -c "$CORES" true 2>/dev/null || { echo "bench.sh: cannot pin to cores $CORES" >&2; exit 2; }
 
 # The ratio table: label | executable | engine benchmark | baseline benchmark.
-# Both run in the same invocation of this script, on the same cores.
+# Both run in the same invocation of this script, on the same cores. A path
+# with no plain equivalent shows how its cost grows instead: the larger size
+# over the smaller one (10 for a cost that grows with the size).
 RATIOS=(
     "default-label alloc+free 64 B, 4 threads / malloc|bench_core|BM_DefaultLabel/64/threads:4|BM_MallocFreeReference/64/threads:4"
     "temp job allocator 64 B, 4 threads / malloc|bench_core|BM_TempJobAlloc/64/threads:4|BM_MallocFreeReference/64/threads:4"
@@ -91,6 +93,7 @@ RATIOS=(
     "text geometry 10k marked-up characters / 4 precomputed vertices each|bench_uitoolkit|TextBuildGeometry10kCharacters|PrecomputedQuadsIntoVector"
     "fill 1k sliced sprites into a draw call / precomputed quads into vectors|bench_uitoolkit|BM_FillSlicedSpritesIntoADrawCall|BM_PrecomputedQuadsIntoVectors"
     "sample 1k running position tweeners / eased lerp over a float array|bench_uitoolkit|BM_SampleRunningPositionTweeners|BM_PlainEasedLerpOverFloats"
+    "download 64 MiB in 16 KiB pieces into a managed array / vector appends + one copy|bench_mono|DownloadIntoManagedArray|DownloadBaselineVectorAndOneCopy"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
     "10k loader asset requests / direct bundle loads|bench_gameloader|LoaderLoadAsset|DirectBundleLoadAsset"
     "receive 64 MiB of 200-byte messages, decipher+cut+parse / RC4 alone|bench_gamenet|ReceiveDecipherCutParse|Rc4Alone"
@@ -103,21 +106,21 @@ RATIOS=(
     "controller move, floor with 100 boxes / one capsule sweep|bench_dynamics|ControllerMove|ControllerCapsuleSweep"
     "skeleton 100k global pose, xform / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalXform|BM_FlatMatrixMultiplyParentOrder"
     "skeleton 100k global pose, affine / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalAffine|BM_FlatMatrixMultiplyParentOrder"
-    "clip 200 curves streamed, forward / plain curve loop|bench_animation|ClipStreamed/Forward|ClipPlainCurveLoop/Forward"
-    "clip 200 curves dense, forward / plain curve loop|bench_animation|ClipDense/Forward|ClipPlainCurveLoop/Forward"
-    "clip 200 curves constant, forward / plain curve loop|bench_animation|ClipConstant/Forward|ClipPlainCurveLoop/Forward"
-    "clip 200 curves streamed, random / plain curve loop|bench_animation|ClipStreamed/Random|ClipPlainCurveLoop/Random"
-    "clip 200 curves dense, random / plain curve loop|bench_animation|ClipDense/Random|ClipPlainCurveLoop/Random"
-    "clip 200 curves constant, random / plain curve loop|bench_animation|ClipConstant/Random|ClipPlainCurveLoop/Random"
+    "clip 200 curves streamed, forward / plain Hermite loop over the keys|bench_animation|ClipStreamed/Forward|ClipPlainCurveLoop/Forward"
+    "clip 200 curves dense, forward / plain Hermite loop over the keys|bench_animation|ClipDense/Forward|ClipPlainCurveLoop/Forward"
+    "clip 200 curves constant, forward / plain Hermite loop over the keys|bench_animation|ClipConstant/Forward|ClipPlainCurveLoop/Forward"
+    "clip 200 curves streamed, random / plain Hermite loop over the keys|bench_animation|ClipStreamed/Random|ClipPlainCurveLoop/Random"
+    "clip 200 curves dense, random / plain Hermite loop over the keys|bench_animation|ClipDense/Random|ClipPlainCurveLoop/Random"
+    "clip 200 curves constant, random / plain Hermite loop over the keys|bench_animation|ClipConstant/Random|ClipPlainCurveLoop/Random"
     "10k float tweens ticked / plain ease+lerp loop|bench_tweening|TweenUpdates|PlainEaseLoop"
     "line strips 1000 x 32 points / plain two-offset loop|bench_renderers|BM_BuildLineStrips|BM_PlainStripLoop"
-    "skinning 50 renderers x 2000 vertices, 4 bones / plain four-bone loop|bench_renderers|BM_SkinRenderersBatch/real_time|BM_PlainFourBoneLoop/real_time"
+    "skinning 50 renderers x 2000 vertices, 4 bones, 4 threads / plain four-bone loop on 4 threads|bench_renderers|BM_SkinRenderersBatch/real_time|BM_PlainFourBoneLoop/real_time"
     "GUI pass, 100 buttons + 100 labels / 200 quads drawn directly|bench_imgui|BM_GUILayoutAndRepaint|BM_DirectQuads"
     "1000 managed Graphics.DrawMesh + camera render / engine draw requests|bench_immediate|BM_ScriptDrawMeshFrame|BM_EngineDrawMeshFrame"
     "2D tree box query, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeQuery|BM_LinearScanQuery"
     "2D tree ray cast, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeRayCast|BM_LinearScanRayCast"
-    "2D world step, 20-row pyramid of 210 boxes / 210 free-falling boxes|bench_physics2dsolver|BM_WorldStepPyramid|BM_WorldStepFreeFall"
-    "2D world step, 10-box stack / 210 free-falling boxes|bench_physics2dsolver|BM_WorldStepStack|BM_WorldStepFreeFall"
+    "2D world step growth, stacks of 10: 100 boxes / 10 boxes|bench_physics2dsolver|BM_WorldStepStacks/100|BM_WorldStepStacks/10"
+    "2D world step growth, stacks of 10: 1000 boxes / 100 boxes|bench_physics2dsolver|BM_WorldStepStacks/1000|BM_WorldStepStacks/100"
     "grid A* 1024x1024, 30% blocked, 100 pairs / plain binary-heap A*|bench_pathfinding|BM_GridGraphAStar/real_time|BM_PlainGridAStar/real_time"
     "funnel over a 200-triangle corridor path / plain funnel over the same portals|bench_pathfinding|BM_FunnelModifierCorridor|BM_PlainFunnelCorridor"
     "10k point-graph paths through 2 path threads / the same searches direct|bench_pathfinding|BM_PathsThroughThreads/real_time|BM_PathsDirect/real_time"
@@ -126,8 +129,9 @@ RATIOS=(
     "canvas update rebuilding 1k dirty graphics / 1k quads into one VertexHelper + FillMesh|bench_uitoolkit|CanvasUpdateOf1000DirtyGraphics|VertexHelperFillOf1000Quads"
     "particle billboards, 100k view-aligned / plain corner loop|bench_particles|BM_BillboardKernel100k|BM_PlainBillboardLoop100k"
     "texture 2048x2048 RGBA32 SetPixels32+GetPixels32 / memcpy in and out|bench_corebindings|ManagedSetAndGetPixels32|MemcpyPixelBytes"
-    "player frame, sample game / harbour scene before the game|bench_appshell|BM_SampleSceneFrames/iterations:3/manual_time|BM_HarbourBeforeTheGameSceneFrames/iterations:3/manual_time"
-    "player frame, sample game / empty scene|bench_appshell|BM_SampleSceneFrames/iterations:3/manual_time|BM_EmptySceneFrames/iterations:3/manual_time"
+    "player frame, sample game with its press / the scene without it|bench_appshell|BM_SampleGameFrames/iterations:3/manual_time|BM_SampleSceneFrames/iterations:3/manual_time"
+    "player frame, sample game with its press / empty scene|bench_appshell|BM_SampleGameFrames/iterations:3/manual_time|BM_EmptySceneFrames/iterations:3/manual_time"
+    "player frame, sample scene without the press / harbour scene before the game|bench_appshell|BM_SampleSceneFrames/iterations:3/manual_time|BM_HarbourBeforeTheGameSceneFrames/iterations:3/manual_time"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then
@@ -196,13 +200,35 @@ measure() {
     # standard output, which would spoil a JSON read from there.
     json=$(mktemp)
     before=$(load1)
+    local status=0
     taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter="^($pattern)\$" \
         --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
         --benchmark_min_time="$MIN_TIME" --benchmark_out_format=json \
-        --benchmark_out="$json" >/dev/null 2>&1
+        --benchmark_out="$json" >/dev/null 2>&1 || status=$?
     after=$(load1)
+    if [ "$status" != 0 ]; then
+        rm -f "$json"
+        echo "failed $(exit_text "$status")"
+        return
+    fi
     python3 -c "$SUMMARY" "$(max_load "$before" "$after")" "$@" <"$json"
     rm -f "$json"
+}
+
+# An exit status as words: "exit status N", or the signal that killed it.
+exit_text() {
+    if [ "$1" -gt 128 ]; then
+        echo "killed by signal $(kill -l "$(($1 - 128))" 2>/dev/null || echo "$(($1 - 128))")"
+    else
+        echo "exit status $1"
+    fi
+}
+
+# A benchmark executable that crashed or failed; the script fails at its end.
+FAILED=0
+note_failure() {
+    FAILED=1
+    echo "$1: the benchmark executable failed ($2)"
 }
 
 human() { awk -v t="$1" 'BEGIN { if (t >= 1e6) printf "%.3f ms", t / 1e6; else if (t >= 1e3) printf "%.3f us", t / 1e3; else printf "%.1f ns", t }'; }
@@ -222,6 +248,10 @@ if [ ${#POSITIONAL[@]} -gt 0 ]; then
     for name in "${names[@]}"; do
         t=""
         read -r t cv load < <(measure "$exe" "$name") || true
+        if [ "$t" = failed ]; then
+            note_failure "$name" "$cv $load"
+            continue
+        fi
         if [ -z "$t" ]; then
             echo "$name: no figure (the benchmark failed or was skipped)"
             continue
@@ -234,6 +264,10 @@ else
         IFS='|' read -r label exe engine base <<<"$row"
         te=""
         read -r te cve tb cvb load < <(measure "$exe" "$engine" "$base") || true
+        if [ "$te" = failed ]; then
+            note_failure "$label" "$cve $tb $cvb $load"
+            continue
+        fi
         if [ -z "$te" ] || [ -z "$tb" ]; then
             echo "$label: no figure (a benchmark failed or was skipped)"
             continue
@@ -246,4 +280,8 @@ else
 fi
 if [ "$NOISY" = 1 ]; then
     echo "bench.sh: some figures were taken on a loaded machine; measure again when it is quiet"
+fi
+if [ "$FAILED" = 1 ]; then
+    echo "bench.sh: a benchmark executable crashed or failed" >&2
+    exit 1
 fi

@@ -3,17 +3,126 @@
 # on it. Arguments go to the player (see --help); without any, it runs with
 # the options of tools/run-options.txt: the sample game's 300 frames (10
 # seconds), every frame written as a PNG file into $BUILD_DIR/frames.
+#
+# With --online first, it plays the game as a phone gets it, against the
+# content server tool and the game server tool on 127.0.0.1 (ports the
+# system picks, printed), both stopped however the run ends: the start-up
+# road from its first scene (version check, server list, the bundles fetched
+# and checked, the loading screen), then the harbour logged in to the game
+# server, which sends it tools/online-schedule.txt. Everything goes into
+# $BUILD_DIR/online (see --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-bash tools/build.sh --target dazaz-player
-if [ "$#" -eq 0 ]; then
-    options=()
-    while read -r option value; do
-        case "$option" in '' | '#'*) continue ;; esac
-        options+=("$option")
-        [ -n "$value" ] && options+=("${value//@BUILD@/$BUILD_DIR}")
-    done < tools/run-options.txt
-    set -- "${options[@]}"
+
+online_help() {
+    cat <<HELP
+usage: bash tools/run.sh [--online] [player options]
+
+  --online   start the content server tool (tools/content-server.py) and the game
+             server tool (dazaz-game-server) on 127.0.0.1 with ports the system
+             picks, build the start-up road's bundle and content for them, run the
+             player through the road from its first scene (90 frames on the virtual
+             clock), then the harbour with the options of tools/run-options.txt,
+             logged in to the game server (schedule tools/online-schedule.txt); both
+             servers stop when the player ends, fails or is interrupted. Output in
+             $BUILD_DIR/online:
+               road-frames/, road-console.txt   the road's frames and console
+               frames/, harbour.wav, console.txt the harbour's frames, sound, console
+               content-server.log               every request the content server served
+               game-server.log                  every message of the game server
+             Each run starts with a fresh home folder for the road (online/home),
+             so the road fetches its bundles every time.
+
+HELP
+}
+
+if [ "${1:-}" != "--online" ]; then
+    bash tools/build.sh --target dazaz-player
+    if [ "${1:-}" = "--help" ]; then
+        online_help
+    fi
+    if [ "$#" -eq 0 ]; then
+        options=()
+        while read -r option value; do
+            case "$option" in '' | '#'*) continue ;; esac
+            options+=("$option")
+            [ -n "$value" ] && options+=("${value//@BUILD@/$BUILD_DIR}")
+        done < tools/run-options.txt
+        set -- "${options[@]}"
+    fi
+    exec "$BUILD_DIR/Classes/dazaz-player" "$@"
 fi
-exec "$BUILD_DIR/Classes/dazaz-player" "$@"
+shift
+
+bash tools/build.sh --target dazaz-player dazaz-game-server
+OUT=$BUILD_DIR/online
+mkdir -p "$OUT"
+# The ports change from run to run, and the road remembers its server: each
+# run starts with a fresh home folder.
+rm -rf "$OUT/content" "$OUT/road-bundle" "$OUT/road-frames" "$OUT/frames" "$OUT/home"
+mkdir -p "$OUT/content" "$OUT/home"
+home=$(cd "$OUT/home" && pwd)
+
+content_pid=
+game_pid=
+stop_servers() {
+    for pid in $content_pid $game_pid; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in $content_pid $game_pid; do
+        wait "$pid" 2>/dev/null || true
+    done
+    content_pid=
+    game_pid=
+}
+trap stop_servers EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The port a server printed on its first line ("... on 127.0.0.1:<port>").
+wait_for_port() {
+    local file=$1 pid=$2 name=$3
+    for _ in $(seq 1 100); do
+        if grep -q 'on 127\.0\.0\.1:[0-9]' "$file" 2>/dev/null; then
+            sed -n 's/.*on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$file" | head -1
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "run.sh: the $name did not start" >&2
+    return 1
+}
+
+python3 tools/content-server.py "$OUT/content" 0 > "$OUT/content-server.out" 2> "$OUT/content-server.log" &
+content_pid=$!
+"$BUILD_DIR/tools/GameServer/dazaz-game-server" --schedule tools/online-schedule.txt \
+    --log "$OUT/game-server.log" > "$OUT/game-server.out" &
+game_pid=$!
+content_port=$(wait_for_port "$OUT/content-server.out" "$content_pid" "content server")
+game_port=$(wait_for_port "$OUT/game-server.out" "$game_pid" "game server")
+echo "run.sh: content server on 127.0.0.1:$content_port, game server on 127.0.0.1:$game_port"
+
+"$BUILD_DIR/tools/SampleDataBuilder/dazaz-sample-data" --script "$BUILD_DIR/game/JsRuntime/generated/JsBindings.js" \
+    --road sample/Road --content "$OUT/content" --content-host "127.0.0.1:$content_port" sample \
+    "$OUT/road-bundle/Data"
+
+# The road keeps its persistent files under the home folder.
+echo "run.sh: the start-up road (console in $OUT/road-console.txt)"
+env -u XDG_CONFIG_HOME HOME="$home" "$BUILD_DIR/Classes/dazaz-player" -bundle "$OUT/road-bundle" \
+    -app-home "$home" --frames 90 --png-dir "$OUT/road-frames" --png-every 1 -virtual-time "$@" \
+    > "$OUT/road-console.txt" 2>&1 || { echo "run.sh: the road's player failed; see $OUT/road-console.txt" >&2; exit 1; }
+grep -E '^(GameBootstrap|GameMain|AssetLoader): ' "$OUT/road-console.txt" || true
+
+options=()
+while read -r option value; do
+    case "$option" in '' | '#'*) continue ;; esac
+    options+=("$option")
+    [ -n "$value" ] && options+=("${value//@BUILD@/$OUT}")
+done < tools/run-options.txt
+echo "run.sh: the harbour, online (console in $OUT/console.txt)"
+status=0
+"$BUILD_DIR/Classes/dazaz-player" "${options[@]}" -game-server "127.0.0.1:$game_port" "$@" 2>&1 \
+    | tee "$OUT/console.txt" || status=$?
+exit "$status"

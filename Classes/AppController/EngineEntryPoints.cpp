@@ -1,7 +1,6 @@
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Runtime/Audio/AudioModule.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -12,7 +11,6 @@
 #include "Classes/AppController/CameraCullingAdapters.h"
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayList.h"
-#include "Classes/AppController/ResidentCodePages.h"
 #include "Classes/AppController/ShellInputFeeds.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
 #include "Classes/Shell/AssetCatalogFileSystemHandler.h"
@@ -22,6 +20,7 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Runtime/2D/SplashScreen.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
@@ -61,6 +60,7 @@
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/MonoManager.h"
@@ -72,6 +72,7 @@
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/StackFrames.h"
 
@@ -88,11 +89,9 @@ namespace
 const int kTextureUploadsSlot = 1;
 // The per-frame step of material-rendered textures, before rendering.
 const int kCustomRenderTexturesSlot = 80;
-// While the engine shuts down, code pages are given back whenever those
-// resident grew by this much (destructors and clean-ups all over the
-// program's code, each run once).
-constexpr std::size_t kShutDownReleaseStep = std::size_t(8) << 20;
-constexpr std::chrono::microseconds kShutDownCheckPeriod(1000);
+// Managed finalizers, once per frame after the frame's script work.
+const int kPendingFinalizersSlot = 102;
+const char* const kPendingFinalizersOwner = "scripting runtime";
 
 // The shell's side of the engine's state; main thread only.
 struct ShellEngineState
@@ -153,15 +152,31 @@ bool SystemVersionAtLeast(const char* version)
 bool StartManagedRuntime(const char* managedFolder)
 {
     const char* argv[1] = {"dazaz-player"};
-    if (!InitializeScriptingRuntime(managedFolder, managedFolder, 1, argv))
-        return false;
-    // The player's assemblies get their class records now, in the scripting
-    // manager's order, while the display's start loads the driver on its
-    // helper thread (this thread would soon wait for that load): the manager
-    // finds them open once graphics are up.
-    for (const core::string& name : MonoManager::PlayerAssemblyNames())
-        ro2ded::OpenAssembly(name.c_str());
-    return true;
+    return InitializeScriptingRuntime(managedFolder, managedFolder, 1, argv);
+}
+
+// The stored scripting manager (slot 5 of the global managers file); null
+// when the file holds none.
+MonoManager* LoadStoredScriptingManager()
+{
+    ManagerFileLoader* loader = GetManagerFileLoader();
+    if (loader == nullptr)
+        return nullptr;
+    const InstanceID id = loader->GetInstanceIDFromPathAndLocalID("globalgamemanagers", kMonoManager + 1);
+    return PPtr<MonoManager>::FromInstanceID(id).Get();
+}
+
+// The build's assemblies get their class records once the early managers
+// are in, in the scripting manager's order, while the display's start loads
+// the driver on its helper thread (this thread would soon wait for that
+// load): the manager finds them open once graphics are up.
+void OpenStoredAssemblies()
+{
+    if (MonoManager* stored = LoadStoredScriptingManager())
+    {
+        for (const core::string& name : stored->GetAssemblyNames())
+            ro2ded::OpenAssembly(name.c_str());
+    }
 }
 
 ShellStartupServices gStartupServices = {&StartManagedRuntime};
@@ -192,18 +207,41 @@ bool gManagedRuntimeRunning = false;
 // loaded scenes bind their classes through it.
 MonoManager* gScriptingManager = nullptr;
 
+// The manager the global managers file holds, with the build's assemblies.
+// Without one the player goes on with an empty manager: the scripts of its
+// scenes do not bind.
 void StartScriptingManager()
 {
-    gScriptingManager = new MonoManager();
-    gScriptingManager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
+    GameManager* stored = GetManagerFromTable(kMonoManager);
+    if (stored != nullptr && stored->Is<MonoManager>())
+        gScriptingManager = static_cast<MonoManager*>(stored);
+    else
+    {
+        ErrorString("The global game managers hold no scripting manager: no assembly is loaded");
+        gScriptingManager = static_cast<MonoManager*>(
+            Object::CreateByType(MonoManager::GetClassTypeRecord(), kInstanceIDNone, kMemScriptManager));
+        SetManagerPtrInContext(kMonoManager, gScriptingManager);
+    }
+    SetScriptingManager(gScriptingManager);
     // Its awakening builds the native type tables.
     gScriptingManager->AwakeAfterLoad();
 }
 
+// Collections only queue finalizers (they touch engine state, so they run
+// here on the main thread): coroutine records and web-request operations
+// that only their managed wrappers' finalizers give back would otherwise
+// stay until shut-down.
+void RunPendingFinalizersHook()
+{
+    if (ro2ded::HasPendingFinalizers())
+        ro2ded::RunPendingFinalizers();
+}
+
 void CleanupManagedRuntime()
 {
+    SetPlayerLoopHook(kPendingFinalizersSlot, nullptr, kPendingFinalizersOwner);
     gManagedRuntimeRunning = false;
-    delete gScriptingManager;
+    // The scripting manager went with the other global managers.
     gScriptingManager = nullptr;
     SetRuntimeInitializeMethodInvoker(nullptr);
     CleanupScriptingRuntime();
@@ -493,6 +531,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     if (!gStartupServices.startManagedRuntime(managedFolder.c_str()))
         FailStartup("RO2DED intialization failed");
     gManagedRuntimeRunning = true;
+    SetPlayerLoopHook(kPendingFinalizersSlot, &RunPendingFinalizersHook, kPendingFinalizersOwner);
     PlayerModuleServices& modules = GetPlayerModuleServices();
     modules.shutdownScripting = &CleanupManagedRuntime;
     modules.collectGarbage = &CollectScriptingGarbage;
@@ -527,6 +566,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
 
     if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
         FailStartup("engine intialization failed");
+    OpenStoredAssemblies();
 
     if (gState.screenManager != nullptr)
         ApplyOrientationSettings(*gState.screenManager);
@@ -639,13 +679,6 @@ void ShutdownEngineFromShell()
 {
     if (!IsRuntimeInitialized())
         return;
-    // The code the frames ran is done with: shut-down runs through code of
-    // its own, which would come on top. It is given back now, and what
-    // shut-down runs through once is given back whenever it grew by a step
-    // (this replaces the start-up's watch in a run that ends before its
-    // start-up frames are over).
-    ReleaseLoadedCodePages();
-    ReleaseLoadedCodePagesOnGrowth(kShutDownReleaseStep, kShutDownCheckPeriod);
     if (gState.pendingFirstSceneOperation != nullptr)
     {
         gState.pendingFirstSceneOperation->Release();
@@ -677,7 +710,6 @@ void ShutdownEngineFromShell()
     DestroyGfxDevice();
     UnmountAssetCatalogFileSystem();
     CleanupRuntime();
-    ReleaseLoadedCodePagesOnGrowth(0, std::chrono::microseconds(0));
 }
 
 void SetPlayerFocus(bool focused)

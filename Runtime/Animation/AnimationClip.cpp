@@ -469,6 +469,16 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
         }
         else
             m_MuscleClipSize = 0;
+        // Frame times are 1 / rate: a rate SetSampleRate would refuse is
+        // replaced by the default.
+        if (!(m_SampleRate >= 0.00001f))
+        {
+            LogMessage(FormatString("Animation Clip %s has a sample rate of %g; 60 is used instead.", GetName(),
+                                    static_cast<double>(m_SampleRate))
+                           .c_str(),
+                       0, "", 0, kLogModeError, GetInstanceID());
+            m_SampleRate = 60.0f;
+        }
         // Kept sorted for event lookups, whatever order was stored.
         std::stable_sort(m_Events.begin(), m_Events.end(),
                          [](const AnimationEvent& a, const AnimationEvent& b)
@@ -868,12 +878,16 @@ template <typename Record>
 void CopyCurvesInRange(const dynamic_array<Record>& source, dynamic_array<Record>& destination, float first, float last,
                        bool addLoopFrame, float frame)
 {
+    // Cut first, append after: the destination may be the source itself.
+    dynamic_array<Record> cuts(kMemTempAlloc);
     for (const Record& record : source)
     {
         Record copy = record;
         if (CutCurve(record.curve, copy.curve, first, last, addLoopFrame, frame))
-            destination.push_back(copy);
+            cuts.push_back(copy);
     }
+    for (const Record& cut : cuts)
+        destination.push_back(cut);
 }
 } // namespace animation_clip_detail
 

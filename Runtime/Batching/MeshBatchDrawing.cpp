@@ -547,6 +547,10 @@ public:
         {
             m_Block = static_cast<DynamicBatchBlock*>(
                 AllocateWithLabel(sizeof(DynamicBatchBlock), alignof(DynamicBatchBlock), kMemTempJobAlloc));
+            // Out of memory (reported by the allocator): the node is drawn
+            // on its own, as one the batch cannot take.
+            if (m_Block == nullptr)
+                return false;
             m_JobCount = 0;
             m_JobOpen = false;
         }

@@ -92,7 +92,10 @@ void Collider::CleanupBeforeDestroy()
     // A collider destroyed without deactivation must not leave a shape or a
     // trigger pair that names it behind.
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
         manager->InvalidateTriggerPairs(*this);
+        manager->DropBufferedReports(*this);
+    }
     ReleaseShape();
     Super::CleanupBeforeDestroy();
 }

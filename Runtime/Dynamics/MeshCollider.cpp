@@ -145,22 +145,22 @@ void MeshCollider::SetConvex(bool convex)
         return;
     }
     m_Convex = convex;
-    if (IsActive())
-        Recreate();
+    // A disabled collider keeps no shape: it gets one when it is enabled.
+    CreateShapeIfActive(nullptr);
 }
 
 void MeshCollider::SetInflateMesh(bool inflate)
 {
     m_InflateMesh = inflate;
-    if (m_Convex && inflate != m_AppliedInflate && IsActive())
-        Recreate();
+    if (m_Convex && inflate != m_AppliedInflate)
+        CreateShapeIfActive(nullptr);
 }
 
 void MeshCollider::SetSkinWidth(float width)
 {
     m_SkinWidth = MeshColliderDetail::ClampSkinWidth(width);
-    if (m_Convex && m_InflateMesh && m_SkinWidth != m_AppliedSkinWidth && IsActive())
-        Recreate();
+    if (m_Convex && m_InflateMesh && m_SkinWidth != m_AppliedSkinWidth)
+        CreateShapeIfActive(nullptr);
 }
 
 bool MeshCollider::TransformNeedsCustomMesh(const Matrix3x3f& worldScale, UInt32 transformType)

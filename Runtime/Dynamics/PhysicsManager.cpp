@@ -2,6 +2,7 @@
 #include "Runtime/Dynamics/PhysicsSerialize.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -26,7 +27,9 @@
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
+#include "Runtime/core/object/StoredValueReport.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "platform/physics/PxJoint.h"
 
@@ -334,6 +337,19 @@ void PhysicsManager::CleanupBeforeDestroy()
             scene->setSimulationEventCallback(nullptr);
     m_DefaultMaterialCache = nullptr;
     Super::CleanupBeforeDestroy();
+}
+
+// Stored gravity that is not finite would stop every body at the first
+// step: it is replaced by the default, and the settings file named.
+void PhysicsManager::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (std::isfinite(m_Gravity.x) && std::isfinite(m_Gravity.y) && std::isfinite(m_Gravity.z))
+        return;
+    ReportStoredValue(*this, "m_Gravity",
+                      FormatString("(%g, %g, %g) is not finite; (0, -9.81, 0) is used", double(m_Gravity.x),
+                                   double(m_Gravity.y), double(m_Gravity.z)));
+    m_Gravity = Vector3f(0, -9.81f, 0);
 }
 
 void PhysicsManager::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -974,6 +990,20 @@ void PhysicsManager::InvalidateTriggerPairsOfBody(const Rigidbody& body)
     { return pair.trigger->GetAttachedRigidbody() == &body || pair.other->GetAttachedRigidbody() == &body; };
     m_StayPairs.MarkRemovedWhere(attached);
     m_NonStayPairs.MarkRemovedWhere(attached);
+}
+
+void PhysicsManager::DropBufferedReports(const Collider& collider)
+{
+    std::erase_if(m_CollisionBuffer, [&](const std::unique_ptr<CollisionRecord>& record)
+                  { return record->colliders[0] == &collider || record->colliders[1] == &collider; });
+    std::erase_if(m_TriggerBuffer, [&](const TriggerRecord& record)
+                  { return record.trigger == &collider || record.other == &collider; });
+}
+
+void PhysicsManager::DropBufferedReports(const Rigidbody& body)
+{
+    std::erase_if(m_CollisionBuffer, [&](const std::unique_ptr<CollisionRecord>& record)
+                  { return record->bodies[0] == &body || record->bodies[1] == &body; });
 }
 
 void PhysicsManager::RefreshTriggerStay(const Collider& collider)

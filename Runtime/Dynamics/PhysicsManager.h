@@ -89,6 +89,7 @@ public:
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
     void Reset() override;
 
     void SetGravity(const Vector3f& gravity);
@@ -174,6 +175,11 @@ public:
     void EraseRemovedTriggerPairs();
     void InvalidateTriggerPairs(const Collider& collider);
     void InvalidateTriggerPairsOfBody(const Rigidbody& body);
+    // Drops the step's buffered reports that name a component being
+    // destroyed: they are read after the write-back, whose receivers may
+    // destroy colliders and bodies.
+    void DropBufferedReports(const Collider& collider);
+    void DropBufferedReports(const Rigidbody& body);
     void RefreshTriggerStay(const Collider& collider);
     void RefreshTriggerStayOfBody(const Rigidbody& body);
     // Live pairs (not marked removed) of the stay and non-stay maps.

@@ -17,6 +17,8 @@
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
+#include "Runtime/core/object/StoredValueReport.h"
+#include "Runtime/core/strings/FormatString.h"
 
 IMPLEMENT_REGISTER_CLASS(Rigidbody, 54, kClassSealed);
 
@@ -165,6 +167,16 @@ IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)
 void Rigidbody::CheckConsistency()
 {
     Super::CheckConsistency();
+    // A stored mass past what the setter allows (or NaN) would reach the kit
+    // unchecked: it is replaced as the setter would, and the file named.
+    if (std::isnan(m_Mass) || m_Mass > RigidbodyDetail::kMaxMass)
+    {
+        const float kept = std::isnan(m_Mass) ? 1.0f : RigidbodyDetail::kMaxMass;
+        ReportStoredValue(*this, "m_Mass",
+                          FormatString("%g is not a mass (at most %g); %g is used", double(m_Mass),
+                                       double(RigidbodyDetail::kMaxMass), double(kept)));
+        m_Mass = kept;
+    }
     m_Mass = std::max(m_Mass, RigidbodyDetail::kMinMass);
 }
 
@@ -440,6 +452,8 @@ void Rigidbody::Deactivate(DeactivateOperation operation)
 
 void Rigidbody::CleanupBeforeDestroy()
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->DropBufferedReports(*this);
     ReleaseActor(false);
     RigidbodyDetail::UnlinkNonConvex(m_NonConvexMeshColliders);
     Super::CleanupBeforeDestroy();

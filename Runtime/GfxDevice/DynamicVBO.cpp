@@ -228,6 +228,9 @@ void DynamicVBO::DrawChunk(const DynamicVBOHandle& handle, UInt32 requiredChanne
     if (rangeCount > dynamic_vbo::kStackRanges)
         converted =
             static_cast<GfxDrawRange*>(AllocateWithLabel(sizeof(GfxDrawRange) * size_t(rangeCount), 4, kMemTempAlloc));
+    // Out of memory (the allocator reported it): the chunk is not drawn.
+    if (converted == nullptr)
+        return;
     for (int i = 0; i < rangeCount; ++i)
     {
         GfxDrawRange r;

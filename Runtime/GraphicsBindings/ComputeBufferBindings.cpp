@@ -17,11 +17,11 @@ ComputeBuffer*& Field(ScriptingObjectPtr buffer)
     return *reinterpret_cast<ComputeBuffer**>(reinterpret_cast<char*>(buffer) + 16);
 }
 
-ComputeBuffer& RecordOrRaise(ScriptingObjectPtr buffer)
+ComputeBuffer& RecordOrRaise(ScriptingObjectPtr buffer, const char* message = "GetRef")
 {
     ComputeBuffer* record = ComputeBufferRecords::RecordOf(buffer);
     if (record == nullptr)
-        RaiseNullException("GetRef");
+        RaiseNullException("%s", message);
     return *record;
 }
 
@@ -91,7 +91,8 @@ void CopyCount(ScriptingObjectPtr source, ScriptingObjectPtr destination, int de
 
 void GetNativeBufferPtr(ScriptingObjectPtr buffer, void** result)
 {
-    ComputeBuffer& record = RecordOrRaise(buffer);
+    // Unlike the other calls, this one names no reference in its message.
+    ComputeBuffer& record = RecordOrRaise(buffer, "(null)");
     *result = record.GetBufferID() != 0 && IsGfxDeviceActive()
                   ? GetGfxDevice().GetNativeComputeBufferPointer(record.GetBufferID())
                   : nullptr;

@@ -82,6 +82,24 @@ template <typename Test> void CancelContinuations(MonoBehaviour& behaviour, Test
     };
     manager->CancelCallDelayed(behaviour.GetInstanceID(), &Coroutine::ContinueCoroutine, &Matcher::Match, &test);
 }
+
+// A coroutine let go before its enumerator ended (stopped, its behaviour
+// destroyed or deactivated, a wait given up) disposes an enumerator that is
+// IDisposable, as a foreach left early would: iterators let go of what they
+// hold (an open transfer) there.
+void DisposeUnfinishedEnumerator(Coroutine* coroutine)
+{
+    if (coroutine->ended)
+        return;
+    coroutine->ended = 1;
+    const ScriptingMethodPtr dispose = GetCommonScriptingClasses().iDisposable_Dispose;
+    ScriptingObjectPtr enumerator = coroutine->enumerator.Resolve();
+    if (dispose.IsNull() || enumerator == nullptr ||
+        !IsSubclass(GetScriptingObjectClass(enumerator), dispose.method->klass))
+        return;
+    ManagedInvocation call(enumerator, GetVirtualMethodForObject(enumerator, dispose));
+    call.Invoke(nullptr);
+}
 } // namespace CoroutineDetail
 
 void Coroutine::RemoveFromList()
@@ -127,6 +145,7 @@ void Coroutine::CleanupCoroutine(void* userData)
             operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
         operation->Release();
     }
+    CoroutineDetail::DisposeUnfinishedEnumerator(coroutine);
     coroutine->enumerator.Release();
     if (coroutine->referencedByManaged == 0)
         CoroutineDetail::FreeRecord(coroutine);
@@ -157,6 +176,8 @@ bool Coroutine::Run(Coroutine* coroutine, bool* threwException)
     step.AddIntPtr(&moved);
     ScriptingObjectPtr exception = nullptr;
     step.Invoke(&exception);
+    if (exception != nullptr || !moved)
+        coroutine->ended = 1;
 
     const int count = coroutine->refCount;
     CleanupCoroutine(coroutine);

@@ -32,6 +32,9 @@ struct Coroutine
     int refCount = 1;
     UInt32 referencedByManaged = 0;
     UInt8 doneRunning = 0;
+    // The enumerator's last step returned false or threw: nothing is left
+    // to dispose of.
+    UInt8 ended = 0;
     Coroutine* waiter = nullptr;
     Coroutine* waitingFor = nullptr;
     void* asyncOperation = nullptr;

@@ -256,7 +256,7 @@ void DazazWebRequestProto::StageSend(DazazWebRequestProto& request)
     request.PushStage(&StageSend);
     request.PushStage(&StageRedirect);
     request.PushStage(nullptr);
-    GetBackgroundJobQueue()->QueueMainThreadCallback(&ResolveRedirectOnMainThread, &request);
+    GetBackgroundJobQueue()->QueueMainThreadCallback(&ResolveRedirectOnMainThread, &request, &ReleaseSuspendedRun);
 }
 
 void DazazWebRequestProto::ResolveRedirectOnMainThread(void* data)
@@ -303,7 +303,8 @@ void DazazWebRequestProto::StageFinish(DazazWebRequestProto& request)
             {
                 request.PushStage(&StageComplete);
                 request.PushStage(nullptr);
-                GetBackgroundJobQueue()->QueueMainThreadCallback(&CompleteContentOnMainThread, &request);
+                GetBackgroundJobQueue()->QueueMainThreadCallback(&CompleteContentOnMainThread, &request,
+                                                                 &ReleaseSuspendedRun);
                 return;
             }
             download->CompleteContent();
@@ -328,7 +329,8 @@ void DazazWebRequestProto::StageComplete(DazazWebRequestProto& request)
     request.m_State = dazaz_web_request::Succeeded(request.m_ErrorCode) ? kWebRequestDone : kWebRequestDoneWithError;
     if (request.m_PendingOperation != nullptr)
     {
-        GetBackgroundJobQueue()->QueueMainThreadCallback(&NotifyOperationOnMainThread, request.m_PendingOperation);
+        GetBackgroundJobQueue()->QueueMainThreadCallback(&NotifyOperationOnMainThread, request.m_PendingOperation,
+                                                         &ReleaseOperationNotification);
         request.m_PendingOperation = nullptr;
     }
 }
@@ -338,6 +340,16 @@ void DazazWebRequestProto::NotifyOperationOnMainThread(void* data)
     auto* operation = static_cast<DazazWebRequestAsyncOperation*>(data);
     operation->InvokeCompletion();
     operation->Release();
+}
+
+void DazazWebRequestProto::ReleaseSuspendedRun(void* data)
+{
+    static_cast<DazazWebRequestProto*>(data)->Release();
+}
+
+void DazazWebRequestProto::ReleaseOperationNotification(void* data)
+{
+    static_cast<DazazWebRequestAsyncOperation*>(data)->Release();
 }
 
 float DazazWebRequest::GetDownloadProgress()

@@ -94,6 +94,10 @@ private:
     static void ResolveRedirectOnMainThread(void* request);
     static void CompleteContentOnMainThread(void* request);
     static void NotifyOperationOnMainThread(void* operation);
+    // What a queued step gives back when shut-down drops it unrun: the run's
+    // reference on the request, the notification's on the operation.
+    static void ReleaseSuspendedRun(void* request);
+    static void ReleaseOperationNotification(void* operation);
 
     friend void ShutdownWebRequestSystem();
 

@@ -127,6 +127,9 @@ UploadHandlerRaw::UploadHandlerRaw(const void* data, UInt64 length)
     if (data == nullptr || length == 0)
         return;
     m_Data = static_cast<UInt8*>(AllocateWithLabel(static_cast<size_t>(length), 16, kMemWebRequest));
+    // Out of memory (the allocator reported it): the upload stays empty.
+    if (m_Data == nullptr)
+        return;
     std::memcpy(m_Data, data, static_cast<size_t>(length));
     m_Length = length;
 }

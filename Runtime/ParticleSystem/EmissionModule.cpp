@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/EmissionModule.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 #include <cstdio>
 
@@ -58,6 +59,10 @@ void EmissionModule::ReportSkippedBursts(size_t storedCount)
 
 void EmissionModule::CheckConsistency(float systemDuration)
 {
+    // Rates have no upper clamp: an infinite one is no rate either.
+    using namespace particle_stored_values;
+    FiniteConstants(rateOverTime, 10.0f, "EmissionModule.rateOverTime");
+    FiniteConstants(rateOverDistance, 0.0f, "EmissionModule.rateOverDistance");
     rateOverTime.SetScalar(std::max(rateOverTime.GetScalar(), 0.0f));
     rateOverTime.UpdatePolynomialCache();
     rateOverDistance.SetScalar(std::max(rateOverDistance.GetScalar(), 0.0f));
@@ -66,6 +71,8 @@ void EmissionModule::CheckConsistency(float systemDuration)
     for (int i = 0; i < m_BurstCount; ++i)
     {
         ParticleSystemEmissionBurst& b = m_Bursts[i];
+        b.time = NotNaN(b.time, 0.0f, "EmissionModule burst time");
+        b.repeatInterval = Finite(b.repeatInterval, 0.01f, "EmissionModule burst repeatInterval");
         b.time = b.time < 0.0f ? 0.0f : (b.time > systemDuration ? systemDuration : b.time);
         b.minCount = UInt32(std::max(SInt32(b.minCount), 0));
         b.cycleCount = UInt32(std::max(SInt32(b.cycleCount), 0));

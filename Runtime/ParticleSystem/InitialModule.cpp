@@ -1,5 +1,6 @@
 #include "Runtime/ParticleSystem/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleStreamKernels.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 #include <algorithm>
 #include <cstring>
@@ -96,6 +97,13 @@ void InitialModule::Reset()
 void InitialModule::CheckConsistency()
 {
     using initial_module_detail::ClampScalar;
+    using namespace particle_stored_values;
+    NotNaNConstants(startLifetime, 5.0f, "InitialModule.startLifetime");
+    NotNaNConstants(startSpeed, 5.0f, "InitialModule.startSpeed");
+    NotNaNConstants(gravityModifier, 0.0f, "InitialModule.gravityModifier");
+    NotNaNConstants(startSize, 1.0f, "InitialModule.startSize");
+    NotNaNConstants(startSizeY, 1.0f, "InitialModule.startSizeY");
+    NotNaNConstants(startSizeZ, 1.0f, "InitialModule.startSizeZ");
     const float lifetime = startLifetime.GetScalar();
     startLifetime.SetScalar(lifetime < 0.05f ? 0.05f : std::min(lifetime, 100000.0f));
     startLifetime.UpdatePolynomialCache();

@@ -4,14 +4,19 @@
 #include <cstring>
 #include <limits>
 
-void ParticleTrails::Reserve(UInt64 capacity, UInt64 ringLength)
+bool ParticleTrails::Reserve(UInt64 capacity, UInt64 ringLength)
 {
     const UInt64 ring = std::max<UInt64>(ringLength == kKeepRingLength ? positionsPerParticle : ringLength, 4);
     if (capacity <= particleCapacity && ring == positionsPerParticle)
-        return;
+        return true;
     const UInt64 newCapacity = std::max(capacity, particleCapacity);
+    if (newCapacity > (~UInt64(0) >> 1) / ring)
+        return false;
     dynamic_array<Entry> moved(positions.get_memory_label());
-    moved.resize_initialized(size_t(newCapacity * ring), Entry{0, 0, 0, 0});
+    if (!moved.resize_initialized(size_t(newCapacity * ring), Entry{0, 0, 0, 0}) ||
+        !headIndex.reserve(size_t(newCapacity)) || !startIndex.reserve(size_t(newCapacity)) ||
+        !positionCount.reserve(size_t(newCapacity)))
+        return false;
     // Each ring is copied from its oldest entry, keeping the newest ones when
     // the ring shrinks.
     for (size_t i = 0; i < headIndex.size(); ++i)
@@ -28,18 +33,17 @@ void ParticleTrails::Reserve(UInt64 capacity, UInt64 ringLength)
     positions.swap(moved);
     particleCapacity = newCapacity;
     positionsPerParticle = ring;
-    headIndex.reserve(size_t(newCapacity));
-    startIndex.reserve(size_t(newCapacity));
-    positionCount.reserve(size_t(newCapacity));
+    return true;
 }
 
-void ParticleTrails::Resize(size_t count)
+bool ParticleTrails::Resize(size_t count)
 {
-    if (count > particleCapacity)
-        Reserve(count, kKeepRingLength);
+    if (count > particleCapacity && !Reserve(count, kKeepRingLength))
+        return false;
     headIndex.resize_initialized(count, positionsPerParticle - 1);
     startIndex.resize_initialized(count, 0);
     positionCount.resize_initialized(count, 0);
+    return true;
 }
 
 void ParticleTrails::Move(size_t dst, size_t src)
@@ -98,20 +102,32 @@ template <typename F> void ParticleBuffer::ForEachArray(F&& f)
                 f(customData[s][c]);
 }
 
-void ParticleBuffer::Reserve(size_t capacity)
+bool ParticleBuffer::Reserve(size_t capacity)
 {
-    ForEachArray([&](auto& array) { array.reserve(capacity); });
+    bool reserved = true;
+    ForEachArray([&](auto& array) { reserved = reserved && array.reserve(capacity); });
     if (hasLightBits)
-        lightBits.reserve(capacity);
+        reserved = reserved && lightBits.reserve(capacity);
     if (hasTriggerBits)
-        triggerBits.reserve(capacity);
+        reserved = reserved && triggerBits.reserve(capacity);
     if (hasTrails)
-        trails.Reserve(capacity, ParticleTrails::kKeepRingLength);
+        reserved = reserved && trails.Reserve(capacity, ParticleTrails::kKeepRingLength);
+    return reserved;
 }
 
-void ParticleBuffer::Resize(size_t count)
+bool ParticleBuffer::Resize(size_t count)
 {
     const size_t oldCount = GetCount();
+    // Growing reserves every array first: once that holds, no array can
+    // fail to grow, and a failure changes no count.
+    if (count > oldCount)
+    {
+        // Growth past the capacity at least doubles it, as the arrays' own.
+        const size_t capacity = Capacity();
+        const bool doubled = count > capacity && count < capacity * 2 && Reserve(capacity * 2);
+        if (!doubled && !Reserve(count))
+            return false;
+    }
     // The count is the first position array's size: it changes last.
     ForEachArray(
         [&](auto& array)
@@ -131,6 +147,7 @@ void ParticleBuffer::Resize(size_t count)
         triggerBits.resize(count);
     if (hasTrails)
         trails.Resize(count);
+    return true;
 }
 
 void ParticleBuffer::MoveParticle(size_t dst, size_t src)
@@ -159,8 +176,8 @@ ParticleBuffer::AddBlock ParticleBuffer::PrepareAdd(size_t requested, size_t max
     const size_t first = (oldCount + 3) & ~size_t(3);
     if (n == 0)
         return AddBlock{oldCount, first, 0};
-    Reserve(((first + n) + 31) & ~size_t(31));
-    Resize(((first + n) + 3) & ~size_t(3));
+    if (!Reserve(((first + n) + 31) & ~size_t(31)) || !Resize(((first + n) + 3) & ~size_t(3)))
+        return AddBlock{oldCount, first, 0};
     return AddBlock{oldCount, first, n};
 }
 

@@ -56,11 +56,18 @@ struct ParticleTrails
     // Sizes the store for capacity particles with the given ring length
     // (kKeepRingLength keeps it; at least 4). Growing or a new length copies
     // each ring from its oldest entry, so every start becomes 0.
-    void Reserve(UInt64 capacity, UInt64 ringLength);
+    // False, with the store unchanged, when its storage cannot be had.
+    bool Reserve(UInt64 capacity, UInt64 ringLength);
     // Per-particle indices for count particles; new ones start empty.
-    void Resize(size_t count);
+    bool Resize(size_t count);
     void Move(size_t dst, size_t src);
 };
+
+// The most particles one system's store holds, whatever its max particles
+// say: about 64 MiB of particle arrays, what a device can spare for one
+// system (a limit of 2^31-1 with a huge emission rate would ask for
+// gigabytes in one step).
+constexpr size_t kParticleStoreLimit = size_t(1) << 20;
 
 // The structure-of-arrays store of a particle system's live particles: one
 // array of 32-bit values per attribute, so loops run four particles wide.
@@ -71,8 +78,10 @@ struct ParticleBuffer
 
     size_t GetCount() const { return position[0].size(); }
 
-    void Reserve(size_t capacity);
-    void Resize(size_t count);
+    // Both give false when storage cannot be had: a failed Resize leaves
+    // the count (and every particle) as it was.
+    bool Reserve(size_t capacity);
+    bool Resize(size_t count);
     // Copies particle src over dst in every present per-particle array
     // (trigger bits stay).
     void MoveParticle(size_t dst, size_t src);
@@ -81,7 +90,8 @@ struct ParticleBuffer
 
     // Adding particles: PrepareAdd clips the request to maxNumParticles and
     // sizes an aligned block starting at a multiple of 4 for the caller to
-    // initialise; CompleteAdd closes the gap after the old particles.
+    // initialise (a block of no particles when storage cannot be had);
+    // CompleteAdd closes the gap after the old particles.
     struct AddBlock
     {
         size_t oldCount;

@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/core/object/StoredValueReport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
@@ -89,6 +91,11 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     if constexpr (kVersioned)
         version1 = transfer.IsStoredVersionAtMost(1);
     const SInt32 scalingModeBefore = m_Settings->scalingMode;
+    // Only a read notes what it replaced (writing checks the values too).
+    particle_stored_values::Notes unused;
+    particle_stored_values::ReadingScope notes(TransferFunction::kIsReading ? m_StoredValueNotes : unused);
+    if constexpr (TransferFunction::kIsReading)
+        m_StoredValueFile = StoredFileBeingRead();
     m_Settings->Transfer(transfer);
     m_Settings->CheckConsistency();
     m_Modules->Transfer(transfer, m_Settings->lengthInSec);
@@ -140,6 +147,9 @@ void ParticleSystem::ResetFromContext()
 void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    for (const core::string& note : m_StoredValueNotes)
+        ReportStoredValue(*this, note.c_str(), core::string(), m_StoredValueFile);
+    m_StoredValueNotes.clear();
     if (int(mode) == 16)
         return;
     if (!IsActive() || mode == kDefaultAwakeFromLoad)
@@ -619,7 +629,15 @@ void ParticleSystem::SetParticles(const ParticleRecord* records, size_t count)
     if (p.emitAccumulatorCount < 2)
         p.SetEmitAccumulatorCount(2);
     p.Reserve((count + 31) & ~size_t(31));
-    p.Resize(count);
+    if (!p.Resize(count))
+    {
+        ErrorString(FormatString("Particle system '%s' could not grow its particle store to %zu particles: out of "
+                                 "memory, the particles are left as they were",
+                                 GetName(), count)
+                        .c_str(),
+                    GetInstanceID());
+        return;
+    }
     p.CopyFromRecords(records, count, 0);
     size_t n = p.GetCount();
     ParticleSystemUpdateContext context(this, m_Settings, m_State);

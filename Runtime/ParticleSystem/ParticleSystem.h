@@ -5,6 +5,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 #include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/math/Vector3f.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -214,6 +215,9 @@ private:
     ParticleSystemSettings* m_Settings = nullptr;
     ParticleSystemState* m_State = nullptr;
     ParticleSystemModules* m_Modules = nullptr;
+    // Stored values the last read replaced, reported once the system is loaded.
+    particle_stored_values::Notes m_StoredValueNotes;
+    core::string m_StoredValueFile;
 };
 
 // Drops one reference to the store; the last holder frees it together with

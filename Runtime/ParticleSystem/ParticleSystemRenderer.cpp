@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/core/object/StoredValueReport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,11 @@ void ParticleSystemRenderer::CheckConsistency()
     // Written so that a NaN fails every comparison towards the safe value.
     m_MinParticleSize = m_MinParticleSize > 0.0f ? m_MinParticleSize : 0.0f;
     m_MaxParticleSize = m_MinParticleSize < m_MaxParticleSize ? m_MaxParticleSize : m_MinParticleSize;
+    if (std::isnan(m_NormalDirection))
+    {
+        ReportStoredValue(*this, "m_NormalDirection", "nan is not a direction weight; 1 is used");
+        m_NormalDirection = 1.0f;
+    }
     m_NormalDirection = m_NormalDirection < 0.0f ? 0.0f : std::min(m_NormalDirection, 1.0f);
 }
 

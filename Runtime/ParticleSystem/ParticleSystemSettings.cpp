@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 #include <algorithm>
 
@@ -19,6 +20,10 @@ void ParticleSystemSettings::Reset()
 
 void ParticleSystemSettings::CheckConsistency()
 {
+    using namespace particle_stored_values;
+    lengthInSec = NotNaN(lengthInSec, 5.0f, "ParticleSystem.lengthInSec");
+    simulationSpeed = NotNaN(simulationSpeed, 1.0f, "ParticleSystem.simulationSpeed");
+    startDelay.SetScalar(Finite(startDelay.GetScalar(), 0.0f, "ParticleSystem.startDelay"));
     lengthInSec = lengthInSec < 0.1f ? 0.1f : std::min(lengthInSec, 100000.0f);
     startDelay.SetScalar(std::max(startDelay.GetScalar(), 0.0f));
     startDelay.UpdatePolynomialCache();

@@ -81,6 +81,10 @@ struct ParticleSystemState
     Vector3f shapeScale = Vector3f(1, 1, 1);
     Vector3f emitterScale = Vector3f(1, 1, 1);
     UInt8 hasRigidbodyVelocity = 0;
+    // Set once the system was told it hit the store's limit, or that its
+    // store could not grow: said once per system, not every step.
+    UInt8 reportedStoreLimit = 0;
+    UInt8 reportedStoreGrowth = 0;
     Vector3f previousRigidbodyPosition = Vector3f(0, 0, 0);
     Vector3f rigidbodyPosition = Vector3f(0, 0, 0);
     Vector3f rigidbodyVelocity = Vector3f(0, 0, 0);

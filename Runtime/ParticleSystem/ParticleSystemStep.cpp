@@ -14,8 +14,10 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/Matrix3x3f.h"
 
 namespace particle_step_detail
@@ -291,13 +293,38 @@ size_t ParticleSystem::MakeRoom(UInt64& count, size_t& destination)
 {
     ParticleBuffer& particles = *m_Particles;
     const size_t n = particles.GetCount();
-    const UInt64 maximum = UInt64(std::max(m_Modules->initial.maxNumParticles, SInt32(0)));
+    const UInt64 requested = UInt64(std::max(m_Modules->initial.maxNumParticles, SInt32(0)));
+    const UInt64 maximum = std::min<UInt64>(requested, kParticleStoreLimit);
     const UInt64 allowed = std::min<UInt64>(maximum, UInt64(n) + count);
+    if (requested > maximum && UInt64(n) + count > maximum && !m_State->reportedStoreLimit)
+    {
+        m_State->reportedStoreLimit = 1;
+        WarningString(FormatString("Particle system '%s' holds at most %zu particles, fewer than its max particles of "
+                                   "%llu: the particles beyond are not emitted",
+                                   GetName(), kParticleStoreLimit, static_cast<unsigned long long>(requested))
+                          .c_str(),
+                      GetInstanceID());
+    }
     destination = size_t(std::min<UInt64>(allowed, n));
     count = allowed - destination;
     const size_t size = ((((n + 3) & ~size_t(3)) + size_t(count)) + 3) & ~size_t(3);
     particles.Reserve((size + 31) & ~size_t(31));
-    particles.Resize(size);
+    if (!particles.Resize(size))
+    {
+        // Nothing is emitted; the particles there are stay (beyond the
+        // maximum, the gap closing drops them as always).
+        if (!m_State->reportedStoreGrowth)
+        {
+            m_State->reportedStoreGrowth = 1;
+            ErrorString(FormatString("Particle system '%s' could not grow its particle store to %zu particles: out "
+                                     "of memory, no particle is emitted",
+                                     GetName(), size)
+                            .c_str(),
+                        GetInstanceID());
+        }
+        count = 0;
+        return n;
+    }
     return (destination + 3) & ~size_t(3);
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/ShapeModule.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,6 +200,11 @@ void ShapeModule::Reset()
 void ShapeModule::CheckConsistency()
 {
     using shape_module_detail::ClampUnit;
+    // The lower bounds below take NaN to the bound; the upper ones would keep
+    // it, and the sizes have no upper bound for an infinity.
+    using namespace particle_stored_values;
+    angle = NotNaN(angle, 25.0f, "ShapeModule.angle");
+    arc.value = NotNaN(arc.value, 360.0f, "ShapeModule.arc");
     type = std::clamp(type, SInt32(0), SInt32(kShapeTypeCount - 1));
     placementMode = std::clamp(placementMode, SInt32(0), SInt32(2));
     angle = angle < 0.0f ? 0.0f : std::min(angle, 90.0f);
@@ -210,6 +216,11 @@ void ShapeModule::CheckConsistency()
     for (float* v : {&length, &boxX, &boxY, &boxZ})
         *v = *v > 0.0f ? *v : 0.0f;
     arc.value = arc.value < 0.0f ? 0.0f : std::min(arc.value, 360.0f);
+    radius.value = Finite(radius.value, 1.0f, "ShapeModule.radius");
+    length = Finite(length, 5.0f, "ShapeModule.length");
+    boxX = Finite(boxX, 1.0f, "ShapeModule.boxX");
+    boxY = Finite(boxY, 1.0f, "ShapeModule.boxY");
+    boxZ = Finite(boxZ, 1.0f, "ShapeModule.boxZ");
 }
 
 void ShapeModule::ResetSeed(const ParticleSystemSettings& settings)

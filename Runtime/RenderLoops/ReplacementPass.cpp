@@ -20,7 +20,7 @@ struct ReplacementRecord
     float lodFade;
     UInt32 sortingKey;
     UInt32 sortingGroupKey;
-    // Nodes carry no canvas order yet: always 0.
+    // A canvas batch's running number inside its canvas (0 for other nodes).
     UInt16 canvasOrder;
 };
 
@@ -51,7 +51,7 @@ void AddRecord(ReplacementPass& pass, const RenderNode& node, int nodeIndex, int
         return;
     pass.records.push_back(ReplacementRecord{DepthPassSortKey(node, *slot.sharedMaterialData, distance, sub),
                                              UInt32(nodeIndex), sub, replacement.shader, UInt32(slotIndex),
-                                             node.lodFade, node.sortingKey, node.sortingGroupKey, 0});
+                                             node.lodFade, node.sortingKey, node.sortingGroupKey, node.reserved2});
 }
 
 void ReplacementJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncCommand::Arg& baseArg)

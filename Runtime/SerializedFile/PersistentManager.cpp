@@ -178,6 +178,19 @@ int PathNamePersistentManager::FindOrAddStreamForPath(const core::string& path, 
     return index;
 }
 
+core::string PathNamePersistentManager::GetStoredPath(InstanceID id)
+{
+    SerializedObjectIdentifier identifier;
+    if (!InstanceIDToSerializedObjectIdentifier(id, identifier))
+        return core::string(kMemString);
+    return GetStreamPath(identifier.serializedFileIndex);
+}
+
+core::string PathNamePersistentManager::GetReadingPath()
+{
+    return m_ActiveReadingFileIndex >= 0 ? GetStreamPath(m_ActiveReadingFileIndex) : core::string(kMemString);
+}
+
 core::string PathNamePersistentManager::GetStreamPath(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_PathNames.size()))

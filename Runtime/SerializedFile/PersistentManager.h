@@ -224,6 +224,8 @@ public:
 
     // The core interface.
     bool InstanceIDToSerializedObjectIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) override;
+    core::string GetStoredPath(InstanceID id) override;
+    core::string GetReadingPath() override;
     InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier) override;
     Object* ReadObjectThreaded(InstanceID id) override;
     Object* GetPreparingObject(InstanceID id) override;

@@ -230,10 +230,15 @@ bool FontImpl::ResetFontTexture()
     }
     else
     {
+        // Out of memory (the allocator reported it): the texture is not
+        // cleared, the packing still starts over.
         UInt8* zeros = static_cast<UInt8*>(AllocateWithLabel(bytes, 16, kMemTempAlloc));
-        memset(zeros, 0, bytes);
-        UploadGlyph(*texture, zeros, 0, 0, width, height);
-        FreeWithLabel(zeros, kMemTempAlloc);
+        if (zeros != nullptr)
+        {
+            memset(zeros, 0, bytes);
+            UploadGlyph(*texture, zeros, 0, 0, width, height);
+            FreeWithLabel(zeros, kMemTempAlloc);
+        }
     }
 
     ResetBlockPacking();

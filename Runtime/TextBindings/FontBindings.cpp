@@ -7,8 +7,10 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/TextBindings/FontScriptingClasses.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -71,7 +73,23 @@ void CreateFont(ScriptingObjectPtr self, ScriptingStringPtr name)
 
 void CreateDynamicFont(ScriptingObjectPtr self, ScriptingArrayPtr names, int size)
 {
-    ConnectScriptingWrapper(self, TextRendering::CreateDynamicFont(StringsOf(names), size));
+    // A size below 0 is none: the font's own size (0) is used. No name at all
+    // leaves the platform's default font; both are said.
+    if (size < 0)
+    {
+        WarningString(FormatString("Font.CreateDynamicFontFromOSFont: %d is not a font size; the font's own size is "
+                                   "used",
+                                   size)
+                          .c_str());
+        size = 0;
+    }
+    std::vector<core::string> fontNames = StringsOf(names);
+    bool named = false;
+    for (const core::string& name : fontNames)
+        named = named || !name.empty();
+    if (!named)
+        WarningString("Font.CreateDynamicFontFromOSFont: no font name is given; the platform's default font is used");
+    ConnectScriptingWrapper(self, TextRendering::CreateDynamicFont(fontNames, size));
 }
 
 ScriptingObjectPtr GetMaterial(ScriptingObjectPtr self)

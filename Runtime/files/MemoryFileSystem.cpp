@@ -138,6 +138,10 @@ bool MemoryFileSystem::Open(FileEntry& file, int mode, int)
             if (node->sharedData)
             {
                 MemoryFileData* own = node->data->Clone();
+                // No copy of its own (out of memory): the file stays shared
+                // and cannot be written.
+                if (own == nullptr)
+                    return false;
                 MemoryFileData::Release(node->data);
                 node->data = own;
                 node->sharedData = false;

@@ -30,6 +30,13 @@ bool MultiBlocksMemoryFileData::LockContiguous(void** out)
     else
     {
         void* copy = AllocateWithLabel(static_cast<size_t>(m_Size), 16, GetLabel());
+        // Out of memory (the allocator reported it): no contiguous view.
+        if (copy == nullptr)
+        {
+            m_Mutex.Unlock();
+            *out = nullptr;
+            return false;
+        }
         Read(0, m_Size, copy);
         *out = copy;
     }
@@ -72,8 +79,8 @@ UInt64 MultiBlocksMemoryFileData::Write(UInt64 position, UInt64 size, const void
     if (size == 0)
         return 0;
     const size_t needed = static_cast<size_t>((position + size) / m_BlockSize + 1);
-    if (m_Blocks.size() < needed)
-        m_Blocks.resize_initialized(needed, nullptr);
+    if (m_Blocks.size() < needed && !m_Blocks.resize_initialized(needed, nullptr))
+        return 0;
     const UInt8* in = static_cast<const UInt8*>(data);
     UInt64 done = 0;
     while (done < size)
@@ -85,13 +92,17 @@ UInt64 MultiBlocksMemoryFileData::Write(UInt64 position, UInt64 size, const void
         if (m_Blocks[block] == nullptr)
         {
             m_Blocks[block] = static_cast<UInt8*>(AllocateWithLabel(static_cast<size_t>(m_BlockSize), 16, GetLabel()));
+            // Out of memory (the allocator reported it): the write ends with
+            // what was written so far.
+            if (m_Blocks[block] == nullptr)
+                break;
             memset(m_Blocks[block], 0, static_cast<size_t>(m_BlockSize));
         }
         memcpy(m_Blocks[block] + offset, in + done, piece);
         done += piece;
     }
-    m_Size = std::max(m_Size, position + size);
-    return size;
+    m_Size = std::max(m_Size, position + done);
+    return done;
 }
 
 void MultiBlocksMemoryFileData::SetSize(UInt64 size)
@@ -131,6 +142,11 @@ MemoryFileData* MultiBlocksMemoryFileData::Clone()
         if (m_Blocks[i] == nullptr)
             continue;
         copy->m_Blocks[i] = static_cast<UInt8*>(AllocateWithLabel(static_cast<size_t>(m_BlockSize), 16, kMemFile));
+        if (copy->m_Blocks[i] == nullptr)
+        {
+            DeleteWithLabel(copy, kMemFile);
+            return nullptr;
+        }
         memcpy(copy->m_Blocks[i], m_Blocks[i], static_cast<size_t>(m_BlockSize));
     }
     copy->m_Size = m_Size;

@@ -6,7 +6,9 @@ namespace GradientDetail
 {
 uint16_t ToStoredTime(float time)
 {
-    const float limited = time < 0.0f ? 0.0f : (time > 1.0f ? 1.0f : time);
+    // NaN has no place on the gradient; it is stored at the start rather than
+    // through an undefined conversion.
+    const float limited = !(time > 0.0f) ? 0.0f : (time > 1.0f ? 1.0f : time);
     return static_cast<uint16_t>(limited * 65535.0f + 0.5f);
 }
 

@@ -1,21 +1,60 @@
 #include "Runtime/scripting/MonoManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/PPtr.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingStatics.h"
+#include "Runtime/serialize/SerializeTraits.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
 
-MonoManager::MonoManager() : m_AssemblyNames(kMemScriptManager), m_AssemblyImages(kMemScriptManager)
+IMPLEMENT_REGISTER_CLASS(MonoManager, 116, 0);
+
+namespace mono_manager
 {
-    if (GetScriptingManager() == nullptr)
-        SetScriptingManager(this);
+// What the stored script list refers to.
+struct MonoScriptReference
+{
+    static constexpr const char* kTypeName = "MonoScript";
+};
+
+// "m_Scripts" as stored: a set of script references. The manager keeps the
+// ids ascending and unique whatever the file holds.
+struct StoredScripts
+{
+    dynamic_array<InstanceID>* ids;
+    static const char* GetTypeString() { return "set"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        dynamic_array<PPtr<MonoScriptReference>> scripts(kMemTempAlloc);
+        for (InstanceID id : *ids)
+            scripts.push_back(PPtr<MonoScriptReference>::FromInstanceID(id));
+        // The reading backends bound the stored count by what the stream holds.
+        SerializeTraits<dynamic_array<PPtr<MonoScriptReference>>>::Transfer(scripts, transfer);
+        if constexpr (TransferFunction::kIsWriting)
+            return;
+        ids->clear();
+        for (const PPtr<MonoScriptReference>& script : scripts)
+        {
+            if (!script.IsNull())
+                ids->push_back(script.GetInstanceID());
+        }
+        std::sort(ids->begin(), ids->end());
+        ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+    }
+};
+} // namespace mono_manager
+
+MonoManager::MonoManager(MemoryLabel label, ObjectCreationMode mode)
+    : ScriptingManager(label, mode), m_AssemblyNames(kMemScriptManager), m_AssemblyImages(kMemScriptManager)
+{
 }
 
 MonoManager::~MonoManager()
@@ -23,16 +62,15 @@ MonoManager::~MonoManager()
     SetManagedStackTraceExtractor(nullptr);
 }
 
-dynamic_array<core::string> MonoManager::PlayerAssemblyNames()
+template <class TransferFunction> void MonoManager::Transfer(TransferFunction& transfer)
 {
-    dynamic_array<core::string> names(kMemScriptManager);
-    names.push_back(core::string("DazazEngine.dll"));
-    names.push_back(core::string("Assembly-CSharp.dll"));
-    // The plug-in libraries whose components a shipped scene places.
-    names.push_back(core::string("Pathfinding.dll"));
-    names.push_back(core::string("SkeletalAnimation.dll"));
-    return names;
+    // The manager bases store nothing of their own.
+    mono_manager::StoredScripts scripts{&m_Scripts};
+    transfer.Transfer(scripts, "m_Scripts");
+    TRANSFER(m_AssemblyNames);
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
 ScriptingImagePtr MonoManager::GetAssemblyImage(int index) const
 {

@@ -5,19 +5,25 @@
 #include "Runtime/scripting/ScriptingManager.h"
 
 // The scripting manager over the managed runtime: its assembly list
-// ("m_AssemblyNames", in load order) and the images it opened.
+// ("m_AssemblyNames", in load order) and the images it opened. A build
+// stores it in the global managers file with the assemblies the build
+// ships; the player loads it from there. Made by hand (tests, tools), it is
+// nobody's scripting manager until SetScriptingManager makes it so.
 class MonoManager : public ScriptingManager
 {
+    REGISTER_CLASS(MonoManager, GlobalGameManager);
+    DECLARE_OBJECT_SERIALIZE()
+
 public:
-    MonoManager();
+    explicit MonoManager(MemoryLabel label = kMemScriptManager, ObjectCreationMode mode = kCreateObjectDefault);
     ~MonoManager() override;
 
     void SetAssemblyNames(const dynamic_array<core::string>& names) { m_AssemblyNames = names; }
-    // The assemblies a built player opens, in load order: the engine's and
-    // the game's.
-    static dynamic_array<core::string> PlayerAssemblyNames();
     const dynamic_array<core::string>& GetAssemblyNames() const { return m_AssemblyNames; }
 
+    // A load wakes nothing (the base's awake): the player runs the awake
+    // below itself once graphics are up.
+    using ScriptingManager::AwakeAfterLoad;
     // After the global managers loaded: opens the assemblies, registers the
     // unhandled-exception catcher, builds the class caches and the common
     // table, the engine type tables, the scripting statics, and tells the

@@ -56,9 +56,9 @@ const ro2ded::Image* Corlib()
 }
 } // namespace
 
-ScriptingManager::ScriptingManager()
-    : m_ScriptingClassesByTypeIndex(kMemScriptManager), m_ClassToNativeType(kMemScriptManager),
-      m_Scripts(kMemScriptManager)
+ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_ScriptingClassesByTypeIndex(kMemScriptManager),
+      m_ClassToNativeType(kMemScriptManager), m_Scripts(kMemScriptManager)
 {
 }
 

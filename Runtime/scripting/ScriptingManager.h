@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/memory/LabelAllocator.h"
 #include "Runtime/core/object/InstanceID.h"
@@ -14,12 +15,13 @@ struct MonoScriptCache;
 
 // The scripting manager: loads the managed assemblies and keeps the tables
 // the engine reads managed classes from (the common core-library table and
-// the class of every engine type). The concrete manager is MonoManager.
-class ScriptingManager
+// the class of every engine type). A global manager (slot 5); the concrete
+// manager, the registered class, is MonoManager.
+class ScriptingManager : public GlobalGameManager
 {
 public:
-    ScriptingManager();
-    virtual ~ScriptingManager();
+    explicit ScriptingManager(MemoryLabel label = kMemScriptManager, ObjectCreationMode mode = kCreateObjectDefault);
+    ~ScriptingManager() override;
     ScriptingManager(const ScriptingManager&) = delete;
     ScriptingManager& operator=(const ScriptingManager&) = delete;
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/text/UTFConversion.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -23,6 +24,9 @@ core::string ScriptingStringToCoreString(ScriptingStringPtr string)
     char stackBuffer[kStackConversionBytes];
     char* buffer =
         bytes < kStackConversionBytes ? stackBuffer : static_cast<char*>(AllocateWithLabel(bytes, 16, kMemTempAlloc));
+    // The allocator reported it: the managed caller gets out of memory.
+    if (buffer == nullptr)
+        ro2ded::RaiseOutOfMemoryException(bytes);
     size_t written = 0;
     UTF16ToUTF8(string->GetChars(), units, buffer, written);
     core::string result(buffer, written, kMemString);

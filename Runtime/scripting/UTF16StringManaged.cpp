@@ -7,6 +7,7 @@
 #include "Runtime/core/strings/UTF16String.h"
 #include "Runtime/core/text/UTFConversion.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
+#include "platform/ro2ded/ManagedException.h"
 
 void UTF16String::BorrowManagedString(System::String* managedString)
 {
@@ -26,6 +27,8 @@ System::String* UTF16String::ToManagedString() const
     // Four bytes per unit cover every UTF-8 form; one more for the end.
     const size_t capacity = static_cast<size_t>(m_Length) * 4 + 1;
     char* utf8 = static_cast<char*>(AllocateWithLabel(capacity, 16, kMemTempAlloc));
+    if (utf8 == nullptr)
+        ro2ded::RaiseOutOfMemoryException(capacity);
     size_t utf8Length = 0;
     UTF16ToUTF8(m_Chars, static_cast<size_t>(m_Length), utf8, utf8Length);
     utf8[utf8Length] = '\0';

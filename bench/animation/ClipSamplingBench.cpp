@@ -1,11 +1,14 @@
 // Clip sampling: a 200-curve clip in streamed, dense and constant forms,
 // sampled forward in 1/60 s steps and at random times, in curve values per
-// second, against a plain loop evaluating the same 200 curves with the engine's
-// curve evaluation in the same run.
+// second, against a plain loop evaluating the same 200 curves from their keys
+// (a binary search for the segment and the cubic Hermite formula, no engine
+// code) in the same run.
 //   ./build/bench/bench_animation --benchmark_filter=Clip --benchmark_min_time=0.2
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -21,8 +24,32 @@ const float kKeyStep = 0.1f;
 const float kLength = 10.0f;
 const float kFrameStep = 1.0f / 60.0f;
 
+// A curve's keys as plain arrays.
+struct PlainCurve
+{
+    std::vector<float> times, values, inSlopes, outSlopes;
+};
+
+// The curve's value at a time, clamped to its keys: the segment's cubic
+// Hermite polynomial through its two keys' values and slopes.
+float EvaluatePlainCurve(const PlainCurve& curve, float time)
+{
+    const std::vector<float>& times = curve.times;
+    if (time <= times.front())
+        return curve.values.front();
+    if (time >= times.back())
+        return curve.values.back();
+    const size_t k = size_t(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
+    const float dt = times[k + 1] - times[k];
+    const float s = (time - times[k]) / dt;
+    const float s2 = s * s, s3 = s2 * s;
+    return (2.0f * s3 - 3.0f * s2 + 1.0f) * curve.values[k] + (s3 - 2.0f * s2 + s) * dt * curve.outSlopes[k] +
+           (-2.0f * s3 + 3.0f * s2) * curve.values[k + 1] + (s3 - s2) * dt * curve.inSlopes[k + 1];
+}
+
 struct ClipFixture
 {
+    std::vector<PlainCurve> plainCurves;
     ossira::memory::OssiraAllocator allocator{kMemAnimation};
     std::vector<AnimationCurve> curves;
     std::vector<UInt32> stream;
@@ -52,6 +79,16 @@ struct ClipFixture
             for (UInt32 k = 0; k < kKeys; ++k)
                 curve.GetKeysForReading().push_back(AnimationCurve::Keyframe(k * kKeyStep, next(), next(), next()));
             curve.InvalidateCache();
+            PlainCurve plain;
+            for (UInt32 k = 0; k < kKeys; ++k)
+            {
+                const AnimationCurve::Keyframe& key = curve.GetKey(k);
+                plain.times.push_back(key.time);
+                plain.values.push_back(key.value);
+                plain.inSlopes.push_back(key.inSlope);
+                plain.outSlopes.push_back(key.outSlope);
+            }
+            plainCurves.push_back(std::move(plain));
         }
         // One frame per key time with a cubic segment for every curve.
         for (UInt32 k = 0; k + 1 < kKeys; ++k)
@@ -140,17 +177,24 @@ template <bool kForward> void BM_ClipConstant(benchmark::State& state)
     SampleClip<kForward>(state, Fixture().constantClip);
 }
 
-// The baseline: each curve evaluated on its own, with its own cache.
+// The baseline: each curve evaluated on its own from its keys by plain code.
 template <bool kForward> void BM_ClipPlainCurveLoop(benchmark::State& state)
 {
     ClipFixture& f = Fixture();
+    for (UInt32 c = 0; c < kCurves; ++c)
+        for (float time : {0.0f, 0.37f, 5.05f, 9.99f})
+            if (std::abs(EvaluatePlainCurve(f.plainCurves[c], time) - f.curves[c].Evaluate(time)) > 1e-3f)
+            {
+                state.SkipWithError("the plain loop's values differ from the curves'");
+                return;
+            }
     std::vector<float> values(kCurves);
     UInt32 i = 0;
     for (auto _ : state)
     {
         const float time = SampleTime<kForward>(i++);
         for (UInt32 c = 0; c < kCurves; ++c)
-            values[c] = f.curves[c].Evaluate(time);
+            values[c] = EvaluatePlainCurve(f.plainCurves[c], time);
         benchmark::DoNotOptimize(values[kCurves - 1]);
     }
     state.SetItemsProcessed(state.iterations() * kCurves);

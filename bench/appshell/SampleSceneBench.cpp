@@ -1,14 +1,18 @@
-// Frames per second of the player on the sample game (player loop, the
-// game's scripts, UI, skeleton, particles, physics, the text label, the lit
-// scene's render and the audio mix into the kit's null output; no frame
-// read-back, no files written) against the harbour scene as it stood before
-// the game's parts (the same project with scene
+// Frames per second of the player on the sample game as tools/run.sh plays
+// it (its options, the scripted press of the "Light the lamp" button
+// included, so that the button, sparks, bell and the keeper's walk run; no
+// frames or sound written): player loop, the game's scripts, UI, skeleton,
+// particles, physics, the text label, the lit scene's render and the audio
+// mix into the kit's null output. Beside it, in the same run: the sample
+// scene without the press, the harbour scene as it stood before the game's
+// parts (the same project with scene
 // bench/appshell/scenes/HarbourBeforeTheGame.txt and the main script alone)
 // and an empty scene (one camera, no renderers, no scripts: the camera
-// clears the screen), in the same run. Each measurement runs the player
-// twice on the virtual clock, for 30 and for 630 frames, and takes the
-// difference, so that start-up and shut-down cancel out.
-//   ./build/bench/bench_appshell --benchmark_filter=SceneFrames
+// clears the screen). Each measurement runs the player twice on the virtual
+// clock, for 30 and for 630 frames, and takes the difference, so that
+// start-up and shut-down cancel out; the press comes in the 30th frame, so
+// the difference holds what it starts.
+//   ./build/bench/bench_appshell --benchmark_filter=SceneFrames\|GameFrames
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +32,7 @@
 
 #include <utility>
 
+#include "bench/appshell/GameOptions.h"
 #include "bench/appshell/QuietSpawn.h"
 
 namespace sample_scene_bench
@@ -45,10 +50,16 @@ bool Run(std::vector<std::string> arguments)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-double Seconds(const std::string& bundle, int frames, bool& ok)
+// The options of a scene's runs: the virtual clock alone.
+const std::vector<std::string> kSceneOptions = {"-virtual-time"};
+
+double Seconds(const std::string& bundle, const std::vector<std::string>& options, int frames, bool& ok)
 {
+    std::vector<std::string> arguments = {DAZAZ_PLAYER, "-bundle", bundle};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {"--frames", std::to_string(frames)});
     const auto start = std::chrono::steady_clock::now();
-    ok = ok && Run({DAZAZ_PLAYER, "-bundle", bundle, "-virtual-time", "--frames", std::to_string(frames)});
+    ok = ok && Run(std::move(arguments));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -118,19 +129,25 @@ const std::string& HarbourBeforeTheGameBundle()
     return bundle;
 }
 
-void MeasureFrames(benchmark::State& state, const std::string& bundle)
+void MeasureFrames(benchmark::State& state, const std::string& bundle,
+                   const std::vector<std::string>& options = kSceneOptions)
 {
     if (bundle.empty())
     {
         state.SkipWithError("the bundle could not be built");
         return;
     }
+    if (options.empty())
+    {
+        state.SkipWithError("tools/run-options.txt could not be read");
+        return;
+    }
     double frameSeconds = 0.0, total = 0.0;
     for (auto _ : state)
     {
         bool ok = true;
-        const double longRun = Seconds(bundle, kLongRun, ok);
-        const double shortRun = Seconds(bundle, kShortRun, ok);
+        const double longRun = Seconds(bundle, options, kLongRun, ok);
+        const double shortRun = Seconds(bundle, options, kShortRun, ok);
         if (!ok)
         {
             state.SkipWithError("the player failed");
@@ -144,6 +161,12 @@ void MeasureFrames(benchmark::State& state, const std::string& bundle)
     state.counters["fps"] = double(state.iterations()) / total;
 }
 
+void BM_SampleGameFrames(benchmark::State& state)
+{
+    MeasureFrames(state, DAZAZ_SAMPLE_BUNDLE, appshell_bench::GameRunOptions());
+}
+
+// The sample scene without the press: the game's parts wait for it.
 void BM_SampleSceneFrames(benchmark::State& state)
 {
     MeasureFrames(state, DAZAZ_SAMPLE_BUNDLE);
@@ -159,6 +182,7 @@ void BM_EmptySceneFrames(benchmark::State& state)
     MeasureFrames(state, EmptyBundle());
 }
 
+BENCHMARK(BM_SampleGameFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleSceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HarbourBeforeTheGameSceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptySceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -7,10 +7,14 @@
 // spawn to the file's close, so neither side's shut-down counts. Each
 // iteration runs both, one after the other; the counters are the medians
 // and their ratio, with the load average.
-// The peak memory benchmark runs the player on the sample scene for 600
-// frames and the baseline once, and reports both peak resident sizes.
+// The peak memory benchmark plays the sample game for 600 frames with the
+// options of tools/run.sh (its scripted press included, no files written)
+// and runs the baseline once, and reports both peaks of dirty memory: what a
+// phone's system counts against an app (Private_Dirty + Shared_Dirty + Swap
+// of /proc/<pid>/smaps_rollup, sampled every millisecond through the run),
+// not the resident size, whose clean file pages the kernel drops by itself.
 // The long-run benchmark runs the player on the sample scene for 36,000
-// frames and reports how much its resident size grew per 1,000 frames after
+// frames and reports how much its dirty memory grew per 1,000 frames after
 // the first 12,000 (about 75 s of frames; run it on its own).
 //   ./build/bench/bench_appshell --benchmark_filter=StartUp
 //   ./build/bench/bench_appshell --benchmark_filter=PeakMemory
@@ -22,7 +26,6 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/inotify.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,12 +34,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <utility>
 
+#include "bench/appshell/GameOptions.h"
 #include "bench/appshell/QuietSpawn.h"
 
 namespace startup_bench
@@ -45,10 +50,8 @@ constexpr const char kFrameName[] = "frame_00001.png";
 
 // Spawns the program with its output discarded, waits for it to close the
 // first frame's file in the folder, then for its end. The seconds to the
-// frame, or a negative value when there was no frame or the program failed;
-// the program's peak resident size goes into peakKilobytes when given.
-double SecondsToFirstFrame(std::vector<std::string> arguments, const std::string& folder,
-                           double* peakKilobytes = nullptr)
+// frame, or a negative value when there was no frame or the program failed.
+double SecondsToFirstFrame(std::vector<std::string> arguments, const std::string& folder)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -76,11 +79,8 @@ double SecondsToFirstFrame(std::vector<std::string> arguments, const std::string
             }
         }
         int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             seconds = -1.0;
-        if (peakKilobytes != nullptr)
-            *peakKilobytes = double(usage.ru_maxrss);
     }
     close(watch);
     fs::remove_all(folder, ec);
@@ -124,31 +124,88 @@ void BM_StartUpToFirstPresent(benchmark::State& state)
         state.counters["load"] = load[0];
 }
 
+// The dirty memory of a running process in kilobytes: its anonymous and
+// written pages, shared or not, and what of them is swapped out; -1 when it
+// cannot be read.
+double DirtyKilobytes(const std::string& rollup)
+{
+    FILE* file = std::fopen(rollup.c_str(), "r");
+    if (file == nullptr)
+        return -1.0;
+    double total = 0.0;
+    bool found = false;
+    char line[256];
+    while (std::fgets(line, sizeof(line), file) != nullptr)
+    {
+        long kilobytes = 0;
+        for (const char* field : {"Private_Dirty:", "Shared_Dirty:", "Swap:"})
+        {
+            const size_t length = std::strlen(field);
+            if (std::strncmp(line, field, length) == 0 && std::sscanf(line + length, "%ld", &kilobytes) == 1)
+            {
+                total += double(kilobytes);
+                found = true;
+            }
+        }
+    }
+    std::fclose(file);
+    return found ? total : -1.0;
+}
+
+// Runs a program to its end, sampling its dirty memory every millisecond:
+// the peak in kilobytes, or a negative value when the program failed.
+double PeakDirtyKilobytes(std::vector<std::string> arguments)
+{
+    const pid_t pid = appshell_bench::SpawnQuiet(std::move(arguments));
+    if (pid < 0)
+        return -1.0;
+    const std::string rollup = "/proc/" + std::to_string(pid) + "/smaps_rollup";
+    double peak = 0.0;
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0)
+    {
+        peak = std::max(peak, DirtyKilobytes(rollup));
+        const timespec period = {0, 1000000};
+        nanosleep(&period, nullptr);
+    }
+    if (ended != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return peak;
+}
+
 void BM_PeakMemory(benchmark::State& state)
 {
     const std::string folder =
         (std::filesystem::temp_directory_path() / ("dazaz-peak-" + std::to_string(getpid()))).string();
+    std::vector<std::string> game = {DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE};
+    const std::vector<std::string> options = appshell_bench::GameRunOptions();
+    if (options.empty())
+    {
+        state.SkipWithError("tools/run-options.txt could not be read");
+        return;
+    }
+    game.insert(game.end(), options.begin(), options.end());
+    game.insert(game.end(), {"--frames", "600"});
     std::vector<double> player, baseline;
     for (auto _ : state)
     {
-        double base = 0.0, own = 0.0;
-        // The player writes its first frame only, so that the timing of the
-        // run does not matter and read-backs add nothing.
-        const bool ok = SecondsToFirstFrame({DAZAZ_STARTUP_BASELINE, folder}, folder, &base) >= 0.0 &&
-                        SecondsToFirstFrame({DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE, "-virtual-time", "--frames",
-                                             "600", "--png-dir", folder, "--png-every", "1000"},
-                                            folder, &own) >= 0.0;
-        if (!ok)
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        const double base = PeakDirtyKilobytes({DAZAZ_STARTUP_BASELINE, folder});
+        const double own = PeakDirtyKilobytes(game);
+        std::filesystem::remove_all(folder, ec);
+        if (base < 0.0 || own < 0.0)
         {
-            state.SkipWithError("a program failed");
+            state.SkipWithError(base < 0.0 ? "the baseline failed" : "the player failed");
             return;
         }
         baseline.push_back(base / 1024.0);
         player.push_back(own / 1024.0);
         state.SetIterationTime(1.0);
     }
-    state.counters["player_MB"] = Median(player);
-    state.counters["baseline_MB"] = Median(baseline);
+    state.counters["player_dirty_MB"] = Median(player);
+    state.counters["baseline_dirty_MB"] = Median(baseline);
     state.counters["ratio"] = Median(baseline) > 0.0 ? Median(player) / Median(baseline) : 0.0;
     double load[1] = {0.0};
     if (getloadavg(load, 1) == 1)
@@ -156,9 +213,9 @@ void BM_PeakMemory(benchmark::State& state)
 }
 
 // Runs the player on the sample scene for the given frames, writing every
-// 'every'th frame, and reads its resident size each time a frame's file is
+// 'every'th frame, and reads its dirty memory each time a frame's file is
 // closed: the sizes in kilobytes, in frame order; empty when it failed.
-std::vector<double> PlayerResidentAtWrittenFrames(int frames, int every, const std::string& folder)
+std::vector<double> PlayerDirtyAtWrittenFrames(int frames, int every, const std::string& folder)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -177,7 +234,7 @@ std::vector<double> PlayerResidentAtWrittenFrames(int frames, int every, const s
         close(watch);
         return sizes;
     }
-    const std::string statm = "/proc/" + std::to_string(pid) + "/statm";
+    const std::string rollup = "/proc/" + std::to_string(pid) + "/smaps_rollup";
     const size_t expected = size_t(frames - 1) / size_t(every) + 1;
     alignas(inotify_event) char buffer[4096];
     pollfd wait = {watch, POLLIN, 0};
@@ -189,14 +246,7 @@ std::vector<double> PlayerResidentAtWrittenFrames(int frames, int every, const s
             const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if (event->len > 0 && std::strncmp(event->name, "frame_", 6) == 0)
             {
-                long pages = 0, resident = 0;
-                if (FILE* file = std::fopen(statm.c_str(), "r"))
-                {
-                    if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
-                        resident = 0;
-                    std::fclose(file);
-                }
-                sizes.push_back(double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024.0);
+                sizes.push_back(std::max(0.0, DirtyKilobytes(rollup)));
             }
             at += ssize_t(sizeof(inotify_event) + event->len);
         }
@@ -211,7 +261,7 @@ std::vector<double> PlayerResidentAtWrittenFrames(int frames, int every, const s
 
 // Past start-up and the first collections, the sample scene's memory stays
 // flat: one run of 36,000 frames writes frames 1, 12,001, 24,001 and 36,001,
-// and the counter is the growth of the resident size per 1,000 frames from
+// and the counter is the growth of the dirty memory per 1,000 frames from
 // the second to the last.
 void BM_LongRunGrowth(benchmark::State& state)
 {
@@ -222,7 +272,7 @@ void BM_LongRunGrowth(benchmark::State& state)
     std::vector<double> growth;
     for (auto _ : state)
     {
-        const std::vector<double> sizes = PlayerResidentAtWrittenFrames(kFrames, kEvery, folder);
+        const std::vector<double> sizes = PlayerDirtyAtWrittenFrames(kFrames, kEvery, folder);
         if (sizes.size() != 4)
         {
             state.SkipWithError("the player failed");

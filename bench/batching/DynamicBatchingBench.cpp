@@ -27,6 +27,21 @@ const UInt32 kChannels = 0x1 | 0x2 | 0x8;
 using bench_support::BenchDevice;
 using bench_support::ReusedVBO;
 
+// Makes the fake device the process's device while it lives, and gives the
+// device that was there back after: other benchmarks of the executable take
+// the process's device for a real one.
+struct ActiveDevice
+{
+    explicit ActiveDevice(GfxDevice& device) : previous(IsGfxDeviceActive() ? &GetGfxDevice() : nullptr)
+    {
+        SetGfxDevice(&device);
+    }
+    ~ActiveDevice() { SetGfxDevice(previous); }
+    ActiveDevice(const ActiveDevice&) = delete;
+    ActiveDevice& operator=(const ActiveDevice&) = delete;
+    GfxDevice* previous;
+};
+
 struct Scene
 {
     struct Mesh
@@ -39,7 +54,7 @@ struct Scene
 
     Scene()
     {
-        SetGfxDevice(&device);
+        ActiveDevice active(device);
         VertexChannelFormat formats[kShaderChannelCount];
         GetDefaultChannelFormats(formats);
         std::vector<UInt16> indices(kIndices);
@@ -77,8 +92,8 @@ struct Scene
     }
     ~Scene()
     {
+        ActiveDevice active(device);
         queue.Cleanup();
-        SetGfxDevice(nullptr);
     }
 
     BenchDevice device;
@@ -104,6 +119,7 @@ void BM_DynamicBatch1000Meshes(benchmark::State& state)
     batch.count = kMeshes;
     batch.dynamicBatching = true;
     const RenderNodePass pass = {kChannels};
+    ActiveDevice active(s.device);
     ReusedVBO& vbo = static_cast<ReusedVBO&>(s.device.GetDynamicVBO());
     vbo.draws = 0;
     for (auto _ : state)

@@ -38,6 +38,11 @@ const char* kSingleProgram = "#version 300 es\n"
                              "void main() { gl_Position = _glesVertex + vec4(_PlaceArray.xy, 0.0, 0.0); }\n#endif\n"
                              "#ifdef FRAGMENT\nout lowp vec4 o;\nvoid main() { o = vec4(1.0); }\n#endif\n";
 
+bool IsOpenGLES(GfxRendererCode renderer)
+{
+    return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x;
+}
+
 struct Scene
 {
     GfxDeviceGLES* device = nullptr;
@@ -64,11 +69,17 @@ struct Scene
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
         FastPropertyName::InitializeNameTable();
-        device = IsGfxDeviceActive() ? static_cast<GfxDeviceGLES*>(&GetRealGfxDevice())
-                                     : static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
-        if (!device)
+        // Another benchmark of the executable may have left a device of its
+        // own as the process's: only an OpenGL ES device is taken as one.
+        if (!IsGfxDeviceActive() || !IsOpenGLES(GetRealGfxDevice().GetRenderer()))
+            InitializeGfxDevice(0);
+        if (!IsGfxDeviceActive() || !IsOpenGLES(GetRealGfxDevice().GetRenderer()))
             return;
-        static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(256, 256);
+        eagl::Context* context = static_cast<eagl::Context*>(GetDefaultMasterContext());
+        if (!context)
+            return;
+        device = static_cast<GfxDeviceGLES*>(&GetRealGfxDevice());
+        context->RenderbufferStorage(256, 256);
         device->SetBackBufferSize(256, 256);
         SubProgram record;
         instanced = std::make_unique<GlslGpuProgramGLES>(*device, 4, core::string(kInstancedProgram), &record);
@@ -105,7 +116,7 @@ struct Scene
     }
     bool Ready(benchmark::State& state) const
     {
-        if (!device || !instanced->IsSupported() || !single->IsSupported() || layout.maxInstances != 256)
+        if (!device || !instanced || !instanced->IsSupported() || !single->IsSupported() || layout.maxInstances != 256)
         {
             state.SkipWithError("no OpenGL ES device with instancing");
             return false;

@@ -10,7 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -252,3 +254,42 @@ void BM_JobSystem_DependencyChain(benchmark::State& state)
 }
 BENCHMARK(BM_JobSystem_DependencyChain)->Arg(1000)->UseRealTime();
 } // namespace
+
+// ---- idle workers between bursts: a frame hands the workers a few small
+// jobs, waits for them, then waits 1 ms for something else (the driver, the
+// display) before the next burst. The counter is the CPU time the process
+// spent per burst outside the calling thread: the jobs' few microseconds and
+// whatever the idle workers held their cores for before they slept.
+namespace
+{
+double CpuMicroseconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+} // namespace
+
+void BM_JobSystem_IdleWorkersBetweenBursts(benchmark::State& state)
+{
+    EnsureJobSystem();
+    const int n = GetJobWorkerThreadCount();
+    SingleJobs jobs(n > 0 ? n : 1);
+    double workerMicroseconds = 0.0;
+    for (auto _ : state)
+    {
+        const double process = CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double caller = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+        for (int i = 0; i < n; ++i)
+            ScheduleJob(jobs.fences[i], &RunSingle, &jobs.data[i], kJobScheduleImmediate);
+        for (int i = 0; i < n; ++i)
+            SyncJobFence(jobs.fences[i]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        workerMicroseconds +=
+            (CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID) - process) - (CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - caller);
+        benchmark::DoNotOptimize(jobs.out.data());
+    }
+    state.counters["worker_cpu_us_per_burst"] = workerMicroseconds / double(state.iterations());
+    state.counters["workers"] = n;
+}
+BENCHMARK(BM_JobSystem_IdleWorkersBetweenBursts)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Network/WebRequestHandlers.h"
@@ -49,16 +50,21 @@ void DownloadIntoManagedArray(benchmark::State& state)
 }
 BENCHMARK(DownloadIntoManagedArray)->Unit(benchmark::kMillisecond);
 
+// The buffer and the copy are made once, outside the loop, so that the
+// baseline is the appends and the copy, not the mapping and faulting of
+// 128 MiB of fresh memory in every iteration.
 void DownloadBaselineVectorAndOneCopy(benchmark::State& state)
 {
     const std::vector<UInt8>& piece = Piece();
+    std::vector<UInt8> buffer;
+    buffer.reserve(kTotal);
+    std::vector<UInt8> copy(kTotal);
     for (auto _ : state)
     {
-        std::vector<UInt8> buffer;
-        buffer.reserve(kTotal);
+        buffer.clear();
         for (size_t received = 0; received < kTotal; received += kPiece)
             buffer.insert(buffer.end(), piece.begin(), piece.end());
-        std::vector<UInt8> copy(buffer);
+        std::copy(buffer.begin(), buffer.end(), copy.begin());
         benchmark::DoNotOptimize(copy.data()[kTotal - 1]);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kTotal));

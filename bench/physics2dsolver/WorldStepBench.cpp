@@ -1,6 +1,9 @@
-// World steps of stacked scenes against 210 free-falling boxes that never
-// touch, in the same run: a 20-row pyramid of 210 boxes and a 10-box stack on
-// a static ground. Bodies never sleep, so every step does the full work.
+// World steps of stacked scenes: a 20-row pyramid of 210 boxes, a 10-box
+// stack on a static ground, and stacks of 10 boxes side by side, 10, 100 and
+// 1,000 boxes, whose step times show how the cost grows with the bodies and
+// their contacts (a world step has no plain equivalent to compare with).
+// Bodies never sleep, so every step does the full work. 210 free-falling
+// boxes that never touch show the cost of a step without contacts.
 //   ./build/bench/bench_physics2dsolver --benchmark_filter=WorldStep
 
 #include <benchmark/benchmark.h>
@@ -87,6 +90,21 @@ void BM_WorldStepStack(benchmark::State& state)
     RunSteps(state, world.get());
 }
 BENCHMARK(BM_WorldStepStack);
+
+// Stacks of 10 boxes 2 units apart on one ground: every box rests on the one
+// below, so contacts grow with the boxes (about one per box).
+void BM_WorldStepStacks(benchmark::State& state)
+{
+    const int boxes = int(state.range(0));
+    auto world = std::make_unique<b2World>(b2Vec2(0.0f, -10.0f));
+    AddBox(world.get(), b2_staticBody, b2Vec2(0.0f, -0.5f), float(boxes / 10) + 2.0f, 0.5f);
+    for (int i = 0; i < boxes; ++i)
+        AddBox(world.get(), b2_dynamicBody,
+               b2Vec2(2.0f * float(i / 10) - float(boxes / 10), 0.5f + 1.0f * float(i % 10)), 0.5f, 0.5f);
+    RunSteps(state, world.get());
+    state.counters["boxes"] = boxes;
+}
+BENCHMARK(BM_WorldStepStacks)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_WorldStepFreeFall(benchmark::State& state)
 {

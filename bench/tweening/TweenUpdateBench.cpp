@@ -53,6 +53,35 @@ void TweenUpdates(benchmark::State& state)
 }
 BENCHMARK(TweenUpdates);
 
+// Making n pooled tweens and releasing them all at once, per tween: the cost
+// stays flat as n grows (a release finds its pool slot without walking the
+// slots it filled before).
+void PooledMassRelease(benchmark::State& state)
+{
+    if (!StartTweenRuntime())
+    {
+        state.SkipWithError("no managed runtime");
+        return;
+    }
+    Tweening::TweenFactory::initialized = true;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Tweening::TweenBase*> made(static_cast<size_t>(n));
+    for (auto _ : state)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            made[static_cast<size_t>(i)] =
+                Tweening::TweenScheduler::AcquireValueTween<float, float, Tweening::FloatOptions>();
+            made[static_cast<size_t>(i)]->poolable = true;
+        }
+        for (Tweening::TweenBase* t : made)
+            Tweening::TweenScheduler::Release(t);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    Tweening::TweenScheduler::Purge();
+}
+BENCHMARK(PooledMassRelease)->Arg(1000)->Arg(8000)->Arg(64000);
+
 void PlainEaseLoop(benchmark::State& state)
 {
     if (!StartTweenRuntime())

@@ -5,7 +5,10 @@
 // rotation curves) as serialized files in both byte orders, with and without
 // type trees; and a two-layer animator controller (blend trees of each
 // kind, transitions, selectors, behaviour ranges) stored the same ways.
+// And the blob reader's owner: a value table, nodes with value arrays and
+// ids, a skeleton mask and a humanoid avatar constant, for every reader.
 //   fuzz_animation_seeds <root>  ->  <root>/clip_constant_reader/*
+//                                    <root>/blob_reader/*
 //                                    <root>/animation_clip_reader/*
 //                                    <root>/animator_controller_reader/*
 #include <sys/stat.h>
@@ -21,9 +24,11 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscleTransfer.h"
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
+#include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "fuzz/animation/FuzzAnimationSetup.h"
+#include "fuzz/animation/FuzzBlobRecords.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace animation_seeds
@@ -144,6 +149,48 @@ void Fill(SeedOwner& owner)
     owner.root = MakeConstant(owner.arena);
 }
 
+// The blob reader's owner over the rig's avatar constant.
+void FillBlobOwner(BlobReaderFuzzer::FuzzOwner& owner, const HumanRig::Rig& rig)
+{
+    using namespace BlobReaderFuzzer;
+    ossira::memory::Allocator& arena = owner.arena;
+    FuzzRoot* root = ossira::BlobNew<FuzzRoot>(arena);
+    owner.root = root;
+    ossira::BlobArrayView<ossira::ValueConstant> table(root->m_Table.m_ValueArray, root->m_Table.m_Count, &arena);
+    table.resize(3);
+    table.data()[0] = {11, ossira::kFloatType, 0};
+    table.data()[1] = {12, ossira::kPositionType, 0};
+    table.data()[2] = {13, ossira::kQuaternionType, 0};
+    ossira::BlobArrayView<ossira::OffsetPtr<FuzzNode>> nodes(root->m_Nodes, root->m_NodeCount, &arena);
+    nodes.resize(2);
+    for (UInt32 i = 0; i < 2; ++i)
+    {
+        FuzzNode* node = ossira::BlobNew<FuzzNode>(arena);
+        nodes.data()[i] = node;
+        node->m_Flag = i == 1;
+        ossira::ValueArray* values = ossira::BlobNew<ossira::ValueArray>(arena);
+        node->m_Values = values;
+        ossira::BlobArrayView<float> floats(values->m_FloatValues, values->m_FloatCount, &arena);
+        floats.resize(2);
+        floats.data()[1] = 0.5f;
+        ossira::BlobArrayView<ossira::math::float3> positions(values->m_PositionValues, values->m_PositionCount,
+                                                              &arena);
+        positions.resize(1);
+        ossira::BlobArrayView<UInt32> ids(node->m_Ids, node->m_IdCount, &arena);
+        ids.resize(i + 1);
+        ids.data()[i] = 7;
+    }
+    ossira::BlobArrayView<ossira::skeleton::SkeletonMaskElement> mask(root->m_Mask.m_Data, root->m_Mask.m_Count,
+                                                                      &arena);
+    mask.resize(2);
+    mask.data()[0] = {100, 1.0f};
+    mask.data()[1] = {101, 0.25f};
+    for (SInt32 i = 0; i < 161; ++i)
+        root->m_IndexArray[i] = i % 3 == 0 ? -1 : i % 3;
+    root->m_Avatar = rig.avatar;
+    root->m_After = 2.0f;
+}
+
 bool WriteSeed(const std::string& path, UInt8 reader, const std::vector<UInt8>& bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -177,6 +224,24 @@ int main(int argc, char** argv)
     // 0 plain binary, 2 type tree (1 and 3 read the other byte order).
     ok &= animation_seeds::WriteSeed(dir + "/binary", 0, bytes);
     ok &= animation_seeds::WriteSeed(dir + "/typetree", 2, bytes);
+
+    const std::string blobs = std::string(argv[1]) + "/blob_reader";
+    mkdir(blobs.c_str(), 0755);
+    {
+        HumanRig::Rig rig;
+        BlobReaderFuzzer::FuzzOwner blobOwner;
+        animation_seeds::FillBlobOwner(blobOwner, rig);
+        dynamic_array<UInt8> blobStored(kMemTempAlloc);
+        MemoryCacheWriter blobCache(blobStored);
+        BinaryWriteTransfer blobTransfer;
+        blobTransfer.GetWriter().Init(blobCache);
+        blobTransfer.TransferRoot(blobOwner);
+        if (!blobTransfer.GetWriter().CompleteWriting())
+            return 1;
+        const std::vector<UInt8> blobBytes(blobStored.begin(), blobStored.end());
+        ok &= animation_seeds::WriteSeed(blobs + "/binary", 0, blobBytes);
+        ok &= animation_seeds::WriteSeed(blobs + "/typetree", 2, blobBytes);
+    }
 
     SetUpAnimationFuzzRegistry();
     const std::string clips = std::string(argv[1]) + "/animation_clip_reader";

@@ -1,17 +1,47 @@
 // Writes the seed corpus of the scene-load fuzzer: data folders written by
 // the sample data builder (through the project's serialized-file writer),
-// each packed into one input.
+// each packed into one input. The scenes hold, between them, a stored form
+// of every component kind the loader reads: meshes, cameras and lights from
+// the builder's texts; an audio source, a rigid body with a box collider and
+// a particle system with its renderer placed by the builder; and a scene
+// made here of a sprite renderer, a 2D body with a box collider, line,
+// trail, skinned and billboard renderers and a humanoid avatar.
 //   fuzz_scene_seeds <root>  ->  <root>/scene_load/*
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/tests/HumanRig.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Renderers/LineRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/TrailRenderer.h"
 #include "fuzz/scene/FuzzSceneInput.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+#include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+#include "tools/SampleDataSound/SampleAudioObjects.h"
+
+namespace sample_data_builder
+{
+void SetUpWriterWorld();
+void TearDownWriterWorld();
+} // namespace sample_data_builder
 
 namespace fuzz_scene_seeds
 {
@@ -30,7 +60,154 @@ const char* const kScenes[] = {
     "Root 0 0 0\n  Child 1 0 0\nOther 2 0 0\n",
     "Harbour 0 0 0\n  Pier 0 0 4\n    Lamp 0 3 4\n    Bollard 1 0 4\n  Lighthouse -6 0 10\n    Beacon -6 12 "
     "10\nBoat 3 0 -2\n  Mast 3 4 -2\nMainCamera 0 2 -10\n",
+    "Quay 0 0 0 mesh=Plane collider=Box boxSize=10,0.2,10 boxCenter=0,-0.1,0\n"
+    "Crate 0 1 0 mesh=Cube rigidbody=2.5 collider=Box boxSize=1,2,1 boxCenter=0,0.5,0\n"
+    "Bell 1 2 0 sound=Bell\nSparks 0 3 0 particles=Sparks rotation=-90,0,0\n"
+    "Sun 0 10 0 light=Directional rotation=45,-90,0 intensity=0.8\nMainCamera 0 2 -10 Camera\n",
 };
+
+// A game object with its transform at a position, under a parent or none.
+GameObject* MakeObject(const char* name, const Vector3f& position, Transform* parent,
+                       std::vector<std::pair<SInt64, Object*>>& entries)
+{
+    GameObject* go = CreateSampleObject<GameObject>();
+    go->SetName(name);
+    Transform* transform = CreateSampleObject<Transform>();
+    transform->SetSerializedLocalTRS(position, Quaternionf::identity, Vector3f(1, 1, 1));
+    go->AddComponentInternal(transform);
+    go->Activate();
+    if (parent != nullptr)
+    {
+        parent->GetChildrenInternal().push_back(transform);
+        transform->SetParentInternal(parent);
+    }
+    entries.push_back({SInt64(entries.size() + 1), go});
+    entries.push_back({SInt64(entries.size() + 1), transform});
+    return go;
+}
+
+// The components the builder's texts cannot place, written as one scene
+// file over the writer's object world.
+bool WriteComponentScene(const std::string& path)
+{
+    sample_data_builder::SetUpWriterWorld();
+    std::vector<std::pair<SInt64, Object*>> entries;
+    auto add = [&entries](Object* object) { entries.push_back({SInt64(entries.size() + 1), object}); };
+
+    Texture2D* texture = CreateSampleObject<Texture2D>();
+    texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, -1, 0);
+    add(texture);
+    Sprite* sprite = CreateSampleObject<Sprite>();
+    sprite->Initialize(texture, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f), 1, 0, Vector4f(1, 1, 1, 1), false, 100.0f,
+                       -1.0f, nullptr);
+    add(sprite);
+    GameObject* spriteObject = MakeObject("Flag", Vector3f(0, 1, 0), nullptr, entries);
+    SpriteRenderer* spriteRenderer = CreateSampleObject<SpriteRenderer>();
+    spriteRenderer->Reset();
+    spriteObject->AddComponentNoAwake(spriteRenderer);
+    spriteRenderer->SetSprite(sprite->GetInstanceID());
+    spriteRenderer->SetColor(ColorRGBA(1, 0.5f, 0.5f, 1));
+    spriteRenderer->SetFlipX(true);
+    add(spriteRenderer);
+
+    GameObject* body2D = MakeObject("Gull", Vector3f(2, 3, 0), nullptr, entries);
+    Rigidbody2D* rigidbody2D = CreateSampleObject<Rigidbody2D>();
+    rigidbody2D->Reset();
+    body2D->AddComponentNoAwake(rigidbody2D);
+    rigidbody2D->SetMass(0.5f);
+    rigidbody2D->SetGravityScale(0.25f);
+    add(rigidbody2D);
+    // Made by its class name: its header and the sprite renderer's each
+    // declare the tiling record the two share.
+    auto* box2D = static_cast<Dazaz::Component*>(Object::CreateByType(
+        GetTypeRegistry()->FindTypeByName("BoxCollider2D"), kInstanceIDNone, kMemBaseObject));
+    box2D->Reset();
+    body2D->AddComponentNoAwake(box2D);
+    add(box2D);
+
+    GameObject* rope = MakeObject("Rope", Vector3f(0, 0, 2), nullptr, entries);
+    LineRenderer* line = CreateSampleObject<LineRenderer>();
+    line->Reset();
+    rope->AddComponentNoAwake(line);
+    const Vector3f points[3] = {Vector3f(0, 0, 0), Vector3f(1, 1, 0), Vector3f(2, 0, 1)};
+    line->SetPositions(points, 3);
+    line->SetLoop(true);
+    add(line);
+
+    GameObject* wake = MakeObject("Wake", Vector3f(3, 0, -2), nullptr, entries);
+    TrailRenderer* trail = CreateSampleObject<TrailRenderer>();
+    trail->Reset();
+    wake->AddComponentNoAwake(trail);
+    trail->SetTime(1.5f);
+    trail->SetMinVertexDistance(0.2f);
+    add(trail);
+
+    // A two-bone strip: four vertices, each half on one bone.
+    GameObject* sail = MakeObject("Sail", Vector3f(3, 4, -2), nullptr, entries);
+    GameObject* boneA = MakeObject("BoneA", Vector3f(0, 0, 0), sail->GetTransform(), entries);
+    GameObject* boneB = MakeObject("BoneB", Vector3f(0, 1, 0), boneA->GetTransform(), entries);
+    Mesh* mesh = CreateSampleObject<Mesh>();
+    const Vector3f vertices[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)};
+    mesh->SetVertices(vertices, 4);
+    const UInt16 triangles[6] = {0, 2, 1, 1, 2, 3};
+    mesh->SetIndices16(triangles, 6, 0, 0);
+    BoneInfluence influences[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        influences[i].weight[0] = 1.0f;
+        influences[i].boneIndex[0] = i / 2;
+    }
+    mesh->SetBoneWeights(influences, 4);
+    Matrix4x4f bindposes[2];
+    bindposes[0].SetIdentity();
+    bindposes[1].SetTranslate(Vector3f(0, -1, 0));
+    mesh->SetBindposes(bindposes, 2);
+    add(mesh);
+    SkinnedMeshRenderer* skinned = CreateSampleObject<SkinnedMeshRenderer>();
+    skinned->Reset();
+    sail->AddComponentNoAwake(skinned);
+    skinned->SetMesh(mesh);
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    bones.push_back(PPtr<Transform>(boneA->GetTransform()));
+    bones.push_back(PPtr<Transform>(boneB->GetTransform()));
+    skinned->SetBones(bones);
+    skinned->SetRootBone(boneA->GetTransform());
+    add(skinned);
+
+    BillboardAsset* billboard = CreateSampleObject<BillboardAsset>();
+    billboard->Reset();
+    billboard->SetWidth(2.0f);
+    billboard->SetHeight(3.0f);
+    billboard->SetBottom(-0.5f);
+    const Vector4f coords[1] = {Vector4f(0, 0, 1, 1)};
+    billboard->SetImageTexCoords(coords, 1);
+    const Vector2f corners[4] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1), Vector2f(1, 1)};
+    billboard->SetVertices(corners, 4);
+    const UInt16 quad[6] = {0, 1, 2, 1, 3, 2};
+    billboard->SetIndices(quad, 6);
+    add(billboard);
+    GameObject* tree = MakeObject("Tree", Vector3f(-4, 0, 6), nullptr, entries);
+    BillboardRenderer* billboardRenderer = CreateSampleObject<BillboardRenderer>();
+    billboardRenderer->Reset();
+    tree->AddComponentNoAwake(billboardRenderer);
+    billboardRenderer->SetBillboard(billboard->GetInstanceID());
+    add(billboardRenderer);
+
+    HumanRig::Rig rig;
+    Avatar* avatar = CreateSampleObject<Avatar>();
+    NameIDTable names;
+    names[0] = "Root";
+    names[100] = "Hips";
+    avatar->SetAsset(rig.avatar, names);
+    add(avatar);
+
+    LightmapSettings* lightmapSettings = CreateSampleObject<LightmapSettings>();
+    lightmapSettings->Reset();
+    add(lightmapSettings);
+    const bool written = WriteSampleObjectsFile(path, entries);
+    sample_data_builder::TearDownWriterWorld();
+    return written;
+}
 
 bool ReadWhole(const std::string& path, std::string& out)
 {
@@ -56,6 +233,8 @@ int main(int argc, char** argv)
     mkdir(root.c_str(), 0755);
     mkdir(folder.c_str(), 0755);
     const std::string data = folder + "/data-folder.tmp";
+    // Scenes with sounds get their audio sources and clips.
+    InstallSampleAudioObjects();
 
     int index = 0;
     for (const char* scene : fuzz_scene_seeds::kScenes)
@@ -69,6 +248,11 @@ int main(int argc, char** argv)
             return 1;
         }
         fuzz_scene_input::Parts parts;
+        if (index == 0 && !fuzz_scene_seeds::WriteComponentScene(data + "/components"))
+        {
+            fprintf(stderr, "fuzz_scene_seeds: the component scene was not written\n");
+            return 1;
+        }
         for (int i = 0; i < 3; ++i)
         {
             if (!fuzz_scene_seeds::ReadWhole(data + "/" + fuzz_scene_input::kFileNames[i], parts.files[i]))
@@ -86,9 +270,26 @@ int main(int argc, char** argv)
             fprintf(stderr, "fuzz_scene_seeds: cannot write %s\n", name.c_str());
             return 1;
         }
+        // The first data folder's managers with the component scene.
+        if (index == 1)
+        {
+            fuzz_scene_input::Parts components = parts;
+            if (!fuzz_scene_seeds::ReadWhole(data + "/components", components.files[1]))
+                return 1;
+            const std::string mixed = fuzz_scene_input::Pack(components);
+            std::ofstream again(folder + "/components", std::ios::binary);
+            again.write(mixed.data(), std::streamsize(mixed.size()));
+            if (!again)
+                return 1;
+        }
     }
-    for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets"})
+    for (const char* name :
+         {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets", "components"})
         unlink((data + "/" + name).c_str());
+    // What the builder wrote beside the data files (sounds, built-in
+    // resources).
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
     rmdir(data.c_str());
     return 0;
 }

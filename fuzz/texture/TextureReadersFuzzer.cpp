@@ -1,11 +1,14 @@
 // Reads random bytes as a stored Texture2D, Texture2DArray or Texture3D
 // through the plain, byte-swapped and type-tree readers, then touches the
 // pixels the way scripts do: a stored size that disagrees with the rest must
-// never let a read or a pixel access leave the buffer.
+// never let a read or a pixel access leave the buffer. Class 3 sends a level
+// chain straight to the upload routine, whose software decode must read no
+// level past the data it is given.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
@@ -83,6 +86,27 @@ void Touch(Texture3D& volume)
         volume.GetPixels32(pixels.data(), mip);
 }
 
+void Upload(const dynamic_array<UInt8>& bytes)
+{
+    if (bytes.size() < kUploadHeaderSize)
+        return;
+    static FakeGfxDevice* device = new FakeGfxDevice();
+    // The level bytes in a buffer of their own, so that a read past them is
+    // a read past an allocation.
+    std::vector<UInt8> levels(bytes.begin() + kUploadHeaderSize, bytes.end());
+    TextureUploadDescriptor upload;
+    upload.texture = TextureID(1);
+    upload.format = bytes[0];
+    upload.width = bytes[1] + 1;
+    upload.height = bytes[2] + 1;
+    upload.mipCount = 1 + bytes[3] % 9;
+    upload.masterTextureLimit = bytes[4] % 3;
+    upload.data = levels.data();
+    upload.dataSize = levels.size();
+    upload.device = device;
+    UploadTexture2DData(upload);
+}
+
 template <class T> void ReadAndTouch(const dynamic_array<UInt8>& bytes, Reader reader)
 {
     T* object = CreateObject<T>();
@@ -118,8 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1:
         ReadAndTouch<Texture2DArray>(bytes, reader);
         break;
-    default:
+    case 2:
         ReadAndTouch<Texture3D>(bytes, reader);
+        break;
+    default:
+        Upload(bytes);
         break;
     }
     return 0;

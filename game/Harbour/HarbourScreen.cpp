@@ -1,8 +1,11 @@
 #include "game/Harbour/HarbourScreen.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 
+#include "game/Harbour/HarbourLink.h"
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "gamebase/GameLog/GameLog.h"
@@ -11,6 +14,7 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -47,6 +51,10 @@ constexpr float kPunchScale = 1.35f;
 constexpr float kPunchSeconds = 0.3f;
 // Margin of the backing sprites around what they carry, in pixels.
 constexpr int32_t kBackingMargin = 24;
+// The game server's notice: a line across the screen below the counter.
+constexpr float kNoticeWidth = 660.0f;
+constexpr float kNoticeHeight = 56.0f;
+constexpr int32_t kNoticeFontSize = 34;
 
 GameObject* MakeChild(const char* name, GameObject* parent)
 {
@@ -96,17 +104,58 @@ bool IsUsableInterfaceRect(const Vector4& rect)
     return rect.z >= 0.0f && rect.w >= 0.0f;
 }
 
+std::string UnusableInterfaceValue(const HarbourInterfaceValues& values, int32_t atlasWidth, int32_t atlasHeight)
+{
+    auto text = [](const char* field, const Vector4& v, const char* what)
+    {
+        char line[256];
+        std::snprintf(line, sizeof(line), "%s (%g, %g, %g, %g) %s", field, double(v.x), double(v.y), double(v.z),
+                      double(v.w), what);
+        return std::string(line);
+    };
+    const std::pair<const char*, const Vector4*> fields[] = {{"buttonSprite", &values.buttonSprite},
+                                                             {"buttonBorder", &values.buttonBorder},
+                                                             {"backingSprite", &values.backingSprite},
+                                                             {"labelRect", &values.labelRect},
+                                                             {"buttonRect", &values.buttonRect}};
+    for (const auto& [field, rect] : fields)
+        if (!IsUsableInterfaceRect(*rect))
+            return text(field, *rect, "is not whole interface pixels within 65536 of 0 with a size not negative");
+    for (const auto& [field, cell] : {fields[0], fields[2]})
+    {
+        if (atlasWidth > 0 && atlasHeight > 0 &&
+            (cell->x < 0.0f || cell->y < 0.0f || cell->x + cell->z > float(atlasWidth) ||
+             cell->y + cell->w > float(atlasHeight)))
+            return text(field, *cell,
+                        ("lies outside the atlas texture (" + std::to_string(atlasWidth) + " x " +
+                         std::to_string(atlasHeight) + ")")
+                            .c_str());
+        const Vector4& border = values.buttonBorder;
+        if (border.x < 0.0f || border.y < 0.0f || border.x + border.z > cell->z || border.y + border.w > cell->w)
+            return text("buttonBorder", border, (std::string("is wider than the cell of ") + field).c_str());
+    }
+    for (const auto& [field, rect] : {fields[3], fields[4]})
+        if (rect->z < 1.0f || rect->w < 1.0f)
+            return text(field, *rect, "is smaller than a pixel");
+    return std::string();
+}
+
 void HarbourScreen::Awake()
 {
     // Built on waking, so that the first frame already shows the screen.
     if (!built)
+    {
         Build();
+        HarbourLink::StartIfAsked(this);
+    }
 }
 
 void HarbourScreen::OnDestroy()
 {
     lampsLabel = nullptr;
     button = nullptr;
+    noticeLabel = nullptr;
+    noticeBacking = nullptr;
 }
 
 UIAtlas* HarbourScreen::MakeAtlas()
@@ -137,13 +186,19 @@ void HarbourScreen::Build()
                                               "shows no interface"));
         return;
     }
-    for (const Vector4* rect : {&buttonSprite, &buttonBorder, &backingSprite, &labelRect, &buttonRect})
-        if (!IsUsableInterfaceRect(*rect))
-        {
-            GameLog::LogError(System::String::New("HarbourScreen: a rectangle, sprite or border is out of range; "
-                                                  "the screen shows no interface"));
-            return;
-        }
+    DazazEngine::Texture* texture = atlasMaterial->MaterialGetMainTexture();
+    const bool sized = DazazEngine::Object::ObjectToBool(texture);
+    const std::string unusable =
+        UnusableInterfaceValue(HarbourInterfaceValues{buttonSprite, buttonBorder, backingSprite, labelRect, buttonRect},
+                               sized ? texture->get_width() : 0, sized ? texture->get_height() : 0);
+    if (!unusable.empty())
+    {
+        GameLog::LogErrorWithContext(System::String::New("HarbourScreen on '" +
+                                                         ro2ded::ToUtf8(get_gameObject()->get_name()) +
+                                                         "': " + unusable + "; the screen shows no interface"),
+                                     this);
+        return;
+    }
     GameObject* root = get_gameObject();
     root->set_layer(kLayer);
     root->AddComponent<UIRoot>();
@@ -162,11 +217,10 @@ void HarbourScreen::Build()
     camera->set_depth(10.0f);
     eye->AddComponent<UICamera>();
 
-    GameObject* panelObject = harbour_screen::MakeChild("Panel", root);
+    panelObject = harbour_screen::MakeChild("Panel", root);
     panelObject->AddComponent<UIPanel>();
-    UIAtlas* atlas = MakeAtlas();
-    DazazEngine::Font* font =
-        DazazEngine::Font::FontCreateFromSystemFont(System::String::New(harbour_screen::kFontName), 48);
+    atlas = MakeAtlas();
+    font = DazazEngine::Font::FontCreateFromSystemFont(System::String::New(harbour_screen::kFontName), 48);
 
     const Color backingColour{0.10f, 0.16f, 0.30f, 1.0f};
     for (const Vector4* rect : {&labelRect, &buttonRect})
@@ -223,9 +277,42 @@ void HarbourScreen::ButtonPressed(bool pressed)
         punch->animationCurve = harbour_screen::PunchCurve();
     }
     if (JsEngineHost::IsReady())
-        JsRuntime::callContext().CallJsFunctionByName(0, System::String::New(kPressedFunction), ro2ded::Box(lamps));
+        JsRuntime::callContext().CallJsHandlerByName(0, System::String::New(kPressedFunction), ro2ded::Box(lamps),
+                                                     "HarbourScreen");
     else
         GameLog::LogError(System::String::New("HarbourScreen: the lamp button was pressed before the scripts ran"));
+    HarbourLink::LampPressed(lamps);
+}
+
+void HarbourScreen::PrepareNotice()
+{
+    if (!DazazEngine::Object::ObjectToBool(panelObject) || DazazEngine::Object::ObjectToBool(noticeLabel))
+        return;
+    // Below the lamp counter, across the screen, over a backing of its own;
+    // transparent until a notice comes.
+    const Vector4 rect{labelRect.x, labelRect.y - labelRect.w - 2.0f * harbour_screen::kBackingMargin - 16.0f,
+                       harbour_screen::kNoticeWidth, harbour_screen::kNoticeHeight};
+    GameObject* holder = harbour_screen::MakeChild("Notice", panelObject);
+    noticeBacking = harbour_screen::MakeChild("NoticeBacking", holder)->AddComponent<UISprite>();
+    noticeBacking->set_atlas(atlas);
+    noticeBacking->set_spriteName(System::String::New(harbour_screen::kBackingSpriteName));
+    noticeBacking->set_drawMode(UISpriteBase::DrawMode::Sliced);
+    noticeBacking->set_color(Color{0.30f, 0.20f, 0.06f, 0.0f});
+    harbour_screen::Place(noticeBacking, rect, harbour_screen::kBackingMargin / 2, 4);
+    noticeLabel = harbour_screen::AddLabel(harbour_screen::MakeChild("NoticeLabel", holder), font,
+                                           harbour_screen::kNoticeFontSize, "", Color{1.0f, 0.92f, 0.6f, 0.0f});
+    harbour_screen::Place(noticeLabel, rect, 0, 5);
+}
+
+void HarbourScreen::ShowNotice(System::String* text)
+{
+    if (!DazazEngine::Object::ObjectToBool(noticeLabel) || !DazazEngine::Object::ObjectToBool(noticeBacking))
+        return;
+    const float alpha = text != nullptr ? 1.0f : 0.0f;
+    if (text != nullptr)
+        noticeLabel->set_text(text);
+    noticeLabel->WidgetSetAlpha(alpha);
+    noticeBacking->WidgetSetAlpha(alpha);
 }
 
 void HarbourScreen::DefineClass(ro2ded::ClassBuilder<HarbourScreen>& c)
@@ -242,6 +329,11 @@ void HarbourScreen::DefineClass(ro2ded::ClassBuilder<HarbourScreen>& c)
         .Field("built", &HarbourScreen::built, ro2ded::kFieldPrivate)
         .Field("lampsLabel", &HarbourScreen::lampsLabel, ro2ded::kFieldPrivate)
         .Field("button", &HarbourScreen::button, ro2ded::kFieldPrivate)
+        .Field("noticeLabel", &HarbourScreen::noticeLabel, ro2ded::kFieldPrivate)
+        .Field("noticeBacking", &HarbourScreen::noticeBacking, ro2ded::kFieldPrivate)
+        .Field("panelObject", &HarbourScreen::panelObject, ro2ded::kFieldPrivate)
+        .Field("atlas", &HarbourScreen::atlas, ro2ded::kFieldPrivate)
+        .Field("font", &HarbourScreen::font, ro2ded::kFieldPrivate)
         .Method("Awake", &HarbourScreen::Awake)
         .Method("OnDestroy", &HarbourScreen::OnDestroy)
         .Method("ButtonPressed", &HarbourScreen::ButtonPressed);

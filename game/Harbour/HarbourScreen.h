@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
@@ -11,6 +12,12 @@ struct UISprite;
 namespace DazazEngine
 {
 struct Material;
+struct Font;
+struct GameObject;
+} // namespace DazazEngine
+namespace System
+{
+struct String;
 }
 
 // The game's screen: a toolkit root on its own object (the scene places it
@@ -30,6 +37,17 @@ struct Material;
 constexpr float kMaxInterfacePixels = 65536.0f;
 bool IsUsableInterfaceRect(const DazazEngine::Vector4& rect);
 
+// The scene's interface values, checked together before the screen is
+// built: what is wrong with the first value that cannot be used ("" when all
+// can). Sprite cells lie inside the atlas texture (of atlasWidth x
+// atlasHeight pixels; 0 when unknown), borders fit inside their cells, and
+// the label and button are at least a pixel in each direction.
+struct HarbourInterfaceValues
+{
+    DazazEngine::Vector4 buttonSprite, buttonBorder, backingSprite, labelRect, buttonRect;
+};
+std::string UnusableInterfaceValue(const HarbourInterfaceValues& values, int32_t atlasWidth, int32_t atlasHeight);
+
 struct HarbourScreen : DazazEngine::MonoBehaviour
 {
     // The interface layer: only the interface camera draws it.
@@ -46,11 +64,23 @@ struct HarbourScreen : DazazEngine::MonoBehaviour
     bool built = false;
     UILabel* lampsLabel = nullptr;
     UISprite* button = nullptr;
+    // The game server's notice below the lamp counter, made when the game
+    // goes online.
+    UILabel* noticeLabel = nullptr;
+    UISprite* noticeBacking = nullptr;
+    DazazEngine::GameObject* panelObject = nullptr;
+    UIAtlas* atlas = nullptr;
+    DazazEngine::Font* font = nullptr;
 
     void Awake();
     void OnDestroy();
     // The button's press (true) and release (false).
     void ButtonPressed(bool pressed);
+    // Makes the notice's widgets, transparent; once, after the screen is
+    // built.
+    void PrepareNotice();
+    // Shows the text in the top panel; null hides the notice.
+    void ShowNotice(System::String* text);
 
     static void DefineClass(ro2ded::ClassBuilder<HarbourScreen>& c);
 

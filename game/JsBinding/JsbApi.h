@@ -19,12 +19,14 @@ class Value;
 enum JsbArgumentFault : int32_t
 {
     kJsbFaultNone = 0,
-    kJsbFaultString = 1,      // a string where a number was read
-    kJsbFaultObject = 2,      // an object or function where a number was read
-    kJsbFaultOtherKind = 3,   // a symbol or big integer where a number was read
-    kJsbFaultNotAnObject = 4, // a number, boolean or string where a vector was read
-    kJsbFaultComponent = 5,   // a vector component that is not a number
-    kJsbFaultScriptThrew = 6, // script code run by the read threw; the exception is pending
+    kJsbFaultString = 1,       // a string where a number was read
+    kJsbFaultObject = 2,       // an object or function where a number was read
+    kJsbFaultOtherKind = 3,    // a symbol or big integer where a number was read
+    kJsbFaultNotAnObject = 4,  // a number, boolean or string where a vector was read
+    kJsbFaultComponent = 5,    // a vector component that is not a number
+    kJsbFaultScriptThrew = 6,  // script code run by the read threw; the exception is pending
+    kJsbFaultNotAFunction = 7, // a value that is neither a function nor a delegate where a handler was read
+    kJsbFaultNotAString = 8,   // a number, boolean, object or symbol where a string was read
 };
 
 extern "C"
@@ -96,6 +98,8 @@ extern "C"
     // What went wrong in the reads of the running CS.Call since the last
     // call (a JsbArgumentFault), then forgets it; 0 when nothing did.
     int32_t jsb_TakeArgumentFault();
+    // Notes a fault found by the managed side in the running call's reads.
+    void jsb_NoteArgumentFault(int32_t fault);
 
     // Writing values. A mode picks the target: 0 the return value of the running
     // CS.Call, 2 a new saved value with an id, anything else the "Value" property

@@ -12,6 +12,7 @@
 #include <js/TracingAPI.h>
 #include <js/experimental/JSStencil.h>
 #include <jsapi.h>
+#include <jsfriendapi.h>
 
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
+#include "game/JsBinding/JsbScriptSeal.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsb_calls_detail
@@ -96,6 +98,16 @@ void NoteFault(int32_t fault)
 {
     if (T().argumentFault == kJsbFaultNone && jsb::InCsCall())
         T().argumentFault = fault;
+}
+
+// A fault in the result of a script function (read mode 2) is noted also
+// outside a call: the managed delegate that reads the result takes it at once.
+void NoteFault(int32_t fault, int32_t mode)
+{
+    if (mode == 2 && T().argumentFault == kJsbFaultNone)
+        T().argumentFault = fault;
+    else
+        NoteFault(fault);
 }
 
 // Script code run while reading an argument (a getter, a Proxy trap) threw:
@@ -345,7 +357,7 @@ Number ReadNumber(int32_t mode)
         return {true, 0, 0.0};
     // A string or an object is a script's mistake: the managed side raises
     // it, naming the member and the argument, instead of converting.
-    NoteFault(NumberFault(v));
+    NoteFault(NumberFault(v), mode);
     return {true, 0, 0.0};
 }
 
@@ -414,8 +426,9 @@ void FetchVector(int32_t mode, int components)
     Fetch(mode, true, &v);
     if (!v.isObject())
     {
-        if (!v.isNullOrUndefined())
-            NoteFault(kJsbFaultNotAnObject);
+        // Undefined is an argument not given; null is no vector either.
+        if (!v.isUndefined())
+            NoteFault(kJsbFaultNotAnObject, mode);
         return;
     }
     JS::RootedObject obj(cx, &v.toObject());
@@ -581,12 +594,15 @@ void StoreVector(int32_t mode, const char* fullName, const float* components, in
 bool RunScript(JSContext* cx, JS::HandleScript script)
 {
     JS::RootedValue result(cx);
-    if (!JS_ExecuteScript(cx, script, &result))
-    {
+    const bool ran = JS_ExecuteScript(cx, script, &result);
+    if (!ran)
         jsb::ReportPendingException(cx);
-        return false;
-    }
-    return true;
+    // The promise reactions a script queued run once it has run to
+    // completion, not while another script (one that required this one)
+    // is still on the stack.
+    if (!JS::DescribeScriptedCaller(cx))
+        js::RunJobs(cx);
+    return ran;
 }
 
 bool DispatchBool(const JS::Value& v)
@@ -728,6 +744,11 @@ bool jsb_CsCall(JSContext* cx, unsigned argc, JS::Value* vp)
 
 extern "C"
 {
+    void jsb_NoteArgumentFault(int32_t fault)
+    {
+        jsb_calls_detail::NoteFault(fault);
+    }
+
     int32_t jsb_TakeArgumentFault()
     {
         const int32_t fault = jsb_calls_detail::T().argumentFault;
@@ -873,6 +894,10 @@ extern "C"
         jsb_calls_detail::Fetch(mode, true, &v);
         if (!v.isString())
         {
+            // Null and undefined read as no text; anything else is no text
+            // either, and the managed side raises it.
+            if (!v.isNullOrUndefined())
+                jsb_calls_detail::NoteFault(kJsbFaultNotAString, mode);
             scratch[0] = '\0';
             return scratch.data();
         }
@@ -1431,10 +1456,18 @@ extern "C"
             ErrorString("A precompiled script was empty.");
             return 0;
         }
+        const size_t engineBytes = jsb::SealedScriptLength(bytes, static_cast<size_t>(length));
+        if (engineBytes == 0)
+        {
+            std::string message = std::string("The precompiled script '") + (fileName ? fileName : "") +
+                                  "' could not be decoded (damaged or truncated).";
+            ErrorString(message.c_str());
+            return 0;
+        }
         JS::DecodeOptions decodeOptions;
         JS::Stencil* raw = nullptr;
-        JS::TranscodeResult result = JS::DecodeStencil(
-            cx, decodeOptions, JS::TranscodeRange(const_cast<uint8_t*>(bytes), static_cast<size_t>(length)), &raw);
+        JS::TranscodeResult result =
+            JS::DecodeStencil(cx, decodeOptions, JS::TranscodeRange(const_cast<uint8_t*>(bytes), engineBytes), &raw);
         RefPtr<JS::Stencil> stencil = already_AddRefed<JS::Stencil>(raw);
         if (result != JS::TranscodeResult::Ok || !stencil)
         {

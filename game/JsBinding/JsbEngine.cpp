@@ -13,6 +13,7 @@
 #include <js/Stack.h>
 #include <js/TracingAPI.h>
 #include <jsapi.h>
+#include <jsfriendapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -142,16 +143,19 @@ void TraceValues(JSTracer* trc, void*)
 }
 
 // Entries nothing holds are weak: a dead cell drops its entry so that its id
-// reads as undefined, and a moved one is followed.
+// reads as undefined, and a moved one is followed. A number, boolean, null
+// or undefined that nothing holds goes with every collection, as nothing
+// can keep it alive: otherwise each such value crossed would keep its entry
+// for the whole session.
 void SweepWeakValues(JSTracer* trc, void*)
 {
     EngineState& s = State();
     std::vector<int32_t> dead;
     for (auto& [id, entry] : s.ids)
     {
-        if (entry.Traced() || !entry.value.get().isGCThing())
+        if (entry.Traced())
             continue;
-        if (!JS::GCPolicy<JS::Heap<JS::Value>>::traceWeak(trc, &entry.value))
+        if (!entry.value.get().isGCThing() || !JS::GCPolicy<JS::Heap<JS::Value>>::traceWeak(trc, &entry.value))
             dead.push_back(id);
     }
     for (int32_t id : dead)
@@ -283,8 +287,7 @@ bool BuildIdOp(JS::BuildIdCharVector* buildId)
 {
     static const char kPrefix[] = "dazaz-jsb-";
     const char* version = JS_GetImplementationVersion();
-    return buildId->append(kPrefix, sizeof(kPrefix) - 1) &&
-           buildId->append(version, std::strlen(version));
+    return buildId->append(kPrefix, sizeof(kPrefix) - 1) && buildId->append(version, std::strlen(version));
 }
 
 void DestroyContext(EngineState& s)
@@ -507,6 +510,14 @@ extern "C"
         // with an out-of-memory error instead of taking the device's memory.
         JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, s.heapLimitBytes);
         JS_SetGCParameter(s.cx, JSGC_MAX_NURSERY_BYTES, 0x1000000u);
+        // Promise reactions need a job queue: without one the first promise
+        // a script settles ends the process. It is set up before
+        // the self-hosted code, as the engine requires.
+        if (!js::UseInternalJobQueues(s.cx))
+        {
+            DestroyContext(s);
+            return 1;
+        }
         // Decoded from what the ahead compile encoded when there is that.
         const std::vector<uint8_t>& selfHosted = jsb::SelfHostedAhead();
         if (!JS::InitSelfHostedCode(s.cx, selfHosted.empty()

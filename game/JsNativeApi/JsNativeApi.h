@@ -85,6 +85,7 @@ struct JsNativeApi
     static int32_t GetValueType(int32_t mode) { return jsb_GetValueType(mode); }
     // The first JsbArgumentFault of the reads since the last ask; 0 for none.
     static int32_t TakeArgumentFault() { return jsb_TakeArgumentFault(); }
+    static void NoteArgumentFault(int32_t fault) { jsb_NoteArgumentFault(fault); }
     static char16_t GetChar(int32_t mode) { return static_cast<char16_t>(jsb_GetChar(mode)); }
     static int8_t GetSByte(int32_t mode) { return jsb_GetSByte(mode); }
     static uint8_t GetByte(int32_t mode) { return jsb_GetByte(mode); }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ManagedException.h"
 
@@ -13,32 +14,54 @@ void WrongArgumentCount(const char* member, int32_t argc)
     ro2ded::RaiseArgumentException(text.c_str());
 }
 
-void WrongArgument(const char* member, const char* argument, int32_t fault)
+namespace
 {
-    const char* what = "is not a number";
+const char* FaultText(int32_t fault)
+{
     switch (fault)
     {
     case kJsbFaultString:
-        what = "is a string, not a number";
-        break;
+        return "is a string, not a number";
     case kJsbFaultObject:
-        what = "is an object, not a number";
-        break;
+        return "is an object, not a number";
     case kJsbFaultNotAnObject:
-        what = "is not a vector object";
-        break;
+        return "is not a vector object";
     case kJsbFaultComponent:
-        what = "has a component that is not a number";
-        break;
+        return "has a component that is not a number";
+    case kJsbFaultNotAFunction:
+        return "is not a function";
+    case kJsbFaultNotAString:
+        return "is not a string";
     case kJsbFaultScriptThrew:
         // The script's own exception stays the one it sees.
-        what = "could not be read: the script threw while it was converted";
-        break;
+        return "could not be read: the script threw while it was converted";
     default:
-        break;
+        return "is not a number";
     }
-    const std::string text = std::string(member) + ": argument '" + argument + "' " + what;
+}
+} // namespace
+
+void WrongArgument(const char* member, const char* argument, int32_t fault)
+{
+    const std::string text = std::string(member) + ": argument '" + argument + "' " + FaultText(fault);
     ro2ded::RaiseArgumentException(text.c_str());
+}
+
+bool IsFiniteField(const char* member, float value)
+{
+    return CheckFiniteValue(member, nullptr, value);
+}
+bool IsFiniteField(const char* member, double value)
+{
+    return CheckFiniteValue(member, nullptr, value);
+}
+bool IsFiniteField(const char* member, const DazazEngine::Vector2& value)
+{
+    return CheckFiniteValue(member, nullptr, &value.x, 2);
+}
+bool IsFiniteField(const char* member, const DazazEngine::Vector3& value)
+{
+    return CheckFiniteValue(member, nullptr, &value.x, 3);
 }
 
 void WarnIfRegistered()
@@ -48,3 +71,12 @@ void WarnIfRegistered()
             System::String::New("RegisterAllBindings: classes are registered already; registering again"));
 }
 } // namespace js_bind_support
+
+namespace js_script_delegates
+{
+void WrongResult(int32_t fault)
+{
+    const std::string text = std::string("the value a script function returned ") + js_bind_support::FaultText(fault);
+    ro2ded::RaiseArgumentException(text.c_str());
+}
+} // namespace js_script_delegates

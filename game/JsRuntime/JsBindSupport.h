@@ -22,6 +22,12 @@ inline void CheckArgument(const char* member, const char* argument)
     if (const int32_t fault = JsNativeApi::TakeArgumentFault())
         WrongArgument(member, argument, fault);
 }
+// False, with a warning naming the field, when a script gives a float or
+// vector field a NaN or an infinity.
+bool IsFiniteField(const char* member, float value);
+bool IsFiniteField(const char* member, double value);
+bool IsFiniteField(const char* member, const DazazEngine::Vector2& value);
+bool IsFiniteField(const char* member, const DazazEngine::Vector3& value);
 // Logs an error when classes are registered already; registration goes on.
 void WarnIfRegistered();
 } // namespace js_bind_support

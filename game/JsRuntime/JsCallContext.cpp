@@ -181,6 +181,15 @@ bool JsCallContext::CallJsFunctionByName(int32_t objectId, System::String* name,
     System::Object* args[] = {a, b, c};
     return js_call_context::ByName(objectId, name, args, 3);
 }
+bool JsCallContext::CallJsHandlerByName(int32_t objectId, System::String* name, System::Object* a, const char* caller)
+{
+    if (js_call_context::ByName(objectId, name, &a, 1))
+        return true;
+    if (!JsRuntime::IsShuttingDown())
+        GameLog::LogWarning(System::String::New(std::string(caller) + ": the scripts' " + ro2ded::ToUtf8(name) +
+                                                " is not a function; the call reaches no script"));
+    return false;
+}
 bool JsCallContext::CallJsFunctionByName(int32_t objectId, System::String* name, System::ArrayOf<System::Object*>* args)
 {
     const int32_t count = args ? args->get_Length() : 0;

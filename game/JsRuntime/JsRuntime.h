@@ -87,6 +87,9 @@ struct JsCallContext
     bool CallJsFunctionByName(int32_t objectId, System::String* name, System::Object* a, System::Object* b,
                               System::Object* c);
     bool CallJsFunctionByName(int32_t objectId, System::String* name, System::ArrayOf<System::Object*>* args);
+    // A handler the game expects the scripts to give: as CallJsFunctionByName,
+    // with a warning naming the caller and the name when it holds no function.
+    bool CallJsHandlerByName(int32_t objectId, System::String* name, System::Object* a, const char* caller);
 
     // Stops a member callback: the receiver must be live and of the class.
     System::Object* Receiver(RuntimeClass* declaringClass) const;

@@ -19,6 +19,11 @@ template <typename T> void PushArg(int32_t index, T value)
     JsNativeApi::PushArgId(index);
 }
 
+// Raises when a script function returned what its delegate's result cannot
+// be read from (an object or a string where a number is expected): the
+// caller sees a failing read instead of a made-up number.
+[[noreturn]] void WrongResult(int32_t fault);
+
 template <typename R> R ReadResult()
 {
     if constexpr (std::is_void_v<R>)
@@ -29,7 +34,12 @@ template <typename R> R ReadResult()
         return r ? ro2ded::Cast<std::remove_pointer_t<R>>(r) : nullptr;
     }
     else
-        return ReadArg<R>(2);
+    {
+        R value = ReadArg<R>(2);
+        if (const int32_t fault = JsNativeApi::TakeArgumentFault())
+            WrongResult(fault);
+        return value;
+    }
 }
 
 template <typename R, typename... A> R CallScript(JsObjectHandle* handle, A... args)
@@ -89,9 +99,16 @@ template <typename D> D* ReadDelegateArg(int32_t mode)
             handle = ro2ded::New<JsObjectHandle>(id, true);
         return MakeScriptDelegate<D>(handle);
     }
+    const int32_t type = JsNativeApi::GetValueType(mode);
     System::Object* obj = JsRuntime::GetObjectArg(mode);
     if (obj == nullptr)
+    {
+        // A number, a string or a plain object is no handler: the call says
+        // so rather than dropping it as none.
+        if (!JsValueType::IsNullOrUndefined(type))
+            JsNativeApi::NoteArgumentFault(kJsbFaultNotAFunction);
         return nullptr;
+    }
     if (ro2ded::GetObjectClass(obj) != ro2ded::ClassOf<D>())
         ro2ded::RaiseInvalidCastException(ro2ded::GetObjectClass(obj), ro2ded::ClassOf<D>());
     return static_cast<D*>(obj);

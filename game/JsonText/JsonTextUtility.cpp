@@ -1,7 +1,12 @@
 #include "game/JsonText/JsonTextUtility.h"
 
+#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <string>
 
 namespace jsontext_detail
@@ -19,6 +24,82 @@ System::String* ReadString(const rapidjson::Value& v)
         RaiseMismatch("a string");
     return System::String::New(v.GetString(), v.GetStringLength());
 }
+
+// The document's own handler, except that numbers arrive as their text (the
+// reader only checks the syntax): integers keep the reader's int/uint/int64/
+// uint64 choice, everything else is read correctly rounded.
+struct ExactNumberHandler
+{
+    rapidjson::Document& document;
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned i) { return document.Uint(i); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t i) { return document.Uint64(i); }
+    bool Double(double d) { return document.Double(d); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) { return document.String(text, length, copy); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document.Key(text, length, copy); }
+    bool StartObject() { return document.StartObject(); }
+    bool EndObject(rapidjson::SizeType count) { return document.EndObject(count); }
+    bool StartArray() { return document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return document.EndArray(count); }
+
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    {
+        const char* end = text + length;
+        if (std::memchr(text, '.', length) == nullptr && std::memchr(text, 'e', length) == nullptr &&
+            std::memchr(text, 'E', length) == nullptr)
+        {
+            if (text[0] != '-')
+            {
+                uint64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                    return value <= UINT32_MAX ? document.Uint(static_cast<unsigned>(value)) : document.Uint64(value);
+            }
+            else
+            {
+                int64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                    return value >= INT32_MIN ? document.Int(static_cast<int>(value)) : document.Int64(value);
+            }
+        }
+        double value = 0;
+        const std::from_chars_result read = std::from_chars(text, end, value);
+        if (read.ec == std::errc::result_out_of_range)
+        {
+            // Past the double range is an error, as the reader has it; below
+            // it the value is a zero of its sign.
+            const char* e = static_cast<const char*>(std::memchr(text, 'e', length));
+            if (e == nullptr)
+                e = static_cast<const char*>(std::memchr(text, 'E', length));
+            if (e == nullptr || e[1] != '-')
+                return false;
+            value = text[0] == '-' ? -0.0 : 0.0;
+        }
+        else if (read.ec != std::errc())
+            return false;
+        return document.Double(value);
+    }
+};
+
+struct ExactNumberGenerator
+{
+    const std::string& text;
+    rapidjson::ParseResult result;
+
+    bool operator()(rapidjson::Document& document)
+    {
+        rapidjson::MemoryStream memory(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
+        rapidjson::Reader reader;
+        ExactNumberHandler handler{document};
+        // Iterative: nesting depth in the text must not decide the stack depth.
+        result = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
+        return !result.IsError();
+    }
+};
 } // namespace jsontext_detail
 
 const JsonSerializerSettings& JsonTextUtility::Settings()
@@ -36,13 +117,13 @@ const JsonSerializerSettings& JsonTextUtility::Settings()
 
 void JsonTextUtility::Parse(System::String* text, rapidjson::Document& document)
 {
-    std::string utf8 = text ? text->ToUtf8() : std::string();
-    // Iterative: nesting depth in the text must not decide the stack depth.
-    document.Parse<rapidjson::kParseIterativeFlag>(utf8.data(), utf8.size());
-    if (document.HasParseError())
+    const std::string utf8 = text ? text->ToUtf8() : std::string();
+    jsontext_detail::ExactNumberGenerator generator{utf8, {}};
+    document.Populate(generator);
+    if (generator.result.IsError())
     {
-        std::string message = std::string("Malformed JSON at offset ") + std::to_string(document.GetErrorOffset()) +
-                              ": " + rapidjson::GetParseError_En(document.GetParseError());
+        std::string message = std::string("Malformed JSON at offset ") + std::to_string(generator.result.Offset()) +
+                              ": " + rapidjson::GetParseError_En(generator.result.Code());
         ro2ded::RaiseFormatException(message.c_str());
     }
 }

@@ -20,6 +20,7 @@
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/IDisposable.h"
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
@@ -676,9 +677,18 @@ bool RetryingRequestRoutine::MoveNextImpl()
     }
 }
 
+void RetryingRequestRoutine::DisposeImpl()
+{
+    if (state == 1 || state == 2)
+        DisposeTransfer();
+    state = 3;
+}
+
 void RetryingRequestRoutine::DefineClass(ro2ded::ClassBuilder<RetryingRequestRoutine>& c)
 {
     DefineRoutine(c, "RetryingRequestRoutine");
+    c.Implements<System::IDisposable>().Override(System::IDisposable::DisposeSlot,
+                                                 &RetryingRequestRoutine::DisposeImpl);
 }
 
 void RetryingWwwRoutine::DisposeTransfer()
@@ -764,9 +774,17 @@ bool RetryingWwwRoutine::MoveNextImpl()
     }
 }
 
+void RetryingWwwRoutine::DisposeImpl()
+{
+    if (state == 1 || state == 2)
+        DisposeTransfer();
+    state = 3;
+}
+
 void RetryingWwwRoutine::DefineClass(ro2ded::ClassBuilder<RetryingWwwRoutine>& c)
 {
     DefineRoutine(c, "RetryingWwwRoutine");
+    c.Implements<System::IDisposable>().Override(System::IDisposable::DisposeSlot, &RetryingWwwRoutine::DisposeImpl);
 }
 
 bool SendRequestRoutine::MoveNextImpl()

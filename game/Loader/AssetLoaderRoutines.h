@@ -204,6 +204,8 @@ struct RetryingRequestRoutine : LoaderRoutine
     WebRequestDoneCallback* onDone = nullptr;
     bool MoveNextImpl();
     void DisposeTransfer();
+    // Ended from outside: a transfer it waits for or waits to retry goes.
+    void DisposeImpl();
     static void DefineClass(ro2ded::ClassBuilder<RetryingRequestRoutine>& c);
 };
 
@@ -218,6 +220,8 @@ struct RetryingWwwRoutine : LoaderRoutine
     WwwDoneCallback* onDone = nullptr;
     bool MoveNextImpl();
     void DisposeTransfer();
+    // Ended from outside: a transfer it waits for or waits to retry goes.
+    void DisposeImpl();
     static void DefineClass(ro2ded::ClassBuilder<RetryingWwwRoutine>& c);
 };
 

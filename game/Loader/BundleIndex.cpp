@@ -573,7 +573,17 @@ BundleIndexDiff* BundleIndexDiff::Compute(BundleIndex* oldIndex, BundleIndex* ne
         if (old != nullptr && old->fileRevision == pair.value->fileRevision)
             continue;
         diff->changed->Add(pair.value);
-        diff->totalBytes += pair.value->size;
+        // Sizes come from the server's index and only size the download: a
+        // negative one is refused (the bundle is still fetched), and a sum
+        // past the range asks for all the space there is.
+        if (pair.value->size < 0)
+        {
+            GameLog::LogError(bundle_index::S("The bundle index gives \"" + bundle_index::U(pair.value->name) +
+                                              "\" a negative size; it is not counted"));
+            continue;
+        }
+        if (__builtin_add_overflow(diff->totalBytes, pair.value->size, &diff->totalBytes))
+            diff->totalBytes = INT64_MAX;
     }
     for (auto pair : *oldIndex->entries)
         if (!newIndex->entries->ContainsKey(pair.key))

@@ -1,6 +1,11 @@
 #include "game/Loader/FileStore.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -21,6 +26,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
+#include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
 #include "platform/ro2ded/System/Threading/ThreadPool.h"
@@ -314,10 +320,34 @@ ByteArrayHolder* FileStore::ReadFileHolder(System::String* path)
 
 void FileStore::WriteBytes(System::String* path, System::ArrayOf<uint8_t>* bytes)
 {
+    if (System::String::IsNullOrEmpty(path) || bytes == nullptr)
+        return System::IO::File::WriteAllBytes(path, bytes); // raises
     System::String* folder = System::IO::Path::GetDirectoryName(path);
     if (!System::String::IsNullOrEmpty(folder))
         EnsureFolder(folder);
-    System::IO::File::WriteAllBytes(path, bytes);
+    // A write that fails or is cut off half-way must not cost the old file
+    // (cached bundles, version records): the bytes go to a file of their own
+    // beside it, which replaces it only once whole. Writes on the pool may
+    // run side by side, so each has its own name.
+    static std::atomic<uint32_t> s_Writes{0};
+    const std::string target = path->ToUtf8();
+    const std::string temporary =
+        target + "." + std::to_string(getpid()) + "-" + std::to_string(s_Writes.fetch_add(1)) + ".part";
+    try
+    {
+        System::IO::File::WriteAllBytes(file_store::S(temporary), bytes);
+    }
+    catch (...)
+    {
+        unlink(temporary.c_str());
+        throw;
+    }
+    if (rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        const int error = errno;
+        unlink(temporary.c_str());
+        System::IO::RaiseIOException((std::string(strerror(error)) + ": \"" + target + "\"").c_str());
+    }
     file_store::MarkNoBackup(path);
 }
 

@@ -184,20 +184,35 @@ bool ZipWorker::HasTasks()
 
 void ZipWorker::StartWorker()
 {
-    if (pollRoutine != nullptr)
+    if (pollRoutine != nullptr || startingPoll != nullptr)
         return;
     auto* poll = ro2ded::New<ZipWorkerPoll>();
     poll->worker = this;
-    pollRoutine = MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(poll));
+    // The first step polls, and its callbacks may start or stop the worker
+    // before the handle comes back: a stop then ends this poll right after.
+    startingPoll = poll;
+    DazazEngine::Coroutine* routine =
+        MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(poll));
+    const bool stopped = startingPoll != poll;
+    startingPoll = nullptr;
+    if (!stopped)
+        pollRoutine = routine;
+    else if (routine != nullptr)
+        MonoBehaviourStopCoroutineHandle(routine);
 }
 
 void ZipWorker::StopWorker()
 {
-    if (pollRoutine == nullptr)
+    if (pollRoutine == nullptr && startingPoll == nullptr)
         return;
     if (HasTasks())
     {
         GameLog::Log(zip_worker::S("ZipWorker: tasks are pending; the worker keeps polling"));
+        return;
+    }
+    if (startingPoll != nullptr)
+    {
+        startingPoll = nullptr;
         return;
     }
     MonoBehaviourStopCoroutineHandle(pollRoutine);

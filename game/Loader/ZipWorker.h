@@ -60,6 +60,9 @@ struct ZipWorker : DazazEngine::MonoBehaviour
 
     float progress = 0.0f;
     DazazEngine::Coroutine* pollRoutine = nullptr;
+    // The poll whose first step runs inside StartWorker, before its handle
+    // exists: callbacks of that step see the worker as polling.
+    System::Object* startingPoll = nullptr;
 
     static ZipWorker* get_Instance();
     static bool HasTasks();

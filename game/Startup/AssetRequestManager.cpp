@@ -95,6 +95,34 @@ System::String* AssetRequestManager::HostOf(System::String* url)
     return arm::S("");
 }
 
+System::String* AssetRequestManager::WithHost(System::String* url, System::String* host, System::String* address)
+{
+    const std::string text = arm::U(url), name = arm::U(host);
+    for (const char* scheme : {"http://", "https://"})
+    {
+        const size_t at = text.find(scheme);
+        if (at == std::string::npos)
+            continue;
+        const size_t start = at + std::char_traits<char>::length(scheme);
+        const size_t end = text.find_first_of(":/?#", start);
+        const size_t length = (end == std::string::npos ? text.size() : end) - start;
+        if (name.empty() || text.compare(start, length, name) != 0)
+            return url;
+        return arm::S(text.substr(0, start) + arm::U(address) + text.substr(start + length));
+    }
+    return url;
+}
+
+bool AssetRequestManager::IsNumericAddress(System::String* text, bool ipv4Only)
+{
+    if (text == nullptr)
+        return false;
+    const std::string value = arm::U(text);
+    unsigned char bytes[sizeof(in6_addr)];
+    return inet_pton(AF_INET, value.c_str(), bytes) == 1 ||
+           (!ipv4Only && inet_pton(AF_INET6, value.c_str(), bytes) == 1);
+}
+
 bool AssetRequestManager::Request(System::String* url, RequestSuccessCallback* onSuccess,
                                   DownloadProgressCallback* onProgress, DownloadErrorCallback* onError, bool process,
                                   int32_t extraHeader, System::Object* headers)
@@ -194,9 +222,9 @@ void AssetRequestManager::SendByAddress(System::String* url, System::String* add
 {
     arm::Log("sending " + arm::U(url) + " to " + arm::U(address));
     System::String* target = url;
-    if (address != nullptr && address->Contains(arm::S(kAddressMarker)))
+    if (address != nullptr && address->Contains(arm::S(kAddressMarker)) && IsNumericAddress(address, true))
     {
-        target = url->Replace(host, address);
+        target = WithHost(url, host, address);
         if (headers == nullptr)
             headers = ro2ded::New<HeaderTable>();
         ro2ded::Cast<System::Collections::IDictionary>(headers)->set_Item(arm::S(kHostHeader), host);
@@ -256,6 +284,13 @@ void AssetRequestManager::ResolveViaHttp(System::String* host, HostResolvedCallb
             System::String* chosen = arm::S("");
             if (!System::String::IsNullOrEmpty(text))
                 chosen = (*text->Split(u';'))[0];
+            // The answer goes into request URLs: only a numeric address is taken.
+            if (!System::String::IsNullOrEmpty(chosen) && !AssetRequestManager::IsNumericAddress(chosen))
+            {
+                arm::Log("the name service answered '" + arm::U(text) + "' for " + arm::U(host) +
+                         ", which is not an address");
+                chosen = arm::S("");
+            }
             arm::Log("the name service answered '" + arm::U(text) + "' for " + arm::U(host) + "; using '" +
                      arm::U(chosen) + "'");
             callback->Invoke(chosen);

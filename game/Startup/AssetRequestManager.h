@@ -77,6 +77,11 @@ struct AssetRequestManager : System::Object
     void ForgetHost(System::String* url);
     // The host part of an http:// or https:// URL; empty for anything else.
     static System::String* HostOf(System::String* url);
+    // The URL with its host part (only that: not the path or the query)
+    // replaced by address; the URL as it is when host is not its host.
+    static System::String* WithHost(System::String* url, System::String* host, System::String* address);
+    // A numeric IPv4 or IPv6 address, nothing else.
+    static bool IsNumericAddress(System::String* text, bool ipv4Only = false);
 
     static void DefineClass(ro2ded::ClassBuilder<AssetRequestManager>& c);
 

@@ -1,6 +1,7 @@
 #include "game/TimerManager/TimerManager.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Time.h"
@@ -160,8 +161,12 @@ CountdownTimerEntry* TimerManager::AddTimer(System::String* name, TimerTickCallb
 {
     if (System::String::IsNullOrEmpty(name))
         return nullptr;
-    // Nothing left to count: done at once, a listed entry left as it is (a
-    // NaN duration compares false and arms a timer).
+    // A countdown that could never end (or tick) is refused with a warning;
+    // nothing is armed and nothing is called.
+    const float times[] = {duration, interval};
+    if (!CheckFiniteValue("TimerManager.AddTimer duration and interval", ro2ded::ToUtf8(name).c_str(), times, 2))
+        return nullptr;
+    // Nothing left to count: done at once, a listed entry left as it is.
     if (duration <= 0.0f)
     {
         if (onComplete != nullptr)

@@ -326,6 +326,31 @@ static FMOD_RESULT KitDecodeTracker(const uint8_t* bytes, size_t size, KitDecode
     return FMOD_OK;
 }
 
+// Whether a RIFF WAVE file's data chunk declares more bytes than follow it.
+static bool KitWavDataIsShort(const uint8_t* bytes, size_t size)
+{
+    auto le32 = [bytes](size_t at)
+    {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    };
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return false;
+    size_t at = 12;
+    while (size - at >= 8)
+    {
+        const uint64_t length = le32(at + 4);
+        if (std::memcmp(bytes + at, "data", 4) == 0)
+            return length > size - at - 8;
+        // Chunks are padded to an even length.
+        const uint64_t next = at + 8 + length + (length & 1);
+        if (next > size)
+            return false;
+        at = static_cast<size_t>(next);
+    }
+    return false;
+}
+
 FMOD_RESULT KitDecode(int type, const uint8_t* bytes, size_t size, KitDecodedAudio& out)
 {
     out = KitDecodedAudio{};
@@ -334,6 +359,7 @@ FMOD_RESULT KitDecode(int type, const uint8_t* bytes, size_t size, KitDecodedAud
     switch (type)
     {
     case FMOD_SOUND_TYPE_WAV:
+        out.dataIsShort = KitWavDataIsShort(bytes, size);
         return KitDecodeSndfile(bytes, size, out);
     case FMOD_SOUND_TYPE_OGGVORBIS:
         return KitDecodeVorbis(bytes, size, out);
@@ -398,7 +424,7 @@ FMOD_RESULT KitDecodeBankEntry(const uint8_t* bytes, size_t size, const KitBankE
             out.format = FMOD_SOUND_FORMAT_PCM16;
             out.bits = 16;
         }
-        else
+        else if (count > 0) // an empty entry has no buffer to copy into
             std::memcpy(out.frames.data(), data, count * sizeof(float));
         return FMOD_OK;
     }

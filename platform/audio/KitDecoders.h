@@ -16,6 +16,9 @@ struct KitDecodedAudio
     unsigned int frameCount = 0;
     int format = FMOD_SOUND_FORMAT_PCMFLOAT;
     int bits = 32;
+    // The file declares more sound data than it holds (a cut file); what is
+    // there is decoded.
+    bool dataIsShort = false;
 };
 
 // The sound type the bytes look like (FMOD_SOUND_TYPE_UNKNOWN when none).

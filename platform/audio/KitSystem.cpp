@@ -687,6 +687,7 @@ FMOD_RESULT System::DecodeInto(Sound* sound, const uint8_t* bytes, size_t size, 
     FMOD_RESULT result = KitDecode(type, bytes, size, decoded);
     if (result != FMOD_OK)
         return result;
+    sound->m_DataIsShort = decoded.dataIsShort;
     sound->m_Type = type;
     sound->m_Format = decoded.format;
     sound->m_Bits = decoded.bits;
@@ -755,6 +756,12 @@ FMOD_RESULT System::createSound(const char* nameOrData, unsigned int mode, FMOD_
         delete made;
         return result;
     }
+    // A cut file plays the part that is there; the kit says so.
+    if (made->m_DataIsShort)
+        std::fprintf(stderr,
+                     "audio kit: the sound data of %s ends before the length its header declares; the part "
+                     "that is there plays\n",
+                     (mode & (FMOD_OPENMEMORY | FMOD_OPENMEMORY_POINT)) ? "a sound in memory" : nameOrData);
     if (info != nullptr && info->userdata != nullptr)
         made->m_UserData = info->userdata;
     made->m_OpenState = FMOD_OPENSTATE_READY;

@@ -36,8 +36,8 @@ bool NSRunLoop::isMainThread()
 }
 
 NSRunLoop::NSRunLoop()
-    : m_Sequence(0), m_Stop(false), m_Virtual(false), m_VirtualNow(0.0), m_RealOffset(SteadySeconds()),
-      m_Thread(std::this_thread::get_id())
+    : m_Sequence(0), m_Stop(false), m_LinksSuspended(false), m_Virtual(false), m_VirtualNow(0.0),
+      m_RealOffset(SteadySeconds()), m_Thread(std::this_thread::get_id())
 {
 }
 
@@ -133,13 +133,41 @@ void NSRunLoop::removeDisplayLink(CADisplayLink* link)
     m_Links.erase(std::remove(m_Links.begin(), m_Links.end(), link), m_Links.end());
 }
 
+void NSRunLoop::setDisplayLinksSuspended(bool suspended)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        if (m_LinksSuspended && !suspended)
+        {
+            // The time spent suspended is not made up in a burst of frames.
+            const double current = NowLocked();
+            for (CADisplayLink* link : m_Links)
+                link->m_NextFire = std::max(link->m_NextFire, current);
+        }
+        m_LinksSuspended = suspended;
+    }
+    m_Wake.notify_all();
+}
+
+bool NSRunLoop::displayLinksSuspended() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_LinksSuspended;
+}
+
+void NSRunLoop::setIdleHandler(Block handler)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Idle = std::move(handler);
+}
+
 int NSRunLoop::RunOne(std::unique_lock<std::mutex>& lock, double limit, double& nextDue)
 {
     CADisplayLink* link = nullptr;
     double linkDue = kNever;
     for (CADisplayLink* candidate : m_Links)
     {
-        if (!candidate->m_Paused && candidate->m_NextFire < linkDue)
+        if (!m_LinksSuspended && !candidate->m_Paused && candidate->m_NextFire < linkDue)
         {
             link = candidate;
             linkDue = candidate->m_NextFire;
@@ -182,6 +210,7 @@ int NSRunLoop::RunOne(std::unique_lock<std::mutex>& lock, double limit, double& 
 bool NSRunLoop::runUntil(double time)
 {
     std::unique_lock<std::mutex> lock(m_Lock);
+    bool idleReported = false;
     for (;;)
     {
         if (m_Stop)
@@ -194,11 +223,24 @@ bool NSRunLoop::runUntil(double time)
             break;
         double nextDue = kNever;
         if (RunOne(lock, std::min(current, time), nextDue) != 0)
+        {
+            idleReported = false;
             continue;
+        }
+        if (nextDue == kNever && time == kNever && !idleReported && m_Idle)
+        {
+            idleReported = true;
+            Block idle = m_Idle;
+            lock.unlock();
+            idle();
+            lock.lock();
+            continue;
+        }
         if (m_Virtual)
         {
-            // Nothing due now: jump to the next item, or to the end.
-            if (nextDue <= time)
+            // Nothing due now: jump to the next item, or to the end. With
+            // nothing scheduled at all there is no item to jump to.
+            if (nextDue <= time && nextDue != kNever)
             {
                 m_VirtualNow = nextDue;
                 continue;

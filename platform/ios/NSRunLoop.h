@@ -60,6 +60,14 @@ public:
     // Display links register here (CADisplayLink::addToRunLoop).
     void addDisplayLink(CADisplayLink* link);
     void removeDisplayLink(CADisplayLink* link);
+    // While suspended (the application is in the background) no display
+    // link fires; on resuming, a link whose time has passed fires once.
+    void setDisplayLinksSuspended(bool suspended);
+    bool displayLinksSuspended() const;
+    // Called on the loop's thread, once each time runUntil finds nothing
+    // scheduled at all (no posted block, no link that can fire) and is about
+    // to wait for another thread. It may post, stop or end the process.
+    void setIdleHandler(Block handler);
 
 private:
     struct Posted
@@ -84,6 +92,8 @@ private:
     std::vector<CADisplayLink*> m_Links;
     UInt64 m_Sequence;
     bool m_Stop;
+    bool m_LinksSuspended;
+    Block m_Idle;
     bool m_Virtual;
     double m_VirtualNow;
     double m_RealOffset;

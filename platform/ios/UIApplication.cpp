@@ -152,6 +152,8 @@ void UIApplication::handleEvent(UIApplicationEvent event, const std::string& url
             return;
         handleEvent(UIApplicationEventResignActive);
         m_State = UIApplicationStateBackground;
+        // A suspended application gets no display-link callbacks.
+        NSRunLoop::mainRunLoop().setDisplayLinksSuspended(true);
         if (delegate)
             delegate->applicationDidEnterBackground(*this);
         Post("UIApplicationDidEnterBackgroundNotification");
@@ -159,6 +161,7 @@ void UIApplication::handleEvent(UIApplicationEvent event, const std::string& url
     case UIApplicationEventEnterForeground:
         if (m_State != UIApplicationStateBackground)
             return;
+        NSRunLoop::mainRunLoop().setDisplayLinksSuspended(false);
         if (delegate)
             delegate->applicationWillEnterForeground(*this);
         m_State = UIApplicationStateInactive;
@@ -235,6 +238,7 @@ bool UIApplication::scheduleCommandLineEvents()
 
 void UIApplication::reset()
 {
+    NSRunLoop::mainRunLoop().setDisplayLinksSuspended(false);
     m_Delegate.reset();
     m_State = UIApplicationStateInactive;
     m_Launched = false;

@@ -42,8 +42,9 @@ void DefineCorlibClasses()
                   NullReferenceException, IndexOutOfRangeException, InvalidOperationException, InvalidCastException,
                   ObjectDisposedException, NotSupportedException, NotImplementedException, FormatException,
                   ArithmeticException, OverflowException, DivideByZeroException, MemberAccessException,
-                  MissingMemberException, MissingMethodException, Collections::Generic::KeyNotFoundException,
-                  Threading::SynchronizationLockException, Runtime::InteropServices::MarshalDirectiveException>();
+                  MissingMemberException, MissingMethodException, OutOfMemoryException,
+                  Collections::Generic::KeyNotFoundException, Threading::SynchronizationLockException,
+                  Runtime::InteropServices::MarshalDirectiveException>();
     DefineClasses<IO::Stream, IO::MemoryStream, IO::IOException, IO::EndOfStreamException, IO::FileNotFoundException,
                   IO::DirectoryNotFoundException, UnauthorizedAccessException, Text::DecoderFallbackException, Convert,
                   IO::FileStream, IO::File, IO::Directory, IO::Path, IO::BinaryReader, IO::BinaryWriter,

@@ -78,10 +78,17 @@ void NoteCollected()
     gLastCollectionWork.store(UsedHeapBytesNow() + StaticDataBytes(), std::memory_order_relaxed);
 }
 
-void* OnOutOfMemory(size_t bytes)
+// The collector's answer to a request it cannot serve: null, which the
+// allocating call below turns into the managed out-of-memory exception
+// (outside the collector, whose state must not be unwound).
+void* OnCollectorOutOfMemory(size_t)
 {
-    PrintConsoleError("RO2DED: out of managed memory (request of %zu bytes)\n", bytes);
-    abort();
+    return nullptr;
+}
+
+[[noreturn]] void OnOutOfMemory(size_t bytes)
+{
+    RaiseOutOfMemoryException(bytes);
 }
 
 void OnCollectorWarning(char* message, GC_word argument)
@@ -204,7 +211,7 @@ bool InitializeHeap(size_t initialHeapBytes)
                    [initialHeapBytes]
                    {
                        GC_set_finalize_on_demand(1);
-                       GC_set_oom_fn(&OnOutOfMemory);
+                       GC_set_oom_fn(&OnCollectorOutOfMemory);
                        GC_set_warn_proc(&OnCollectorWarning);
                        // No collection at start-up: it would scan the data of
                        // every library loaded by then (the graphics driver's

@@ -1,6 +1,10 @@
 #include "platform/ro2ded/ManagedException.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include "Runtime/core/log/LogMessage.h"
 
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/GCHandle.h"
@@ -97,6 +101,34 @@ template <typename T> [[noreturn]] void RaiseWithMessage(const char* message)
     Raise(message != nullptr ? New<T>(String::New(message)) : New<T>());
 }
 } // namespace
+
+namespace
+{
+uint32_t gOutOfMemoryHandle = 0;
+}
+
+void PrepareOutOfMemoryException()
+{
+    if (gOutOfMemoryHandle != 0)
+        return;
+    OutOfMemoryException* exception = New<OutOfMemoryException>();
+    // An empty trace: raising it records none, which would allocate.
+    exception->m_frames = ArrayOf<uint64_t>::New(0);
+    gOutOfMemoryHandle = GCHandleNew(exception);
+}
+
+void RaiseOutOfMemoryException(size_t requestedBytes)
+{
+    Ro2DedObject* exception = gOutOfMemoryHandle != 0 ? GCHandleGetTarget(gOutOfMemoryHandle) : nullptr;
+    if (exception == nullptr)
+    {
+        PrintConsoleError("RO2DED: out of managed memory (request of %zu bytes)\n", requestedBytes);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    throw ManagedException(exception);
+}
 
 void RaiseNullReferenceException(const char* message)
 {

@@ -90,6 +90,13 @@ struct UnmarshallableRecord
     [[noreturn]] void MarshalFromNative(const void* native, void* managed) const;
     void CleanUp(void*) const {}
 };
+// System.OutOfMemoryException for a managed allocation that failed. Raising
+// it allocates no managed memory: the exception object is made once, at
+// runtime start (PrepareOutOfMemoryException). Before that, the failure is
+// printed and the process ends with status 1.
+void PrepareOutOfMemoryException();
+[[noreturn]] void RaiseOutOfMemoryException(size_t requestedBytes);
+
 // DazazEngine.DazazException.
 [[noreturn]] void RaiseDazazEngineException(const char* message);
 

@@ -6,6 +6,7 @@
 #include "Runtime/core/threads/Thread.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/RuntimeInternal.h"
 #include "platform/ro2ded/Threads.h"
 
@@ -103,6 +104,7 @@ Domain* InitializeRuntime(const char* rootDomainName, const char* runtimeVersion
     RegisterAssembly("System.Core.dll", nullptr);
     if (OpenAssembly("mscorlib.dll") == nullptr)
         return nullptr;
+    PrepareOutOfMemoryException();
     // Engine threads may touch managed objects: each attaches for its life.
     Thread::SetLifetimeHooks([] { AttachCurrentThread(); }, [] { DetachCurrentThread(); });
     state.rootDomain.name = rootDomainName != nullptr ? rootDomainName : "";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/core/strings/FormatString.h"
 #include "managed/engine/Debug.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -48,6 +49,7 @@ Atlas* AtlasAsset::GetAtlas()
         Atlas* built = ro2ded::New<Atlas>(atlasFile->get_text(), System::String::Empty(),
                                           ro2ded::New<AssetMaterialTextureLoader>(this));
         built->FlipV();
+        DropRegionsOutsideTheirPages(built);
         atlas = built;
         return atlas;
     }
@@ -59,6 +61,36 @@ Atlas* AtlasAsset::GetAtlas()
                                   ro2ded::ToUtf8(failure->get_StackTrace()),
                               this);
         return nullptr;
+    }
+}
+
+// A region whose rectangle does not lie inside its page (of a known size)
+// would sample past the texture or nothing at all: it is dropped with a line
+// naming the file, the region and its rectangle, and attachments that use it
+// fail as for a missing region.
+void AtlasAsset::DropRegionsOutsideTheirPages(Atlas* built)
+{
+    for (int32_t i = built->regions->get_Count() - 1; i >= 0; --i)
+    {
+        AtlasRegion* region = built->regions->At(i);
+        AtlasPage* page = region->page;
+        if (page == nullptr || page->width <= 0 || page->height <= 0)
+            continue;
+        // Sizes are stored as absolute values; a size that has none (the
+        // smallest integer) stays negative and is outside every page.
+        const int64_t across = region->rotate ? region->height : region->width;
+        const int64_t down = region->rotate ? region->width : region->height;
+        if (region->x >= 0 && region->y >= 0 && across >= 0 && down >= 0 && region->x + across <= page->width &&
+            region->y + down <= page->height)
+            continue;
+        atlas_asset::LogError(FormatString("Atlas %s: region \"%s\" is dropped: its rectangle (x %d, y %d, width %d, "
+                                           "height %d) lies outside its page \"%s\" (%d x %d)",
+                                           atlas_asset::NameOf(this).c_str(), ro2ded::ToUtf8(region->name).c_str(),
+                                           region->x, region->y, region->width, region->height,
+                                           ro2ded::ToUtf8(page->name).c_str(), page->width, page->height)
+                                  .c_str(),
+                              this);
+        built->regions->RemoveAt(i);
     }
 }
 

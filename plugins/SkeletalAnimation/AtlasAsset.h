@@ -34,6 +34,9 @@ struct AtlasAsset : DazazEngine::ScriptableObject
                                     float scale);
 
     static void DefineClass(ro2ded::ClassBuilder<AtlasAsset>& c);
+
+private:
+    void DropRegionsOutsideTheirPages(Atlas* built);
 };
 
 // Gives each page the material whose main texture has the page image's name.

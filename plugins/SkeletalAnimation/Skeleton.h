@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "gamebase/GenericInstances/ItemArrayList.h"
 #include "plugins/SkeletalAnimation/Bone.h"
 #include "plugins/SkeletalAnimation/IkConstraint.h"
@@ -42,25 +43,33 @@ struct Skeleton : System::Object
     ItemArrayList<TransformConstraint*>* get_TransformConstraints() { return transformConstraints; }
     ItemArrayList<PathConstraint*>* get_PathConstraints() { return pathConstraints; }
     float get_R() { return r; }
-    void set_R(float value) { r = value; }
+    void set_R(float value) { SetFinite("Skeleton.R", r, value); }
     float get_G() { return g; }
-    void set_G(float value) { g = value; }
+    void set_G(float value) { SetFinite("Skeleton.G", g, value); }
     float get_B() { return b; }
-    void set_B(float value) { b = value; }
+    void set_B(float value) { SetFinite("Skeleton.B", b, value); }
     float get_A() { return a; }
-    void set_A(float value) { a = value; }
+    void set_A(float value) { SetFinite("Skeleton.A", a, value); }
     float get_Time() { return time; }
-    void set_Time(float value) { time = value; }
+    void set_Time(float value) { SetFinite("Skeleton.Time", time, value); }
     float get_X() { return x; }
-    void set_X(float value) { x = value; }
+    void set_X(float value) { SetFinite("Skeleton.X", x, value); }
     float get_Y() { return y; }
-    void set_Y(float value) { y = value; }
+    void set_Y(float value) { SetFinite("Skeleton.Y", y, value); }
     bool get_FlipX() { return flipX; }
     void set_FlipX(bool value) { flipX = value; }
     bool get_FlipY() { return flipY; }
     void set_FlipY(bool value) { flipY = value; }
     Skin* get_Skin() { return skin; }
     void set_Skin(Skin* value) { skin = value; }
+    // A NaN or an infinity from a script would spread to every bone, vertex
+    // and colour: it is refused with a warning and the skeleton keeps its value.
+    void SetFinite(const char* member, float& field, float value)
+    {
+        if (CheckFiniteValue(member, ro2ded::ToUtf8(SkeletonName()).c_str(), value))
+            field = value;
+    }
+    System::String* SkeletonName() { return data != nullptr ? data->name : nullptr; }
     Bone* get_RootBone() { return bones->Count == 0 ? nullptr : bones->Items->Data()[0]; }
 
     void RebuildUpdateOrder();
@@ -68,7 +77,11 @@ struct Skeleton : System::Object
     void ResetToSetupPose();
     void ResetBonesToSetupPose();
     void ResetSlotsToSetupPose();
-    void AdvanceTime(float delta) { time += delta; }
+    void AdvanceTime(float delta)
+    {
+        if (CheckFiniteValue("Skeleton.AdvanceTime delta", ro2ded::ToUtf8(SkeletonName()).c_str(), delta))
+            time += delta;
+    }
 
     Bone* FindBone(System::String* boneName);
     int32_t FindBoneIndex(System::String* boneName);

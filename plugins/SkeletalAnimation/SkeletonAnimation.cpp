@@ -1,5 +1,6 @@
 #include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/SerializationAttributes.h"
@@ -107,6 +108,8 @@ void SkeletonAnimation::UpdateBy(float deltaTime)
     if (!valid)
         return;
     const float delta = deltaTime * timeScale;
+    if (!CheckFiniteValue("SkeletonAnimation.Update delta", ro2ded::ToUtf8(get_name()).c_str(), delta))
+        return;
     skeleton->AdvanceTime(delta);
     state->Update(delta);
     state->Apply(skeleton);

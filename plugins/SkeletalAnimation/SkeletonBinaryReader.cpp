@@ -1,6 +1,7 @@
 #include "plugins/SkeletalAnimation/SkeletonBinaryReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -77,6 +78,13 @@ float SkeletonBinaryReader::ReadFloat()
     const uint32_t bits = static_cast<uint32_t>(ReadInt());
     float value;
     std::memcpy(&value, &bits, sizeof value);
+    // No value of a skeleton is NaN or infinite; one would reach every pose
+    // and mesh built from the data.
+    if (!std::isfinite(value))
+    {
+        const int64_t at = input->get_CanSeek() ? input->get_Position() - 4 : -1;
+        skeleton_reading::Fail("the number at byte " + std::to_string(at) + " is not finite");
+    }
     return value;
 }
 

@@ -68,10 +68,15 @@ SkeletonData* SkeletonDataAsset::GetSkeletonData(bool quiet)
         if (!quiet)
         {
             System::Exception* failure = e.GetException();
+            // A failure inside one animation or attachment is wrapped with
+            // its name; the inner message says which value was wrong.
+            std::string message = ro2ded::ToUtf8(failure->get_Message());
+            for (System::Exception* inner = failure->get_InnerException(); inner != nullptr;
+                 inner = inner->get_InnerException())
+                message += texts::kLogSeparator + ro2ded::ToUtf8(inner->get_Message());
             DazazEngine::Debug::DebugLogErrorWithContext(
                 System::String::New(texts::kSkeletonReadFailed + ro2ded::ToUtf8(get_name()) + texts::kLogSeparator +
-                                    ro2ded::ToUtf8(failure->get_Message()) + texts::kLogSeparator +
-                                    ro2ded::ToUtf8(failure->get_StackTrace())),
+                                    message + texts::kLogSeparator + ro2ded::ToUtf8(failure->get_StackTrace())),
                 this);
         }
         return nullptr;

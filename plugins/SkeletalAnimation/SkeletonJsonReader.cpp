@@ -1,6 +1,7 @@
 #include "plugins/SkeletalAnimation/SkeletonJsonReader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,38 @@ int32_t ToInt(System::Object* value)
     return skeleton_reading::TruncatedInt(ToFloat(value));
 }
 
+// The object whose values are being read, named in the failures of values
+// outside what a skeleton can hold.
+thread_local std::string t_ReadingObject;
+
+struct ReadingObject
+{
+    explicit ReadingObject(const std::string& name) : saved(t_ReadingObject) { t_ReadingObject = name; }
+    ~ReadingObject() { t_ReadingObject = saved; }
+    std::string saved;
+};
+
+[[noreturn]] void FailValue(const char* key, float value, const char* rule)
+{
+    char number[32];
+    std::snprintf(number, sizeof(number), "%g", static_cast<double>(value));
+    Fail((t_ReadingObject.empty() ? std::string() : t_ReadingObject + ": ") + "\"" + key + "\" is " + number + ", " +
+         rule);
+}
+
 float Float(JsonObject* map, const char* key, float defaultValue)
 {
     System::Object* value = nullptr;
     return map->TryGetValue(Key(key), value) ? ToFloat(value) : defaultValue;
+}
+
+// Attachment sizes: finite and not negative.
+float Size(JsonObject* map, const char* key, float defaultValue)
+{
+    const float size = Float(map, key, defaultValue);
+    if (size < 0.0f)
+        FailValue(key, size, "not a size (sizes are not negative)");
+    return size;
 }
 
 int32_t Int(JsonObject* map, const char* key, int32_t defaultValue)
@@ -192,9 +221,14 @@ void ReadCurve(JsonObject* frame, CurveTimeline* timeline, int32_t frameIndex, S
                        ToFloat(points->get_Item(2)), ToFloat(points->get_Item(3)));
 }
 
+// Key times place frames on the clip: not negative. (The lexer reads a
+// number past the float range as 0, so no value here is infinite.)
 float Time(JsonObject* frame)
 {
-    return ToFloat(Required(frame, keyTime));
+    const float time = ToFloat(Required(frame, keyTime));
+    if (time < 0.0f)
+        FailValue(keyTime, time, "not a key time (key times are not negative)");
+    return time;
 }
 
 int32_t RequireSlotIndex(SkeletonData* data, System::String* name)
@@ -444,6 +478,7 @@ Attachment* SkeletonJsonReader::ReadAttachment(JsonObject* map, Skin* skin, int3
                                                System::String* entryName, SkeletonData* data)
 {
     System::String* name = String(map, keyName, entryName);
+    const ReadingObject object("attachment \"" + ro2ded::ToUtf8(entryName) + "\"");
     System::String* kindText = String(map, keyType, Key(kAttachmentKindTexts[0]));
     for (const auto& alias : kAttachmentKindAliases)
     {
@@ -466,8 +501,8 @@ Attachment* SkeletonJsonReader::ReadAttachment(JsonObject* map, Skin* skin, int3
         region->scaleX = Float(map, keyScaleX, 1.0f);
         region->scaleY = Float(map, keyScaleY, 1.0f);
         region->rotation = Float(map, keyRotation, 0.0f);
-        region->width = Float(map, keyWidth, 32.0f) * scale;
-        region->height = Float(map, keyHeight, 32.0f) * scale;
+        region->width = Size(map, keyWidth, 32.0f) * scale;
+        region->height = Size(map, keyHeight, 32.0f) * scale;
         if (Has(map, keyColor))
             ReadColor(map, region->r, region->g, region->b, region->a);
         region->UpdateOffset();
@@ -478,7 +513,8 @@ Attachment* SkeletonJsonReader::ReadAttachment(JsonObject* map, Skin* skin, int3
         BoundingBoxAttachment* box = attachmentLoader->NewBoundingBoxAttachment(skin, name);
         if (box == nullptr)
             return nullptr;
-        skeleton_reading::SetVertices(box, Floats(map, keyVertices), Doubled(Int(map, keyVertexCount, 0)), scale, boneCount);
+        skeleton_reading::SetVertices(box, Floats(map, keyVertices), Doubled(Int(map, keyVertexCount, 0)), scale,
+                                      boneCount);
         return box;
     }
     case 2:
@@ -490,8 +526,8 @@ Attachment* SkeletonJsonReader::ReadAttachment(JsonObject* map, Skin* skin, int3
         mesh->path = path;
         if (Has(map, keyColor))
             ReadColor(map, mesh->r, mesh->g, mesh->b, mesh->a);
-        mesh->width = Float(map, keyWidth, 0.0f) * scale;
-        mesh->height = Float(map, keyHeight, 0.0f) * scale;
+        mesh->width = Size(map, keyWidth, 0.0f) * scale;
+        mesh->height = Size(map, keyHeight, 0.0f) * scale;
         System::String* parent = String(map, keyParent, nullptr);
         if (parent != nullptr)
         {
@@ -518,8 +554,8 @@ Attachment* SkeletonJsonReader::ReadAttachment(JsonObject* map, Skin* skin, int3
             return nullptr;
         pathAttachment->closed = Bool(map, keyClosed, false);
         pathAttachment->constantSpeed = Bool(map, keyConstantSpeed, true);
-        skeleton_reading::SetVertices(pathAttachment, Floats(map, keyVertices), Doubled(Int(map, keyVertexCount, 0)), scale,
-                                      boneCount);
+        skeleton_reading::SetVertices(pathAttachment, Floats(map, keyVertices), Doubled(Int(map, keyVertexCount, 0)),
+                                      scale, boneCount);
         pathAttachment->lengths = FloatArray(map, keyLengths, scale);
         return pathAttachment;
     }
@@ -530,6 +566,7 @@ Attachment* SkeletonJsonReader::ReadAttachment(JsonObject* map, Skin* skin, int3
 
 void SkeletonJsonReader::ReadAnimation(JsonObject* map, System::String* name, SkeletonData* data)
 {
+    const ReadingObject object("animation \"" + ro2ded::ToUtf8(name) + "\"");
     auto* timelines = ro2ded::New<ItemArrayList<Timeline*>>();
     float duration = 0.0f;
     auto frames = [](System::Object* value) { return List(value); };

@@ -264,6 +264,14 @@ void SkeletonRenderer::BaseInitialize(bool overwrite)
         Rebuilt->Invoke(this);
 }
 
+void SkeletonRenderer::WarnNoAsset(SkeletonRenderer* component)
+{
+    GameLog::LogWarningWithContext(
+        System::String::New("A skeleton component is added without a skeleton data asset; it draws nothing until one "
+                            "is set"),
+        component);
+}
+
 void SkeletonRenderer::DefineClass(ro2ded::ClassBuilder<SkeletonRenderer>& c)
 {
     typedef SkeletonRenderer R;

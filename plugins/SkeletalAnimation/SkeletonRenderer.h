@@ -131,6 +131,8 @@ struct SkeletonRenderer : DazazEngine::MonoBehaviour
     Color32Array* colors = nullptr;
     Vector2Array* uvs = nullptr;
     Vector3Array* normals = nullptr;
+    // Meshes of the pair still to be given a newly made normals array.
+    int32_t normalsPending = 0;
     Vector4Array* tangents = nullptr;
     Vector2Array* tangentWork = nullptr;
 
@@ -174,6 +176,8 @@ struct SkeletonRenderer : DazazEngine::MonoBehaviour
             ro2ded::NullCheck(component)->skeletonDataAsset = asset;
             component->Initialize(false);
         }
+        else
+            WarnNoAsset(component);
         return component;
     }
     template <typename T> static T* CreateSkeletonGameObject(SkeletonDataAsset* asset)
@@ -183,6 +187,9 @@ struct SkeletonRenderer : DazazEngine::MonoBehaviour
     }
 
     static void DefineClass(ro2ded::ClassBuilder<SkeletonRenderer>& c);
+    // The component added without a skeleton data asset draws nothing until
+    // one is set: said once when it is made.
+    static void WarnNoAsset(SkeletonRenderer* component);
 
 private:
     void DescribeFrame();

@@ -134,11 +134,15 @@ void SkeletonRenderer::BaseLateUpdate()
     const int32_t vertexCount = set->vertexCount;
     const int32_t slotCount = skeleton->drawOrder->Count;
     const bool resized = MeshGeneratorBase::EnsureVertexCapacity(vertexCount, vertices, uvs, colors);
-    if (resized && addNormals)
+    // Normals follow the vertex buffers, also when the option was turned on
+    // after they were sized; both meshes of the pair then take them in turn.
+    if (addNormals && (resized || normals == nullptr || normals->get_Length() != vertices->get_Length()))
     {
-        normals = Vector3Array::New(vertexCount);
-        for (int32_t i = 0; i < vertexCount; ++i)
+        const int32_t length = vertices->get_Length();
+        normals = Vector3Array::New(length);
+        for (int32_t i = 0; i < length; ++i)
             normals->Data()[i] = Vector3{0.0f, 0.0f, -1.0f};
+        normalsPending = 2;
     }
     Vector3 boundsMin{0.0f, 0.0f, 0.0f}, boundsMax{0.0f, 0.0f, 0.0f};
     if (vertexCount > 0)
@@ -159,8 +163,11 @@ void SkeletonRenderer::BaseLateUpdate()
     mesh->MeshSetUVs(uvs);
     mesh->MeshSetBounds(MeshGeneratorBase::BoundsFromMinMax(boundsMin, boundsMax));
     RendererInstructionSet* used = record->instructionUsed;
-    if (addNormals && used->vertexCount < vertexCount)
+    if (addNormals && (used->vertexCount < vertexCount || normalsPending > 0))
+    {
         mesh->MeshSetNormals(normals);
+        normalsPending = normalsPending > 0 ? normalsPending - 1 : 0;
+    }
     const bool changed = RendererInstructionSet::StructureDiffers(set, used);
     if (changed)
     {

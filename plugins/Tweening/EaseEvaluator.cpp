@@ -5,6 +5,8 @@
 #include <iterator>
 #include <limits>
 
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/Tweening/TweenBase.h"
 
@@ -286,6 +288,14 @@ float EaseEvaluator::Evaluate(EaseKind kind, CustomEaseFunction* function, float
     default:
         return OutQuadFraction(time, duration);
     }
+}
+
+void EaseEvaluator::WarnIfUnknown(EaseKind kind)
+{
+    const int32_t value = static_cast<int32_t>(kind);
+    if (value >= 0 && value <= static_cast<int32_t>(EaseKind::Custom))
+        return;
+    WarningString(FormatString("Tweening: %d is not an ease; the tween eases as OutQuad", value).c_str());
 }
 
 float EaseEvaluator::Evaluate(TweenBase* tween, float time, float duration, float strength, float wavePeriod)

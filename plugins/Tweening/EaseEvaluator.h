@@ -17,6 +17,9 @@ struct EaseEvaluator : System::Object
     // One cached function per kind 1 to 35; every other value shares OutQuad's.
     static CustomEaseFunction* ToFunction(EaseKind kind);
     static bool IsBlink(EaseKind kind) { return static_cast<int32_t>(kind) / 4 == 8; }
+    // A number that names no ease (from a script) eases as OutQuad; the
+    // setters say so once per call.
+    static void WarnIfUnknown(EaseKind kind);
     // Drops the cached functions (the runtime that made them is going down).
     static void ForgetCachedFunctions();
 

@@ -2,8 +2,10 @@
 
 #include <limits>
 
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/Tweening/CurveEase.h"
+#include "plugins/Tweening/EaseEvaluator.h"
 #include "plugins/Tweening/TweenBase.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
@@ -90,7 +92,8 @@ TweenPreset* TweenPreset::SetRelative(bool value)
 
 TweenPreset* TweenPreset::SetDelay(float delay)
 {
-    startDelay = delay;
+    if (CheckFiniteValue("TweenPreset.SetDelay delay", nullptr, delay))
+        startDelay = delay;
     return this;
 }
 
@@ -119,6 +122,10 @@ TweenPreset* TweenPreset::SetEase(EaseKind kind, float strength)
 
 TweenPreset* TweenPreset::SetEase(EaseKind kind, float strength, float wavePeriod)
 {
+    const float values[] = {strength, wavePeriod};
+    if (!CheckFiniteValue("TweenPreset.SetEase strength and wave period", nullptr, values, 2))
+        return this;
+    EaseEvaluator::WarnIfUnknown(kind);
     ease = kind;
     easeStrength = strength;
     easeWavePeriod = wavePeriod;

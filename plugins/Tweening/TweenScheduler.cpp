@@ -32,6 +32,7 @@ void TweenScheduler::ForgetAll()
     activeSlots = valueTweenPool = nullptr;
     sequencePool = killList = nullptr;
     highestActiveSlot = compactFrom = poolLow = poolHigh = -1;
+    poolHeldFrom = 0;
     needsCompaction = false;
     releaseAllInTick = false;
 }
@@ -95,9 +96,10 @@ void TweenScheduler::WarnCapacityGrowth(int32_t oldValueTweens, int32_t oldSeque
 {
     if (TweenDebug::verbosity < 1)
         return;
-    TweenDebug::LogWarning("the tween capacity of " + std::to_string(oldValueTweens) + "/" +
-                           std::to_string(oldSequences) + " was reached and grew to " +
-                           std::to_string(valueTweenCapacity) + "/" + std::to_string(sequenceCapacity));
+    TweenDebug::LogWarning("max tweens reached: the capacity of " + std::to_string(oldValueTweens) + "/" +
+                           std::to_string(oldSequences) + " (value tweens/sequences) grew to " +
+                           std::to_string(valueTweenCapacity) + "/" + std::to_string(sequenceCapacity) +
+                           "; ConfigureCapacity sets it at start");
 }
 
 TweenSequence* TweenScheduler::AcquireSequence()
@@ -317,7 +319,10 @@ void TweenScheduler::Release(TweenBase* t, bool updateActiveTable)
         {
             TweenBase** pool = valueTweenPool->Data();
             if (poolHigh == -1)
+            {
                 poolLow = poolHigh = valueTweenCapacity - 1;
+                poolHeldFrom = poolHigh + 1;
+            }
             if (poolHigh < valueTweenCapacity - 1)
             {
                 pool[poolHigh + 1] = t;
@@ -327,12 +332,15 @@ void TweenScheduler::Release(TweenBase* t, bool updateActiveTable)
             }
             else
             {
-                int32_t slot = poolHigh;
+                // The first free slot from poolHigh down: the slots from
+                // poolHeldFrom up are known to be held.
+                int32_t slot = std::min(poolHigh, poolHeldFrom - 1);
                 while (slot >= 0 && pool[slot] != nullptr)
                     --slot;
                 if (slot >= 0)
                 {
                     pool[slot] = t;
+                    poolHeldFrom = slot;
                     if (slot < poolLow)
                         poolLow = slot;
                     if (poolHigh < poolLow)
@@ -463,6 +471,7 @@ void TweenScheduler::EmptyPools()
     sequencePool->Clear();
     pooledValueTweenCount = pooledSequenceCount = 0;
     poolLow = poolHigh = -1;
+    poolHeldFrom = 0;
 }
 
 void TweenScheduler::ClearSlots(Slots* slots)

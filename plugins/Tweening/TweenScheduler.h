@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
+
+#include "Runtime/core/log/FiniteValueCheck.h"
 
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "plugins/Tweening/ColorPair.h"
 #include "plugins/Tweening/TweenBase.h"
 #include "plugins/Tweening/TypedTween.h"
 
@@ -45,6 +50,10 @@ struct TweenScheduler : System::Object
     static inline int32_t compactFrom = -1;
     static inline int32_t poolLow = -1;
     static inline int32_t poolHigh = -1;
+    // Every pool slot from this index up to poolHigh holds a tween (above
+    // poolHigh: none known), so the search for a free slot below poolHigh
+    // starts under it: releasing many tweens at once stays linear.
+    static inline int32_t poolHeldFrom = 0;
     static inline bool releaseAllInTick = false;
 
     // Tables, pools and release.
@@ -127,6 +136,8 @@ template <typename V, typename S, typename O> TypedTween<V, S, O>* TweenSchedule
                 continue;
             Activate(candidate);
             pool[i] = nullptr;
+            if (i >= poolHeldFrom)
+                poolHeldFrom = i + 1;
             if (poolLow != poolHigh)
             {
                 if (i == poolHigh)
@@ -163,10 +174,39 @@ template <typename V, typename S, typename O> TypedTween<V, S, O>* TweenSchedule
     return created;
 }
 
+// The float components of a stored value, for the finiteness check of new
+// tweens; 0 for stores that hold no floats (integers, text, point lists).
+template <typename S> int32_t StoreComponents(const S& value, double* out)
+{
+    if constexpr (std::is_same_v<S, float> || std::is_same_v<S, double>)
+    {
+        out[0] = static_cast<double>(value);
+        return 1;
+    }
+    else if constexpr (std::is_same_v<S, DazazEngine::Vector2> || std::is_same_v<S, DazazEngine::Vector3> ||
+                       std::is_same_v<S, DazazEngine::Vector4> || std::is_same_v<S, DazazEngine::Color> ||
+                       std::is_same_v<S, DazazEngine::Rect> || std::is_same_v<S, ColorPair>)
+    {
+        constexpr int32_t count = static_cast<int32_t>(sizeof(S) / sizeof(float));
+        float floats[count];
+        std::memcpy(floats, &value, sizeof(S));
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = static_cast<double>(floats[i]);
+        return count;
+    }
+    else
+        return 0;
+}
+
 template <typename V, typename S, typename O>
 TypedTween<V, S, O>* TweenFactory::CreateTyped(ValueReader<V>* reader, ValueWriter<V>* writer, S finalValue,
                                                float duration, TweenPlugin<V, S, O>* plugin)
 {
+    // A tween that never ends or writes NaN into its target is not made.
+    double components[8];
+    if (!CheckFiniteValue("TweenFactory.To duration", nullptr, duration) ||
+        !CheckFiniteValue("TweenFactory.To end value", nullptr, components, StoreComponents(finalValue, components)))
+        return nullptr;
     EnsureInitialized();
     TypedTween<V, S, O>* t = TweenScheduler::AcquireValueTween<V, S, O>();
     if (!ValueTween::Setup(t, reader, writer, finalValue, duration, plugin))

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "managed/engine/Random.h"
 #include "platform/ro2ded/System/String.h"
 #include "plugins/Tweening/EaseEvaluator.h"
@@ -60,6 +61,7 @@ struct TweenSetup : System::Object
     {
         if (t == nullptr || !t->alive)
             return t;
+        EaseEvaluator::WarnIfUnknown(kind);
         t->ease = kind;
         if (EaseEvaluator::IsBlink(kind))
             t->easeStrength = std::trunc(t->easeStrength);
@@ -102,7 +104,8 @@ struct TweenSetup : System::Object
     // operations add; here only value tweens are delayed.
     template <typename T> static T* SetDelay(T* t, float delay)
     {
-        if (t == nullptr || !t->alive || t->settingsLocked || t->kind == TweenKind::Sequence)
+        if (t == nullptr || !t->alive || t->settingsLocked || t->kind == TweenKind::Sequence ||
+            !IsFiniteTime("TweenSetup.SetDelay delay", delay))
             return t;
         t->startDelay = delay;
         t->delayDone = delay <= 0.0f;
@@ -117,8 +120,13 @@ struct TweenSetup : System::Object
         return t;
     }
 
+    // A NaN or infinite time from a script would keep a sequence or a delay
+    // from ever ending: it is refused with a warning.
+    static bool IsFiniteTime(const char* member, float time) { return CheckFiniteValue(member, nullptr, time); }
+
     // Sequence building: ignored on a null, dead or locked sequence, and for
-    // a null, dead or already nested tween or a null handler.
+    // a null, dead or already nested tween or a null handler or time that is
+    // not finite.
     static bool CanEditSequence(TweenSequence* s) { return s != nullptr && s->alive && !s->settingsLocked; }
     static bool CanNest(TweenBase* t) { return t != nullptr && t->alive && !t->inSequence; }
     static TweenSequence* AddAtEnd(TweenSequence* s, TweenBase* t)
@@ -141,19 +149,19 @@ struct TweenSetup : System::Object
     }
     static TweenSequence* AddAtTime(TweenSequence* s, float time, TweenBase* t)
     {
-        if (CanEditSequence(s) && CanNest(t))
+        if (CanEditSequence(s) && CanNest(t) && IsFiniteTime("TweenSetup.AddAtTime time", time))
             TweenSequence::InsertChild(s, t, time);
         return s;
     }
     static TweenSequence* AddGapAtEnd(TweenSequence* s, float gap)
     {
-        if (CanEditSequence(s))
+        if (CanEditSequence(s) && IsFiniteTime("TweenSetup.AddGapAtEnd gap", gap))
             TweenSequence::AppendGap(s, gap);
         return s;
     }
     static TweenSequence* AddGapAtStart(TweenSequence* s, float gap)
     {
-        if (CanEditSequence(s))
+        if (CanEditSequence(s) && IsFiniteTime("TweenSetup.AddGapAtStart gap", gap))
             TweenSequence::PrependGap(s, gap);
         return s;
     }
@@ -171,7 +179,7 @@ struct TweenSetup : System::Object
     }
     static TweenSequence* AddCallbackAtTime(TweenSequence* s, float time, TweenHandler* handler)
     {
-        if (CanEditSequence(s) && handler != nullptr)
+        if (CanEditSequence(s) && handler != nullptr && IsFiniteTime("TweenSetup.AddCallbackAtTime time", time))
             TweenSequence::InsertCallback(s, handler, time);
         return s;
     }

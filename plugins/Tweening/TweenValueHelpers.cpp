@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/Tweening/CurveEase.h"
 #include "plugins/Tweening/EaseEvaluator.h"
@@ -14,6 +15,8 @@ namespace Tweening
 TypedTween<float, float, FloatOptions>* TweenValueHelpers::FloatTween(float from, float to, float duration,
                                                                       TweenValueHandler<float>* handler)
 {
+    if (!CheckFiniteValue("TweenValueHelpers.FloatTween from", nullptr, from))
+        return nullptr;
     // The value lives in a one-element managed array shared by the callbacks.
     System::ArrayOf<float>* value = System::ArrayOf<float>::New(1);
     value->At(0) = from;
@@ -55,6 +58,9 @@ float TweenValueHelpers::EasedValue(float from, float to, float fraction, DazazE
 
 TweenSequence* TweenValueHelpers::DelayedCall(float delay, TweenHandler* handler, bool ignoresTimeScale)
 {
+    // A call that can never come is refused rather than left waiting.
+    if (!CheckFiniteValue("TweenValueHelpers.DelayedCall delay", nullptr, delay))
+        return nullptr;
     TweenSequence* s = TweenFactory::CreateSequence();
     TweenSetup::AddGapAtEnd(s, delay);
     if (s != nullptr && s->alive)

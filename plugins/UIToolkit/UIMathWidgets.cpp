@@ -4,6 +4,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Screen.h"
+#include "plugins/UIToolkit/UILive.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIWidget.h"
 
@@ -12,6 +13,7 @@ using DazazEngine::Quaternion;
 using DazazEngine::Transform;
 using DazazEngine::Vector2;
 using DazazEngine::Vector3;
+using uitoolkit_live::Live;
 
 namespace ui_math_widgets
 {
@@ -133,13 +135,13 @@ void UIMath::AdjustEdgesLimited(UIWidget* w, float left, float bottom, float rig
         Transform* parent = t->TransformGetParent();
         const float x = pos.x - piv.x * static_cast<float>(fw);
         const float y = pos.y - piv.y * static_cast<float>(fh);
-        if (w->leftAnchor->target != nullptr)
+        if (Live(w->leftAnchor->target))
             w->leftAnchor->SetHorizontal(parent, x);
-        if (w->rightAnchor->target != nullptr)
+        if (Live(w->rightAnchor->target))
             w->rightAnchor->SetHorizontal(parent, x + static_cast<float>(fw));
-        if (w->bottomAnchor->target != nullptr)
+        if (Live(w->bottomAnchor->target))
             w->bottomAnchor->SetVertical(parent, y);
-        if (w->topAnchor->target != nullptr)
+        if (Live(w->topAnchor->target))
             w->topAnchor->SetVertical(parent, y + static_cast<float>(fh));
     }
 }

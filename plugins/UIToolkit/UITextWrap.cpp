@@ -300,7 +300,11 @@ bool UIText::WrapToRegion(System::String* text, System::String*& finalText, bool
             break;
         }
         ++lineCount;
-        if (keepCharCount)
+        // Keeping the count, an overflowing blank is not dropped: it becomes
+        // the line break, so each character keeps its index.
+        if (keepCharCount && blank)
+            b->Append(u'\n');
+        else if (keepCharCount)
             TrailingBlankToBreak(b);
         else
             FinishLine(b);

@@ -8,6 +8,7 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -586,13 +587,13 @@ void UIWidget::WidgetSetRect(float x, float y, float w, float h)
     if (get_isAnchored())
     {
         Transform* parent = t->TransformGetParent();
-        if (leftAnchor->target != nullptr)
+        if (Live(leftAnchor->target))
             leftAnchor->SetHorizontal(parent, x);
-        if (rightAnchor->target != nullptr)
+        if (Live(rightAnchor->target))
             rightAnchor->SetHorizontal(parent, x + w);
-        if (bottomAnchor->target != nullptr)
+        if (Live(bottomAnchor->target))
             bottomAnchor->SetVertical(parent, y);
-        if (topAnchor->target != nullptr)
+        if (Live(topAnchor->target))
             topAnchor->SetVertical(parent, y + h);
     }
 }
@@ -606,8 +607,9 @@ void UIWidget::WidgetOnAnchor()
     const Vector2 pvt = get_pivotOffset();
     const auto unclamped = [](float a, float b, float t) { return a * (1.0f - t) + b * t; };
 
-    if (leftAnchor->target == bottomAnchor->target && leftAnchor->target == rightAnchor->target &&
-        leftAnchor->target == topAnchor->target)
+    // A destroyed target anchors nothing, as an unset one.
+    if (Live(leftAnchor->target) && leftAnchor->target == bottomAnchor->target &&
+        leftAnchor->target == rightAnchor->target && leftAnchor->target == topAnchor->target)
     {
         System::ArrayOf<Vector3>* s = leftAnchor->GetSides(parent);
         if (s != nullptr)
@@ -634,7 +636,7 @@ void UIWidget::WidgetOnAnchor()
         inFrontOfCamera = true;
         const auto side = [&](SideAnchor* a, bool horizontal, float fallback)
         {
-            if (a->target == nullptr)
+            if (!Live(a->target))
                 return fallback;
             System::ArrayOf<Vector3>* s = a->GetSides(parent);
             if (s != nullptr)
@@ -932,10 +934,15 @@ void UIWidget::DefineClass(ro2ded::ClassBuilder<UIWidget>& c)
         .Parent<UIAnchoredRect>()
         .Field("useKeyColor", &UIWidget::useKeyColor, ro2ded::kFieldFamily)
         .Field("color", &UIWidget::color, ro2ded::kFieldFamily)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("pivot", &UIWidget::pivot, ro2ded::kFieldFamily)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("width", &UIWidget::width, ro2ded::kFieldFamily)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("height", &UIWidget::height, ro2ded::kFieldFamily)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("depth", &UIWidget::depth, ro2ded::kFieldFamily)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("onChange", &UIWidget::onChange)
         .Field("onPostFill", &UIWidget::onPostFill)
         .Field("onRender", &UIWidget::onRender, ro2ded::kFieldFamily)

@@ -15,6 +15,7 @@
 #include "platform/ro2ded/System/DateTime.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Threading/Monitor.h"
 #include "platform/ro2ded/Threads.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
@@ -223,6 +224,12 @@ void AstarPath::FinishSearch(Path* path)
         path->immediateCallback->Invoke(path);
     if (onPathPostSearch != nullptr)
         onPathPostSearch->Invoke(path);
+    // Pushed and Returning in one step for the main thread, which takes the
+    // stack under the same lock: once it has the path it may return it and
+    // the owner may restart it at once, and a Returning that landed after
+    // that would mark the new request as searched already. Waiting for the
+    // path, in turn, relies on a Returning path being on the stack.
+    ro2ded::Lock hold(returnedPaths->lockObject);
     returnedPaths->Push(path);
     path->AdvanceStage(kPathReturning);
 }

@@ -130,6 +130,11 @@ void GraphNode::RecomputeG(Path* path, PathNode& record)
     record.G = AddCosts(record.parent->G, record.GetCost(), path->GetTagPenalty(this));
 }
 
+void GraphNode::RecomputeGSubtree(Path* path, PathNode& record, SearchContext* context)
+{
+    context->RecomputeSubtree(this, path, record);
+}
+
 void GraphNode::RecomputeGSubtreeImpl(Path* path, PathNode& record, SearchContext* context)
 {
     RecomputeG(path, record);

@@ -126,10 +126,9 @@ struct GraphNode : System::Object
     static inline ro2ded::VirtualSlot<void(GraphBinaryContext*)> WriteReferencesSlot;
     static inline ro2ded::VirtualSlot<void(GraphBinaryContext*)> ReadReferencesSlot;
 
-    void RecomputeGSubtree(Path* path, PathNode& record, SearchContext* context)
-    {
-        RecomputeGSubtreeSlot(this, path, record, context);
-    }
+    // Re-costs the record and every record below it in the search tree,
+    // walking the tree with a list of its own rather than the call stack.
+    void RecomputeGSubtree(Path* path, PathNode& record, SearchContext* context);
     void FillArea(System::Collections::Generic::Stack<GraphNode*>* stack, uint32_t area)
     {
         FillAreaSlot(this, stack, area);

@@ -1,5 +1,6 @@
 #include "plugins/pathfinding/GraphSettingsJson.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -65,6 +66,27 @@ template <typename G> GraphSettingsField GraphSettingsFloat(const char* key, flo
     return {key, [=](NavigationGraph* g, GraphJsonWriter& out) { out.Float(GraphSettingsAs<G>(g)->*member); },
             [=](NavigationGraph* g, const JsonValue& v)
             { GraphSettingsAs<G>(g)->*member = JsonTypeConverter::ToFloat(v); }};
+}
+
+// A stored size: a grid built from a size that is not a finite number above
+// zero has no cells, and its lookups would find none.
+void GraphSettingsRequireSize(const char* key, float value)
+{
+    if (!(std::isfinite(value) && value > 0.0f))
+        ro2ded::RaiseInvalidOperationException((std::string("The stored setting '") + key + "' is " +
+                                                std::to_string(value) + "; it must be a finite number above 0")
+                                                   .c_str());
+}
+
+template <typename G> GraphSettingsField GraphSettingsSize(const char* key, float G::*member)
+{
+    return {key, [=](NavigationGraph* g, GraphJsonWriter& out) { out.Float(GraphSettingsAs<G>(g)->*member); },
+            [=](NavigationGraph* g, const JsonValue& v)
+            {
+                const float value = JsonTypeConverter::ToFloat(v);
+                GraphSettingsRequireSize(key, value);
+                GraphSettingsAs<G>(g)->*member = value;
+            }};
 }
 
 template <typename G> GraphSettingsField GraphSettingsText(const char* key, System::String* G::*member)
@@ -160,13 +182,22 @@ const std::vector<GraphSettingsField>& GraphSettingsPointFields()
     return fields;
 }
 
-template <typename G> GraphSettingsField GraphSettingsVector2(const char* key, DazazEngine::Vector2 G::*member)
+// A stored extent: finite, of either sign (the grid takes its magnitude).
+template <typename G> GraphSettingsField GraphSettingsExtent2(const char* key, DazazEngine::Vector2 G::*member)
 {
     return {key,
             [=](NavigationGraph* g, GraphJsonWriter& out)
             { VectorJsonConverter::Write(out, GraphSettingsAs<G>(g)->*member); },
             [=](NavigationGraph* g, const JsonValue& v)
-            { GraphSettingsAs<G>(g)->*member = VectorJsonConverter::Read2(v); }};
+            {
+                const DazazEngine::Vector2 value = VectorJsonConverter::Read2(v);
+                if (!std::isfinite(value.x) || !std::isfinite(value.y))
+                    ro2ded::RaiseInvalidOperationException((std::string("The stored setting '") + key + "' is (" +
+                                                            std::to_string(value.x) + ", " + std::to_string(value.y) +
+                                                            "); it must be finite")
+                                                               .c_str());
+                GraphSettingsAs<G>(g)->*member = value;
+            }};
 }
 
 // A member of an object a graph holds (its collision tester, its texture
@@ -324,13 +355,13 @@ const std::vector<GraphSettingsField>& GraphSettingsGridFields()
     static const std::vector<GraphSettingsField> fields = {
         GraphSettingsInt<GridGraph>("width", &GridGraph::width),
         GraphSettingsInt<GridGraph>("depth", &GridGraph::depth),
-        GraphSettingsFloat<GridGraph>("aspectRatio", &GridGraph::aspectRatio),
+        GraphSettingsSize<GridGraph>("aspectRatio", &GridGraph::aspectRatio),
         GraphSettingsFloat<GridGraph>("isometricAngle", &GridGraph::isometricAngle),
         GraphSettingsBool<GridGraph>("uniformEdgeCosts", &GridGraph::uniformEdgeCosts),
         GraphSettingsVector<GridGraph>("rotation", &GridGraph::rotation),
         GraphSettingsVector<GridGraph>("center", &GridGraph::center),
-        GraphSettingsVector2<GridGraph>("unclampedSize", &GridGraph::unclampedSize),
-        GraphSettingsFloat<GridGraph>("nodeSize", &GridGraph::nodeSize),
+        GraphSettingsExtent2<GridGraph>("unclampedSize", &GridGraph::unclampedSize),
+        GraphSettingsSize<GridGraph>("nodeSize", &GridGraph::nodeSize),
         GraphSettingsNested<GridGraph>("collision", &GridGraph::collision, GraphSettingsCollisionFields()),
         GraphSettingsFloat<GridGraph>("maxClimb", &GridGraph::maxClimb),
         GraphSettingsInt<GridGraph>("maxClimbAxis", &GridGraph::maxClimbAxis),

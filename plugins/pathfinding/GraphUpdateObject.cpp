@@ -67,7 +67,8 @@ bool UpdateShape::Contains(Vector3 point)
 {
     if (!convex)
         return points != nullptr && PolygonMath::ContainsPointXZ(points, point);
-    if (hull == nullptr)
+    // No hull holds nothing, as the non-convex form of no points does.
+    if (hull == nullptr || hull->get_Length() == 0)
         return false;
     const int32_t n = hull->get_Length();
     for (int32_t i = 0, j = n - 1; i < n; j = i++)

@@ -189,6 +189,9 @@ protected:
     {
         return nodes != nullptr && static_cast<int64_t>(nodes->get_Length()) == static_cast<int64_t>(width) * depth;
     }
+    // A node array of at least one cell that fits the settings: lookups
+    // need a cell to clamp to (a grid of no cells has width or depth 0).
+    bool HasCells() const { return width > 0 && depth > 0 && NodeArrayMatches(); }
     int32_t GraphIndexInActive();
     // Visits the cells of the square ring at Chebyshev distance w around
     // (cx, cz) inside the grid: the top row, the bottom row, then the left

@@ -36,12 +36,14 @@ Vector3 GridGraph::ClampedPosition(GraphNode* node, int32_t x, int32_t z, float 
 
 NNInfo GridGraph::GetNearestGrid(Vector3 position, NearestNodeConstraint*, GraphNode*)
 {
-    if (!NodeArrayMatches())
+    if (!HasCells())
         return NNInfo();
     int32_t cx, cz;
     float fx, fz;
     CellOf(position, cx, cz, fx, fz);
     GridNode* node = nodes->Data()[cz * width + cx];
+    if (node == nullptr)
+        return NNInfo();
     NNInfo result(node);
     result.clampedPosition = ClampedPosition(node, cx, cz, fx, fz);
     return result;
@@ -49,7 +51,7 @@ NNInfo GridGraph::GetNearestGrid(Vector3 position, NearestNodeConstraint*, Graph
 
 NNInfo GridGraph::GetNearestForceGrid(Vector3 position, NearestNodeConstraint* constraint)
 {
-    if (!NodeArrayMatches())
+    if (!HasCells())
         return NNInfo();
     ro2ded::NullCheck(constraint);
     int32_t cx, cz;
@@ -61,7 +63,7 @@ NNInfo GridGraph::GetNearestForceGrid(Vector3 position, NearestNodeConstraint* c
     Vector3 clamped{0, 0, 0};
     int32_t overlap = 2;
     GridNode* start = cells[cx + cz * width];
-    if (constraint->Suitable(start))
+    if (start != nullptr && constraint->Suitable(start))
     {
         best = start;
         bestDist = Vector3::Vector3LengthSquaredOf(Int3::ToVector3(start->position) - position);
@@ -80,7 +82,7 @@ NNInfo GridGraph::GetNearestForceGrid(Vector3 position, NearestNodeConstraint* c
                                                    [&](int32_t x, int32_t z)
                                                    {
                                                        GridNode* m = cells[x + z * width];
-                                                       if (!constraint->Suitable(m))
+                                                       if (m == nullptr || !constraint->Suitable(m))
                                                            return;
                                                        const float d = Vector3::Vector3LengthSquaredOf(
                                                            Int3::ToVector3(m->position) - position);

@@ -42,7 +42,7 @@ PathNode* GuessedRecord(const GridNode* node, int32_t offset, SearchContext* con
 }
 PathNode& NeighbourRecord(PathNode* guess, GridNode* other, SearchContext* context)
 {
-    return guess != nullptr && guess->node == other ? *guess : context->GetPathNodeByIndex(other->index);
+    return guess != nullptr && guess->node == other ? *guess : context->GetPathNodeOf(other, other->index);
 }
 PathNode& NeighbourRecord(const GridNode* node, GridNode* other, int32_t offset, SearchContext* context)
 {

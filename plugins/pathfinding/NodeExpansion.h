@@ -46,7 +46,7 @@ inline void ExpandTowards(GraphNode* self, GraphNode* other, uint32_t cost, Path
                           SearchContext* context, CanGoBack&& canGoBack)
 {
     // other is a linked neighbour, never null: its record is read directly.
-    ExpandTowardsRecord(self, other, context->GetPathNodeByIndex(other->index), cost, path, record, context,
+    ExpandTowardsRecord(self, other, context->GetPathNodeOf(other, other->index), cost, path, record, context,
                         std::forward<CanGoBack>(canGoBack));
 }
 

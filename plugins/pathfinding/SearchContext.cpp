@@ -1,8 +1,10 @@
 #include "plugins/pathfinding/SearchContext.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/Path.h"
@@ -32,7 +34,24 @@ SearchContext::SearchContext(int32_t worker, int32_t workers)
 
 PathNode& SearchContext::GetPathNode(const GraphNode* node)
 {
-    return GetPathNodeByIndex(ro2ded::NullCheck(node)->index);
+    return GetPathNodeOf(node, ro2ded::NullCheck(node)->index);
+}
+
+PathNode& SearchContext::AddMissingRecord(const GraphNode* node)
+{
+    // Contexts made after a node was created (a manager woken later, a
+    // thread added) never saw it: its record is made on first use.
+    const int32_t index = ro2ded::NullCheck(node)->index;
+    if (index < 0)
+        RaiseNoRecord(index);
+    InitializeNode(const_cast<GraphNode*>(node));
+    return *FindPathNodeByIndex(index);
+}
+
+void SearchContext::RaiseNoRecord(int32_t index)
+{
+    ro2ded::RaiseIndexOutOfRangeException(
+        ("The search context holds no record for node index " + std::to_string(index)).c_str());
 }
 
 void SearchContext::InitializeNode(GraphNode* node)
@@ -82,6 +101,33 @@ void SearchContext::DestroyNode(GraphNode* node)
         return;
     record->node = nullptr;
     record->parent = nullptr;
+}
+
+void SearchContext::RecomputeSubtree(GraphNode* node, Path* path, PathNode& record)
+{
+    if (subtreePending != nullptr)
+    {
+        // A node kind handing back a record below the one it re-costs.
+        subtreePending->emplace_back(node, &record);
+        return;
+    }
+    std::vector<std::pair<GraphNode*, PathNode*>> pending;
+    struct Walk
+    {
+        SearchContext* context;
+        ~Walk() { context->subtreePending = nullptr; }
+    } walk{this};
+    subtreePending = &pending;
+    pending.emplace_back(node, &record);
+    while (!pending.empty())
+    {
+        const std::pair<GraphNode*, PathNode*> next = pending.back();
+        pending.pop_back();
+        const size_t handedBackFrom = pending.size();
+        GraphNode::RecomputeGSubtreeSlot(next.first, path, *next.second, this);
+        // The first record handed back is walked first, with all below it.
+        std::reverse(pending.begin() + std::ptrdiff_t(handedBackFrom), pending.end());
+    }
 }
 
 void SearchContext::ClearPathIds()

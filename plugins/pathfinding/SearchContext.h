@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
@@ -41,10 +43,24 @@ struct SearchContext : System::Object
     SearchContext() : SearchContext(0, 1) {}
     SearchContext(int32_t workerIndex, int32_t workerCount);
 
+    // The node's record; a context made after the node makes it here.
     PathNode& GetPathNode(const GraphNode* node);
+    // The same for a node whose index the caller has read.
+    PathNode& GetPathNodeOf(const GraphNode* node, int32_t index)
+    {
+        PathNode* record = FindPathNodeByIndex(index);
+        if (__builtin_expect(record != nullptr && record->node == node, 1))
+            return *record;
+        return AddMissingRecord(node);
+    }
+    // The record at an index this context holds; IndexOutOfRangeException
+    // for one it never held.
     PathNode& GetPathNodeByIndex(int32_t index)
     {
-        return blocks->Data()[index >> kBlockShift]->Data()[index & (kBlockSize - 1)];
+        PathNode* record = FindPathNodeByIndex(index);
+        if (__builtin_expect(record == nullptr, 0))
+            RaiseNoRecord(index);
+        return *record;
     }
     // The record at index, or null where no block holds one: for indices a
     // caller guessed, which may lie anywhere.
@@ -67,6 +83,12 @@ struct SearchContext : System::Object
     PathNode* PopOpen() { return openList->PopMin(); }
     bool PushOpen(PathNode& record) { return openList->Push(&record); }
 
+    // Runs the node kind's re-costing of record and then of each record it
+    // hands back (through GraphNode::RecomputeGSubtree) in the order a
+    // recursive walk would, with the pending records on the heap: a search
+    // tree may be as deep as the graph is large.
+    void RecomputeSubtree(GraphNode* node, Path* path, PathNode& record);
+
     void InitializeNode(GraphNode* node);
     void DestroyNode(GraphNode* node);
     void ClearPathIds();
@@ -76,5 +98,12 @@ struct SearchContext : System::Object
     bool HasBlock(int32_t b) const { return b < blocks->get_Length() && blocks->Data()[b] != nullptr; }
 
     static void DefineClass(ro2ded::ClassBuilder<SearchContext>& c);
+
+private:
+    // The walk of RecomputeSubtree in progress, null when none.
+    std::vector<std::pair<GraphNode*, PathNode*>>* subtreePending = nullptr;
+
+    PathNode& AddMissingRecord(const GraphNode* node);
+    [[noreturn]] static void RaiseNoRecord(int32_t index);
 };
 } // namespace Pathfinding

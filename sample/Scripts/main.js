@@ -3,7 +3,8 @@
 // the second says where the boat sets sail from; every frame turns the scene's
 // script objects, turns the crate on the quay two degrees and writes the
 // frame count into the label. The tide, a value of the script's own, comes in
-// over a quarter of a second through the tweening library.
+// over a quarter of a second through the tweening library: to level 10 on the
+// first frame, or online to the level of the game server's tide message.
 var harbour = { frames: 0, fixedSteps: 0, boat: null, turning: [], crate: null, label: null, tide: 0,
                 lampStarted: false, lampListeners: [], frameListeners: [] };
 
@@ -55,6 +56,19 @@ LighthouseLamp.prototype.update = function () {
 };
 scriptClasses.LighthouseLamp = LighthouseLamp;
 
+// The tide comes in to the level over a quarter of a second.
+function bringInTheTide(level) {
+    var tide = Tweening.TweenFactory.To(function () { return harbour.tide; },
+                                        function (value) { harbour.tide = value; }, level, 0.25);
+    tide.completeHandler = function () {
+        GameLog.Log('Harbour Lights: the tide came in, level ' + harbour.tide.toFixed(1));
+    };
+}
+// The game server's tide message, in the frame it names.
+function tideMessage(level) {
+    bringInTheTide(level);
+}
+
 function jsOnFrame() {
     harbour.frames += 1;
     if (harbour.frames === 1) {
@@ -63,11 +77,9 @@ function jsOnFrame() {
         harbour.crate = DazazEngine.GameObject.Find('Crate');
         var label = DazazEngine.GameObject.Find('FrameLabel');
         harbour.label = label ? label.transform.GetComponent('TextMesh') : null;
-        var tide = Tweening.TweenFactory.To(function () { return harbour.tide; },
-                                            function (level) { harbour.tide = level; }, 10, 0.25);
-        tide.completeHandler = function () {
-            GameLog.Log('Harbour Lights: the tide came in, level ' + harbour.tide.toFixed(1));
-        };
+        // Online, the game server sets the tide (tideMessage).
+        if (!DazazEngine.GameObject.Find('GameServerLink'))
+            bringInTheTide(10);
     }
     if (harbour.crate)
         harbour.crate.transform.Rotate(0, 2, 0);

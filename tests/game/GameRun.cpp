@@ -439,6 +439,22 @@ PlayerRun RunOnChangedData(const std::string& name, int frames,
     return PlayerRun(folder);
 }
 
+PlayerRun RunWithOptions(const std::string& name, int frames, const std::vector<std::string>& extra)
+{
+    const std::string folder = std::string(DAZAZ_GAME_RUNS) + "/" + name;
+    RemoveTree(folder);
+    MakeFolder(DAZAZ_GAME_RUNS);
+    MakeFolder(folder);
+    std::vector<std::string> options = RunOptions(folder);
+    for (size_t i = 0; i + 1 < options.size(); ++i)
+        if (options[i] == "--frames")
+            options[i + 1] = std::to_string(frames);
+    options.insert(options.end(), extra.begin(), extra.end());
+    const int status = WaitForPlayer(StartPlayerWith(folder, options), 400);
+    WriteFile(folder + "/status.txt", std::to_string(status));
+    return PlayerRun(folder);
+}
+
 const PlayerRun& FirstRun()
 {
     MakeRuns();

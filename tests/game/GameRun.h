@@ -85,6 +85,10 @@ const PlayerRun& SecondRun();
 PlayerRun RunOnChangedData(const std::string& name, int frames,
                            const std::function<void(const std::string& dataFolder)>& change);
 
+// A run of the player, made afresh into the runs folder's `name`, with the
+// run options but `frames` frames and the extra options after them.
+PlayerRun RunWithOptions(const std::string& name, int frames, const std::vector<std::string>& extra);
+
 // Replaces the first occurrence of a text in a file (a copied data folder's);
 // fails the case when the text is not there.
 void ReplaceInFile(const std::string& path, const std::string& from, const std::string& to);

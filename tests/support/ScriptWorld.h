@@ -46,6 +46,17 @@ public:
         return started;
     }
 
+    // The assemblies a built player opens, in load order, as the data builder
+    // stores them in the scripting manager.
+    static dynamic_array<core::string> PlayerAssemblyNames()
+    {
+        dynamic_array<core::string> names(kMemScriptManager);
+        for (const char* name : {"DazazEngine.dll", "Assembly-CSharp.dll", "Pathfinding.dll", "SkeletalAnimation.dll",
+                                 "DazazEngine.UI.dll"})
+            names.push_back(core::string(name));
+        return names;
+    }
+
     void Start()
     {
         StartObjectWorld([](TypeRegistry&) {});
@@ -64,7 +75,7 @@ public:
     {
         m_Manager = std::make_unique<MonoManager>();
         SetScriptingManager(m_Manager.get());
-        m_Manager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
+        m_Manager->SetAssemblyNames(PlayerAssemblyNames());
         {
             LogCapture quiet;
             m_Manager->AwakeAfterLoad();

@@ -643,6 +643,14 @@ void EmitSignature(std::ostream& o, const ClassDesc& c, const Member& m, const s
       << "};\n";
 }
 
+// A float or vector field takes no NaN or infinity from a script: the value
+// is refused with a warning naming the field.
+void EmitCheckFiniteField(std::ostream& o, const std::string& member, const std::string& type)
+{
+    if (type == "float" || type == "double" || type == "Vector2" || type == "Vector3")
+        o << "        if (!js_bind_support::IsFiniteField(\"" << member << "\", value))\n            return;\n";
+}
+
 void EmitClass(std::ostream& o, const ClassDesc& c)
 {
     const std::string id = Ident(c);
@@ -657,6 +665,7 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         {
             o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
             EmitCheckArgument(o, c.fullName + "." + m.name, "value", "        ");
+            EmitCheckFiniteField(o, c.fullName + "." + m.name, m.type);
             o << "    ";
             EmitReceiver(o, c);
             o << "        " << target << " = value;\n    ";
@@ -667,6 +676,7 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         {
             o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
             EmitCheckArgument(o, c.fullName + "." + m.name, "value", "        ");
+            EmitCheckFiniteField(o, c.fullName + "." + m.name, m.type);
             o << "        " << target << " = value;\n        return;\n    }\n";
         }
         if (!m.isStatic)
@@ -804,7 +814,24 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
     if (type == "object")
         return "true";
     if (type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0)
-        return "(" + v + " === null || Array.isArray(" + v + "))";
+    {
+        // Arrays of numbers, texts or flags are told apart by their elements
+        // (an int[] overload beside a float[] one takes whole numbers only).
+        const std::string element = type.substr(0, type.size() - 2);
+        std::string each;
+        if (kWhole.count(element))
+            each = "typeof e === 'number' && e % 1 === 0";
+        else if (element == "float" || element == "double")
+            each = "typeof e === 'number'";
+        else if (element == "string")
+            each = "e === null || typeof e === 'string'";
+        else if (element == "bool")
+            each = "typeof e === 'boolean'";
+        if (each.empty())
+            return "(" + v + " === null || Array.isArray(" + v + "))";
+        return "(" + v + " === null || (Array.isArray(" + v + ") && " + v + ".every(function (e) { return " + each +
+               "; })))";
+    }
     // Vectors are plain objects with numbers: they are told apart from the
     // bound structs (a Ray, a hit record's holder) that share a count.
     if (type == "Vector2" || type == "Vector3")

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
@@ -45,6 +47,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
+#include "Runtime/scripting/MonoManager.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
@@ -54,6 +57,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
 #include "tests/support/LogCapture.h"
@@ -607,6 +611,60 @@ void ManagedCallsReachTheLoadedAssemblies()
     FinishChild();
 }
 
+// A managed handle on a native record that only its finalizer gives back,
+// as the handles of coroutines and web-request operations are.
+struct RecordHandle : System::Object
+{
+    static inline int32_t s_LiveRecords = 0;
+    void* m_Record = nullptr;
+    void FinalizeImpl()
+    {
+        std::free(m_Record);
+        --s_LiveRecords;
+    }
+    static void DefineClass(ro2ded::ClassBuilder<RecordHandle>& c)
+    {
+        c.Name("Game.dll", "Harbour", "RecordHandle")
+            .Override(System::Object::FinalizeSlot, &RecordHandle::FinalizeImpl);
+    }
+};
+
+__attribute__((noinline)) void DropRecordHandles(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        RecordHandle* handle = ro2ded::New<RecordHandle>();
+        handle->m_Record = std::malloc(64);
+        ++RecordHandle::s_LiveRecords;
+    }
+    // Pointers left on the stack would keep handles alive (the collector is
+    // conservative).
+    volatile char area[64 * 1024];
+    std::memset(const_cast<char*>(area), 0, sizeof(area));
+}
+
+// Handles dropped frame after frame are finalized on the main thread by
+// the frames themselves, long before shut-down.
+void DroppedHandlesAreFinalizedByTheFrames()
+{
+    Bundle bundle;
+    StartEngine(bundle);
+    ro2ded::RegisterAssembly("Game.dll", []() { ro2ded::DefineClasses<RecordHandle>(); });
+    CHILD_EXPECT(ro2ded::OpenAssembly("Game.dll") != nullptr);
+    constexpr int kPerFrame = 200;
+    constexpr int kFrames = 10;
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        DropRecordHandles(kPerFrame);
+        // A collection, as allocation starts them, only queues finalizers.
+        ro2ded::CollectGarbage();
+        RunFrameFromShell(false);
+        CHILD_EXPECT(!ro2ded::HasPendingFinalizers());
+    }
+    CHILD_EXPECT(RecordHandle::s_LiveRecords < kPerFrame * kFrames / 10);
+    FinishChild();
+}
+
 // The data folder packed into "data.dazaz3d" (no loose files left), or
 // loose files beside a damaged archive: either way the first scene loads.
 void FirstSceneLoadsWithThePlayerDataArchive(bool damaged)
@@ -640,6 +698,28 @@ void FirstSceneLoadsWithThePlayerDataArchive(bool damaged)
         CHILD_EXPECT(archive->Exists(level0));
         FileEntry managers("globalgamemanagers");
         CHILD_EXPECT(archive->Exists(managers));
+    }
+    ShutdownEngineFromShell();
+    FinishChild();
+}
+
+// The player's scripting manager is the one the build stored in the global
+// managers file, with the build's assemblies.
+void ScriptingManagerIsTheStoredOne()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartEngine(bundle);
+    GameManager* stored = GetManagerFromTable(kMonoManager);
+    CHILD_EXPECT(stored != nullptr && stored->Is<MonoManager>() && GetScriptingManager() == stored);
+    if (stored != nullptr && stored->Is<MonoManager>())
+    {
+        MonoManager& manager = *static_cast<MonoManager*>(stored);
+        std::vector<std::string> listed;
+        for (const core::string& name : manager.GetAssemblyNames())
+            listed.push_back(name.c_str());
+        CHILD_EXPECT(listed == SampleAssemblyNames());
+        CHILD_EXPECT(manager.GetAssemblyCount() == static_cast<int>(listed.size()));
     }
     ShutdownEngineFromShell();
     FinishChild();
@@ -872,6 +952,11 @@ TEST_F(EngineEntryPointsTest, StartUpMethodsAndTheLowMemoryCallbackReachManagedC
     EXPECT_EXIT(ManagedCallsReachTheLoadedAssemblies(), ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(EngineEntryPointsTest, ManagedGarbageOfEveryFrameIsFinalizedWithoutShutDown)
+{
+    EXPECT_EXIT(DroppedHandlesAreFinalizedByTheFrames(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(EngineEntryPointsTest, PlayerStartsFromThePackedDataArchive)
 {
     EXPECT_EXIT(FirstSceneLoadsWithThePlayerDataArchive(false), ::testing::ExitedWithCode(0), "");
@@ -880,6 +965,11 @@ TEST_F(EngineEntryPointsTest, PlayerStartsFromThePackedDataArchive)
 TEST_F(EngineEntryPointsTest, DamagedDataArchiveIsReportedAndTheLooseFilesServe)
 {
     EXPECT_EXIT(FirstSceneLoadsWithThePlayerDataArchive(true), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, TheScriptingManagerIsTheStoredOneWithTheBuildsAssemblies)
+{
+    EXPECT_EXIT(ScriptingManagerIsTheStoredOne(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, QueuedScreenshotIsWrittenAsPNGAfterTheFrame)

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/ossira/AvatarConstant.h"
 
+#include "Runtime/Animation/ossira/human/HumanBodyTables.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/CoreString.h"
 
@@ -121,6 +122,14 @@ const char* HumanFault(const human::Human* human)
         return "the human pose is smaller than its skeleton";
     if (!IndicesInRange(human->m_HumanBoneIndex, human::kLastBone, nodes))
         return "a human bone index is out of range";
+    // A human with a skeleton is animated as a humanoid, whose body mass,
+    // retargeting and IK read the required bones without asking whether
+    // they are there.
+    for (UInt32 bone = 0; bone < human::kLastBone && nodes > 0; ++bone)
+    {
+        if (human::HumanRequiredBone(bone) && human->m_HumanBoneIndex[bone] < 0)
+            return "a required human bone is missing";
+    }
     if (!IndicesInRange(human->m_ColliderIndex, human::kLastBone, human->m_ColliderCount))
         return "a human collider index is out of range";
     const human::Hand* hands[2] = {human->m_LeftHand.Get(), human->m_RightHand.Get()};

@@ -4,6 +4,7 @@
 // operations that change a clip and tell its users.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -798,6 +799,85 @@ TEST_F(AnimationClipTest, CopyCurvesRangeCutsShiftsAndClosesLoops)
     ASSERT_EQ(4, alpha.GetKeyCount());
     EXPECT_FLOAT_EQ(1.1f, alpha.GetKey(3).time);
     EXPECT_FLOAT_EQ(5.0f, alpha.GetKey(3).value);
+}
+
+// A clip copied into itself appends the cuts of the curves it held before,
+// the same cuts a copy into another clip gets.
+TEST_F(AnimationClipTest, CopyCurvesRangeIntoItselfAppendsTheCutsOfWhatItHeld)
+{
+    const AnimationCurve ramp = FloatCurveOf({{0.0f, 0.0f}, {1.0f, 10.0f}, {2.0f, 20.0f}});
+    const TypeRecord* transform = ENGINE_CLASS_RECORD(Transform);
+    for (bool addLoopFrame : {false, true})
+    {
+        SCOPED_TRACE(addLoopFrame ? "with a loop frame" : "without a loop frame");
+        ScopedObject<AnimationClip> clip;
+        clip->SetLegacy(true);
+        clip->SetSampleRate(10.0f);
+        for (const char* path : {"A", "B", "C", "D", "E"})
+        {
+            clip->SetCurve(path, transform, 0, "localPosition.x", &ramp);
+            clip->SetCurve(path, transform, 0, "localScale.y", &ramp);
+        }
+        ScopedObject<AnimationClip> other;
+        clip->CopyCurvesRange(*other, addLoopFrame, 0.5f, 1.5f);
+        clip->CopyCurvesRange(*clip, addLoopFrame, 0.5f, 1.5f);
+
+        using Lists = std::pair<const dynamic_array<Vector3Curve>*, const dynamic_array<Vector3Curve>*>;
+        for (const Lists& lists : {Lists(&clip->GetPositionCurves(), &other->GetPositionCurves()),
+                                   Lists(&clip->GetScaleCurves(), &other->GetScaleCurves())})
+        {
+            const dynamic_array<Vector3Curve>& self = *lists.first;
+            const dynamic_array<Vector3Curve>& cuts = *lists.second;
+            ASSERT_EQ(5u, cuts.size());
+            ASSERT_EQ(10u, self.size());
+            for (size_t i = 0; i < cuts.size(); ++i)
+            {
+                EXPECT_EQ(3, self[i].curve.GetKeyCount()) << "the original curve is kept";
+                const Vector3Curve& appended = self[cuts.size() + i];
+                EXPECT_EQ(cuts[i].path, appended.path);
+                ASSERT_EQ(cuts[i].curve.GetKeyCount(), appended.curve.GetKeyCount());
+                for (int k = 0; k < appended.curve.GetKeyCount(); ++k)
+                {
+                    EXPECT_EQ(cuts[i].curve.GetKey(k).time, appended.curve.GetKey(k).time);
+                    EXPECT_EQ(cuts[i].curve.GetKey(k).value, appended.curve.GetKey(k).value);
+                }
+            }
+        }
+    }
+}
+
+// A stored rate that SetSampleRate would refuse loads as the default, so
+// that frame times (1 / rate) stay finite.
+TEST_F(AnimationClipTest, AStoredSampleRateBelowTheFloorLoadsAsTheDefault)
+{
+    constexpr float kMarker = 12345.5f; // a bit pattern found once in the stored bytes
+    for (float stored : {0.0f, -30.0f, std::nanf("")})
+    {
+        SCOPED_TRACE(stored);
+        ScopedObject<AnimationClip> clip;
+        FillClip(*clip, false);
+        clip->SetSampleRate(kMarker);
+        std::vector<UInt8> bytes = WriteClip(*clip, 0, nullptr);
+        UInt8 marker[4], damaged[4];
+        std::memcpy(marker, &kMarker, 4);
+        std::memcpy(damaged, &stored, 4);
+        auto at = std::search(bytes.begin(), bytes.end(), marker, marker + 4);
+        ASSERT_NE(bytes.end(), at);
+        std::copy(damaged, damaged + 4, at);
+
+        LogCapture log;
+        ScopedObject<AnimationClip> loaded;
+        ReadClipPlain(*loaded, bytes, 0);
+        EXPECT_EQ(1, log.CountMessages("Animation Clip Walk has a sample rate of", kLogTypeError));
+        EXPECT_EQ(60.0f, loaded->GetSampleRate());
+        // The object curve's end is one frame after its key.
+        EXPECT_TRUE(std::isfinite(loaded->GetRange().second));
+        ScopedObject<AnimationClip> looped;
+        loaded->CopyCurvesRange(*looped, true, 0.0f, 1.0f);
+        ASSERT_FALSE(looped->GetPositionCurves().empty());
+        const AnimationCurveVec3& curve = looped->GetPositionCurves()[0].curve;
+        EXPECT_FLOAT_EQ(1.0f + 1.0f / 60.0f, curve.GetKey(curve.GetKeyCount() - 1).time);
+    }
 }
 
 TEST_F(AnimationClipTest, EventsStaySortedWithNewEqualTimesFirst)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/ossira/AvatarConstantTransfer.h"
+#include "Runtime/Animation/ossira/human/HumanBodyTables.h"
 #include "Runtime/Animation/tests/BlobTestRecords.h"
 #include "tests/support/LogCapture.h"
 
@@ -52,6 +53,10 @@ AvatarConstant* MakeAvatar(ossira::memory::Allocator& arena)
     human->m_HumanBoneIndex[ossira::human::kHips] = 0;
     human->m_HumanBoneIndex[ossira::human::kSpine] = 1;
     human->m_HumanBoneIndex[ossira::human::kJaw] = 2;
+    // The other bones a humanoid needs share the middle node.
+    for (UInt32 bone = 0; bone < ossira::human::kLastBone; ++bone)
+        if (ossira::human::HumanRequiredBone(bone) && human->m_HumanBoneIndex[bone] < 0)
+            human->m_HumanBoneIndex[bone] = 1;
     human->m_ColliderIndex[0] = 1;
     human->m_Scale = 1.75f;
     human->m_HasTDoF = true;
@@ -109,7 +114,8 @@ TEST(AvatarConstant, RoundTripsThroughEveryReader)
         EXPECT_EQ(human->m_Skeleton->m_Count, 3u);
         EXPECT_EQ(human->m_SkeletonPose->m_X[2].t.x, 5.0f);
         EXPECT_EQ(human->m_HumanBoneIndex[ossira::human::kJaw], 2);
-        EXPECT_EQ(human->m_HumanBoneIndex[ossira::human::kHead], -1);
+        EXPECT_EQ(human->m_HumanBoneIndex[ossira::human::kHead], 1);
+        EXPECT_EQ(human->m_HumanBoneIndex[ossira::human::kLeftEye], -1);
         EXPECT_EQ(human->m_ColliderCount, 2u);
         EXPECT_EQ(human->m_Handles[0].m_ID, 0xFFFFFFFFu);
         EXPECT_EQ(human->m_Scale, 1.75f);
@@ -293,6 +299,8 @@ TEST(AvatarConstant, DamagedIndicesAreRefusedWithOneError)
         {"node and id sizes differ", [](AvatarConstant& a) { a.m_AvatarSkeleton->m_Node = nullptr; }},
         {"root-motion bone", [](AvatarConstant& a) { a.m_RootMotionBoneIndex = 5; }},
         {"human bone", [](AvatarConstant& a) { a.m_Human->m_HumanBoneIndex[3] = 3; }},
+        {"required human bone missing",
+         [](AvatarConstant& a) { a.m_Human->m_HumanBoneIndex[ossira::human::kLeftHand] = -1; }},
         {"human collider", [](AvatarConstant& a) { a.m_Human->m_ColliderIndex[3] = 2; }},
         {"hand bone", [](AvatarConstant& a) { a.m_Human->m_LeftHand->m_HandBoneIndex[2] = 9; }},
         {"human to avatar map", [](AvatarConstant& a) { a.m_HumanSkeletonIndexArray[0] = 5; }},

@@ -15,6 +15,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/bindings/PhysicsBindings.h"
 #include "Runtime/Dynamics/bindings/PhysicsScriptingClasses.h"
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingManager.h"
@@ -46,6 +47,17 @@ ScriptingArrayPtr RaycastHitsToScriptingArray(const dynamic_array<RaycastHit>& h
 
 namespace PhysicsBindingsDetail
 {
+// A NaN or an infinity from a script would reach the kit and every body it
+// touches: it is refused with a warning naming the member and the object.
+bool IsFinite(Dazaz::Component& component, const char* member, const float* values, int count)
+{
+    return CheckFiniteValue(member, component.GetName(), values, count, component.GetInstanceID());
+}
+bool IsFinite(Dazaz::Component& component, const char* member, const Vector3f& value)
+{
+    return IsFinite(component, member, &value.x, 3);
+}
+
 // A cast runs along the unit direction; one whose length is not above 1e-5
 // runs no query at all.
 bool NormalizeCastDirection(const Vector3f& direction, Vector3f& unit)
@@ -114,6 +126,8 @@ void GetGravity(Vector3f* result)
 }
 void SetGravity(const Vector3f* value)
 {
+    if (!CheckFiniteValue("Physics.gravity", nullptr, &value->x, 3))
+        return;
     if (PhysicsManager* manager = GetPhysicsManagerOrReport())
         manager->SetGravity(*value);
 }
@@ -532,18 +546,18 @@ Rigidbody& BodyOf(ScriptingObjectPtr self)
 }
 // clang-format off
 float GetBodyMass(ScriptingObjectPtr self) { return BodyOf(self).GetMass(); }
-void SetBodyMass(ScriptingObjectPtr self, float value) { BodyOf(self).SetMass(value); }
+void SetBodyMass(ScriptingObjectPtr self, float value) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.mass", &value, 1)) body.SetMass(value); }
 float GetBodyDrag(ScriptingObjectPtr self) { return BodyOf(self).GetDrag(); }
-void SetBodyDrag(ScriptingObjectPtr self, float value) { BodyOf(self).SetDrag(value); }
+void SetBodyDrag(ScriptingObjectPtr self, float value) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.drag", &value, 1)) body.SetDrag(value); }
 float GetBodyAngularDrag(ScriptingObjectPtr self) { return BodyOf(self).GetAngularDrag(); }
-void SetBodyAngularDrag(ScriptingObjectPtr self, float value) { BodyOf(self).SetAngularDrag(value); }
+void SetBodyAngularDrag(ScriptingObjectPtr self, float value) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.angularDrag", &value, 1)) body.SetAngularDrag(value); }
 bool GetBodyUseGravity(ScriptingObjectPtr self) { return BodyOf(self).GetUseGravity(); }
 void SetBodyUseGravity(ScriptingObjectPtr self, bool value) { BodyOf(self).SetUseGravity(value); }
 bool GetBodyIsKinematic(ScriptingObjectPtr self) { return BodyOf(self).GetIsKinematic(); }
 void SetBodyIsKinematic(ScriptingObjectPtr self, bool value) { BodyOf(self).SetIsKinematic(value); }
 void GetBodyVelocity(ScriptingObjectPtr self, Vector3f* result) { *result = BodyOf(self).GetVelocity(); }
-void SetBodyVelocity(ScriptingObjectPtr self, const Vector3f* value) { BodyOf(self).SetVelocity(*value); }
-void BodyAddForce(ScriptingObjectPtr self, const Vector3f* force, int32_t mode) { BodyOf(self).AddForce(*force, mode); }
+void SetBodyVelocity(ScriptingObjectPtr self, const Vector3f* value) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.velocity", *value)) body.SetVelocity(*value); }
+void BodyAddForce(ScriptingObjectPtr self, const Vector3f* force, int32_t mode) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.AddForce", *force)) body.AddForce(*force, mode); }
 void BodySleep(ScriptingObjectPtr self) { BodyOf(self).Sleep(); }
 void BodyWakeUp(ScriptingObjectPtr self) { BodyOf(self).WakeUp(); }
 bool BodyIsSleeping(ScriptingObjectPtr self) { return BodyOf(self).IsSleeping(); }
@@ -551,7 +565,11 @@ bool BodyIsSleeping(ScriptingObjectPtr self) { return BodyOf(self).IsSleeping();
 void BodyAddExplosionForce(ScriptingObjectPtr self, float force, const Vector3f* position, float radius,
                            float upwardsModifier, int32_t mode)
 {
-    BodyOf(self).AddExplosionForce(force, *position, radius, upwardsModifier, mode);
+    Rigidbody& body = BodyOf(self);
+    const float values[] = {force, radius, upwardsModifier};
+    if (IsFinite(body, "Rigidbody.AddExplosionForce position", *position) &&
+        IsFinite(body, "Rigidbody.AddExplosionForce force, radius and upwards modifier", values, 3))
+        body.AddExplosionForce(force, *position, radius, upwardsModifier, mode);
 }
 // clang-format off
 float GetBodyMaxDepenetrationVelocity(ScriptingObjectPtr self) { return BodyOf(self).GetMaxDepenetrationVelocity(); }
@@ -575,23 +593,23 @@ void SetBodySleepThreshold(ScriptingObjectPtr self, float value) { BodyOf(self).
 float GetBodyMaxAngularVelocity(ScriptingObjectPtr self) { return BodyOf(self).GetMaxAngularVelocity(); }
 void SetBodyMaxAngularVelocity(ScriptingObjectPtr self, float value) { BodyOf(self).SetMaxAngularVelocity(value); }
 void GetBodyAngularVelocity(ScriptingObjectPtr self, Vector3f* result) { *result = BodyOf(self).GetAngularVelocity(); }
-void SetBodyAngularVelocity(ScriptingObjectPtr self, const Vector3f* value) { BodyOf(self).SetAngularVelocity(*value); }
+void SetBodyAngularVelocity(ScriptingObjectPtr self, const Vector3f* value) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.angularVelocity", *value)) body.SetAngularVelocity(*value); }
 void GetBodyCenterOfMass(ScriptingObjectPtr self, Vector3f* result) { *result = BodyOf(self).GetCenterOfMass(); }
-void SetBodyCenterOfMass(ScriptingObjectPtr self, const Vector3f* value) { BodyOf(self).SetCenterOfMass(*value); }
+void SetBodyCenterOfMass(ScriptingObjectPtr self, const Vector3f* value) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.centerOfMass", *value)) body.SetCenterOfMass(*value); }
 void GetBodyWorldCenterOfMass(ScriptingObjectPtr self, Vector3f* result) { *result = BodyOf(self).GetWorldCenterOfMass(); }
 void GetBodyInertiaTensorRotation(ScriptingObjectPtr self, Quaternionf* result) { *result = BodyOf(self).GetInertiaTensorRotation(); }
 void SetBodyInertiaTensorRotation(ScriptingObjectPtr self, const Quaternionf* value) { BodyOf(self).SetInertiaTensorRotation(*value); }
 void GetBodyInertiaTensor(ScriptingObjectPtr self, Vector3f* result) { *result = BodyOf(self).GetInertiaTensor(); }
-void SetBodyInertiaTensor(ScriptingObjectPtr self, const Vector3f* value) { BodyOf(self).SetInertiaTensor(*value); }
+void SetBodyInertiaTensor(ScriptingObjectPtr self, const Vector3f* value) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.inertiaTensor", *value)) body.SetInertiaTensor(*value); }
 void GetBodyPosition(ScriptingObjectPtr self, Vector3f* result) { *result = BodyOf(self).GetPosition(); }
-void SetBodyPosition(ScriptingObjectPtr self, const Vector3f* value) { BodyOf(self).SetPosition(*value); }
+void SetBodyPosition(ScriptingObjectPtr self, const Vector3f* value) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.position", *value)) body.SetPosition(*value); }
 void GetBodyRotation(ScriptingObjectPtr self, Quaternionf* result) { *result = BodyOf(self).GetRotation(); }
 void SetBodyRotation(ScriptingObjectPtr self, const Quaternionf* value) { BodyOf(self).SetRotation(*value); }
 void BodySetDensity(ScriptingObjectPtr self, float density) { BodyOf(self).SetDensity(density); }
-void BodyAddRelativeForce(ScriptingObjectPtr self, const Vector3f* force, int32_t mode) { BodyOf(self).AddRelativeForce(*force, mode); }
-void BodyAddTorque(ScriptingObjectPtr self, const Vector3f* torque, int32_t mode) { BodyOf(self).AddTorque(*torque, mode); }
-void BodyAddRelativeTorque(ScriptingObjectPtr self, const Vector3f* torque, int32_t mode) { BodyOf(self).AddRelativeTorque(*torque, mode); }
-void BodyMovePosition(ScriptingObjectPtr self, const Vector3f* position) { BodyOf(self).MovePosition(*position); }
+void BodyAddRelativeForce(ScriptingObjectPtr self, const Vector3f* force, int32_t mode) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.AddRelativeForce", *force)) body.AddRelativeForce(*force, mode); }
+void BodyAddTorque(ScriptingObjectPtr self, const Vector3f* torque, int32_t mode) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.AddTorque", *torque)) body.AddTorque(*torque, mode); }
+void BodyAddRelativeTorque(ScriptingObjectPtr self, const Vector3f* torque, int32_t mode) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.AddRelativeTorque", *torque)) body.AddRelativeTorque(*torque, mode); }
+void BodyMovePosition(ScriptingObjectPtr self, const Vector3f* position) { Rigidbody& body = BodyOf(self); if (IsFinite(body, "Rigidbody.MovePosition", *position)) body.MovePosition(*position); }
 void BodyMoveRotation(ScriptingObjectPtr self, const Quaternionf* rotation) { BodyOf(self).MoveRotation(*rotation); }
 void BodyResetCenterOfMass(ScriptingObjectPtr self) { BodyOf(self).ResetCenterOfMass(); }
 void BodyResetInertiaTensor(ScriptingObjectPtr self) { BodyOf(self).ResetInertiaTensor(); }
@@ -600,7 +618,10 @@ void BodyGetPointVelocity(ScriptingObjectPtr self, const Vector3f* point, Vector
 // clang-format on
 void BodyAddForceAtPosition(ScriptingObjectPtr self, const Vector3f* force, const Vector3f* position, int32_t mode)
 {
-    BodyOf(self).AddForceAtPosition(*force, *position, mode);
+    Rigidbody& body = BodyOf(self);
+    if (IsFinite(body, "Rigidbody.AddForceAtPosition force", *force) &&
+        IsFinite(body, "Rigidbody.AddForceAtPosition position", *position))
+        body.AddForceAtPosition(*force, *position, mode);
 }
 // Only the point: the squared distance stays inside.
 void BodyClosestPointOnBounds(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
@@ -649,13 +670,13 @@ void SetColliderEnabled(ScriptingObjectPtr self, bool enabled)
 // clang-format off
 ConstantForce& ForceOf(ScriptingObjectPtr self) { return GetNativeOrRaise<ConstantForce>(self); }
 void GetConstantForce(ScriptingObjectPtr self, Vector3f* result) { *result = ForceOf(self).GetForce(); }
-void SetConstantForce(ScriptingObjectPtr self, const Vector3f* value) { ForceOf(self).GetForce() = *value; }
+void SetConstantForce(ScriptingObjectPtr self, const Vector3f* value) { ConstantForce& force = ForceOf(self); if (IsFinite(force, "ConstantForce.force", *value)) force.GetForce() = *value; }
 void GetConstantRelativeForce(ScriptingObjectPtr self, Vector3f* result) { *result = ForceOf(self).GetRelativeForce(); }
-void SetConstantRelativeForce(ScriptingObjectPtr self, const Vector3f* value) { ForceOf(self).GetRelativeForce() = *value; }
+void SetConstantRelativeForce(ScriptingObjectPtr self, const Vector3f* value) { ConstantForce& force = ForceOf(self); if (IsFinite(force, "ConstantForce.relativeForce", *value)) force.GetRelativeForce() = *value; }
 void GetConstantTorque(ScriptingObjectPtr self, Vector3f* result) { *result = ForceOf(self).GetTorque(); }
-void SetConstantTorque(ScriptingObjectPtr self, const Vector3f* value) { ForceOf(self).GetTorque() = *value; }
+void SetConstantTorque(ScriptingObjectPtr self, const Vector3f* value) { ConstantForce& force = ForceOf(self); if (IsFinite(force, "ConstantForce.torque", *value)) force.GetTorque() = *value; }
 void GetConstantRelativeTorque(ScriptingObjectPtr self, Vector3f* result) { *result = ForceOf(self).GetRelativeTorque(); }
-void SetConstantRelativeTorque(ScriptingObjectPtr self, const Vector3f* value) { ForceOf(self).GetRelativeTorque() = *value; }
+void SetConstantRelativeTorque(ScriptingObjectPtr self, const Vector3f* value) { ConstantForce& force = ForceOf(self); if (IsFinite(force, "ConstantForce.relativeTorque", *value)) force.GetRelativeTorque() = *value; }
 // clang-format on
 
 #define PHYSICS_CALL(name, body)                                                                                       \

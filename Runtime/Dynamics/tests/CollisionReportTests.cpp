@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -40,6 +41,14 @@ public:
     void OnEnter(CollisionRecord* record) { Note("enter", *record); }
     void OnStay(CollisionRecord* record) { Note("stay", *record); }
     void OnExit(CollisionRecord* record) { Note("exit", *record); }
+    // Sent during the step's write-back, after the kit buffered its reports.
+    void OnVelocityChanged(Vector3f*)
+    {
+        Object* victim = destroyDuringWriteBack;
+        destroyDuringWriteBack = nullptr;
+        if (victim != nullptr)
+            DestroyObjectChecked(victim, false);
+    }
     void Note(const char* what, const CollisionRecord& record)
     {
         const int side = record.receivingSide;
@@ -55,6 +64,7 @@ public:
 
     UInt32 mask = 0;
     std::vector<Seen> seen;
+    Object* destroyDuringWriteBack = nullptr;
 };
 
 class CollisionReportTest : public PhysicsWorldTest
@@ -67,6 +77,8 @@ protected:
         RegisterMessageHandler<&CollisionProbe::OnEnter>(kOnCollisionEnter, record);
         RegisterMessageHandler<&CollisionProbe::OnStay>(kOnCollisionStay, record);
         RegisterMessageHandler<&CollisionProbe::OnExit>(kOnCollisionExit, record);
+        RegisterMessageHandler<&CollisionProbe::OnVelocityChanged>(kOnDidVelocityChange,
+                                                                   GetPlainTypeRecord(kPlainTypeVector3f));
     }
     void TearDown() override
     {
@@ -152,5 +164,47 @@ TEST_F(CollisionReportTest, NobodyListeningMeansNoReports)
         manager->Simulate(0.02f);
     EXPECT_EQ(1u, floor->Count("enter"));
     EXPECT_EQ(0u, floor->Count("stay"));
+}
+// A receiver of the write-back's messages destroys a collider or a body
+// that the step's buffered contact reports name: those reports are dropped,
+// and no collision message carries the destroyed component.
+TEST_F(CollisionReportTest, AComponentDestroyedDuringTheWriteBackLeavesNoReportBehind)
+{
+    enum Victim
+    {
+        kFloorCollider,
+        kCrateCollider,
+        kCrateBody
+    };
+    for (Victim victim : {kFloorCollider, kCrateCollider, kCrateBody})
+    {
+        SCOPED_TRACE(static_cast<int>(victim));
+        const UInt32 all = Bit(kOnCollisionEnter) | Bit(kOnCollisionStay) | Bit(kOnCollisionExit);
+        // The crate starts touching the floor: the first step reports it.
+        CollisionProbe* floor = AddProbed("floor", Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20), all);
+        CollisionProbe* crate =
+            AddProbed("crate", Vector3f(0, 0.5f, 0), Vector3f(1, 1, 1), all | Bit(kOnDidVelocityChange));
+        Rigidbody* body = CreateObject<Rigidbody>();
+        crate->GetGameObject().AddComponentInternal(body);
+        crate->GetGameObject().UpdateMessageMask();
+        Object* victims[3] = {floor->GetGameObject().QueryComponent<BoxCollider>(),
+                              crate->GetGameObject().QueryComponent<BoxCollider>(), body};
+        crate->destroyDuringWriteBack = victims[victim];
+
+        manager->Simulate(0.02f);
+        ASSERT_EQ(nullptr, crate->destroyDuringWriteBack);
+        for (CollisionProbe* probe : {floor, crate})
+            for (const CollisionProbe::Seen& seen : probe->seen)
+            {
+                EXPECT_NE(victims[victim], seen.own) << seen.what;
+                EXPECT_NE(victims[victim], seen.other) << seen.what;
+            }
+        EXPECT_EQ(0u, floor->Count("enter"));
+        EXPECT_EQ(0u, crate->Count("enter"));
+        // Later steps carry on with what is left.
+        for (int step = 0; step < 5; ++step)
+            manager->Simulate(0.02f);
+        objects.DeleteAll();
+    }
 }
 } // namespace collision_report_tests

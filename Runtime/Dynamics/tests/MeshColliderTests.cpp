@@ -304,6 +304,40 @@ TEST_F(MeshColliderTest, AnInflatedHullIsCookedForTheColliderWithItsSkinWidth)
     EXPECT_NEAR(0.6f, hit.position.y, 1e-3f);
 }
 
+// The shape settings rebuild the shape only for an enabled collider: a
+// disabled one stays out of the scene until it is enabled again.
+TEST_F(MeshColliderTest, ShapeSettingsOfADisabledColliderLeaveItOutOfTheScene)
+{
+    struct Case
+    {
+        const char* setting;
+        bool convex, inflate;
+        void (*change)(MeshCollider&);
+    };
+    const Case cases[] = {
+        {"convex", false, false, [](MeshCollider& c) { c.SetConvex(true); }},
+        {"inflate", true, false, [](MeshCollider& c) { c.SetInflateMesh(true); }},
+        {"skin width", true, true, [](MeshCollider& c) { c.SetSkinWidth(0.1f); }},
+    };
+    for (const Case& c : cases)
+    {
+        MeshCollider* collider = AddMeshCollider(c.setting, Cube(), Vector3f::one, c.convex);
+        collider->SetInflateMesh(c.inflate);
+        PxRaycastHit hit;
+        ASSERT_TRUE(RayDown(0, 0, hit)) << c.setting;
+        collider->SetEnabled(false);
+        ASSERT_EQ(nullptr, collider->GetShape()) << c.setting;
+        c.change(*collider);
+        EXPECT_EQ(nullptr, collider->GetShape()) << c.setting;
+        EXPECT_FALSE(RayDown(0, 0, hit)) << c.setting;
+        // Enabled again, the shape comes back with the new setting.
+        collider->SetEnabled(true);
+        ASSERT_NE(nullptr, collider->GetShape()) << c.setting;
+        EXPECT_TRUE(RayDown(0, 0, hit)) << c.setting;
+        collider->SetEnabled(false);
+    }
+}
+
 TEST_F(MeshColliderTest, AHullOverTheVertexLimitNeedsInflation)
 {
     // A ring of 300 points on a circle, top and bottom: 600 hull vertices.
@@ -604,6 +638,60 @@ TEST_F(MeshColliderTest, CollisionBytesStoredWithAMeshAreUsedOnceThereIsAPhysics
         EXPECT_EQ(c.kept == baked.size() ? 0 : 1,
                   log.CountMessages("the data is not a cooked triangle mesh", kLogTypeError));
         objects.DeleteAll();
+    }
+}
+
+// A mesh read and written again stores the baked collision bytes it was read
+// with, whether or not a physics module used them; changed geometry drops
+// them, as they no longer describe it.
+TEST_F(MeshColliderTest, BakedCollisionBytesSurviveAReadAndWrite)
+{
+    dynamic_array<UInt8> convexBytes(kMemTempAlloc), triangleBytes(kMemTempAlloc);
+    ASSERT_TRUE(CookCollisionMeshToBytes(*Cube(), true, false, false, convexBytes));
+    ASSERT_TRUE(CookCollisionMeshToBytes(*Cube(), false, false, false, triangleBytes));
+    const std::vector<UInt8> plain = serialize_test::WriteObjectBytes(*Cube());
+    // The stored form ends with the two baked arrays, here empty.
+    ASSERT_EQ(std::vector<UInt8>(8, 0), std::vector<UInt8>(plain.end() - 8, plain.end()));
+    std::vector<UInt8> stored(plain.begin(), plain.end() - 8);
+    for (const dynamic_array<UInt8>* baked : {&convexBytes, &triangleBytes})
+    {
+        const UInt32 count = static_cast<UInt32>(baked->size());
+        stored.insert(stored.end(), reinterpret_cast<const UInt8*>(&count), reinterpret_cast<const UInt8*>(&count) + 4);
+        stored.insert(stored.end(), baked->begin(), baked->end());
+        stored.resize((stored.size() + 3) & ~size_t(3), 0);
+    }
+    IPhysics* module = GetPhysicsModule();
+    for (bool withPhysics : {true, false})
+    {
+        SCOPED_TRACE(withPhysics ? "with physics" : "without physics");
+        SetPhysicsModule(withPhysics ? module : nullptr);
+        Mesh* read = CreateObject<Mesh>();
+        meshes.push_back(read);
+        const bool ok = serialize_test::ReadObjectBytes<BinaryReadTransfer>(*read, stored);
+        const std::vector<UInt8> written = ok ? serialize_test::WriteObjectBytes(*read) : std::vector<UInt8>();
+        Mesh* again = CreateObject<Mesh>();
+        meshes.push_back(again);
+        const bool okAgain = serialize_test::ReadObjectBytes<BinaryReadTransfer>(*again, written);
+        SetPhysicsModule(module);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(stored, written);
+        ASSERT_TRUE(okAgain);
+        EXPECT_EQ(stored, serialize_test::WriteObjectBytes(*again));
+        // The read mesh collides with its baked form.
+        AddMeshCollider("read", again);
+        PxRaycastHit hit;
+        ASSERT_TRUE(RayDown(0.1f, 0.2f, hit));
+        EXPECT_NEAR(0.5f, hit.position.y, 1e-4f);
+        objects.DeleteAll();
+
+        // New positions: the bytes baked from the old ones are not stored.
+        std::vector<Vector3f> moved(kCubeCorners, kCubeCorners + 8);
+        for (Vector3f& corner : moved)
+            corner *= 3.0f;
+        read->SetVertices(moved.data(), moved.size());
+        const std::vector<UInt8> changed = serialize_test::WriteObjectBytes(*read);
+        EXPECT_EQ(plain.size(), changed.size());
+        EXPECT_EQ(std::vector<UInt8>(8, 0), std::vector<UInt8>(changed.end() - 8, changed.end()));
     }
 }
 

@@ -3,6 +3,8 @@
 // and collider materials.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -737,6 +739,93 @@ TEST_F(ManagedRigidbodyTest, ForceFormsFillTheirDefaultsAndPointQueriesAnswerOnl
     const Vector3 closest = body->ClosestPointOnBounds(Vector3{5, 0, 0});
     EXPECT_NEAR(0.5f, closest.x, 1e-5f);
     EXPECT_EQ(0.0f, closest.y);
+}
+
+// Velocities, poses, forces, mass and gravity from scripts take no NaN or
+// infinity: the body keeps what it had and a warning names the member and
+// the body.
+TEST_F(ManagedRigidbodyTest, ValuesThatAreNotFiniteAreRefusedNamingTheMember)
+{
+    DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 0, 0));
+    using DazazEngine::ForceMode;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    body->set_mass(2.0f);
+    body->set_velocity(Vector3{1, 0, 0});
+    struct Case
+    {
+        std::function<void()> apply;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] {
+             body->set_velocity(Vector3{nan, 0, 0});
+         },
+         "Rigidbody.velocity of 'body' is left unchanged: (nan, 0, 0)"},
+        {[&] {
+             body->set_angularVelocity(Vector3{0, inf, 0});
+         },
+         "Rigidbody.angularVelocity of 'body'"},
+        {[&] {
+             body->set_position(Vector3{0, 0, -inf});
+         },
+         "Rigidbody.position of 'body'"},
+        {[&] {
+             body->MovePosition(Vector3{nan, nan, nan});
+         },
+         "Rigidbody.MovePosition of 'body'"},
+        {[&] {
+             body->set_centerOfMass(Vector3{nan, 0, 0});
+         },
+         "Rigidbody.centerOfMass of 'body'"},
+        {[&] {
+             body->set_inertiaTensor(Vector3{nan, 1, 1});
+         },
+         "Rigidbody.inertiaTensor of 'body'"},
+        {[&] { body->set_mass(nan); }, "Rigidbody.mass of 'body' is left unchanged: (nan)"},
+        {[&] { body->set_drag(inf); }, "Rigidbody.drag of 'body'"},
+        {[&] {
+             body->AddForce(Vector3{nan, 0, 0}, ForceMode::VelocityChange);
+         },
+         "Rigidbody.AddForce of 'body'"},
+        {[&] {
+             body->AddRelativeForce(Vector3{0, inf, 0}, ForceMode::VelocityChange);
+         },
+         "Rigidbody.AddRelativeForce of 'body'"},
+        {[&] {
+             body->AddTorque(Vector3{0, nan, 0}, ForceMode::VelocityChange);
+         },
+         "Rigidbody.AddTorque of 'body'"},
+        {[&] {
+             body->AddForceAtPosition(Vector3{1, 0, 0}, Vector3{inf, 0, 0}, ForceMode::VelocityChange);
+         },
+         "Rigidbody.AddForceAtPosition position of 'body'"},
+        {[&] {
+             body->AddExplosionForce(nan, Vector3{0, 0, 0}, 1.0f, 0.0f, ForceMode::VelocityChange);
+         },
+         "Rigidbody.AddExplosionForce force, radius and upwards modifier of 'body'"},
+        {[&] {
+             DazazEngine::Physics::PhysicsSetGravity(Vector3{0, nan, 0});
+         },
+         "Physics.gravity is left unchanged: (0, nan, 0) is not finite"},
+    };
+    const Vector3 gravity = DazazEngine::Physics::PhysicsGetGravity();
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        const Vector3 velocity = body->get_velocity();
+        const Vector3 spin = body->get_angularVelocity();
+        const Vector3 position = body->get_position();
+        EXPECT_TRUE(velocity.x == 1.0f && velocity.y == 0.0f && velocity.z == 0.0f) << c.warning;
+        EXPECT_TRUE(spin.x == 0.0f && spin.y == 0.0f && spin.z == 0.0f) << c.warning;
+        EXPECT_TRUE(position.x == 0.0f && position.y == 0.0f && position.z == 0.0f) << c.warning;
+        EXPECT_EQ(2.0f, body->get_mass()) << c.warning;
+        EXPECT_TRUE(std::isfinite(body->get_centerOfMass().x) && std::isfinite(body->get_inertiaTensor().x))
+            << c.warning;
+        EXPECT_EQ(gravity.y, DazazEngine::Physics::PhysicsGetGravity().y) << c.warning;
+    }
 }
 
 TEST_F(ManagedRigidbodyTest, KinematicMovesAndSweepsOfTheBody)

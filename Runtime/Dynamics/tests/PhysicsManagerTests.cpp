@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -380,6 +382,30 @@ TEST_F(PhysicsManagerFileTest, StoredValuesGoThroughTheSetters)
     EXPECT_TRUE(read->GetEnableAdaptiveForce());
     EXPECT_EQ(32u, read->GetLayerCollisionMatrix().size());
     EXPECT_TRUE(read->GetIgnoreLayerCollision(3, 7));
+}
+
+// Stored gravity that is not finite is replaced by the default, with a line
+// naming the settings and the field.
+TEST_F(PhysicsManagerFileTest, StoredGravityThatIsNotFiniteIsReplacedNamingTheField)
+{
+    StoredSettingsV3 stored;
+    stored.m_Gravity = {};
+    stored.m_Gravity.y = std::numeric_limits<float>::infinity();
+    TypeTree tree(kMemTypeTree);
+    ASSERT_TRUE(physics_file::WriteObjectsFile(path, {}, {StandIn(10, stored, tree)}));
+    physics_file::FileReader file;
+    ASSERT_EQ(0, file.Open(path));
+    SetManagerPtrInContext(kPhysicsManager, nullptr);
+    Object::Delete(manager);
+    manager = CreateObject<PhysicsManager>();
+    SetManagerPtrInContext(kPhysicsManager, manager);
+    file.Read(10, *manager);
+    LogCapture log;
+    manager->CheckConsistency();
+    manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(1, log.CountMessages("m_Gravity (0, inf, 0) is not finite; (0, -9.81, 0) is used", kLogTypeError));
+    EXPECT_EQ(Vector3f(0, -9.81f, 0), manager->GetGravity());
+    EXPECT_EQ(PxVec3(0, -9.81f, 0), Scene().getGravity());
 }
 
 TEST_F(PhysicsManagerFileTest, OldNamesAndAShortMatrixAreAccepted)

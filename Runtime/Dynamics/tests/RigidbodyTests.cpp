@@ -2,6 +2,8 @@
 // forces, constraints, poses and the checks on script input.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -405,6 +407,48 @@ TEST_F(RigidbodyTest, AVersionOneBodyWithFreezeRotationLoadsWithRotationConstrai
         EXPECT_FALSE(body->GetUseGravity());
         EXPECT_EQ(1, body->GetInterpolation());
         EXPECT_EQ(1, body->GetCollisionDetectionMode());
+        Object::Delete(body);
+    }
+}
+
+// A stored mass past what the setter allows, or NaN, is replaced with a line
+// naming the body and the field; a mass below the least is raised silently.
+TEST_F(RigidbodyTest, AStoredMassOutsideTheRangeIsReplacedNamingTheField)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/bodies";
+    struct Case
+    {
+        float stored;
+        float kept;
+        const char* line; // empty: no line
+    };
+    const Case cases[] = {
+        {1e38f, 1e9f, "m_Mass 1e+38 is not a mass (at most 1e+09); 1e+09 is used"},
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f, "m_Mass nan is not a mass (at most 1e+09); 1 is used"},
+        {0.0f, 1e-7f, ""},
+        {5.0f, 5.0f, ""},
+    };
+    for (const Case& c : cases)
+    {
+        StoredBodyV1 stored;
+        stored.m_Mass = c.stored;
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(stored, tree, 0);
+        ASSERT_TRUE(physics_file::WriteObjectsFile(path, {}, {{7, 54, WriteStoredBody(stored), &tree}}));
+        physics_file::FileReader file;
+        ASSERT_EQ(0, file.Open(path));
+        Rigidbody* body = CreateObject<Rigidbody>();
+        file.Read(7, *body);
+        LogCapture log;
+        body->CheckConsistency();
+        EXPECT_FLOAT_EQ(c.kept, body->GetMass()) << c.stored;
+        if (c.line[0] != '\0')
+            EXPECT_EQ(
+                1, log.CountMessages(std::string("(not from a file): Rigidbody 'Rigidbody': ") + c.line, kLogTypeError))
+                << c.stored;
+        else
+            EXPECT_TRUE(log.messages.empty()) << c.stored;
         Object::Delete(body);
     }
 }

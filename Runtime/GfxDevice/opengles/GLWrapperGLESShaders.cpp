@@ -19,18 +19,30 @@ public:
     {
         m_Size = size_t(length) + 1;
         m_Text = static_cast<char*>(AllocateWithLabel(m_Size, 1, kMemTempAlloc));
+        // Out of memory (the allocator reported it): an empty log.
+        if (m_Text == nullptr)
+        {
+            m_Text = m_Empty;
+            m_Size = 1;
+            return;
+        }
         GLsizei written = 0;
         getLog(GLsizei(length), &written, m_Text);
         if (written < 0 || size_t(written) >= m_Size)
             written = GLsizei(m_Size - 1);
         m_Text[written] = '\0';
     }
-    ~InfoLog() { FreeWithLabel(m_Text, kMemTempAlloc); }
+    ~InfoLog()
+    {
+        if (m_Text != m_Empty)
+            FreeWithLabel(m_Text, kMemTempAlloc);
+    }
     InfoLog(const InfoLog&) = delete;
     InfoLog& operator=(const InfoLog&) = delete;
     const char* Text() const { return m_Text; }
 
 private:
+    char m_Empty[1] = {'\0'};
     char* m_Text = nullptr;
     size_t m_Size = 0;
 };

@@ -503,12 +503,16 @@ bool DecompressImageRegion(const UInt8* data, int width, int height, TextureForm
         region.height = rows * s;
         region.buffer =
             static_cast<UInt8*>(AllocateWithLabel(size_t(region.width) * region.height * 4, 16, kMemTempAlloc));
+        if (region.buffer == nullptr)
+            return false;
         return DecompressAstc(blocks.data(), region.width, region.height, region.width, region.height, region.buffer, s,
                               s);
     }
     if (format >= 30 && format <= 33)
     {
         region.buffer = static_cast<UInt8*>(AllocateWithLabel(size_t(width) * height * 4, 16, kMemTempAlloc));
+        if (region.buffer == nullptr)
+            return false;
         region.width = width;
         region.height = height;
         return DecompressTextureBlocks(data, width, height, format, region.buffer);
@@ -524,6 +528,8 @@ bool DecompressImageRegion(const UInt8* data, int width, int height, TextureForm
     region.width = x1 - x0;
     region.height = y1 - y0;
     region.buffer = static_cast<UInt8*>(AllocateWithLabel(size_t(region.width) * region.height * 4, 16, kMemTempAlloc));
+    if (region.buffer == nullptr)
+        return false;
     const int blockBytes = format == 47 ? 16 : 8;
     const int blocksPerRow = (width + 3) / 4;
     const int pitch = region.width * 4;

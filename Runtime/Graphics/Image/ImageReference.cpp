@@ -22,6 +22,9 @@ UInt8* AllocateImageBuffer(int width, int height, int format)
         return nullptr;
     const size_t size = size_t(width) * GetBytesFromTextureFormat(format) * size_t(height);
     UInt8* buffer = static_cast<UInt8*>(AllocateWithLabel(size + 16, 16, kMemNewDelete));
+    // Out of memory (the allocator reported it): no buffer, as for no pixels.
+    if (buffer == nullptr)
+        return nullptr;
     std::memset(buffer + size, 0, 16);
     return buffer;
 }
@@ -136,6 +139,9 @@ void Image::SetImage(const ImageReference& source, bool shrinkAllowed)
 void Image::ReformatImage(const ImageReference& source, int w, int h, TextureFormat f, int mode)
 {
     UInt8* buffer = imagereference::AllocateImageBuffer(w, h, f);
+    // Out of memory: the image stays as it was.
+    if (buffer == nullptr && imagereference::HasPixels(w, h, f))
+        return;
     ImageReference target(f, w, h, w * GetBytesFromTextureFormat(f), buffer);
     target.BlitImage(source, mode);
     imagereference::FreeImageBuffer(data);

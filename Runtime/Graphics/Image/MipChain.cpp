@@ -215,6 +215,10 @@ void GenerateMipChain(UInt8* data, int width, int height, int depth, TextureForm
             if (scratch == nullptr)
                 scratch =
                     static_cast<UInt8*>(AllocateWithLabel(size_t(bpp) * (1 + size_t(w2) * h2), 16, kMemTempAlloc));
+            // Out of memory (the allocator reported it): the smaller levels
+            // keep what they hold.
+            if (scratch == nullptr)
+                break;
             const size_t sliceBytes = size_t(w) * h * bpp;
             const size_t slice2Bytes = size_t(w2) * h2 * bpp;
             ImageReference scratchRef(format, w2, h2, w2 * bpp, scratch);

@@ -26,6 +26,12 @@ SharedTextureData::SharedTextureData(MemoryLabel label, int width, int height, T
         return;
     m_DataSize = size_t(imageSize) * size_t(imageCount) + size_t(GetBytesFromTextureFormat(format));
     m_Data = static_cast<UInt8*>(AllocateWithLabel(m_DataSize, 16, m_Label));
+    // Out of memory (the allocator reported it): data of no bytes.
+    if (m_Data == nullptr)
+    {
+        m_DataSize = 0;
+        return;
+    }
     if ((allocationFlags & 0xFF) != 0)
         std::memset(m_Data, 0xCD, m_DataSize);
 }

@@ -334,6 +334,8 @@ bool DecompressAstc(const UInt8* source, int width, int height, int destinationW
     const bool direct = destinationWidth == width && destinationHeight >= height;
     UInt8* pixels =
         direct ? destination : static_cast<UInt8*>(AllocateWithLabel(pitch * size_t(height), 16, kMemTempAlloc));
+    if (pixels == nullptr)
+        return false;
     void* slices[1] = {pixels};
     astcenc_image image;
     image.dim_x = unsigned(width);

@@ -197,13 +197,11 @@ void* Mesh::GetCollisionMesh(bool convex)
     if (slot != nullptr || physics == nullptr)
         return slot;
     // Bytes stored with the mesh while no physics module was there are used
-    // once it is; bytes it cannot read give way to a cook of the mesh.
-    dynamic_array<UInt8>& bytes = convex ? m_Collision.convexBytes : m_Collision.triangleBytes;
+    // once it is; bytes it cannot read give way to a cook of the mesh. They
+    // stay, to be written back with the mesh.
+    const dynamic_array<UInt8>& bytes = convex ? m_Collision.convexBytes : m_Collision.triangleBytes;
     if (!bytes.empty())
-    {
         slot = physics->CreateMeshFromBakedData(convex, bytes.data(), bytes.size());
-        bytes.clear();
-    }
     if (slot == nullptr)
         slot = physics->CreateMeshFromMesh(*this, convex);
     return slot;
@@ -255,6 +253,9 @@ void Mesh::MarkCollisionStale()
 {
     if (m_Collision.convexMesh != nullptr || m_Collision.triangleMesh != nullptr)
         m_Collision.stale = true;
+    // Stored bytes describe the geometry they were baked from.
+    m_Collision.convexBytes.clear_dealloc();
+    m_Collision.triangleBytes.clear_dealloc();
 }
 
 void Mesh::SendMeshMessage(const MessageIdentifier& message)

@@ -243,8 +243,9 @@ public:
     // graphics device existed; not stored.
     bool m_UploadPending = false;
 
-    // Collision data: physics handles, or the stored bytes kept as they came
-    // while no physics module is registered.
+    // Collision data: physics handles, and the stored bytes kept as they came
+    // (for a physics module registered later, and to be written back) until
+    // the geometry changes.
     struct CollisionData
     {
         void* convexMesh = nullptr;

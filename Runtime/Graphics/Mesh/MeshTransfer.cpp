@@ -327,30 +327,27 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kFieldMetaFlags);
 
         dynamic_array<UInt8> convex(kMemTempAlloc), triangles(kMemTempAlloc);
+        if constexpr (TransferFunction::kIsWriting)
+        {
+            // The bytes read with the mesh go back as they came.
+            convex.assign(m_Collision.convexBytes.begin(), m_Collision.convexBytes.end());
+            triangles.assign(m_Collision.triangleBytes.begin(), m_Collision.triangleBytes.end());
+        }
         transfer.Transfer(convex, "m_BakedConvexCollisionMesh", kFieldMetaFlags);
         transfer.Align();
         transfer.Transfer(triangles, "m_BakedTriangleCollisionMesh", kFieldMetaFlags);
         transfer.Align();
         if constexpr (kReading)
         {
-            // The bytes are the physics module's; while none is registered
-            // they are kept as they came.
+            // The bytes are the physics module's. They are kept as they came,
+            // for a module registered later and to be written back.
             IPhysics* physics = GetPhysicsModule();
-            if (!convex.empty())
-            {
-                if (physics != nullptr)
-                    m_Collision.convexMesh = physics->CreateMeshFromBakedData(true, convex.data(), convex.size());
-                else
-                    m_Collision.convexBytes.assign(convex.begin(), convex.end());
-            }
-            if (!triangles.empty())
-            {
-                if (physics != nullptr)
-                    m_Collision.triangleMesh =
-                        physics->CreateMeshFromBakedData(false, triangles.data(), triangles.size());
-                else
-                    m_Collision.triangleBytes.assign(triangles.begin(), triangles.end());
-            }
+            m_Collision.convexBytes.assign(convex.begin(), convex.end());
+            m_Collision.triangleBytes.assign(triangles.begin(), triangles.end());
+            if (!convex.empty() && physics != nullptr)
+                m_Collision.convexMesh = physics->CreateMeshFromBakedData(true, convex.data(), convex.size());
+            if (!triangles.empty() && physics != nullptr)
+                m_Collision.triangleMesh = physics->CreateMeshFromBakedData(false, triangles.data(), triangles.size());
             CheckMeshDataIntegrity();
             m_SharedData->ClearSkinCaches();
             m_MaxBoneIndex = -1;

@@ -230,12 +230,15 @@ VertexData::~VertexData()
     FreeBlock();
 }
 
-void VertexData::AllocateBlock(UInt64 size)
+bool VertexData::AllocateBlock(UInt64 size)
 {
     m_Data = static_cast<UInt8*>(
         AllocateWithLabel(size + vertex_data::kBlockSlack, vertex_data::kBlockAlignment, kMemVertexData));
-    std::memset(m_Data, 0, size + vertex_data::kBlockSlack);
     m_OwnsData = true;
+    if (m_Data == nullptr)
+        return false;
+    std::memset(m_Data, 0, size + vertex_data::kBlockSlack);
+    return true;
 }
 
 void VertexData::FreeBlock()
@@ -357,7 +360,12 @@ void VertexData::CopyWithChannels(const VertexData& source, ShaderChannelMask ch
     BuildLayout(source.m_VertexCount, channels & source.m_CurrentChannels, 0, masks, formats);
     if (source.m_Data == nullptr || m_DataSize == 0)
         return;
-    AllocateBlock(m_DataSize);
+    // Out of memory (the allocator reported it): the copy has no vertices.
+    if (!AllocateBlock(m_DataSize))
+    {
+        Clear();
+        return;
+    }
     if (m_DataSize == source.m_DataSize)
         std::memcpy(m_Data, source.m_Data, m_DataSize);
     else
@@ -665,7 +673,13 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
                 Clear();
                 return;
             }
-            AllocateBlock(m_DataSize);
+            if (!AllocateBlock(m_DataSize))
+            {
+                // Out of memory: the stored vertices are skipped.
+                transfer.TransferTypelessData(static_cast<UInt32>(size), nullptr);
+                Clear();
+                return;
+            }
             transfer.TransferTypelessData(static_cast<UInt32>(size), m_Data);
             if (m_VertexCount == 0 && m_DataSize == 0)
                 FreeBlock();

@@ -166,7 +166,8 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
-    void AllocateBlock(UInt64 size);
+    // False, with no block, when the memory system could not give one.
+    bool AllocateBlock(UInt64 size);
     void FreeBlock();
     // Turns a stored channel table into the current layout; false when the
     // stored data cannot be used.

@@ -343,7 +343,16 @@ void DeformSkinnedMesh(SkinningRecord& record)
     if (shapes)
     {
         blended = AllocateWithLabel(bytes + 16, 16, kMemTempAlloc);
-        ApplyBlendShapes(record, blended);
+        // Out of memory (the allocator reported it): skinned without the
+        // blend shapes, or the vertices as they are.
+        if (blended == nullptr && !bones)
+        {
+            if (record.outputVertices != record.sourceVertices)
+                std::memcpy(record.outputVertices, record.sourceVertices, bytes);
+            return;
+        }
+        if (blended != nullptr)
+            ApplyBlendShapes(record, blended);
         if (!bones)
         {
             std::memcpy(record.outputVertices, blended, bytes);

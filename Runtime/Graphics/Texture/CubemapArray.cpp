@@ -277,7 +277,16 @@ template <class TransferFunction> void CubemapArray::Transfer(TransferFunction& 
             AdoptData(width, width, count, format, mipCount, nullptr, dataSize);
             const bool allocate = consistent && (dataSize != 0 || m_IsReadable || (transfer.GetFlags() & 1) != 0);
             if (allocate && dataSize != 0)
+            {
                 m_Data = static_cast<UInt8*>(AllocateWithLabel(dataSize, 32, kMemTexture));
+                // Out of memory (the allocator reported it): an empty
+                // texture, its stored pixels skipped.
+                if (m_Data == nullptr)
+                {
+                    dataSize = 0;
+                    AdoptData(0, 0, 0, format, 1, nullptr, 0);
+                }
+            }
             m_BytesPerFace = dataSize != 0 && count != 0 ? dataSize / (UInt32(count) * 6u) : 0;
             transfer.TransferTypelessData(UInt32(byteCount), m_Data);
         }

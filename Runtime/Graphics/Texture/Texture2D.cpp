@@ -43,6 +43,17 @@ bool IsBlockFormat4x4(TextureFormat f)
     return (f >= 10 && f <= 12) || (f >= 24 && f <= 29) || (f >= 34 && f <= 36) || (f >= 41 && f <= 47);
 }
 
+// The bytes the decoder reads for a level: its whole 4x4 blocks, which for
+// sides that are not block multiples can be more than the level's stored size.
+UInt64 DecodeReadSize(int width, int height, TextureFormat format)
+{
+    const UInt64 stored = GetImageByteSize(width, height, format);
+    if (!IsBlockFormat4x4(format))
+        return stored;
+    const UInt64 blocks = UInt64((width + 3) / 4) * UInt64((height + 3) / 4);
+    return std::max(stored, blocks * GetImageByteSize(4, 4, format));
+}
+
 // The level's pixels as RGBA32, sides raised to whole blocks (at least the
 // format's smallest decodable size); false when the format has no decoder.
 bool DecodeLevel(const UInt8* level, int width, int height, TextureFormat format, std::vector<UInt8>& out,
@@ -689,7 +700,7 @@ void UploadTexture2DData(const TextureUploadDescriptor& d)
         return;
     }
     const int mipCount = d.mipCount - levels;
-    const UInt64 size = d.dataSize - skipped;
+    const UInt64 size = skipped <= d.dataSize ? d.dataSize - skipped : 0;
     if (!IsUnsupportedCompressedFormat(d.format))
     {
         device.UploadTexture2D(d.texture, kTexDim2D, data, int(size), width, height, d.format, mipCount, d.uploadFlags,
@@ -702,12 +713,19 @@ void UploadTexture2DData(const TextureUploadDescriptor& d)
     std::vector<UInt8> decoded(static_cast<size_t>(decodedSize));
     std::vector<UInt8> scratch;
     UInt8* out = decoded.data();
-    const UInt8* level = data;
+    UInt64 offset = 0;
+    bool shortData = false;
     for (int i = 0; i < mipCount; ++i)
     {
         const int w = std::max(1, width >> i), h = std::max(1, height >> i);
+        const UInt64 levelBytes = GetImageByteSize(w, h, d.format);
+        // The decoder reads the level's whole blocks: a level the data does
+        // not hold is not decoded.
+        const UInt64 readBytes = texture2d::DecodeReadSize(w, h, d.format);
+        const bool inside = offset <= size && readBytes <= size - offset;
+        shortData |= !inside;
         int sw, sh;
-        if (texture2d::DecodeLevel(level, w, h, d.format, scratch, sw, sh))
+        if (inside && texture2d::DecodeLevel(data + offset, w, h, d.format, scratch, sw, sh))
         {
             for (int y = 0; y < h; ++y)
                 std::memcpy(out + size_t(y) * w * 4, scratch.data() + size_t(y) * sw * 4, size_t(w) * 4);
@@ -722,8 +740,12 @@ void UploadTexture2DData(const TextureUploadDescriptor& d)
             }
         }
         out += size_t(w) * h * 4;
-        level += GetImageByteSize(w, h, d.format);
+        offset += levelBytes;
     }
+    if (shortData)
+        ErrorString(FormatString("Texture data of %llu bytes is too short for its %d mip levels of %dx%d",
+                                 (unsigned long long)size, mipCount, width, height)
+                        .c_str());
     device.UploadTexture2D(d.texture, kTexDim2D, decoded.data(), int(decodedSize), width, height, 4, mipCount,
                            d.uploadFlags, d.usageMode, d.colorSpace);
 }

@@ -213,7 +213,16 @@ template <class TransferFunction> void Texture2DArray::Transfer(TransferFunction
             AdoptData(width, height, depth, format, mipCount, nullptr, dataSize);
             const bool allocate = consistent && (dataSize != 0 || m_IsReadable || (transfer.GetFlags() & 1) != 0);
             if (allocate && dataSize != 0)
+            {
                 m_Data = static_cast<UInt8*>(AllocateWithLabel(dataSize, 32, kMemTexture));
+                // Out of memory (the allocator reported it): an empty
+                // texture, its stored pixels skipped.
+                if (m_Data == nullptr)
+                {
+                    dataSize = 0;
+                    AdoptData(0, 0, 0, format, 1, nullptr, 0);
+                }
+            }
             m_SliceSize = dataSize != 0 && depth != 0 ? dataSize / UInt32(depth) : 0;
             transfer.TransferTypelessData(UInt32(byteCount), m_Data);
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
 #include "Runtime/ShaderForm/ComputeShader.h"
@@ -130,5 +132,25 @@ TEST_F(ComputeShaderBindingsTest, ValuesBuffersAndDispatchReachTheEngineShader)
     EXPECT_EQ(scope->device.dispatches.back().args, id);
     EXPECT_EQ(scope->device.dispatches.back().offset, 4u);
     buffer->Release();
+}
+// A released buffer raises for every call that needs its record; only the
+// native pointer's message differs.
+TEST_F(ComputeShaderBindingsTest, ReleasedBuffersRaiseNullReference)
+{
+    auto* buffer = ro2ded::New<DazazEngine::ComputeBuffer>(4, 16);
+    buffer->Release();
+    struct Case
+    {
+        const char* call;
+        std::function<void()> run;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"count", [&] { (void)buffer->get_count(); }, "System.NullReferenceException: GetRef"},
+        {"counter", [&] { buffer->SetCounterValue(1); }, "System.NullReferenceException: GetRef"},
+        {"native pointer", [&] { (void)buffer->GetNativeBufferPtr(); }, "System.NullReferenceException: (null)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExpectManagedRaise<System::NullReferenceException>(c.run), c.message) << c.call;
 }
 } // namespace compute_shader_bindings_tests

@@ -617,6 +617,36 @@ TEST_F(ScriptBehaviourTest, StopByNameStopsBothSuspendedCoroutines)
     EXPECT_EQ(Lines{}, Journal());
 }
 
+// A coroutine let go before its enumerator ended (stopped, on a deactivated
+// object, its behaviour destroyed) disposes an IDisposable enumerator once;
+// one that ended, or one that is no IDisposable, is not disposed.
+TEST_F(ScriptBehaviourTest, CoroutinesLetGoBeforeTheirEndDisposeTheirEnumeratorOnce)
+{
+    GameObject* go = MakeObject("a");
+    MonoBehaviour* behaviour = AddScript(go, ClassOfScript<Receiver>());
+    GameObject* doomed = MakeObject("b");
+    MonoBehaviour* destroyed = AddScript(doomed, ClassOfScript<Receiver>());
+    DisposableSequence* stopped = DisposableSequence::Make("stopped", {nullptr, nullptr, nullptr});
+    StartCoroutineManaged2(*behaviour, stopped);
+    StartCoroutineManaged2(*behaviour, DisposableSequence::Make("ended", {nullptr}));
+    StartCoroutineManaged2(*behaviour, Sequence::Make("plain", {nullptr, nullptr, nullptr}));
+    StartCoroutineManaged2(*destroyed, DisposableSequence::Make("destroyed", {nullptr, nullptr, nullptr}));
+    Frame();
+    Journal().clear();
+    StopCoroutineViaEnumerator(*behaviour, stopped);
+    EXPECT_EQ(Lines{"stopped:disposed"}, Journal());
+    Journal().clear();
+    m_Objects.Delete(doomed);
+    EXPECT_EQ(Lines{"destroyed:disposed"}, Journal());
+    Journal().clear();
+    DisposableSequence* deactivated = DisposableSequence::Make("deactivated", {nullptr, nullptr, nullptr});
+    StartCoroutineManaged2(*behaviour, deactivated);
+    go->SetActive(false);
+    Frame();
+    Frame();
+    EXPECT_EQ((Lines{"deactivated:0", "deactivated:disposed"}), Journal());
+}
+
 // ---------------------------------------------------------------- invokes and messages
 
 TEST_F(ScriptBehaviourTest, RepeatRatesAndCancelling)

@@ -6,6 +6,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/IDisposable.h"
 
 // This file's own helpers; the classes themselves belong to ScriptTests.
 namespace script_test_classes
@@ -48,11 +49,36 @@ System::Object* Sequence::get_CurrentImpl()
 Sequence* Sequence::Make(const char* name, std::vector<System::Object*> values)
 {
     Sequence* sequence = ro2ded::New<Sequence>();
-    sequence->m_Name = System::String::New(name);
-    sequence->m_Values = System::ArrayOf<System::Object*>::New(static_cast<int32_t>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i)
-        sequence->m_Values->At(static_cast<int32_t>(i)) = values[i];
+    sequence->Fill(name, std::move(values));
     return sequence;
+}
+
+void Sequence::Fill(const char* name, std::vector<System::Object*> values)
+{
+    m_Name = System::String::New(name);
+    m_Values = System::ArrayOf<System::Object*>::New(static_cast<int32_t>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        m_Values->At(static_cast<int32_t>(i)) = values[i];
+}
+
+void DisposableSequence::DisposeImpl()
+{
+    Note(m_Name->ToUtf8() + ":disposed");
+}
+
+DisposableSequence* DisposableSequence::Make(const char* name, std::vector<System::Object*> values)
+{
+    DisposableSequence* sequence = ro2ded::New<DisposableSequence>();
+    sequence->Fill(name, std::move(values));
+    return sequence;
+}
+
+void DisposableSequence::DefineClass(ro2ded::ClassBuilder<DisposableSequence>& c)
+{
+    c.Name(script_test_classes::kGame, "", "DisposableSequence")
+        .Parent<Sequence>()
+        .Implements<System::IDisposable>()
+        .Override(System::IDisposable::DisposeSlot, &DisposableSequence::DisposeImpl);
 }
 
 void Sequence::DefineClass(ro2ded::ClassBuilder<Sequence>& c)
@@ -301,10 +327,11 @@ namespace script_test_classes
 void DefineGameAssembly()
 {
     using namespace ScriptTests;
-    ro2ded::DefineClasses<Sequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript, CoroutineStartScript,
-                          RenderImageOne, RenderImageTextures, Receiver, MessageScript, WaitingScript, AbstractScript,
-                          Deep::Receiver, HolderScript, MouseReceiver, ImageEffectScript, OpaqueImageEffect,
-                          LDRImageEffect, OpaqueLDRImageEffect, RenderObjectGUIScript, AudioFilterScript>();
+    ro2ded::DefineClasses<Sequence, DisposableSequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript,
+                          CoroutineStartScript, RenderImageOne, RenderImageTextures, Receiver, MessageScript,
+                          WaitingScript, AbstractScript, Deep::Receiver, HolderScript, MouseReceiver, ImageEffectScript,
+                          OpaqueImageEffect, LDRImageEffect, OpaqueLDRImageEffect, RenderObjectGUIScript,
+                          AudioFilterScript>();
 }
 struct GameAssemblyRegistration
 {

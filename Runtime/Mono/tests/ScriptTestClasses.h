@@ -46,7 +46,17 @@ struct Sequence : System::Object
     System::Object* get_CurrentImpl();
     void ResetImpl() { m_Index = -1; }
     static Sequence* Make(const char* name, std::vector<System::Object*> values);
+    void Fill(const char* name, std::vector<System::Object*> values);
     static void DefineClass(ro2ded::ClassBuilder<Sequence>& c);
+};
+
+// A sequence that is IDisposable, as compiled iterators are: notes
+// "<name>:disposed" when disposed.
+struct DisposableSequence : Sequence
+{
+    void DisposeImpl();
+    static DisposableSequence* Make(const char* name, std::vector<System::Object*> values);
+    static void DefineClass(ro2ded::ClassBuilder<DisposableSequence>& c);
 };
 
 // What the next script call should return or do (set by the test).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -116,6 +117,22 @@ public:
     const UInt8* GetData() override { return nullptr; }
     UInt64 GetPosition() override { return 0; }
     float GetProgress() override { return 0.0f; }
+};
+
+// A buffer handler that counts the live ones, optionally completed on the
+// main thread.
+class CountedHandler : public DownloadHandlerBuffer
+{
+public:
+    explicit CountedHandler(bool mainThread) : m_MainThread(mainThread) { ++s_Live; }
+    ~CountedHandler() override { --s_Live; }
+    bool NeedsMainThreadCompletion() override { return m_MainThread; }
+    int GetErrorCode() override { return 0; }
+
+    static inline std::atomic<int> s_Live{0};
+
+private:
+    bool m_MainThread;
 };
 } // namespace WebRequestTests
 
@@ -454,4 +471,51 @@ TEST_F(WebRequestWorld, BusyHandlerDelaysTheFinishAndIsCompletedOnTheMainThread)
     EXPECT_EQ(Body(*request), "payload");
     handler->Release();
     request->Release();
+}
+
+// The queue of main-thread steps ends with a request's next step still in it
+// (a redirect to resolve, content to complete, the operation's
+// notification): the step's references go with it, so the request and its
+// operation are freed once their holders let go, without the step running.
+TEST_F(WebRequestWorld, StepsDroppedAtShutDownGiveBackTheirRequestAndOperation)
+{
+    LoopbackHttpServer server;
+    server.Route("/data", "payload");
+    server.Redirect("/moved", 302, "/data");
+    struct Case
+    {
+        const char* name;
+        const char* path;
+        bool mainThreadCompletion;
+        bool withOperation;
+    };
+    const Case cases[] = {
+        {"redirect", "/moved", false, false},
+        {"content completion", "/data", true, false},
+        {"operation notification", "/data", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DazazWebRequest* request = CreateDazazWebRequest();
+        request->SetUrl(server.Url(c.path));
+        auto* handler = new WebRequestTests::CountedHandler(c.mainThreadCompletion);
+        request->SetDownloadHandler(handler);
+        handler->Release();
+        DazazWebRequestAsyncOperation* operation = c.withOperation ? request->CreateAsyncOperation() : nullptr;
+        static int notified;
+        notified = 0;
+        if (operation != nullptr)
+            operation->SetCompletion([](Object*, void*) {}, nullptr, nullptr, [](void*) { ++notified; });
+        ASSERT_EQ(kWebErrorOK, request->Begin());
+        // The workers finish what they run (the step is queued) before the
+        // queue goes; no main-thread step runs.
+        DestroyBackgroundJobQueue();
+        EXPECT_EQ(0, notified);
+        if (operation != nullptr)
+            operation->Release();
+        request->Release();
+        EXPECT_EQ(0, WebRequestTests::CountedHandler::s_Live.load());
+        CreateBackgroundJobQueue();
+    }
 }

@@ -178,4 +178,24 @@ TEST(ParticleBuffer, LightBitsAndTrailsFollowTheParticles)
     EXPECT_EQ(0u, trails.positionCount[2]);
     EXPECT_EQ(5u, trails.headIndex[2]);
 }
+// A store that cannot grow (more particles than memory can hold) keeps its
+// particles and count, every array included, and adds nothing.
+TEST(ParticleBuffer, AStoreThatCannotGrowKeepsItsParticles)
+{
+    ParticleBuffer buffer;
+    buffer.EnableLightBits();
+    buffer.EnableTrails();
+    AddNumbered(buffer, 6, 100, 10.0f);
+    const std::vector<float> before = Xs(buffer);
+    EXPECT_FALSE(buffer.Resize(size_t(1) << 42));
+    EXPECT_EQ(6u, buffer.GetCount());
+    EXPECT_EQ(before, Xs(buffer));
+    EXPECT_EQ(6u, buffer.randomSeed.size());
+    EXPECT_EQ(6u, buffer.trails.headIndex.size());
+    const ParticleBuffer::AddBlock block = buffer.PrepareAdd(size_t(1) << 42, ~size_t(0));
+    EXPECT_EQ(0u, block.count);
+    buffer.CompleteAdd(block);
+    EXPECT_EQ(before, Xs(buffer));
+}
+
 } // namespace particle_buffer_tests

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ TEST_F(RendererWorld, CheckConsistencyClampsSizesAndNormalDirection)
         {-1.0f, -2.0f, 3.0f, 0.0f, 0.0f, 1.0f},
         {0.3f, 0.1f, 0.5f, 0.3f, 0.3f, 0.5f},
         {NAN, 0.2f, -1.0f, 0.0f, 0.2f, 0.0f},
+        // A NaN weight takes the default, with a line naming the field.
+        {0.1f, 0.2f, NAN, 0.1f, 0.2f, 1.0f},
     };
     for (const auto& c : cases)
     {
@@ -71,7 +74,10 @@ TEST_F(RendererWorld, CheckConsistencyClampsSizesAndNormalDirection)
         renderer->SetMinParticleSize(c.min);
         renderer->SetMaxParticleSize(c.max);
         renderer->SetNormalDirection(c.normal);
+        LogCapture log;
         renderer->CheckConsistency();
+        EXPECT_EQ(std::isnan(c.normal) ? 1 : 0,
+                  log.CountMessages("m_NormalDirection nan is not a direction weight; 1 is used", kLogTypeError));
         EXPECT_EQ(c.expectMin, renderer->GetMinParticleSize());
         EXPECT_EQ(c.expectMax, renderer->GetMaxParticleSize());
         EXPECT_EQ(c.expectNormal, renderer->GetNormalDirection());

@@ -1,4 +1,11 @@
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
@@ -6,6 +13,7 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/modules/IParticleSystem.h"
 #include "tests/support/LoadedScene.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -30,7 +38,8 @@ protected:
         ParticleWorld::TearDown();
     }
 
-    ParticleSystem* WriteAndLoad(bool looping)
+    ParticleSystem* WriteAndLoad(bool looping, const std::function<void(ParticleSystem&)>& change = {},
+                                 const std::function<void(std::vector<UInt8>&)>& damage = {})
     {
         const std::string path = folder.path() + "/particles.scene";
         {
@@ -39,6 +48,8 @@ protected:
             go->AddComponentInternal(CreateObject<Transform>());
             ParticleSystem* system = CreateObject<ParticleSystem>();
             system->GetSettings().looping = looping;
+            if (change)
+                change(*system);
             go->AddComponentInternal(system);
             go->Activate();
             const bool written =
@@ -46,6 +57,17 @@ protected:
             DestroyGameObjectHierarchy(*go);
             if (!written)
                 return nullptr;
+        }
+        if (damage)
+        {
+            std::vector<UInt8> bytes;
+            {
+                std::ifstream in(path, std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            damage(bytes);
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
         const SInt64 locals[] = {1, 2, 3};
         const std::vector<Object*> objects = LoadAndWakeSceneObjects(path.c_str(), locals, 3);
@@ -70,6 +92,79 @@ protected:
     TempFolder folder;
     std::vector<GameObject*> loaded;
 };
+
+// Stored module values no module can hold (NaN, or an infinity where no
+// clamp bounds the value) are replaced by the module's default, with a line
+// naming the scene file, the system and the field; an infinity that a clamp
+// bounds is clamped as before. Each case writes a marker value and turns it
+// into the bad one in the file's bytes (writing checks the values too).
+TEST_F(SceneWorld, StoredValuesNoModuleCanHoldAreReplacedNamingFileSystemAndField)
+{
+    const UInt32 nan = 0x7FC00000u;
+    const UInt32 inf = 0x7F800000u;
+    struct Case
+    {
+        std::function<void(ParticleSystem&, float)> write;
+        std::function<float(ParticleSystem&)> read;
+        float marker;
+        UInt32 bits;
+        float expected;
+        const char* field; // empty: no line
+    };
+    const Case cases[] = {
+        {[](ParticleSystem& p, float v) { p.GetModules().initial.startLifetime.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().initial.startLifetime.GetScalar(); }, 4321.5f, nan, 5.0f,
+         "InitialModule.startLifetime nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().initial.startLifetime.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().initial.startLifetime.GetScalar(); }, 4321.5f, inf, 100000.0f,
+         ""},
+        {[](ParticleSystem& p, float v) { p.GetModules().initial.startSpeed.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().initial.startSpeed.GetScalar(); }, 4321.5f, nan, 5.0f,
+         "InitialModule.startSpeed nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().initial.gravityModifier.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().initial.gravityModifier.GetScalar(); }, 4321.5f, nan, 0.0f,
+         "InitialModule.gravityModifier nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().initial.startSize.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().initial.startSize.GetScalar(); }, 4321.5f, nan, 1.0f,
+         "InitialModule.startSize nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().emission.rateOverTime.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().emission.rateOverTime.GetScalar(); }, 4321.5f, inf, 10.0f,
+         "EmissionModule.rateOverTime inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().emission.rateOverTime.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().emission.rateOverTime.GetScalar(); }, 4321.5f, nan, 10.0f,
+         "EmissionModule.rateOverTime nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().shape.angle = v; },
+         [](ParticleSystem& p) { return p.GetModules().shape.angle; }, 77.125f, nan, 25.0f, "ShapeModule.angle nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().shape.boxX = v; },
+         [](ParticleSystem& p) { return p.GetModules().shape.boxX; }, 4321.5f, inf, 1.0f, "ShapeModule.boxX inf"},
+        {[](ParticleSystem& p, float v) { p.GetSettings().simulationSpeed = v; },
+         [](ParticleSystem& p) { return p.GetSettings().simulationSpeed; }, 42.625f, nan, 1.0f,
+         "ParticleSystem.simulationSpeed nan"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ParticleSystem* system = WriteAndLoad(
+            true, [&](ParticleSystem& p) { c.write(p, c.marker); },
+            [&](std::vector<UInt8>& bytes)
+            {
+                UInt8 marker[4];
+                std::memcpy(marker, &c.marker, 4);
+                auto at = std::search(bytes.begin(), bytes.end(), marker, marker + 4);
+                ASSERT_NE(bytes.end(), at) << c.field;
+                std::memcpy(&*at, &c.bits, 4);
+            });
+        ASSERT_NE(nullptr, system) << c.field;
+        EXPECT_EQ(c.expected, c.read(*system)) << c.field;
+        if (c.field[0] == '\0')
+            EXPECT_EQ(0, log.CountMessages("is not a value it can hold", kLogTypeError)) << c.expected;
+        else
+            EXPECT_EQ(1, log.CountMessages(std::string("particles.scene: ParticleSystem 'effect': ") + c.field +
+                                               " is not a value it can hold; ",
+                                           kLogTypeError))
+                << c.field;
+    }
+}
 
 TEST_F(SceneWorld, ALoadedDefaultSystemHoldsTenParticlesPerSecondUpToFifty)
 {

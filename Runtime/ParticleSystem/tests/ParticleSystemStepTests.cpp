@@ -205,6 +205,25 @@ TEST_F(StepWorld, NewParticlesAreWrittenOnAGroupBoundaryAndMovedBehindTheOldOnes
     }
 }
 
+// A limit of 2^31-1 with a rate of 1e9 would ask for 16.7 M particles in one
+// step: the store stops at its own bound, and says so once.
+TEST_F(StepWorld, TheStoreHoldsAtMostItsBoundAndSaysSoOnce)
+{
+    ParticleSystem* system = MakeBareSystem();
+    system->GetModules().initial.maxNumParticles = std::numeric_limits<SInt32>::max();
+    LogCapture log;
+    for (int step = 0; step < 2; ++step)
+    {
+        UInt64 count = 16'700'000;
+        size_t destination = 0;
+        const size_t start = system->MakeRoom(count, destination);
+        system->GetParticles().CloseGap(start, destination, size_t(count));
+        EXPECT_EQ(kParticleStoreLimit, system->GetParticleCount());
+    }
+    EXPECT_EQ(1, log.CountMessages("holds at most 1048576 particles, fewer than its max particles of 2147483647",
+                                   kLogTypeWarning));
+}
+
 TEST_F(StepWorld, ANonLoopingSystemStopsEmittingAtItsDuration)
 {
     time->time->SetMaximumParticleDeltaTime(1.0f);

@@ -499,6 +499,23 @@ TEST_F(RenderLoopTest, ReplacementRenderDrawsMatchingSlotsWithTheReplacementShad
     EXPECT_EQ((std::vector<std::string>{"0:r"}), Draws());
 }
 
+// Canvas batches that tie on the pass's keys draw from the highest canvas
+// order down, as in the forward loop's opaque order.
+TEST_F(RenderLoopTest, ReplacementTiesDrawInDescendingCanvasOrder)
+{
+    Shader* replacement = MakeShaderOf("replace", {SubShader({Pass("r")}, "Opaque")});
+    Material* ui = MakeMaterial(MakeShaderOf("o", {SubShader({Pass("o")}, "Opaque")}));
+    const UInt16 orders[] = {1, 3, 2};
+    for (UInt16 order : orders)
+    {
+        const int node = AddNode(Vector3f(0, 0, 5), {ui});
+        scene->renderNodes.nodes[node].reserved2 = order;
+    }
+    RenderReplacementPassAllNodes(*scene, Matrix4x4f::identity, ShaderReplaceData{replacement, 0},
+                                  ShaderPassContext::GetGlobal());
+    EXPECT_EQ((std::vector<std::string>{"1:r", "2:r", "0:r"}), Draws());
+}
+
 class DepthPassTest : public RenderLoopTest
 {
 protected:

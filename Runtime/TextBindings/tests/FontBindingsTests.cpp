@@ -79,6 +79,41 @@ protected:
     std::vector<Object*> created;
 };
 
+// A negative size and a missing name make a font of the font's own size and
+// the platform's default face, and say so.
+TEST_F(FontBindingsTest, ANegativeSizeOrNoNameIsNamedAndReplaced)
+{
+    struct Case
+    {
+        const char* name; // null: no name
+        int size;
+        int expectedSize;
+        const char* warning; // empty: none
+    };
+    const Case cases[] = {
+        {"Sans", 14, 14, ""},
+        {"Sans", -5, 0, "Font.CreateDynamicFontFromOSFont: -5 is not a font size; the font's own size is used"},
+        {nullptr, 12, 12,
+         "Font.CreateDynamicFontFromOSFont: no font name is given; the platform's default font is used"},
+        {"", 12, 12, "no font name is given"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ManagedFont* font =
+            ManagedFont::FontCreateFromSystemFont(c.name ? System::String::New(c.name) : nullptr, c.size);
+        TextRendering::Font& native = Native(font);
+        created.push_back(native.GetTexture().Get());
+        created.push_back(native.GetDefaultMaterial().Get());
+        created.push_back(&native);
+        EXPECT_EQ(c.expectedSize, font->get_fontSize()) << c.size;
+        if (c.warning[0] == '\0')
+            EXPECT_EQ(0, log.CountMessages("Font.CreateDynamicFontFromOSFont", kLogTypeWarning));
+        else
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+    }
+}
+
 TEST_F(FontBindingsTest, StaticFontThroughItsInternalCalls)
 {
     ManagedFont* font = ro2ded::New<ManagedFont>("plain"_s);

@@ -5,6 +5,13 @@
 
 UserList::UserList(Object* owner, MemoryLabel label) : m_Owner(owner), m_Links(label) {}
 
+UserList::~UserList()
+{
+    for (Delivery* delivery = m_Deliveries; delivery != nullptr; delivery = delivery->outer)
+        delivery->listDestroyed = true;
+    Clear();
+}
+
 void UserList::AddUser(UserList& other)
 {
     const SInt32 indexHere = static_cast<SInt32>(m_Links.size());
@@ -99,11 +106,14 @@ void UserList::SendMessage(const MessageIdentifier& message, MessageData& data)
     // Handlers may unlink peers, which moves links; RemoveLink keeps the links
     // this delivery has yet to reach below its position, so one pass from the
     // end reaches each of them once.
-    Delivery delivery{m_Links.size(), m_Deliveries};
+    Delivery delivery{m_Links.size(), m_Deliveries, false};
     m_Deliveries = &delivery;
     MessageHandler& handler = GetMessageHandler();
     while (delivery.position > 0)
     {
+        // A handler destroyed the owner: nothing of this list may be touched.
+        if (delivery.listDestroyed)
+            return;
         --delivery.position;
         Object* receiver = GetPeerOwner(delivery.position);
         if (receiver == nullptr)
@@ -112,7 +122,8 @@ void UserList::SendMessage(const MessageIdentifier& message, MessageData& data)
         if (handler.HasMessageCallback(typeIndex, message.messageID))
             handler.HandleMessage(typeIndex, receiver, message.messageID, data);
     }
-    m_Deliveries = delivery.outer;
+    if (!delivery.listDestroyed)
+        m_Deliveries = delivery.outer;
 }
 
 void UserListNode::SetTarget(UserList& list)

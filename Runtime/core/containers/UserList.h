@@ -26,7 +26,7 @@ public:
 
     explicit UserList(Object* owner, MemoryLabel label = kMemDynamicArray);
     // A list never outlives its links: whatever is still linked is dropped.
-    ~UserList() { Clear(); }
+    ~UserList();
     UserList(const UserList&) = delete;
     UserList& operator=(const UserList&) = delete;
 
@@ -40,7 +40,8 @@ public:
     // Delivers the message to the owner of every peer, from the last link to
     // the first. Handlers may link and unlink (and send again); each link
     // present when the call began and still present when its turn comes is
-    // delivered to exactly once; links made meanwhile are not.
+    // delivered to exactly once; links made meanwhile are not. A handler may
+    // destroy the list (its owner): the delivery then ends at once.
     void SendMessage(const MessageIdentifier& message, MessageData& data);
 
     Object* GetOwner() const { return m_Owner; }
@@ -57,6 +58,8 @@ private:
     {
         size_t position;
         Delivery* outer;
+        // Set when the list is destroyed while the delivery runs.
+        bool listDestroyed;
     };
 
     void SetBackIndex(size_t index, SInt32 backIndex) { m_Links[index].backIndex = backIndex; }

@@ -16,7 +16,11 @@
 // it may fill and read but never frees); the first growth past that buffer
 // copies the elements into storage of its own. Appending doubles the capacity
 // (the first growth gives one element). An array without storage takes the
-// label it is given before its first allocation.
+// label it is given before its first allocation. When storage cannot be had
+// (the memory system reports running out and returns null), the array stays
+// as it was and nothing is written: the sizing calls return false, push_back
+// and insert add nothing, and the appends that hand back the new element end
+// the process with the out-of-memory report already made.
 template <typename T> class dynamic_array
 {
 public:
@@ -41,9 +45,8 @@ public:
     }
     // "dynamic_array<int> a{kMemFoo}" would otherwise make a one-element
     // array holding the label's number; the label goes in parentheses.
-    dynamic_array(std::initializer_list<MemoryLabel>)
-        requires(!std::is_same_v<T, MemoryLabel> && std::is_convertible_v<MemoryLabel, T>)
-    = delete;
+    dynamic_array(std::initializer_list<MemoryLabel>) requires(!std::is_same_v<T, MemoryLabel> &&
+                                                               std::is_convertible_v<MemoryLabel, T>) = delete;
     dynamic_array(const dynamic_array& other) : m_data(nullptr), m_label(other.m_label), m_size(0), m_capacity(0)
     {
         assign(other.begin(), other.end());
@@ -77,7 +80,8 @@ public:
         if (other.owns_data() && other.m_data != nullptr && other.m_label != m_label)
         {
             clear();
-            reserve(other.m_size);
+            if (!reserve(other.m_size))
+                return *this;
             for (size_t i = 0; i < other.m_size; ++i)
                 new (m_data + i) T(std::move(other.m_data[i]));
             m_size = other.m_size;
@@ -110,40 +114,41 @@ public:
     {
         clear();
         size_t count = static_cast<size_t>(std::distance(begin, end));
-        reserve(count);
+        if (!reserve(count))
+            return;
         for (; begin != end; ++begin, ++m_size)
             new (m_data + m_size) T(*begin);
     }
 
-    void reserve(size_t n)
-    {
-        if (capacity() < n)
-            reallocate(n);
-    }
+    bool reserve(size_t n) { return capacity() >= n || reallocate(n); }
 
     // size becomes n; new elements are left unconstructed. exact sizes the
     // storage to n; otherwise growth at least doubles the capacity.
-    void resize_uninitialized(size_t n, bool exact = false)
+    bool resize_uninitialized(size_t n, bool exact = false)
     {
         static_assert(std::is_trivially_destructible_v<T>, "resize_uninitialized needs a trivial element type");
-        grow_for(n, exact);
+        if (!grow_for(n, exact))
+            return false;
         m_size = n;
+        return true;
     }
-    void resize_initialized(size_t n, const T& value = T(), bool exact = false)
+    bool resize_initialized(size_t n, const T& value = T(), bool exact = false)
     {
         if (n < m_size)
         {
             destroy_range(n, m_size);
             m_size = n;
-            return;
+            return true;
         }
-        grow_for(n, exact);
+        if (!grow_for(n, exact))
+            return false;
         for (size_t i = m_size; i < n; ++i)
             new (m_data + i) T(value);
         m_size = n;
+        return true;
     }
-    void resize(size_t n) { resize_initialized(n); }
-    void resize(size_t n, const T& value) { resize_initialized(n, value); }
+    bool resize(size_t n) { return resize_initialized(n); }
+    bool resize(size_t n, const T& value) { return resize_initialized(n, value); }
 
     void push_back(const T& value)
     {
@@ -151,7 +156,8 @@ public:
         {
             // value may be an element of this array: copy it before growing.
             T copy(value);
-            grow();
+            if (!grow())
+                return;
             new (m_data + m_size) T(std::move(copy));
         }
         else
@@ -164,7 +170,8 @@ public:
         if (m_size == capacity())
         {
             T value(std::forward<Args>(args)...);
-            grow();
+            if (!grow())
+                DynamicArrayGrowthFailed(capacity() + 1, sizeof(T));
             new (m_data + m_size) T(std::move(value));
         }
         else
@@ -175,8 +182,8 @@ public:
     T& push_back_uninitialized()
     {
         static_assert(std::is_trivially_destructible_v<T>, "push_back_uninitialized needs a trivial element type");
-        if (m_size == capacity())
-            grow();
+        if (m_size == capacity() && !grow())
+            DynamicArrayGrowthFailed(capacity() + 1, sizeof(T));
         return m_data[m_size++];
     }
     void pop_back()
@@ -199,7 +206,8 @@ public:
             copy.assign(begin, end);
             begin = copy.m_data;
         }
-        grow_for(m_size + count, false);
+        if (!grow_for(m_size + count, false))
+            return m_data + index;
         T* at = m_data + index;
         if constexpr (std::is_trivially_copyable_v<T>)
             memmove(at + count, at, (m_size - index) * sizeof(T));
@@ -293,28 +301,37 @@ public:
 private:
     static constexpr size_t kAlignment = alignof(T);
 
-    void grow() { reallocate(capacity() == 0 ? 1 : capacity() * 2); }
+    bool grow() { return reallocate(capacity() == 0 ? 1 : capacity() * 2); }
 
-    void grow_for(size_t n, bool exact)
+    bool grow_for(size_t n, bool exact)
     {
         size_t current = capacity();
         if (current >= n)
-            return;
-        reallocate(exact || n >= current * 2 ? n : current * 2);
+            return true;
+        return reallocate(exact || n >= current * 2 ? n : current * 2);
     }
 
-    // Moves the elements into owned storage of n elements under m_label.
-    void reallocate(size_t n)
+    // Moves the elements into owned storage of n elements under m_label. A
+    // size the address space cannot hold, or storage the memory system
+    // cannot give, leaves the array as it was.
+    bool reallocate(size_t n)
     {
+        if (n > (~size_t(0) >> 1) / sizeof(T))
+            return false;
         if constexpr (std::is_trivially_copyable_v<T>)
         {
             if (owns_data())
             {
-                m_data = static_cast<T*>(ReallocateWithLabel(m_data, n * sizeof(T), kAlignment, m_label));
+                T* grown = static_cast<T*>(ReallocateWithLabel(m_data, n * sizeof(T), kAlignment, m_label));
+                if (grown == nullptr)
+                    return false;
+                m_data = grown;
             }
             else
             {
                 T* fresh = static_cast<T*>(AllocateWithLabel(n * sizeof(T), kAlignment, m_label));
+                if (fresh == nullptr)
+                    return false;
                 if (m_size != 0)
                     memcpy(static_cast<void*>(fresh), m_data, m_size * sizeof(T));
                 m_data = fresh;
@@ -323,6 +340,8 @@ private:
         else
         {
             T* fresh = static_cast<T*>(AllocateWithLabel(n * sizeof(T), kAlignment, m_label));
+            if (fresh == nullptr)
+                return false;
             bool owned = owns_data();
             for (size_t i = 0; i < m_size; ++i)
             {
@@ -339,6 +358,7 @@ private:
             m_data = fresh;
         }
         m_capacity = n;
+        return true;
     }
 
     void destroy_range(size_t from, size_t to)

@@ -13,13 +13,17 @@ public:
     size_t word_capacity() const { return m_Words.capacity(); }
     const UInt32* words() const { return m_Words.data(); }
 
-    void reserve(size_t bits) { m_Words.reserve(WordsFor(bits)); }
-    void resize(size_t bits)
+    // False, with the set unchanged, when the words cannot be had.
+    bool reserve(size_t bits) { return m_Words.reserve(WordsFor(bits)); }
+    bool resize(size_t bits)
     {
+        if (bits > m_BitCount && !m_Words.reserve(WordsFor(bits)))
+            return false;
         if (bits < m_BitCount && bits % 32 != 0)
             m_Words[bits / 32] &= (1u << (bits % 32)) - 1u; // later growth reads these as 0
         m_Words.resize_initialized(WordsFor(bits), 0u);
         m_BitCount = bits;
+        return true;
     }
     bool test(size_t i) const { return (m_Words[i / 32] >> (i % 32) & 1u) != 0; }
     void set(size_t i, bool value)

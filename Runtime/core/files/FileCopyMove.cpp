@@ -63,6 +63,11 @@ bool CopyFileContents(const FileEntry& from, const FileEntry& to)
         return destination.Close();
     const UInt64 bufferSize = std::min(size, kCopyBufferSize);
     void* buffer = AllocateWithLabel(static_cast<size_t>(bufferSize), 16, kMemTempAlloc);
+    if (buffer == nullptr)
+    {
+        destination.Close();
+        return false;
+    }
     UInt64 written = 0;
     bool ok = true;
     while (written < size)

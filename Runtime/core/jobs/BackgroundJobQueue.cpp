@@ -31,7 +31,13 @@ BackgroundJobQueue::~BackgroundJobQueue()
     DeleteWithLabel(m_Queue, kMemJobScheduler);
     m_Queue = nullptr;
     while (AtomicNode* node = m_MainThreadCallbacks->Dequeue())
+    {
+        JobFunc release = reinterpret_cast<JobFunc>(node->data[2]);
+        void* userData = node->data[1];
         m_FreeNodes->Push(node);
+        if (release != nullptr)
+            release(userData);
+    }
     while (AtomicNode* node = m_FreeNodes->Pop())
         FreeWithLabel(node, kMemThread);
     AtomicQueue::Destroy(m_MainThreadCallbacks);
@@ -47,13 +53,14 @@ JobFence BackgroundJobQueue::ScheduleJob(JobFunc function, void* userData, const
     return m_Queue->ScheduleGroup(group, kJobScheduleDeferred);
 }
 
-void BackgroundJobQueue::QueueMainThreadCallback(JobFunc function, void* userData)
+void BackgroundJobQueue::QueueMainThreadCallback(JobFunc function, void* userData, JobFunc release)
 {
     AtomicNode* node = m_FreeNodes->Pop();
     if (node == nullptr)
         node = new (AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread)) AtomicNode();
     node->data[0] = reinterpret_cast<void*>(function);
     node->data[1] = userData;
+    node->data[2] = reinterpret_cast<void*>(release);
     // The enqueue publishes the payload (release) to the dequeuing thread.
     m_MainThreadCallbacks->Enqueue(node);
 }

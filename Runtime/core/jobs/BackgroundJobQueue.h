@@ -13,7 +13,8 @@ class BackgroundJobQueue
 {
 public:
     BackgroundJobQueue();
-    // Lets queued work finish, then drops callbacks not yet run.
+    // Lets queued work finish, then drops callbacks not yet run, calling
+    // the release function of each that has one.
     ~BackgroundJobQueue();
     BackgroundJobQueue(const BackgroundJobQueue&) = delete;
     BackgroundJobQueue& operator=(const BackgroundJobQueue&) = delete;
@@ -21,8 +22,10 @@ public:
     // Schedules one job (deferred) after the dependency; returns its fence.
     JobFence ScheduleJob(JobFunc function, void* userData, const JobFence& dependency = JobFence());
     // Any thread: function(userData) runs on the main thread at the next
-    // ExecuteMainThreadJobs, in queue order.
-    void QueueMainThreadCallback(JobFunc function, void* userData);
+    // ExecuteMainThreadJobs, in queue order. A callback that owns what
+    // userData names passes release, which gives it back (release(userData))
+    // when the queue is destroyed before the callback ran.
+    void QueueMainThreadCallback(JobFunc function, void* userData, JobFunc release = nullptr);
     // Main thread, once per frame: runs callbacks until the queue is empty.
     void ExecuteMainThreadJobs();
 

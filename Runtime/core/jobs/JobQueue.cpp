@@ -8,6 +8,7 @@
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/threads/AtomicQueue.h"
 #include "Runtime/core/threads/AtomicStack.h"
+#include "Runtime/core/threads/BoundedSpin.h"
 #include "Runtime/core/threads/DispatchSemaphore.h"
 #include "Runtime/core/threads/PrefetchForWrite.h"
 #include "Runtime/core/threads/SpinLock.h"
@@ -688,12 +689,12 @@ bool JobQueue::AnyStashHasJobs() const
 
 bool JobQueue::SpinForWork() const
 {
-    for (int i = 0; i < kWorkerSpinsBeforeSleep; ++i)
+    BoundedSpin spin(kWorkerSpinBeforeSleep);
+    do
     {
         if (HasReachableWork() || m_QuitMode.load(std::memory_order_relaxed) != kRunning)
             return true;
-        CpuYield();
-    }
+    } while (spin.Pause());
     return false;
 }
 

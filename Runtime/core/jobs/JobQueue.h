@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/jobs/JobFence.h"
@@ -162,10 +163,11 @@ private:
         // Most jobs of one group taken in one step; fewer as the group runs
         // out, so that every worker keeps a share.
         kMaxJobRun = 64,
-        // Polls of an idle worker before it turns to sleep: some tens of
-        // microseconds, less than a sleep and its wake-up cost.
-        kWorkerSpinsBeforeSleep = 500,
     };
+    // How long an idle worker watches for work by reads alone before it
+    // turns to sleep: a burst's next jobs come within microseconds, and the
+    // frame's other threads (the driver's) need the core meanwhile.
+    static constexpr std::chrono::microseconds kWorkerSpinBeforeSleep{3};
 
     AtomicStack* m_ReadyStack;
     AtomicQueue* m_PendingQueue;

@@ -648,6 +648,18 @@ void MemoryThreadCleanup()
     GetMemorySystem().ThreadCleanup();
 }
 
+void DynamicArrayGrowthFailed(size_t elements, size_t elementSize)
+{
+    char text[160];
+    snprintf(text, sizeof(text), "Could not grow an array to %zu elements of %zu bytes: out of memory", elements,
+             elementSize);
+    PrintToConsole("%s\n", text);
+    LogMessage(text, 0, "", 0, kLogModeError | kLogModeFatal, 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 void* ZeroAllocateGuarded(size_t count, size_t size)
 {
     if (count != 0 && size > ~size_t(0) / count)

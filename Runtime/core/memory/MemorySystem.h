@@ -182,6 +182,11 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel 
 void FreeWithLabel(void* ptr, MemoryLabel label);
 void FreeWithLabelNoThrow(void* ptr, MemoryLabel label) noexcept;
 
+// The end of an append that must hand back its new element when the array
+// could not grow: "Could not grow an array to <n> elements of <size> bytes"
+// is printed and logged, and the process ends with status 1.
+[[noreturn]] void DynamicArrayGrowthFailed(size_t elements, size_t elementSize);
+
 // C-library allocation of count x size zeroed bytes for the allocators' own
 // tables; an overflowing product logs "Overflow in memory allocator." and
 // gives null.

@@ -1,5 +1,7 @@
 #include "Runtime/core/object/PersistentManager.h"
 
+#include "Runtime/core/strings/CoreString.h"
+
 namespace
 {
 PersistentManager* gPersistentManager = nullptr;
@@ -13,4 +15,14 @@ PersistentManager* GetPersistentManagerPtr()
 void SetPersistentManager(PersistentManager* manager)
 {
     gPersistentManager = manager;
+}
+
+core::string PersistentManager::GetStoredPath(InstanceID)
+{
+    return core::string();
+}
+
+core::string PersistentManager::GetReadingPath()
+{
+    return core::string();
 }

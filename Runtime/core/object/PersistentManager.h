@@ -2,6 +2,7 @@
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/object/InstanceID.h"
+#include "Runtime/core/strings/CoreString.h"
 
 class Object;
 
@@ -49,6 +50,11 @@ public:
     virtual Object* GetPreparingObject(InstanceID id) = 0;
     // Whether the id names an object of a loadable class in a readable file.
     virtual bool IsObjectAvailable(InstanceID id) = 0;
+    // The path of the file a persistent object belongs to; empty for others.
+    virtual core::string GetStoredPath(InstanceID id);
+    // The path of the file whose objects the calling thread is reading now;
+    // empty outside a read.
+    virtual core::string GetReadingPath();
 };
 
 // Null while no manager is installed.

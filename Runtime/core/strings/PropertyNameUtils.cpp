@@ -38,6 +38,23 @@ SInt32 PropertyNameFromString(const char16_t* chars, SInt32 length)
     char stackBuffer[kStackUnits * 4];
     char* utf8 =
         count <= kStackUnits ? stackBuffer : static_cast<char*>(AllocateWithLabel(count * 4, 16, kMemTempAlloc));
+    // Out of memory (the allocator reported it): converted piecewise on the
+    // stack, never splitting a surrogate pair, so the bytes and the id are
+    // the same.
+    if (utf8 == nullptr)
+    {
+        for (size_t done = 0; done < count;)
+        {
+            size_t n = count - done < kStackUnits ? count - done : kStackUnits;
+            if (done + n < count && chars[done + n - 1] >= 0xD800 && chars[done + n - 1] <= 0xDBFF)
+                --n;
+            size_t pieceLength = 0;
+            UTF16ToUTF8(chars + done, n, stackBuffer, pieceLength);
+            crc = CRC32Update(crc, stackBuffer, pieceLength);
+            done += n;
+        }
+        return static_cast<SInt32>(CRC32End(crc));
+    }
     size_t utf8Length = 0;
     UTF16ToUTF8(chars, count, utf8, utf8Length);
     crc = CRC32Update(crc, utf8, utf8Length);

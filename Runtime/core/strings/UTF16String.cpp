@@ -44,6 +44,9 @@ void UTF16String::InitFromUTF8(const char* utf8Text, size_t byteCount)
         return;
     // One unit per input byte is always enough.
     m_Chars = static_cast<char16_t*>(AllocateWithLabel(byteCount * sizeof(char16_t), kUTF16Alignment, m_Label));
+    // Out of memory (the allocator reported it): an empty text.
+    if (m_Chars == nullptr)
+        return;
     m_Owns = true;
     size_t units = 0;
     UTF8ToUTF16(utf8Text, byteCount, m_Chars, units);
@@ -61,6 +64,12 @@ void UTF16String::CopyFrom(const UTF16String& other)
     }
     size_t bytes = static_cast<size_t>(other.m_Length) * sizeof(char16_t);
     m_Chars = static_cast<char16_t*>(AllocateWithLabel(bytes, kUTF16Alignment, m_Label));
+    if (m_Chars == nullptr)
+    {
+        m_Length = 0;
+        m_Owns = false;
+        return;
+    }
     memcpy(m_Chars, other.m_Chars, bytes);
     m_Length = other.m_Length;
     m_Owns = true;

@@ -7,6 +7,7 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/core/tests/CoreStringTestPrinter.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -154,3 +155,37 @@ TEST(DynamicArray, CopyAndMoveKeepLabels)
     EXPECT_EQ(same.data(), storage);
 }
 } // namespace
+
+// Storage that cannot be had (a size past what the address space holds, or
+// one the memory system reports it cannot give) leaves the array as it was:
+// nothing is written into the buffer that did not grow.
+TEST(DynamicArray, AGrowthThatFailsLeavesTheArrayAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        size_t count;
+    } cases[] = {{"past the address space", ~size_t(0) / 2}, {"more than the memory system gives", size_t(1) << 44}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        dynamic_array<int> a;
+        a.push_back(1);
+        a.push_back(2);
+        const size_t capacity = a.capacity();
+        const int* data = a.data();
+        EXPECT_FALSE(a.resize_initialized(c.count, 7));
+        EXPECT_FALSE(a.resize_uninitialized(c.count));
+        EXPECT_FALSE(a.reserve(c.count));
+        EXPECT_EQ(2u, a.size());
+        EXPECT_EQ(capacity, a.capacity());
+        EXPECT_EQ(data, a.data());
+        EXPECT_EQ(1, a[0]);
+        EXPECT_EQ(2, a[1]);
+        // Shrinking and growing within the capacity still work.
+        EXPECT_TRUE(a.resize_initialized(1));
+        EXPECT_TRUE(a.resize_initialized(2, 9));
+        EXPECT_EQ(9, a[1]);
+    }
+}

@@ -5,14 +5,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "Runtime/core/threads/SpinLock.h"
+#include "Runtime/core/threads/BoundedSpin.h"
 
 namespace
 {
 // The lowest count Wait may leave; one more sleeper would wrap the count.
 const SInt32 kLowestCount = INT32_MIN + 1;
-// Polls before blocking: some tens of microseconds.
-const int kPollsBeforeBlocking = 2000;
+// How long a sleeper polls before it blocks: a burst's next signal comes
+// within a few microseconds, and an idle thread must not hold its core.
+constexpr std::chrono::microseconds kPollBeforeBlocking(5);
 
 const UInt64 kWakeUpMask = 0xFFFFFFFFull;
 const UInt64 kOnePolling = 1ull << 32;
@@ -103,16 +104,19 @@ void WakeSemaphore::Wait()
 
     // Poll: take a wake-up and stop polling in one step.
     UInt64 state = m_Sleepers.fetch_add(kOnePolling, std::memory_order_acq_rel) + kOnePolling;
-    for (int i = 0; i < kPollsBeforeBlocking; ++i)
+    BoundedSpin poll(kPollBeforeBlocking);
+    do
     {
         while (WakeUpsOf(state) > 0)
         {
             if (m_Sleepers.compare_exchange_weak(state, state - 1 - kOnePolling, std::memory_order_acq_rel))
                 return;
         }
-        CpuYield();
+        const bool polling = poll.Pause();
         state = m_Sleepers.load(std::memory_order_acquire);
-    }
+        if (!polling)
+            break;
+    } while (true);
 
     // Stop polling: take a wake-up that arrived meanwhile, or become blocked.
     for (;;)

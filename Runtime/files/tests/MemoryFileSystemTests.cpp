@@ -270,6 +270,21 @@ TEST(MultiBlocksMemoryFileData, SparseWritesAndShrinking)
     MemoryFileData::Release(copy);
 }
 
+// A write at an offset whose block table memory cannot hold writes nothing
+// and leaves the file as it was.
+TEST(MultiBlocksMemoryFileData, AWriteMemoryCannotHoldWritesNothing)
+{
+    MultiBlocksMemoryFileData* data = NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192);
+    std::vector<UInt8> bytes(100, 0xAB);
+    EXPECT_EQ(100u, data->Write(0, bytes.size(), bytes.data()));
+    EXPECT_EQ(0u, data->Write(UInt64(1) << 62, bytes.size(), bytes.data()));
+    EXPECT_EQ(100u, data->GetSize());
+    std::vector<UInt8> back(100, 0);
+    EXPECT_EQ(100u, data->Read(0, back.size(), back.data()));
+    EXPECT_EQ(bytes, back);
+    MemoryFileData::Release(data);
+}
+
 TEST_F(MemoryFileSystemTest, ReadsAtTheEndOfAFile)
 {
     // Local disk: Read at the end answers false with no error and no bytes;

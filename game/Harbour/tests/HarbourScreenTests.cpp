@@ -23,4 +23,50 @@ TEST(HarbourScreen, OnlyFiniteRectanglesWithinThePixelRangeAreUsable)
           Vector4{-3e9f, 0.0f, 10.0f, 10.0f}})
         EXPECT_FALSE(IsUsableInterfaceRect(rect)) << rect.x << " " << rect.y << " " << rect.z << " " << rect.w;
 }
+// The scene's cells, borders and placements are checked together; the first
+// that cannot be used is named with its values and what is wrong.
+TEST(HarbourScreen, CellsOutsideTheAtlasBordersWiderThanTheCellAndEmptyPlacementsAreNamed)
+{
+    const HarbourInterfaceValues good{Vector4{0, 0, 64, 64}, Vector4{16, 16, 16, 16}, Vector4{64, 0, 64, 64},
+                                      Vector4{0, 600, 280, 80}, Vector4{0, -600, 360, 100}};
+    EXPECT_EQ("", UnusableInterfaceValue(good, 128, 64));
+    EXPECT_EQ("", UnusableInterfaceValue(good, 0, 0)); // no texture size: the cells are not placed
+    struct Case
+    {
+        void (*change)(HarbourInterfaceValues&);
+        const char* named;
+    };
+    const Case cases[] = {
+        {[](HarbourInterfaceValues& v) {
+             v.buttonSprite = Vector4{100, 0, 64, 64};
+         },
+         "buttonSprite (100, 0, 64, 64) lies outside the atlas texture (128 x 64)"},
+        {[](HarbourInterfaceValues& v) {
+             v.backingSprite = Vector4{-1, 0, 64, 64};
+         },
+         "backingSprite (-1, 0, 64, 64) lies outside the atlas texture (128 x 64)"},
+        {[](HarbourInterfaceValues& v) {
+             v.buttonBorder = Vector4{40, 16, 40, 16};
+         },
+         "buttonBorder (40, 16, 40, 16) is wider than the cell of buttonSprite"},
+        {[](HarbourInterfaceValues& v) {
+             v.buttonRect = Vector4{0, 0, 0, 100};
+         },
+         "buttonRect (0, 0, 0, 100) is smaller than a pixel"},
+        {[](HarbourInterfaceValues& v) {
+             v.labelRect = Vector4{0, 0, 280, 0.5f};
+         },
+         "labelRect (0, 0, 280, 0.5) is smaller than a pixel"},
+        {[](HarbourInterfaceValues& v) {
+             v.buttonRect = Vector4{0, 0, 70000, 100};
+         },
+         "buttonRect (0, 0, 70000, 100) is not whole interface pixels within 65536 of 0"},
+    };
+    for (const Case& c : cases)
+    {
+        HarbourInterfaceValues values = good;
+        c.change(values);
+        EXPECT_EQ(0u, UnusableInterfaceValue(values, 128, 64).find(c.named)) << c.named;
+    }
+}
 } // namespace harbour_screen_tests

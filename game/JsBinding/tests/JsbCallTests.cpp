@@ -37,6 +37,8 @@ double ReadSaved(const std::string& getter)
         return jsb_GetSingle(3);
     if (getter == "Boolean")
         return jsb_GetBoolean(3);
+    if (getter == "String")
+        return static_cast<double>(std::string(jsb_GetString(3)).size());
     return jsb_GetDouble(3);
 }
 
@@ -109,7 +111,15 @@ TEST_F(JsbSession, WrongKindsOfValuesLeaveAFault)
         {"Symbol('s')", "Int16", kJsbFaultOtherKind},
         {"'a'", "Boolean", kJsbFaultNone},
         {"({ x: 1, y: 2, z: 3 })", "Vector3", kJsbFaultNone},
-        {"null", "Vector3", kJsbFaultNone},
+        {"null", "Vector3", kJsbFaultNotAnObject},
+        {"undefined", "Vector3", kJsbFaultNone},
+        {"'text'", "String", kJsbFaultNone},
+        {"null", "String", kJsbFaultNone},
+        {"undefined", "String", kJsbFaultNone},
+        {"5", "String", kJsbFaultNotAString},
+        {"({ name: 'Boat' })", "String", kJsbFaultNotAString},
+        {"({ toString: function () { throw 'no text'; } })", "String", kJsbFaultNotAString},
+        {"false", "String", kJsbFaultNotAString},
         {"5", "Vector3", kJsbFaultNotAnObject},
         {"'v'", "Vector2", kJsbFaultNotAnObject},
         {"({ x: 1, y: 'a' })", "Vector2", kJsbFaultComponent},

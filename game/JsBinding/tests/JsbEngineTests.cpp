@@ -100,6 +100,26 @@ TEST_F(JsbSession, ManagedFailureInsideCsCallIsAScriptException)
     EXPECT_EQ(0, jsb_GetInt32(3));
 }
 
+TEST_F(JsbSession, PromiseReactionsRunOnceTheOutermostScriptCompletes)
+{
+    // A script run from inside another (as a required one is) queues its
+    // reactions behind the outer script's; all run when the outer one ends.
+    Calls().csCall = [](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        EXPECT_EQ(1, Eval("order.push('inner'); Promise.resolve().then(function () { order.push('inner job'); });"));
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("var order = []; Promise.resolve().then(function () { order.push('outer job'); });\n"
+                      "CS.Call(0,0,0,false); order.push('outer end');"));
+    ASSERT_EQ(1, Eval("var joined = order.join();"));
+    jsb_GetProperty(0, "joined");
+    EXPECT_STREQ("inner,outer end,outer job,inner job", jsb_GetString(3));
+    ASSERT_EQ(1, Eval("var done = 0; (async function () { await null; done = 1; })();"));
+    jsb_GetProperty(0, "done");
+    EXPECT_EQ(1, jsb_GetInt32(3));
+    EXPECT_TRUE(Calls().errors.empty());
+}
+
 TEST_F(JsbSession, RequireAndPrintReachTheirCallbacks)
 {
     // A require without its argument reads nothing past what was passed.
@@ -170,6 +190,35 @@ TEST_F(JsbSession, UnreachableObjectWithFinalizerIsReportedById)
     EXPECT_EQ((std::vector<int32_t>{gone, kept}), Calls().finalized);
     EXPECT_EQ(0, jsb_GetValueCount());
     ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+}
+
+// Numbers and booleans that nothing holds leave the table at a collection,
+// as dead objects do; held ones stay with their value.
+TEST_F(JsbSession, PrimitivesNothingHoldsLeaveTheTableAtACollection)
+{
+    jsb_CollectGarbage();
+    const int32_t before = jsb_GetValueCount();
+    for (int i = 0; i < 500; ++i)
+    {
+        ASSERT_GT(jsb::GetOrAddValueId(JS::NumberValue(i + 0.25), true), 0);
+        ASSERT_GT(jsb::GetOrAddValueId(JS::BooleanValue(i % 2 != 0), true), 0);
+    }
+    ASSERT_GE(jsb_GetValueCount(), before + 500);
+    const int32_t counted = jsb::GetOrAddValueId(JS::NumberValue(7.5), true);
+    const int32_t kept = jsb::GetOrAddValueId(JS::NumberValue(8.5), true);
+    ASSERT_EQ(1, jsb_AddRef(counted));
+    ASSERT_EQ(1, jsb_SetKeepAlive(kept, 1));
+
+    jsb_CollectGarbage();
+    EXPECT_EQ(before + 2, jsb_GetValueCount());
+    JS::RootedValue v(jsb::Context());
+    ASSERT_TRUE(jsb::GetValue(counted, &v));
+    EXPECT_EQ(7.5, v.toNumber());
+    ASSERT_TRUE(jsb::GetValue(kept, &v));
+    EXPECT_EQ(8.5, v.toNumber());
+    // A number seen again after its entry went gets a new id.
+    EXPECT_EQ(0, jsb::FindValueId(JS::NumberValue(3.25)));
+    EXPECT_GT(jsb::GetOrAddValueId(JS::NumberValue(3.25), true), 0);
 }
 
 TEST_F(JsbSession, IdsStayRightWhileTheCollectorMovesObjects)

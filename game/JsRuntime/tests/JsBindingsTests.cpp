@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -174,6 +175,11 @@ TEST_F(JsBindingsTest, WrongTypedArgumentsRaiseNamingMemberAndArgument)
          "DazazEngine.Color.Item: argument 'index' is a string, not a number"},
         {"new DazazEngine.Color(0, 1, 0).set_Item(2, [])",
          "DazazEngine.Color.Item: argument 'value' is an object, not a number"},
+        {"DazazEngine.GameObject.Find({ name: 'Boat' })",
+         "DazazEngine.GameObject.Find: argument 'name' is not a string"},
+        {"DazazEngine.PlayerPrefs.SetString(5, 'x')",
+         "DazazEngine.PlayerPrefs.SetString: argument 'key' is not a string"},
+        {"DazazEngine.GL.Vertex(null)", "DazazEngine.GL.Vertex: argument 'v' is not a vector object"},
         {"DazazEngine.Mathf.SmoothDamp(0, 10, new Proxy({}, { get: function () { throw 'trap in Value'; } }), 0.3,"
          " 100, 0.1)",
          "trap in Value"},
@@ -709,4 +715,158 @@ TEST_F(JsBindingsTest, ToolkitAnchorsStaticsAndNestedEnumerationsReachScripts)
                               " UIAnchoredRect.AnchorUpdate.OnStart]"));
     EXPECT_EQ("1,true", Text("[UIRoot.GetPixelSizeAdjustment(null), UIPanel.Find(null) == null]"));
 }
+// Values that would freeze every tween, never end a tween or a sequence, or
+// write NaN into a target are refused with a warning naming the member; a
+// number that names no ease is taken as OutQuad, with a word.
+TEST_F(JsBindingsTest, ScriptTweenValuesThatAreNotFiniteAreRefusedWithAWarning)
+{
+    using Tweening::TweenScheduler;
+    TweenScheduler::Purge();
+    Tweening::TweenFactory::initialized = true;
+    struct Case
+    {
+        const char* script;
+        const char* warning;
+        const char* check; // an expression that is "true" when the value was refused
+    };
+    const Case cases[] = {
+        {"T.timeScale = NaN;", "Tweening.TweenFactory.timeScale is left unchanged: (nan) is not finite",
+         "T.timeScale === 1"},
+        {"T.defaultEaseStrength = Infinity;",
+         "Tweening.TweenFactory.defaultEaseStrength is left unchanged: (inf) is not finite",
+         "Math.abs(T.defaultEaseStrength - 1.70158) < 1e-6"},
+        {"var t = T.To(read, write, 1, 1); t.speedFactor = NaN;",
+         "Tweening.TweenBase.speedFactor is left unchanged: (nan) is not finite", "t.speedFactor === 1"},
+        {"var t = T.To(read, write, NaN, 1);", "TweenFactory.To end value is left unchanged: (nan) is not finite",
+         "t == null"},
+        {"var t = T.To(read, write, 1, NaN);", "TweenFactory.To duration is left unchanged: (nan) is not finite",
+         "t == null"},
+        {"var t = T.To(function () { return spot; }, function (v) { spot = v; }, {x: 1, y: -Infinity, z: 0}, 1);",
+         "TweenFactory.To end value is left unchanged: (1, -inf, 0) is not finite", "t == null"},
+        {"var t = H.FloatTween(NaN, 1, 1, function (v) {});",
+         "TweenValueHelpers.FloatTween from is left unchanged: (nan) is not finite", "t == null"},
+        {"var d = H.DelayedCall(NaN, function () {});",
+         "TweenValueHelpers.DelayedCall delay is left unchanged: (nan) is not finite", "d == null"},
+        {"var s = S.AddGapAtEnd(T.CreateSequence(), Infinity);",
+         "TweenSetup.AddGapAtEnd gap is left unchanged: (inf) is not finite", "s.loopDuration === 0"},
+        {"var s = S.AddGapAtStart(T.CreateSequence(), NaN);",
+         "TweenSetup.AddGapAtStart gap is left unchanged: (nan) is not finite", "s.loopDuration === 0"},
+        {"var s = S.AddCallbackAtTime(T.CreateSequence(), Infinity, function () {});",
+         "TweenSetup.AddCallbackAtTime time is left unchanged: (inf) is not finite", "s.loopDuration === 0"},
+        {"var s = S.AddAtTime(T.CreateSequence(), NaN, T.To(read, write, 1, 1));",
+         "TweenSetup.AddAtTime time is left unchanged: (nan) is not finite", "s.loopDuration === 0"},
+        {"var t = S.SetDelay(T.To(read, write, 1, 1), NaN);",
+         "TweenSetup.SetDelay delay is left unchanged: (nan) is not finite", "t.startDelay === 0"},
+        {"var p = new Tweening.TweenPreset(); p.SetEase(Tweening.EaseKind.InBack, NaN);",
+         "TweenPreset.SetEase strength and wave period is left unchanged: (nan, 0) is not finite",
+         "S.ApplyPreset(T.To(read, write, 1, 1), p).ease === T.defaultEase"},
+        {"var t = S.SetEase(T.To(read, write, 1, 1), 99);", "Tweening: 99 is not an ease; the tween eases as OutQuad",
+         "t.ease === 99"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ASSERT_TRUE(Eval(std::string("var T = Tweening.TweenFactory, S = Tweening.TweenSetup,"
+                                     " H = Tweening.TweenValueHelpers, box = {width: 0}, spot = {x: 0, y: 0, z: 0};"
+                                     "var read = function () { return box.width; },"
+                                     " write = function (v) { box.width = v; };") +
+                         c.script))
+            << c.script;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.script;
+        EXPECT_EQ("true", Text(c.check)) << c.script;
+        TweenScheduler::Purge();
+    }
+
+    // A reader whose script function returns an object is a failing read:
+    // the tween is dropped and its target is never written.
+    ASSERT_TRUE(Eval("var written = []; var odd = T.To(function () { return {}; },"
+                     " function (v) { written.push(v); }, 10, 1);"));
+    TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.5f, 0.5f);
+    EXPECT_EQ("false,0", Text("[odd.alive, written.length]"));
+    TweenScheduler::Purge();
+    Tweening::TweenFactory::timeScale = 1.0f;
+}
+// A handler that is not a function is no handler: a bound member that takes
+// one raises naming the member, and a handler the game calls by name says
+// that the scripts do not give it.
+TEST_F(JsBindingsTest, HandlersThatAreNotFunctionsAreNamedInsteadOfDropped)
+{
+    using Tweening::TweenScheduler;
+    TweenScheduler::Purge();
+    Tweening::TweenFactory::initialized = true;
+    struct Case
+    {
+        const char* call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Tweening.TweenSetup.AddCallbackAtEnd(Tweening.TweenFactory.CreateSequence(), 5)",
+         "Tweening.TweenSetup.AddCallbackAtEnd: argument 'handler' is not a function"},
+        {"Tweening.TweenFactory.CreateSequence().completeHandler = 'lampButtonPressed'",
+         "Tweening.TweenBase.completeHandler: argument 'value' is not a function"},
+        {"Tweening.TweenValueHelpers.DelayedCall(1, true)",
+         "Tweening.TweenValueHelpers.DelayedCall: argument 'handler' is not a function"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string caught =
+            Text(std::string("(function(){ try { ") + c.call + "; return 'none'; } catch (e) { return e; } })()");
+        EXPECT_NE(std::string::npos, caught.find(c.message)) << c.call << ": " << caught;
+    }
+    // Null and undefined stay "no handler".
+    EXPECT_EQ("none", Text("(function(){ try { Tweening.TweenFactory.CreateSequence().completeHandler = null;"
+                           " Tweening.TweenValueHelpers.DelayedCall(1, undefined); return 'none'; }"
+                           " catch (e) { return e; } })()"));
+    TweenScheduler::Purge();
+
+    ASSERT_TRUE(Eval("var pressedWith = []; function pressHandler(n) { pressedWith.push(n); }"
+                     " var notAHandler = 5;"));
+    LogCapture log;
+    EXPECT_TRUE(JsRuntime::callContext().CallJsHandlerByName(0, System::String::New("pressHandler"),
+                                                             ro2ded::Box<int32_t>(3), "Screen"));
+    EXPECT_EQ("3", Text("pressedWith.join()"));
+    EXPECT_EQ(0, log.CountMessages("is not a function", kLogTypeWarning));
+    for (const char* name : {"notAHandler", "missingHandler"})
+    {
+        EXPECT_FALSE(JsRuntime::callContext().CallJsHandlerByName(0, System::String::New(name), ro2ded::Box<int32_t>(4),
+                                                                  "Screen"));
+        EXPECT_EQ(1, log.CountMessages(std::string("Screen: the scripts' ") + name +
+                                           " is not a function; the call reaches no script",
+                                       kLogTypeWarning))
+            << name;
+    }
+}
+
+// Overloads of one name are chosen by the script's arguments: a number or a
+// text, with or without the optional argument, three numbers or one vector,
+// whole numbers or any numbers.
+TEST_F(JsBindingsTest, ScriptsReachTheOverloadTheirArgumentsFit)
+{
+    const struct
+    {
+        const char* call;
+        const char* logged;
+    } loads[] = {
+        {"LoadScene(7)", "Scene with build index: 7 couldn't be loaded"},
+        {"LoadScene(7, 1)", "Scene with build index: 7 couldn't be loaded"},
+        {"LoadScene('Nowhere')", "Scene 'Nowhere' couldn't be loaded"},
+        {"LoadScene('Nowhere', 1)", "Scene 'Nowhere' couldn't be loaded"},
+    };
+    for (const auto& load : loads)
+    {
+        SCOPED_TRACE(load.call);
+        LogCapture log;
+        EXPECT_TRUE(Eval(std::string("DazazEngine.SceneManagement.SceneManager.") + load.call + ";"));
+        EXPECT_EQ(1, log.CountMessages(load.logged, kLogTypeError));
+        EXPECT_EQ(0, log.CountMessages("Invalid scene name", kLogTypeError));
+    }
+    EXPECT_EQ("1.5,1,1.5,2,3", Text("(function () { var M = DazazEngine.Mathf;"
+                                    " return [M.Min([2.5, 1.5]), M.Min([3, 1]), M.Min(3, 1.5), M.Max(2, 1),"
+                                    " M.Max([1.5, 3])]; })()"));
+    EXPECT_EQ("true", Text("(function () { var Q = DazazEngine.Quaternion; var a = Q.Euler(0, 90, 0),"
+                           " b = Q.Euler({x: 0, y: 90, z: 0}); return Math.abs(a.y - b.y) < 1e-6 && a.y > 0.5; })()"));
+    EXPECT_EQ("d,", Text("[DazazEngine.PlayerPrefs.GetString('f6.none', 'd'), DazazEngine.PlayerPrefs.GetString("
+                         "'f6.none')].join()"));
+}
+
 } // namespace js_bindings_tests

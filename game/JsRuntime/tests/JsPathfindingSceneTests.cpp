@@ -62,7 +62,7 @@ protected:
         world.Start();
         // The player's assemblies, the pathfinding library's among them,
         // where the scene's script finds its class.
-        world.m_Manager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
+        world.m_Manager->SetAssemblyNames(ScriptWorld::PlayerAssemblyNames());
         {
             LogCapture quiet;
             world.m_Manager->AwakeAfterLoad();

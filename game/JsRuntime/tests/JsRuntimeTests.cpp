@@ -546,9 +546,13 @@ TEST_F(JsRuntimeTest, TypeNamesResolveOnceAndEmptyNamesGiveNull)
     EXPECT_EQ(nullptr, JsRuntime::GetTypeByName(nullptr, fallback));
     EXPECT_EQ(ro2ded::ClassOf<System::String>(),
               JsRuntime::GetTypeByName(System::String::New("System.String"), nullptr));
+    // The cache lives as long as the process, and other tests resolve names
+    // too: a name nothing looked up before shows the first scan.
+    static int run = 0;
+    const std::string missing = "No.Such.Type.Seen" + std::to_string(++run);
     const int32_t scans = JsRuntime::typeNameScans;
-    EXPECT_EQ(fallback, JsRuntime::GetTypeByName(System::String::New("No.Such.Type"), fallback));
-    EXPECT_EQ(fallback, JsRuntime::GetTypeByName(System::String::New("No.Such.Type"), fallback));
+    EXPECT_EQ(fallback, JsRuntime::GetTypeByName(System::String::New(missing), fallback));
+    EXPECT_EQ(fallback, JsRuntime::GetTypeByName(System::String::New(missing), fallback));
     EXPECT_EQ(scans + 1, JsRuntime::typeNameScans);
 }
 

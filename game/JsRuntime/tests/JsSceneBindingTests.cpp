@@ -141,6 +141,45 @@ TEST_F(JsSceneBindingTest, CullingGroupQueriesAndCallbackCrossToScripts)
     ASSERT_TRUE(Eval("g.Dispose();"));
 }
 
+// A material's colour through its main colour and by property name; a
+// line's width along it from a curve the script makes, refused when null.
+TEST_F(JsSceneBindingTest, ScriptSetsAMaterialColourAndALineWidthCurve)
+{
+    ASSERT_TRUE(Eval("var go = new DazazEngine.GameObject('quad');"
+                     "var m = ScriptComponentApi.AddComponent(go, 'DazazEngine.MeshRenderer').material;"
+                     "function rgba(c) { return [c.r, c.g, c.b, c.a].join(','); }"));
+    EXPECT_EQ("1,0.5,0,1", Text("(function(){ m.color = new DazazEngine.Color(1, 0.5, 0, 1); return rgba(m.color);"
+                                " })()"));
+    EXPECT_EQ("0,0.25,1,0.5", Text("(function(){ m.SetColor('_Color', new DazazEngine.Color(0, 0.25, 1, 0.5));"
+                                   " return rgba(m.color); })()"));
+    EXPECT_EQ("0,0.25,1,0.5", Text("rgba(m.GetColor('_Color'))"));
+    EXPECT_EQ("0.75", Text("(function(){ m.SetFloat('_Gloss', 0.75); return m.GetFloat('_Gloss'); })()"));
+
+    ASSERT_TRUE(Eval("var line = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('line'),"
+                     " 'DazazEngine.LineRenderer');"
+                     "var curve = new DazazEngine.AnimationCurve(); curve.AddKey(0, 2); curve.AddKey(1, 0.5);"
+                     "line.widthCurve = curve;"));
+    EXPECT_EQ("2,0.5,2,true", Text("[line.startWidth, line.endWidth, line.widthCurve.length,"
+                                   " line.widthCurve !== curve].join(',')"));
+    EXPECT_EQ("true", Text("(function(){ try { line.widthCurve = null; } catch (e) {"
+                           " return String(e).indexOf('Setting a NULL widthCurve is not valid') >= 0; }"
+                           " return false; })()"));
+    EXPECT_EQ("2", Text("line.widthCurve.length"));
+}
+
+// Compute buffers are made, filled and released by scripts; a compute shader
+// (an asset, never made by scripts) offers its kernels and dispatches.
+TEST_F(JsSceneBindingTest, ComputeBuffersAndComputeShaderMembersReachScripts)
+{
+    EXPECT_EQ("4,16,true", Text("(function(){ var b = new DazazEngine.ComputeBuffer(4, 16);"
+                                " var counts = [b.count, b.stride]; b.SetData([1, 2, 3, 4]); b.Release();"
+                                " var threw = false; try { new DazazEngine.ComputeBuffer(0, 16); } catch (e) {"
+                                " threw = true; } return counts.concat([threw]).join(','); })()"));
+    EXPECT_EQ("true", Text("(function(){ var p = DazazEngine.ComputeShader.prototype;"
+                           " return ['FindKernel', 'SetFloat', 'SetBuffer', 'Dispatch', 'DispatchIndirect'].every("
+                           "function (n) { return typeof p[n] === 'function'; }); })()"));
+}
+
 TEST_F(JsSceneBindingTest, MeshChannelsIndicesAndBlendShapesFromScripts)
 {
     ASSERT_TRUE(Eval("var m = new DazazEngine.Mesh();"

@@ -1,6 +1,9 @@
 // Typed JSON reading with the shared options, and the keyed text record.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/JsonText/JsonTextUtility.h"
@@ -54,6 +57,74 @@ TEST_F(JsonTextTest, DeserializeGivesTheDefaultForNoTextAndReadsTypes)
     TypeList list = JsonTextUtility::Deserialize<TypeList>(S("{\"name\":\"types\",\"count\":3}"));
     EXPECT_EQ("types", ro2ded::ToUtf8(list.name));
     EXPECT_EQ(3, list.count);
+}
+
+template <typename T> std::string Shortest(T value)
+{
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof(text), value).ptr);
+}
+
+TEST_F(JsonTextTest, DoublesAndFloatsReadBackExactly)
+{
+    // Values whose shortest digits need the full 17 places, and values next
+    // to them, are where a fast approximate decimal parse lands one unit off.
+    const double doubles[] = {0.1,
+                              1.0 / 3.0,
+                              2.0 / 3.0,
+                              0.30000000000000004,
+                              std::nextafter(0.1, 1.0),
+                              std::nextafter(1.0, 0.0),
+                              5e-324,
+                              2.2250738585072014e-308,
+                              1.7976931348623157e308,
+                              123456789.12345678,
+                              -9.8765432109876543e-5,
+                              0.84551240822557006,
+                              0.0062051245998060179,
+                              0.76370734013651624,
+                              4.9406564584124654e-310};
+    const float floats[] = {0.1f,
+                            1.0f / 3.0f,
+                            std::nextafter(1.0f, 0.0f),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            -7.0064923e-45f,
+                            16777217.0f,
+                            0.3f};
+    for (double d : doubles)
+        EXPECT_EQ(JsonTextUtility::Deserialize<double>(S(Shortest(d).c_str())), d) << Shortest(d);
+    for (float f : floats)
+        EXPECT_EQ(JsonTextUtility::Deserialize<float>(S(Shortest(f).c_str())), f) << Shortest(f);
+    // A deterministic sweep over (0, 1), the range the loss showed in.
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    int mismatches = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double d = static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
+        if (JsonTextUtility::Deserialize<double>(S(Shortest(d).c_str())) != d)
+            ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    // Integers keep their kinds; a value below the double range reads as a
+    // zero and one above it is refused.
+    rapidjson::Document document;
+    JsonTextUtility::Parse(S("[7, -7, 4294967296, -2147483649, 18446744073709551616, 1e-400, -1e-400, 2.5e3]"),
+                           document);
+    ASSERT_TRUE(document.IsArray());
+    EXPECT_TRUE(document[0].IsUint());
+    EXPECT_TRUE(document[1].IsInt());
+    EXPECT_EQ(-7, document[1].GetInt());
+    EXPECT_TRUE(document[2].IsUint64() && !document[2].IsUint());
+    EXPECT_TRUE(document[3].IsInt64() && !document[3].IsInt());
+    EXPECT_EQ(-2147483649ll, document[3].GetInt64());
+    EXPECT_TRUE(document[4].IsDouble());
+    EXPECT_EQ(18446744073709551616.0, document[4].GetDouble());
+    EXPECT_EQ(0.0, document[5].GetDouble());
+    EXPECT_TRUE(std::signbit(document[6].GetDouble()));
+    EXPECT_EQ(2500.0, document[7].GetDouble());
+    EXPECT_THROW(JsonTextUtility::Parse(S("[1e400]"), document), ro2ded::ManagedException);
 }
 
 TEST_F(JsonTextTest, MalformedOrMismatchedTextRaises)

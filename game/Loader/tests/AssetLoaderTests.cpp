@@ -803,6 +803,88 @@ TEST_F(AssetLoaderFetchTest, NoAttemptsRequestNothing)
     EXPECT_EQ(0, m_Server.RequestCount());
 }
 
+// A retrying fetch ended from outside while it waits, for the answer or for
+// the pause before the next attempt, lets go of its transfer at once (not
+// when the collector gets to it), and nothing more is asked or reported:
+// the web request's routine and the WWW's. (A stop by handle cancels no
+// download wait: a WWW waiting for its answer is let go when that ends.)
+void* NativeOf(DazazEngine::Networking::DazazWebRequest* request)
+{
+    return request->nativeHandle.m_value;
+}
+void* NativeOf(DazazEngine::WWW* www)
+{
+    return www->m_Ptr.m_value;
+}
+
+TEST_F(AssetLoaderFetchTest, ARetryingFetchStoppedWhileItWaitsDisposesItsTransfer)
+{
+    m_Server.Handle("/slow",
+                    [](const LoopbackHttpRequest&)
+                    {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                        LoopbackHttpReply reply;
+                        reply.body = "late";
+                        return reply;
+                    });
+    LoopbackHttpReply page;
+    page.status = 503;
+    m_Server.Route("/down", page);
+    struct Case
+    {
+        const char* path;
+        int32_t waitingState; // 1 for the answer, 2 for the pause
+        bool stopAll;         // as when the behaviour is destroyed or deactivated
+        bool www;
+    } cases[] = {{"/slow", 1, false, false}, {"/down", 2, false, false}, {"/slow", 1, true, false},
+                 {"/down", 2, true, false},  {"/down", 2, false, true},  {"/slow", 1, true, true},
+                 {"/down", 2, true, true}};
+    auto stopWhileWaiting = [&](auto* routine, const Case& c)
+    {
+        routine->url = S(m_Server.Url(c.path));
+        routine->maxAttempts = 3;
+        routine->retryDelay = 60.0f;
+        routine->onError = LoaderTextCallback::FromLambda([](String*) { Events().push_back("error"); });
+        const int before = m_Server.RequestCount();
+        DazazEngine::Coroutine* handle = m_Loader->StartRoutine(routine);
+        ASSERT_TRUE(
+            RunUntil([&] { return routine->state == c.waitingState && m_Server.RequestCount() > before; }, 3000));
+        auto* transfer = routine->transfer;
+        ASSERT_NE(nullptr, transfer);
+        ASSERT_NE(nullptr, NativeOf(transfer));
+        const int requests = m_Server.RequestCount();
+        if (c.stopAll)
+            m_Loader->StopAllCoroutines();
+        else
+            m_Loader->MonoBehaviourStopCoroutineHandle(handle);
+        EXPECT_EQ(nullptr, routine->transfer);
+        EXPECT_EQ(nullptr, NativeOf(transfer));
+        for (int i = 0; i < 20; ++i)
+            Frame();
+        EXPECT_EQ(3, routine->state);
+        EXPECT_EQ(requests, m_Server.RequestCount());
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.www ? "WWW " : "web request ") + c.path + (c.stopAll ? ", all stopped" : ""));
+        Events().clear();
+        if (c.www)
+        {
+            auto* routine = ro2ded::New<RetryingWwwRoutine>();
+            routine->onDone = WwwDoneCallback::FromLambda([](DazazEngine::WWW*) { Events().push_back("done"); });
+            stopWhileWaiting(routine, c);
+        }
+        else
+        {
+            auto* routine = ro2ded::New<RetryingRequestRoutine>();
+            routine->onDone = WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
+                                                                 { Events().push_back("done"); });
+            stopWhileWaiting(routine, c);
+        }
+        EXPECT_TRUE(Events().empty());
+    }
+}
+
 // On the local network a requested bundle waiting for the background download
 // is fetched with its waiting dependency, one transfer at a time and once
 // each, and the waiting requests are then served.

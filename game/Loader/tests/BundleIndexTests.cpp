@@ -194,6 +194,37 @@ TEST_F(BundleIndexTest, DifferenceListsChangedNewAndRemovedFiles)
     EXPECT_EQ("patch_1234567890123_1234567890124.dat", U(diff->PatchName()));
 }
 
+// Sizes of a damaged index: a negative one is refused and not counted (its
+// bundle is still fetched), and a sum past the range saturates.
+TEST_F(BundleIndexTest, DifferenceTotalRefusesNegativeSizesAndSaturates)
+{
+    struct Case
+    {
+        std::vector<int64_t> sizes;
+        int64_t total;
+        int errors;
+    };
+    const Case cases[] = {{{5, -7, 3}, 8, 1},
+                          {{INT64_MIN, 1}, 1, 1},
+                          {{INT64_MAX, 1, 2}, INT64_MAX, 0},
+                          {{INT64_MAX - 1, 1}, INT64_MAX, 0},
+                          {{INT64_MAX, -1}, INT64_MAX, 1}};
+    for (const Case& c : cases)
+    {
+        auto* oldIndex = ro2ded::New<BundleIndex>();
+        auto* newIndex = ro2ded::New<BundleIndex>();
+        newIndex->revision = oldIndex->revision + 1;
+        for (size_t i = 0; i < c.sizes.size(); ++i)
+            Entry(newIndex, ("b" + std::to_string(i)).c_str(), 1, c.sizes[i]);
+        LogCapture capture;
+        BundleIndexDiff* diff = BundleIndexDiff::Compute(oldIndex, newIndex);
+        ASSERT_NE(nullptr, diff);
+        EXPECT_EQ(int(c.sizes.size()), diff->changed->get_Count());
+        EXPECT_EQ(c.total, diff->totalBytes) << c.sizes.size() << " sizes from " << c.sizes[0];
+        EXPECT_EQ(c.errors, capture.CountMessages("a negative size", kLogTypeError));
+    }
+}
+
 TEST_F(BundleIndexTest, ClosuresEndAtCyclesWhichAreReported)
 {
     auto* index = ro2ded::New<BundleIndex>();

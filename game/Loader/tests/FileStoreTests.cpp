@@ -3,7 +3,10 @@
 // and the asynchronous read and write on the thread pool.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +94,46 @@ TEST_F(FileStoreTest, WritesMakeTheirFolderAndAreExcludedFromBackup)
     FileStore::WriteText(S(P("plain.txt")), S("not compressed"));
     EXPECT_EQ(nullptr, FileStore::ReadTextCompressed(S(P("plain.txt")), true));
     EXPECT_EQ(1, capture.CountMessages("", kLogTypeError));
+}
+
+// A write cut off by the file-size limit raises and leaves the old file
+// whole, with nothing else beside it; a write that fits replaces it.
+TEST_F(FileStoreTest, AWriteThatFailsKeepsTheOldBytes)
+{
+    const std::string path = P("records/version.bin");
+    const std::string old(1000, 'o');
+    FileStore::WriteText(S(path), S(old));
+    ASSERT_EQ(old, FileBytes(path));
+    auto* large = System::ArrayOf<uint8_t>::New(64 * 1024);
+    std::memset(large->Data(), 'n', 64 * 1024);
+
+    rlimit saved{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8 * 1024;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    bool raised = false;
+    try
+    {
+        FileStore::WriteBytes(S(path), large);
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+        raised = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(FileBytes(path) == old) << "the old file was cut to " << FileBytes(path).size() << " bytes";
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(P("records")))
+        ++entries;
+    EXPECT_EQ(1u, entries);
+
+    FileStore::WriteBytes(S(path), large);
+    EXPECT_TRUE(FileBytes(path) == std::string(64 * 1024, 'n'));
+    EXPECT_TRUE(NSURLIsExcludedFromBackup(path));
 }
 
 TEST_F(FileStoreTest, AsynchronousReadOfAMissingFileCallsOnError)

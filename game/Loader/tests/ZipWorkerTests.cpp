@@ -157,6 +157,61 @@ TEST_F(ZipWorkerTest, StoppingWithTasksPendingKeepsThePollRunning)
     world.Stop();
 }
 
+// The first poll runs inside the start: a callback it delivers sees the
+// worker as polling, so a stop there ends the poll and a start there adds
+// none. Either way no poll is left running once the worker is stopped.
+TEST_F(ZipWorkerTest, StartAndStopFromTheFirstPollsCallbacks)
+{
+    ScriptWorld world;
+    world.Start();
+    ZipWorker::instance = nullptr;
+    ZipWorker::quitting = false;
+    static ZipWorker* worker;
+    worker = ZipWorker::get_Instance();
+    ASSERT_NE(nullptr, worker);
+    static int late;
+    auto addDone = [](ZipTaskDoneCallback* onDone)
+    {
+        auto* task = ro2ded::New<ZipTask>();
+        task->source = S("finished");
+        task->done = true;
+        task->onDone = onDone;
+        std::lock_guard<std::mutex> guard(ZipWorker::TasksLock());
+        if (ZipWorker::tasks == nullptr)
+            ZipWorker::tasks = ro2ded::New<ZipWorker::Tasks>();
+        ZipWorker::tasks->Add(task);
+    };
+    struct Case
+    {
+        const char* callback;
+        void (*call)();
+        bool pollingAfterStart;
+    };
+    const Case cases[] = {{"stop", [] { worker->StopWorker(); }, false},
+                          {"start", [] { worker->StartWorker(); }, true}};
+    for (const Case& c : cases)
+    {
+        static void (*call)();
+        call = c.call;
+        addDone(ZipTaskDoneCallback::FromLambda([](ZipTask*) { call(); }));
+        worker->StartWorker();
+        EXPECT_EQ(c.pollingAfterStart, worker->pollRoutine != nullptr) << c.callback;
+        worker->StopWorker();
+        EXPECT_EQ(nullptr, worker->pollRoutine) << c.callback;
+        // With the worker stopped, a finished task waits for the next start.
+        late = 0;
+        addDone(ZipTaskDoneCallback::FromLambda([](ZipTask*) { ++late; }));
+        world.Frame(0.3);
+        world.Frame(0.3);
+        EXPECT_EQ(0, late) << c.callback;
+        EXPECT_TRUE(ZipWorker::HasTasks());
+        EXPECT_EQ(1.0f, ZipWorker::Poll());
+        EXPECT_EQ(1, late);
+    }
+    ZipWorker::instance = nullptr;
+    world.Stop();
+}
+
 // Callbacks run with the task list unlocked: they may queue, ask and stop;
 // one that throws is logged, and its task is never delivered again.
 TEST_F(ZipWorkerTest, CallbacksMayUseTheWorkerAndAThrowingOneIsDeliveredOnce)

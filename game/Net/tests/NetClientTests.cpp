@@ -4,6 +4,8 @@
 // idle check, alternative ports, disconnect reasons).
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 

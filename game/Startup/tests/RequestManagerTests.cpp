@@ -156,6 +156,65 @@ TEST_F(RequestManagerTest, OnlyAnAddressThatLooksLikeOneReplacesTheHostAndSetsTh
     EXPECT_EQ(m_Server.RequestCount(), 2);
 }
 
+// Only the URL's host part takes the address: the same name in the path or
+// the query stays.
+TEST_F(RequestManagerTest, TheAddressReplacesOnlyTheHostPart)
+{
+    struct Case
+    {
+        const char* url;
+        const char* host;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"http://cdn.example:8080/cdn.example/a?from=cdn.example#cdn.example", "cdn.example",
+         "http://10.1.2.3:8080/cdn.example/a?from=cdn.example#cdn.example"},
+        {"https://cdn.example/x", "cdn.example", "https://10.1.2.3/x"},
+        {"http://cdn.example", "cdn.example", "http://10.1.2.3"},
+        {"http://cdn.example?q=1", "cdn.example", "http://10.1.2.3?q=1"},
+        // Not the URL's host: the URL stays as it is.
+        {"http://cdn.example.other/cdn.example", "cdn.example", "http://cdn.example.other/cdn.example"},
+        {"http://other/cdn.example", "cdn.example", "http://other/cdn.example"},
+        {"ftp://cdn.example/x", "cdn.example", "ftp://cdn.example/x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(U(AssetRequestManager::WithHost(S(c.url), S(c.host), S("10.1.2.3"))), c.expected) << c.url;
+}
+
+// A name-service answer that is not a numeric address is refused: the
+// request fails as for no answer, and the host is not remembered.
+TEST_F(RequestManagerTest, ANameServiceAnswerThatIsNoAddressIsRefused)
+{
+    m_Manager->Init();
+    m_Server.EchoHeaders("/file");
+    // Every answer stays on the loopback address, whether taken or not: the
+    // third one would reach the file if it were put into the URL as it is.
+    const std::string port = std::to_string(m_Server.Port());
+    struct Case
+    {
+        std::string answer;
+        bool reached;
+    };
+    const Case cases[] = {{"127.0.0.1", true},
+                          {"127.0.0.1;10.0.0.1", true},
+                          {"127.0.0.1:" + port + "/file#", false},
+                          {"127.0.0.1/file?x=", false}};
+    int host = 0;
+    for (const Case& c : cases)
+    {
+        Events().clear();
+        m_Server.Route("/resolve", c.answer);
+        const std::string name = "h" + std::to_string(++host) + ".invalid";
+        const int before = m_Server.RequestCount();
+        ASSERT_TRUE(Request("http://" + name + ":" + std::to_string(m_Server.Port()) + "/file"));
+        ASSERT_TRUE(RunUntil([] { return !Events().empty(); })) << c.answer;
+        EXPECT_EQ(Events()[0].rfind(c.reached ? "ok:" : "error:", 0), 0u) << c.answer << ": " << Events()[0];
+        // The name service, then the file only for an address.
+        EXPECT_EQ(m_Server.RequestCount() - before, c.reached ? 2 : 1) << c.answer;
+        EXPECT_EQ(Known(name), c.reached) << c.answer;
+    }
+}
+
 TEST_F(RequestManagerTest, PostSendsTheBodyOnlyOnceInitialised)
 {
     m_Server.EchoHeaders("/upload");

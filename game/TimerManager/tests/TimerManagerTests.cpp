@@ -3,6 +3,7 @@
 // once; lookups by name; the manager made on first use.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -12,6 +13,7 @@
 #include "managed/engine/Object.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace timer_manager_tests
@@ -153,6 +155,38 @@ TEST_F(TimerManagerTest, CountdownTicksPausesAndCompletesOnce)
     EXPECT_EQ(0.0f, timers->GetRemainingTime(Name("missing")));
     EXPECT_FALSE(timers->PauseTimer(Name("missing")));
     EXPECT_EQ(nullptr, timers->AddTickListener(Name("missing"), nullptr));
+}
+
+// A countdown whose duration or interval is NaN or infinite could never end
+// or tick: it is refused with a warning naming the timer, nothing is armed
+// and nothing is called.
+TEST_F(TimerManagerTest, ACountdownThatCouldNeverEndIsRefusedNamingTheTimer)
+{
+    TimerManager* timers = m_Timers;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float duration, interval;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {nan, 0.1f,
+         "TimerManager.AddTimer duration and interval of 'lamp' is left unchanged: (nan, 0.1) is not finite"},
+        {inf, 0.1f, "(inf, 0.1) is not finite"},
+        {1.0f, nan, "(1, nan) is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        int completed = 0;
+        LogCapture log;
+        EXPECT_EQ(nullptr, timers->AddTimer(Name("lamp"), nullptr,
+                                            TimerCompleteCallback::FromLambda([&completed] { ++completed; }), false,
+                                            c.duration, c.interval));
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_FALSE(timers->HasTimer(Name("lamp")));
+        EXPECT_EQ(0, completed);
+    }
 }
 
 TEST_F(TimerManagerTest, CountdownTicksEveryIntervalOfFrameTimeThenEnds)

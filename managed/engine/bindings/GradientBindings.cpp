@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -66,13 +67,27 @@ bool CheckKeys(ScriptingArrayPtr keys, const char* nullError, const char* kind)
     }
     return true;
 }
+// Every float of every key finite: a NaN time has no place on the
+// gradient, and the keys are refused with a warning naming the key.
+template <class Key> bool KeysAreFinite(ScriptingArrayPtr keys, const char* member)
+{
+    int count = 0;
+    const Key* key = KeysOf<Key>(keys, count);
+    for (int i = 0; i < count; ++i)
+        if (!CheckFiniteValue(FormatString("%s[%d]", member, i).c_str(), nullptr,
+                              reinterpret_cast<const float*>(&key[i]), int(sizeof(Key) / sizeof(float))))
+            return false;
+    return true;
+}
 bool CheckColorKeys(ScriptingArrayPtr keys)
 {
-    return CheckKeys(keys, "SetKeys: Invalid input ColorKey array", "color");
+    return CheckKeys(keys, "SetKeys: Invalid input ColorKey array", "color") &&
+           KeysAreFinite<::Gradient::ColorKey>(keys, "Gradient.colorKeys");
 }
 bool CheckAlphaKeys(ScriptingArrayPtr keys)
 {
-    return CheckKeys(keys, "SetKeys: Invalid input AlphaKey array", "alpha");
+    return CheckKeys(keys, "SetKeys: Invalid input AlphaKey array", "alpha") &&
+           KeysAreFinite<::Gradient::AlphaKey>(keys, "Gradient.alphaKeys");
 }
 
 void Evaluate(ScriptingObjectPtr self, float time, ColorRGBA* out)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -31,19 +32,8 @@ ScriptingObjectPtr Wrap(Transform* transform)
 // object, and the transform keeps what it had.
 bool IsFiniteValue(Transform& transform, const char* property, const float* components, int count)
 {
-    bool finite = true;
-    for (int i = 0; i < count; ++i)
-        finite = finite && std::isfinite(components[i]);
-    if (finite)
-        return true;
-    core::string values;
-    for (int i = 0; i < count; ++i)
-        values += FormatString(i == 0 ? "%g" : ", %g", double(components[i]));
-    WarningString(FormatString("Transform.%s of '%s' is left unchanged: (%s) is not finite", property,
-                               transform.GetName(), values.c_str())
-                      .c_str(),
-                  transform.GetInstanceID());
-    return false;
+    return CheckFiniteValue(FormatString("Transform.%s", property).c_str(), transform.GetName(), components, count,
+                            transform.GetInstanceID());
 }
 bool IsFiniteValue(Transform& transform, const char* property, const Vector3f& value)
 {

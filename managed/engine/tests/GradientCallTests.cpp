@@ -1,4 +1,5 @@
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -71,6 +72,47 @@ TEST_F(GradientCallTest, EvaluatesWithinTheKeysWhateverTheTime)
     gradient->set_mode(GradientMode::Fixed);
     EXPECT_EQ(GradientMode::Fixed, gradient->get_mode());
     EXPECT_EQ(0.0f, gradient->Evaluate(0.5f).r);
+}
+
+// A key with a NaN or infinite time or value is refused with a warning
+// naming the key, and the gradient keeps its keys.
+TEST_F(GradientCallTest, KeysThatAreNotFiniteAreRefusedNamingTheKey)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    gradient->SetKeys(ColorKeys({{Color{1, 1, 1, 1}, 0.0f}, {Color{0, 0, 0, 1}, 1.0f}}),
+                      AlphaKeys({{1.0f, 0.0f}, {0.0f, 1.0f}}));
+    const std::vector<std::pair<float, float>> before = Keys();
+    struct Case
+    {
+        std::function<void()> apply;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] {
+             gradient->set_colorKeys(ColorKeys({{Color{1, 0, 0, 1}, 0.2f}, {Color{0, 1, 0, 1}, nan}}));
+         },
+         "Gradient.colorKeys[1] is left unchanged: (0, 1, 0, 1, nan) is not finite"},
+        {[&] {
+             gradient->set_colorKeys(ColorKeys({{Color{inf, 0, 0, 1}, 0.2f}}));
+         },
+         "Gradient.colorKeys[0] is left unchanged: (inf, 0, 0, 1, 0.2) is not finite"},
+        {[&] {
+             gradient->set_alphaKeys(AlphaKeys({{0.5f, nan}}));
+         },
+         "Gradient.alphaKeys[0] is left unchanged: (0.5, nan) is not finite"},
+        {[&] {
+             gradient->SetKeys(ColorKeys({{Color{1, 0, 0, 1}, 0.5f}}), AlphaKeys({{nan, 0.5f}}));
+         },
+         "Gradient.alphaKeys[0] is left unchanged: (nan, 0.5) is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(before, Keys()) << c.warning;
+    }
 }
 
 TEST_F(GradientCallTest, KeysReadBackSortedWithStoredTimesAndOpaqueColours)

@@ -210,6 +210,35 @@ TEST(AudioKitSampleBank, SubSoundsOfPcmAndEncodedPayloads)
     EXPECT_NEAR(8820.0, length, 2048.0);
 }
 
+TEST(AudioKitSampleBank, EntriesWithoutFramesOpenAsEmptySubSounds)
+{
+    // A bank may hold empty PCM or float entries (zero frames, zero bytes)
+    // next to real ones; they open, report no length and play silence.
+    const std::vector<uint8_t> pcm(8, 0);
+    const std::vector<uint8_t> bank = WriteBank({{kKitBankCodecFloat, 1, 44100, 0, 0, 0},
+                                                 {kKitBankCodecPCM16, 2, 22050, 0, 0, 0},
+                                                 {kKitBankCodecPCM16, 1, 44100, 4, 0, 0}},
+                                                {{}, {}, pcm});
+    KitFixture kit;
+    FMOD::Sound* sound = kit.SoundOf(bank, FMOD_SOUND_TYPE_SAMPLEBANK);
+    ASSERT_NE(nullptr, sound);
+    int count = 0;
+    sound->getNumSubSounds(&count);
+    ASSERT_EQ(3, count);
+    for (int i = 0; i < 2; ++i)
+    {
+        FMOD::Sound* empty = nullptr;
+        sound->getSubSound(i, &empty);
+        ASSERT_NE(nullptr, empty) << i;
+        unsigned int length = 1;
+        empty->getLength(&length, FMOD_TIMEUNIT_PCM);
+        EXPECT_EQ(0u, length) << i;
+        kit.Play(empty);
+        for (float sample : kit.Mix(2))
+            EXPECT_EQ(0.0f, sample) << i;
+    }
+}
+
 TEST(AudioKitSampleBank, DamagedTablesAreRefused)
 {
     const std::vector<uint8_t> pcm(8, 0);
@@ -241,6 +270,42 @@ TEST(AudioKitSampleBank, DamagedTablesAreRefused)
     truncated.resize(40);
     EXPECT_EQ(nullptr, kit.SoundOf(truncated));
     EXPECT_EQ(nullptr, kit.SoundOf(std::vector<uint8_t>(64, 0x55), FMOD_SOUND_TYPE_WAV));
+}
+
+// A WAV file cut in its data plays the part that is there, and the kit says
+// that the file is short, naming it; a whole file and a cut in another
+// chunk's padding say nothing.
+TEST(AudioKitDecoding, AWavFileCutInItsDataPlaysWhatIsThereAndSaysItIsShort)
+{
+    KitFixture kit;
+    TempFolder folder;
+    const std::vector<uint8_t> whole = Encode(Sine(1000.0, 44100, 0.1), 1, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    struct Case
+    {
+        size_t cut; // bytes removed from the end
+        bool short_;
+    };
+    for (const Case& c : {Case{0, false}, Case{1000, true}, Case{whole.size() - 60, true}})
+    {
+        const std::string path = folder.path() + "/cut" + std::to_string(c.cut) + ".wav";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(whole.data()), std::streamsize(whole.size() - c.cut));
+        }
+        testing::internal::CaptureStderr();
+        FMOD::Sound* sound = nullptr;
+        const FMOD_RESULT result = kit.system->createSound(path.c_str(), FMOD_SOFTWARE, nullptr, &sound);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(FMOD_OK, result) << c.cut;
+        ASSERT_NE(nullptr, sound);
+        // 16-bit mono: two bytes a frame, the header's 44 bytes before them.
+        const unsigned int expected = static_cast<unsigned int>((whole.size() - c.cut - 44) / 2);
+        EXPECT_EQ(expected, sound->Frames()) << c.cut;
+        EXPECT_EQ(c.short_, said.find("the sound data of " + path + " ends before the length its header declares") !=
+                                std::string::npos)
+            << c.cut << ": " << said;
+        sound->release();
+    }
 }
 
 TEST(AudioKitDecoding, SuggestedTypeMustMatchTheData)

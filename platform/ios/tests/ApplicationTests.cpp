@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/LogCapture.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIWindow.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -95,6 +95,20 @@ TEST_F(ApplicationTest, LifecycleTransitionsCallTheDelegateOnlyWhenTheyApply)
     EXPECT_EQ("UIApplicationDidFinishLaunchingNotification", notes.front());
     EXPECT_EQ("UIApplicationWillTerminateNotification", notes.back());
     NSRunLoop::mainRunLoop().runDueItems(); // consume the stop request
+}
+
+TEST_F(ApplicationTest, TheBackgroundSuspendsDisplayLinksUntilTheForeground)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    app.setDelegate(new RecordingDelegate());
+    app.launch();
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    EXPECT_FALSE(loop.displayLinksSuspended());
+    app.handleEvent(UIApplicationEventEnterBackground);
+    EXPECT_TRUE(loop.displayLinksSuspended());
+    app.handleEvent(UIApplicationEventEnterForeground);
+    EXPECT_FALSE(loop.displayLinksSuspended());
+    EXPECT_EQ(UIApplicationStateActive, app.applicationState());
 }
 
 TEST_F(ApplicationTest, InjectedEventsArriveThroughTheRunLoopAtTheirTimes)

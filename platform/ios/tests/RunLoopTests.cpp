@@ -1,5 +1,7 @@
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -100,6 +102,52 @@ TEST_F(VirtualRunLoopTest, PausedOrInvalidatedLinksDoNotFire)
     EXPECT_FALSE(link.isValid());
     m_Loop.runFor(1.0);
     EXPECT_EQ(30u, ticks.size());
+}
+
+// Suspended links (an application in the background) do not fire; resumed,
+// a link fires once for the time that passed, then keeps its period.
+TEST_F(VirtualRunLoopTest, SuspendedLinksDoNotFireAndResumeWithoutABurst)
+{
+    std::vector<double> ticks;
+    CADisplayLink link(&ticks, CountTick);
+    link.addToRunLoop(m_Loop);
+    m_Loop.setDisplayLinksSuspended(true);
+    m_Loop.post([] {}, 2.0);
+    m_Loop.runFor(3.0);
+    EXPECT_TRUE(ticks.empty());
+    const double resumed = m_Loop.now();
+    m_Loop.setDisplayLinksSuspended(false);
+    m_Loop.runFor(0.5 + 1e-9);
+    ASSERT_EQ(31u, ticks.size());
+    EXPECT_DOUBLE_EQ(resumed, ticks.front());
+    EXPECT_NEAR(resumed + 0.5, ticks.back(), 1e-9);
+}
+
+// With nothing scheduled at all, a run without end neither moves the
+// virtual clock nor spins: it reports the idle state once and then sleeps
+// until another thread posts.
+TEST_F(VirtualRunLoopTest, ARunWithNothingScheduledReportsIdleAndSleepsUntilAPost)
+{
+    std::vector<double> ticks;
+    CADisplayLink link(&ticks, CountTick);
+    link.addToRunLoop(m_Loop);
+    m_Loop.setDisplayLinksSuspended(true);
+    std::atomic<int> idle{0};
+    m_Loop.setIdleHandler([&] { ++idle; });
+    const double start = m_Loop.now();
+    std::thread poster(
+        [&]
+        {
+            while (idle.load() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            m_Loop.post([&] { m_Loop.stop(); });
+        });
+    EXPECT_FALSE(m_Loop.runUntil(std::numeric_limits<double>::infinity()));
+    poster.join();
+    EXPECT_EQ(1, idle.load());
+    EXPECT_DOUBLE_EQ(start, m_Loop.now());
+    EXPECT_TRUE(ticks.empty());
 }
 
 struct SelfInvalidating

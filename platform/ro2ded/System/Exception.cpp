@@ -221,6 +221,8 @@ RO2DED_SIMPLE_EXCEPTION_BODY(MissingMemberException, MemberAccessException, "Sys
                              "Attempted to access a missing member.")
 RO2DED_SIMPLE_EXCEPTION_BODY(MissingMethodException, MissingMemberException, "System",
                              "Attempted to access a missing method.")
+RO2DED_SIMPLE_EXCEPTION_BODY(OutOfMemoryException, SystemException, "System",
+                             "Insufficient memory to continue the execution of the program.")
 #undef RO2DED_SIMPLE_EXCEPTION_BODY
 
 namespace Collections::Generic

@@ -97,6 +97,7 @@ RO2DED_SIMPLE_EXCEPTION(DivideByZeroException, ArithmeticException)
 RO2DED_SIMPLE_EXCEPTION(MemberAccessException, SystemException)
 RO2DED_SIMPLE_EXCEPTION(MissingMemberException, MemberAccessException)
 RO2DED_SIMPLE_EXCEPTION(MissingMethodException, MissingMemberException)
+RO2DED_SIMPLE_EXCEPTION(OutOfMemoryException, SystemException)
 #undef RO2DED_SIMPLE_EXCEPTION
 } // namespace System
 

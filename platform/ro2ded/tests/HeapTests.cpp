@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "Runtime/core/threads/Thread.h"
+#include "platform/ro2ded/BoehmGC.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/Threads.h"
@@ -451,4 +454,29 @@ TEST(Heap, MarkingUsesAFewMarkerThreadsUnlessTheCollectorsVariableSaysOtherwise)
         EXPECT_LE(markers, static_cast<int>(ro2ded::kDefaultMarkerThreads));
     else
         EXPECT_LE(markers, std::max(1, std::atoi(std::getenv("GC_MARKERS"))));
+}
+
+// A managed allocation the heap cannot serve raises OutOfMemoryException into
+// the allocating code, every time, and the heap serves smaller requests after.
+TEST(Heap, AnAllocationTheHeapCannotServeRaisesOutOfMemory)
+{
+    GC_set_max_heap_size(GC_get_heap_size() + (size_t(16) << 20));
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        SCOPED_TRACE(attempt);
+        bool raised = false;
+        try
+        {
+            System::ArrayOf<uint8_t>::New(256 << 20);
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            raised = e.Is(ro2ded::ClassOf<System::OutOfMemoryException>());
+            EXPECT_STREQ("System.OutOfMemoryException: Insufficient memory to continue the execution of the program.",
+                         e.what());
+        }
+        EXPECT_TRUE(raised);
+    }
+    EXPECT_EQ(1024, System::ArrayOf<uint8_t>::New(1024)->get_Length());
+    GC_set_max_heap_size(0);
 }

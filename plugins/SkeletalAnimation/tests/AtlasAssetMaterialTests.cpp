@@ -110,6 +110,50 @@ TEST_F(AtlasAssetMaterialTest, PagesFindTheirMaterialsAndRegionsBecomeQuads)
     EXPECT_NE(atlas, asset->GetAtlas());
 }
 
+// A region whose rectangle leaves its page is dropped with a line naming the
+// file, the region and the rectangle; one on the page's edge stays.
+TEST_F(AtlasAssetMaterialTest, RegionsOutsideTheirPagesAreDroppedNamingFileRegionAndRectangle)
+{
+    struct Case
+    {
+        const char* rotate;
+        const char* xy;
+        const char* size;
+        const char* line; // empty when the region stays
+    };
+    const Case cases[] = {
+        {"false", "40, 40", "10, 10", ""},
+        {"false", "10, 10", "-5, 5", ""},
+        {"false", "45, 45", "10, 10",
+         "(x 45, y 45, width 10, height 10) lies outside its page \"other.png\" (50 x 50)"},
+        {"false", "-1, 0", "5, 5", "(x -1, y 0, width 5, height 5)"},
+        {"false", "0, 0", "2147483647, 1", "(x 0, y 0, width 2147483647, height 1)"},
+        {"false", "0, 0", "-2147483648, 1", "(x 0, y 0, width -2147483648, height 1)"},
+        {"true", "40, 0", "5, 20", "(x 40, y 0, width 5, height 20)"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string text = std::string("\nother.png\nsize: 50,50\nformat: RGBA8888\nfilter: Linear,Linear\n"
+                                             "repeat: none\narm\n rotate: ") +
+                                 c.rotate + "\n xy: " + c.xy + "\n size: " + c.size +
+                                 "\n orig: 10, 10\n offset: 0, 0\n index: -1\n";
+        auto* materials = System::ArrayOf<DazazEngine::Material*>::New(1);
+        materials->Data()[0] = MaterialWithTexture("other", 64);
+        AtlasAsset* asset = Keep(AtlasAsset::CreateRuntimeInstance(Text(text.c_str()), materials, false));
+        asset->set_name(S("keeper_Atlas"));
+        LogCapture log;
+        Atlas* atlas = asset->GetAtlas();
+        ASSERT_NE(nullptr, atlas) << c.size;
+        const bool dropped = c.line[0] != '\0';
+        EXPECT_EQ(dropped, atlas->FindRegion(S("arm")) == nullptr) << c.xy << " " << c.size;
+        EXPECT_EQ(
+            dropped ? 1 : 0,
+            log.CountMessages(std::string("Atlas keeper_Atlas: region \"arm\" is dropped: its rectangle ") + c.line,
+                              kLogTypeError))
+            << c.xy << " " << c.size;
+    }
+}
+
 TEST_F(AtlasAssetMaterialTest, AMissingMaterialIsLoggedAndThePageKeepsNone)
 {
     auto* materials = System::ArrayOf<DazazEngine::Material*>::New(1);
@@ -244,7 +288,7 @@ TEST_F(AtlasAssetMaterialTest, StoredAssetsLoadIntoSkeletonDataWithClipsMixesAnd
 {
     // The runtime's assembly among the player's script assemblies, as a
     // build that uses it lists it.
-    dynamic_array<core::string> assemblies = MonoManager::PlayerAssemblyNames();
+    dynamic_array<core::string> assemblies = ScriptWorld::PlayerAssemblyNames();
     assemblies.push_back(core::string(kSkeletalAssembly));
     m_World.m_Manager->SetAssemblyNames(assemblies);
     {

@@ -135,6 +135,22 @@ TEST_F(SkeletonAssetTest, MissingAndDamagedFilesAreLoggedAndNotCached)
     }
 }
 
+// A value the skeleton cannot hold inside an animation is logged with the
+// file, the animation and the key.
+TEST_F(SkeletonAssetTest, AWrappedFailureIsLoggedWithItsCause)
+{
+    SkeletonDataAsset* damaged =
+        Asset(Text("keeper", R"({"bones": [{"name": "b"}], "animations": {"walk": {"bones": {"b": {"rotate": [)"
+                             R"({"time": -2, "angle": 0}]}}}}})"));
+    damaged->set_name(S("keeper"));
+    LogCapture log;
+    EXPECT_EQ(nullptr, damaged->GetSkeletonData(false));
+    EXPECT_EQ(1, log.CountMessages("Error reading skeleton file for skeleton data asset: keeper\n"
+                                   "Error reading animation: walk\n"
+                                   "animation \"walk\": \"time\" is -2, not a key time (key times are not negative)",
+                                   kLogTypeError));
+}
+
 TEST_F(SkeletonAssetTest, ABadMixEntryRaisesAndLeavesNothingCached)
 {
     SkeletonDataAsset* asset = Asset(Text("hero", kSkeleton));

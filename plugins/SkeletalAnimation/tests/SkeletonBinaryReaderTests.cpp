@@ -2,6 +2,8 @@
 // the JSON form, and damaged streams that must fail cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <functional>
 #include <string>
@@ -134,6 +136,25 @@ TEST(SkeletonBinaryReader, AHugeHullCountWrapsInsteadOfOverflowing)
     auto* mesh = ro2ded::As<MeshAttachment>(data->defaultSkin->GetAttachment(0, S("m")));
     ASSERT_NE(nullptr, mesh);
     EXPECT_EQ(static_cast<int32_t>(3000000000u), mesh->hullLength);
+}
+
+// No float of a skeleton is NaN or infinite: the read fails naming where
+// the number lies.
+TEST(SkeletonBinaryReader, ANumberThatIsNotFiniteFailsNamingItsPlace)
+{
+    for (const uint32_t bits : {0x7FC00000u, 0x7F800000u, 0xFF800000u})
+    {
+        std::vector<uint8_t> bytes = Minimal(PlainHeader, {0}, {0}, NoSkin);
+        // The header's first float, 1.0, stored big-endian.
+        const uint8_t one[] = {0x3F, 0x80, 0x00, 0x00};
+        const auto at = std::search(bytes.begin(), bytes.end(), std::begin(one), std::end(one));
+        ASSERT_NE(bytes.end(), at);
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<uint8_t>(bits >> (24 - 8 * i));
+        ManagedRaise raised = ManagedRaiseOf([&] { ReadBinary(bytes); });
+        EXPECT_EQ("System.Exception", raised.className);
+        EXPECT_EQ("the number at byte " + std::to_string(at - bytes.begin()) + " is not finite", raised.message);
+    }
 }
 
 TEST(SkeletonBinaryReader, EveryTruncationFailsWithAManagedError)

@@ -4,6 +4,7 @@
 // over parts renderers.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,30 @@ TEST_F(SkeletonAnimationTest, EngineFramesPoseAndDrawThroughTheMessages)
     // LateUpdate ran: the other of the two meshes is shown now.
     EXPECT_NE(before, animation->meshFilter->get_sharedMesh());
     EXPECT_EQ(3, animation->meshFilter->get_sharedMesh()->get_subMeshCount());
+}
+
+// Without a skeleton data asset the component is still made (and draws
+// nothing), with a warning; an update by a delta that is not finite is
+// refused and the skeleton's time stays.
+TEST_F(SkeletonAnimationTest, MissingAssetsAndNonFiniteDeltasAreNamed)
+{
+    {
+        LogCapture log;
+        SkeletonAnimation* empty = Keep(SkeletonAnimation::NewSkeletonAnimationGameObject(nullptr));
+        ASSERT_NE(nullptr, empty);
+        EXPECT_FALSE(empty->valid);
+        EXPECT_EQ(1, log.CountMessages("A skeleton component is added without a skeleton data asset", kLogTypeWarning));
+    }
+    SkeletonAnimation* animation = Keep(SkeletonAnimation::NewSkeletonAnimationGameObject(m_Asset));
+    animation->UpdateBy(0.25f);
+    const float time = animation->skeleton->get_Time();
+    for (const float delta : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        LogCapture log;
+        animation->UpdateBy(delta);
+        EXPECT_EQ(time, animation->skeleton->get_Time());
+        EXPECT_EQ(1, log.CountMessages("SkeletonAnimation.Update delta of", kLogTypeWarning));
+    }
 }
 
 class MaterialOverridesTest : public SkeletonComponentTest

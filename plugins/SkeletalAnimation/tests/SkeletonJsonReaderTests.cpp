@@ -303,8 +303,47 @@ TEST(SkeletonJsonReader, OutOfRangeWeightedVertexNumbersFail)
     {
         const std::string text = Skeleton(kBones, kSlots,
                                           std::string(R"(, "skins": {"default": {"s0": {"box": {"type": "boundingbox",
-            "vertexCount": 1, "vertices": )") + vertices + "}}}}");
+            "vertexCount": 1, "vertices": )") +
+                                              vertices + "}}}}");
         EXPECT_EQ("System.Exception", ManagedRaiseOf([&] { ReadJson(text); }).className) << vertices;
+    }
+}
+
+// Negative attachment sizes and key times fail naming the object and the
+// key; inside an attachment or an animation the wrapped error keeps that text
+// as its cause.
+TEST(SkeletonJsonReader, NegativeSizesAndKeyTimesFailNamingObjectAndKey)
+{
+    const std::string anim = R"(, "animations": {"a": {"bones": {"b": {"rotate": [)";
+    struct Case
+    {
+        std::string text;
+        std::string message; // of the innermost error
+    };
+    const Case cases[] = {
+        {Skeleton(kBones, kSlots, R"(, "skins": {"default": {"s0": {"r": {"width": -1e30}}}})"),
+         R"(attachment "r": "width" is -1e+30, not a size (sizes are not negative))"},
+        {Skeleton(kBones, kSlots,
+                  R"(, "skins": {"default": {"s0": {"m": {"type": "mesh", "height": -2,)"
+                  R"( "uvs": [], "vertices": [], "triangles": []}}}})"),
+         R"(attachment "m": "height" is -2, not a size (sizes are not negative))"},
+        {Skeleton(kBones, kSlots, anim + R"({"time": -1, "angle": 1}]}}}})"),
+         R"(animation "a": "time" is -1, not a key time (key times are not negative))"},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            ReadJson(c.text);
+            ADD_FAILURE() << "no exception: " << c.text;
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            System::Exception* innermost = e.GetException();
+            while (innermost->m_innerException != nullptr)
+                innermost = innermost->m_innerException;
+            EXPECT_EQ(c.message, ro2ded::ToUtf8(innermost->m_message)) << c.text;
+        }
     }
 }
 

@@ -120,6 +120,35 @@ TEST_F(SkeletonRendererTest, TwoMeshesAlternateAndEachKeepsWhatItWasBuiltFrom)
     ASSERT_EQ(1, renderer->meshRenderer->get_sharedMaterials()->get_Length());
 }
 
+// Normals turned on once the buffers are sized reach both meshes, as many as
+// their vertices, and follow a later growth of the buffers.
+TEST_F(SkeletonRendererTest, NormalsTurnedOnBetweenFramesReachBothMeshes)
+{
+    SkeletonAnimation* renderer = Component<SkeletonAnimation>(m_Asset);
+    ASSERT_TRUE(renderer->valid);
+    renderer->LateUpdate();
+    renderer->addNormals = true;
+    auto expectNormals = [](DazazEngine::Mesh* mesh, int32_t count)
+    {
+        auto* got = mesh->MeshGetNormals();
+        ASSERT_NE(nullptr, got);
+        ASSERT_EQ(count, got->get_Length());
+        for (int32_t i = 0; i < count; ++i)
+            EXPECT_EQ(-1.0f, got->Data()[i].z) << i;
+    };
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        renderer->LateUpdate();
+        expectNormals(renderer->meshFilter->get_sharedMesh(), 12);
+    }
+    Show(renderer->skeleton, {"a1", "a2", "a1", "a2"});
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        renderer->LateUpdate();
+        expectNormals(renderer->meshFilter->get_sharedMesh(), 16);
+    }
+}
+
 TEST_F(SkeletonRendererTest, SlotMaterialsAndReplacementsChangeWhatIsDrawn)
 {
     SkeletonAnimation* renderer = Component<SkeletonAnimation>(m_Asset);

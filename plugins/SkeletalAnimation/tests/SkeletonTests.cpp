@@ -2,12 +2,14 @@
 // skin switching, and a skeleton that survives a full collection.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/Heap.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace skeleton_tests
@@ -37,6 +39,46 @@ TEST_F(SkeletonTest, EmptyDataGivesNoRootAndAnEmptyOrder)
     EXPECT_EQ(0, skeleton->updateCache->Count);
     skeleton->UpdateWorldPose();
     EXPECT_EQ("System.ArgumentNullException", ManagedRaiseOf([] { ro2ded::New<Skeleton>(nullptr); }).className);
+}
+
+// Placement, colour and time set from a script take no NaN or infinity.
+TEST_F(SkeletonTest, NonFiniteSettingsAreRefusedWithAWarning)
+{
+    builder.data->name = S("keeper");
+    Skeleton* skeleton = ro2ded::New<Skeleton>(builder.data);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        void (*set)(Skeleton*, float);
+        float (*get)(Skeleton*);
+        float value;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[](Skeleton* s, float v) { s->set_X(v); }, [](Skeleton* s) { return s->get_X(); }, nan,
+         "Skeleton.X of 'keeper' is left unchanged: (nan) is not finite"},
+        {[](Skeleton* s, float v) { s->set_Y(v); }, [](Skeleton* s) { return s->get_Y(); }, -inf,
+         "Skeleton.Y of 'keeper' is left unchanged: (-inf) is not finite"},
+        {[](Skeleton* s, float v) { s->set_R(v); }, [](Skeleton* s) { return s->get_R(); }, nan,
+         "Skeleton.R of 'keeper' is left unchanged: (nan) is not finite"},
+        {[](Skeleton* s, float v) { s->set_A(v); }, [](Skeleton* s) { return s->get_A(); }, inf,
+         "Skeleton.A of 'keeper' is left unchanged: (inf) is not finite"},
+        {[](Skeleton* s, float v) { s->set_Time(v); }, [](Skeleton* s) { return s->get_Time(); }, nan,
+         "Skeleton.Time of 'keeper' is left unchanged: (nan) is not finite"},
+        {[](Skeleton* s, float v) { s->AdvanceTime(v); }, [](Skeleton* s) { return s->get_Time(); }, nan,
+         "Skeleton.AdvanceTime delta of 'keeper' is left unchanged: (nan) is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        const float before = c.get(skeleton);
+        LogCapture log;
+        c.set(skeleton, c.value);
+        EXPECT_EQ(before, c.get(skeleton)) << c.warning;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+    }
+    skeleton->AdvanceTime(0.5f);
+    EXPECT_EQ(0.5f, skeleton->get_Time());
 }
 
 TEST_F(SkeletonTest, IkChainSortsTargetFirstAndResetsTheChild)

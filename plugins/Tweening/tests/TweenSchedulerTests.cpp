@@ -10,10 +10,12 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "plugins/Tweening/EaseEvaluator.h"
+#include "plugins/Tweening/TweenDebug.h"
 #include "plugins/Tweening/TweenDriver.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/Tweening/TweeningAssembly.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace tween_scheduler_tests
@@ -433,6 +435,68 @@ TEST_F(TweenSchedulerTest, CapacityKeepsEachKindAboveItsLiveCountAndTheTableGrow
         EXPECT_EQ(TweenScheduler::activeCount, c.liveValues + c.liveSequences + 3) << c.name;
         EXPECT_EQ(TweenScheduler::activeSlots->get_Length(), TweenScheduler::activeCapacity) << c.name;
     }
+}
+
+// Value tweens and sequences past their capacity grow it as the library
+// says, with one "max tweens reached" warning per growth at verbosity 1 and
+// none below.
+TEST_F(TweenSchedulerTest, GrowthPastTheCapacityWarnsOncePerStepAtVerbosityOne)
+{
+    for (int32_t verbosity : {0, 1})
+    {
+        SCOPED_TRACE(verbosity);
+        ResetLibraryState();
+        Tweening::TweenDebug::verbosity = verbosity;
+        LogCapture log;
+        for (int32_t i = 0; i < 600; ++i)
+            TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>();
+        for (int32_t i = 0; i < 60; ++i)
+            TweenScheduler::AcquireSequence();
+        EXPECT_EQ(TweenScheduler::valueTweenCapacity, 1250);
+        EXPECT_EQ(TweenScheduler::sequenceCapacity, 125);
+        EXPECT_EQ(TweenScheduler::activeCount, 660);
+        const int expected = verbosity >= 1 ? 1 : 0;
+        EXPECT_EQ(log.CountMessages("max tweens reached: the capacity of 200/50 (value tweens/sequences) grew to "
+                                    "500/50",
+                                    kLogTypeWarning),
+                  expected);
+        EXPECT_EQ(log.CountMessages("max tweens reached: the capacity of 500/50", kLogTypeWarning), expected);
+        EXPECT_EQ(log.CountMessages("max tweens reached: the capacity of 1250/50", kLogTypeWarning), expected);
+        EXPECT_EQ(log.CountMessages("max tweens reached", kLogTypeWarning), 3 * expected);
+    }
+}
+
+// Many pooled tweens released at once fill the pool downward from its top,
+// every slot of the window held, and come back out again without new tweens.
+TEST_F(TweenSchedulerTest, AMassReleaseFillsThePoolDownwardAndRecyclesEveryTween)
+{
+    std::vector<FloatTween*> made;
+    for (int32_t i = 0; i < 150; ++i)
+    {
+        made.push_back(TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>());
+        made.back()->poolable = true;
+    }
+    for (FloatTween* t : made)
+        TweenScheduler::Release(t);
+    EXPECT_EQ(TweenScheduler::pooledValueTweenCount, 150);
+    EXPECT_EQ(TweenScheduler::poolHigh, 199);
+    EXPECT_EQ(TweenScheduler::poolLow, 50);
+    for (int32_t i = TweenScheduler::poolLow; i <= TweenScheduler::poolHigh; ++i)
+        EXPECT_NE(TweenScheduler::valueTweenPool->Data()[i], nullptr) << i;
+    // Taken from the top, then released again into the slots left free.
+    for (int32_t i = 0; i < 20; ++i)
+        TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>();
+    EXPECT_EQ(TweenScheduler::poolHigh, 179);
+    for (int32_t i = 0; i < 30; ++i)
+    {
+        FloatTween* t = TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>();
+        TweenScheduler::Release(t);
+    }
+    EXPECT_EQ(TweenScheduler::pooledValueTweenCount, 130);
+    for (int32_t i = 0; i < 130; ++i)
+        TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>();
+    EXPECT_EQ(TweenScheduler::pooledValueTweenCount, 0);
+    EXPECT_EQ(TweenScheduler::valueTweenCount, 150);
 }
 
 TEST_F(TweenSchedulerTest, ActivationAfterARemovalCompactsFirst)

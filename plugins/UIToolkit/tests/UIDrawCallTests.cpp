@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Renderer.h"
@@ -17,6 +16,8 @@
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
+#include "tests/support/SwitchableInternalCall.h"
 
 namespace ui_draw_call_tests
 {
@@ -37,6 +38,19 @@ DazazEngine::Shader* RecordingFind(System::String* name)
     FoundNames().push_back(ro2ded::ToUtf8(name));
     return nullptr;
 }
+using ShaderFind = SwitchableInternalCall<&RecordingFind>;
+
+// Other tests of this executable find shaders through the engine.
+struct RecordingFindEnvironment : ::testing::Environment
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE(ScriptWorld::StartRuntime("uitoolkit_tests"));
+        ShaderFind::Install("DazazEngine.Shader::Find");
+    }
+};
+::testing::Environment* const recordingFindEnvironment =
+    ::testing::AddGlobalTestEnvironment(new RecordingFindEnvironment);
 
 class DrawCallTest : public ToolkitWorldTest
 {
@@ -44,7 +58,6 @@ protected:
     void SetUp() override
     {
         ToolkitWorldTest::SetUp();
-        RegisterScriptingInternalCall("DazazEngine.Shader::Find", &RecordingFind);
         FoundNames().clear();
         UIDrawCall::mColorSpace = 0;
     }
@@ -65,10 +78,14 @@ protected:
         for (int i = 0; i < colors; ++i)
             dc->colorList->Add(color);
     }
+
+    ShaderFind::Scope recordingFind;
 };
 
 TEST_F(DrawCallTest, QuadsShareOneCachedIndexBufferPerCount)
 {
+    // From an empty cache: other tests of the process leave arrays in it.
+    UIDrawCall::mCache = nullptr;
     System::ArrayOf<int32_t>* eight = UIDrawCall::GenerateCachedIndexBuffer(8, 12);
     const int32_t expected[] = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4};
     ASSERT_EQ(eight->get_Length(), 12);

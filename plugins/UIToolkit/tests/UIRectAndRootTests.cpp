@@ -294,6 +294,37 @@ TEST_F(RectAndRootTest, SetRectPlacesAndSizesOnWholePixels)
     EXPECT_EQ(p.y, 46.0f);
 }
 
+// Anchored left to A and right to B, 300 wide: once B is destroyed the right
+// side keeps its place as an unanchored one, and a new rectangle moves only
+// the anchor that is still live.
+TEST_F(RectAndRootTest, ADestroyedAnchorTargetAnchorsNothing)
+{
+    GameObject* parent = MakeObject("parent");
+    QuadWidget* a = Add<QuadWidget>(MakeObject("a", parent));
+    QuadWidget* b = Add<QuadWidget>(MakeObject("b", parent));
+    a->SetDimensions(100, 100);
+    b->SetDimensions(100, 100);
+    a->get_transform()->TransformSetLocalPosition(Vector3{-200, 0, 0});
+    b->get_transform()->TransformSetLocalPosition(Vector3{200, 0, 0});
+    QuadWidget* w = Add<QuadWidget>(MakeObject("w", parent));
+    w->leftAnchor->target = a->get_transform();
+    w->leftAnchor->relative = 1;
+    w->rightAnchor->target = b->get_transform();
+    w->rightAnchor->relative = 0;
+    w->ResetAnchors();
+    w->OnAnchor();
+    ASSERT_EQ(w->get_width(), 300);
+
+    DazazEngine::Object::DestroyImmediate(b->get_gameObject(), false);
+    w->OnAnchor();
+    EXPECT_EQ(w->get_width(), 300);
+    EXPECT_FLOAT_EQ(w->get_transform()->TransformGetLocalPosition().x, 0.0f);
+
+    w->SetRect(-100, -10, 200, 20);
+    EXPECT_EQ(w->get_width(), 200);
+    EXPECT_EQ(w->leftAnchor->absolute, 50);
+}
+
 TEST_F(RectAndRootTest, AFreeAspectRatioSurvivesAZeroHeight)
 {
     QuadWidget* w = Add<QuadWidget>(MakeObject("w"));

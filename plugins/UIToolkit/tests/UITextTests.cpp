@@ -269,6 +269,34 @@ TEST_F(TextEngineTest, WrappingBreaksByCharacterAndLimitsLines)
     EXPECT_EQ(ro2ded::ToUtf8(out), "");
 }
 
+// Keeping the character count: a blank that overflows becomes the line break,
+// so every input character keeps its place; a break that falls on no blank
+// inserts nothing.
+TEST_F(TextEngineTest, WrappingThatKeepsTheCharacterCountTurnsAnOverflowingBlankIntoTheBreak)
+{
+    const struct
+    {
+        const char* text;
+        int32_t width;
+        const char* result;
+    } cases[] = {
+        {"ab cd", 20, "ab\ncd"},
+        {"ab  cd", 30, "ab \ncd"},
+        {"ab cd", 30, "ab\ncd"},
+        {"abcd", 20, "abcd"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        UIText::wrapWidth = c.width;
+        UIText::lineLimit = 0;
+        UIText::RefreshMetrics();
+        System::String* out = nullptr;
+        EXPECT_TRUE(UIText::WrapToRegion(Text(c.text), out, true, false, false));
+        EXPECT_EQ(ro2ded::ToUtf8(out), c.result);
+    }
+}
+
 TEST_F(TextEngineTest, WrappingInColourModeCarriesOpenColoursAcrossBreaks)
 {
     m_Font->AddSymbol(Text("#zz"), Text("none"));

@@ -9,7 +9,6 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Time.h"
@@ -19,7 +18,9 @@
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/tests/RecordingAudio.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+#include "tests/support/ScriptWorld.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/SwitchableInternalCall.h"
 
 namespace ui_tools_sound_and_view_tests
 {
@@ -73,21 +74,34 @@ void FakeViewportToWorld(Camera*, Vector3* viewport, Vector3* world)
 {
     *world = Vector3{viewport->x * 10.0f, viewport->y * 10.0f, viewport->z};
 }
+using MainCamera = SwitchableInternalCall<&FakeMain>;
+using Orthographic = SwitchableInternalCall<&FakeOrthographic>;
+using OrthographicSize = SwitchableInternalCall<&FakeOrthographicSize>;
+using ViewRect = SwitchableInternalCall<&FakeRect>;
+using NearClip = SwitchableInternalCall<&FakeNear>;
+using FarClip = SwitchableInternalCall<&FakeFar>;
+using ViewportToWorld = SwitchableInternalCall<&FakeViewportToWorld>;
+
+// Other tests of this executable use the engine's cameras.
+struct FakeCameraEnvironment : ::testing::Environment
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE(ScriptWorld::StartRuntime("uitoolkit_tests"));
+        MainCamera::Install("DazazEngine.Camera::get_main");
+        Orthographic::Install("DazazEngine.Camera::get_orthographic");
+        OrthographicSize::Install("DazazEngine.Camera::get_orthographicSize");
+        ViewRect::Install("DazazEngine.Camera::INTERNAL_get_rect");
+        NearClip::Install("DazazEngine.Camera::get_nearClipPlane");
+        FarClip::Install("DazazEngine.Camera::get_farClipPlane");
+        ViewportToWorld::Install("DazazEngine.Camera::INTERNAL_CALL_ViewportToWorldPoint");
+    }
+};
+::testing::Environment* const fakeCameraEnvironment = ::testing::AddGlobalTestEnvironment(new FakeCameraEnvironment);
 
 class UIToolsSoundAndViewTest : public ToolkitWorldTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ToolkitWorldTest::SetUpTestSuite();
-        RegisterScriptingInternalCall("DazazEngine.Camera::get_main", &FakeMain);
-        RegisterScriptingInternalCall("DazazEngine.Camera::get_orthographic", &FakeOrthographic);
-        RegisterScriptingInternalCall("DazazEngine.Camera::get_orthographicSize", &FakeOrthographicSize);
-        RegisterScriptingInternalCall("DazazEngine.Camera::INTERNAL_get_rect", &FakeRect);
-        RegisterScriptingInternalCall("DazazEngine.Camera::get_nearClipPlane", &FakeNear);
-        RegisterScriptingInternalCall("DazazEngine.Camera::get_farClipPlane", &FakeFar);
-        RegisterScriptingInternalCall("DazazEngine.Camera::INTERNAL_CALL_ViewportToWorldPoint", &FakeViewportToWorld);
-    }
     void SetUp() override
     {
         ToolkitWorldTest::SetUp();
@@ -136,6 +150,13 @@ protected:
     ScriptedClock m_Clock{10.0};
     TimeManager* m_Time = nullptr;
     ScreenManagerIPhone* m_Screen = nullptr;
+    MainCamera::Scope m_FakeMain;
+    Orthographic::Scope m_FakeOrthographic;
+    OrthographicSize::Scope m_FakeSize;
+    ViewRect::Scope m_FakeRect;
+    NearClip::Scope m_FakeNear;
+    FarClip::Scope m_FakeFar;
+    ViewportToWorld::Scope m_FakeViewportToWorld;
 };
 
 TEST_F(UIToolsSoundAndViewTest, TheSameClipWithinATenthOfASecondPlaysOnce)

@@ -111,6 +111,37 @@ TEST_F(GraphUpdateObjectTest, AShapeLimitsTheChange)
     EXPECT_TRUE(other->IsWalkable());
 }
 
+// Both forms of a shape agree: no points hold nothing, a triangle holds its
+// inside only.
+TEST_F(GraphUpdateObjectTest, ConvexAndPlainShapesHoldTheSamePoints)
+{
+    using DazazEngine::Vector3;
+    auto* none = System::ArrayOf<Vector3>::New(0);
+    auto* triangle = System::ArrayOf<Vector3>::New(3);
+    triangle->Data()[0] = Vector3{0, 0, 0};
+    triangle->Data()[1] = Vector3{4, 0, 0};
+    triangle->Data()[2] = Vector3{0, 0, 4};
+    struct Case
+    {
+        const char* shape;
+        System::ArrayOf<Vector3>* points;
+        Vector3 point;
+        bool inside;
+    };
+    const Case cases[] = {{"none", none, {0, 0, 0}, false},
+                          {"none", none, {100, 5, -3}, false},
+                          {"triangle", triangle, {1, 0, 1}, true},
+                          {"triangle", triangle, {3, 0, 3}, false}};
+    for (const Case& c : cases)
+        for (bool convex : {false, true})
+        {
+            auto* shape = ro2ded::New<UpdateShape>();
+            shape->SetConvex(convex);
+            shape->SetPoints(c.points);
+            EXPECT_EQ(c.inside, shape->Contains(c.point)) << c.shape << (convex ? " convex" : " plain");
+        }
+}
+
 // A node backed up twice is put back in backup order, so it ends as it was
 // before its last change; the lists go back to their pools.
 TEST_F(GraphUpdateObjectTest, RevertRestoresFlagsAndPositionsInBackupOrder)

@@ -3,6 +3,7 @@
 // texture data and searches across the grid.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "managed/engine/Texture.h"
@@ -332,6 +333,58 @@ TEST_F(GridQueryTest, StoredLinksLeavingTheGridAreDropped)
     other->DeserializeGraphs(bytes);
     auto* loaded = static_cast<GridGraph*>(other->graphs->At(0));
     EXPECT_EQ((1 << 1) | (1 << 2) | (1 << 5), loaded->nodes->At(0)->GetGridFlags() & 0xFF);
+}
+
+// Sizes that give a grid of no cells: the file is refused with a line naming
+// the setting, and the graphs already loaded stay.
+TEST_F(GridQueryTest, StoredSizesThatAreNotFinitePositiveRefuseTheFile)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* setting;
+        float nodeSize;
+        float aspectRatio;
+        float extent;
+    } cases[] = {
+        {"'nodeSize'", nan, 1, 2}, {"'nodeSize'", -1, 1, 2},     {"'nodeSize'", 0, 1, 2},
+        {"'nodeSize'", inf, 1, 2}, {"'aspectRatio'", 1, nan, 2}, {"'unclampedSize'", 1, 1, inf},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        grid->unclampedSize = {2, 2};
+        grid->nodeSize = 1;
+        grid->aspectRatio = 1;
+        grid->ScanInternal(nullptr);
+        grid->nodeSize = c.nodeSize;
+        grid->aspectRatio = c.aspectRatio;
+        grid->unclampedSize = {c.extent, 2};
+        System::ArrayOf<uint8_t>* bytes = astar->data->SerializeGraphsWith(GraphSerializerOptions::All());
+        GraphData* kept = astar->data;
+        auto* other = ro2ded::New<GraphData>();
+        other->FindGraphTypes();
+        astar->data = other;
+        LogCapture log;
+        other->DeserializeGraphs(bytes);
+        EXPECT_EQ(1, log.CountMessages(c.setting, kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Caught an error while loading graph data", kLogTypeWarning));
+        EXPECT_TRUE(other->graphs == nullptr || other->graphs->get_Length() == 0);
+        astar->data = kept;
+    }
+}
+
+// A grid whose settings leave no cell (a size set to NaN by a script) finds
+// no node, and never reads outside its empty node array.
+TEST_F(GridQueryTest, NearestNodeLookupsOnAGridOfNoCellsFindNothing)
+{
+    grid->nodeSize = std::numeric_limits<float>::quiet_NaN();
+    grid->GenerateMatrix();
+    ASSERT_EQ(0, grid->width);
+    grid->nodes = System::ArrayOf<GridNode*>::New(0);
+    EXPECT_EQ(nullptr, grid->GetNearest(Vector3{0, 0, 0}, NearestNodeConstraint::None(), nullptr).node);
+    EXPECT_EQ(nullptr, grid->GetNearestForce(Vector3{0, 0, 0}, NearestNodeConstraint::None()).node);
 }
 
 TEST_F(GridQueryTest, TextureDataSetsWalkabilityTagsAndHeights)

@@ -262,8 +262,9 @@ TEST_F(PathRequestTest, PathThreadsSearchAndTheMainThreadGetsThePathsBack)
 }
 // Each returned path is set up again and restarted at once, as pooled paths
 // are, so the threads meet paths that were searched, returned and queued
-// anew moments before, while the other thread may be searching them: every
-// request comes back exactly once, complete, with the chain's 10 points.
+// anew moments before, while the thread that finished them may still be
+// handing them over: every request comes back exactly once, complete, with
+// the chain's 10 points, and is Returning when its callback runs.
 TEST_F(PathRequestTest, RestartedPathsComeBackOncePerRequest)
 {
     constexpr int kRequests = 3000;
@@ -274,6 +275,8 @@ TEST_F(PathRequestTest, RestartedPathsComeBackOncePerRequest)
         std::vector<bool> finished = std::vector<bool>(kPathObjects, false);
         std::vector<int> returnsOf = std::vector<int>(kRequests, 0);
         int wrongResults = 0;
+        // Returned before the search thread marked it Returning.
+        int takenEarly = 0;
         int back = 0;
     } requests;
     std::vector<System::Threading::Thread*> threads = StartPathThreads(10);
@@ -289,6 +292,8 @@ TEST_F(PathRequestTest, RestartedPathsComeBackOncePerRequest)
                 ++r->returnsOf[r->serialOf[k]];
                 r->finished[k] = true;
                 ++r->back;
+                if (p->GetStage() != kPathReturning)
+                    ++r->takenEarly;
                 if (p->GetCompletion() != Complete || p->vectorPath->get_Count() != 10)
                     ++r->wrongResults;
             }));
@@ -325,6 +330,7 @@ TEST_F(PathRequestTest, RestartedPathsComeBackOncePerRequest)
     StopPathThreads(threads);
     ASSERT_EQ(kRequests, requests.back);
     EXPECT_EQ(0, requests.wrongResults);
+    EXPECT_EQ(0, requests.takenEarly);
     EXPECT_EQ(std::vector<int>(kRequests, 1), requests.returnsOf);
 }
 } // namespace path_request_tests

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <queue>
 #include <random>
 #include <utility>
@@ -169,6 +170,12 @@ protected:
     }
     void TearDown() override
     {
+        // The link lists are native: they go with the fixture.
+        for (LinkNode* node : nodes)
+        {
+            delete node->links;
+            node->links = nullptr;
+        }
         AstarPath::threadInfos = nullptr;
         AstarPath::active = nullptr;
         AstarPath::isEditorRun = true;
@@ -401,6 +408,65 @@ TEST_F(SearchTest, ConstraintsAndNearestResults)
     EXPECT_EQ(nullptr, empty.node);
     EXPECT_FLOAT_EQ(0.0f, empty.clampedPosition.z);
     EXPECT_FLOAT_EQ(5.0f, GraphHitInfo(Vector3{3, 4, 0}).GetDistance());
+}
+
+// A context made after the graph's nodes (a manager woken later, a thread
+// added) holds no record of them: a search through it makes them as it goes,
+// and asking for a record by an index it never held raises.
+TEST_F(SearchTest, AContextMadeAfterTheNodesSearchesThemAll)
+{
+    std::vector<LinkNode*> chain;
+    for (int32_t i = 0; i < 2 * SearchContext::kBlockSize + 5; ++i)
+    {
+        chain.push_back(AddNode(i * 1000, 0));
+        if (i > 0)
+            Link(chain[size_t(i) - 1], chain.back(), 1000);
+    }
+    SearchContext* late = ro2ded::New<SearchContext>(0, 1);
+    EXPECT_EQ(0, late->BlockArrayLength());
+    EXPECT_EQ("System.IndexOutOfRangeException",
+              ManagedRaiseOf([&] { (void)late->GetPathNodeByIndex(chain.back()->index); }).className);
+    context = late;
+    PointToPointPath* path = PathBetween(chain.front(), chain.back());
+    Run(path);
+    ASSERT_EQ(Complete, path->GetCompletion()) << path->GetErrorLog()->ToUtf8();
+    EXPECT_EQ(int32_t(chain.size()), path->nodePath->get_Count());
+    EXPECT_EQ(Dijkstra(chain.front(), chain.back()), RouteCost(path));
+    EXPECT_EQ(chain.back(), late->GetPathNodeByIndex(chain.back()->index).node);
+}
+
+// A cheaper way to the head of a long dead-end branch, found only after the
+// branch was searched (an inadmissible heuristic sends the search down it
+// first), re-costs the whole branch: far deeper than the call stack could
+// hold one frame per node.
+TEST_F(SearchTest, ACheaperRouteReCostsASubtreeDeeperThanTheStack)
+{
+    const int32_t depth = 200000;
+    LinkNode* start = AddNode(0, 0);
+    LinkNode* detour = AddNode(0, -100000000);
+    LinkNode* target = AddNode(3000000, 0);
+    std::vector<LinkNode*> branch;
+    for (int32_t i = 1; i <= depth; ++i)
+    {
+        branch.push_back(AddNode(10 * i, 0));
+        if (i > 1)
+            Link(branch[size_t(i) - 2], branch.back(), 1);
+    }
+    Link(start, branch.front(), 1000);
+    Link(start, detour, 1);
+    Link(detour, branch.front(), 1);
+    Link(detour, target, 5);
+    astar->defaultHeuristic = Manhattan;
+    astar->defaultHeuristicScale = 1.0f;
+    PointToPointPath* path = PathBetween(start, target);
+    Run(path);
+    ASSERT_EQ(Complete, path->GetCompletion()) << path->GetErrorLog()->ToUtf8();
+    ASSERT_EQ(3, path->nodePath->get_Count());
+    EXPECT_EQ(detour, path->nodePath->At(1));
+    // Every record of the branch now counts from the detour.
+    EXPECT_EQ(2u, context->GetPathNode(branch.front()).G);
+    EXPECT_EQ(uint32_t(depth + 1), context->GetPathNode(branch.back()).G);
+    EXPECT_EQ(uint32_t(depth / 2 + 1), context->GetPathNode(branch[depth / 2 - 1]).G);
 }
 
 TEST_F(SearchTest, RecordsLiveInBlocksThatGrowByHalfAndAtLeastTwo)
@@ -832,9 +898,12 @@ TEST_F(SearchTest, OversizedSearchesFailTheirPathOnly)
     LogCapture log;
     // A hub with more neighbours than the open list may hold.
     LinkNode* hub = AddNode(0, 0);
+    // Kept out of the nearest-node list; their link lists go at the end.
+    std::vector<std::unique_ptr<std::vector<std::pair<LinkNode*, uint32_t>>>> leafLinks;
     for (int32_t i = 0; i < OpenListHeap::kMaxLength + 10; ++i)
     {
         LinkNode* leaf = ro2ded::New<LinkNode>(static_cast<AstarPath*>(astar));
+        leafLinks.emplace_back(leaf->links);
         leaf->position = Int3(i % 1000, 0, 1 + i / 1000);
         leaf->SetWalkable(true);
         leaf->SetArea(1);

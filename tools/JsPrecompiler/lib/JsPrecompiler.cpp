@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Runtime/core/log/LogMessage.h"
+#include "game/JsBinding/JsbScriptSeal.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsprecompiler_detail
@@ -68,6 +69,7 @@ bool EncodeScript(JSContext* cx, const char* source, size_t length, const char* 
         return false;
     }
     encoded.assign(buffer.begin(), buffer.end());
+    jsb::SealEncodedScript(encoded);
     return true;
 }
 

@@ -9,7 +9,7 @@ struct JSContext;
 namespace JsPrecompiler
 {
 // Compiles UTF-8 source as a global script and encodes it for the binding
-// layer. The context's realm must be entered. False (with a logged error) when
+// layer, sealed with its digest (game/JsBinding/JsbScriptSeal.h). The context's realm must be entered. False (with a logged error) when
 // the source does not compile or cannot be encoded.
 bool EncodeScript(JSContext* cx, const char* source, size_t length, const char* fileName,
                   std::vector<uint8_t>& encoded);

@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include <jsapi.h>
 #include <unistd.h>
 
+#include "game/JsBinding/JsbScriptSeal.h"
+#include "tests/support/LogCapture.h"
 #include "tools/JsPrecompiler/lib/JsPrecompiler.h"
 
 namespace JsbTests
@@ -32,8 +34,10 @@ TEST_F(JsbSession, PrecompiledScriptsRunLikeTheirSource)
 
     // Truncated or from another build: a clean failure.
     EXPECT_EQ(0, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size() / 2), "cut.js"));
-    std::vector<uint8_t> otherBuild = encoded;
+    // Another build's tool seals its own bytes.
+    std::vector<uint8_t> otherBuild(encoded.begin(), encoded.end() - jsb::kScriptSealSize);
     otherBuild[0] ^= 0x5A;
+    jsb::SealEncodedScript(otherBuild);
     EXPECT_EQ(0, jsb_ExecuteBytecode(otherBuild.data(), static_cast<int32_t>(otherBuild.size()), "other.js"));
     EXPECT_EQ(0, jsb_ExecuteBytecode(encoded.data(), 0, "empty.js"));
 
@@ -44,6 +48,32 @@ TEST_F(JsbSession, PrecompiledScriptsRunLikeTheirSource)
     ASSERT_EQ(1u, Calls().errors.size());
     EXPECT_EQ("thrower.js", Calls().errors[0].file);
     EXPECT_EQ(2, Calls().errors[0].line);
+}
+
+TEST_F(JsbSession, DamagedPrecompiledScriptsAreRefusedBeforeDecoding)
+{
+    // The engine's decoder accepts many damaged encodings whose scripts then
+    // crash: any changed byte, and the engine's form without its seal, must
+    // be refused with an error before it is decoded.
+    const char source[] = "var seen = { a: [1, 'two', 3.5], b: function (x) { return x + 1; } };\n"
+                          "var total = seen.b(seen.a.length);";
+    std::vector<uint8_t> encoded;
+    ASSERT_TRUE(JsPrecompiler::EncodeScript(jsb::Context(), source, sizeof(source) - 1, "sealed.js", encoded));
+    ASSERT_GT(encoded.size(), jsb::kScriptSealSize);
+    for (size_t at = 0; at < encoded.size(); ++at)
+    {
+        std::vector<uint8_t> damaged = encoded;
+        damaged[at] ^= 0x01;
+        LogCapture log;
+        ASSERT_EQ(0, jsb_ExecuteBytecode(damaged.data(), static_cast<int32_t>(damaged.size()), "damaged.js")) << at;
+        EXPECT_EQ(1, log.CountMessages("'damaged.js' could not be decoded", kLogTypeError)) << at;
+    }
+    EXPECT_EQ(0, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size() - jsb::kScriptSealSize),
+                                     "unsealed.js"));
+    EXPECT_EQ(0, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(jsb::kScriptSealSize), "short.js"));
+    ASSERT_EQ(1, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size()), "sealed.js"));
+    jsb_GetProperty(0, "total");
+    EXPECT_EQ(4, jsb_GetInt32(3));
 }
 
 TEST_F(JsbSession, ThePrecompileToolWritesWhatTheLayerRuns)

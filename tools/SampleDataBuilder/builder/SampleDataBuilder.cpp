@@ -213,6 +213,14 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
     return true;
 }
 
+dynamic_array<core::string> BuildAssemblyNames()
+{
+    dynamic_array<core::string> names(kMemScriptManager);
+    for (const std::string& name : SampleAssemblyNames())
+        names.push_back(core::string(name.c_str()));
+    return names;
+}
+
 // With resources, the resource table lists that file's objects (the start-up
 // road's data); without, the script mapper names the sample's shader table.
 bool WriteGlobalManagers(const std::string& path, const SampleProject& project, std::string& error,
@@ -245,6 +253,9 @@ bool WriteGlobalManagers(const std::string& path, const SampleProject& project, 
         add(kAudioManager, GetSampleAudioObjectMaker().makeAudioManager());
     ScriptMapper* mapper = CreateSampleObject<ScriptMapper>();
     add(kScriptMapper, mapper);
+    MonoManager* scripting = CreateSampleObject<MonoManager>();
+    scripting->SetAssemblyNames(BuildAssemblyNames());
+    add(kMonoManager, scripting);
     const size_t managers = objects.size();
     SampleSceneAssets assets(project);
     bool written = ApplySettings(settings, *player, *build, *graphics, *quality, error);
@@ -294,7 +305,8 @@ std::unique_ptr<MonoManager> StartWriterScripting(std::string& error)
         return nullptr;
     }
     auto manager = std::make_unique<MonoManager>();
-    manager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
+    SetScriptingManager(manager.get());
+    manager->SetAssemblyNames(BuildAssemblyNames());
     manager->AwakeAfterLoad();
     manager->RebuildNativeTypeTables();
     return manager;
@@ -631,6 +643,55 @@ bool ResolveComponentClasses(SampleProject& project, std::string& error)
 // The typeface the built-in font carries.
 const char* const kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+} // namespace sample_data_builder
+
+SampleFontObjects::~SampleFontObjects()
+{
+    if (font != nullptr)
+    {
+        font->SetDefaultMaterial(PPtr<Material>());
+        Object::Delete(font);
+    }
+    for (Object* object : {static_cast<Object*>(texture), static_cast<Object*>(material)})
+        if (object != nullptr)
+            Object::Delete(object);
+}
+
+bool MakeSampleFont(SampleFontObjects& made, Shader* fontShader, std::string& error)
+{
+    std::string bytes;
+    if (!sample_data_builder::ReadFile(sample_data_builder::kBuiltinFontFile, bytes) || bytes.empty())
+    {
+        error = std::string("cannot read ") + sample_data_builder::kBuiltinFontFile;
+        return false;
+    }
+    made.font = CreateSampleObject<TextRendering::Font>();
+    made.texture = CreateSampleObject<Texture2D>();
+    made.font->Reset();
+    made.texture->Reset();
+    made.font->SetName("Arial");
+    made.texture->SetName("Font Texture");
+    made.font->SetFontSize(16);
+    made.font->SetTexture(PPtr<Texture>(made.texture));
+    if (fontShader != nullptr)
+    {
+        made.material = CreateSampleObject<Material>();
+        made.material->Reset();
+        made.material->SetName("Font Material");
+        made.material->SetShader(fontShader);
+        made.material->m_SavedProperties.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = PPtr<Object>(made.texture);
+        made.font->SetDefaultMaterial(PPtr<Material>(made.material));
+    }
+    TextRendering::FontImpl& impl = made.font->GetImpl();
+    impl.SetConvertCase(TextRendering::kDynamicFont);
+    for (char byte : bytes)
+        impl.GetFontData().push_back(static_cast<UInt8>(byte));
+    impl.GetFontNames().push_back(core::string("Arial"));
+    return true;
+}
+
+namespace sample_data_builder
+{
 // The engine's built-in resources the player looks up by name (local
 // identifiers of the built-in resource table): the dynamic font "Arial.ttf"
 // over the bytes of DejaVu Sans with the texture its glyphs go to, its
@@ -642,12 +703,6 @@ const char* const kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 // up, the GUI skin "GameSkin/GameSkin.guiskin".
 bool WriteDefaultResources(const SampleProject& project, const std::string& path, std::string& error, bool withScripts)
 {
-    std::string bytes;
-    if (!ReadFile(kBuiltinFontFile, bytes) || bytes.empty())
-    {
-        error = std::string("cannot read ") + kBuiltinFontFile;
-        return false;
-    }
     SampleSceneAssets assets(project);
     Shader* fontShader = assets.GetShaderOfFile("Shaders/Font.shader", error);
     Shader* errorShader =
@@ -667,31 +722,22 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
     if (guiTextureShader == nullptr)
         std::fprintf(stderr, "dazaz-sample-data: warning: Shaders/Internal-GUITexture.shader is missing: "
                              "textures drawn without a material are not drawn\n");
-    TextRendering::Font* font = CreateSampleObject<TextRendering::Font>();
-    Texture2D* texture = CreateSampleObject<Texture2D>();
-    Material* material = CreateSampleObject<Material>();
+    SampleFontObjects builtinFont;
+    if (!MakeSampleFont(builtinFont, fontShader, error))
+        return false;
+    TextRendering::Font* font = builtinFont.font;
+    Texture2D* texture = builtinFont.texture;
     Material* textMaterial = CreateSampleObject<Material>();
     Texture2D* soft = CreateSampleObject<Texture2D>();
-    font->Reset();
-    texture->Reset();
-    material->Reset();
     textMaterial->Reset();
     soft->Reset();
-    font->SetName("Arial");
-    texture->SetName("Font Texture");
-    material->SetName("Font Material");
     textMaterial->SetName("Font Material");
     soft->SetName("Soft");
-    font->SetFontSize(16);
-    font->SetTexture(PPtr<Texture>(texture));
     std::vector<std::pair<SInt64, Object*>> objects = {{10100, font}, {10103, texture}, {10001, soft}};
     if (fontShader != nullptr)
     {
-        material->SetShader(fontShader);
-        material->m_SavedProperties.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = PPtr<Object>(texture);
-        font->SetDefaultMaterial(PPtr<Material>(material));
         objects.push_back({10101, fontShader});
-        objects.push_back({10102, material});
+        objects.push_back({10102, builtinFont.material});
         textMaterial->SetShader(fontShader);
         textMaterial->m_SavedProperties.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = PPtr<Object>(texture);
         objects.push_back({10104, textMaterial});
@@ -700,11 +746,6 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
         objects.push_back({17, errorShader});
     if (guiTextureShader != nullptr)
         objects.push_back({9, guiTextureShader});
-    TextRendering::FontImpl& impl = font->GetImpl();
-    impl.SetConvertCase(TextRendering::kDynamicFont);
-    for (char byte : bytes)
-        impl.GetFontData().push_back(static_cast<UInt8>(byte));
-    impl.GetFontNames().push_back(core::string("Arial"));
     // A 16 x 16 round fall-off in alpha.
     ImageReference image;
     if (soft->InitTexture(16, 16, kTexFormatAlpha8, 0, 1) && soft->GetImageReference(image, 0, 0))
@@ -749,10 +790,6 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
         error = "cannot write " + path;
     Object::Delete(logo);
     Object::Delete(logoTexture);
-    font->SetDefaultMaterial(PPtr<Material>());
-    Object::Delete(font);
-    Object::Delete(texture);
-    Object::Delete(material);
     Object::Delete(textMaterial);
     Object::Delete(soft);
     return written;
@@ -844,6 +881,15 @@ bool ReadProjectAssets(SampleProject& project, std::string& error)
     return true;
 }
 } // namespace sample_data_builder
+
+const std::vector<std::string>& SampleAssemblyNames()
+{
+    // The engine's and the game's, the plug-in libraries and the interface
+    // library whose components a shipped scene places.
+    static const std::vector<std::string> names = {"DazazEngine.dll", "Assembly-CSharp.dll", "Pathfinding.dll",
+                                                   "SkeletalAnimation.dll", "DazazEngine.UI.dll"};
+    return names;
+}
 
 bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, std::string& error)
 {

@@ -25,9 +25,9 @@
 //   text="..."       a text mesh over the built-in font, drawn through the
 //                    font's material; size=<character size> fontSize=<pixels>
 //   background=r,g,b  a camera's solid clear colour
-//   component=<class> a component of that managed class of the game's
-//                    assembly, bound to no script object (not with a
-//                    ScriptClass); it wakes with the scene
+//   component=<class> a component of that managed class (by full name) of
+//                    the build's assemblies, bound to no script object (not
+//                    with a ScriptClass); it wakes with the scene
 //   pathGrid=w,d,cell[,clearance] the pathfinding manager with a grid graph
 //                    of w x d world units centred on the object, cells of
 //                    that size, keeping the clearance round obstacles
@@ -163,6 +163,10 @@ struct SampleDataFiles
     // scripts).
     std::vector<std::string> extraScripts;
 };
+
+// The assemblies a build ships, in load order: the stored scripting
+// manager's list, which the player opens.
+const std::vector<std::string>& SampleAssemblyNames();
 
 // Writes the data folder (created when missing). Sets up the object world it
 // needs and takes it down again. False with a message on failure.

@@ -16,6 +16,7 @@
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/math/Quaternionf.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Array.h"
@@ -109,8 +110,22 @@ struct ScriptComponent
 
     bool Make(GameObject& go, const SampleSceneNode& node)
     {
+        // The class by its full name, in the first of the build's assemblies
+        // that has it; the game's assembly when none does.
+        const size_t dot = node.componentClass.rfind('.');
+        const std::string nameSpace = dot == std::string::npos ? std::string() : node.componentClass.substr(0, dot);
+        const std::string name = dot == std::string::npos ? node.componentClass : node.componentClass.substr(dot + 1);
+        std::string assembly = "Assembly-CSharp.dll";
+        for (const std::string& candidate : SampleAssemblyNames())
+        {
+            if (ro2ded::ClassFromName(ro2ded::FindImage(candidate.c_str()), nameSpace.c_str(), name.c_str()) != nullptr)
+            {
+                assembly = candidate;
+                break;
+            }
+        }
         script = CreateSampleObject<MonoScript>();
-        script->Init(node.componentClass.c_str(), "", "Assembly-CSharp.dll", false);
+        script->Init(name.c_str(), nameSpace.c_str(), assembly.c_str(), false);
         script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
         behaviour = CreateSampleObject<MonoBehaviour>();
         go.AddComponentNoAwake(behaviour);

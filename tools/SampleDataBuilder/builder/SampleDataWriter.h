@@ -12,6 +12,13 @@
 struct SampleSceneNode;
 class GameObject;
 class SampleSceneAssets;
+class Texture2D;
+class Material;
+class Shader;
+namespace TextRendering
+{
+class Font;
+}
 
 // The file-writing half of the builder, kept apart from the settings headers.
 
@@ -31,6 +38,23 @@ template <typename T> bool SetSampleField(System::Object* obj, const char* name,
     *reinterpret_cast<T*>(reinterpret_cast<char*>(obj) + field->offset) = value;
     return true;
 }
+
+// A dynamic font over the bytes of the built-in typeface (DejaVu Sans), the
+// texture its glyphs go to and, given the font shader, its material; the
+// objects belong to this record.
+struct SampleFontObjects
+{
+    TextRendering::Font* font = nullptr;
+    Texture2D* texture = nullptr;
+    Material* material = nullptr;
+
+    SampleFontObjects() = default;
+    SampleFontObjects(const SampleFontObjects&) = delete;
+    SampleFontObjects& operator=(const SampleFontObjects&) = delete;
+    ~SampleFontObjects();
+};
+// False with a message when the typeface cannot be read.
+bool MakeSampleFont(SampleFontObjects& made, Shader* fontShader, std::string& error);
 
 // Writes the objects under the given local identifiers; references between
 // them are stored by those identifiers.

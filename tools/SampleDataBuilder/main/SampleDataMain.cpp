@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     InstallSampleAudioObjects();
     SampleDataFiles files;
     std::string roadFolder, contentFolder, contentHost = "127.0.0.1:8642";
+    bool hostGiven = false;
     const char* program = argv[0];
     for (;;)
     {
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
         else if ((option == "--script" || option == "--road" || option == "--content" || option == "--content-host") &&
                  argc > 2)
         {
+            hostGiven |= option == "--content-host";
             if (option == "--script")
                 files.extraScripts.push_back(argv[2]);
             else
@@ -39,7 +41,8 @@ int main(int argc, char** argv)
         ++argv;
         --argc;
     }
-    if (argc != 3 || roadFolder.empty() != contentFolder.empty())
+    // A content host means nothing without a road to serve: said, not dropped.
+    if (argc != 3 || roadFolder.empty() != contentFolder.empty() || (hostGiven && roadFolder.empty()))
     {
         std::fprintf(stderr,
                      "usage: %s [--archive] [--precompiled-scripts] [--script <file>]... [--road <road folder> "

@@ -13,12 +13,17 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Graphics/Image/ImageDecoder.h"
 #include "Runtime/Graphics/Image/ImageEncoders.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/core/strings/StringUtility.h"
 #include "Runtime/scripting/MonoManager.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "Runtime/serialize/json/JsonDocument.h"
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/Loader/AssetLoader.h"
@@ -26,6 +31,7 @@
 #include "game/Platform/DeviceServices.h"
 #include "game/Startup/GameBootstrap.h"
 #include "game/Startup/LoadingScreen.h"
+#include "managed/engine/Font.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
@@ -38,6 +44,7 @@
 #include "plugins/UIToolkit/UIWidget.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
+#include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 
 // The writer's world and the shared writing steps (SampleDataBuilder.cpp).
 namespace sample_data_builder
@@ -163,27 +170,59 @@ template <typename T> T* AddComponent(StoredPrefab& prefab, GameObject& go, cons
 }
 
 // The loading screen: a panel root with the view and the screen, and the
-// widgets at the view's fixed child paths (LoadingScreenView::Bind).
-bool MakeLoadingScreen(StoredPrefab& prefab, std::string& error)
+// widgets at the view's fixed child paths (LoadingScreenView::Bind), laid
+// out over the 750x1334 screen: the background picture over all of it, the
+// status line below the middle and the build text at the bottom. The labels
+// draw with the given font, which the prefab's file must carry: the player
+// loads no font for them from elsewhere.
+bool MakeLoadingScreen(StoredPrefab& prefab, TextRendering::Font* font, std::string& error)
 {
+    constexpr int32_t kScreenWidth = 750, kScreenHeight = 1334;
     GameObject* root = prefab.Node("LoadingScreen", nullptr);
     GameObject* frame = prefab.Node(LoadingScreenView::kFramePath, root);
     GameObject* panelA = prefab.Node(LoadingScreenView::kPanelAPath, root);
     GameObject* panelB = prefab.Node(LoadingScreenView::kPanelBPath, root);
-    const bool made =
-        AddComponent<UIPanel>(prefab, *root, "UIPanel") != nullptr &&
-        AddComponent<LoadingScreenView>(prefab, *root, "LoadingScreenView") != nullptr &&
-        AddComponent<LoadingScreen>(prefab, *root, "LoadingScreen") != nullptr &&
-        AddComponent<UIWidget>(prefab, *frame, "UIWidget") != nullptr &&
-        AddComponent<UIWidget>(prefab, *panelA, "UIWidget") != nullptr &&
-        AddComponent<UIWidget>(prefab, *panelB, "UIWidget") != nullptr &&
-        AddComponent<UILabel>(prefab, *prefab.Node("Status", frame), "UILabel") != nullptr &&
-        AddComponent<UITexture>(prefab, *prefab.Node("Picture", panelA), "UITexture") != nullptr &&
-        AddComponent<UITexture>(prefab, *prefab.Node(LoadingScreenView::kPicture2Path, root), "UITexture") != nullptr &&
-        AddComponent<UILabel>(prefab, *prefab.Node("Build", panelB), "UILabel") != nullptr;
+    GameObject* statusNode = prefab.Node("Status", frame);
+    GameObject* buildNode = prefab.Node("Build", panelB);
+    GameObject* backgroundNode = prefab.Node(LoadingScreenView::kPicture2Path, root);
+    statusNode->GetTransform()->SetLocalPositionWithoutNotification(Vector3f(0.0f, -200.0f, 0.0f));
+    buildNode->GetTransform()->SetLocalPositionWithoutNotification(Vector3f(0.0f, -600.0f, 0.0f));
+    UILabel* status = nullptr;
+    UILabel* build = nullptr;
+    UITexture* background = nullptr;
+    const bool made = AddComponent<UIPanel>(prefab, *root, "UIPanel") != nullptr &&
+                      AddComponent<LoadingScreenView>(prefab, *root, "LoadingScreenView") != nullptr &&
+                      AddComponent<LoadingScreen>(prefab, *root, "LoadingScreen") != nullptr &&
+                      AddComponent<UIWidget>(prefab, *frame, "UIWidget") != nullptr &&
+                      AddComponent<UIWidget>(prefab, *panelA, "UIWidget") != nullptr &&
+                      AddComponent<UIWidget>(prefab, *panelB, "UIWidget") != nullptr &&
+                      (status = AddComponent<UILabel>(prefab, *statusNode, "UILabel")) != nullptr &&
+                      AddComponent<UITexture>(prefab, *prefab.Node("Picture", panelA), "UITexture") != nullptr &&
+                      (background = AddComponent<UITexture>(prefab, *backgroundNode, "UITexture")) != nullptr &&
+                      (build = AddComponent<UILabel>(prefab, *buildNode, "UILabel")) != nullptr;
     if (!made)
+    {
         error = "the loading screen's classes are not in the game's assembly";
-    return made;
+        return false;
+    }
+    auto* dynamicFont = ro2ded::As<DazazEngine::Font>(static_cast<System::Object*>(GetScriptingWrapper(font)));
+    if (dynamicFont == nullptr)
+    {
+        error = "the loading screen's font has no managed object";
+        return false;
+    }
+    background->width = kScreenWidth;
+    background->height = kScreenHeight;
+    background->depth = 0;
+    for (UILabel* label : {status, build})
+    {
+        label->mDynamicFont = dynamicFont;
+        label->mFontSize = 40;
+        label->width = kScreenWidth - 80;
+        label->height = 60;
+        label->depth = 2;
+    }
+    return true;
 }
 
 // The archive of a bundle holding one prefab, the asset of the bundle's
@@ -402,14 +441,26 @@ bool WriteRoadObjects(const SampleProject& project, const SampleRoad& road, cons
     {
         if (ok)
         {
+            SampleSceneAssets assets(project);
+            SampleFontObjects font;
+            Shader* fontShader = assets.GetShaderOfFile("Shaders/Font.shader", error);
+            if (fontShader == nullptr && error.empty())
+                error = "the project has no Shaders/Font.shader for the loading screen's labels";
             StoredPrefab screen;
-            ok = MakeLoadingScreen(screen, error);
+            ok = fontShader != nullptr && MakeSampleFont(font, fontShader, error) &&
+                 MakeLoadingScreen(screen, font.font, error);
             SampleResourceFile resources;
             resources.path = kResourcesFile;
             resources.objects = screen.Numbered(1);
+            // The labels' font after the prefab, with what it draws with.
+            SInt64 next = SInt64(resources.objects.size()) + 1;
+            for (Object* part : {static_cast<Object*>(font.font), static_cast<Object*>(font.texture),
+                                 static_cast<Object*>(font.material), static_cast<Object*>(fontShader)})
+                if (part != nullptr)
+                    resources.objects.push_back({next++, part});
             resources.entries.push_back({LoadingScreen::kPrefabPath, screen.Root()});
             const std::string resourcesPath = dataFolder + "/" + kResourcesFile;
-            if (ok && !(ok = WriteSampleObjectsFile(resourcesPath, resources.objects)))
+            if (ok && !(ok = WriteSampleObjectsFileWithStoredShaders(resourcesPath, resources.objects, assets)))
                 error = "cannot write " + resourcesPath;
             ok = ok && sample_data_builder::WriteGlobalManagers(dataFolder + "/globalgamemanagers", project, error,
                                                                 &resources);

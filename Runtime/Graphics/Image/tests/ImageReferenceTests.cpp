@@ -28,6 +28,19 @@ TEST(ImageReference, DataOnlyForAddressableFormatsAndPositiveSizes)
     EXPECT_EQ(none.ClipImage(0, 0, 2, 2).data, nullptr);
 }
 
+// Pixels memory cannot hold (2^20 x 2^20 RGBA texels): the image has no data,
+// and reformatting to that size leaves an image as it was.
+TEST(ImageReference, AnImageMemoryCannotHoldHasNoData)
+{
+    Image huge(1 << 20, 1 << 20, 4);
+    EXPECT_EQ(huge.data, nullptr);
+    Image small(2, 2, 4);
+    ASSERT_NE(small.data, nullptr);
+    small.ReformatImage(small, 1 << 20, 1 << 20, 4, 0);
+    EXPECT_EQ(small.width, 2);
+    EXPECT_NE(small.data, nullptr);
+}
+
 TEST(ImageReference, ClipImage)
 {
     Image image(100, 100, 4);

@@ -273,6 +273,69 @@ TEST_F(Texture2DTest, FormatsTheDeviceCannotSampleAreDecodedForUpload)
     Object::Delete(pvrtc);
 }
 
+// Levels whose blocks lie past the stated data size are not decoded (the
+// bytes after it, here valid blocks, are not the texture's): they get the
+// defined colour and the upload says why.
+TEST_F(Texture2DTest, DecodedUploadReadsNoLevelPastTheDataSize)
+{
+    const int kSide = 16, kMips = 5;
+    const UInt64 chain = GetMipChainByteSize(kSide, kSide, 33, kMips);
+    const UInt64 top = GetImageByteSize(kSide, kSide, 33);
+    std::vector<UInt8> bytes(static_cast<size_t>(chain));
+    FillSolidPvrtc(bytes.data(), bytes.size());
+    struct Case
+    {
+        UInt64 dataSize;
+        int decodedLevels;
+    };
+    const Case cases[] = {{chain, kMips}, {top, 1}, {top + 31, 1}, {top - 1, 0}, {0, 0}};
+    const std::vector<UInt8> decoded = {255, 132, 140, 255}, fallback = {0xFF, 0x80, 0x80, 0xFF};
+    for (const Case& c : cases)
+    {
+        TextureUploadDescriptor upload;
+        upload.texture = TextureID(7);
+        upload.data = bytes.data();
+        upload.dataSize = c.dataSize;
+        upload.width = upload.height = kSide;
+        upload.mipCount = kMips;
+        upload.format = 33;
+        device.Clear();
+        LogCapture log;
+        UploadTexture2DData(upload);
+        ASSERT_EQ(device.uploads.size(), 1u);
+        ASSERT_EQ(UInt64(device.uploads[0].dataSize), GetMipChainByteSize(kSide, kSide, 4, kMips));
+        EXPECT_EQ(log.CountMessages("is too short for its 5 mip levels", kLogTypeError),
+                  c.decodedLevels < kMips ? 1 : 0)
+            << c.dataSize;
+        for (int level = 0; level < kMips; ++level)
+        {
+            // The last texel of each level.
+            const size_t at = size_t(GetMipChainByteSize(kSide, kSide, 4, level + 1)) - 4;
+            EXPECT_EQ(
+                std::vector<UInt8>(device.uploads[0].bytes.begin() + at, device.uploads[0].bytes.begin() + at + 4),
+                level < c.decodedLevels ? decoded : fallback)
+                << "data size " << c.dataSize << " level " << level;
+        }
+    }
+    // A side that is not a block multiple: the stored size counts its texels,
+    // the decoder reads the whole blocks (two here, 16 bytes for 10).
+    GetGraphicsCaps().supportsTextureFormat[34] = 0;
+    std::vector<UInt8> etc(16, 0);
+    TextureUploadDescriptor upload;
+    upload.texture = TextureID(8);
+    upload.data = etc.data();
+    upload.dataSize = GetImageByteSize(5, 4, 34);
+    upload.width = 5;
+    upload.height = 4;
+    upload.format = 34;
+    device.Clear();
+    LogCapture log;
+    UploadTexture2DData(upload);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(log.CountMessages("is too short", kLogTypeError), 1);
+    EXPECT_EQ(std::vector<UInt8>(device.uploads[0].bytes.begin(), device.uploads[0].bytes.begin() + 4), fallback);
+}
+
 TEST_F(Texture2DTest, PixelsOfCompressedLevelsDecodeOrFail)
 {
     Texture2D* pvrtc = Make();

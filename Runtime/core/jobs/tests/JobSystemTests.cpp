@@ -921,6 +921,41 @@ TEST_F(BackgroundQueue, DestroyFinishesQueuedWorkAndDropsUnrunCallbacks)
     EXPECT_EQ(0, callbacks.load());
 }
 
+// Callbacks dropped unrun by the queue's end give back what they own through
+// their release function, once each; the others are dropped as they are.
+TEST_F(BackgroundQueue, DestroyReleasesTheUnrunCallbacksThatOwnTheirData)
+{
+    struct Owned
+    {
+        int ran = 0;
+        int released = 0;
+        static void Run(void* data) { ++static_cast<Owned*>(data)->ran; }
+        static void Release(void* data) { ++static_cast<Owned*>(data)->released; }
+    };
+    Owned owning[3], plain;
+    for (Owned& owned : owning)
+        GetBackgroundJobQueue()->QueueMainThreadCallback(&Owned::Run, &owned, &Owned::Release);
+    GetBackgroundJobQueue()->QueueMainThreadCallback(&Owned::Run, &plain);
+    // One that ran is not released afterwards.
+    Owned ranFirst;
+    GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    GetBackgroundJobQueue()->QueueMainThreadCallback(&Owned::Run, &ranFirst, &Owned::Release);
+    GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    for (Owned& owned : owning)
+        GetBackgroundJobQueue()->QueueMainThreadCallback(&Owned::Run, &owned, &Owned::Release);
+    GetBackgroundJobQueue()->QueueMainThreadCallback(&Owned::Run, &plain);
+    DestroyBackgroundJobQueue();
+    for (const Owned& owned : owning)
+    {
+        EXPECT_EQ(1, owned.ran);
+        EXPECT_EQ(1, owned.released);
+    }
+    EXPECT_EQ(1, plain.ran);
+    EXPECT_EQ(0, plain.released);
+    EXPECT_EQ(1, ranFirst.ran);
+    EXPECT_EQ(0, ranFirst.released);
+}
+
 // ---------------------------------------------------------- shutdown modes
 
 class JobQueueShutdown : public JobSystemFixture

@@ -1,0 +1,41 @@
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
+
+#include <cmath>
+
+#include "Runtime/core/strings/FormatString.h"
+
+namespace particle_stored_values
+{
+namespace
+{
+thread_local Notes* t_Notes = nullptr;
+
+float Replace(float value, float fallback, const char* field)
+{
+    if (t_Notes != nullptr)
+        t_Notes->push_back(
+            FormatString("%s %g is not a value it can hold; %g is used", field, double(value), double(fallback)));
+    return fallback;
+}
+} // namespace
+
+ReadingScope::ReadingScope(Notes& notes) : m_Saved(t_Notes)
+{
+    t_Notes = &notes;
+}
+
+ReadingScope::~ReadingScope()
+{
+    t_Notes = m_Saved;
+}
+
+float NotNaN(float value, float fallback, const char* field)
+{
+    return std::isnan(value) ? Replace(value, fallback, field) : value;
+}
+
+float Finite(float value, float fallback, const char* field)
+{
+    return std::isfinite(value) ? value : Replace(value, fallback, field);
+}
+} // namespace particle_stored_values

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "Runtime/core/strings/CoreString.h"
+
+// While a particle system reads its settings and modules, stored values that
+// no module can hold (NaN, or an infinity where no clamp bounds the value) are
+// replaced by the module's default and noted; the system reports the notes,
+// naming its file, once it is loaded.
+namespace particle_stored_values
+{
+typedef std::vector<core::string> Notes;
+
+class ReadingScope
+{
+public:
+    explicit ReadingScope(Notes& notes);
+    ~ReadingScope();
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+private:
+    Notes* m_Saved;
+};
+
+// NaN becomes fallback (an infinity is left to the caller's clamp).
+float NotNaN(float value, float fallback, const char* field);
+// NaN and the infinities become fallback.
+float Finite(float value, float fallback, const char* field);
+// The same for both constants of a curve (its scalar and minimum scalar).
+template <class Curve> void NotNaNConstants(Curve& curve, float fallback, const char* field)
+{
+    curve.SetScalar(NotNaN(curve.GetScalar(), fallback, field));
+    curve.SetMinScalar(NotNaN(curve.GetMinScalar(), fallback, field));
+}
+template <class Curve> void FiniteConstants(Curve& curve, float fallback, const char* field)
+{
+    curve.SetScalar(Finite(curve.GetScalar(), fallback, field));
+    curve.SetMinScalar(Finite(curve.GetMinScalar(), fallback, field));
+}
+} // namespace particle_stored_values

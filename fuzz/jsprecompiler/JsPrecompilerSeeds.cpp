@@ -1,0 +1,83 @@
+// Writes the seed corpus of the precompiled-script fuzzer: scripts of many
+// shapes (functions and closures, classes, generators, literals of every
+// kind, regular expressions, try blocks, calls into the host) encoded by the
+// project's precompiler with the engine the fuzzer decodes with.
+//   fuzz_jsprecompiler_seeds <root>  ->  <root>/precompiled_script/*
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/JsBinding/JsbApi.h"
+#include "game/JsBinding/JsbValueTable.h"
+#include "tools/JsPrecompiler/lib/JsPrecompiler.h"
+
+namespace js_precompiler_seeds
+{
+int32_t OnError(JSContext*, const char* message, JSErrorReport*)
+{
+    std::fprintf(stderr, "fuzz_jsprecompiler_seeds: %s\n", message);
+    return 0;
+}
+int32_t OnCsCall(int32_t, int32_t, int32_t, bool, int32_t)
+{
+    return 0;
+}
+bool OnNative(JSContext*, uint32_t, JS::Value*)
+{
+    return true;
+}
+void OnFinalize(int32_t) {}
+
+const char* const kScripts[] = {
+    "var total = 0; for (var i = 0; i < 4; ++i) total += i * i;",
+    "function add(a, b) { return a + b; }\nvar made = [1, 2, 3].map(function (x) { return add(x, 1); });",
+    "let counter = (() => { let n = 0; return () => ++n; })(); counter(); const c = counter();",
+    "class Boat { constructor(name) { this.name = name; } get label() { return `boat ${this.name}`; }\n"
+    "  static make() { return new Boat('a'); } }\nvar b = Boat.make().label;",
+    "function* steps() { yield 1; yield* [2, 3]; }\nvar s = [...steps()];",
+    "var o = { a: 1, 'b c': [true, null, undefined], d: { e: 1.5e300, f: -0 }, [Symbol.iterator]: null };\n"
+    "var r = /h(a+)rb[o]ur/giu.exec('Haarbour'); var big = 12345678901234567890n;",
+    "try { throw new TypeError('t'); } catch (e) { var caught = e.message; } finally { var done = true; }",
+    "var cs = typeof CS === 'object' ? CS : null; if (cs && cs.Call) { try { cs.Call(1, 2, 3); } catch (e) {} }\n"
+    "if (typeof print === 'function') print('seed');",
+    "async function later() { await null; return 1; } later().then(function (v) { var got = v; });",
+    "label: for (var x of [1, 2]) { switch (x) { case 1: continue label; default: break label; } }\n"
+    "with ({ w: 1 }) { var seen = w; } var dead = void 0, del = delete globalThis.nothing;",
+};
+} // namespace js_precompiler_seeds
+
+int main(int argc, char** argv)
+{
+    namespace s = js_precompiler_seeds;
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: %s <corpus root>\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = std::string(argv[1]) + "/precompiled_script";
+    mkdir(argv[1], 0755);
+    mkdir(dir.c_str(), 0755);
+    if (jsb_InitEngine(&s::OnError, &s::OnCsCall, &s::OnNative, &s::OnFinalize, &s::OnNative) != 0)
+        return 1;
+    bool ok = true;
+    int index = 0;
+    for (const char* script : s::kScripts)
+    {
+        const std::string name = "seed" + std::to_string(index++) + ".js";
+        std::vector<uint8_t> encoded;
+        if (!JsPrecompiler::EncodeScript(jsb::Context(), script, std::strlen(script), name.c_str(), encoded))
+        {
+            ok = false;
+            continue;
+        }
+        std::ofstream out(dir + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(encoded.data()), std::streamsize(encoded.size()));
+        ok &= bool(out);
+    }
+    jsb_ShutdownEngine(1);
+    return ok ? 0 : 1;
+}

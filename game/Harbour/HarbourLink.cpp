@@ -1,0 +1,260 @@
+#include "game/Harbour/HarbourLink.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "Runtime/core/utilities/CommandLine.h"
+#include "game/Core/ByteArrayHolder.h"
+#include "game/Harbour/HarbourScreen.h"
+#include "game/JsRuntime/JsEngineHost.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/Net/ConnectionSettings.h"
+#include "game/Net/NetClient.h"
+#include "gamebase/GameLog/GameLog.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/String.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
+
+namespace harbour_link
+{
+// What arrived, applied frame by frame; the main thread's alone (the
+// connection's events are pumped there).
+std::vector<HarbourLink::Item> gItems;
+constexpr const char* kTidePrefix = "tide ";
+constexpr const char* kEndPrefix = "schedule end ";
+// The connection's reason when no connect attempt succeeded.
+constexpr int32_t kNoConnection = 3;
+
+void Say(const std::string& text)
+{
+    GameLog::Log(System::String::New("Harbour Lights: " + text));
+}
+
+bool ParseWhole(const std::string& text, int32_t low, int32_t high, int32_t& value)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long parsed = std::strtol(text.c_str(), nullptr, 10);
+    if (parsed < low || parsed > high)
+        return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+} // namespace harbour_link
+
+bool ParseGameServerAddress(const std::string& address, std::string& host, int32_t& port)
+{
+    const size_t colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    host = address.substr(0, colon);
+    if (host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") != std::string::npos)
+        return false;
+    return harbour_link::ParseWhole(address.substr(colon + 1), 1, 65535, port);
+}
+
+HarbourLink* HarbourLink::StartIfAsked(HarbourScreen* screen)
+{
+    if (!HasCommandLineOption(kOption))
+        return nullptr;
+    const std::string address = GetCommandLineOptionValue(kOption).c_str();
+    auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New(kObjectName));
+    HarbourLink* link = go->AddComponent<HarbourLink>();
+    link->screen = screen;
+    s_Instance = link;
+    if (DazazEngine::Object::ObjectToBool(screen))
+        screen->PrepareNotice();
+    if (link->Connect(address))
+        link->WaitForSchedule();
+    return link;
+}
+
+bool HarbourLink::Connect(const std::string& address)
+{
+    std::string host;
+    int32_t port = 0;
+    if (!ParseGameServerAddress(address, host, port))
+    {
+        GoOffline("the game server's address '" + address + "' is no host:port");
+        return false;
+    }
+    ConnectionSettingsSource* settings = NetContext::get_Settings();
+    settings->set_host(System::String::New(host));
+    settings->set_port(port);
+    client = get_gameObject()->AddComponent<NetClient>();
+    HarbourLink* self = this;
+    client->onLoginComplete = NetActionCallback::FromLambda(
+        [self]
+        {
+            if (self->client->GetState() != NetClient::kConnected)
+                return self->GoOffline("the game server refused the login");
+            self->loggedIn = true;
+            harbour_link::Say("logged in to the game server");
+        });
+    client->onServerNotice =
+        NetNoticeCallback::FromLambda([self](int32_t code, System::String* text) { self->OnNotice(code, text); });
+    client->onData = NetDataCallback::FromLambda([self](System::Object* payload, bool) { self->OnData(payload); });
+    client->onDisconnected = NetIntCallback::FromLambda(
+        [self](int32_t reason)
+        {
+            if (self->failed)
+                return;
+            // Reason 3: no connect attempt succeeded. Otherwise the connection
+            // was up and ended (the events queued before it are dropped).
+            self->GoOffline(reason == harbour_link::kNoConnection
+                                ? "the game server cannot be reached"
+                                : "the game server closed the connection (reason " + std::to_string(reason) + ")");
+        });
+    online = true;
+    client->Connect(false, nullptr, 0);
+    return true;
+}
+
+void HarbourLink::WaitForSchedule()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (!scheduleEnded && !failed && std::chrono::steady_clock::now() < end)
+    {
+        client->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!scheduleEnded && !failed)
+        GoOffline("the game server sent no schedule within " + std::to_string(waitMs / 1000) + " seconds");
+    if (scheduleEnded && arrived < announced)
+        harbour_link::Say(std::to_string(announced - arrived) + " of the game server's " + std::to_string(announced) +
+                          " messages were not understood and were dropped");
+}
+
+void HarbourLink::GoOffline(const std::string& why)
+{
+    if (failed)
+        return;
+    failed = true;
+    online = false;
+    harbour_link::Say(why + "; the game is offline");
+    // Before the first frame the script still brings the tide in itself: it
+    // looks for the link's object by name.
+    // The game that went offline before its first frame plays as an offline
+    // one: nothing of the server's applies.
+    if (frame == 0)
+    {
+        get_gameObject()->set_name(System::String::New(kOfflineObjectName));
+        harbour_link::gItems.clear();
+    }
+    if (client != nullptr)
+        client->Close();
+}
+
+void HarbourLink::OnData(System::Object* payload)
+{
+    auto* holder = ro2ded::As<ByteArrayHolder>(payload);
+    System::String* text = holder != nullptr ? holder->GetText() : nullptr;
+    const std::string line = text != nullptr ? text->ToUtf8() : std::string();
+    if (line.rfind(harbour_link::kEndPrefix, 0) == 0)
+    {
+        harbour_link::ParseWhole(line.substr(std::string(harbour_link::kEndPrefix).size()), 0, 1000000, announced);
+        scheduleEnded = true;
+        return;
+    }
+    Item item;
+    item.tide = true;
+    const size_t space = line.find(' ', std::string(harbour_link::kTidePrefix).size());
+    const size_t start = std::string(harbour_link::kTidePrefix).size();
+    if (line.rfind(harbour_link::kTidePrefix, 0) != 0 || space == std::string::npos ||
+        !harbour_link::ParseWhole(line.substr(start, space - start), 1, 1000000000, item.frame) ||
+        !harbour_link::ParseWhole(line.substr(space + 1), 0, 1000, item.level))
+    {
+        harbour_link::Say("the game server's data '" + line.substr(0, 40) + "' is not understood; it is dropped");
+        return;
+    }
+    ++arrived;
+    harbour_link::gItems.push_back(item);
+}
+
+void HarbourLink::OnNotice(int32_t noticeFrame, System::String* text)
+{
+    if (noticeFrame < 1)
+    {
+        harbour_link::Say("the game server's notice names no frame; it is dropped");
+        return;
+    }
+    Item item;
+    item.frame = noticeFrame;
+    item.text = text != nullptr ? text->ToUtf8() : std::string();
+    ++arrived;
+    harbour_link::gItems.push_back(item);
+}
+
+void HarbourLink::Update()
+{
+    // The frame's fixed point: what the server scheduled for this frame, in
+    // the order it came; a message for a frame already gone applies now.
+    ++frame;
+    std::vector<Item> due;
+    for (auto it = harbour_link::gItems.begin(); it != harbour_link::gItems.end();)
+        if (it->frame <= frame)
+        {
+            due.push_back(*it);
+            it = harbour_link::gItems.erase(it);
+        }
+        else
+            ++it;
+    for (const Item& item : due)
+        Apply(item);
+    if (noticeUntil >= 0 && frame >= noticeUntil)
+    {
+        noticeUntil = -1;
+        if (DazazEngine::Object::ObjectToBool(screen))
+            screen->ShowNotice(nullptr);
+    }
+}
+
+void HarbourLink::Apply(const Item& item)
+{
+    if (item.tide)
+    {
+        if (JsEngineHost::IsReady())
+            JsRuntime::callContext().CallJsFunctionByName(0, System::String::New(kTideFunction),
+                                                          ro2ded::Box(item.level));
+        return;
+    }
+    harbour_link::Say("the game server's notice: " + item.text);
+    if (DazazEngine::Object::ObjectToBool(screen))
+        screen->ShowNotice(System::String::New(item.text));
+    noticeUntil = frame + kNoticeFrames;
+}
+
+void HarbourLink::LampPressed(int32_t lamps)
+{
+    HarbourLink* link = s_Instance;
+    if (!DazazEngine::Object::ObjectToBool(link) || !link->online || link->client == nullptr)
+        return;
+    link->client->SendText(
+        System::String::New("lamp " + std::to_string(lamps) + " frame " + std::to_string(link->frame)));
+}
+
+void HarbourLink::OnDestroy()
+{
+    if (s_Instance == this)
+        s_Instance = nullptr;
+    harbour_link::gItems.clear();
+    if (client != nullptr)
+    {
+        client->Close();
+        // The receive thread must not outlive the player's teardown.
+        NetClient::WaitForReceiveThreads(2000);
+    }
+}
+
+void HarbourLink::DefineClass(ro2ded::ClassBuilder<HarbourLink>& c)
+{
+    c.Name(uitoolkit::kAssembly, "", "HarbourLink")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Field("client", &HarbourLink::client, ro2ded::kFieldPrivate)
+        .Field("screen", &HarbourLink::screen, ro2ded::kFieldPrivate)
+        .Method("Update", &HarbourLink::Update)
+        .Method("OnDestroy", &HarbourLink::OnDestroy);
+}

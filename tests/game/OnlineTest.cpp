@@ -1,0 +1,241 @@
+// The harbour online: the player runs with "-game-server" against a game
+// server of the case's own on 127.0.0.1 (the game server tool's code, with a
+// schedule), and the cases judge the frames, the sound, the console and the
+// server's log. Messages are applied in the frames they name, so two runs
+// against two servers write the same files, and until the notice the frames
+// are the offline run's. A server that refuses the login, cuts the
+// connection, sends what the game does not know or is not there leaves the
+// game playing, with a console line.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/game/GameRun.h"
+#include "tests/support/GameServerDouble.h"
+#include "tools/GameServer/peer/GameServerSchedule.h"
+
+namespace game_e2e
+{
+namespace
+{
+constexpr int kOnlineFrames = 140;
+constexpr const char* kSchedule = "20 tide 7\n40 notice The ferry is late tonight\n";
+// Written frames around the notice's (frame 40, shown for 90 frames).
+constexpr int kBeforeNotice = 35;
+constexpr int kDuringNotice[] = {45, 120};
+constexpr int kAfterNotice = 135;
+
+struct OnlineRun
+{
+    PlayerRun run;
+    std::vector<std::string> serverLog;
+};
+
+// A port nothing listens on: bound by the system, then let go.
+int ClosedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        ADD_FAILURE() << "no port for the missing server";
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// The runs of this process, removed when it ends: every case is a process
+// of its own under CTest, and cases may run side by side, so each process
+// runs into folders of its own.
+struct OwnRuns
+{
+    std::vector<std::string> folders;
+    ~OwnRuns()
+    {
+        std::error_code ec;
+        for (const std::string& folder : folders)
+            std::filesystem::remove_all(folder, ec);
+    }
+};
+OwnRuns gOwnRuns;
+
+// The player against a game server serving the schedule (none: no server
+// at all), started on port 0 for the run and stopped after it.
+OnlineRun RunOnline(const std::string& caseName, const char* schedule, int frames)
+{
+    const std::string name = caseName + "-" + std::to_string(getpid());
+    gOwnRuns.folders.push_back(std::string(DAZAZ_GAME_RUNS) + "/" + name);
+    std::vector<std::string> log;
+    std::mutex lock;
+    if (schedule == nullptr)
+        return {RunWithOptions(name, frames, {"-game-server", "127.0.0.1:" + std::to_string(ClosedPort())}), log};
+    GameServerSchedule parsed;
+    std::string error;
+    EXPECT_TRUE(ParseGameServerSchedule(schedule, parsed, error)) << error;
+    GameServerDouble server;
+    EXPECT_NE(0, server.Port());
+    ServeSchedule(server, parsed,
+                  [&](const std::string& line)
+                  {
+                      std::lock_guard<std::mutex> hold(lock);
+                      log.push_back(line);
+                  });
+    PlayerRun run = RunWithOptions(name, frames, {"-game-server", "127.0.0.1:" + std::to_string(server.Port())});
+    server.Stop();
+    return {run, log};
+}
+
+const OnlineRun& FirstOnlineRun()
+{
+    static const OnlineRun run = RunOnline("online-first", kSchedule, kOnlineFrames);
+    return run;
+}
+
+const OnlineRun& SecondOnlineRun()
+{
+    static const OnlineRun run = RunOnline("online-second", kSchedule, kOnlineFrames);
+    return run;
+}
+
+// The notice's backing colour (0.30, 0.20, 0.06) in the band below the
+// lamp counter.
+int NoticePixels(const Image& frame)
+{
+    return CountPixels(frame, Rect{0, 120, frame.width, 260},
+                       [](const std::uint8_t* p)
+                       { return std::abs(p[0] - 77) < 12 && std::abs(p[1] - 51) < 12 && std::abs(p[2] - 15) < 12; });
+}
+
+std::map<std::string, int> GameLines(const std::string& console)
+{
+    std::map<std::string, int> lines;
+    std::istringstream in(console);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Harbour Lights:", 0) == 0)
+            ++lines[line];
+    return lines;
+}
+
+TEST(GameOnline, TheServersNoticeShowsInTheTopPanelForThreeSeconds)
+{
+    const PlayerRun& run = FirstOnlineRun().run;
+    ASSERT_EQ(0, run.ExitStatus()) << run.Console();
+    ASSERT_EQ(kOnlineFrames, run.FrameCount());
+    EXPECT_EQ(0, NoticePixels(run.Frame(kBeforeNotice)));
+    for (int frame : kDuringNotice)
+        EXPECT_GT(NoticePixels(run.Frame(frame)), 20000) << "frame " << frame;
+    EXPECT_EQ(0, NoticePixels(run.Frame(kAfterNotice)));
+    // Until the notice the online game looks as the offline one.
+    const Image& offline = FirstRun().Frame(kBeforeNotice);
+    EXPECT_EQ(0, DifferingPixels(offline, run.Frame(kBeforeNotice), Rect{0, 0, offline.width, offline.height}, 0));
+}
+
+TEST(GameOnline, TheConsoleHasTheServersTideAndNoticeOnceAndNoErrorLine)
+{
+    const std::string& console = FirstOnlineRun().run.Console();
+    const std::map<std::string, int> lines = GameLines(console);
+    for (const char* line :
+         {"Harbour Lights: logged in to the game server", "Harbour Lights: the tide came in, level 7.0",
+          "Harbour Lights: the game server's notice: The ferry is late tonight",
+          "Harbour Lights: the lamp button was pressed, lamps 1"})
+        EXPECT_EQ(1, lines.count(line) ? lines.at(line) : 0) << line << " in:\n" << console;
+    for (const auto& line : lines)
+    {
+        EXPECT_EQ(1, line.second) << line.first;
+        EXPECT_EQ(std::string::npos, line.first.find("offline")) << line.first;
+        EXPECT_EQ(std::string::npos, line.first.find("level 10.0")) << line.first;
+    }
+    for (const char* failure : {"rror", "xception", "Failed"})
+        EXPECT_EQ(std::string::npos, console.find(failure)) << "'" << failure << "' in:\n" << console;
+}
+
+TEST(GameOnline, TheServersLogHoldsTheLoginTheScheduleAndTheLampInOrder)
+{
+    const std::vector<std::string> expected = {
+        "received the handshake (1)",
+        "received the hello (16)",
+        "received the login (32)",
+        "accepted the login",
+        "sent the tide, level 7 for frame 20",
+        "sent the notice 'The ferry is late tonight' for frame 40",
+        "sent the end of the schedule (2 messages)",
+        "received a text message (51): lamp 1 frame 29",
+        "the game closed the connection",
+    };
+    EXPECT_EQ(expected, FirstOnlineRun().serverLog);
+}
+
+TEST(GameOnline, TwoRunsAgainstTwoServersWriteTheSameFramesAndSound)
+{
+    const PlayerRun& first = FirstOnlineRun().run;
+    const PlayerRun& second = SecondOnlineRun().run;
+    ASSERT_EQ(first.FrameCount(), second.FrameCount());
+    for (int frame = 1; frame <= first.FrameCount(); ++frame)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frames/frame_%05d.png", frame);
+        std::string a, b;
+        ASSERT_TRUE(ReadFile(first.PathOf(name), a) && ReadFile(second.PathOf(name), b)) << name;
+        EXPECT_TRUE(a == b) << name << " differs";
+    }
+    std::string a, b;
+    ASSERT_TRUE(ReadFile(first.PathOf("harbour.wav"), a) && ReadFile(second.PathOf("harbour.wav"), b));
+    EXPECT_TRUE(a == b) << "the sound differs";
+}
+
+TEST(GameOnline, AServerThatFailsLeavesTheGamePlayingWithAConsoleLine)
+{
+    constexpr int kFrames = 40;
+    const struct
+    {
+        const char* name;
+        const char* schedule;
+        const char* line;
+        const char* tide;
+    } cases[] = {
+        {"online-refused", "login refuse\n20 tide 7\n",
+         "Harbour Lights: the game server refused the login; the game is offline",
+         "Harbour Lights: the tide came in, level 10.0"},
+        {"online-cut", "20 tide 7\n30 cut\n", "Harbour Lights: the game server closed the connection (reason ",
+         "Harbour Lights: the tide came in, level 10.0"},
+        {"online-unknown", "20 unknown 99\n25 tide 4\n",
+         "Harbour Lights: 1 of the game server's 2 messages were not understood and were dropped",
+         "Harbour Lights: the tide came in, level 4.0"},
+        {"online-missing", nullptr, "Harbour Lights: the game server cannot be reached; the game is offline",
+         "Harbour Lights: the tide came in, level 10.0"},
+    };
+    for (const auto& c : cases)
+    {
+        const OnlineRun online = RunOnline(c.name, c.schedule, kFrames);
+        const std::string& console = online.run.Console();
+        EXPECT_EQ(0, online.run.ExitStatus()) << c.name << ":\n" << console;
+        EXPECT_EQ(kFrames, online.run.FrameCount()) << c.name;
+        const std::map<std::string, int> lines = GameLines(console);
+        // The failure's line (its start), the tide and the game's first line,
+        // once each.
+        for (const std::string line : {std::string(c.line), std::string(c.tide),
+                                       std::string("Harbour Lights: scripts running, 32 lanterns lit")})
+        {
+            int found = 0;
+            for (const auto& entry : lines)
+                if (entry.first.rfind(line, 0) == 0)
+                    found += entry.second;
+            EXPECT_EQ(1, found) << c.name << ": " << line << " in:\n" << console;
+        }
+    }
+}
+} // namespace
+} // namespace game_e2e
