@@ -13,7 +13,7 @@ in the top panel for 90 consecutive frames; the game server's log in order
 with the lamp message; the content server's log listing each bundle once for
 the first run and none for the run on the same home folder, which reaches
 the harbour in fewer frames; the two fresh runs writing the same harbour
-frames (counted from the harbour's arrival) and sound. Both servers are
+frames (counted from the harbour's first frame) and sound. Both servers are
 stopped at the end, also when a check fails.
 
     PlayerOnlineEndToEnd.py <player> <data builder> <script glue> <sample folder>
@@ -185,21 +185,33 @@ def main():
             road.fail("the notice shows in frames %s, not in %d consecutive harbour frames" %
                       (noticed, NOTICE_FRAMES))
 
-        # Two runs on fresh home folders: the same harbour from its arrival.
+        # Two runs on fresh home folders: the same harbour from its first
+        # frame (the one before its arrival is logged). The road's length
+        # follows the transfers' timing; when it differs, the harbour's second
+        # frame may differ (the falling crates' first physics step) and the
+        # sound starts later: both are compared only for roads of one length.
         other_folder, _, other_arrival = runs["other"]
-        harbour = FRAMES - max(first_arrival, other_arrival)
-        for offset in range(harbour):
-            a = os.path.join(frames, "frame_%05d.png" % (first_arrival + offset))
-            b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival + offset))
+        harbour = FRAMES - max(first_arrival, other_arrival) + 2
+        differing = []
+        for number in range(1, harbour + 1):
+            a = os.path.join(frames, "frame_%05d.png" % (first_arrival - 2 + number))
+            b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival - 2 + number))
             if digest(a) != digest(b):
-                road.fail("harbour frame %d differs between the fresh runs (%s, %s)" % (offset, a, b))
+                differing.append(number)
+        allowed = [] if first_arrival == other_arrival else [2]
+        if any(number not in allowed for number in differing):
+            road.fail("harbour frames %s differ between the fresh runs (arriving in frames %d and %d)" %
+                      (differing, first_arrival, other_arrival))
         if first_arrival == other_arrival and digest(os.path.join(first_folder, "harbour.wav")) != \
                 digest(os.path.join(other_folder, "harbour.wav")):
             road.fail("the fresh runs' sound differs")
+        if differing:
+            print("the roads took %d and %d frames: harbour frame 2 differs" % (first_arrival - 2, other_arrival - 2))
         # The scene arrives at the end of the harbour's first frame.
         print("loading screen in frames 1 to %d, the harbour from frame %d (%d cached), the notice in frames "
-              "%d to %d; %d harbour frames alike in both fresh runs" %
-              (first_arrival - 2, first_arrival - 1, cached - 1, noticed[0], noticed[-1], harbour))
+              "%d to %d; %d of %d harbour frames alike in both fresh runs" %
+              (first_arrival - 2, first_arrival - 1, cached - 1, noticed[0], noticed[-1], harbour - len(differing),
+               harbour))
     finally:
         stop(content_server)
         stop(game_server)
