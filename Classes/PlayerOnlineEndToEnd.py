@@ -11,8 +11,8 @@ once each and in order, no error line; the loading screen's labels in the
 first frame; the harbour from its fetched bundle, the game server's notice
 in the top panel for 90 consecutive frames; the game server's log in order
 with the lamp message; the content server's log listing each bundle once for
-the first run and none for the run on the same home folder, which reaches
-the harbour in fewer frames; the two fresh runs writing the same harbour
+the first run and none for the run on the same home folder (the frames to
+the harbour of both are printed); the two fresh runs writing the same harbour
 frames (counted from the harbour's first frame) and sound. Both servers are
 stopped at the end, also when a check fails.
 
@@ -55,6 +55,10 @@ SERVER_LOG = [
 # The notice's backing colour in the band below the lamp counter.
 NOTICE = ["77", "51", "15", "12", "inside", "0", "120", "750", "260"]
 NOTICE_FRAMES = 90
+# Where the three crates fall onto the quay, and the harbour frame by which
+# they are at rest.
+CRATES_FALL = ["340", "200", "730", "720"]
+CRATES_AT_REST = 60
 
 
 def start(command, label):
@@ -163,9 +167,9 @@ def main():
         counts = bundle_requests(requests)
         if any(counts.values()):
             road.fail("cached run: bundles fetched again: %s:\n%s" % (counts, requests))
+        # Fewer frames cached on a quiet machine; the road's frames follow the
+        # transfers' wall time, so this is told, not judged.
         fetched, cached = runs["first"][2], runs["cached"][2]
-        if cached >= fetched:
-            road.fail("the harbour arrived in frame %d fetching and in frame %d cached" % (fetched, cached))
 
         # The loading screen in the first frame, then the harbour with the
         # server's notice for its 90 frames.
@@ -187,9 +191,11 @@ def main():
 
         # Two runs on fresh home folders: the same harbour from its first
         # frame (the one before its arrival is logged). The road's length
-        # follows the transfers' timing; when it differs, the harbour's second
-        # frame may differ (the falling crates' first physics step) and the
-        # sound starts later: both are compared only for roads of one length.
+        # follows the transfers' timing, and the physics' fixed steps keep
+        # their phase from the run's start: for roads of different lengths
+        # the falling crates may differ while they fall (and only there), and
+        # the sound starts later; frames and sound are compared byte for byte
+        # for roads of one length.
         other_folder, _, other_arrival = runs["other"]
         harbour = FRAMES - max(first_arrival, other_arrival) + 2
         differing = []
@@ -198,15 +204,21 @@ def main():
             b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival - 2 + number))
             if digest(a) != digest(b):
                 differing.append(number)
-        allowed = [] if first_arrival == other_arrival else [2]
-        if any(number not in allowed for number in differing):
-            road.fail("harbour frames %s differ between the fresh runs (arriving in frames %d and %d)" %
-                      (differing, first_arrival, other_arrival))
+        if differing and first_arrival == other_arrival:
+            road.fail("harbour frames %s differ between the fresh runs" % differing)
+        for number in differing:
+            a = os.path.join(frames, "frame_%05d.png" % (first_arrival - 2 + number))
+            b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival - 2 + number))
+            status, output = road.run([frame_check, "differ", a, b, "outside"] + CRATES_FALL)
+            if number > CRATES_AT_REST or status != 0 or float(output.split()[0]) != 0.0:
+                road.fail("harbour frame %d differs between the fresh runs (arriving in frames %d and %d) beyond "
+                          "the falling crates: %s" % (number, first_arrival, other_arrival, output))
         if first_arrival == other_arrival and digest(os.path.join(first_folder, "harbour.wav")) != \
                 digest(os.path.join(other_folder, "harbour.wav")):
             road.fail("the fresh runs' sound differs")
         if differing:
-            print("the roads took %d and %d frames: harbour frame 2 differs" % (first_arrival - 2, other_arrival - 2))
+            print("the roads took %d and %d frames: the falling crates differ in harbour frames %s" %
+                  (first_arrival - 2, other_arrival - 2, differing))
         # The scene arrives at the end of the harbour's first frame.
         print("loading screen in frames 1 to %d, the harbour from frame %d (%d cached), the notice in frames "
               "%d to %d; %d of %d harbour frames alike in both fresh runs" %

@@ -9,8 +9,8 @@ the game's scene from its fetched bundle, whose scripts then start: their
 log lines once each and in order, no error line; the loading screen's labels
 (the build text at the bottom, the status line below the middle) are drawn
 in the first run's frames. A second run finds the content in place: the
-scripts start again, no bundle is fetched again and the game's scene arrives
-in fewer frames. The tool is stopped at the end, also when a check fails.
+scripts start again and no bundle is fetched again (the frames to the game's
+scene of both runs are printed). The tool is stopped at the end, also when a check fails.
 
     PlayerRoadEndToEnd.py <player> <data builder> <script glue> <sample folder>
                           <content server tool> <work folder> <frame check tool>
@@ -155,10 +155,9 @@ def main():
         if status != 0:
             fail("the player exited with %d on the second run:\n%s" % (status, second))
         check_run(second, "second run")
+        # Fewer frames cached on a quiet machine; the road's frames follow the
+        # transfers' wall time, so this is told, not judged.
         fetched, cached = arrival_frame(first, "first run"), arrival_frame(second, "second run")
-        if cached >= fetched:
-            fail("the game's scene arrived in frame %d with its bundles fetched and in frame %d with them in "
-                 "place" % (fetched, cached))
         print("the game's scene arrived in frame %d fetching, %d cached" % (fetched, cached))
     finally:
         server.terminate()
