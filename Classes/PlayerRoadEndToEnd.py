@@ -4,12 +4,13 @@
 Starts tools/content-server.py on 127.0.0.1 with a port the system picks,
 builds the road's bundle and content folder for that port with the data
 builder, runs the player on the bundle (its first scene carries the game's
-bootstrap) and checks that the road reaches the game's scripts: their log
-lines once each and in order, no error line; the loading screen's labels
+bootstrap) and checks that the road reaches the game's scripts, which load
+the game's scene from its fetched bundle, whose scripts then start: their
+log lines once each and in order, no error line; the loading screen's labels
 (the build text at the bottom, the status line below the middle) are drawn
-in the first run's frames. A second run finds the content
-in place: the scripts start again and no bundle is fetched again. The tool is
-stopped at the end, also when a check fails.
+in the first run's frames. A second run finds the content in place: the
+scripts start again and no bundle is fetched again (the frames to the game's
+scene of both runs are printed). The tool is stopped at the end, also when a check fails.
 
     PlayerRoadEndToEnd.py <player> <data builder> <script glue> <sample folder>
                           <content server tool> <work folder> <frame check tool>
@@ -25,7 +26,21 @@ SCRIPT_LINES = [
     "GameMain: awake 1",
     "GameMain: started, the content is ready",
     "GameMain: first frame",
+    "GameMain: loading the scene Harbour",
+    "JsEngineHost: a new scene's 7 of 7 start-up scripts joined",
+    "Harbour Lights: scripts running, 32 lanterns lit",
+    "AssetLoader: the scene Harbour is loaded",
+    "GameMain: the scene Harbour arrived in frame ",
 ]
+# The bundles the road fetches: the game root's two and the game's scene.
+BUNDLES = ("gameroot_1", "scriptroot_1", "scene/harbour_1")
+
+
+def arrival_frame(output, label):
+    match = re.search(r"GameMain: the scene Harbour arrived in frame (\d+)", output)
+    if not match:
+        fail("%s: the game's scene did not arrive:\n%s" % (label, output))
+    return int(match.group(1))
 # What the bootstrap says on its way there.
 ROAD_LINES = [
     "GameBootstrap: content ready",
@@ -134,12 +149,16 @@ def main():
             fail("the player exited with %d:\n%s" % (status, first))
         check_run(first, "first run")
         check_loading_screen(frame_check, frames, "first run")
-        if "AssetLoader: update of 2 changed bundles: 0 present, 2 to download" not in first:
-            fail("first run: the root bundles were not downloaded:\n%s" % first)
+        if "AssetLoader: update of 3 changed bundles: 0 present, 3 to download" not in first:
+            fail("first run: the bundles were not downloaded:\n%s" % first)
         status, second = run(command, env)
         if status != 0:
             fail("the player exited with %d on the second run:\n%s" % (status, second))
         check_run(second, "second run")
+        # Fewer frames cached on a quiet machine; the road's frames follow the
+        # transfers' wall time, so this is told, not judged.
+        fetched, cached = arrival_frame(first, "first run"), arrival_frame(second, "second run")
+        print("the game's scene arrived in frame %d fetching, %d cached" % (fetched, cached))
     finally:
         server.terminate()
         try:
@@ -148,9 +167,10 @@ def main():
             server.kill()
             _, requests = server.communicate()
     requests = requests.decode("utf-8", "replace")
-    # Each root bundle came once; the second run asked for the server list
-    # again (never cached) and for the version record of what it has.
-    for name in ("gameroot_1", "scriptroot_1"):
+    # Each bundle came once, in the first run; the second run asked for the
+    # server list again (never cached) and for the version record of what it
+    # has.
+    for name in BUNDLES:
         count = len(re.findall(r'"GET [^ ]*/%s HTTP' % name, requests))
         if count != 1:
             fail("expected one request for %s, found %d:\n%s" % (name, count, requests))

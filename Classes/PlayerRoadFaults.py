@@ -7,7 +7,9 @@ but for the game root's bundle it either stops in the middle of the body
 (the connection closes after half the bytes) or serves bytes that do not
 match the bundle's digest. Each case runs the player on a fresh home folder
 and checks that it ends by itself with a clear line on the console and no
-crash, and what the server was asked for.
+crash, and what the server was asked for. Damaged bytes are refused and not
+kept: the index stays at its old revision, so the next launch on the same
+home folder asks for the bundle again and reports it again.
 
     PlayerRoadFaults.py <player> <data builder> <script glue> <sample folder>
                         <work folder>
@@ -85,33 +87,37 @@ def main():
                                    content, "--content-host", host, sample, os.path.join(bundle, "Data")])
         if status != 0:
             road.fail("the data builder failed with %d:\n%s" % (status, output))
-        # The mode, the console line the road ends with, and how often the
-        # bundle may be asked for at least.
+        # The mode, the console line the road ends with, how often the bundle
+        # may be asked for at least and at most in one launch, and the
+        # launches on one home folder.
         cases = [
-            ("cut", "The update could not be installed.", 2),
-            ("corrupt", "should have digest", 1),
+            ("cut", "The update could not be installed.", 2, None, 1),
+            ("corrupt", "should have digest", 1, 1, 2),
         ]
-        for mode, line, least in cases:
+        for mode, line, least, most, launches in cases:
             FaultyHandler.mode = mode
-            with FaultyHandler.lock:
-                del FaultyHandler.requests[:]
             home = os.path.join(work, "home-" + mode)
             os.makedirs(home)
             env = dict(os.environ, HOME=home)
             env.pop("XDG_CONFIG_HOME", None)
-            status, console = road.run([player, "-bundle", bundle, "-app-home", home, "--frames", "300",
-                                        "-virtual-time"], env, timeout=200)
-            if status != 0:
-                road.fail("%s: the player exited with %d:\n%s" % (mode, status, console))
-            if line not in console:
-                road.fail("%s: no '%s' on the console:\n%s" % (mode, line, console))
-            if "GameMain: started" in console:
-                road.fail("%s: the game started on content that did not arrive whole:\n%s" % (mode, console))
-            with FaultyHandler.lock:
-                asked = FaultyHandler.requests.count(BUNDLE)
-            if asked < least:
-                road.fail("%s: the bundle was asked for %d times, expected at least %d" % (mode, asked, least))
-            print("%s: '%s', the bundle asked for %d times" % (mode, line, asked))
+            for launch in range(1, launches + 1):
+                label = "%s, launch %d" % (mode, launch)
+                with FaultyHandler.lock:
+                    del FaultyHandler.requests[:]
+                status, console = road.run([player, "-bundle", bundle, "-app-home", home, "--frames", "300",
+                                            "-virtual-time"], env, timeout=200)
+                if status != 0:
+                    road.fail("%s: the player exited with %d:\n%s" % (label, status, console))
+                if line not in console:
+                    road.fail("%s: no '%s' on the console:\n%s" % (label, line, console))
+                if "GameMain: started" in console:
+                    road.fail("%s: the game started on content that did not arrive whole:\n%s" % (label, console))
+                with FaultyHandler.lock:
+                    asked = FaultyHandler.requests.count(BUNDLE)
+                if asked < least or (most is not None and asked > most):
+                    road.fail("%s: the bundle was asked for %d times, expected %d to %s" %
+                              (label, asked, least, most if most is not None else "more"))
+                print("%s: '%s', the bundle asked for %d times" % (label, line, asked))
     finally:
         server.shutdown()
         server.server_close()

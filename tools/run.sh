@@ -6,14 +6,18 @@
 #
 # With --online first, it plays the game as a phone gets it, against the
 # content server tool and the game server tool on 127.0.0.1 (ports the
-# system picks, printed), both stopped however the run ends: the start-up
-# road from its first scene (version check, server list, the bundles fetched
-# and checked, the loading screen), then the harbour logged in to the game
-# server, which sends it tools/online-schedule.txt. Everything goes into
-# $BUILD_DIR/online (see --help).
+# system picks, printed), both stopped however the run ends: one player run
+# from the start-up road's first scene (version check, server list, the
+# bundles fetched and checked, the loading screen) into the harbour, loaded
+# from its fetched bundle and logged in to the game server, which sends it
+# tools/online-schedule.txt. Everything goes into $BUILD_DIR/online (see
+# --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
+# The online run's frames: the road's (about 10 to 25 with the bundles
+# fetched) and then the harbour's.
+ONLINE_FRAMES=360
 
 online_help() {
     cat <<HELP
@@ -21,18 +25,22 @@ usage: bash tools/run.sh [--online] [player options]
 
   --online   start the content server tool (tools/content-server.py) and the game
              server tool (dazaz-game-server) on 127.0.0.1 with ports the system
-             picks, build the start-up road's bundle and content for them, run the
-             player through the road from its first scene (90 frames on the virtual
-             clock), then the harbour with the options of tools/run-options.txt,
-             logged in to the game server (schedule tools/online-schedule.txt); both
-             servers stop when the player ends, fails or is interrupted. Output in
-             $BUILD_DIR/online:
-               road-frames/, road-console.txt   the road's frames and console
-               frames/, harbour.wav, console.txt the harbour's frames, sound, console
-               content-server.log               every request the content server served
-               game-server.log                  every message of the game server
-             Each run starts with a fresh home folder for the road (online/home),
-             so the road fetches its bundles every time.
+             picks, build the start-up road's bundle and content for them, and run
+             the player once, on the virtual clock, from the road's first scene:
+             the version check, the server list, the bundles fetched and checked
+             against their digests under the loading screen, then the harbour's
+             scene loaded from its fetched bundle, logged in to the game server
+             (schedule tools/online-schedule.txt), with the options of
+             tools/run-options.txt; the touches' frames and the schedule's count
+             from the harbour's first frame. $ONLINE_FRAMES frames in all: the
+             road's, then the harbour's. Both servers stop when the player ends,
+             fails or is interrupted. Output in $BUILD_DIR/online:
+               frames/, harbour.wav, console.txt  the run's frames (the road's
+                                                 first), sound and console
+               content-server.log                every request the content server served
+               game-server.log                   every message of the game server
+             Each run starts with a fresh home folder (online/home), so the road
+             fetches its bundles every time.
 
 HELP
 }
@@ -60,7 +68,7 @@ OUT=$BUILD_DIR/online
 mkdir -p "$OUT"
 # The ports change from run to run, and the road remembers its server: each
 # run starts with a fresh home folder.
-rm -rf "$OUT/content" "$OUT/road-bundle" "$OUT/road-frames" "$OUT/frames" "$OUT/home"
+rm -rf "$OUT/content" "$OUT/road-bundle" "$OUT/frames" "$OUT/home" "$OUT/road-frames" "$OUT/road-console.txt"
 mkdir -p "$OUT/content" "$OUT/home"
 home=$(cd "$OUT/home" && pwd)
 
@@ -108,21 +116,18 @@ echo "run.sh: content server on 127.0.0.1:$content_port, game server on 127.0.0.
     --road sample/Road --content "$OUT/content" --content-host "127.0.0.1:$content_port" sample \
     "$OUT/road-bundle/Data"
 
-# The road keeps its persistent files under the home folder.
-echo "run.sh: the start-up road (console in $OUT/road-console.txt)"
-env -u XDG_CONFIG_HOME HOME="$home" "$BUILD_DIR/Classes/dazaz-player" -bundle "$OUT/road-bundle" \
-    -app-home "$home" --frames 90 --png-dir "$OUT/road-frames" --png-every 1 -virtual-time "$@" \
-    > "$OUT/road-console.txt" 2>&1 || { echo "run.sh: the road's player failed; see $OUT/road-console.txt" >&2; exit 1; }
-grep -E '^(GameBootstrap|GameMain|AssetLoader): ' "$OUT/road-console.txt" || true
-
 options=()
 while read -r option value; do
-    case "$option" in '' | '#'*) continue ;; esac
+    case "$option" in '' | '#'* | --frames) continue ;; esac
     options+=("$option")
     [ -n "$value" ] && options+=("${value//@BUILD@/$OUT}")
 done < tools/run-options.txt
-echo "run.sh: the harbour, online (console in $OUT/console.txt)"
+# The road keeps its persistent files under the home folder.
+echo "run.sh: the start-up road into the harbour, online (console in $OUT/console.txt)"
 status=0
-"$BUILD_DIR/Classes/dazaz-player" "${options[@]}" -game-server "127.0.0.1:$game_port" "$@" 2>&1 \
-    | tee "$OUT/console.txt" || status=$?
+env -u XDG_CONFIG_HOME HOME="$home" "$BUILD_DIR/Classes/dazaz-player" -bundle "$OUT/road-bundle" -app-home "$home" \
+    --frames "$ONLINE_FRAMES" "${options[@]}" -game-server "127.0.0.1:$game_port" "$@" > "$OUT/console.txt" 2>&1 ||
+    status=$?
+grep -E '^(GameBootstrap|GameMain|AssetLoader|HarbourLink|Harbour Lights): ' "$OUT/console.txt" || true
+[ "$status" -eq 0 ] || echo "run.sh: the player failed with $status; see $OUT/console.txt" >&2
 exit "$status"

@@ -7,6 +7,8 @@
 #include "Classes/AppController/PNGFrameWriter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/PlatformInputSource.h"
+#include "Runtime/SceneManager/DazazScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/ScreenshotQueue.h"
@@ -62,10 +64,25 @@ void InstallShellInputFeeds()
 void EndShellInputFrame()
 {
     // Frames ended so far; the touches published now are the next frame's.
+    // Their frames count from the first frame of the scene playing: a scene
+    // loaded in place of the first one (the game's, after the start-up
+    // road) starts a count of its own, however long the road took.
     static int ended = 0;
+    static int activeScene = 0;
+    static int sceneOrigin = 0;
     ++ended;
+    DazazScene* active = GetRuntimeSceneManager().GetActiveScene();
+    const int handle = active != nullptr ? active->GetHandle() : 0;
+    if (handle != activeScene)
+    {
+        // The first scene is active from the run's first frame; a later one
+        // becomes active as its loading ends, a frame after its objects woke
+        // and played their first frame.
+        sceneOrigin = activeScene == 0 ? ended - 1 : ended - 2;
+        activeScene = handle;
+    }
     iPhoneInput::ClearAccelerationEvents();
-    iPhoneInput::FeedScheduledTouches(ended + 1);
+    iPhoneInput::FeedScheduledTouches(ended - sceneOrigin + 1);
     iPhoneInput::PublishTouches();
 }
 

@@ -6,12 +6,14 @@
 //                (this process's, the game server tool's code), which sends
 //                a two-message schedule: the login and the wait for the
 //                schedule come before the first frame
-//   road_first   the start-up road from its first scene on a fresh home
-//                folder against the content server tool on 127.0.0.1: the
-//                server list, the version check and both bundles fetched, to
-//                the game's first script frame ("GameMain: first frame")
-//   road_cached  the same road again on the same home folder: nothing is
-//                fetched but the server list and the version record
+//   road_first   the game as a phone starts it: the start-up road from its
+//                first scene on a fresh home folder against the content
+//                server tool on 127.0.0.1 (the server list, the version check
+//                and the three bundles fetched), into the harbour loaded from
+//                its bundle and logged in to the game server, to the
+//                harbour's first frame ("Harbour Lights: scripts running")
+//   road_cached  the same again on the same home folder: nothing is fetched
+//                but the server list and the version record
 // The counters are the medians in milliseconds and the ratios to offline.
 //   ./build/bench/bench_appshell --benchmark_filter=Online
 
@@ -203,12 +205,13 @@ void BM_OnlineStartUpAgainstOffline(benchmark::State& state)
     {
         const std::string home = work + "/home-" + std::to_string(round++);
         fs::create_directories(home, ec);
-        const std::vector<std::string> road = {DAZAZ_PLAYER, "-bundle",       bundle,     "-app-home",
-                                               home,         "-virtual-time", "--frames", "120"};
+        const std::vector<std::string> road = {
+            DAZAZ_PLAYER,    "-bundle",  bundle, "-app-home",    home,
+            "-virtual-time", "--frames", "120",  "-game-server", "127.0.0.1:" + std::to_string(gameServer.Port())};
         const double offline = Run(harbour, "Harbour Lights: scripts running");
         const double on = Run(online, "Harbour Lights: scripts running");
-        const double first = Run(road, "GameMain: first frame", {"HOME=" + home});
-        const double cached = Run(road, "GameMain: first frame", {"HOME=" + home});
+        const double first = Run(road, "Harbour Lights: scripts running", {"HOME=" + home});
+        const double cached = Run(road, "Harbour Lights: scripts running", {"HOME=" + home});
         if (offline < 0.0 || on < 0.0 || first < 0.0 || cached < 0.0)
         {
             state.SkipWithError("a run did not reach its first frame");

@@ -75,6 +75,8 @@ void JsBehaviour::EnsureRuntime()
 {
     if (!JsEngineHost::IsReady() && !JsEngineHost::IsStartFailed())
         JsEngineHost::EnsureStarted(nullptr);
+    else
+        JsEngineHost::JoinArrivedSceneHost();
     if (JsEngineHost::IsReady())
         BindScriptObject();
 }

@@ -99,6 +99,11 @@ void JsEngineHost::OnEngineStarted(bool success)
         directories->Data()[0] = js_engine_host::Text(JsScriptPaths::ScriptRoot());
         JsNativeApi::EnableDebugger(directories, 1, debuggerPort);
     }
+    FindEntryPoints();
+}
+
+void JsEngineHost::FindEntryPoints()
+{
     int32_t* const ids[] = {&frameFunctionId, &lateFrameFunctionId, &fixedStepFunctionId};
     const char* const names[] = {kFrameFunction, kLateFrameFunction, kFixedStepFunction};
     for (int i = 0; i < 3; ++i)
@@ -108,6 +113,34 @@ void JsEngineHost::OnEngineStarted(bool success)
             GameLog::LogError(
                 js_engine_host::Text(std::string("JsEngineHost: the scripts define no entry point ") + names[i]));
     }
+}
+
+void JsEngineHost::JoinArrivedSceneHost()
+{
+    if (!IsReady() || js_engine_host::IsNull(instance))
+        return;
+    DazazEngine::GameObject* go = DazazEngine::GameObject::Find(js_engine_host::Text(kHostObjectName));
+    if (js_engine_host::IsNull(go))
+        return;
+    auto* arrived = ro2ded::As<JsEngineHost>(go->GetComponent(System::Type::Of<JsEngineHost>()));
+    if (js_engine_host::IsNull(arrived) || arrived == instance || arrived->scriptsJoined)
+        return;
+    arrived->scriptsJoined = true;
+    instance->JoinScripts(arrived->startupScripts);
+}
+
+void JsEngineHost::JoinScripts(System::ArrayOf<System::String*>* scripts)
+{
+    if (scripts == nullptr || scripts->get_Length() == 0)
+        return;
+    int32_t joined = 0;
+    for (int32_t i = 0; i < scripts->get_Length(); ++i)
+        if (JsRuntime::RequireScript(scripts->Data()[i]))
+            ++joined;
+    // The scene's scripts may define the entry points anew.
+    FindEntryPoints();
+    GameLog::Log(js_engine_host::Text("JsEngineHost: a new scene's " + std::to_string(joined) + " of " +
+                                      std::to_string(scripts->get_Length()) + " start-up scripts joined"));
 }
 
 void JsEngineHost::QueueOnMainThread(std::function<void()> action)
@@ -130,7 +163,14 @@ void JsEngineHost::OnWake()
 {
     if (!js_engine_host::IsNull(instance) && instance != this)
     {
-        // The host of an earlier scene keeps running.
+        // The host of an earlier scene keeps running; the start-up scripts
+        // of the scene that arrived join it, before the scene's script
+        // objects wake.
+        if (IsReady() && !scriptsJoined)
+        {
+            scriptsJoined = true;
+            instance->JoinScripts(startupScripts);
+        }
         DazazEngine::Object::ObjectDestroy(get_gameObject());
         return;
     }

@@ -38,6 +38,8 @@ struct JsEngineHost : DazazEngine::MonoBehaviour
     float gcTimer = 0.0f;
     bool showStatistics = false;
     DazazEngine::Vector2 statisticsScroll{0.0f, 0.0f};
+    // A later scene's host whose start-up scripts joined the running one.
+    bool scriptsJoined = false;
 
     static inline JsEngineHost* instance = nullptr;
     // 0 not started, 1 ready, 2 start failed.
@@ -66,7 +68,17 @@ struct JsEngineHost : DazazEngine::MonoBehaviour
 
     static void DefineClass(ro2ded::ClassBuilder<JsEngineHost>& c);
 
+    // Requires the start-up scripts of a scene that arrived after the
+    // engine started (scripts already run are skipped) and looks the entry
+    // points up again.
+    void JoinScripts(System::ArrayOf<System::String*>* scripts);
+    // A script component of a scene that arrived may wake before the
+    // scene's host: the host's scripts join first, so that its classes are
+    // there.
+    static void JoinArrivedSceneHost();
+
 private:
+    void FindEntryPoints();
     bool IsInstance() const;
     void CallEntryPoint(int32_t functionId);
 };

@@ -166,6 +166,30 @@ TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
     EXPECT_EQ(running, JsEngineHost::instance);
     EXPECT_EQ(5, Number("frames"));
 
+    // A later scene's host with start-up scripts: they join the running
+    // engine (those already run are skipped) and its entry points, which
+    // they define anew, take the frames over.
+    std::ofstream(js_test_data::Folder() / "Scripts" / "harbour.js")
+        << "var sceneFrames = 0; function jsOnFrame() { ++sceneFrames; }";
+    GameObject* arrived = CreateObject<GameObject>();
+    arrived->SetName("arrived");
+    arrived->AddComponentInternal(CreateObject<Transform>());
+    const InstanceID arrivedId = arrived->GetInstanceID();
+    auto* arrivedHost = ro2ded::As<JsEngineHost>(static_cast<System::Object*>(
+        AddComponentByScriptingType(*arrived, GetScriptingTypeObject(ro2ded::ClassOf<JsEngineHost>()))));
+    ASSERT_NE(nullptr, arrivedHost);
+    arrivedHost->startupScripts = System::ArrayOf<System::String*>::New(2);
+    arrivedHost->startupScripts->Data()[0] = System::String::New("boot");
+    arrivedHost->startupScripts->Data()[1] = System::String::New("harbour");
+    arrived->Activate();
+    m_World.Frame();
+    m_World.Frame();
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(arrivedId));
+    EXPECT_EQ(running, JsEngineHost::instance);
+    EXPECT_EQ(1u, JsRuntime::loadedScripts().count("harbour"));
+    EXPECT_EQ(5, Number("frames"));
+    EXPECT_EQ(2, Number("sceneFrames"));
+
     // Destroying the host ends the session.
     const int32_t session = JsRuntime::sessionId;
     DestroyGameObjectHierarchy(*static_cast<GameObject*>(m_Loaded[1]));

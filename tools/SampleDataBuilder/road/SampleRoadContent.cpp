@@ -18,6 +18,7 @@
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/SceneManager/PreloadData.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Text/Font.h"
@@ -45,6 +46,7 @@
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
+#include "tools/SampleDataBuilder/builder/SampleSound.h"
 
 // The writer's world and the shared writing steps (SampleDataBuilder.cpp).
 namespace sample_data_builder
@@ -263,6 +265,41 @@ bool WriteBundleArchive(const std::string& path, const std::string& bundleName, 
     return written;
 }
 
+// The archive of a scene bundle: the scene's shared-assets file (the preload
+// list, then the bundle's table naming the scene's path) and the level file
+// written by the scene writer, as the player's scene loading finds them.
+bool WriteSceneBundleArchive(const std::string& path, const std::string& bundleName, const std::string& scenePath,
+                             const std::string& levelBytes, std::string& error)
+{
+    auto* preload = CreateSampleObject<PreloadData>();
+    auto* table = CreateSampleObject<::AssetBundle>();
+    table->SetName(bundleName.c_str());
+    table->m_AssetBundleName.Assign(bundleName.c_str(), kMemString);
+    table->m_RuntimeCompatibility = 1;
+    table->m_IsStreamedSceneAssetBundle = true;
+    table->m_Container.emplace(core::string(scenePath.c_str()), AssetInfo());
+    const std::string scratch = path + ".serialized";
+    std::string shared;
+    bool written =
+        WriteSampleObjectsFile(scratch, {{1, preload}, {2, table}}) && sample_data_builder::ReadFile(scratch, shared);
+    Object::Delete(preload);
+    Object::Delete(table);
+    std::remove(scratch.c_str());
+    const std::string stem = fs::path(scenePath).stem().string();
+    const std::string level = "BuildPlayer-" + stem;
+    const std::string sharedNode = level + ".sharedAssets";
+    ArchiveStorageWriter writer;
+    written = written && writer.Initialize(path.c_str(), true) &&
+              writer.BeginBlock(false, kCompressionLz4, 1, 131072) && writer.AddData(shared.data(), shared.size()) &&
+              writer.AddData(levelBytes.data(), levelBytes.size()) &&
+              writer.AddNode(sharedNode.c_str(), kArchiveNodeSerializedFile, 0, shared.size()) &&
+              writer.AddNode(level.c_str(), kArchiveNodeSerializedFile, shared.size(), levelBytes.size()) &&
+              writer.Finalise(nullptr);
+    if (!written)
+        error = "cannot write the scene bundle " + path;
+    return written;
+}
+
 System::ArrayOf<uint8_t>* BytesOf(const std::string& bytes)
 {
     auto* array = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(bytes.size()));
@@ -292,11 +329,58 @@ bool ReadIndexRevision(const std::string& assetFolder, int64_t& revision, std::s
     return true;
 }
 
+// Lists a written bundle file in the index with its size and digest.
+bool AddIndexEntry(BundleIndex* index, BundleEntry* entry, const std::string& path, std::string& error)
+{
+    std::string bytes;
+    if (!sample_data_builder::ReadFile(path, bytes))
+    {
+        error = "cannot read the bundle " + path;
+        return false;
+    }
+    entry->size = static_cast<int64_t>(bytes.size());
+    entry->hash = System::Security::Cryptography::MD5::HexDigest(BytesOf(bytes));
+    index->entries->set_Item(entry->name, entry);
+    return true;
+}
+
+// The game's scene as a scene bundle of the index: the project's first scene
+// with its script host, which the road's scripts load once the content is
+// ready (its name is the file name of the project's scene path).
+bool WriteGameSceneBundle(const SampleProject& game, const std::string& assetFolder, BundleIndex* index,
+                          std::string& error)
+{
+    auto scenes = game.settings.find("scenes");
+    const std::string scenePath = scenes != game.settings.end() && !scenes->second.empty()
+                                      ? sample_data_builder::SplitList(scenes->second).front()
+                                      : std::string("Assets/Scenes/Game.dazaz");
+    const std::string sceneName = fs::path(scenePath).stem().string();
+    auto* entry = ro2ded::New<BundleEntry>();
+    entry->name = AssetLoader::BundleName(S(sceneName), static_cast<int32_t>(BundleCategory::Scene));
+    entry->fileRevision = 1;
+    const std::string path = U(entry->FileLocation(S(assetFolder)));
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    const std::string levelPath = path + ".level";
+    SampleSceneAssets assets(game);
+    const SampleScriptHost host{game.startupScripts, false};
+    std::string level;
+    bool ok = WriteSampleScene(levelPath, game.level0, assets, error, game.startupScripts.empty() ? nullptr : &host) &&
+              sample_data_builder::ReadFile(levelPath, level);
+    std::remove(levelPath.c_str());
+    for (const std::string& warning : assets.GetWarnings())
+        std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", warning.c_str());
+    return ok && WriteSceneBundleArchive(path, U(entry->name), scenePath, level, error) &&
+           AddIndexEntry(index, entry, path, error);
+}
+
 // The root bundles in the content's asset folder, under their entry paths,
 // and the compressed bundle index of the version record's revision listing
 // them with their sizes and digests. The game root's prefab carries the
-// script host with the road's start-up scripts.
-bool WriteRootBundles(const SampleRoad& road, const std::string& assetFolder, std::string& error)
+// script host with the road's start-up scripts. The game's scene bundle is
+// listed too.
+bool WriteRootBundles(const SampleRoad& road, const SampleProject& game, const std::string& assetFolder,
+                      std::string& error)
 {
     int64_t revision = 0;
     if (!ReadIndexRevision(assetFolder, revision, error))
@@ -325,14 +409,12 @@ bool WriteRootBundles(const SampleRoad& road, const std::string& assetFolder, st
             for (size_t i = 0; i < road.startupScripts.size(); ++i)
                 host->startupScripts->Data()[i] = S(road.startupScripts[i]);
         }
-        std::string bytes;
         if (!WriteBundleArchive(path, U(entry->name), prefabName, prefab, error) ||
-            !sample_data_builder::ReadFile(path, bytes))
+            !AddIndexEntry(index, entry, path, error))
             return false;
-        entry->size = static_cast<int64_t>(bytes.size());
-        entry->hash = System::Security::Cryptography::MD5::HexDigest(BytesOf(bytes));
-        index->entries->set_Item(entry->name, entry);
     }
+    if (!WriteGameSceneBundle(game, assetFolder, index, error))
+        return false;
     const std::string indexFolder = assetFolder + AssetLoader::kIndexPath;
     std::error_code ec;
     fs::create_directories(indexFolder, ec);
@@ -427,8 +509,8 @@ bool CopyWithHost(const std::string& from, const std::string& to, const std::str
 
 // The resources file and the global managers listing it, the shipped index
 // and the content's bundles: what needs the game's classes.
-bool WriteRoadObjects(const SampleProject& project, const SampleRoad& road, const std::string& dataFolder,
-                      const std::string& contentFolder, std::string& error)
+bool WriteRoadObjects(const SampleProject& project, const SampleProject& game, const SampleRoad& road,
+                      const std::string& dataFolder, const std::string& contentFolder, std::string& error)
 {
     sample_data_builder::SetUpWriterWorld();
     std::unique_ptr<MonoManager> scripting = sample_data_builder::StartWriterScripting(error);
@@ -472,7 +554,8 @@ bool WriteRoadObjects(const SampleProject& project, const SampleRoad& road, cons
             fs::create_directories(raw, ec);
             WriteShippedIndex(raw);
             ok = WriteLoadingPictures(project, road, raw, error) &&
-                 WriteRootBundles(road, contentFolder + "/" + road.assetFolder, error);
+                 WriteRootBundles(road, game, contentFolder + "/" + road.assetFolder, error) &&
+                 WriteSampleSounds(game.level0, dataFolder, error);
         }
     }
     catch (const ro2ded::ManagedException& e)
@@ -557,6 +640,8 @@ bool WriteSampleRoad(const SampleProject& project, const SampleRoad& road, const
     // runs the scripts, so the scene gets none.
     SampleProject roadProject = project;
     roadProject.level0 = road.scene;
+    // The road's own first scene; the game's scene comes as a bundle.
+    roadProject.settings["scenes"] = "Assets/Scenes/Road.dazaz";
     roadProject.startupScripts.clear();
     roadProject.scriptsFolder = road.folder + "/Scripts";
     SampleDataFiles dataFiles = files;
@@ -570,6 +655,7 @@ bool WriteSampleRoad(const SampleProject& project, const SampleRoad& road, const
     return WriteSampleData(roadProject, dataFolder, error, dataFiles) &&
            road::CopyWithHost(road.folder + "/Raw", dataFolder + "/Raw", contentHost, error) &&
            road::CopyWithHost(road.folder + "/Content", contentFolder, contentHost, error) &&
-           road::WriteRoadObjects(roadProject, road, dataFolder, contentFolder, error) &&
+           road::WriteRoadObjects(roadProject, project, road, dataFolder, contentFolder, error) &&
+           sample_data_builder::WriteScriptsFolder(project, dataFiles, dataFolder, error) &&
            sample_data_builder::WriteScriptsFolder(roadProject, dataFiles, dataFolder, error);
 }

@@ -26,7 +26,9 @@ class Object;
 // "Scenes/level0.txt": the bundle's first scene, in the scene text form
 //   (SampleDataBuilder.h); its node with "component=GameBootstrap" starts the
 //   road.
-// "Scripts/": the game's scripts, copied into the data folder's "Scripts".
+// "Scripts/": the road's scripts, copied into the data folder's "Scripts"
+//   over the project's own (the game's scripts and type lists ship with the
+//   application).
 // "Raw/": the streamed files, copied into the data folder's "Raw".
 // "Content/": the content server's files, copied into the content folder.
 // In the texts of "Raw/" and "Content/" "{contentHost}" stands for the
@@ -35,8 +37,11 @@ class Object;
 // The builder adds what code makes: the resources file "resources.assets"
 // with the loading screen prefab (listed in the global managers' resource
 // table), the empty shipped bundle index and packed table in "Raw", and in
-// the content folder the bundle index of the version record's revision and
-// the two root bundles, "GameRoot" (with the script host) and "ScriptRoot".
+// the content folder the bundle index of the version record's revision, the
+// two root bundles, "GameRoot" (with the script host) and "ScriptRoot", and
+// the project's first scene with its script host as the scene bundle named
+// after the project's scene ("scene/harbour"), which the road's scripts load;
+// the sounds that scene streams go into the data folder.
 struct SampleRoad
 {
     std::string folder;

@@ -130,7 +130,11 @@ TEST(SampleRoadContentTest, WritesTheBundleAndTheContentForTheHost)
     // The built-in resources carry the GUI's default skin, which the game's
     // overlay begins its GUI passes with.
     EXPECT_NE(std::string::npos, ReadText(data + "/dazaz default resources").find("GameSkin"));
-    EXPECT_FALSE(fs::exists(data + "/Scripts/main.js"));
+    // The game's scripts, their class map and the sound its scene streams
+    // ship with the application; its scene comes as a bundle.
+    EXPECT_TRUE(fs::exists(data + "/Scripts/main.js"));
+    EXPECT_NE(std::string::npos, ReadText(data + "/Scripts/ScriptClassMap.json").find("LighthouseLamp"));
+    EXPECT_GT(fs::file_size(data + "/Bell.wav"), 0u);
     // What the loader reads from the package, and the loading pictures.
     EXPECT_GT(fs::file_size(data + "/Raw/bundles.zbin"), 0u);
     EXPECT_TRUE(fs::exists(data + "/Raw/packed.zjson"));
@@ -140,12 +144,15 @@ TEST(SampleRoadContentTest, WritesTheBundleAndTheContentForTheHost)
         ASSERT_GE(picture.size(), 3u) << i;
         EXPECT_EQ("\xFF\xD8\xFF", picture.substr(0, 3)) << i;
     }
-    // The index of the version record's revision and the two root bundles,
-    // the game root's with the script host.
+    // The index of the version record's revision, the two root bundles (the
+    // game root's with the script host) and the game's scene bundle, named
+    // after the project's scene.
     const std::string assets = content + "/content/res/ios/assets";
     EXPECT_GT(fs::file_size(assets + "/index/index_1.zbin"), 0u);
-    for (const char* bundle : {"gameroot_1", "scriptroot_1"})
+    for (const char* bundle : {"gameroot_1", "scriptroot_1", "scene/harbour_1"})
         EXPECT_EQ("DazazFS", ReadText(assets + "/" + bundle).substr(0, 7)) << bundle;
+    EXPECT_FALSE(fs::exists(assets + "/scene/harbour_1.level"));
+    EXPECT_FALSE(fs::exists(assets + "/scene/harbour_1.serialized"));
 }
 
 TEST(SampleRoadContentTest, ABadHostOrVersionRecordWritesNoContent)

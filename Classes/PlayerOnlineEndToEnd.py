@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""Plays the game online as tools/run.sh --online does: one player run from
+the start-up road's first scene into the harbour.
+
+Starts the content server tool and the game server tool (with
+tools/online-schedule.txt) on 127.0.0.1 with ports the system picks, builds
+the road's bundle and content for them, and runs the player with the options
+of tools/run-options.txt and "-game-server": twice on fresh home folders and
+once more on the first one. Checks: the road's and the game's console lines
+once each and in order, no error line; the loading screen's labels in the
+first frame; the harbour from its fetched bundle, the game server's notice
+in the top panel for 90 consecutive frames; the game server's log in order
+with the lamp message; the content server's log listing each bundle once for
+the first run and none for the run on the same home folder (the frames to
+the harbour of both are printed); the two fresh runs writing the same harbour
+frames (counted from the harbour's first frame) and sound. Both servers are
+stopped at the end, also when a check fails.
+
+    PlayerOnlineEndToEnd.py <player> <data builder> <script glue> <sample folder>
+                            <content server tool> <game server tool>
+                            <frame check tool> <run options> <schedule> <work folder>
+"""
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import PlayerRoadEndToEnd as road  # noqa: E402
+
+FRAMES = 360
+# The game's lines of the online run, each once.
+GAME_LINES = [
+    "Harbour Lights: logged in to the game server",
+    "Harbour Lights: scripts running, 32 lanterns lit",
+    "Harbour Lights: the lamp button was pressed, lamps 1",
+    "Harbour Lights: the bell rings in frame 29",
+    "Harbour Lights: the tide came in, level 7.0",
+    "Harbour Lights: the game server's notice: The ferry is late tonight",
+    "Harbour Lights: the keeper reached the lighthouse door at x = -3.00, z = 8.00",
+]
+SERVER_LOG = [
+    "received the handshake (1)",
+    "received the hello (16)",
+    "received the login (32)",
+    "accepted the login",
+    "sent the tide, level 7 for frame 45",
+    "sent the notice 'The ferry is late tonight' for frame 60",
+    "sent the end of the schedule (2 messages)",
+    "received a text message (51): lamp 1 frame ",
+    "the game closed the connection",
+]
+# The notice's backing colour in the band below the lamp counter.
+NOTICE = ["77", "51", "15", "12", "inside", "0", "120", "750", "260"]
+NOTICE_FRAMES = 90
+# Where the three crates fall onto the quay, and the harbour frame by which
+# they are at rest.
+CRATES_FALL = ["340", "200", "730", "720"]
+CRATES_AT_REST = 60
+
+
+def start(command, label):
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    banner = process.stdout.readline().decode("utf-8", "replace")
+    match = re.search(r"on 127\.0\.0\.1:(\d+)", banner)
+    if not match:
+        process.kill()
+        road.fail("the %s did not start: '%s'" % (label, banner))
+    return process, int(match.group(1))
+
+
+def stop(process):
+    if process is None:
+        return b""
+    process.terminate()
+    try:
+        _, errors = process.communicate(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        _, errors = process.communicate()
+    return errors
+
+
+def options_of(path, folder, frames=True):
+    """The options of the run-options file but the frame count (and, unless
+    frames, the written frames)."""
+    skipped = ("--frames",) if frames else ("--frames", "--png-dir", "--png-every")
+    options = []
+    with open(path) as source:
+        for line in source:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            parts = line.split(None, 1)
+            if parts[0] in skipped:
+                continue
+            options.append(parts[0])
+            if len(parts) > 1:
+                options.append(parts[1].replace("@BUILD@", folder))
+    return options
+
+
+def digest(path):
+    with open(path, "rb") as source:
+        return hashlib.md5(source.read()).hexdigest()
+
+
+def bundle_requests(log):
+    return {name: len(re.findall(r'"GET [^ ]*/%s HTTP' % re.escape(name), log)) for name in road.BUNDLES}
+
+
+def main():
+    (player, builder, glue, sample, content_tool, game_tool, frame_check, run_options, schedule,
+     work) = sys.argv[1:11]
+    shutil.rmtree(work, ignore_errors=True)
+    content = os.path.join(work, "content")
+    bundle = os.path.join(work, "bundle")
+    os.makedirs(content)
+    content_server = game_server = None
+    game_log = os.path.join(work, "game-server.log")
+    try:
+        content_server, content_port = start([sys.executable, content_tool, content, "0"], "content server")
+        game_server, game_port = start([game_tool, "--schedule", schedule, "--log", game_log], "game server")
+        status, output = road.run([builder, "--script", glue, "--road", os.path.join(sample, "Road"), "--content",
+                                   content, "--content-host", "127.0.0.1:%d" % content_port, sample,
+                                   os.path.join(bundle, "Data")])
+        if status != 0:
+            road.fail("the data builder failed with %d:\n%s" % (status, output))
+
+        runs = {}
+        for name, home_name in (("first", "home-a"), ("other", "home-b"), ("cached", "home-a")):
+            folder = os.path.join(work, name)
+            home = os.path.join(work, home_name)
+            os.makedirs(folder)
+            os.makedirs(home, exist_ok=True)
+            env = dict(os.environ, HOME=home)
+            env.pop("XDG_CONFIG_HOME", None)
+            command = [player, "-bundle", bundle, "-app-home", home, "--frames", str(FRAMES)]
+            # The run on the same home folder is judged by its console only.
+            command += options_of(run_options, folder, frames=name != "cached")
+            command += ["-game-server", "127.0.0.1:%d" % game_port]
+            status, console = road.run(command, env, timeout=300)
+            if status != 0:
+                road.fail("%s run: the player exited with %d:\n%s" % (name, status, console))
+            road.check_run(console, name + " run")
+            for line in GAME_LINES:
+                if console.count(line) != 1:
+                    road.fail("%s run: expected '%s' once:\n%s" % (name, line, console))
+            runs[name] = (folder, console, road.arrival_frame(console, name + " run"))
+            if name == "first":
+                requests = stop(content_server).decode("utf-8", "replace")
+                content_server = None
+                counts = bundle_requests(requests)
+                if any(count != 1 for count in counts.values()):
+                    road.fail("first run: expected each bundle once, found %s:\n%s" % (counts, requests))
+                # The same content, served again for the later runs.
+                content_server, _ = start([sys.executable, content_tool, content, str(content_port)],
+                                          "content server")
+            if name == "other":
+                stop(content_server)
+                content_server, _ = start([sys.executable, content_tool, content, str(content_port)],
+                                          "content server")
+        requests = stop(content_server).decode("utf-8", "replace")
+        content_server = None
+        counts = bundle_requests(requests)
+        if any(counts.values()):
+            road.fail("cached run: bundles fetched again: %s:\n%s" % (counts, requests))
+        # Fewer frames cached on a quiet machine; the road's frames follow the
+        # transfers' wall time, so this is told, not judged.
+        fetched, cached = runs["first"][2], runs["cached"][2]
+
+        # The loading screen in the first frame, then the harbour with the
+        # server's notice for its 90 frames.
+        first_folder, _, first_arrival = runs["first"]
+        frames = os.path.join(first_folder, "frames")
+        road.check_loading_screen(frame_check, frames, "first run")
+        noticed = []
+        for number in range(1, FRAMES + 1):
+            path = os.path.join(frames, "frame_%05d.png" % number)
+            status, output = road.run([frame_check, "near", path] + NOTICE)
+            if status != 0:
+                road.fail("dazaz-frame-check failed on %s:\n%s" % (path, output))
+            if int(output.split()[0]) > 20000:
+                noticed.append(number)
+        if len(noticed) != NOTICE_FRAMES or noticed[-1] - noticed[0] != NOTICE_FRAMES - 1 or \
+                noticed[0] <= first_arrival:
+            road.fail("the notice shows in frames %s, not in %d consecutive harbour frames" %
+                      (noticed, NOTICE_FRAMES))
+
+        # Two runs on fresh home folders: the same harbour from its first
+        # frame (the one before its arrival is logged). The road's length
+        # follows the transfers' timing, and the physics' fixed steps keep
+        # their phase from the run's start: for roads of different lengths
+        # the falling crates may differ while they fall (and only there), and
+        # the sound starts later; frames and sound are compared byte for byte
+        # for roads of one length.
+        other_folder, _, other_arrival = runs["other"]
+        harbour = FRAMES - max(first_arrival, other_arrival) + 2
+        differing = []
+        for number in range(1, harbour + 1):
+            a = os.path.join(frames, "frame_%05d.png" % (first_arrival - 2 + number))
+            b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival - 2 + number))
+            if digest(a) != digest(b):
+                differing.append(number)
+        if differing and first_arrival == other_arrival:
+            road.fail("harbour frames %s differ between the fresh runs" % differing)
+        for number in differing:
+            a = os.path.join(frames, "frame_%05d.png" % (first_arrival - 2 + number))
+            b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival - 2 + number))
+            status, output = road.run([frame_check, "differ", a, b, "outside"] + CRATES_FALL)
+            if number > CRATES_AT_REST or status != 0 or float(output.split()[0]) != 0.0:
+                road.fail("harbour frame %d differs between the fresh runs (arriving in frames %d and %d) beyond "
+                          "the falling crates: %s" % (number, first_arrival, other_arrival, output))
+        if first_arrival == other_arrival and digest(os.path.join(first_folder, "harbour.wav")) != \
+                digest(os.path.join(other_folder, "harbour.wav")):
+            road.fail("the fresh runs' sound differs")
+        if differing:
+            print("the roads took %d and %d frames: the falling crates differ in harbour frames %s" %
+                  (first_arrival - 2, other_arrival - 2, differing))
+        # The scene arrives at the end of the harbour's first frame.
+        print("loading screen in frames 1 to %d, the harbour from frame %d (%d cached), the notice in frames "
+              "%d to %d; %d of %d harbour frames alike in both fresh runs" %
+              (first_arrival - 2, first_arrival - 1, cached - 1, noticed[0], noticed[-1], harbour - len(differing),
+               harbour))
+    finally:
+        stop(content_server)
+        stop(game_server)
+
+    with open(game_log) as source:
+        log = [line.rstrip("\n") for line in source]
+    # One session a run, in order.
+    sessions = [log[i:i + len(SERVER_LOG)] for i, line in enumerate(log) if line == SERVER_LOG[0]]
+    if len(sessions) != 3:
+        road.fail("expected three sessions in the game server's log:\n%s" % "\n".join(log))
+    for session in sessions:
+        if len(session) != len(SERVER_LOG) or any(not got.startswith(want) for got, want in zip(session, SERVER_LOG)):
+            road.fail("the game server's log is not in order:\n%s" % "\n".join(log))
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except AssertionError as error:
+        print(error, file=sys.stderr)
+        sys.exit(1)
