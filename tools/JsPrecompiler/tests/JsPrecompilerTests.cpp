@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include <jsapi.h>
 #include <unistd.h>
@@ -64,7 +64,7 @@ TEST_F(JsbSession, ThePrecompileToolWritesWhatTheLayerRuns)
     EXPECT_STREQ("tool42", jsb_GetString(3));
     // A missing script and a folder fail the tool with a message, not an
     // exception from the stream.
-    for (const std::string input : {std::string("/nonexistent.js"), dir.string()})
+    for (const std::string& input : {std::string("/nonexistent.js"), dir.string()})
     {
         const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + input + " " +
                                     (dir / "x.bin").string() + " >" + (dir / "err.txt").string() + " 2>&1";
