@@ -389,8 +389,11 @@ TEST(ResidentCodePagesTest, PagesWrittenInAReadOnlySegmentKeepTheirBytes)
     ASSERT_LE(pageSize, 65536);
     unsigned char* page = const_cast<unsigned char*>(kPatchedPages) + 65536;
     ASSERT_EQ(mprotect(page, pageSize, PROT_READ | PROT_WRITE), 0);
-    page[0] = 0x5a;
-    page[pageSize - 1] = 0xa5;
+    // Written through a volatile pointer: clang drops plain stores into an
+    // object it knows is constant.
+    volatile unsigned char* written = page;
+    written[0] = 0x5a;
+    written[pageSize - 1] = 0xa5;
     ASSERT_EQ(mprotect(page, pageSize, PROT_READ), 0);
     // Its unwritten neighbours are read once, so that they are resident.
     const volatile unsigned char* pages = kPatchedPages;
