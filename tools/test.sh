@@ -14,15 +14,16 @@ names=()
 walls=()
 cpus=()
 results=()
-# CPU seconds (user + system) of every child process this shell has waited
-# for; `times` runs in this shell, so its output is written to a file.
+# cpu_now: the CPU seconds (user + system) of every child process this shell
+# has waited for. `times` must run in this shell, not in a command
+# substitution's, so its output goes through a file.
 times_file=$(mktemp)
-children_cpu() {
+cpu_now() {
     times >"$times_file"
-    tail -n 1 "$times_file" | awk '{
+    cpu=$(tail -n 1 "$times_file" | awk '{
         total = 0
         for (i = 1; i <= 2; ++i) { split($i, p, "m"); total += p[1] * 60 + p[2] }
-        printf "%.1f", total }'
+        printf "%.1f", total }')
 }
 print_stages() {
     local status=$?
@@ -33,6 +34,8 @@ print_stages() {
         for i in "${!names[@]}"; do
             printf '%-18s %9s %9s  %s\n' "${names[$i]}" "${walls[$i]}" "${cpus[$i]}" "${results[$i]}"
         done
+        printf '%s\n' "${walls[@]}" | paste -d' ' - <(printf '%s\n' "${cpus[@]}") |
+            awk '{ w += $1; c += $2 } END { printf "%-18s %9.1f %9.1f\n", "total", w, c }'
     fi
     rm -f "$times_file"
     exit $status
@@ -44,11 +47,13 @@ stage() {
     shift
     local start cpu_start status=0
     start=$(date +%s.%N)
-    cpu_start=$(children_cpu)
+    cpu_now
+    cpu_start=$cpu
     "$@" || status=$?
+    cpu_now
     names+=("$name")
     walls+=("$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')")
-    cpus+=("$(awk -v a="$cpu_start" -v b="$(children_cpu)" 'BEGIN { printf "%.1f", b - a }')")
+    cpus+=("$(awk -v a="$cpu_start" -v b="$cpu" 'BEGIN { printf "%.1f", b - a }')")
     if [ $status = 0 ]; then results+=(passed); else results+=(FAILED); fi
     return $status
 }
