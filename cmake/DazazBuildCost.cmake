@@ -58,11 +58,24 @@ function(dazaz_jumbo out target batch)
 endfunction()
 
 # Tests and benchmarks are compiled for build speed, the engine for run
-# speed: the libraries keep the build type's flags (-O2 -g), the test code
-# gets light optimisation and no debug information (most of a test unit's
-# compile time is optimising and describing GoogleTest's templates).
+# speed: the libraries keep the build type's optimisation (-O2), the test
+# code gets light optimisation and no debug information (most of a test
+# unit's compile time is optimising and describing GoogleTest's templates).
 # Benchmarks keep the optimisation, since they measure the code in their own
 # units too, and drop the debug information.
+#
+# The libraries' debug information is line tables only: enough for the
+# sanitizers' and a crash's stack traces with file and line, at a fraction of
+# the cost of full descriptions of every type, which only a debugger reads.
+# -DDAZAZ_DEBUG_INFO_OPTIONS=-g brings those back.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(_line_tables -gline-tables-only)
+else()
+  set(_line_tables -g1)
+endif()
+set(DAZAZ_DEBUG_INFO_OPTIONS "${_line_tables}" CACHE STRING "Debug information options of RelWithDebInfo builds")
+add_compile_options("$<$<CONFIG:RelWithDebInfo>:${DAZAZ_DEBUG_INFO_OPTIONS}>")
+
 set(DAZAZ_TEST_COMPILE_OPTIONS "-Og;-g0" CACHE STRING "Compile options of test executables")
 set(DAZAZ_BENCH_COMPILE_OPTIONS "-g0" CACHE STRING "Compile options of benchmark executables")
 

@@ -70,3 +70,13 @@ function(dazaz_link_modules_whole)
     endforeach()
   endforeach()
 endfunction()
+
+# dazaz_calls_by_managed_signature(<test-target>): the target's tests call
+# internal-call bodies directly through the managed-side signatures, which
+# match the bodies in layout but not in C++ type (as ro2ded::InternalCall's
+# own call does); clang's exact-type check of indirect calls is off for them.
+function(dazaz_calls_by_managed_signature target)
+  if(DAZAZ_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND TARGET ${target})
+    target_compile_options(${target} PRIVATE -fno-sanitize=function)
+  endif()
+endfunction()

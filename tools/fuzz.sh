@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (fuzz/) with clang in their own folder, only
-# they and what they link, and runs each for a fixed time from its seed
-# corpus. A crash, leak or sanitizer report fails the run; the input that
-# caused it is kept in $FUZZ_BUILD_DIR/fuzz-artifacts/. Without clang the step
-# is skipped with a message.
+# Runs the libFuzzer targets (fuzz/) from their seed corpora. They link from
+# the clang sanitizer tree (tools/sanitize.sh, build-asan), whose objects
+# carry libFuzzer's coverage; what is not built yet there is built first.
+# A crash, leak or sanitizer report fails the run; the input that caused it
+# is kept in $SANITIZE_BUILD_DIR/fuzz-artifacts/. Without clang the step is
+# skipped with a message.
+#
+# The time is a budget for all targets together, so that adding a target
+# does not lengthen CI: FUZZ_TOTAL_SECONDS (default 350, ten seconds for each
+# of the targets the budget was set for) is shared out evenly, at least
+# FUZZ_MIN_SECONDS (default 2) each, over FUZZ_JOBS runs at a time (default:
+# the machine's cores, at most 8). Longer runs name the time of each target instead:
+#   FUZZ_SECONDS=600 bash tools/fuzz.sh [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
-# ccache shares compiled objects between checkouts: paths under the tree are
-# hashed relative to it, and the build folder's own path is left out.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
-FUZZ_SECONDS=${FUZZ_SECONDS:-10}
-# Build jobs; empty leaves the choice to the build tool.
-FUZZ_JOBS=${FUZZ_JOBS:-}
+SANITIZE_BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
+FUZZ_TOTAL_SECONDS=${FUZZ_TOTAL_SECONDS:-350}
+FUZZ_MIN_SECONDS=${FUZZ_MIN_SECONDS:-2}
+# At most 8 at a time: each may grow to its memory limit.
+cores=$(nproc)
+FUZZ_JOBS=${FUZZ_JOBS:-$(( cores < 8 ? cores : 8 ))}
 
 if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
     echo "fuzz: clang is not installed; skipping the fuzz targets"
@@ -26,48 +31,71 @@ if ! echo "$probe" | clang++ -x c++ -fsanitize=fuzzer,address,undefined - -o /de
     exit 0
 fi
 
-if [ ! -f "$FUZZ_BUILD_DIR/build.ninja" ]; then
-    # Every library is built with coverage and sanitizers too, so that the
-    # fuzzer sees (and checks) the reader code, not only the entry points.
-    sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer"
-    CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD_DIR" -G Ninja \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAZAZ_BUILD_TESTS=OFF -DDAZAZ_BUILD_BENCH=OFF \
-        -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize"
-fi
-cmake --build "$FUZZ_BUILD_DIR" --target fuzz_all ${FUZZ_JOBS:+-j "$FUZZ_JOBS"}
+SANITIZE_BUILD_DIR=$SANITIZE_BUILD_DIR bash tools/sanitize.sh build fuzz_all
 
-list="$FUZZ_BUILD_DIR/fuzz/fuzz_targets.txt"
-seeds="$FUZZ_BUILD_DIR/fuzz-seeds"
-artifacts="$FUZZ_BUILD_DIR/fuzz-artifacts"
-rm -rf "$seeds"
-mkdir -p "$seeds" "$artifacts"
+dir=$SANITIZE_BUILD_DIR
+list="$dir/fuzz/fuzz_targets.txt"
+seeds="$dir/fuzz-seeds"
+artifacts="$dir/fuzz-artifacts"
+logs="$dir/fuzz-logs"
+rm -rf "$seeds" "$logs"
+mkdir -p "$seeds" "$artifacts" "$logs"
+
+# The seed generators first: they write the seeds of the targets.
+while read -r kind name binary corpus; do
+    [ "$kind" = seeds ] && "$binary" "$seeds"
+done <"$list"
+
+targets=()
+while read -r kind name binary corpus; do
+    [ "$kind" = target ] || continue
+    if [ $# -gt 0 ]; then
+        case " $* " in *" $name "* | *" ${name#fuzz_} "*) ;; *) continue ;; esac
+    fi
+    targets+=("$name $binary $corpus")
+done <"$list"
+count=${#targets[@]}
+if [ "$count" = 0 ]; then
+    echo "fuzz: no target to run"
+    exit 1
+fi
+seconds=${FUZZ_SECONDS:-$(( FUZZ_TOTAL_SECONDS / count ))}
+[ "$seconds" -lt "$FUZZ_MIN_SECONDS" ] && seconds=$FUZZ_MIN_SECONDS
+echo "fuzz: $count targets, ${seconds}s each, $FUZZ_JOBS at a time"
+
+# One target: "<name> <binary> <checked-in corpus>". New inputs go to a
+# scratch folder, so every run starts alike. Undefined behaviour stops the
+# run like a crash, keeping the input.
+run_one() {
+    local name binary corpus
+    read -r name binary corpus <<<"$1"
+    local short=${name#fuzz_}
+    mkdir -p "$seeds/$short"
+    local dirs=("$seeds/$short")
+    [ -d "$corpus" ] && dirs+=("$corpus")
+    local work
+    work=$(mktemp -d "$dir/fuzz-work.XXXXXX")
+    local log="$logs/$name.log"
+    if UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$binary" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -artifact_prefix="$artifacts/$name-" -print_final_stats=1 "$work" "${dirs[@]}" \
+        >"$log" 2>&1; then
+        echo "fuzz: $name passed ($(grep -oE "stat::number_of_executed_units: *[0-9]+" "$log" | grep -oE "[0-9]+$" || echo "?") runs)"
+    else
+        echo "fuzz: $name FAILED (log: $log)"
+        touch "$logs/$name.failed"
+    fi
+    rm -rf "$work"
+}
+export -f run_one
+export seeds artifacts logs dir seconds
+printf '%s\n' "${targets[@]}" | xargs -d '\n' -P "$FUZZ_JOBS" -I{} bash -c 'run_one "$1"' _ {}
 
 status=0
-while read -r kind name binary corpus; do
-    case "$kind" in
-    seeds)
-        "$binary" "$seeds"
-        ;;
-    target)
-        short=${name#fuzz_}
-        mkdir -p "$seeds/$short"
-        dirs=("$seeds/$short")
-        [ -d "$corpus" ] && dirs+=("$corpus")
-        # New inputs go to a scratch folder, so every run starts alike.
-        work=$(mktemp -d "$FUZZ_BUILD_DIR/fuzz-work.XXXXXX")
-        echo "fuzz: $name for ${FUZZ_SECONDS}s"
-        # Undefined behaviour stops the run like a crash, keeping the input.
-        if ! UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$binary" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
-            -artifact_prefix="$artifacts/$name-" -print_final_stats=1 "$work" "${dirs[@]}" \
-            >"$FUZZ_BUILD_DIR/$name.log" 2>&1; then
-            echo "fuzz: $name FAILED (log: $FUZZ_BUILD_DIR/$name.log)"
-            tail -n 40 "$FUZZ_BUILD_DIR/$name.log"
-            status=1
-        else
-            grep -E "stat::number_of_executed_units" "$FUZZ_BUILD_DIR/$name.log" || true
-        fi
-        rm -rf "$work"
-        ;;
-    esac
-done <"$list"
+for failed in "$logs"/*.failed; do
+    [ -e "$failed" ] || continue
+    log=${failed%.failed}.log
+    echo "fuzz: the end of $log:"
+    tail -n 40 "$log"
+    status=1
+done
 exit $status

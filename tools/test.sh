@@ -1,17 +1,77 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test, twice: with gcc (./build or
+# $BUILD_DIR), and with clang under AddressSanitizer, UndefinedBehaviorSanitizer
+# and leak checking (tools/sanitize.sh, build-asan), whose tree also links the
+# fuzz targets that run last (tools/fuzz.sh). Without clang the last two
+# stages are skipped with a message. At its end it prints the wall and CPU
+# seconds of each stage, so that a slow stage shows in every log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-# Every module includes only the modules it declares.
-python3 tools/check-module-includes.py
-bash tools/build.sh
 jobs=$(nproc)
-# The readers of outside data, their tests and the end-to-end player test,
-# built with clang's address and undefined-behaviour sanitizers and run with
-# leak checking (skipped with a message when clang is missing).
-bash tools/sanitize.sh
-ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$jobs"
-# The fuzz targets, built with clang in their own folder and run for a few
-# seconds each (skipped when clang is missing).
-bash tools/fuzz.sh
+
+names=()
+walls=()
+cpus=()
+results=()
+# cpu_now: the CPU seconds (user + system) of every child process this shell
+# has waited for. `times` must run in this shell, not in a command
+# substitution's, so its output goes through a file.
+times_file=$(mktemp)
+cpu_now() {
+    times >"$times_file"
+    cpu=$(tail -n 1 "$times_file" | awk '{
+        total = 0
+        for (i = 1; i <= 2; ++i) { split($i, p, "m"); total += p[1] * 60 + p[2] }
+        printf "%.1f", total }')
+}
+print_stages() {
+    local status=$?
+    if [ ${#names[@]} -gt 0 ]; then
+        echo
+        printf '%-18s %9s %9s  %s\n' stage "wall s" "CPU s" result
+        local i
+        for i in "${!names[@]}"; do
+            printf '%-18s %9s %9s  %s\n' "${names[$i]}" "${walls[$i]}" "${cpus[$i]}" "${results[$i]}"
+        done
+        printf '%s\n' "${walls[@]}" | paste -d' ' - <(printf '%s\n' "${cpus[@]}") |
+            awk '{ w += $1; c += $2 } END { printf "%-18s %9.1f %9.1f\n", "total", w, c }'
+    fi
+    rm -f "$times_file"
+    exit $status
+}
+trap print_stages EXIT
+# stage <name> <command...>: runs one stage and records its times.
+stage() {
+    local name=$1
+    shift
+    local start cpu_start status=0
+    start=$(date +%s.%N)
+    cpu_now
+    cpu_start=$cpu
+    "$@" || status=$?
+    cpu_now
+    names+=("$name")
+    walls+=("$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')")
+    cpus+=("$(awk -v a="$cpu_start" -v b="$cpu" 'BEGIN { printf "%.1f", b - a }')")
+    if [ $status = 0 ]; then results+=(passed); else results+=(FAILED); fi
+    return $status
+}
+
+install_check() {
+    # Every module includes only the modules it declares.
+    bash tools/install-deps.sh && python3 tools/check-module-includes.py
+}
+gcc_suite() {
+    ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$jobs"
+}
+
+stage "install check" install_check
+stage "gcc build" bash tools/build.sh
+stage "clang build" bash tools/sanitize.sh build
+# A failed suite does not stop the stages after it; the run fails at the end.
+failed=0
+stage "gcc suite" gcc_suite || failed=1
+stage "sanitizer suite" bash tools/sanitize.sh test || failed=1
+stage "fuzz runs" bash tools/fuzz.sh || failed=1
+exit $failed

@@ -37,13 +37,6 @@ void LoadAndRender(const uint8_t* data, size_t size)
 }
 } // namespace font_file_fuzzer
 
-// The system font library keeps a little memory per fallback lookup that it
-// frees only at its own shut-down; that is not the reader's leak.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_console::Silence();

@@ -1,5 +1,7 @@
 #include "managed/engine/AnimationCurve.h"
 
+#include <exception>
+
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -19,6 +21,7 @@ namespace AnimationCurveCalls
 {
 ro2ded::InternalCall<void(AnimationCurve*, System::Array*)>
     init("DazazEngine.AnimationCurve::Init(DazazEngine.Keyframe[])");
+ro2ded::InternalCall<void(AnimationCurve*)> cleanup("DazazEngine.AnimationCurve::Cleanup()");
 ro2ded::InternalCall<float(AnimationCurve*, float)> evaluate("DazazEngine.AnimationCurve::Evaluate(System.Single)");
 ro2ded::InternalCall<int32_t(AnimationCurve*, float, float)>
     addKey("DazazEngine.AnimationCurve::AddKey(System.Single,System.Single)");
@@ -60,6 +63,24 @@ Keyframe AnimationCurve::get_Item(int32_t index)
     return key;
 }
 
+// The base finalisation runs even when the clean-up raises; the exception is
+// raised again afterwards.
+void AnimationCurve::AnimationCurveFinalize()
+{
+    std::exception_ptr failure;
+    try
+    {
+        AnimationCurveCalls::cleanup(this);
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
+    System::Object::FinalizeImpl();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void AnimationCurve::DefineClass(ro2ded::ClassBuilder<AnimationCurve>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "AnimationCurve")
@@ -67,6 +88,7 @@ void AnimationCurve::DefineClass(ro2ded::ClassBuilder<AnimationCurve>& c)
         .Method("Evaluate", &AnimationCurve::Evaluate)
         .Method("AddKey", &AnimationCurve::AddKey)
         .Method("get_length", &AnimationCurve::get_length)
-        .Method("get_Item", &AnimationCurve::get_Item);
+        .Method("get_Item", &AnimationCurve::get_Item)
+        .Override(System::Object::FinalizeSlot, &AnimationCurve::AnimationCurveFinalize);
 }
 } // namespace DazazEngine

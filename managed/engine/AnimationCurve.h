@@ -28,6 +28,8 @@ struct AnimationCurve : System::Object
     int32_t get_length();
     // The key at an index (the indexer).
     Keyframe get_Item(int32_t index);
+    // Frees the native curve when the collector finds the curve unused.
+    void AnimationCurveFinalize();
     static void DefineClass(ro2ded::ClassBuilder<AnimationCurve>& c);
 };
 } // namespace DazazEngine

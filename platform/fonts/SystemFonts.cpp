@@ -170,7 +170,10 @@ int GetFindSystemFontFileCount()
 #if defined(DAZAZ_SANITIZE)
 // Leak checking: fontconfig's start-up leaves a few blocks of its own
 // configuration parse unreachable (inside the library, not through any
-// pattern handed to us), and they cannot be freed from outside.
+// pattern handed to us), and it keeps a little memory per fallback lookup
+// until its own shut-down; neither can be freed from outside. The one
+// definition for every executable of the sanitizer tree, the fuzz targets
+// included.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";

@@ -7,8 +7,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -30,6 +32,19 @@ EGLConfig gConfig = nullptr;
 bool gDisplayReady = false;
 std::once_flag gDisplayOnce;
 thread_local Context* tCurrent = nullptr;
+
+// The driver registers clean-ups of its own to run at exit as it starts its
+// display and its contexts, and they free what a compile reads. A process
+// that exits while the compiler warm-up runs must let the warm-up end
+// first: a wait registered after each such start runs before what the
+// driver registered there.
+std::atomic<bool> gWarmUpRunning{false};
+void ReleaseAndWaitForWarmUpAtExit();
+void WaitForWarmUpAtExitFromHere()
+{
+    if (gWarmUpRunning.load(std::memory_order_acquire))
+        std::atexit(&ReleaseAndWaitForWarmUpAtExit);
+}
 
 void OpenDisplay()
 {
@@ -76,6 +91,7 @@ void OpenDisplay()
         return;
     }
     gDisplayReady = true;
+    WaitForWarmUpAtExitFromHere();
 }
 int gMaxSurfaceWidth = 0;
 int gMaxSurfaceHeight = 0;
@@ -96,6 +112,7 @@ void QueryLimits()
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, kSpareMajorVersion, EGL_CONTEXT_MINOR_VERSION, 0,
                                         EGL_NONE};
     EGLContext context = eglCreateContext(gDisplay, gConfig, EGL_NO_CONTEXT, contextAttributes);
+    WaitForWarmUpAtExitFromHere();
     // Made current without a surface where the driver allows it: a context
     // first made current on a surface takes that surface's size as its
     // viewport, and the kept one must take its display surface's.
@@ -233,6 +250,12 @@ BackgroundStart& GetCompilerWarmUp()
     return warmUp.start;
 }
 
+void ReleaseAndWaitForWarmUpAtExit()
+{
+    AskWarmUpRelease();
+    GetCompilerWarmUp().Wait();
+}
+
 // Sources in the engine's form: a transform, texture reads, interpolated
 // values and a discard, so that the compiler's common paths are all set up.
 const char kWarmUpVertexShader[] = "#version 300 es\n"
@@ -283,6 +306,11 @@ bool CompileWarmUpProgram()
 
 void WarmUpCompiler()
 {
+    // Once it has ended, an exit has nothing to wait for.
+    struct Ended
+    {
+        ~Ended() { gWarmUpRunning.store(false, std::memory_order_release); }
+    } ended;
     // After the display's start and its limits query, not beside them; this
     // thread may be the one that runs them, at the caller's priority.
     std::call_once(gDisplayOnce, OpenDisplay);
@@ -296,6 +324,7 @@ void WarmUpCompiler()
     const EGLContext context = eglCreateContext(gDisplay, gConfig, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT)
         return;
+    WaitForWarmUpAtExitFromHere();
     EGLSurface surface = EGL_NO_SURFACE;
     const char* extensions = eglQueryString(gDisplay, EGL_EXTENSIONS);
     const bool surfaceless = extensions != nullptr && std::strstr(extensions, "EGL_KHR_surfaceless_context") != nullptr;
@@ -335,7 +364,12 @@ void WaitForDisplayStart()
 void WarmShaderCompilerInBackground()
 {
     static std::once_flag once;
-    std::call_once(once, [] { GetCompilerWarmUp().Start(&WarmUpCompiler); });
+    std::call_once(once,
+                   []
+                   {
+                       gWarmUpRunning.store(true, std::memory_order_release);
+                       GetCompilerWarmUp().Start(&WarmUpCompiler);
+                   });
 }
 
 void ReleaseShaderCompilerWarmUp()
@@ -371,7 +405,10 @@ Context* CreateContext(RenderingAPI api, ShareGroup* share)
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, majorVersion, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext native = TakeSpareContext(share != nullptr);
     if (native == EGL_NO_CONTEXT)
+    {
         native = eglCreateContext(gDisplay, gConfig, share ? share->root : EGL_NO_CONTEXT, attributes);
+        WaitForWarmUpAtExitFromHere();
+    }
     if (native == EGL_NO_CONTEXT)
         return nullptr;
     Context* context = new Context();

@@ -129,8 +129,15 @@ public:
     }
     // The first `failures` requests of the path get the failure answer (a
     // 503 by default), later ones a 200 with this body.
+    static LoopbackHttpReply ServiceUnavailable()
+    {
+        LoopbackHttpReply reply;
+        reply.status = 503;
+        reply.reason = "Service Unavailable";
+        return reply;
+    }
     void RouteFailingFirst(const std::string& path, int failures, const std::string& body,
-                           LoopbackHttpReply failure = LoopbackHttpReply{503, "Service Unavailable"})
+                           LoopbackHttpReply failure = ServiceUnavailable())
     {
         auto served = std::make_shared<std::atomic<int>>(0);
         LoopbackHttpReply success;

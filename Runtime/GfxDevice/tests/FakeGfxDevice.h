@@ -37,9 +37,10 @@ public:
     }
     void FinishChunk(DynamicVBOHandle& chunk, UInt32 vertexCount, UInt32 indexCount) override
     {
-        committed.push_back(
-            {std::vector<unsigned char>(m_Storage.begin(), m_Storage.begin() + vertexCount * m_Stride), vertexCount});
-        committed.back().indices.assign(m_Indices.begin(), m_Indices.begin() + indexCount);
+        Committed& chunkCopy = committed.emplace_back();
+        chunkCopy.bytes.assign(m_Storage.begin(), m_Storage.begin() + vertexCount * m_Stride);
+        chunkCopy.vertexCount = vertexCount;
+        chunkCopy.indices.assign(m_Indices.begin(), m_Indices.begin() + indexCount);
     }
     void DrawChunk(const DynamicVBOHandle&, UInt32 channelMask, UInt32, VertexDeclaration*,
                    const DynamicDrawRange* ranges, int rangeCount) override

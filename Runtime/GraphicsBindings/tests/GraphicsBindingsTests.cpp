@@ -814,6 +814,8 @@ TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroug
     EXPECT_FLOAT_EQ(5.0f, corners->At(3).z);
     EXPECT_FLOAT_EQ(7.0f, corners->At(4).x);
 
+    // What the casts below hit: the camera itself stands alone.
+    GameObject* hitObject = &Make("hit")->GetGameObject();
     // No physics module: ray casts hit nothing.
     EXPECT_EQ(nullptr, managed->CameraRaycastTry(DazazEngine::Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f, -1));
     EXPECT_EQ(nullptr, managed->CameraRaycastTry2D(DazazEngine::Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f, -1));
@@ -821,12 +823,12 @@ TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroug
         // With one: the unit ray on the camera's culling and event layers
         // without the ignore-raycast layer; the mask argument takes no part.
         RecordingRaycast raycast;
-        raycast.hitObject = &camera->GetGameObject();
+        raycast.hitObject = hitObject;
         SetPhysicsRaycast(&raycast);
         managed->set_cullingMask(0xFF);
         managed->set_eventMask(0x0F);
         DazazEngine::Object* hit = managed->CameraRaycastTry(DazazEngine::Ray{{1, 2, 3}, {0, 0, 4}}, 50.0f, 0x100);
-        EXPECT_EQ(GetScriptingWrapper(&camera->GetGameObject()), hit);
+        EXPECT_EQ(GetScriptingWrapper(hitObject), hit);
         ASSERT_EQ(1, raycast.calls);
         EXPECT_EQ(0x0B, raycast.mask);
         EXPECT_FLOAT_EQ(1.0f, raycast.ray.direction.z);
@@ -844,12 +846,12 @@ TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroug
         // The 2D cast: the 3D ray's intersection with the 2D colliders on the
         // same layers, answered with the hit's game object.
         RecordingPhysics2D physics;
-        physics.hitObject = &camera->GetGameObject();
+        physics.hitObject = hitObject;
         SetPhysics2DModule(&physics);
         managed->set_cullingMask(0xFF);
         managed->set_eventMask(0x0F);
         DazazEngine::Object* hit = managed->CameraRaycastTry2D(DazazEngine::Ray{{1, 2, 3}, {0, 0, 4}}, 50.0f, 0x100);
-        EXPECT_EQ(GetScriptingWrapper(&camera->GetGameObject()), hit);
+        EXPECT_EQ(GetScriptingWrapper(hitObject), hit);
         ASSERT_EQ(1, physics.calls);
         EXPECT_EQ(0x0B, physics.mask);
         EXPECT_FLOAT_EQ(1.0f, physics.ray.direction.z);

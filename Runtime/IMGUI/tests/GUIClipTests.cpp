@@ -191,16 +191,21 @@ TEST(GUIClipRepaintTest, OnlyRepaintSetsTheDeviceAndTheClipTextureMapsTheVisible
     SetGfxDevice(nullptr);
 }
 
+// A registered body as a function of its own type: the table keeps its
+// address as a pointer to constant data.
+template <typename F> F* Native(const char* name)
+{
+    return reinterpret_cast<F*>(const_cast<void*>(FindScriptingInternalCall(name)));
+}
+
 TEST(GUIClipCallsTest, TheRegisteredCallsWorkOnTheCurrentDisplaysStack)
 {
     RegisterAllInternalCalls();
-    auto push = reinterpret_cast<void (*)(const Rectf*, const Vector2f*, const Vector2f*, bool)>(
-        FindScriptingInternalCall("DazazEngine.GUIClip::INTERNAL_CALL_Internal_Push"));
-    auto pop = reinterpret_cast<void (*)()>(FindScriptingInternalCall("DazazEngine.GUIClip::Internal_Pop"));
-    auto clip = reinterpret_cast<void (*)(Vector2f*)>(
-        FindScriptingInternalCall("DazazEngine.GUIClip::INTERNAL_CALL_Clip_Vector2"));
-    auto unclip = reinterpret_cast<void (*)(Vector2f*)>(
-        FindScriptingInternalCall("DazazEngine.GUIClip::INTERNAL_CALL_Unclip_Vector2"));
+    auto push = Native<void(const Rectf*, const Vector2f*, const Vector2f*, bool)>(
+        "DazazEngine.GUIClip::INTERNAL_CALL_Internal_Push");
+    auto pop = Native<void()>("DazazEngine.GUIClip::Internal_Pop");
+    auto clip = Native<void(Vector2f*)>("DazazEngine.GUIClip::INTERNAL_CALL_Clip_Vector2");
+    auto unclip = Native<void(Vector2f*)>("DazazEngine.GUIClip::INTERNAL_CALL_Unclip_Vector2");
     ASSERT_TRUE(push && pop && clip && unclip);
 
     GUIDisplayState& state = GetCurrentGUIDisplayState();

@@ -46,8 +46,11 @@ protected:
     void TearDown() override
     {
         m_Objects.DeleteAll();
-        for (Object* object : m_Loaded)
-            if (GetInstanceIDMap()->FindObject(object->GetInstanceID()) == object)
+        // Deleting the made objects may already have deleted loaded ones
+        // (a game object takes its components along): look each up by the
+        // id it had, never through its pointer.
+        for (InstanceID id : m_LoadedIDs)
+            if (Object* object = GetInstanceIDMap()->FindObject(id))
                 Object::Delete(object);
         CleanupPersistentManager();
         ScriptBehaviourTest::TearDown();
@@ -123,7 +126,14 @@ protected:
     TempFolder m_Folder{"dazaz-mono"};
     std::string m_Dir;
     std::string m_Path;
+    // What a test loaded, and the ids the clean-up finds them by.
+    void KeepLoaded(Object* object)
+    {
+        m_Loaded.push_back(object);
+        m_LoadedIDs.push_back(object->GetInstanceID());
+    }
     std::vector<Object*> m_Loaded;
+    std::vector<InstanceID> m_LoadedIDs;
 };
 
 TEST_F(SceneLoadTest, LoadedScriptsWakeInExecutionOrderThenRunEachFrame)
@@ -134,7 +144,7 @@ TEST_F(SceneLoadTest, LoadedScriptsWakeInExecutionOrderThenRunEachFrame)
     const SInt64 locals[] = {1, 10, 11, 12, 20, 21, 22};
     for (Object* object : ScriptWorld::LoadAndWake(m_Path.c_str(), locals, 7))
         if (object != nullptr)
-            m_Loaded.push_back(object);
+            KeepLoaded(object);
     ASSERT_EQ(7u, m_Loaded.size());
 
     // Equal orders: the newer behaviour (higher id) first.
@@ -155,7 +165,7 @@ TEST_F(SceneLoadTest, ComponentsOfALoadedNamespacedScriptAreFoundByPlainAndFullN
     const SInt64 locals[] = {1, 10, 11, 12};
     for (Object* object : ScriptWorld::LoadAndWake(m_Path.c_str(), locals, 4))
         if (object != nullptr)
-            m_Loaded.push_back(object);
+            KeepLoaded(object);
     ASSERT_EQ(4u, m_Loaded.size());
     EXPECT_EQ(m_Loaded[0], FindMonoScriptByFullName("Receiver"));
     EXPECT_EQ(m_Loaded[0], FindMonoScriptByFullName("Deep.Receiver"));
@@ -356,7 +366,7 @@ TEST_F(ScriptFieldSceneTest, WriterMadeSceneLoadsScriptFieldsAndAFormerLayoutRea
     queue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
     for (InstanceID id : ids)
         if (Object* object = GetInstanceIDMap()->FindObject(id))
-            m_Loaded.push_back(object);
+            KeepLoaded(object);
     ASSERT_EQ(4u, m_Loaded.size());
     auto* behaviour = dynamic_cast<MonoBehaviour*>(GetInstanceIDMap()->FindObject(ids[3]));
     auto* transform = dynamic_cast<::Transform*>(GetInstanceIDMap()->FindObject(ids[2]));
@@ -438,7 +448,7 @@ TEST_F(ScriptFieldSceneTest, ThreadedReadPreallocatesAReferencedObjectInsteadOfL
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(id));
     GetPersistentManager().IntegrateAllQueuedObjects();
     EXPECT_EQ(preallocated, GetInstanceIDMap()->FindObject(id));
-    m_Loaded.push_back(preallocated);
+    KeepLoaded(preallocated);
 }
 } // namespace scene_load_tests
 
@@ -514,7 +524,7 @@ TEST_F(JsonSceneTest, ScriptLoadedFromAWriterMadeScenePrintsAndReadsJson)
     const SInt64 locals[] = {1, 10, 11, 12};
     for (Object* object : ScriptWorld::LoadAndWake(m_Path.c_str(), locals, 4))
         if (object != nullptr)
-            m_Loaded.push_back(object);
+            KeepLoaded(object);
     ASSERT_EQ(4u, m_Loaded.size());
     auto* behaviour = dynamic_cast<MonoBehaviour*>(m_Loaded[3]);
     ASSERT_NE(nullptr, behaviour);
@@ -594,7 +604,7 @@ TEST_F(SceneLoadTest, TypedLookupsOnAWriterMadeScene)
             locals.push_back(entry.first);
     for (Object* object : ScriptWorld::LoadAndWake(m_Path.c_str(), locals.data(), static_cast<int>(locals.size())))
         if (object != nullptr)
-            m_Loaded.push_back(object);
+            KeepLoaded(object);
     ASSERT_EQ(locals.size(), m_Loaded.size());
     auto* three = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(m_Loaded[1]));
     auto* five = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(m_Loaded[6]));

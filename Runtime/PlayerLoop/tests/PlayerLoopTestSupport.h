@@ -56,7 +56,7 @@ template <int Slot> void RecordSlotCall()
 
 template <int... Slots> constexpr PlayerLoopHooks MakeRecordingHooks(std::integer_sequence<int, Slots...>)
 {
-    return PlayerLoopHooks{{&RecordSlotCall<Slots>...}};
+    return PlayerLoopHooks{{&RecordSlotCall<Slots>...}, {}};
 }
 
 inline const PlayerLoopHooks kRecordingHooks =

@@ -49,7 +49,7 @@ TEST_F(ShaderPropertyLookupTest, MaterialThenGlobalThenBuiltinThenDefault)
     global.SetFloat(Name("_GlobalOnly"), 3.0f);
     Vector(kBuiltinVecTime)[0] = 7.0f;
     const SInt32 time = Name("_Time").index;
-    ASSERT_EQ(FastPropertyName::kBuiltinVector | kBuiltinVecTime, UInt32(time));
+    ASSERT_EQ(UInt32(FastPropertyName::kBuiltinVector) | UInt32(kBuiltinVecTime), UInt32(time));
     struct Case
     {
         SInt32 name;

@@ -121,4 +121,14 @@ TEST_F(CurveCallTest, MoveKeyOntoNearTimeKeepsOldTime)
     EXPECT_EQ(1.0f, Key(1).m_Value);
 }
 
+// The collector finalizes a curve nobody holds: that frees its native half
+// (the native slot is cleared), and a later clean-up frees nothing twice.
+TEST_F(CurveCallTest, TheFinalizerFreesTheNativeCurve)
+{
+    AnimationCurve* other = ro2ded::New<AnimationCurve>();
+    ASSERT_NE(nullptr, other->m_Ptr.m_value);
+    System::Object::FinalizeSlot(other);
+    EXPECT_EQ(nullptr, other->m_Ptr.m_value);
+    Native<void(AnimationCurve*)>("DazazEngine.AnimationCurve::Cleanup")(other);
+}
 } // namespace CurveCallTestsDetail

@@ -282,7 +282,11 @@ TEST(EAGLContextDeathTest, AProcessThatLeavesWithoutReleasingTheWarmUpStillEnds)
         {
             eagl::WarmShaderCompilerInBackground();
             eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
-            std::exit(context != nullptr ? 0 : 3);
+            const bool made = context != nullptr;
+            // The context is the caller's and goes; the warm-up is left as it is.
+            if (made)
+                eagl::DestroyContext(context);
+            std::exit(made ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -335,25 +335,28 @@ TEST(Heap, GarbageMadeEveryFrameIsCollectedOnceItReachesTheBudget)
         const int64_t collections = ro2ded::GetCollectionCount();
         const int64_t used = ro2ded::GetUsedHeapBytes();
         const int64_t due = int64_t(ro2ded::GetCollectionDue());
+        // The garbage made is at least four dues' worth, however large the
+        // heap in use is (the sanitizers' builds keep more of it live).
+        int64_t frames = kFrames;
         if (c.collects)
         {
-            // More than the heap in use, less than the garbage made here.
+            // More than the heap in use.
             EXPECT_GE(due, std::max<int64_t>(int64_t(c.budget), used));
-            ASSERT_LT(due, int64_t(kFrames) * 40 / 2);
+            frames = std::max<int64_t>(frames, 4 * due / 40);
         }
-        MakeFrameGarbage(kFrames);
+        MakeFrameGarbage(int(frames));
         const int64_t made = ro2ded::GetCollectionCount() - collections;
         const int64_t grown = ro2ded::GetUsedHeapBytes() - used;
         if (c.collects)
         {
             // At least one collection per two dues' worth of 40-byte strings.
-            EXPECT_GE(made, int64_t(kFrames) * 40 / (2 * due));
+            EXPECT_GE(made, frames * 40 / (2 * due));
             EXPECT_LT(grown, 4 * due);
         }
         else
         {
             EXPECT_EQ(0, made);
-            EXPECT_GT(grown, int64_t(kFrames) * 40);
+            EXPECT_GT(grown, frames * 40);
         }
     }
 }

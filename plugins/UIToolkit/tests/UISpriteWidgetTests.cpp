@@ -911,7 +911,7 @@ TEST_F(SpriteWidgetTest, FollowerTakesTheDrawCallQueuePlusItsOffsetAndUnhooksCle
     free->queueOffset = 7;
     free->Refresh();
     EXPECT_EQ(3080, lr->get_material()->get_renderQueue());
-    EXPECT_EQ(Vector4(-1.0f, -1.0f, 1.0f, 1.0f),
+    EXPECT_EQ((Vector4{-1.0f, -1.0f, 1.0f, 1.0f}),
               lr->get_material()->MaterialGetVector(Text(uitoolkit::kClipRectProperty)));
 }
 
@@ -935,7 +935,7 @@ TEST_F(SpriteWidgetTest, CollidersFollowTheEventCameraKindAndTheWidgetRectangle)
     ASSERT_TRUE(DazazEngine::Object::ObjectToBool(box2D));
     EXPECT_TRUE(box2D->get_isTrigger());
     EXPECT_TRUE(flat->autoResizeBoxCollider);
-    EXPECT_EQ(Vector2(100.0f, 50.0f), box2D->BoxCollider2DGetSize());
+    EXPECT_EQ((Vector2{100.0f, 50.0f}), box2D->BoxCollider2DGetSize());
 
     GameObject* deepGo = MakeObject("deep");
     UIWidget* deep = Add<UIWidget>(deepGo);
@@ -945,13 +945,13 @@ TEST_F(SpriteWidgetTest, CollidersFollowTheEventCameraKindAndTheWidgetRectangle)
     DazazEngine::BoxCollider* box = deepGo->GetComponent<DazazEngine::BoxCollider>();
     ASSERT_TRUE(DazazEngine::Object::ObjectToBool(box));
     EXPECT_TRUE(box->get_isTrigger());
-    EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), box->BoxColliderGetCenter());
-    EXPECT_EQ(Vector3(100.0f, 50.0f, 0.0f), box->BoxColliderGetSize());
+    EXPECT_EQ((Vector3{0.0f, 0.0f, 0.0f}), box->BoxColliderGetCenter());
+    EXPECT_EQ((Vector3{100.0f, 50.0f, 0.0f}), box->BoxColliderGetSize());
     // Part of the widget drawn: the 3D box takes the drawing dimensions.
     deep->drawRegion = Vector4{0.0f, 0.0f, 0.5f, 1.0f};
     UITools::FitCollider(deepGo);
-    EXPECT_EQ(Vector3(50.0f, 50.0f, 0.0f), box->BoxColliderGetSize());
-    EXPECT_EQ(Vector3(-25.0f, 0.0f, 0.0f), box->BoxColliderGetCenter());
+    EXPECT_EQ((Vector3{50.0f, 50.0f, 0.0f}), box->BoxColliderGetSize());
+    EXPECT_EQ((Vector3{-25.0f, 0.0f, 0.0f}), box->BoxColliderGetCenter());
 
     GameObject* roundGo = MakeObject("round");
     Add<UIWidget>(roundGo);
@@ -968,7 +968,7 @@ TEST_F(SpriteWidgetTest, CollidersFollowTheEventCameraKindAndTheWidgetRectangle)
     UITools::AddColliderToWidget(holder);
     DazazEngine::BoxCollider* outerBox = holder->GetComponent<DazazEngine::BoxCollider>();
     ASSERT_TRUE(DazazEngine::Object::ObjectToBool(outerBox));
-    EXPECT_EQ(Vector3(40.0f, 20.0f, 0.0f), outerBox->BoxColliderGetSize());
+    EXPECT_EQ((Vector3{40.0f, 20.0f, 0.0f}), outerBox->BoxColliderGetSize());
     UITools::AddColliderToWidget(nullptr);
 }
 

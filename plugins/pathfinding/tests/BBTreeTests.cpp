@@ -225,7 +225,7 @@ TEST_F(BBTreeTest, ClosestQueriesAgreeWithAnExhaustiveScan)
         EXPECT_NEAR(best, std::sqrt(Sqr(info.constClampedPosition, p)), 1e-4f);
 
         float distanceXZ = std::numeric_limits<float>::infinity();
-        NNInfo xz = tree->QueryClosestXZ(p, nullptr, distanceXZ, NNInfo());
+        [[maybe_unused]] const NNInfo xz = tree->QueryClosestXZ(p, nullptr, distanceXZ, NNInfo());
         EXPECT_NEAR(bestXZ, distanceXZ, 1e-4f);
 
         const NNInfo circle = tree->QueryCircle(p, best + 0.01f, nullptr);

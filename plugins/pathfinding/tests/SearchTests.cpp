@@ -153,6 +153,8 @@ protected:
     ListAstar* astar = nullptr;
     SearchContext* context = nullptr;
     std::vector<LinkNode*> nodes;
+    // Nodes made outside the manager's list, freed with the others.
+    std::vector<LinkNode*> unlisted;
 
     static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
     void SetUp() override
@@ -170,11 +172,15 @@ protected:
     }
     void TearDown() override
     {
-        // The link lists are native: they go with the fixture.
-        for (LinkNode* node : nodes)
+        // The nodes' link lists are native; the collector never frees them.
+        for (std::vector<LinkNode*>* list : {&nodes, &unlisted})
         {
-            delete node->links;
-            node->links = nullptr;
+            for (LinkNode* node : *list)
+            {
+                delete node->links;
+                node->links = nullptr;
+            }
+            list->clear();
         }
         AstarPath::threadInfos = nullptr;
         AstarPath::active = nullptr;
@@ -907,6 +913,7 @@ TEST_F(SearchTest, OversizedSearchesFailTheirPathOnly)
         leaf->position = Int3(i % 1000, 0, 1 + i / 1000);
         leaf->SetWalkable(true);
         leaf->SetArea(1);
+        unlisted.push_back(leaf);
         hub->links->push_back({leaf, 1});
     }
     LinkNode* goal = AddNode(5000000, 0);

@@ -94,7 +94,7 @@ TEST_F(JsbSession, ThePrecompileToolWritesWhatTheLayerRuns)
     EXPECT_STREQ("tool42", jsb_GetString(3));
     // A missing script and a folder fail the tool with a message, not an
     // exception from the stream.
-    for (const std::string input : {std::string("/nonexistent.js"), dir.string()})
+    for (const std::string& input : {std::string("/nonexistent.js"), dir.string()})
     {
         const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + input + " " +
                                     (dir / "x.bin").string() + " >" + (dir / "err.txt").string() + " 2>&1";

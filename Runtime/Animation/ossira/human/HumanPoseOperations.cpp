@@ -317,12 +317,14 @@ float4 HumanGoalHintPosition(const Human* human, const SkeletonPose* globalPose,
         return float4(0.0f, 0.0f, 0.0f, 0.0f);
     const SInt32 middle = human->m_HumanBoneIndex[HumanGoalBoneChain[goal][2]];
     const SInt32 end = human->m_HumanBoneIndex[HumanGoalBoneChain[goal][3]];
-    if (middle < 0 || end < 0)
+    const Skeleton* skeleton = human->m_Skeleton.Get();
+    // Nodes outside the pose or the skeleton (damaged data) give no hint.
+    if (middle < 0 || end < 0 || UInt32(middle) >= globalPose->m_Count || UInt32(end) >= globalPose->m_Count ||
+        UInt32(end) >= skeleton->m_Count)
         return float4(0.0f, 0.0f, 0.0f, 0.0f);
     const float4 middlePosition = globalPose->m_X[middle].t;
     if (goal >= kLeftHandGoal)
         return middlePosition;
-    const Skeleton* skeleton = human->m_Skeleton.Get();
     const SInt32 axesId = skeleton->m_Node[end].m_AxesId;
     const float4 postQ = axesId < 0 ? float4(0.0f, 0.0f, 0.0f, 1.0f) : skeleton->m_AxesArray[axesId].m_PostQ;
     const float4 r = math::quatNormalize(math::quatMul(globalPose->m_X[end].q, postQ));

@@ -38,9 +38,14 @@ inline bool Has(const Human* human, UInt32 bone)
     return human->m_HumanBoneIndex[bone] >= 0;
 }
 
+// A bone whose node lies outside the pose (damaged data) sits at the origin
+// rather than being read from past the pose.
 inline float4 Position(const Human* human, const SkeletonPose* pose, UInt32 bone)
 {
-    const float4& t = pose->m_X[human->m_HumanBoneIndex[bone]].t;
+    const SInt32 node = human->m_HumanBoneIndex[bone];
+    if (node < 0 || UInt32(node) >= pose->m_Count)
+        return float4(0.0f, 0.0f, 0.0f, 0.0f);
+    const float4& t = pose->m_X[node].t;
     return float4(t.x, t.y, t.z, 0.0f);
 }
 

@@ -103,6 +103,7 @@ public:
         tileBytes.assign(data, data == nullptr ? data : data + dataSize);
     }
 
+    using FakeGfxDevice::Clear;
     void Clear()
     {
         uploads.clear();

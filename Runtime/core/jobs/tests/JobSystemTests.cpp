@@ -1030,7 +1030,7 @@ struct HeldJob
 {
     std::atomic<int>* counter;
     std::atomic<int> runs{0};
-    std::thread::id thread;
+    std::thread::id thread{};
 
     static void Run(void* data)
     {
