@@ -117,6 +117,8 @@ public:
     SInt32 qualityShadows = 0;
     float qualityShadowDistance = 0.0f;
     JobFence jobFence;
+    // The camera's replacement shader and tag: casters draw with it.
+    ShaderReplaceData replacement;
 };
 
 // What starting a light's shadow map reads besides the camera's cull data:
@@ -148,3 +150,17 @@ ShadowMapJobHeader* CreateShadowMapJobHeader(const ShadowCullData& cull, SharedL
                                              const MinMaxBounds* receiverBounds, const ShadowMapSetupValues& values);
 // Drops the caller's reference.
 void ReleaseShadowMapJobHeader(ShadowMapJobHeader* header);
+
+// The shadow job: the light's values, the casters and the light matrices.
+void ShadowMapJob(ShadowMapJobHeader& header);
+// Lists every render node of casterSource with a drawable shadow-caster
+// pass, one subset per drawable material slot, and unites their bounds.
+void GatherShadowCasters(ShadowMapJobHeader& header);
+// Copies what the shadow job reads of the light into the header.
+void CopyLightIntoShadowMapJobHeader(ShadowMapJobHeader& header, const SharedLightData& light);
+// The light matrices of the map from the header's casters and their bounds:
+// a directional light's cascades with their atlas placement, a point light's
+// six cube faces, a spot light's camera. Nothing without casters.
+void ComputeShadowMapMatrices(ShadowMapJobHeader& header);
+// The projection, its depth row negated on a reversed-depth device.
+Matrix4x4f AdjustShadowProjection(bool reversedDepth, const Matrix4x4f& projection);

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
+#include "Runtime/RenderLoops/tests/RenderLoopTestSupport.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ protected:
         cull.shadowDistance = 50.0f;
         receivers.Encapsulate(Vector3f(-1, -1, -1));
         receivers.Encapsulate(Vector3f(1, 1, 1));
-        light = new SharedLightData(kMemDefault);
+        light = NewWithLabel<SharedLightData>(kMemRenderer, kMemRenderer);
     }
     void TearDown() override
     {
@@ -162,5 +163,216 @@ TEST_F(ShadowMapSetup, SplitDistancesAndFractions)
     EXPECT_FLOAT_EQ(header->splitDistances[2], 0.3f + (50.0f - 0.3f) * 0.3f);
     EXPECT_FLOAT_EQ(header->splitDistances[4], 50.0f);
     EXPECT_FLOAT_EQ(header->splitFractions[3], 0.6f);
+    ReleaseShadowMapJobHeader(header);
+}
+
+namespace
+{
+// A camera at the origin looking down +z (near 0.3, far 100, 60 degrees)
+// under a light; the header has one caster just above the ground.
+class ShadowMapMatrices : public ShadowMapSetup
+{
+protected:
+    void SetUp() override
+    {
+        ShadowMapSetup::SetUp();
+        cull.fieldOfView = 60.0f;
+        cull.aspect = 1.0f;
+        cull.farPlaneDistance = 100.0f;
+        Matrix4x4f view = Matrix4x4f::identity;
+        view.Get(2, 2) = -1.0f;
+        Matrix4x4f projection;
+        projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+        Matrix4x4f::Invert(projection * view, cull.clipToWorld);
+        cull.cameraToWorld = view;
+        cull.cameraProjection = projection;
+        receivers = MinMaxBounds(Vector3f(-20, -1, 0), Vector3f(20, 0, 50));
+        // Straight down: right +x, up +z, direction -y.
+        Matrix4x4f& l = light->m_LocalToWorld;
+        l = Matrix4x4f::identity;
+        l.Get(1, 1) = 0.0f;
+        l.Get(2, 1) = 1.0f;
+        l.Get(1, 2) = -1.0f;
+        l.Get(2, 2) = 0.0f;
+        l.Get(1, 3) = 10.0f;
+        Matrix4x4f::Invert(l, light->m_WorldToLocal);
+    }
+    ShadowMapJobHeader* Job(int type, int projectionMode, int cascades)
+    {
+        light->m_Type = type;
+        ShadowMapSetupValues values;
+        values.lightType = type;
+        values.tierCascades = cascades > 1;
+        values.qualityShadowCascades = cascades;
+        values.qualityShadowProjection = projectionMode;
+        ShadowMapJobHeader* header = Create(values);
+        CopyLightIntoShadowMapJobHeader(*header, *light);
+        header->casters.push_back(ShadowCasterRecord());
+        header->casterBounds = MinMaxBounds(Vector3f(-1, 0, 9), Vector3f(1, 2, 11));
+        ComputeShadowMapMatrices(*header);
+        return header;
+    }
+    static Vector3f ToShadow(const Matrix4x4f& m, const Vector3f& p)
+    {
+        const float* d = m.GetPtr();
+        const float w = d[3] * p.x + d[7] * p.y + d[11] * p.z + d[15];
+        return m.MultiplyPoint3(p) / w;
+    }
+    static void NearFar(const Matrix4x4f& projection, float& nearPlane, float& farPlane)
+    {
+        const float a = projection.Get(2, 2), b = projection.Get(2, 3);
+        nearPlane = b / (a - 1.0f);
+        farPlane = b / (a + 1.0f);
+    }
+};
+} // namespace
+
+TEST_F(ShadowMapMatrices, DirectionalCascadesCoverTheCastersInTheirTiles)
+{
+    for (int mode : {0, 1})
+    {
+        ShadowMapJobHeader* header = Job(kLightDirectional, mode, 4);
+        EXPECT_EQ(header->columns, 2);
+        EXPECT_EQ(header->rows, 2);
+        EXPECT_EQ(header->splitCount, 4);
+        EXPECT_TRUE(header->splits[0].valid) << mode;
+        // The caster's centre falls in the first cascade's quarter of the atlas.
+        const Vector3f p = ToShadow(header->worldToShadow[0], Vector3f(0, 1, 1));
+        EXPECT_GE(p.x, 0.0f) << mode;
+        EXPECT_LE(p.x, 0.5f) << mode;
+        EXPECT_GE(p.y, 0.0f) << mode;
+        EXPECT_LE(p.y, 0.5f) << mode;
+        if (mode == 1)
+        {
+            // Stable fit: a square box, the same texel size whatever the view.
+            const ShadowSplit& split = header->splits[1];
+            EXPECT_FLOAT_EQ(split.projection.Get(0, 0), split.projection.Get(1, 1));
+            EXPECT_GT(header->splitSpheres[1].w, 0.0f);
+            EXPECT_LT(header->splitSpheres[1].w, 1e17f);
+        }
+        else
+            EXPECT_EQ(header->splitSpheres[0].w, 1e18f);
+        ReleaseShadowMapJobHeader(header);
+    }
+}
+
+TEST_F(ShadowMapMatrices, NoShadowRangeMarksEveryCascadeInvalid)
+{
+    cull.shadowDistance = cull.nearPlaneDistance;
+    ShadowMapJobHeader* header = Job(kLightDirectional, 0, 4);
+    for (int s = 0; s < 4; ++s)
+    {
+        EXPECT_FALSE(header->splits[s].valid) << s;
+        EXPECT_EQ(header->worldToShadow[s].Get(0, 0), 0.0f) << s;
+    }
+    ReleaseShadowMapJobHeader(header);
+}
+
+TEST_F(ShadowMapMatrices, PointLightFacesAndSpotCamera)
+{
+    light->m_Range = 5.0f;
+    const struct
+    {
+        float lightNear, nearPlane;
+    } cases[] = {{0.2f, 0.2f}, {0.0f, 0.05f}};
+    for (const auto& c : cases)
+    {
+        light->m_Shadows.m_NearPlane = c.lightNear;
+        ShadowMapJobHeader* header = Job(kLightPoint, 1, 1);
+        float nearPlane = 0.0f, farPlane = 0.0f;
+        NearFar(header->cubeProjection[0], nearPlane, farPlane);
+        EXPECT_NEAR(nearPlane, c.nearPlane, 1e-4f);
+        EXPECT_NEAR(farPlane, 5.05f, 1e-3f);
+        // Face 0 looks along +x from the light.
+        EXPECT_EQ(header->cubeFaceDirections[0].x, 1.0f);
+        const Vector3f ahead = header->cubeView[0].MultiplyPoint3(header->lightPosition + Vector3f(2, 0, 0));
+        EXPECT_NEAR(ahead.z, -2.0f, 1e-5f);
+        ReleaseShadowMapJobHeader(header);
+    }
+    // The spot's axis lands in the map's centre.
+    ShadowMapJobHeader* spot = Job(kLightSpot, 1, 1);
+    const Vector3f below = ToShadow(spot->worldToShadow[0], Vector3f(0, 7, 0));
+    EXPECT_NEAR(below.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(below.y, 0.5f, 1e-5f);
+    ReleaseShadowMapJobHeader(spot);
+}
+
+TEST_F(ShadowMapMatrices, WithoutCastersNothingIsComputed)
+{
+    ShadowMapSetupValues values;
+    values.lightType = kLightDirectional;
+    ShadowMapJobHeader* header = Create(values);
+    ComputeShadowMapMatrices(*header);
+    EXPECT_EQ(header->splitCount, 0);
+    EXPECT_EQ(header->worldToShadow[0].Get(3, 3), 0.0f);
+    ReleaseShadowMapJobHeader(header);
+}
+
+namespace
+{
+class ShadowCasterGathering : public render_loop_test::RenderLoopTest
+{
+protected:
+    Shader* CasterShader(const char* code)
+    {
+        using namespace render_loop_test;
+        return MakeShaderOf(code, {SubShader({Pass(code), Pass(std::string(code) + "-caster", "ShadowCaster")})});
+    }
+    // A caster node of the header at position with one slot per material.
+    void AddCaster(ShadowMapJobHeader& header, const Vector3f& position, std::vector<Material*> slots)
+    {
+        RenderNodeQueue& queue = header.casterSource;
+        const int index = queue.nodeCount;
+        queue.Resize(index + 1);
+        RenderNode& node = queue.nodes[index];
+        node.worldAABB = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
+        node.materialCount = int(slots.size());
+        RenderNodeScratch scratch(queue);
+        node.materials = static_cast<RenderNodeMaterial*>(scratch.Allocate(sizeof(RenderNodeMaterial) * slots.size()));
+        for (size_t i = 0; i < slots.size(); ++i)
+            node.materials[i] = RenderNodeMaterial{slots[i]->AcquireSharedDataSnapshot(), -1};
+        queue.rendererNodeCount = index + 1;
+    }
+};
+} // namespace
+
+// Only slots whose shader has a shadow-caster pass are drawn; a node without
+// any is no caster; static batches name their own sub-meshes.
+TEST_F(ShadowCasterGathering, CastersAreTheNodesWithADrawableCasterPass)
+{
+    Material* caster = MakeMaterial(CasterShader("a"));
+    Material* plain = MakeMaterial(Unlit("b"));
+    ShadowCullData cull;
+    MinMaxBounds receivers(Vector3f(-1, -1, -1), Vector3f(1, 1, 1));
+    ShadowMapSetupValues values;
+    values.lightType = kLightDirectional;
+    ShadowMapJobHeader* header = CreateShadowMapJobHeader(cull, nullptr, &receivers, values);
+    ASSERT_NE(header, nullptr);
+    AddCaster(*header, Vector3f(0, 0, 5), {caster, plain});
+    AddCaster(*header, Vector3f(0, 0, 6), {plain});
+    AddCaster(*header, Vector3f(0, 0, 7), {plain, caster});
+    AddCaster(*header, Vector3f(0, 0, 8), {caster, caster});
+    header->casterSource.nodes[3].staticBatchFirstSubMesh = 4;
+    header->casterSource.nodes[3].staticBatchSubMeshCount = 1;
+    header->lightType = kLightDirectional;
+    GatherShadowCasters(*header);
+
+    ASSERT_EQ(header->casters.size(), 3u);
+    const int nodes[] = {0, 2, 3};
+    const SInt64 ranges[][2] = {{0, 1}, {1, 2}, {2, 4}};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(header->casters[i].nodeIndex, nodes[i]) << i;
+        EXPECT_EQ(header->casters[i].splitMask, 1) << i;
+        EXPECT_EQ(header->casters[i].firstSubset, ranges[i][0]) << i;
+        EXPECT_EQ(header->casters[i].endSubset, ranges[i][1]) << i;
+    }
+    const int subMeshes[] = {0, 1, 4, 4};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(header->subsets[i].subMesh, subMeshes[i]) << i;
+    EXPECT_EQ(header->subsets[1].shader, caster->GetShader());
+    EXPECT_FLOAT_EQ(header->casterBounds.min.z, 4.5f);
+    EXPECT_FLOAT_EQ(header->casterBounds.max.z, 8.5f);
+    header->casterSource.Cleanup();
     ReleaseShadowMapJobHeader(header);
 }
