@@ -398,6 +398,8 @@ void ComputeDirectionalSplits(ShadowMapJobHeader& h, const Vector3f& right, cons
             if (!stable)
                 h.splitSpheres[s] = Vector4f(0, 0, 0, 1e18f);
         }
+    CullShadowCastersForCascades(h.casters.data(), int(h.casters.size()), h.splits, h.splitCount, right, up, direction,
+                                 cull);
     for (int s = 0; s < h.splitCount; ++s)
     {
         if (!h.splits[s].valid)
@@ -412,6 +414,60 @@ void ComputeDirectionalSplits(ShadowMapJobHeader& h, const Vector3f& right, cons
     }
 }
 } // namespace
+
+void CullShadowCastersForCascades(ShadowCasterRecord* casters, int casterCount, const ShadowSplit* splits,
+                                  int splitCount, const Vector3f& right, const Vector3f& up,
+                                  const Vector3f& lightDirection, const ShadowCullData& cull)
+{
+    const int all = (1 << splitCount) - 1;
+    Plane planes[kMaxShadowCascades][kMaxShadowCasterPlanes];
+    int planeCounts[kMaxShadowCascades] = {};
+    if (splitCount > 1)
+        for (int s = 0; s < splitCount; ++s)
+        {
+            // The cascade's slice: the camera's side planes, near and far
+            // moved to the cascade's distances.
+            Plane slice[6];
+            std::copy(cull.shadowCullPlanes, cull.shadowCullPlanes + 4, slice);
+            const Vector3f view = cull.viewDir;
+            const float along = Dot(view, cull.cameraPosition);
+            slice[4] = Plane(view, -along - splits[s].splitNear);
+            slice[5] = Plane(-view, along + splits[s].splitFar);
+            bool skip[6] = {true, true, true, true, s == 0, s == splitCount - 1};
+            const float nearFraction =
+                cull.nearPlaneDistance > 0.0f ? splits[s].splitNear / cull.nearPlaneDistance : 1.0f;
+            const float farFraction = cull.farPlaneDistance > 0.0f ? splits[s].splitFar / cull.farPlaneDistance : 1.0f;
+            planeCounts[s] = CalculateShadowCasterCullingPlanes(cull.isOrthographic, slice, cull.clipToWorld,
+                                                                cull.cameraPosition, kLightDirectional, lightDirection,
+                                                                planes[s], skip, nearFraction, farFraction);
+        }
+    for (int i = 0; i < casterCount; ++i)
+    {
+        ShadowCasterRecord& caster = casters[i];
+        int mask = all;
+        if (caster.bounds != nullptr)
+        {
+            const AABB& box = *caster.bounds;
+            const float casterRadius = Magnitude(box.m_Extent);
+            const Vector2f centre(Dot(box.m_Center, right), Dot(box.m_Center, up));
+            for (int s = 0; s < splitCount; ++s)
+            {
+                const ShadowSplit& split = splits[s];
+                if (split.sphereRadius > 0.0f)
+                {
+                    const Vector2f cascade(Dot(split.sphereCenter, right), Dot(split.sphereCenter, up));
+                    const float dx = centre.x - cascade.x, dy = centre.y - cascade.y;
+                    const float reach = split.sphereRadius + casterRadius;
+                    if (dx * dx + dy * dy > reach * reach)
+                        mask &= ~(1 << s);
+                }
+                if (planeCounts[s] > 0 && !AABBInPlanes(box, planes[s], planeCounts[s]))
+                    mask &= ~(1 << s);
+            }
+        }
+        caster.splitMask = mask;
+    }
+}
 
 void ComputeShadowMapMatrices(ShadowMapJobHeader& h)
 {

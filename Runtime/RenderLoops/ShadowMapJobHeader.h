@@ -162,5 +162,12 @@ void CopyLightIntoShadowMapJobHeader(ShadowMapJobHeader& header, const SharedLig
 // a directional light's cascades with their atlas placement, a point light's
 // six cube faces, a spot light's camera. Nothing without casters.
 void ComputeShadowMapMatrices(ShadowMapJobHeader& header);
+// Clears the cascade bits of each caster that cannot reach the cascade: its
+// bounding sphere misses the cascade's sphere seen along the light, or (with
+// several cascades) it lies outside the planes toward the light of the
+// cascade's slice of the camera frustum.
+void CullShadowCastersForCascades(ShadowCasterRecord* casters, int casterCount, const ShadowSplit* splits,
+                                  int splitCount, const Vector3f& right, const Vector3f& up,
+                                  const Vector3f& lightDirection, const ShadowCullData& cull);
 // The projection, its depth row negated on a reversed-depth device.
 Matrix4x4f AdjustShadowProjection(bool reversedDepth, const Matrix4x4f& projection);

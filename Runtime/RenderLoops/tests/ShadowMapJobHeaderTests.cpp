@@ -376,3 +376,25 @@ TEST_F(ShadowCasterGathering, CastersAreTheNodesWithADrawableCasterPass)
     header->casterSource.Cleanup();
     ReleaseShadowMapJobHeader(header);
 }
+
+// Seen along the light, a caster reaches the cascades whose spheres its own
+// sphere overlaps.
+TEST(ShadowCascadeCasters, CastersKeepTheCascadesTheyReach)
+{
+    ShadowSplit splits[2];
+    splits[0].sphereCenter = Vector3f(0, 0, 5);
+    splits[0].sphereRadius = 2.0f;
+    splits[1].sphereCenter = Vector3f(0, 0, 20);
+    splits[1].sphereRadius = 5.0f;
+    const AABB boxes[] = {AABB(Vector3f(0, 3, 5), Vector3f(0.5f, 0.5f, 0.5f)),
+                          AABB(Vector3f(0, -4, 19), Vector3f(0.5f, 0.5f, 0.5f)),
+                          AABB(Vector3f(0, 0, 11.5f), Vector3f(3, 3, 3)), AABB(Vector3f(30, 0, 0), Vector3f(1, 1, 1))};
+    const int expected[] = {1, 2, 3, 0};
+    ShadowCasterRecord casters[4];
+    for (int i = 0; i < 4; ++i)
+        casters[i].bounds = &boxes[i];
+    ShadowCullData cull;
+    CullShadowCastersForCascades(casters, 4, splits, 2, Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0), cull);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(casters[i].splitMask, expected[i]) << i;
+}
