@@ -4,9 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/core/jobs/JobRanges.h"
 
 namespace
 {
@@ -196,4 +200,71 @@ void GetShadowCullSphere(const ShadowCullData& data, Vector4f& sphere, float& di
     sphere = Vector4f(data.shadowCullCenter, data.useSphereCulling ? 1.0f : 0.0f);
     distance = data.shadowDistance;
     radius = data.useSphereCulling ? data.shadowCullRadius : data.shadowDistance;
+}
+
+ShadowCasterCullResult::ShadowCasterCullResult()
+    : casters{dynamic_array<int>(kMemTempJobAlloc), dynamic_array<int>(kMemTempJobAlloc),
+              dynamic_array<int>(kMemTempJobAlloc), dynamic_array<int>(kMemTempJobAlloc),
+              dynamic_array<int>(kMemTempJobAlloc)}
+{
+}
+
+void CullShadowCastersForLight(const SceneCullingInput& input, const ShadowCullData& cull, const SharedLightData& light,
+                               bool wantBounds, ShadowCasterCullResult& result)
+{
+    const int type = light.m_Type;
+    const Vector3f lightVector = type == kLightDirectional
+                                     ? NormalizeSafe(light.m_LocalToWorld.GetAxisZ(), Vector3f(0, 0, 1))
+                                     : light.m_LocalToWorld.GetPosition();
+    const float farFraction = cull.farPlaneDistance > 0.0f ? cull.shadowDistance / cull.farPlaneDistance : 1.0f;
+    result.planeCount = CalculateShadowCasterCullingPlanes(cull.isOrthographic, cull.shadowCullPlanes, cull.clipToWorld,
+                                                           cull.cameraPosition, type, lightVector, result.planes,
+                                                           nullptr, 1.0f, farFraction);
+    ShadowCasterCullParameters params;
+    params.cullData = &cull;
+    params.lightCullingMask = light.m_CullingMask;
+    params.lightSphere = Sphere(lightVector, light.m_Range);
+    if (type == kLightSpot)
+    {
+        Matrix4x4f projection, flip;
+        projection.SetPerspective(light.m_SpotAngle, 1.0f, 0.0001f, light.m_Range);
+        flip.SetScale(Vector3f(1, 1, -1));
+        params.spotViewProjection = projection * flip * light.m_WorldToLocal;
+        ExtractProjectionPlanes(params.spotViewProjection, params.spotPlanes);
+    }
+    result.casterBounds = MinMaxBounds();
+    for (int l = 0; l < kCullingListCount; ++l)
+    {
+        const CullingNodeList& nodes = input.lists[l];
+        dynamic_array<int>& out = result.casters[l];
+        out.clear();
+        if (nodes.count <= 0 || nodes.nodes == nullptr || nodes.bounds == nullptr)
+            continue;
+        out.resize_uninitialized(size_t(nodes.count));
+        JobRange ranges[kMaxJobRanges];
+        const int rangeCount = SplitIntoJobRanges(ranges, nodes.count, 4096);
+        int kept = 0;
+        for (int r = 0; r < rangeCount; ++r)
+        {
+            // Each range filters its own slice; the slices are then packed.
+            IndexList list(out.data() + ranges[r].start, 0);
+            for (UInt64 i = ranges[r].start; i < ranges[r].start + ranges[r].count; ++i)
+                if (AABBInPlanes(nodes.bounds[i], result.planes, result.planeCount))
+                    list.indices[list.size++] = int(i);
+            if (type == kLightSpot)
+                CullCasterListBySpotFrustum(list, nodes.nodes, nodes.bounds, params);
+            else if (type == kLightPoint)
+                CullCasterListBySphere(list, nodes.nodes, nodes.bounds, params);
+            else
+                CullCasterList(list, nodes.nodes, nodes.bounds, params);
+            if (wantBounds && list.size > 0)
+            {
+                const MinMaxBounds bounds = BoundsOfNodeList(nodes.bounds, list);
+                UnionBoundsList(&bounds, 1, &result.casterBounds);
+            }
+            std::copy(list.indices, list.indices + list.size, out.data() + kept);
+            kept += list.size;
+        }
+        out.resize_uninitialized(size_t(kept));
+    }
 }

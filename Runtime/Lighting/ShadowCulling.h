@@ -6,6 +6,11 @@
 #include "Runtime/math/Vector3f.h"
 #include "Runtime/math/Vector4f.h"
 
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/core/containers/dynamic_array.h"
+
+class SharedLightData;
 struct ShadowCullData;
 
 // The planes that keep every caster able to throw a shadow into the visible
@@ -35,3 +40,21 @@ Vector4f ComputeShadowFadeParams(float cameraFar, float strength, float distance
 // The cull's shadow sphere as (centre, 1 when valid else 0), the shadow
 // distance and the radius to cull with.
 void GetShadowCullSphere(const ShadowCullData& data, Vector4f& sphere, float& distance, float& radius);
+
+// What one shadowed light's caster cull found: per culling list the indices
+// of the nodes that can cast into the view, their caster planes and, when
+// asked for, the union of the casters' bounds.
+struct ShadowCasterCullResult
+{
+    ShadowCasterCullResult();
+    dynamic_array<int> casters[kCullingListCount];
+    Plane planes[kMaxShadowCasterPlanes];
+    int planeCount = 0;
+    MinMaxBounds casterBounds;
+};
+
+// Finds the light's casters among the scene's node lists: inside the caster
+// planes built from the cull data, casting shadows, and inside the light's
+// own volume (a spot's frustum, a point light's sphere).
+void CullShadowCastersForLight(const SceneCullingInput& input, const ShadowCullData& cull, const SharedLightData& light,
+                               bool wantBounds, ShadowCasterCullResult& result);

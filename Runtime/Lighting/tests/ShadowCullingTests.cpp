@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/ShadowCulling.h"
+#include "Runtime/core/memory/MemorySystem.h"
 
 namespace
 {
@@ -205,4 +208,79 @@ TEST(ShadowFadeAndSphere, FadeVectorAndCullSphere)
     GetShadowCullSphere(data, sphere, distance, radius);
     EXPECT_EQ(sphere.w, 0.0f);
     EXPECT_EQ(radius, 40.0f);
+}
+
+namespace
+{
+// Boxes round the camera of ShadowCasterPlanes as one culling list.
+class ShadowCasterCull : public ShadowCasterPlanes
+{
+protected:
+    void SetUp() override
+    {
+        ShadowCasterPlanes::SetUp();
+        std::copy(frustum, frustum + 6, cull.shadowCullPlanes);
+        cull.clipToWorld = clipToWorld;
+        cull.farPlaneDistance = cull.shadowDistance = 100.0f;
+        light = NewWithLabel<SharedLightData>(kMemRenderer, kMemRenderer);
+    }
+    void TearDown() override { ThreadSharedObject::Release(light, light->m_Label); }
+    void Add(const Vector3f& centre, UInt32 shadowMode = 1)
+    {
+        SceneNode node;
+        node.flags = shadowMode << kSceneNodeShadowModeShift;
+        nodes.push_back(node);
+        bounds.push_back(AABB(centre, Vector3f(0.5f, 0.5f, 0.5f)));
+    }
+    std::vector<int> Cull(ShadowCasterCullResult& result)
+    {
+        SceneCullingInput input;
+        input.lists[1] = CullingNodeList{bounds.data(), nodes.data(), int(nodes.size())};
+        CullShadowCastersForLight(input, cull, *light, true, result);
+        EXPECT_EQ(result.casters[0].size(), 0u);
+        return std::vector<int>(result.casters[1].begin(), result.casters[1].end());
+    }
+
+    ShadowCullData cull;
+    SharedLightData* light = nullptr;
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+};
+} // namespace
+
+// Casters in view or toward the light are kept, those beyond the view from
+// the light, outside the light's reach or casting nothing are not.
+TEST_F(ShadowCasterCull, KeepsTheCastersThatCanShadowTheView)
+{
+    Add(Vector3f(0, 0, 50));
+    Add(Vector3f(0, 200, 50));
+    Add(Vector3f(0, -200, 50));
+    Add(Vector3f(0, 0, 50), 0);
+    // Straight down.
+    light->m_Type = kLightDirectional;
+    Matrix4x4f& l = light->m_LocalToWorld;
+    l.Get(1, 1) = 0.0f;
+    l.Get(2, 1) = 1.0f;
+    l.Get(1, 2) = -1.0f;
+    l.Get(2, 2) = 0.0f;
+    ShadowCasterCullResult result;
+    EXPECT_EQ(Cull(result), (std::vector<int>{0, 1}));
+    EXPECT_GT(result.planeCount, 0);
+    EXPECT_FLOAT_EQ(result.casterBounds.min.y, -0.5f);
+    EXPECT_FLOAT_EQ(result.casterBounds.max.y, 200.5f);
+
+    // A point light's sphere.
+    light->m_Type = kLightPoint;
+    light->m_Range = 5.0f;
+    l = Matrix4x4f::identity;
+    l.Get(1, 3) = 3.0f;
+    l.Get(2, 3) = 50.0f;
+    EXPECT_EQ(Cull(result), (std::vector<int>{0}));
+
+    // Nothing survives: the bounds stay empty.
+    light->m_Range = 0.1f;
+    l.Get(0, 3) = 50.0f;
+    EXPECT_TRUE(Cull(result).empty());
+    EXPECT_EQ(result.casterBounds.min.x, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(result.casterBounds.max.x, -std::numeric_limits<float>::infinity());
 }
