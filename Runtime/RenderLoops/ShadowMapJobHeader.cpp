@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/PolygonClipping.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 ShadowMapJobHeader::ShadowMapJobHeader(const ShadowCullData& cullData, SharedLightData* sharedLight,
@@ -157,6 +159,9 @@ ShadowMapJobHeader* CreateShadowMapJobHeader(const ShadowCullData& cull, SharedL
 
 void ReleaseShadowMapJobHeader(ShadowMapJobHeader* header)
 {
+    if (header == nullptr)
+        return;
+    SyncJobFence(header->jobFence);
     ThreadSharedObject::Release(header, kMemTempJobAlloc);
 }
 
@@ -517,4 +522,47 @@ void ComputeShadowMapMatrices(ShadowMapJobHeader& h)
     const float cotangent = h.light != nullptr ? h.light->m_CotanHalfSpotAngle : 1.0f;
     h.spotProjection.SetPerspectiveCotan(cotangent, nearPlane, h.lightRange);
     h.worldToShadow[0] = TextureBias() * AdjustShadowProjection(h.reversedDepth, h.spotProjection) * h.spotView;
+}
+
+namespace
+{
+void RunShadowMapJob(void* header)
+{
+    ShadowMapJob(*static_cast<ShadowMapJobHeader*>(header));
+}
+} // namespace
+
+ShadowMapJobHeader* StartShadowMapJob(const ShadowCullData& cull, SharedLightData* light,
+                                      const ShadowCasterCullResult& casters, const SceneCullingInput& input,
+                                      const MinMaxBounds* receiverBounds, const ShadowMapSetupValues& values,
+                                      const ShaderReplaceData& replacement)
+{
+    ShadowMapJobHeader* header = CreateShadowMapJobHeader(cull, light, receiverBounds, values);
+    if (header == nullptr)
+        return nullptr;
+    RenderNodeVisibleLists lists;
+    bool anyCaster = false;
+    for (int l = 0; l < kCullingListCount; ++l)
+    {
+        const int count = int(casters.casters[l].size());
+        lists.lists[l] =
+            RenderNodeVisibleList{casters.casters[l].data(), count, input.lists[l].nodes, input.lists[l].bounds};
+        anyCaster = anyCaster || count > 0;
+    }
+    lists.lodData = input.lodData;
+    lists.lodDataCount = input.lodDataCount;
+    if (!anyCaster)
+    {
+        ReleaseShadowMapJobHeader(header);
+        return nullptr;
+    }
+    PrepareRenderNodes(lists, 0, header->casterSource);
+    if (header->casterSource.nodeCount == 0)
+    {
+        ReleaseShadowMapJobHeader(header);
+        return nullptr;
+    }
+    header->replacement = replacement;
+    ScheduleJob(header->jobFence, &RunShadowMapJob, header, 0);
+    return header;
 }

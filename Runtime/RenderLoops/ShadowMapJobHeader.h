@@ -148,8 +148,19 @@ struct ShadowMapSetupValues
 // on a device that cannot render its cube map).
 ShadowMapJobHeader* CreateShadowMapJobHeader(const ShadowCullData& cull, SharedLightData* light,
                                              const MinMaxBounds* receiverBounds, const ShadowMapSetupValues& values);
-// Drops the caller's reference.
+// Drops the caller's reference, once the header's job is done.
 void ReleaseShadowMapJobHeader(ShadowMapJobHeader* header);
+
+struct SceneCullingInput;
+struct ShadowCasterCullResult;
+// Starts a light's shadow map: the header, its casters turned into render
+// nodes, and the shadow job scheduled on the job queue (readers wait for the
+// header's jobFence). Null when the light gets no map this frame: no
+// receivers, no casters, or no map the device can render.
+ShadowMapJobHeader* StartShadowMapJob(const ShadowCullData& cull, SharedLightData* light,
+                                      const ShadowCasterCullResult& casters, const SceneCullingInput& input,
+                                      const MinMaxBounds* receiverBounds, const ShadowMapSetupValues& values,
+                                      const ShaderReplaceData& replacement);
 
 // The shadow job: the light's values, the casters and the light matrices.
 void ShadowMapJob(ShadowMapJobHeader& header);

@@ -2,10 +2,13 @@
 
 #include <limits>
 
+#include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/RenderLoops/tests/RenderLoopTestSupport.h"
+#include "Runtime/core/jobs/JobSystem.h"
 
 namespace
 {
@@ -397,4 +400,41 @@ TEST(ShadowCascadeCasters, CastersKeepTheCascadesTheyReach)
     CullShadowCastersForCascades(casters, 4, splits, 2, Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0), cull);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(casters[i].splitMask, expected[i]) << i;
+}
+
+// The light's casters become the header's render nodes and its job runs;
+// a light without casters gets no header.
+TEST_F(ShadowMapSetup, StartTurnsTheCastersIntoNodesAndRunsTheJob)
+{
+    std::vector<std::unique_ptr<scene_test::SceneTestRenderer>> renderers;
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+    for (int i = 0; i < 3; ++i)
+    {
+        renderers.push_back(std::make_unique<scene_test::SceneTestRenderer>(3));
+        nodes.push_back(SceneNode{renderers.back().get(), 0, -1, 0, 0});
+        bounds.push_back(AABB(Vector3f(0, 0, float(i)), Vector3f(1, 1, 1)));
+    }
+    SceneCullingInput input;
+    input.lists[2] = CullingNodeList{bounds.data(), nodes.data(), 3};
+    ShadowCasterCullResult casters;
+    ShadowMapSetupValues values;
+    values.lightType = kLightSpot;
+    ShaderReplaceData replacement;
+    EXPECT_EQ(StartShadowMapJob(cull, light, casters, input, &receivers, values, replacement), nullptr);
+    EXPECT_EQ(light->GetRefCount(), 1);
+
+    casters.casters[2].push_back(0);
+    casters.casters[2].push_back(2);
+    light->m_Type = kLightSpot;
+    light->m_Range = 7.0f;
+    ShadowMapJobHeader* header = StartShadowMapJob(cull, light, casters, input, &receivers, values, replacement);
+    ASSERT_NE(header, nullptr);
+    SyncJobFence(header->jobFence);
+    EXPECT_EQ(header->casterSource.nodeCount, 2);
+    // The job read the light; these renderers have no caster pass to draw.
+    EXPECT_EQ(header->lightRange, 7.0f);
+    EXPECT_EQ(header->casters.size(), 0u);
+    ReleaseShadowMapJobHeader(header);
+    EXPECT_EQ(light->GetRefCount(), 1);
 }
