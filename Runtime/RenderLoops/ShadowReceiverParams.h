@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Runtime/core/Types.h"
+#include "Runtime/math/Matrix4x4f.h"
+#include "Runtime/math/Vector4f.h"
+
+class ShaderKeywordSet;
+struct BuiltinShaderParamValues;
+
+// Publishes a light's cascades to the passes that receive its shadow: the
+// world-to-shadow matrices 1..3 (0 goes with the light's other matrices),
+// split distances, split spheres, cascade scales and the single-cascade
+// keyword.
+void SetShadowReceiverParams(const Matrix4x4f worldToShadow[4], int cascadeCount, const float splitDistances[5],
+                             const Vector4f splitSpheres[4], BuiltinShaderParamValues& builtins,
+                             ShaderKeywordSet& keywords);
+
+// The order key of one caster subset in a shadow map: depth (or a static
+// batch's first sub-mesh), sub-mesh, the node's batching key, the shader's
+// sort identifier and, on top, whether the caster is two-sided, so that
+// two-sided casters of a shader follow its one-sided ones.
+UInt64 ShadowCasterSortKey(float depth, bool staticBatch, int firstStaticSubMesh, int subMesh, UInt32 batchKey,
+                           UInt32 shaderSortID, bool twoSided);
