@@ -2,11 +2,13 @@
 
 #include <limits>
 
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
+#include "Runtime/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/RenderLoops/tests/RenderLoopTestSupport.h"
 #include "Runtime/core/jobs/JobSystem.h"
 
@@ -437,4 +439,34 @@ TEST_F(ShadowMapSetup, StartTurnsTheCastersIntoNodesAndRunsTheJob)
     EXPECT_EQ(header->casters.size(), 0u);
     ReleaseShadowMapJobHeader(header);
     EXPECT_EQ(light->GetRefCount(), 1);
+}
+
+// Two-sided casters of a shader draw after its one-sided ones; a view takes
+// only the casters of its cascade bit or its visibility list.
+TEST_F(ShadowCasterGathering, DrawEntriesFollowCascadeBitsAndSidedness)
+{
+    Material* caster = MakeMaterial(CasterShader("a"));
+    ShadowCullData cull;
+    MinMaxBounds receivers(Vector3f(-1, -1, -1), Vector3f(1, 1, 1));
+    ShadowMapSetupValues values;
+    values.lightType = kLightSpot;
+    ShadowMapJobHeader* header = CreateShadowMapJobHeader(cull, nullptr, &receivers, values);
+    AddCaster(*header, Vector3f(0, 0, 0.2f), {caster});
+    AddCaster(*header, Vector3f(0, 0, 0.8f), {caster});
+    AddCaster(*header, Vector3f(0, 0, 0.5f), {caster});
+    header->casterSource.nodes[0].rendererFlags |= UInt32(kShadowCastingTwoSided) << RenderNode::kShadowCastingShift;
+    GatherShadowCasters(*header);
+    ASSERT_EQ(header->casters.size(), 3u);
+    header->casters[2].splitMask = 2;
+    dynamic_array<ShadowCasterDrawEntry> entries(kMemTempAlloc);
+    BuildShadowCasterDrawEntries(*header, 0, nullptr, Matrix4x4f::identity, entries);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].caster, 1);
+    EXPECT_EQ(entries[1].caster, 0);
+    const int visibility[] = {0, 0, 1};
+    BuildShadowCasterDrawEntries(*header, 0, visibility, Matrix4x4f::identity, entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].caster, 2);
+    header->casterSource.Cleanup();
+    ReleaseShadowMapJobHeader(header);
 }

@@ -1,9 +1,12 @@
-#include "Runtime/RenderLoops/ShadowReceiverParams.h"
+#include "Runtime/RenderLoops/ShadowMapRendering.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/RenderLoops/ShadowMapJobHeader.h"
+#include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -86,4 +89,56 @@ UInt64 ShadowCasterSortKey(float depth, bool staticBatch, int firstStaticSubMesh
     }
     return low | ((UInt64(batchKey) & 0xFFFF) << 24) | ((UInt64(shaderSortID) & 0x7FFFFF) << 40) |
            (UInt64(twoSided ? 1 : 0) << 63);
+}
+
+void BuildShadowCasterDrawEntries(const ShadowMapJobHeader& header, int splitIndex, const int* visibility,
+                                  const Matrix4x4f& viewProjection, dynamic_array<ShadowCasterDrawEntry>& entries)
+{
+    entries.clear();
+    const RenderNodeQueue& queue = header.casterSource;
+    for (size_t c = 0; c < header.casters.size(); ++c)
+    {
+        const ShadowCasterRecord& caster = header.casters[c];
+        const int bits = visibility != nullptr ? visibility[c] : caster.splitMask;
+        if ((bits & (1 << splitIndex)) == 0 || caster.nodeIndex < 0 || caster.nodeIndex >= queue.nodeCount)
+            continue;
+        const RenderNode& node = queue.nodes[caster.nodeIndex];
+        const Vector3f centre = node.worldAABB.m_Center;
+        const float* m = viewProjection.GetPtr();
+        const float z = m[2] * centre.x + m[6] * centre.y + m[10] * centre.z + m[14];
+        const float w = m[3] * centre.x + m[7] * centre.y + m[11] * centre.z + m[15];
+        const float depth = w != 0.0f ? z / w : 0.0f;
+        const bool staticBatch = node.staticBatchSubMeshCount != 0;
+        const bool twoSided = ((node.rendererFlags >> RenderNode::kShadowCastingShift) & 3) == kShadowCastingTwoSided;
+        for (SInt64 s = caster.firstSubset; s < caster.endSubset; ++s)
+        {
+            const ShadowCasterSubset& subset = header.subsets[size_t(s)];
+            const UInt32 shaderID = subset.shader != nullptr ? UInt32(subset.shader->GetInstanceID()) : 0u;
+            const UInt64 key = ShadowCasterSortKey(depth, staticBatch, node.staticBatchFirstSubMesh, subset.subMesh,
+                                                   UInt32(node.batchKey), shaderID, twoSided);
+            entries.push_back(ShadowCasterDrawEntry{key, SInt32(c), SInt32(s)});
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ShadowCasterDrawEntry& a, const ShadowCasterDrawEntry& b) { return a.key < b.key; });
+}
+
+int ShadowCasterJobsPerView(int casterCount, int deviceJobCount)
+{
+    if (casterCount <= 0)
+        return 0;
+    return std::max(1, std::min(deviceJobCount, (casterCount + 127) / 128));
+}
+
+int SplitShadowCasterRuns(int casterCount, int jobsPerView, int* firsts, int* counts)
+{
+    if (casterCount <= 0 || jobsPerView <= 0)
+        return 0;
+    const int length = casterCount / jobsPerView;
+    for (int j = 0; j < jobsPerView; ++j)
+    {
+        firsts[j] = j * length;
+        counts[j] = j == jobsPerView - 1 ? casterCount - j * length : length;
+    }
+    return jobsPerView;
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/RenderLoops/ShadowReceiverParams.h"
+#include "Runtime/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -65,4 +65,19 @@ TEST(ShadowReceiverParams, CasterKeysOrderShaderThenSidednessThenDepth)
     // A statically batched node sorts by its first sub-mesh.
     EXPECT_EQ(ShadowCasterSortKey(0.5f, true, 12, 3, 0, 0, false), 12u);
     EXPECT_EQ(ShadowCasterSortKey(2.0f, false, 0, 0, 0, 0, false), 16383u);
+}
+
+TEST(ShadowMapRendering, JobsTakeAtLeast128CastersAndTheLastRunTheRest)
+{
+    EXPECT_EQ(ShadowCasterJobsPerView(0, 4), 0);
+    EXPECT_EQ(ShadowCasterJobsPerView(100, 4), 1);
+    EXPECT_EQ(ShadowCasterJobsPerView(300, 4), 3);
+    EXPECT_EQ(ShadowCasterJobsPerView(3000, 4), 4);
+    EXPECT_EQ(ShadowCasterJobsPerView(3000, 1), 1);
+    int firsts[4], counts[4];
+    ASSERT_EQ(SplitShadowCasterRuns(10, 3, firsts, counts), 3);
+    EXPECT_EQ(firsts[1], 3);
+    EXPECT_EQ(counts[1], 3);
+    EXPECT_EQ(firsts[2], 6);
+    EXPECT_EQ(counts[2], 4);
 }

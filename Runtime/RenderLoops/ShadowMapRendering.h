@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Vector4f.h"
 
 class ShaderKeywordSet;
+class ShadowMapJobHeader;
 struct BuiltinShaderParamValues;
 
 // Publishes a light's cascades to the passes that receive its shadow: the
@@ -21,3 +23,23 @@ void SetShadowReceiverParams(const Matrix4x4f worldToShadow[4], int cascadeCount
 // two-sided casters of a shader follow its one-sided ones.
 UInt64 ShadowCasterSortKey(float depth, bool staticBatch, int firstStaticSubMesh, int subMesh, UInt32 batchKey,
                            UInt32 shaderSortID, bool twoSided);
+
+// One subset to draw into a shadow map view.
+struct ShadowCasterDrawEntry
+{
+    UInt64 key;
+    SInt32 caster;
+    SInt32 subset;
+};
+
+// The sorted entries of one view: the casters whose cascade bit (or, with a
+// visibility list, whose own value) has bit 'splitIndex' set, one entry per
+// subset, depth measured under viewProjection.
+void BuildShadowCasterDrawEntries(const ShadowMapJobHeader& header, int splitIndex, const int* visibility,
+                                  const Matrix4x4f& viewProjection, dynamic_array<ShadowCasterDrawEntry>& entries);
+
+// A view's casters cut into runs for its drawing jobs: 'jobsPerView' runs of
+// equal length, the last taking the rest. Writes (first, count) pairs.
+int SplitShadowCasterRuns(int casterCount, int jobsPerView, int* firsts, int* counts);
+// Drawing jobs of a map: min(device job count, ceil(casters / 128)) per view.
+int ShadowCasterJobsPerView(int casterCount, int deviceJobCount);
