@@ -142,3 +142,21 @@ int SplitShadowCasterRuns(int casterCount, int jobsPerView, int* firsts, int* co
     }
     return jobsPerView;
 }
+
+void GetShadowCascadeTile(const ShadowMapJobHeader& h, int row, int column, ShadowTileRect& viewport,
+                          ShadowTileRect& scissor, bool& useScissor)
+{
+    viewport = ShadowTileRect{column * h.tileWidth, row * h.tileHeight, h.tileWidth, h.tileHeight};
+    useScissor = h.cascadeCount <= 1;
+    scissor = useScissor ? ShadowTileRect{viewport.x + 1, viewport.y + 1, std::max(viewport.width - 2, 0),
+                                          std::max(viewport.height - 2, 0)}
+                         : viewport;
+}
+
+Vector4f DirectionalShadowBias(const ShadowMapJobHeader& h, int split, float projectionDepthScale,
+                               bool softNormalBiasBoost)
+{
+    const ShadowSplit& s = h.splits[split];
+    const float normalBias = softNormalBiasBoost ? h.normalBias * 2.5f : h.normalBias;
+    return Vector4f(-(h.bias * projectionDepthScale), 1.0f, normalBias * std::max(s.texelSizeX, s.texelSizeY), 0.0f);
+}

@@ -43,3 +43,19 @@ void BuildShadowCasterDrawEntries(const ShadowMapJobHeader& header, int splitInd
 int SplitShadowCasterRuns(int casterCount, int jobsPerView, int* firsts, int* counts);
 // Drawing jobs of a map: min(device job count, ceil(casters / 128)) per view.
 int ShadowCasterJobsPerView(int casterCount, int deviceJobCount);
+
+// Where one cascade draws in the atlas: its tile, and for a lone cascade a
+// scissor one texel inside it so that the map's outer ring keeps the clear
+// value (x, y, width, height in texels).
+struct ShadowTileRect
+{
+    int x, y, width, height;
+};
+void GetShadowCascadeTile(const ShadowMapJobHeader& header, int row, int column, ShadowTileRect& viewport,
+                          ShadowTileRect& scissor, bool& useScissor);
+
+// "dazaz_LightShadowBias" for a cascade: depth bias scaled by the projection's
+// depth term, and the normal bias in world units of the cascade's texels
+// (larger for soft cascaded shadows where the device and quality allow).
+Vector4f DirectionalShadowBias(const ShadowMapJobHeader& header, int split, float projectionDepthScale,
+                               bool softNormalBiasBoost);

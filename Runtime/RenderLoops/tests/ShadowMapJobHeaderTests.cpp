@@ -470,3 +470,43 @@ TEST_F(ShadowCasterGathering, DrawEntriesFollowCascadeBitsAndSidedness)
     header->casterSource.Cleanup();
     ReleaseShadowMapJobHeader(header);
 }
+
+TEST_F(ShadowMapSetup, ALoneCascadeDrawsOneTexelInsideItsTile)
+{
+    ShadowMapSetupValues values;
+    values.lightType = kLightDirectional;
+    values.lightCustomResolution = 512;
+    const struct
+    {
+        bool tierCascades;
+        int row, column;
+        ShadowTileRect viewport, scissor;
+        bool scissored;
+    } cases[] = {{false, 0, 0, {0, 0, 512, 512}, {1, 1, 510, 510}, true},
+                 {true, 1, 1, {256, 256, 256, 256}, {256, 256, 256, 256}, false}};
+    for (const auto& c : cases)
+    {
+        values.tierCascades = c.tierCascades;
+        ShadowMapJobHeader* header = Create(values);
+        header->tileWidth = header->width / (c.tierCascades ? 2 : 1);
+        header->tileHeight = header->height / (c.tierCascades ? 2 : 1);
+        ShadowTileRect viewport, scissor;
+        bool scissored = false;
+        GetShadowCascadeTile(*header, c.row, c.column, viewport, scissor, scissored);
+        EXPECT_EQ(scissored, c.scissored);
+        EXPECT_EQ(viewport.x, c.viewport.x);
+        EXPECT_EQ(viewport.width, c.viewport.width);
+        EXPECT_EQ(scissor.x, c.scissor.x);
+        EXPECT_EQ(scissor.y, c.scissor.y);
+        EXPECT_EQ(scissor.width, c.scissor.width);
+        EXPECT_EQ(scissor.height, c.scissor.height);
+        header->bias = 0.05f;
+        header->normalBias = 0.4f;
+        header->splits[0].texelSizeX = 0.1f;
+        header->splits[0].texelSizeY = 0.2f;
+        const Vector4f bias = DirectionalShadowBias(*header, 0, -0.5f, !c.tierCascades);
+        EXPECT_FLOAT_EQ(bias.x, 0.025f);
+        EXPECT_FLOAT_EQ(bias.z, (c.tierCascades ? 0.4f : 1.0f) * 0.2f);
+        ReleaseShadowMapJobHeader(header);
+    }
+}
