@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -159,4 +161,15 @@ Vector4f DirectionalShadowBias(const ShadowMapJobHeader& h, int split, float pro
     const ShadowSplit& s = h.splits[split];
     const float normalBias = softNormalBiasBoost ? h.normalBias * 2.5f : h.normalBias;
     return Vector4f(-(h.bias * projectionDepthScale), 1.0f, normalBias * std::max(s.texelSizeX, s.texelSizeY), 0.0f);
+}
+
+void GetPointShadowFaceVisibility(const ShadowMapJobHeader& h, int face, int* visibility)
+{
+    Plane planes[6];
+    ExtractProjectionPlanes(h.cubeProjection[face] * h.cubeView[face], planes);
+    for (size_t c = 0; c < h.casters.size(); ++c)
+    {
+        const AABB* bounds = h.casters[c].bounds;
+        visibility[c] = bounds != nullptr && AABBInPlanesMasked(*bounds, planes, 15u) ? 1 : 0;
+    }
 }

@@ -59,3 +59,7 @@ void GetShadowCascadeTile(const ShadowMapJobHeader& header, int row, int column,
 // (larger for soft cascaded shadows where the device and quality allow).
 Vector4f DirectionalShadowBias(const ShadowMapJobHeader& header, int split, float projectionDepthScale,
                                bool softNormalBiasBoost);
+
+// A point light's face: visibility[c] has bit 0 set when caster c's bounds
+// meet the face's side planes.
+void GetPointShadowFaceVisibility(const ShadowMapJobHeader& header, int face, int* visibility);

@@ -510,3 +510,20 @@ TEST_F(ShadowMapSetup, ALoneCascadeDrawsOneTexelInsideItsTile)
         ReleaseShadowMapJobHeader(header);
     }
 }
+
+// A caster is drawn into the cube faces that see it.
+TEST_F(ShadowMapMatrices, PointLightFacesSkipCastersBesideThem)
+{
+    light->m_Range = 20.0f;
+    ShadowMapJobHeader* header = Job(kLightPoint, 1, 1);
+    const AABB ahead(header->lightPosition + Vector3f(5, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    header->casters[0].bounds = &ahead;
+    int visibility[1] = {-1};
+    const int expected[6] = {1, 0, 0, 0, 0, 0};
+    for (int face = 0; face < 6; ++face)
+    {
+        GetPointShadowFaceVisibility(*header, face, visibility);
+        EXPECT_EQ(visibility[0], expected[face]) << face;
+    }
+    ReleaseShadowMapJobHeader(header);
+}
