@@ -80,6 +80,25 @@ void PrepareLODSelection(Camera& camera, CullResults& results)
     results.sceneInput.lodDataCount = results.lodDataCount;
 }
 
+// Whether the frustum of clipToWorld is a plain perspective one: each far
+// corner lies where the ray from the camera through its near corner reaches
+// the far distance.
+bool IsPlainPerspective(const Matrix4x4f& clipToWorld, const Vector3f& position, float nearPlane, float farPlane)
+{
+    if (nearPlane <= 0.0f)
+        return true;
+    Vector3f corners[8];
+    FrustumCornersFromInverseMatrix(clipToWorld, corners);
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f expected = position + (corners[i] - position) * (farPlane / nearPlane);
+        const float edge = SqrMagnitude(corners[i + 4] - corners[i]);
+        if (SqrMagnitude(expected - corners[i + 4]) > 0.01f * edge)
+            return false;
+    }
+    return true;
+}
+
 void FillShadowCullData(Camera& camera, const CullResults& results, float baseDistance, ShadowCullData& data)
 {
     const CameraCullingServices& services = GetCameraCullingServices();
@@ -89,7 +108,18 @@ void FillShadowCullData(Camera& camera, const CullResults& results, float baseDi
     data.cameraCullingMatrix = parameters.cullingMatrix;
     data.cameraProjection = camera.GetProjectionMatrix();
     data.cameraPosition = parameters.position;
-    data.viewDir = -data.cameraToWorld.GetAxisZ();
+    const Vector3f back = data.cameraToWorld.GetAxisZ();
+    const float backLength = Magnitude(back);
+    data.viewDir = backLength > 0.00001f ? -back / backLength : Vector3f(0, 0, 0);
+    if (!parameters.isOrthographic &&
+        !IsPlainPerspective(data.clipToWorld, data.cameraPosition, camera.GetNear(), camera.GetFar()))
+    {
+        // An oblique or otherwise bent projection would misplace the shadow
+        // range: cull shadows with the plain one of the camera's values.
+        Matrix4x4f projection;
+        projection.SetPerspective(camera.GetFieldOfView(), camera.GetAspect(), camera.GetNear(), camera.GetFar());
+        Matrix4x4f::Invert(projection * camera.GetWorldToCameraMatrix(), data.clipToWorld);
+    }
     const Rectf viewport = camera.GetScreenViewportRect();
     data.viewWidth = viewport.width;
     data.viewHeight = viewport.height;
@@ -108,6 +138,23 @@ void FillShadowCullData(Camera& camera, const CullResults& results, float baseDi
     data.aspect = camera.GetAspect();
     camera.GetLayerCullDistances(data.layerCullDistances);
     data.layerCullSpherical = camera.GetLayerCullSpherical();
+    // Stable-fit cascades cull by the sphere that holds the shadow range.
+    const bool sphere = services.qualityShadowProjection != nullptr && services.qualityShadowProjection() == 1;
+    if (sphere)
+    {
+        const float h =
+            parameters.isOrthographic ? 0.4f : 0.4f * std::clamp(1.0f - data.fieldOfView / 180.0f, 0.0f, 1.0f);
+        data.shadowCullCenter = data.cameraPosition + data.viewDir * (h * data.shadowDistance);
+        data.shadowCullRadius = (1.0f - h) * data.shadowDistance;
+        data.shadowCullSquareRadius = data.shadowCullRadius * data.shadowCullRadius;
+        data.useSphereCulling = true;
+    }
+    else
+    {
+        data.shadowCullRadius = 1e15f;
+        data.shadowCullSquareRadius = 1e30f;
+        data.useSphereCulling = false;
+    }
 }
 } // namespace CameraCulling_cpp
 

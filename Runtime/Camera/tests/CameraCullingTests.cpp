@@ -101,6 +101,49 @@ TEST_F(CameraCullingTest, FindsTheBoxesInsideTheFrustumAndTheCullingMask)
     EXPECT_FLOAT_EQ(1000.0f, results.shadowCullData->shadowDistance);
 }
 
+// With stable-fit shadows the shadow range is culled by a sphere pushed
+// ahead of the camera; any other projection keeps no sphere. A bent
+// projection is replaced by the plain perspective of the camera's values.
+TEST_F(CameraCullingTest, ShadowCullDataHoldsTheShadowSphereAndAPlainProjection)
+{
+    static int projection = 1;
+    CameraCullingServices& services = GetCameraCullingServices();
+    services.qualityShadowDistance = [] { return 50.0f; };
+    services.qualityShadowProjection = [] { return projection; };
+    LogCapture log;
+    {
+        CullResults results;
+        camera->Cull(results, 0);
+        ASSERT_NE(nullptr, results.shadowCullData);
+        const ShadowCullData& data = *results.shadowCullData;
+        const float h = 0.4f * (1.0f - 60.0f / 180.0f);
+        EXPECT_TRUE(data.useSphereCulling);
+        EXPECT_NEAR(data.viewDir.z, 1.0f, 1e-6f);
+        EXPECT_NEAR(data.shadowCullCenter.z, h * 50.0f, 1e-4f);
+        EXPECT_NEAR(data.shadowCullRadius, (1.0f - h) * 50.0f, 1e-4f);
+        EXPECT_NEAR(data.shadowCullSquareRadius, data.shadowCullRadius * data.shadowCullRadius, 1e-2f);
+    }
+    projection = 0;
+    // An oblique near plane: the far corners do not follow the near ones.
+    Matrix4x4f bent;
+    bent.SetPerspective(60.0f, camera->GetAspect(), 0.3f, 1000.0f);
+    bent.Get(2, 1) = 0.5f;
+    camera->SetProjectionMatrix(bent);
+    CullResults results;
+    camera->Cull(results, 0);
+    ASSERT_NE(nullptr, results.shadowCullData);
+    const ShadowCullData& data = *results.shadowCullData;
+    EXPECT_FALSE(data.useSphereCulling);
+    EXPECT_EQ(data.shadowCullRadius, 1e15f);
+    Matrix4x4f plain;
+    plain.SetPerspective(60.0f, camera->GetAspect(), 0.3f, 1000.0f);
+    Matrix4x4f plainInverse;
+    Matrix4x4f::Invert(plain * camera->GetWorldToCameraMatrix(), plainInverse);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(data.clipToWorld.GetPtr()[i], plainInverse.GetPtr()[i], 1e-3f) << i;
+    projection = 1;
+}
+
 TEST_F(CameraCullingTest, CullingFromInsideItsOwnCullIsRefused)
 {
     static Camera* target;

@@ -349,8 +349,10 @@ void InitGLESCaps(GLWrapperGLES& gl, GraphicsCaps& caps, int& level)
         !r.Desktop() || ((r.In(8, 12) || r.NC("GL_ARB_ES2_compatibility")) && !g.isIntelGpu);
     g.framebufferTarget = g.hasResolveFramebuffer && g.isVivanteGpu ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
     g.hasFloatDepthClear = r.In(8, 12) || g.isES || r.NC("GL_ARB_ES2_compatibility");
+    // Depth-compare sampling is core from ES 3.0 on; some drivers then list the
+    // extension only on ES 2 contexts, so the core feature stands for it.
     caps.supportsNativeShadowMap = caps.supportsShadowComparisonSampler = caps.supportsRawShadowDepthSampling =
-        r.Has("GL_EXT_shadow_samplers");
+        r.ES3x() || r.Has("GL_EXT_shadow_samplers");
     g.hasMapBuffer = r.Desktop() || r.NC("GL_OES_mapbuffer") || r.NC("GL_ARB_vertex_buffer_object");
     g.hasMapBufferRange = r.Desktop() || r.ES3x() || r.NC("GL_EXT_map_buffer_range") || r.NC("GL_ARB_map_buffer_range");
     g.hasCopyBuffer = r.Desktop() || r.ES3x() || r.NC("GL_ARB_copy_buffer");

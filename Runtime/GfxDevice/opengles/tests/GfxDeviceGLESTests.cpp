@@ -129,7 +129,10 @@ TEST_F(GLESDevice, InitializationFillsCapsInstallsTheHookAndTellsTheShell)
     EXPECT_EQ(caps.supportedGLProgramTypes[0], 4);
     EXPECT_EQ(caps.supportsTextureFormat[48], 1); // ASTC on llvmpipe
     EXPECT_EQ(caps.supportsTextureFormat[41], 1); // ETC2
-    EXPECT_EQ(caps.supportsNativeShadowMap, 0);   // no GL_EXT_shadow_samplers
+    // ES 3 samples shadow maps natively, listed extension or not.
+    EXPECT_EQ(caps.supportsNativeShadowMap, 1);
+    EXPECT_EQ(caps.supportsShadowComparisonSampler, 1);
+    EXPECT_EQ(caps.supportsRawShadowDepthSampling, 1);
     EXPECT_EQ(caps.uvStartsAtBottom, 1);
     EXPECT_EQ(caps.supportsSNormVertex, 1); // meshes keep 8-bit signed channels
     // The requirement check reads the context level and version the caps keep.
@@ -141,15 +144,15 @@ TEST_F(GLESDevice, InitializationFillsCapsInstallsTheHookAndTellsTheShell)
 TEST_F(GLESDevice, RenderTextureFormatsAreTestedOnTheContext)
 {
     // Every format with a framebuffer test is rendered to on llvmpipe's ES 3
-    // context; 3 needs shadow samplers the driver lacks; 20 and 21 keep the
-    // record's "unsupported", 7 and 9 its "supported"; the probing leaves no
-    // GL error behind.
+    // context; 3 follows the context's native shadow sampling; 20 and 21 keep
+    // the record's "unsupported", 7 and 9 its "supported"; the probing leaves
+    // no GL error behind.
     const GraphicsCaps& caps = GetGraphicsCaps();
     std::string supported;
     for (int f = 0; f < kRenderTextureFormatCount; ++f)
         supported += caps.supportsRenderTextureFormat[f] ? '1' : '0';
     //                   0123456789012345678901234
-    EXPECT_EQ(supported, "11101111111111111111001111");
+    EXPECT_EQ(supported, "11111111111111111111001111");
     EXPECT_TRUE(gl->CheckGLError(nullptr, __FILE__, __LINE__));
     EXPECT_EQ(device->GetDefaultHDRRTFormat(false), 2);
 }
@@ -184,6 +187,43 @@ TEST_F(GLESDevice, ExtensionTestsMatchWholeNames)
     EXPECT_FALSE(gl->HasExtension("GL_EXT_sRGB"));
     caps.gles.level = saved;
     gl->gl.glGetString = realGetString;
+}
+
+// An ES 2 context has no core depth-compare sampling: native shadow maps
+// need the extension in its one string.
+TEST_F(GLESDevice, ES2ShadowSamplingFollowsTheExtension)
+{
+    static const char* list = nullptr;
+    static decltype(GLFunctions::glGetString) realGetString = nullptr;
+    struct Shim
+    {
+        static const GLubyte* GL_APIENTRY GetString(GLenum name)
+        {
+            return name == GL_EXTENSIONS ? reinterpret_cast<const GLubyte*>(list) : realGetString(name);
+        }
+    };
+    realGetString = gl->gl.glGetString;
+    gl->gl.glGetString = &Shim::GetString;
+    const struct
+    {
+        const char* extensions;
+        int expected;
+    } cases[] = {{"GL_OES_depth_texture GL_EXT_shadow_samplers", 1},
+                 {"GL_OES_depth_texture GL_EXT_shadow_samplers_more", 0},
+                 {"GL_OES_depth_texture", 0}};
+    for (const auto& c : cases)
+    {
+        list = c.extensions;
+        GraphicsCaps caps;
+        int level = kGLLevelES20;
+        InitGLESCaps(*gl, caps, level);
+        EXPECT_EQ(level, kGLLevelES20) << c.extensions;
+        EXPECT_EQ(caps.supportsNativeShadowMap, c.expected) << c.extensions;
+        EXPECT_EQ(caps.supportsShadowComparisonSampler, c.expected) << c.extensions;
+        EXPECT_EQ(caps.supportsRawShadowDepthSampling, c.expected) << c.extensions;
+    }
+    gl->gl.glGetString = realGetString;
+    GetGraphicsCaps().gles.level = kGLLevelES30;
 }
 
 // The indexed names are read from the driver once per context and table of
