@@ -10,6 +10,8 @@
 #include "Runtime/Dynamics/PhysicsSerialize.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/RendererBounds.h"
+#include "Runtime/core/object/StoredValueReport.h"
+#include "Runtime/core/strings/FormatString.h"
 
 IMPLEMENT_REGISTER_CLASS(BoxCollider, 65, kClassSealed);
 IMPLEMENT_REGISTER_CLASS(SphereCollider, 135, kClassSealed);
@@ -71,6 +73,26 @@ void PrimitiveTransformChanged(Collider& collider, int changeMask)
         bodyComponent->GetGameObjectPtr() != collider.GetGameObjectPtr())
         collider.NotifyRigidbodyShapeChanged();
 }
+
+// A stored size, radius, height or centre that is not finite would reach the
+// kit as a degenerate shape, which the size clamps cannot mend (NaN passes
+// them): the field takes its default and the file is named.
+void KeepFiniteStored(const Collider& collider, const char* field, float& value, float fallback)
+{
+    if (std::isfinite(value))
+        return;
+    ReportStoredValue(collider, field, FormatString("%g is not finite; %g is used", double(value), double(fallback)));
+    value = fallback;
+}
+void KeepFiniteStored(const Collider& collider, const char* field, Vector3f& value, const Vector3f& fallback)
+{
+    if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z))
+        return;
+    ReportStoredValue(collider, field,
+                      FormatString("(%g, %g, %g) is not finite; (%g, %g, %g) is used", double(value.x), double(value.y),
+                                   double(value.z), double(fallback.x), double(fallback.y), double(fallback.z)));
+    value = fallback;
+}
 } // namespace PrimitiveCollidersDetail
 
 // ---------------------------------------------------------------- BoxCollider
@@ -85,6 +107,13 @@ BoxCollider::BoxCollider(MemoryLabel label, ObjectCreationMode mode)
 }
 
 BoxCollider::~BoxCollider() {}
+
+void BoxCollider::CheckConsistency()
+{
+    Super::CheckConsistency();
+    PrimitiveCollidersDetail::KeepFiniteStored(*this, "m_Size", m_Size, Vector3f(1, 1, 1));
+    PrimitiveCollidersDetail::KeepFiniteStored(*this, "m_Center", m_Center, Vector3f(0, 0, 0));
+}
 
 void BoxCollider::CleanupBeforeDestroy()
 {
@@ -260,6 +289,13 @@ SphereCollider::SphereCollider(MemoryLabel label, ObjectCreationMode mode)
 
 SphereCollider::~SphereCollider() {}
 
+void SphereCollider::CheckConsistency()
+{
+    Super::CheckConsistency();
+    PrimitiveCollidersDetail::KeepFiniteStored(*this, "m_Radius", m_Radius, 0.5f);
+    PrimitiveCollidersDetail::KeepFiniteStored(*this, "m_Center", m_Center, Vector3f(0, 0, 0));
+}
+
 void SphereCollider::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     if (m_Shape != nullptr)
@@ -388,6 +424,14 @@ CapsuleCollider::CapsuleCollider(MemoryLabel label, ObjectCreationMode mode)
 }
 
 CapsuleCollider::~CapsuleCollider() {}
+
+void CapsuleCollider::CheckConsistency()
+{
+    Super::CheckConsistency();
+    PrimitiveCollidersDetail::KeepFiniteStored(*this, "m_Radius", m_Radius, 0.5f);
+    PrimitiveCollidersDetail::KeepFiniteStored(*this, "m_Height", m_Height, 1.0f);
+    PrimitiveCollidersDetail::KeepFiniteStored(*this, "m_Center", m_Center, Vector3f(0, 0, 0));
+}
 
 void CapsuleCollider::AwakeAfterLoad(AwakeFromLoadMode mode)
 {

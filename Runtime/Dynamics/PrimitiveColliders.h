@@ -26,6 +26,7 @@ public:
     BoxCollider(MemoryLabel label, ObjectCreationMode mode);
     ~BoxCollider() override;
 
+    void CheckConsistency() override;
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
@@ -64,6 +65,7 @@ public:
     SphereCollider(MemoryLabel label, ObjectCreationMode mode);
     ~SphereCollider() override;
 
+    void CheckConsistency() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     void ResetFromContext() override;
@@ -96,6 +98,7 @@ public:
     CapsuleCollider(MemoryLabel label, ObjectCreationMode mode);
     ~CapsuleCollider() override;
 
+    void CheckConsistency() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     void ResetFromContext() override;

@@ -12,6 +12,7 @@
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/IDCollectorFunctor.h"
 
 // Sent with the build index to every active game object after a single load.
@@ -105,16 +106,24 @@ void LoadSceneOperation::Perform()
     }
 
     // A scene may come without shared assets; a file that is there but does
-    // not load is reported.
+    // not load is reported. A build-list scene's file that is missing is
+    // named too, so a damaged data folder does not pass unnoticed, as a
+    // warning: the scene loads without it.
     manager->Lock();
     const core::string error = manager->GetLoadErrorMessage(m_LevelPath);
     const core::string sharedError =
         sharedAssetsPath.empty() ? core::string() : manager->GetLoadErrorMessage(sharedAssetsPath, false);
+    const bool sharedMissing = !sharedAssetsPath.empty() && sharedError.empty() && m_Scene->GetBuildIndex() >= 0 &&
+                               !manager->GetLoadErrorMessage(sharedAssetsPath, true).empty();
     manager->Unlock();
     if (!error.empty())
         ErrorString(error.c_str());
     if (!sharedError.empty())
         ErrorString(sharedError.c_str());
+    if (sharedMissing)
+        WarningString(FormatString("'%s' does not exist: scene '%s' loads without its shared assets",
+                                   sharedAssetsPath.c_str(), m_LevelPath.c_str())
+                          .c_str());
 
     dynamic_array<SInt64> loadList(kMemTempAlloc);
     dynamic_array<int> scenePositions(kMemTempAlloc);

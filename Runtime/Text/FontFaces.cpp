@@ -4,6 +4,8 @@
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 #include FT_MODULE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,8 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/object/StoredValueReport.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "platform/fonts/SystemFonts.h"
 
 namespace TextRendering
@@ -455,6 +459,54 @@ int GetFreeTypeLoadFlags(int renderingMode)
     }
 }
 
+namespace font_faces
+{
+// A glyph whose stored location lies past the end of the glyph table is
+// drawn empty by the face without a word; the font's file is named with the
+// first such glyph and the count of the others.
+void ReportGlyphsPastTheEnd(const Object& font, FT_Face face)
+{
+    FT_ULong glyfLength = 0, locaLength = 0, headLength = 0;
+    if (!FT_IS_SFNT(face) || FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &glyfLength) != 0 ||
+        FT_Load_Sfnt_Table(face, TTAG_loca, 0, nullptr, &locaLength) != 0 ||
+        FT_Load_Sfnt_Table(face, TTAG_head, 0, nullptr, &headLength) != 0 || headLength < 54)
+        return;
+    std::vector<FT_Byte> head(headLength), loca(locaLength);
+    if (FT_Load_Sfnt_Table(face, TTAG_head, 0, head.data(), &headLength) != 0 ||
+        FT_Load_Sfnt_Table(face, TTAG_loca, 0, loca.data(), &locaLength) != 0)
+        return;
+    const bool longOffsets = ((head[50] << 8) | head[51]) != 0;
+    const size_t entrySize = longOffsets ? 4 : 2;
+    const size_t entries = std::min(loca.size() / entrySize, static_cast<size_t>(face->num_glyphs) + 1);
+    long first = -1;
+    FT_ULong firstOffset = 0;
+    int others = 0;
+    for (size_t i = 0; i < entries; ++i)
+    {
+        const FT_Byte* p = loca.data() + i * entrySize;
+        const FT_ULong offset = longOffsets ? (FT_ULong(p[0]) << 24) | (FT_ULong(p[1]) << 16) | (p[2] << 8) | p[3]
+                                            : FT_ULong((p[0] << 8) | p[1]) * 2;
+        if (offset <= glyfLength)
+            continue;
+        if (first < 0)
+        {
+            first = static_cast<long>(i);
+            firstOffset = offset;
+        }
+        else
+            ++others;
+    }
+    if (first < 0)
+        return;
+    ReportStoredValue(font, "m_FontData",
+                      FormatString("glyph %ld lies at offset %lu, past the end of the glyph table (%lu bytes)%s; "
+                                   "it is drawn empty",
+                                   first, static_cast<unsigned long>(firstOffset),
+                                   static_cast<unsigned long>(glyfLength),
+                                   others > 0 ? FormatString(", and %d more glyphs do", others).c_str() : ""));
+}
+} // namespace font_faces
+
 // ---------------------------------------------------------------------------
 // FontImpl: faces and glyph rendering
 
@@ -468,6 +520,7 @@ void FontImpl::LoadFaceFromFontData()
             ErrorString("Failed to load font from memory");
         else
         {
+            font_faces::ReportGlyphsPastTheEnd(m_Owner, face);
             static char kUnreadable[] = "Unreadeable font name.";
             if (face->family_name == nullptr)
                 face->family_name = kUnreadable;

@@ -13,6 +13,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/bindings/PhysicsBindings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 
@@ -24,9 +25,42 @@ template <class Native, typename T, auto Getter> T GetValue(ScriptingObjectPtr s
 {
     return (GetNativeOrRaise<Native>(self).*Getter)();
 }
-template <class Native, typename T, auto Setter> void SetValue(ScriptingObjectPtr self, T value)
+// The managed member's name ("SphereCollider.radius"), for the warning that
+// refuses a value that is not finite; empty for the members whose setters
+// have rules of their own for such values (contact offset, controller).
+template <size_t N> struct MemberName
 {
-    (GetNativeOrRaise<Native>(self).*Setter)(value);
+    constexpr MemberName(const char (&name)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            text[i] = name[i];
+    }
+    char text[N];
+};
+// A NaN or an infinity would reach the kit as a degenerate shape or setting:
+// the collider keeps what it had and a warning names the member.
+template <MemberName Name> bool IsFinite(const Collider& collider, float value)
+{
+    return Name.text[0] == '\0' || CheckFiniteValue(Name.text, collider.GetName(), value, collider.GetInstanceID());
+}
+template <MemberName Name> bool IsFinite(const Collider& collider, const Vector3f& value)
+{
+    return Name.text[0] == '\0' ||
+           CheckFiniteValue(Name.text, collider.GetName(), &value.x, 3, collider.GetInstanceID());
+}
+template <MemberName Name> bool IsFinite(const Collider&, bool)
+{
+    return true;
+}
+template <MemberName Name> bool IsFinite(const Collider&, int32_t)
+{
+    return true;
+}
+template <class Native, typename T, auto Setter, MemberName Name> void SetValue(ScriptingObjectPtr self, T value)
+{
+    Native& collider = GetNativeOrRaise<Native>(self);
+    if (IsFinite<Name>(collider, value))
+        (collider.*Setter)(value);
 }
 // A value type member: INTERNAL_get_x copies into the caller's destination,
 // INTERNAL_set_x passes the caller's value by reference.
@@ -34,9 +68,11 @@ template <class Native, typename T, auto Getter> void GetByRef(ScriptingObjectPt
 {
     *result = (GetNativeOrRaise<Native>(self).*Getter)();
 }
-template <class Native, typename T, auto Setter> void SetByRef(ScriptingObjectPtr self, const T* value)
+template <class Native, typename T, auto Setter, MemberName Name> void SetByRef(ScriptingObjectPtr self, const T* value)
 {
-    (GetNativeOrRaise<Native>(self).*Setter)(*value);
+    Native& collider = GetNativeOrRaise<Native>(self);
+    if (IsFinite<Name>(collider, *value))
+        (collider.*Setter)(*value);
 }
 
 ScriptingObjectPtr GetSharedMaterial(ScriptingObjectPtr self)
@@ -126,13 +162,24 @@ bool ControllerSimpleMove(ScriptingObjectPtr self, const Vector3f* speed)
     X(MeshCollider, skinWidth, float, GetSkinWidth, SetSkinWidth)
 #define CONTROLLER_REF_MEMBERS(X) X(CharacterController, center, Vector3f, GetCenter, SetCenter)
 
-#define VALUE_MEMBER_CALLS(Native, member, Type, Getter, Setter)                                                       \
+#define VALUE_MEMBER_CALLS_NAMED(Native, member, Type, Getter, Setter, name)                                           \
     {"DazazEngine." #Native "::get_" #member, &ColliderBindings::GetValue<Native, Type, &Native::Getter>},             \
-        {"DazazEngine." #Native "::set_" #member, &ColliderBindings::SetValue<Native, Type, &Native::Setter>},
-#define REF_MEMBER_CALLS(Native, member, Type, Getter, Setter)                                                         \
+        {"DazazEngine." #Native "::set_" #member,                                                                      \
+         &ColliderBindings::SetValue<Native, Type, &Native::Setter, ColliderBindings::MemberName{name}>},
+#define REF_MEMBER_CALLS_NAMED(Native, member, Type, Getter, Setter, name)                                             \
     {"DazazEngine." #Native "::INTERNAL_get_" #member, &ColliderBindings::GetByRef<Native, Type, &Native::Getter>},    \
         {"DazazEngine." #Native "::INTERNAL_set_" #member,                                                             \
-         &ColliderBindings::SetByRef<Native, Type, &Native::Setter>},
+         &ColliderBindings::SetByRef<Native, Type, &Native::Setter, ColliderBindings::MemberName{name}>},
+// Members whose setters take any value as they stand, and the primitive
+// shapes' members, which refuse values that are not finite.
+#define VALUE_MEMBER_CALLS(Native, member, Type, Getter, Setter)                                                       \
+    VALUE_MEMBER_CALLS_NAMED(Native, member, Type, Getter, Setter, "")
+#define REF_MEMBER_CALLS(Native, member, Type, Getter, Setter)                                                         \
+    REF_MEMBER_CALLS_NAMED(Native, member, Type, Getter, Setter, "")
+#define FINITE_VALUE_MEMBER_CALLS(Native, member, Type, Getter, Setter)                                                \
+    VALUE_MEMBER_CALLS_NAMED(Native, member, Type, Getter, Setter, #Native "." #member)
+#define FINITE_REF_MEMBER_CALLS(Native, member, Type, Getter, Setter)                                                  \
+    REF_MEMBER_CALLS_NAMED(Native, member, Type, Getter, Setter, #Native "." #member)
 
 const ScriptingInternalCall kColliderMemberCalls[] = {
     {"DazazEngine.Collider::get_sharedMaterial", &ColliderBindings::GetSharedMaterial},
@@ -144,12 +191,12 @@ const ScriptingInternalCall kColliderMemberCalls[] = {
     COLLIDER_VALUE_MEMBERS(VALUE_MEMBER_CALLS)};
 const InternalCallGroup kColliderMemberGroup("DazazEngine.Collider", kColliderMemberCalls);
 
-const ScriptingInternalCall kSphereColliderCalls[] = {SPHERE_COLLIDER_REF_MEMBERS(REF_MEMBER_CALLS)
-                                                          SPHERE_COLLIDER_VALUE_MEMBERS(VALUE_MEMBER_CALLS)};
+const ScriptingInternalCall kSphereColliderCalls[] = {SPHERE_COLLIDER_REF_MEMBERS(FINITE_REF_MEMBER_CALLS)
+                                                          SPHERE_COLLIDER_VALUE_MEMBERS(FINITE_VALUE_MEMBER_CALLS)};
 const InternalCallGroup kSphereColliderGroup("DazazEngine.SphereCollider", kSphereColliderCalls);
 
-const ScriptingInternalCall kCapsuleColliderCalls[] = {CAPSULE_COLLIDER_REF_MEMBERS(REF_MEMBER_CALLS)
-                                                           CAPSULE_COLLIDER_VALUE_MEMBERS(VALUE_MEMBER_CALLS)};
+const ScriptingInternalCall kCapsuleColliderCalls[] = {CAPSULE_COLLIDER_REF_MEMBERS(FINITE_REF_MEMBER_CALLS)
+                                                           CAPSULE_COLLIDER_VALUE_MEMBERS(FINITE_VALUE_MEMBER_CALLS)};
 const InternalCallGroup kCapsuleColliderGroup("DazazEngine.CapsuleCollider", kCapsuleColliderCalls);
 
 const ScriptingInternalCall kCharacterControllerCalls[] = {

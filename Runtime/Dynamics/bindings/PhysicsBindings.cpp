@@ -507,7 +507,9 @@ void GetBoxColliderCenter(ScriptingObjectPtr self, Vector3f* result)
 }
 void SetBoxColliderCenter(ScriptingObjectPtr self, const Vector3f* value)
 {
-    GetNativeOrRaise<BoxCollider>(self).SetCenter(*value);
+    BoxCollider& box = GetNativeOrRaise<BoxCollider>(self);
+    if (PhysicsBindingsDetail::IsFinite(box, "BoxCollider.center", *value))
+        box.SetCenter(*value);
 }
 void GetBoxColliderSize(ScriptingObjectPtr self, Vector3f* result)
 {
@@ -515,7 +517,9 @@ void GetBoxColliderSize(ScriptingObjectPtr self, Vector3f* result)
 }
 void SetBoxColliderSize(ScriptingObjectPtr self, const Vector3f* value)
 {
-    GetNativeOrRaise<BoxCollider>(self).SetSize(*value);
+    BoxCollider& box = GetNativeOrRaise<BoxCollider>(self);
+    if (PhysicsBindingsDetail::IsFinite(box, "BoxCollider.size", *value))
+        box.SetSize(*value);
 }
 
 // --- Collider materials -----------------------------------------------------

@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/tests/PhysicsFileAccess.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
 #include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
+#include "tests/support/TempFolder.h"
 
 namespace collider_tests
 {
@@ -198,6 +202,123 @@ TEST_F(ColliderTest, PrimitiveSizesFollowTheLossyScale)
     odd->SetDirection(7);
     odd->SetHeight(2.0f);
     EXPECT_FLOAT_EQ((8.0f - 1.0f) / 2, Capsule(*odd).halfHeight);
+}
+
+// Stored sizes, radii, heights and centres that are not finite take their
+// defaults with a line naming the field, so the kit never gets a NaN shape;
+// a zero size is clamped as any degenerate size is, without a line.
+TEST_F(ColliderTest, StoredPrimitiveDimensionsThatAreNotFiniteTakeTheirDefaults)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    TempFolder folder;
+    const std::string path = folder.path() + "/colliders";
+    struct Case
+    {
+        const char* name;
+        std::function<Collider*(bool)> make;  // with true: holding the stored values
+        std::function<void(Collider&)> check; // the kit shape after the load
+        const char* line;                     // empty: no line
+    };
+    const Case cases[] = {
+        {"box NaN size",
+         [&](bool stored)
+         {
+             auto* box = CreateObject<BoxCollider>();
+             if (stored)
+                 box->SetSize(Vector3f(nan, 2, 2));
+             return box;
+         },
+         [](Collider& c) { EXPECT_EQ(PxVec3(0.5f, 0.5f, 0.5f), HalfExtents(c)); },
+         "m_Size (nan, 2, 2) is not finite; (1, 1, 1) is used"},
+        {"box infinite centre",
+         [&](bool stored)
+         {
+             auto* box = CreateObject<BoxCollider>();
+             if (stored)
+                 box->SetCenter(Vector3f(0, -inf, 0));
+             return box;
+         },
+         [](Collider& c)
+         {
+             const PxVec3 p = c.GetShape()->getActor().getGlobalPose().p;
+             EXPECT_EQ(PxVec3(0, 0, 0), p);
+         },
+         "m_Center (0, -inf, 0) is not finite; (0, 0, 0) is used"},
+        {"box zero size",
+         [&](bool stored)
+         {
+             auto* box = CreateObject<BoxCollider>();
+             if (stored)
+                 box->SetSize(Vector3f(0, 0, 0));
+             return box;
+         },
+         [](Collider& c) { EXPECT_EQ(PxVec3(1.1920929e-7f, 1.1920929e-7f, 1.1920929e-7f), HalfExtents(c)); }, ""},
+        {"sphere NaN radius",
+         [&](bool stored)
+         {
+             auto* sphere = CreateObject<SphereCollider>();
+             if (stored)
+                 sphere->SetRadius(nan);
+             return sphere;
+         },
+         [](Collider& c)
+         {
+             PxSphereGeometry sphere;
+             ASSERT_TRUE(c.GetShape()->getSphereGeometry(sphere));
+             EXPECT_FLOAT_EQ(0.5f, sphere.radius);
+         },
+         "m_Radius nan is not finite; 0.5 is used"},
+        {"capsule infinite height",
+         [&](bool stored)
+         {
+             auto* capsule = CreateObject<CapsuleCollider>();
+             if (stored)
+                 capsule->SetHeight(inf);
+             return capsule;
+         },
+         [](Collider& c) { EXPECT_FLOAT_EQ(1e-5f / 2, Capsule(c).halfHeight); },
+         "m_Height inf is not finite; 1 is used"},
+        {"capsule NaN radius",
+         [&](bool stored)
+         {
+             auto* capsule = CreateObject<CapsuleCollider>();
+             if (stored)
+                 capsule->SetRadius(nan);
+             return capsule;
+         },
+         [](Collider& c) { EXPECT_FLOAT_EQ(0.5f, Capsule(c).radius); }, "m_Radius nan is not finite; 0.5 is used"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Collider* stored = c.make(true);
+        ASSERT_TRUE(physics_file::WriteObjectsFile(path, {{5, stored}}));
+        Object::Delete(stored);
+        physics_file::FileReader file;
+        ASSERT_EQ(0, file.Open(path));
+        Collider* loaded = c.make(false);
+        file.Read(5, *loaded);
+        LogCapture log;
+        loaded->CheckConsistency();
+        const std::string line = c.line;
+        if (!line.empty())
+            EXPECT_EQ(1, log.CountMessages(std::string("(not from a file): ") + loaded->GetClassName() + " '" +
+                                               loaded->GetName() + "': " + line,
+                                           kLogTypeError))
+                << (log.messages.empty() ? std::string() : log.messages.front().text);
+        else
+            EXPECT_TRUE(log.messages.empty());
+        GameObject* go = objects.Make("stored");
+        go->AddComponentInternal(loaded);
+        // The kit refuses a NaN shape: the collider would silently have none.
+        if (loaded->GetShape() == nullptr)
+        {
+            ADD_FAILURE() << "no kit shape";
+            continue;
+        }
+        c.check(*loaded);
+    }
 }
 
 TEST_F(ColliderTest, TriggerShapesQueryButNeverSimulate)

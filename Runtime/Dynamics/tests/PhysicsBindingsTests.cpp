@@ -1131,6 +1131,67 @@ TEST_F(ColliderCallsTest, ValueMembersReachTheCollidersOwnSettings)
     EXPECT_TRUE(getTrigger(GetScriptingWrapper(sphere)));
 }
 
+// Primitive collider sizes, radii, heights and centres from scripts take no
+// NaN or infinity: the collider keeps what it had and a warning names the
+// member and the collider.
+TEST_F(ColliderCallsTest, ValuesThatAreNotFiniteAreRefusedNamingTheMember)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    SphereCollider* sphere = Add<SphereCollider>("ball", Vector3f(0, 0, 0));
+    CapsuleCollider* capsule = Add<CapsuleCollider>("pill", Vector3f(5, 0, 0));
+    BoxCollider* box = Add<BoxCollider>("crate", Vector3f(-5, 0, 0));
+    struct FloatCase
+    {
+        Collider* native;
+        const char* call;
+        float value;
+        const char* warning;
+    };
+    const FloatCase floats[] = {
+        {sphere, "DazazEngine.SphereCollider::set_radius", nan,
+         "SphereCollider.radius of 'ball' is left unchanged: (nan) is not finite"},
+        {capsule, "DazazEngine.CapsuleCollider::set_radius", inf, "CapsuleCollider.radius of 'pill'"},
+        {capsule, "DazazEngine.CapsuleCollider::set_height", -inf, "CapsuleCollider.height of 'pill'"},
+    };
+    struct VectorCase
+    {
+        Collider* native;
+        const char* call;
+        Vector3f value;
+        const char* warning;
+    };
+    const VectorCase vectors[] = {
+        {box, "DazazEngine.BoxCollider::INTERNAL_set_size", Vector3f(nan, 1, 1),
+         "BoxCollider.size of 'crate' is left unchanged: (nan, 1, 1) is not finite"},
+        {box, "DazazEngine.BoxCollider::INTERNAL_set_center", Vector3f(0, inf, 0), "BoxCollider.center of 'crate'"},
+        {sphere, "DazazEngine.SphereCollider::INTERNAL_set_center", Vector3f(0, 0, nan),
+         "SphereCollider.center of 'ball'"},
+        {capsule, "DazazEngine.CapsuleCollider::INTERNAL_set_center", Vector3f(inf, 0, 0),
+         "CapsuleCollider.center of 'pill'"},
+    };
+    auto unchanged = [&]
+    {
+        return sphere->GetRadius() == 0.5f && capsule->GetRadius() == 0.5f && capsule->GetHeight() == 1.0f &&
+               box->GetSize() == Vector3f(1, 1, 1) && box->GetCenter() == Vector3f(0, 0, 0) &&
+               sphere->GetCenter() == Vector3f(0, 0, 0) && capsule->GetCenter() == Vector3f(0, 0, 0);
+    };
+    for (const FloatCase& c : floats)
+    {
+        LogCapture log;
+        Body<void(ScriptingObjectPtr, float)>(c.call)(GetScriptingWrapper(c.native), c.value);
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
+        EXPECT_TRUE(unchanged()) << c.call;
+    }
+    for (const VectorCase& c : vectors)
+    {
+        LogCapture log;
+        Body<void(ScriptingObjectPtr, const Vector3f*)>(c.call)(GetScriptingWrapper(c.native), &c.value);
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
+        EXPECT_TRUE(unchanged()) << c.call;
+    }
+}
+
 TEST_F(ColliderCallsTest, ReferencesBoundsAndTheCollidersOwnQueries)
 {
     BoxCollider* box = Add<BoxCollider>("box", Vector3f(0, 0, 4));

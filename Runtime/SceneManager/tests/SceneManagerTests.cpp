@@ -584,13 +584,15 @@ TEST_F(SceneLoadingTest, UnloadableSceneFilesAreNamedWithWhatIsWrong)
         // Bytes kept; -1 removes the file.
         int keep;
         const char* error;
+        const char* warning;
     };
     const Case cases[] = {
-        {"level0", -1, "Failed to load 'level0': the file does not exist."},
-        {"level0", 30, "Failed to load 'level0': the file is truncated."},
-        {"sharedassets0.assets", 12, "Failed to load 'sharedassets0.assets': the file is truncated."},
-        // A scene may come without shared assets.
-        {"sharedassets0.assets", -1, nullptr},
+        {"level0", -1, "Failed to load 'level0': the file does not exist.", nullptr},
+        {"level0", 30, "Failed to load 'level0': the file is truncated.", nullptr},
+        {"sharedassets0.assets", 12, "Failed to load 'sharedassets0.assets': the file is truncated.", nullptr},
+        // The scene loads without shared assets, and says so.
+        {"sharedassets0.assets", -1, nullptr,
+         "'sharedassets0.assets' does not exist: scene 'level0' loads without its shared assets"},
     };
     // The files the fixture wrote, put back before each case: writing them
     // again would make objects in the loaded scene.
@@ -617,6 +619,9 @@ TEST_F(SceneLoadingTest, UnloadableSceneFilesAreNamedWithWhatIsWrong)
             EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError)) << c.file << " " << c.keep;
         else
             EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << c.file;
+        EXPECT_EQ(c.warning != nullptr ? 1 : 0,
+                  log.CountMessages(c.warning != nullptr ? c.warning : "", kLogTypeWarning))
+            << c.file << " " << c.keep;
         // What did load is there: the roots of a level that opened.
         ASSERT_EQ(1, Scenes().GetSceneCount());
         const bool levelLoads = strcmp(c.file, "level0") != 0;

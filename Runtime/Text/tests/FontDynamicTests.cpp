@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Text/FontFaces.h"
@@ -340,6 +342,76 @@ TEST_F(FontDynamicTest, DamagedFontDataIsReportedAndTheFontStillServes)
         EXPECT_LE(log.CountMessages("Failed to load font from memory", kLogTypeError), 1);
         if (data.size() != 4096 || data[0] == '\x5A')
             EXPECT_EQ(1, log.CountMessages("Failed to load font from memory", kLogTypeError)) << data.size();
+    }
+}
+
+// Glyph locations past the end of the glyph table: the face draws such a
+// glyph empty, and loading the font data names the font, the first such
+// glyph and how many others there are; the other glyphs still draw.
+TEST_F(FontDynamicTest, GlyphLocationsPastTheGlyphTableAreNamedWhenTheFontDataLoads)
+{
+    std::ifstream file(kDejaVuBold, std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t at) { return size_t(UInt8(bytes[at])) << 8 | UInt8(bytes[at + 1]); };
+    auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+    size_t loca = 0, glyfLength = 0, head = 0;
+    for (size_t i = 0, tables = u16(4); i < tables; ++i)
+    {
+        const size_t record = 12 + 16 * i;
+        const std::string tag(bytes.begin() + record, bytes.begin() + record + 4);
+        if (tag == "loca")
+            loca = u32(record + 8);
+        else if (tag == "glyf")
+            glyfLength = u32(record + 12);
+        else if (tag == "head")
+            head = u32(record + 8);
+    }
+    ASSERT_TRUE(loca != 0 && glyfLength != 0 && head != 0);
+    const bool longOffsets = u16(head + 50) != 0;
+    // Moves glyph g's location to offset (in bytes) in a copy of the font.
+    auto withLocation = [&](std::vector<char>& data, size_t g, size_t offset)
+    {
+        const size_t at = loca + g * (longOffsets ? 4 : 2);
+        const size_t stored = longOffsets ? offset : offset / 2;
+        for (size_t k = 0, n = longOffsets ? 4 : 2; k < n; ++k)
+            data[at + k] = char((stored >> (8 * (n - 1 - k))) & 0xFF);
+    };
+    struct Case
+    {
+        std::vector<size_t> glyphs; // moved past the end
+        std::string line;           // empty: no line
+    };
+    const size_t past = glyfLength + 64;
+    const Case cases[] = {
+        {{}, ""},
+        {{40},
+         "m_FontData glyph 40 lies at offset " + std::to_string(past) + ", past the end of the glyph table (" +
+             std::to_string(glyfLength) + " bytes); it is drawn empty"},
+        {{41, 40, 300},
+         "m_FontData glyph 40 lies at offset " + std::to_string(past) + ", past the end of the glyph table (" +
+             std::to_string(glyfLength) + " bytes), and 2 more glyphs do; it is drawn empty"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<char> data = bytes;
+        for (size_t g : c.glyphs)
+            withLocation(data, g, past);
+        Font* font = NewFont();
+        font->SetFontSize(16);
+        FontImpl& impl = font->GetImpl();
+        impl.GetFontData().assign(data.begin(), data.end());
+        LogCapture log;
+        impl.LoadFaceFromFontData();
+        if (c.line.empty())
+            EXPECT_TRUE(log.messages.empty()) << log.messages.front().text;
+        else
+            EXPECT_EQ(1, log.CountMessages(": Font '" + std::string(font->GetName()) + "': " + c.line, kLogTypeError))
+                << (log.messages.empty() ? std::string() : log.messages.front().text);
+        int width = 0, rows = 0, pitch = 0;
+        Rectf vert;
+        float advance = 0;
+        EXPECT_NE(nullptr, impl.RenderGlyph(width, rows, pitch, vert, advance, 'W', 16, 1.0f, 0));
     }
 }
 
