@@ -368,6 +368,22 @@ function(expect_colour_count frame r g b min)
   endif()
 endfunction()
 
+# The data folder of a bundle built by the data builder from the project
+# copied into it; the builder's messages go into the variable.
+function(build_bundle_data bundle messages)
+  execute_process(
+    COMMAND ${SAMPLE_DATA_TOOL} --script ${player_folder}/Data/Scripts/JsBindings.js ${bundle}/project/sample
+            ${bundle}/Data
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE status
+    TIMEOUT 100)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "the data builder failed on ${bundle}: '${status}'\n${out}\n${err}")
+  endif()
+  set(${messages} "${out}${err}" PARENT_SCOPE)
+endfunction()
+
 # A project built from the sample with some files changed: the data folder
 # of a bundle, built by the data builder; its messages go into the variable.
 function(build_variant bundle messages)
@@ -381,17 +397,8 @@ function(build_variant bundle messages)
     list(POP_FRONT V_WRITE name text)
     file(WRITE ${bundle}/project/sample/${name} "${text}")
   endwhile()
-  execute_process(
-    COMMAND ${SAMPLE_DATA_TOOL} --script ${player_folder}/Data/Scripts/JsBindings.js ${bundle}/project/sample
-            ${bundle}/Data
-    OUTPUT_VARIABLE out
-    ERROR_VARIABLE err
-    RESULT_VARIABLE status
-    TIMEOUT 100)
-  if(NOT status STREQUAL "0")
-    message(FATAL_ERROR "the data builder failed on ${bundle}: '${status}'\n${out}\n${err}")
-  endif()
-  set(${messages} "${out}${err}" PARENT_SCOPE)
+  build_bundle_data(${bundle} out)
+  set(${messages} "${out}" PARENT_SCOPE)
 endfunction()
 
 # The crate through a flat-colour material: the frame shows the material's
@@ -423,15 +430,7 @@ file(APPEND ${bundle}/project/sample/Scripts/main.js
      ".GetComponent('DazazEngine.EventSystems.EventTrigger');\n"
      "    GameLog.Log('Harbour Lights: the event trigger is ' + (trigger ? 'bound' : 'missing'));\n"
      "});\n")
-execute_process(
-  COMMAND ${SAMPLE_DATA_TOOL} --script ${player_folder}/Data/Scripts/JsBindings.js ${bundle}/project/sample ${bundle}/Data
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err
-  RESULT_VARIABLE status
-  TIMEOUT 100)
-if(NOT status STREQUAL "0")
-  message(FATAL_ERROR "the data builder failed on ${bundle}: '${status}'\n${out}\n${err}")
-endif()
+build_bundle_data(${bundle} messages)
 run_damaged(${bundle} "Harbour Lights: the event trigger is bound")
 
 # A damaged script: the syntax error names the file and line; the scene

@@ -61,6 +61,15 @@ def fail(text):
     raise AssertionError(text)
 
 
+def exit_with(main):
+    """Runs a check's main: a failed check prints its text and exits 1."""
+    try:
+        sys.exit(main())
+    except AssertionError as error:
+        print(error, file=sys.stderr)
+        sys.exit(1)
+
+
 def run(command, env=None, timeout=120):
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=timeout)
     return result.returncode, result.stdout.decode("utf-8", "replace")
@@ -183,8 +192,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except AssertionError as error:
-        print(error, file=sys.stderr)
-        sys.exit(1)
+    exit_with(main)

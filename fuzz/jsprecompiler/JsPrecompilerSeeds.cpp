@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/jsprecompiler/FuzzEngineHooks.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbValueTable.h"
 #include "tools/JsPrecompiler/lib/JsPrecompiler.h"
@@ -22,15 +23,6 @@ int32_t OnError(JSContext*, const char* message, JSErrorReport*)
     std::fprintf(stderr, "fuzz_jsprecompiler_seeds: %s\n", message);
     return 0;
 }
-int32_t OnCsCall(int32_t, int32_t, int32_t, bool, int32_t)
-{
-    return 0;
-}
-bool OnNative(JSContext*, uint32_t, JS::Value*)
-{
-    return true;
-}
-void OnFinalize(int32_t) {}
 
 const char* const kScripts[] = {
     "var total = 0; for (var i = 0; i < 4; ++i) total += i * i;",
@@ -61,7 +53,8 @@ int main(int argc, char** argv)
     const std::string dir = std::string(argv[1]) + "/precompiled_script";
     mkdir(argv[1], 0755);
     mkdir(dir.c_str(), 0755);
-    if (jsb_InitEngine(&s::OnError, &s::OnCsCall, &s::OnNative, &s::OnFinalize, &s::OnNative) != 0)
+    if (jsb_InitEngine(&s::OnError, &js_precompiler_fuzz::OnCsCall, &js_precompiler_fuzz::OnNative,
+                       &js_precompiler_fuzz::OnFinalize, &js_precompiler_fuzz::OnNative) != 0)
         return 1;
     bool ok = true;
     int index = 0;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "fuzz/FuzzConsole.h"
+#include "fuzz/jsprecompiler/FuzzEngineHooks.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbValueTable.h"
 
@@ -21,18 +22,6 @@ int32_t OnError(JSContext*, const char*, JSErrorReport*)
 {
     return 0;
 }
-
-int32_t OnCsCall(int32_t, int32_t, int32_t, bool, int32_t)
-{
-    return 0;
-}
-
-bool OnNative(JSContext*, uint32_t, JS::Value*)
-{
-    return true;
-}
-
-void OnFinalize(int32_t) {}
 
 using Clock = std::chrono::steady_clock;
 // When the running input started (0: none runs).
@@ -79,7 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     namespace p = precompiled_script_fuzzer;
     fuzz_console::Silence();
-    if (jsb_InitEngine(&p::OnError, &p::OnCsCall, &p::OnNative, &p::OnFinalize, &p::OnNative) != 0)
+    if (jsb_InitEngine(&p::OnError, &js_precompiler_fuzz::OnCsCall, &js_precompiler_fuzz::OnNative,
+                       &js_precompiler_fuzz::OnFinalize, &js_precompiler_fuzz::OnNative) != 0)
         abort();
     JS_AddInterruptCallback(jsb::Context(), &p::OnInterrupt);
     std::thread(&p::Watch, jsb::Context()).detach();

@@ -14,6 +14,7 @@
 #include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIText.h"
+#include "plugins/UIToolkit/tests/MonospaceFontData.h"
 
 namespace text_markup_fuzzer
 {
@@ -22,22 +23,7 @@ UIFont* MonospaceFont()
     static UIFont* font = []
     {
         UIFont* made = ro2ded::New<UIFont>();
-        BitmapFontData* data = made->get_fontData();
-        data->charSize = 16;
-        data->texWidth = 160;
-        data->texHeight = 96;
-        for (int32_t ch = 32; ch < 127; ++ch)
-        {
-            BitmapGlyph* g = data->GetGlyph(ch, true);
-            const int32_t cell = ch - 32;
-            g->x = (cell % 16) * 10;
-            g->y = (cell / 16) * 16;
-            g->width = 8;
-            g->height = 12;
-            g->offsetX = 1;
-            g->offsetY = 2;
-            g->advance = 10;
-        }
+        ui_text_test_support::FillMonospace(made->get_fontData());
         return made;
     }();
     return font;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/core/strings/JsonIntegerText.h"
+
 namespace jsontext_detail
 {
 void RaiseMismatch(const char* expected)
@@ -49,22 +51,9 @@ struct ExactNumberHandler
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
         const char* end = text + length;
-        if (std::memchr(text, '.', length) == nullptr && std::memchr(text, 'e', length) == nullptr &&
-            std::memchr(text, 'E', length) == nullptr)
-        {
-            if (text[0] != '-')
-            {
-                uint64_t value = 0;
-                if (std::from_chars(text, end, value).ec == std::errc())
-                    return value <= UINT32_MAX ? document.Uint(static_cast<unsigned>(value)) : document.Uint64(value);
-            }
-            else
-            {
-                int64_t value = 0;
-                if (std::from_chars(text, end, value).ec == std::errc())
-                    return value >= INT32_MIN ? document.Int(static_cast<int>(value)) : document.Int64(value);
-            }
-        }
+        bool accepted = false;
+        if (HandJsonInteger(document, text, length, accepted))
+            return accepted;
         double value = 0;
         const std::from_chars_result read = std::from_chars(text, end, value);
         if (read.ec == std::errc::result_out_of_range)

@@ -103,12 +103,7 @@ ZipTask* Queue(String* source, String* destination, System::IO::Stream* data, Zi
     task->data = data;
     task->onDone = onDone;
     task->onFailed = onFailed;
-    {
-        std::lock_guard<std::mutex> guard(ZipWorker::TasksLock());
-        if (ZipWorker::tasks == nullptr)
-            ZipWorker::tasks = ro2ded::New<ZipWorker::Tasks>();
-        ZipWorker::tasks->Add(task);
-    }
+    ZipWorker::AddTask(task);
     System::Threading::ThreadPool::QueueUserWorkItem(work, task);
     return task;
 }
@@ -149,6 +144,14 @@ std::mutex& ZipWorker::TasksLock()
 {
     static std::mutex lock;
     return lock;
+}
+
+void ZipWorker::AddTask(ZipTask* task)
+{
+    std::lock_guard<std::mutex> guard(TasksLock());
+    if (tasks == nullptr)
+        tasks = ro2ded::New<Tasks>();
+    tasks->Add(task);
 }
 
 ZipWorker* ZipWorker::get_Instance()

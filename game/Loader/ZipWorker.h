@@ -90,6 +90,8 @@ struct ZipWorker : DazazEngine::MonoBehaviour
     static void DefineClass(ro2ded::ClassBuilder<ZipWorker>& c);
 
     static std::mutex& TasksLock();
+    // Adds a task to the list Poll delivers from (made on first use).
+    static void AddTask(ZipTask* task);
 };
 
 // The poll coroutine: polls, then waits 0.2 s, forever.

@@ -55,6 +55,24 @@ System::String* SystemResolve(System::String* host)
     freeaddrinfo(found);
     return S(text);
 }
+
+// Where the host of an http or https URL stands in its text (after
+// "http://", else after "https://", up to a port, path, query or fragment);
+// false for another URL.
+bool FindHost(const std::string& text, size_t& start, size_t& length)
+{
+    for (const char* scheme : {"http://", "https://"})
+    {
+        const size_t at = text.find(scheme);
+        if (at == std::string::npos)
+            continue;
+        start = at + std::char_traits<char>::length(scheme);
+        const size_t end = text.find_first_of(":/?#", start);
+        length = (end == std::string::npos ? text.size() : end) - start;
+        return true;
+    }
+    return false;
+}
 } // namespace asset_request_manager
 
 namespace arm = asset_request_manager;
@@ -83,34 +101,17 @@ bool AssetRequestManager::HasDownloader()
 System::String* AssetRequestManager::HostOf(System::String* url)
 {
     const std::string text = arm::U(url);
-    for (const char* scheme : {"http://", "https://"})
-    {
-        const size_t at = text.find(scheme);
-        if (at == std::string::npos)
-            continue;
-        const size_t start = at + std::char_traits<char>::length(scheme);
-        const size_t end = text.find_first_of(":/?#", start);
-        return arm::S(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    }
-    return arm::S("");
+    size_t start = 0, length = 0;
+    return arm::S(arm::FindHost(text, start, length) ? text.substr(start, length) : std::string());
 }
 
 System::String* AssetRequestManager::WithHost(System::String* url, System::String* host, System::String* address)
 {
     const std::string text = arm::U(url), name = arm::U(host);
-    for (const char* scheme : {"http://", "https://"})
-    {
-        const size_t at = text.find(scheme);
-        if (at == std::string::npos)
-            continue;
-        const size_t start = at + std::char_traits<char>::length(scheme);
-        const size_t end = text.find_first_of(":/?#", start);
-        const size_t length = (end == std::string::npos ? text.size() : end) - start;
-        if (name.empty() || text.compare(start, length, name) != 0)
-            return url;
-        return arm::S(text.substr(0, start) + arm::U(address) + text.substr(start + length));
-    }
-    return url;
+    size_t start = 0, length = 0;
+    if (!arm::FindHost(text, start, length) || name.empty() || text.compare(start, length, name) != 0)
+        return url;
+    return arm::S(text.substr(0, start) + arm::U(address) + text.substr(start + length));
 }
 
 bool AssetRequestManager::IsNumericAddress(System::String* text, bool ipv4Only)

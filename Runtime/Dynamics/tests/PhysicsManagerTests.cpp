@@ -318,8 +318,9 @@ template <class T> physics_file::StoredStandIn StandIn(SInt64 id, T& stored, Typ
 class PhysicsManagerFileTest : public PhysicsManagerTest
 {
 protected:
-    // Reads object id of the file into a fresh manager that takes the slot.
-    PhysicsManager* ReadManager(SInt64 id)
+    // Reads object id of the file into a fresh manager that takes the slot,
+    // then wakes it (unless the test checks it before).
+    PhysicsManager* ReadManager(SInt64 id, bool awake = true)
     {
         physics_file::FileReader file;
         EXPECT_EQ(0, file.Open(path));
@@ -328,7 +329,8 @@ protected:
         manager = CreateObject<PhysicsManager>();
         SetManagerPtrInContext(kPhysicsManager, manager);
         file.Read(id, *manager);
-        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        if (awake)
+            manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
         return manager;
     }
 
@@ -393,13 +395,7 @@ TEST_F(PhysicsManagerFileTest, StoredGravityThatIsNotFiniteIsReplacedNamingTheFi
     stored.m_Gravity.y = std::numeric_limits<float>::infinity();
     TypeTree tree(kMemTypeTree);
     ASSERT_TRUE(physics_file::WriteObjectsFile(path, {}, {StandIn(10, stored, tree)}));
-    physics_file::FileReader file;
-    ASSERT_EQ(0, file.Open(path));
-    SetManagerPtrInContext(kPhysicsManager, nullptr);
-    Object::Delete(manager);
-    manager = CreateObject<PhysicsManager>();
-    SetManagerPtrInContext(kPhysicsManager, manager);
-    file.Read(10, *manager);
+    ReadManager(10, false);
     LogCapture log;
     manager->CheckConsistency();
     manager->AwakeAfterLoad(kDefaultAwakeFromLoad);

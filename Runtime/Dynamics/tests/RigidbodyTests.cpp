@@ -385,6 +385,28 @@ std::vector<UInt8> WriteStoredBody(StoredBodyV1& data)
     return std::vector<UInt8>(bytes.begin(), bytes.end());
 }
 
+// The stored body written with its type tree to the file at the path and
+// read back into a new body; null (with a failure) when the file is not
+// written or not opened.
+Rigidbody* LoadStoredBody(const std::string& path, StoredBodyV1& stored)
+{
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(stored, tree, 0);
+    if (!physics_file::WriteObjectsFile(path, {}, {{7, 54, WriteStoredBody(stored), &tree}}))
+    {
+        ADD_FAILURE() << "the stored body was not written to " << path;
+        return nullptr;
+    }
+    physics_file::FileReader file;
+    const int opened = file.Open(path);
+    EXPECT_EQ(0, opened) << path;
+    if (opened != 0)
+        return nullptr;
+    Rigidbody* body = CreateObject<Rigidbody>();
+    file.Read(7, *body);
+    return body;
+}
+
 TEST_F(RigidbodyTest, AVersionOneBodyWithFreezeRotationLoadsWithRotationConstraints)
 {
     TempFolder folder;
@@ -393,14 +415,8 @@ TEST_F(RigidbodyTest, AVersionOneBodyWithFreezeRotationLoadsWithRotationConstrai
     {
         StoredBodyV1 stored;
         stored.m_FreezeRotation = freeze;
-        TypeTree tree(kMemTypeTree);
-        GenerateTypeTree(stored, tree, 0);
-        ASSERT_TRUE(physics_file::WriteObjectsFile(path, {}, {{7, 54, WriteStoredBody(stored), &tree}}));
-
-        physics_file::FileReader file;
-        ASSERT_EQ(0, file.Open(path));
-        Rigidbody* body = CreateObject<Rigidbody>();
-        file.Read(7, *body);
+        Rigidbody* body = LoadStoredBody(path, stored);
+        ASSERT_NE(nullptr, body);
         EXPECT_EQ(freeze ? kFreezeRotation : 0, body->GetConstraints());
         EXPECT_EQ(3.0f, body->GetMass());
         EXPECT_EQ(0.5f, body->GetDrag());
@@ -433,13 +449,8 @@ TEST_F(RigidbodyTest, AStoredMassOutsideTheRangeIsReplacedNamingTheField)
     {
         StoredBodyV1 stored;
         stored.m_Mass = c.stored;
-        TypeTree tree(kMemTypeTree);
-        GenerateTypeTree(stored, tree, 0);
-        ASSERT_TRUE(physics_file::WriteObjectsFile(path, {}, {{7, 54, WriteStoredBody(stored), &tree}}));
-        physics_file::FileReader file;
-        ASSERT_EQ(0, file.Open(path));
-        Rigidbody* body = CreateObject<Rigidbody>();
-        file.Read(7, *body);
+        Rigidbody* body = LoadStoredBody(path, stored);
+        ASSERT_NE(nullptr, body);
         LogCapture log;
         body->CheckConsistency();
         EXPECT_FLOAT_EQ(c.kept, body->GetMass()) << c.stored;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/strings/JsonIntegerText.h"
 
 void* JsonTempAllocator::Malloc(size_t size)
 {
@@ -68,26 +69,9 @@ struct DepthLimitedHandler
             const double infinity = std::numeric_limits<double>::infinity();
             return document.Double(minus ? -infinity : infinity);
         }
-        if (memchr(text, '.', length) == nullptr && memchr(text, 'e', length) == nullptr &&
-            memchr(text, 'E', length) == nullptr)
-        {
-            uint64_t value = 0;
-            bool fits = true;
-            for (size_t i = 0; i < digitCount && fits; ++i)
-            {
-                const unsigned digit = static_cast<unsigned>(digits[i] - '0');
-                if (value > (UINT64_MAX - digit) / 10)
-                    fits = false;
-                else
-                    value = value * 10 + digit;
-            }
-            if (fits && !minus)
-                return value <= UINT32_MAX ? document.Uint(static_cast<unsigned>(value)) : document.Uint64(value);
-            if (fits && value <= uint64_t(1) << 31)
-                return document.Int(static_cast<int>(-static_cast<int64_t>(value)));
-            if (fits && value <= uint64_t(1) << 63)
-                return document.Int64(static_cast<int64_t>(~value + 1));
-        }
+        bool accepted = false;
+        if (HandJsonInteger(document, text, length, accepted))
+            return accepted;
         return document.Double(ReadDouble(text, length));
     }
 

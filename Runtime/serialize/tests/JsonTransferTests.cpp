@@ -8,6 +8,7 @@
 #include "Runtime/serialize/json/JsonReadTransfer.h"
 #include "Runtime/serialize/json/JsonWriteTransfer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RoundTripNumbers.h"
 
 namespace json_transfer_tests
 {
@@ -236,50 +237,18 @@ TEST(JsonTransfers, WrittenNonFiniteNumbersReadBack)
 
 TEST(JsonTransfers, DoublesAndFloatsReadBackExactlyInBothLayouts)
 {
-    // Values whose shortest digits need the full 17 places, and values next
-    // to them, are where a fast approximate decimal parse lands one unit off.
-    const double doubles[] = {0.1,
-                              1.0 / 3.0,
-                              2.0 / 3.0,
-                              0.30000000000000004,
-                              std::nextafter(0.1, 1.0),
-                              std::nextafter(1.0, 0.0),
-                              5e-324,
-                              2.2250738585072014e-308,
-                              1.7976931348623157e308,
-                              123456789.12345678,
-                              -9.8765432109876543e-5,
-                              0.84551240822557006,
-                              0.0062051245998060179,
-                              0.76370734013651624,
-                              4.9406564584124654e-310};
-    const float floats[] = {0.1f,
-                            1.0f / 3.0f,
-                            std::nextafter(1.0f, 0.0f),
-                            std::numeric_limits<float>::denorm_min(),
-                            std::numeric_limits<float>::max(),
-                            -7.0064923e-45f,
-                            16777217.0f,
-                            0.3f};
     for (int pretty : {0, 1})
     {
-        for (double d : doubles)
+        for (double d : round_trip_numbers::kDoubles)
             EXPECT_EQ(ReadMember<double>(WriteMember(d, 0, pretty).c_str()), d)
                 << WriteMember(d, 0, pretty) << " pretty " << pretty;
-        for (float f : floats)
+        for (float f : round_trip_numbers::kFloats)
             EXPECT_EQ(ReadMember<float>(WriteMember(f, 0, pretty).c_str()), f)
                 << WriteMember(f, 0, pretty) << " pretty " << pretty;
-        // A deterministic sweep over (0, 1), the range the loss showed in.
-        UInt64 state = 0x9E3779B97F4A7C15ull;
-        int mismatches = 0;
-        for (int i = 0; i < 2000; ++i)
-        {
-            state = state * 6364136223846793005ull + 1442695040888963407ull;
-            const double d = static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
-            if (ReadMember<double>(WriteMember(d, 0, pretty).c_str()) != d)
-                ++mismatches;
-        }
-        EXPECT_EQ(mismatches, 0) << "pretty " << pretty;
+        EXPECT_EQ(round_trip_numbers::SweepMismatches(
+                      [pretty](double d) { return ReadMember<double>(WriteMember(d, 0, pretty).c_str()) == d; }),
+                  0)
+            << "pretty " << pretty;
     }
 }
 

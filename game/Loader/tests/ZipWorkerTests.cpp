@@ -129,12 +129,7 @@ TEST_F(ZipWorkerTest, StoppingWithTasksPendingKeepsThePollRunning)
     pending->source = S("pending");
     pending->totalBytes = 4;
     pending->processedBytes = 1;
-    {
-        std::lock_guard<std::mutex> guard(ZipWorker::TasksLock());
-        if (ZipWorker::tasks == nullptr)
-            ZipWorker::tasks = ro2ded::New<ZipWorker::Tasks>();
-        ZipWorker::tasks->Add(pending);
-    }
+    ZipWorker::AddTask(pending);
     worker->StartWorker();
     ASSERT_NE(nullptr, worker->pollRoutine);
     world.Frame();
@@ -176,10 +171,7 @@ TEST_F(ZipWorkerTest, StartAndStopFromTheFirstPollsCallbacks)
         task->source = S("finished");
         task->done = true;
         task->onDone = onDone;
-        std::lock_guard<std::mutex> guard(ZipWorker::TasksLock());
-        if (ZipWorker::tasks == nullptr)
-            ZipWorker::tasks = ro2ded::New<ZipWorker::Tasks>();
-        ZipWorker::tasks->Add(task);
+        ZipWorker::AddTask(task);
     };
     struct Case
     {
