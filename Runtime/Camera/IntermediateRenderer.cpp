@@ -99,7 +99,7 @@ IntermediateRenderer::~IntermediateRenderer()
 
 void* IntermediateRenderer::operator new(size_t size)
 {
-    return AllocateWithLabel(size, 16, kMemRenderer);
+    return RequireAllocation(AllocateWithLabel(size, 16, kMemRenderer), "an intermediate renderer");
 }
 
 void IntermediateRenderer::operator delete(void* memory)

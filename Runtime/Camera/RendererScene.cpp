@@ -410,7 +410,7 @@ RendererScene* GetRendererScene()
 void InitializeRendererScene()
 {
     if (RendererScene_cpp::gScene == nullptr)
-        RendererScene_cpp::gScene = NewWithLabel<RendererScene>(kMemRenderer);
+        RendererScene_cpp::gScene = RequireAllocation(NewWithLabel<RendererScene>(kMemRenderer), "the RendererScene");
 }
 
 void CleanupRendererScene()

@@ -105,7 +105,9 @@ void LineRenderer::InitializeClass()
                                                &DestroyRendererUpdateJobData);
     GetVisibleRendererCallbacks(kRendererTypeLine).Register(&LineRenderer::PrepareGeometryJobs);
     if (GetAnimationModule() != nullptr && LineRenderer_cpp::gAnimationBinding == nullptr)
-        LineRenderer_cpp::gAnimationBinding = NewWithLabel<LineParametersAnimationBinding<LineRenderer>>(kMemAnimation);
+        LineRenderer_cpp::gAnimationBinding =
+            RequireAllocation(NewWithLabel<LineParametersAnimationBinding<LineRenderer>>(kMemAnimation),
+                              "the LineParametersAnimationBinding");
 }
 
 void LineRenderer::CleanupClass()

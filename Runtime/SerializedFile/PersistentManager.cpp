@@ -1189,7 +1189,8 @@ void CreatePathNamePersistentManager()
 {
     if (gPersistentManager != nullptr)
         return;
-    gPersistentManager = NewWithLabel<PathNamePersistentManager>(kMemManager);
+    gPersistentManager =
+        RequireAllocation(NewWithLabel<PathNamePersistentManager>(kMemManager), "the PathNamePersistentManager");
     SetPersistentManager(gPersistentManager);
     SetManagerFileLoader(&gFileLoader);
 }

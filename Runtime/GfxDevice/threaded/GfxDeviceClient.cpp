@@ -73,16 +73,20 @@ GfxDeviceClient::GfxDeviceClient(MemoryLabel label, bool threaded, int creationF
       m_BlendStates(&BytesLess<GfxBlendState>), m_DepthStates(&BytesLess<GfxDepthState>),
       m_StencilStates(&BytesLess<GfxStencilState>), m_RasterStates(&BytesLess<GfxRasterState>)
 {
-    m_Levels[0].stream = NewWithLabel<ThreadedStreamBuffer>(kMemGfxThread);
+    m_Levels[0].stream =
+        RequireAllocation(NewWithLabel<ThreadedStreamBuffer>(kMemGfxThread), "the graphics command stream");
     if (threaded)
         m_Levels[0].stream->Create(ThreadedStreamBuffer::kModeThreaded, streamSize, label);
-    m_Levels[1].stream = NewWithLabel<ThreadedStreamBuffer>(kMemGfxThread);
+    m_Levels[1].stream =
+        RequireAllocation(NewWithLabel<ThreadedStreamBuffer>(kMemGfxThread), "the graphics command stream");
     m_Levels[1].stream->Create(ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxThread);
     m_CurrentLevel = &m_Levels[0];
     m_CurrentStream = m_Levels[0].stream;
     ResetIdentityMatrices();
     if (!(creationFlags & 0x28))
-        m_Worker = NewWithLabel<GfxDeviceWorker>(kMemNewDelete, int(kGfxReplayDepthLimit), m_Levels[0].stream);
+        m_Worker = RequireAllocation(
+            NewWithLabel<GfxDeviceWorker>(kMemNewDelete, int(kGfxReplayDepthLimit), m_Levels[0].stream),
+            "the graphics device worker");
     ClientRenderSurface* color = NewSurfaceRecord(true, kMemGfxThread);
     ClientRenderSurface* depth = NewSurfaceRecord(false, kMemGfxThread);
     color->backBuffer = depth->backBuffer = 1;
@@ -494,7 +498,8 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const core::strin
     if (!m_Threaded || IsRealGfxDeviceThreadOwner() || m_Worker == nullptr)
         return Real().CreateGpuProgram(programType, source, metadata);
     GpuProgram* result = nullptr;
-    CreateGpuProgramRequest* request = NewWithLabel<CreateGpuProgramRequest>(kMemTempJobAlloc);
+    CreateGpuProgramRequest* request =
+        RequireAllocation(NewWithLabel<CreateGpuProgramRequest>(kMemTempJobAlloc), "a shader program request");
     request->programType = programType;
     request->source = source;
     request->metadata = metadata;

@@ -29,7 +29,8 @@ StaticVertexFormat gNormalsVertexFormat(1u << kShaderChannelNormal);
 UniqueIDGenerator& MeshIDs()
 {
     if (gMeshIDs == nullptr)
-        gMeshIDs = NewWithLabel<UniqueIDGenerator>(kMemDefault, kMemDefault);
+        gMeshIDs =
+            RequireAllocation(NewWithLabel<UniqueIDGenerator>(kMemDefault, kMemDefault), "the UniqueIDGenerator");
     return *gMeshIDs;
 }
 
