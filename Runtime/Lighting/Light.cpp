@@ -723,7 +723,7 @@ void LightList::Create()
 {
     if (Light_cpp::gLightList != nullptr)
         return;
-    LightListNode* head = NewWithLabel<LightListNode>(kMemRenderer);
+    LightListNode* head = RequireAllocation(NewWithLabel<LightListNode>(kMemRenderer), "the light list");
     head->prev = head->next = head;
     Light_cpp::gLightList = head;
 }
