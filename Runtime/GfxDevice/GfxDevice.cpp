@@ -162,7 +162,7 @@ GfxDevice::GfxDevice(MemoryLabel label) : m_MemoryLabel(label), m_DeviceSerial(G
     m_WorldMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();
     m_WorldViewMatrix.SetIdentity();
-    m_Immediate = NewWithLabel<ImmediateModeState>(kMemGfxDevice, *this);
+    m_Immediate = RequireAllocation(NewWithLabel<ImmediateModeState>(kMemGfxDevice, *this), "immediate mode state");
     m_BufferListHead.m_ListPrev = m_BufferListHead.m_ListNext = &m_BufferListHead;
 }
 

@@ -113,8 +113,8 @@ AABB SubMeshBounds(const UInt16* indices, UInt32 indexCount, const StrideIterato
 Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_BoneNameHashes(label), m_BoneBounds(label)
 {
-    m_SharedData = NewWithLabel<SharedMeshData>(label, label);
-    m_RenderData = NewWithLabel<SharedMeshRenderingData>(label, label);
+    m_SharedData = RequireAllocation(NewWithLabel<SharedMeshData>(label, label), "shared mesh data");
+    m_RenderData = RequireAllocation(NewWithLabel<SharedMeshRenderingData>(label, label), "shared mesh rendering data");
     m_SharedData->m_SubMeshes.push_back(SubMesh());
     m_ObjectUsers.InitializeAsHead();
     m_AssetUsers.InitializeAsHead();
@@ -214,7 +214,8 @@ void Mesh::MakeSharedDataUnique()
 {
     if (m_SharedData->GetRefCount() == 1)
         return;
-    SharedMeshData* copy = NewWithLabel<SharedMeshData>(m_SharedData->m_Label, *m_SharedData);
+    SharedMeshData* copy =
+        RequireAllocation(NewWithLabel<SharedMeshData>(m_SharedData->m_Label, *m_SharedData), "shared mesh data");
     ThreadSharedObject::Release(m_SharedData, m_SharedData->m_Label);
     m_SharedData = copy;
 }
@@ -378,7 +379,8 @@ void Mesh::UploadToGpu()
     if (m_RenderData->GetRefCount() != 1)
     {
         SharedMeshRenderingData* copy =
-            NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label);
+            RequireAllocation(NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label),
+                              "shared mesh rendering data");
         copy->m_IndexBuffer = m_RenderData->m_IndexBuffer;
         std::copy(m_RenderData->m_VertexStreams, m_RenderData->m_VertexStreams + kMaxVertexStreams,
                   copy->m_VertexStreams);
@@ -488,7 +490,8 @@ void Mesh::ReleaseGpuData()
     if (m_RenderData->GetRefCount() != 1)
     {
         SharedMeshRenderingData* fresh =
-            NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label);
+            RequireAllocation(NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label),
+                              "shared mesh rendering data");
         ThreadSharedObject::Release(m_RenderData, m_RenderData->m_Label);
         m_RenderData = fresh;
     }
