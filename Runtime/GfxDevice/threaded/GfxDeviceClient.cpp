@@ -40,7 +40,7 @@ RenderSurfaceHandle RealHandle(RenderSurfaceHandle h)
 
 ClientRenderSurface* NewSurfaceRecord(bool color, MemoryLabel label)
 {
-    void* memory = AllocateWithLabel(sizeof(ClientRenderSurface), 16, label);
+    void* memory = RequireAllocation(AllocateWithLabel(sizeof(ClientRenderSurface), 16, label), "a render surface");
     std::memset(memory, 0, sizeof(ClientRenderSurface));
     ClientRenderSurface* rs = static_cast<ClientRenderSurface*>(memory);
     rs->samples = 1;
@@ -667,7 +667,8 @@ void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t
     ThreadedBuffer* tb = static_cast<ThreadedBuffer*>(buffer);
     if (offset == 0 && size == 0)
         size = tb->GetBufferSize();
-    tb->stagingData = static_cast<UInt8*>(AllocateWithLabel(size > 0 ? size : 1, 32, kMemGfxThread));
+    tb->stagingData = static_cast<UInt8*>(
+        RequireAllocation(AllocateWithLabel(size > 0 ? size : 1, 32, kMemGfxThread), "a buffer write"));
     tb->stagingOffset = offset;
     tb->stagingSize = size;
     return tb->stagingData;
