@@ -26,7 +26,9 @@ constexpr int kPoolBubbleBytes = 64 * 1024;
 MemoryPool& GetPool(MemoryPool*& pool, const char* name, size_t blockSize)
 {
     if (pool == nullptr)
-        pool = NewWithLabel<MemoryPool>(kMemRenderer, kMemRenderer, false, name, int(blockSize), kPoolBubbleBytes, 16);
+        pool = RequireAllocation(
+            NewWithLabel<MemoryPool>(kMemRenderer, kMemRenderer, false, name, int(blockSize), kPoolBubbleBytes, 16),
+            "a renderer pool");
     return *pool;
 }
 

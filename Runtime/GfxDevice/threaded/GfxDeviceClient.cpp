@@ -1773,7 +1773,8 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPr
     RecordingLevel& level = *m_CurrentLevel;
     WriteCommand(kGfxCmd_DisplayListEnd);
     const bool notReusable = level.notReusable;
-    ThreadedDisplayList* list = NewWithLabel<ThreadedDisplayList>(kMemGfxDevice, *this);
+    ThreadedDisplayList* list =
+        RequireAllocation(NewWithLabel<ThreadedDisplayList>(kMemGfxDevice, *this), "a display list");
     list->InitFromRecording(level.stream->GetReadBuffer(), UInt32(level.stream->GetCurrentSize()), level.patches);
     list->shadersSet = level.shadersSet;
     std::memcpy(list->stageActive, level.stageActive, sizeof(level.stageActive));

@@ -140,8 +140,8 @@ void ThreadedStreamBuffer::Create(Mode mode, UInt32 size, MemoryLabel label)
     m_WritePosition.store(0);
     if (mode == kModeThreaded)
     {
-        m_WriterSemaphore = NewWithLabel<DispatchSemaphore>(label);
-        m_ReaderSemaphore = NewWithLabel<DispatchSemaphore>(label);
+        m_WriterSemaphore = RequireAllocation(NewWithLabel<DispatchSemaphore>(label), "a command stream");
+        m_ReaderSemaphore = RequireAllocation(NewWithLabel<DispatchSemaphore>(label), "a command stream");
     }
 }
 
