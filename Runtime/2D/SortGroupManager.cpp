@@ -42,7 +42,7 @@ SortingGroup* GroupInParent(Transform* transform)
 
 void CreateSortGroupManager(void*)
 {
-    gSortGroupManager = NewWithLabel<SortGroupManager>(kMemRenderer);
+    gSortGroupManager = RequireAllocation(NewWithLabel<SortGroupManager>(kMemRenderer), "the SortGroupManager");
     SetPlayerLoopHook(kSortGroupsHookSlot, &UpdateSortGroups, "sprites");
     Renderer::SetSortGroupRefresher(&RefreshRendererSortGroup);
     SetSortingGroupRecordsCopier([](dynamic_array<SortingGroupEntry>& out)

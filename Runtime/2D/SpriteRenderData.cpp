@@ -8,8 +8,9 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 
 SpriteRenderData::SpriteRenderData(MemoryLabel label)
-    : m_Label(label), m_Mesh(NewWithLabel<SharedMeshData>(label, label)),
-      m_RenderingData(NewWithLabel<SharedMeshRenderingData>(label, label))
+    : m_Label(label), m_Mesh(RequireAllocation(NewWithLabel<SharedMeshData>(label, label), "shared mesh data")),
+      m_RenderingData(
+          RequireAllocation(NewWithLabel<SharedMeshRenderingData>(label, label), "shared mesh rendering data"))
 {
 }
 
@@ -26,7 +27,8 @@ void SpriteRenderData::UnshareRenderingData()
 {
     if (m_RenderingData->GetRefCount() == 1)
         return;
-    SharedMeshRenderingData* fresh = NewWithLabel<SharedMeshRenderingData>(m_Label, m_Label);
+    SharedMeshRenderingData* fresh =
+        RequireAllocation(NewWithLabel<SharedMeshRenderingData>(m_Label, m_Label), "shared mesh rendering data");
     ThreadSharedObject::Release(m_RenderingData, m_RenderingData->m_Label);
     m_RenderingData = fresh;
 }
@@ -174,7 +176,7 @@ SharedMeshData& SpriteRenderData::GetMeshForWrite()
 {
     if (m_Mesh->GetRefCount() > 1)
     {
-        SharedMeshData* copy = NewWithLabel<SharedMeshData>(m_Label, *m_Mesh);
+        SharedMeshData* copy = RequireAllocation(NewWithLabel<SharedMeshData>(m_Label, *m_Mesh), "shared mesh data");
         ThreadSharedObject::Release(m_Mesh, m_Label);
         m_Mesh = copy;
     }

@@ -47,7 +47,8 @@ SpriteRendererAnimationBinding* gAnimationBinding = nullptr;
 dynamic_array<SpriteRenderData*>& SlicedList()
 {
     if (gSlicedRenderData == nullptr)
-        gSlicedRenderData = NewWithLabel<dynamic_array<SpriteRenderData*>>(kMemSprites, kMemSprites);
+        gSlicedRenderData = RequireAllocation(NewWithLabel<dynamic_array<SpriteRenderData*>>(kMemSprites, kMemSprites),
+                                              "the sliced sprite render data list");
     return *gSlicedRenderData;
 }
 
@@ -247,7 +248,8 @@ void SpriteRenderer::InitializeClass()
                                                &DestroyRendererUpdateJobData);
     GetGlobalCallbacks().scenesUnloaded.Register(&SpriteRenderer_cpp::OnScenesLoaded);
     if (GetAnimationModule() != nullptr && SpriteRenderer_cpp::gAnimationBinding == nullptr)
-        SpriteRenderer_cpp::gAnimationBinding = NewWithLabel<SpriteRendererAnimationBinding>(kMemAnimation);
+        SpriteRenderer_cpp::gAnimationBinding = RequireAllocation(
+            NewWithLabel<SpriteRendererAnimationBinding>(kMemAnimation), "the SpriteRendererAnimationBinding");
 }
 
 const SpriteRendererAnimationBinding* GetSpriteRendererAnimationBinding()

@@ -26,7 +26,8 @@ AssetBundleFileSystem& GetAssetBundleFileSystem()
 {
     if (asset_bundle_file_system::gInstance == nullptr)
     {
-        asset_bundle_file_system::gInstance = NewWithLabel<AssetBundleFileSystem>(kMemFile);
+        asset_bundle_file_system::gInstance =
+            RequireAllocation(NewWithLabel<AssetBundleFileSystem>(kMemFile), "the AssetBundleFileSystem");
         // Registered now, after the file-system root, so the clean-up runs
         // while the root still exists.
         RegisterInitCleanup(nullptr, &asset_bundle_file_system::Cleanup, 0);

@@ -73,7 +73,7 @@ void LogNonLegacyClipCall(const char* signature)
 AudioClip::ExtensionData& AudioClip::EnsureExtensionData()
 {
     if (m_ExtensionData == nullptr)
-        m_ExtensionData = NewWithLabel<ExtensionData>(kMemAudio);
+        m_ExtensionData = RequireAllocation(NewWithLabel<ExtensionData>(kMemAudio), "extension data");
     return *m_ExtensionData;
 }
 

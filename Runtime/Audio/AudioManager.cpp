@@ -523,7 +523,7 @@ bool AudioManager::InitKitSystem()
     m_ActiveConfig = {m_DefaultSpeakerMode, m_SampleRate,     m_DSPBufferSize,
                       m_VirtualVoiceCount,  m_RealVoiceCount, m_VirtualizeEffects};
     RerouteReverbUnit();
-    SetSoundManager(NewWithLabel<SoundManager>(kMemAudio, m_FMODSystem));
+    SetSoundManager(RequireAllocation(NewWithLabel<SoundManager>(kMemAudio, m_FMODSystem), "sound manager"));
     return true;
 }
 
@@ -911,7 +911,7 @@ void AudioManager::CleanupBeforeDestroy()
 AudioScriptBuffers* AudioManager::GetScriptBuffers()
 {
     if (m_ScriptBuffers == nullptr)
-        m_ScriptBuffers = NewWithLabel<AudioScriptBuffers>(kMemAudio);
+        m_ScriptBuffers = RequireAllocation(NewWithLabel<AudioScriptBuffers>(kMemAudio), "audio script buffers");
     return m_ScriptBuffers;
 }
 

@@ -171,7 +171,7 @@ void RegisterAudioModule()
     if (gAudioModuleInstance != nullptr)
         return;
     GetGlobalCallbacks().pauseChanged.Register(AudioPauseChanged);
-    gAudioModuleInstance = NewWithLabel<AudioModule>(kMemAudio);
+    gAudioModuleInstance = RequireAllocation(NewWithLabel<AudioModule>(kMemAudio), "the AudioModule");
     SetAudioModule(gAudioModuleInstance);
     SetPlayerLoopHook(kAudioFixedUpdateHookSlot, AudioFixedUpdateHook, kAudioHookOwner);
     SetPlayerLoopHook(kAudioUpdateHookSlot, AudioUpdateHook, kAudioHookOwner);

@@ -39,9 +39,11 @@ Behaviour::~Behaviour() {}
 
 void Behaviour::InitializeClass()
 {
-    gBehaviourManager = NewWithLabel<BehaviourManager>(kMemManager);
-    gFixedBehaviourManager = NewWithLabel<FixedBehaviourManager>(kMemManager);
-    gLateBehaviourManager = NewWithLabel<LateBehaviourManager>(kMemManager);
+    gBehaviourManager = RequireAllocation(NewWithLabel<BehaviourManager>(kMemManager), "the BehaviourManager");
+    gFixedBehaviourManager =
+        RequireAllocation(NewWithLabel<FixedBehaviourManager>(kMemManager), "the FixedBehaviourManager");
+    gLateBehaviourManager =
+        RequireAllocation(NewWithLabel<LateBehaviourManager>(kMemManager), "the LateBehaviourManager");
 }
 
 void Behaviour::CleanupClass()

@@ -230,7 +230,7 @@ void CreateComponentRequirementTables()
 {
     using namespace ComponentRequirementTablesDetail;
     if (gTables == nullptr)
-        gTables = NewWithLabel<Tables>(kMemResource);
+        gTables = RequireAllocation(NewWithLabel<Tables>(kMemResource), "the component requirement tables");
 }
 
 void DestroyComponentRequirementTables()

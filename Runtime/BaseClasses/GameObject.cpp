@@ -84,7 +84,8 @@ GameObjectActiveLists& GetActiveGameObjectLists()
 {
     if (gActiveLists == nullptr)
     {
-        gActiveLists = NewWithLabel<GameObjectActiveLists>(kMemBaseObject);
+        gActiveLists =
+            RequireAllocation(NewWithLabel<GameObjectActiveLists>(kMemBaseObject), "the GameObjectActiveLists");
         InitializeListHead(gActiveLists->tagged);
         InitializeListHead(gActiveLists->untagged);
     }

@@ -74,9 +74,9 @@ TagManager::TagManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_MapLabel(kMemResource), m_SortingLayers(kMemResource),
       m_DefaultSortingLayerIndex(0)
 {
-    m_TagsByName = NewWithLabel<NameToNumberMap>(m_MapLabel);
-    m_TagNames = NewWithLabel<NumberToNameMap>(m_MapLabel);
-    m_LayersByName = NewWithLabel<NameToNumberMap>(m_MapLabel);
+    m_TagsByName = RequireAllocation(NewWithLabel<NameToNumberMap>(m_MapLabel), "the tag and layer names");
+    m_TagNames = RequireAllocation(NewWithLabel<NumberToNameMap>(m_MapLabel), "the tag and layer names");
+    m_LayersByName = RequireAllocation(NewWithLabel<NameToNumberMap>(m_MapLabel), "the tag and layer names");
     Reset();
 }
 

@@ -26,7 +26,9 @@ MemoryPool* gIndirectPool = nullptr;
 MemoryPool& GetPool(MemoryPool*& pool, const char* name)
 {
     if (pool == nullptr)
-        pool = NewWithLabel<MemoryPool>(kMemRenderer, kMemPoolAlloc, false, name, kRendererBlockSize, 64 * 1024, 16);
+        pool = RequireAllocation(
+            NewWithLabel<MemoryPool>(kMemRenderer, kMemPoolAlloc, false, name, kRendererBlockSize, 64 * 1024, 16),
+            "a renderer pool");
     return *pool;
 }
 

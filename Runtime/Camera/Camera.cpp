@@ -35,7 +35,8 @@ CameraRenderSeams gSeams;
 dynamic_array<Camera*>& AllCameras()
 {
     if (gAllCameras == nullptr)
-        gAllCameras = NewWithLabel<dynamic_array<Camera*>>(kMemDynamicArray, kMemDynamicArray);
+        gAllCameras = RequireAllocation(NewWithLabel<dynamic_array<Camera*>>(kMemDynamicArray, kMemDynamicArray),
+                                        "the camera list");
     return *gAllCameras;
 }
 

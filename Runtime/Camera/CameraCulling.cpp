@@ -303,8 +303,14 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
         services.fillCameraRendererList(*this, input.lists[kCullingListCamera]);
     for (int list = 0; list < kCullingListCount; ++list)
         if (const int count = input.lists[list].count; count > 0 && results.visible.visible[list] == nullptr)
+        {
             results.visible.visible[list] =
                 static_cast<int*>(AllocateWithLabel(sizeof(int) * size_t(count), 16, kMemTempJobAlloc));
+            // Out of memory (reported by the allocator): the list is not
+            // culled, so none of its renderers is drawn this time.
+            if (results.visible.visible[list] == nullptr)
+                input.lists[list].count = 0;
+        }
     input.planes = results.parameters.cullingPlanes;
     input.planeCount = results.parameters.cullingPlaneCount;
     input.userCulling = &CullRangeByCamera;
@@ -326,7 +332,12 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
     if (results.cullShadowCasters)
     {
         results.shadowCullData = NewWithLabel<ShadowCullData>(kMemTempJobAlloc);
-        FillShadowCullData(*this, results, baseDistance, *results.shadowCullData);
+        // Out of memory (reported by the allocator): no shadow casters are
+        // culled this time.
+        if (results.shadowCullData == nullptr)
+            results.cullShadowCasters = false;
+        else
+            FillShadowCullData(*this, results, baseDistance, *results.shadowCullData);
     }
 
     RunCulling(results);

@@ -101,7 +101,7 @@ CameraManager* GetCameraManager()
 void CreateCameraManager()
 {
     if (camera_manager::gManager == nullptr)
-        camera_manager::gManager = NewWithLabel<CameraManager>(kMemRenderer);
+        camera_manager::gManager = RequireAllocation(NewWithLabel<CameraManager>(kMemRenderer), "the CameraManager");
 }
 
 void DestroyCameraManager()

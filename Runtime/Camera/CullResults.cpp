@@ -53,7 +53,8 @@ void GatherRange(void* userData, unsigned index)
     if (slot == 0)
         data.rangeCount[list] = 0;
     const int count = data.results->visible.visibleCount[list];
-    if (count <= 0)
+    // No positions block (out of memory): the list is not gathered.
+    if (count <= 0 || data.positions[list] == nullptr)
         return;
     JobRange ranges[kMaxJobRanges];
     const int rangeCount = SplitIntoJobRanges(ranges, count, kMinimumNodesPerGatheringJob);
@@ -159,6 +160,10 @@ void CullResults::ScheduleVisibleNodeGathering()
     using namespace CullResults_cpp;
     GatheringJobData* data =
         static_cast<GatheringJobData*>(AllocateWithLabel(sizeof(GatheringJobData), 16, kMemTempJobAlloc));
+    // Out of memory (reported by the allocator): nothing is gathered, so no
+    // renderer is drawn this time.
+    if (data == nullptr)
+        return;
     std::memset(data, 0, sizeof(GatheringJobData));
     data->results = this;
     for (int t = 0; t < kCullingRendererTypeCount; ++t)

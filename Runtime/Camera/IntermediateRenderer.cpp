@@ -26,7 +26,9 @@ constexpr int kPoolBubbleBytes = 64 * 1024;
 MemoryPool& GetPool(MemoryPool*& pool, const char* name, size_t blockSize)
 {
     if (pool == nullptr)
-        pool = NewWithLabel<MemoryPool>(kMemRenderer, kMemRenderer, false, name, int(blockSize), kPoolBubbleBytes, 16);
+        pool = RequireAllocation(
+            NewWithLabel<MemoryPool>(kMemRenderer, kMemRenderer, false, name, int(blockSize), kPoolBubbleBytes, 16),
+            "a renderer pool");
     return *pool;
 }
 
@@ -99,7 +101,7 @@ IntermediateRenderer::~IntermediateRenderer()
 
 void* IntermediateRenderer::operator new(size_t size)
 {
-    return AllocateWithLabel(size, 16, kMemRenderer);
+    return RequireAllocation(AllocateWithLabel(size, 16, kMemRenderer), "an intermediate renderer");
 }
 
 void IntermediateRenderer::operator delete(void* memory)

@@ -365,6 +365,15 @@ void RendererScene::ScheduleCullingJobs(JobFence& fence, SceneCullingInput& inpu
         input.useOcclusion = false;
     CullingJobData* data =
         static_cast<CullingJobData*>(AllocateWithLabel(sizeof(CullingJobData), 16, kMemTempJobAlloc));
+    if (data == nullptr)
+    {
+        // Out of memory (reported by the allocator): nothing is found
+        // visible this time.
+        for (int list = 0; list < kCullingListCount; ++list)
+            output.visibleCount[list] = 0;
+        fence.Clear();
+        return;
+    }
     data->input = &input;
     data->output = &output;
     data->jobCount = 0;
@@ -410,7 +419,7 @@ RendererScene* GetRendererScene()
 void InitializeRendererScene()
 {
     if (RendererScene_cpp::gScene == nullptr)
-        RendererScene_cpp::gScene = NewWithLabel<RendererScene>(kMemRenderer);
+        RendererScene_cpp::gScene = RequireAllocation(NewWithLabel<RendererScene>(kMemRenderer), "the RendererScene");
 }
 
 void CleanupRendererScene()

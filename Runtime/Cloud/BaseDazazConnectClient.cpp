@@ -24,7 +24,8 @@ ConfigValue::ConfigValue()
 
 ConfigCallbackMap* ConfigCallbackMap::Create()
 {
-    void* memory = AllocateWithLabel(sizeof(ConfigCallbackMap), 16, kMemDefault);
+    void* memory =
+        RequireAllocation(AllocateWithLabel(sizeof(ConfigCallbackMap), 16, kMemDefault), "the config callbacks");
     return new (memory) ConfigCallbackMap();
 }
 

@@ -360,7 +360,8 @@ dynamic_array<CullingGroup*>* GetCullingGroups()
 void InitializeCullingGroups()
 {
     if (CullingGroup_cpp::gGroups == nullptr)
-        CullingGroup_cpp::gGroups = NewWithLabel<dynamic_array<CullingGroup*>>(kMemCulling, kMemCulling);
+        CullingGroup_cpp::gGroups = RequireAllocation(
+            NewWithLabel<dynamic_array<CullingGroup*>>(kMemCulling, kMemCulling), "the culling group list");
 }
 
 void CleanupCullingGroups()

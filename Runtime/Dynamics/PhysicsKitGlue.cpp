@@ -41,7 +41,8 @@ void ErrorStream::reportError(physx::PxErrorCode::Enum code, const char* message
 
 void* NovodexAllocator::allocate(size_t size, const char*, const char*, int)
 {
-    return AllocateWithLabel(size, 16, kMemPhysics);
+    // The physics kit does not check its blocks.
+    return RequireAllocation(AllocateWithLabel(size, 16, kMemPhysics), "the physics kit");
 }
 
 void NovodexAllocator::deallocate(void* ptr)

@@ -278,9 +278,9 @@ void PhysicsManager::InitializeClass()
     RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterationCount", "m_DefaultSolverVelocityIterations");
     RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
 
-    gRaycast = NewWithLabel<PhysXRaycast>(kMemPhysics);
+    gRaycast = RequireAllocation(NewWithLabel<PhysXRaycast>(kMemPhysics), "the PhysXRaycast");
     SetPhysicsRaycast(gRaycast);
-    gModule = NewWithLabel<PhysicsModule>(kMemPhysics);
+    gModule = RequireAllocation(NewWithLabel<PhysicsModule>(kMemPhysics), "the PhysicsModule");
     SetPhysicsModule(gModule);
 
     CreatePhysicsKitObjects();

@@ -162,7 +162,7 @@ GfxDevice::GfxDevice(MemoryLabel label) : m_MemoryLabel(label), m_DeviceSerial(G
     m_WorldMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();
     m_WorldViewMatrix.SetIdentity();
-    m_Immediate = NewWithLabel<ImmediateModeState>(kMemGfxDevice, *this);
+    m_Immediate = RequireAllocation(NewWithLabel<ImmediateModeState>(kMemGfxDevice, *this), "immediate mode state");
     m_BufferListHead.m_ListPrev = m_BufferListHead.m_ListNext = &m_BufferListHead;
 }
 
@@ -441,7 +441,7 @@ RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool colorSurface)
 {
     const int size = RenderSurfaceStructMemorySize(colorSurface);
     // Back-end surface records extend the base; the whole block starts zeroed.
-    void* memory = AllocateWithLabel(size, 16, kMemGfxDevice);
+    void* memory = RequireAllocation(AllocateWithLabel(size, 16, kMemGfxDevice), "a render surface");
     std::memset(memory, 0, size);
     RenderSurfaceBase* rs = new (memory) RenderSurfaceBase;
     rs->samples = 1;
@@ -632,6 +632,10 @@ void GfxDevice::RestoreState(const GfxDeviceState& state)
 void GfxDevice::CopyState(const GfxDevice& source)
 {
     GfxDeviceState* state = NewWithLabel<GfxDeviceState>(kMemTempAlloc);
+    // Out of memory (reported by the allocator): the state stays this
+    // device's own.
+    if (state == nullptr)
+        return;
     source.SaveState(*state);
     RestoreState(*state);
     DeleteWithLabel(state, kMemTempAlloc);
@@ -673,6 +677,10 @@ GfxDevice::DefaultVertexBuffer GfxDevice::GetDefaultVertexBuffer(DefaultVertexBu
     while (count < n)
         count <<= 1;
     UInt32* data = static_cast<UInt32*>(AllocateWithLabel(size_t(count) * stride, 16, kMemTempAlloc));
+    // Out of memory (reported by the allocator): no buffer, as when the
+    // device cannot make one.
+    if (data == nullptr)
+        return {nullptr, stride};
     for (UInt32 v = 0; v < count; ++v)
     {
         UInt32* out = data + v * (stride / 4);

@@ -127,7 +127,7 @@ void CreateKeyNameMap()
 {
     if (gKeyNameMap != nullptr)
         return;
-    gKeyNameMap = NewWithLabel<KeyNameMap>(kMemResource);
+    gKeyNameMap = RequireAllocation(NewWithLabel<KeyNameMap>(kMemResource), "the KeyNameMap");
     for (int code = 0; code < kKeyCodeCount; ++code)
         (*gKeyNameMap)[core::string(kKeyNames.names[code], kMemResource)] = code;
 }

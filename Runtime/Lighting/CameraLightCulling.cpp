@@ -52,6 +52,13 @@ void ScheduleCameraLightCulling(CullResults& results)
     // The culling runs to its end here: callbacks may append records, and
     // the render loops read the list right after the cull.
     CameraLightList* list = NewWithLabel<CameraLightList>(kMemTempJobAlloc);
+    if (list == nullptr)
+    {
+        // Out of memory (reported by the allocator): no lights this time.
+        results.lights = nullptr;
+        results.releaseLights = nullptr;
+        return;
+    }
     CullCameraLights(inputs, GetRegisteredLightData(), *list);
     results.lights = list;
     results.releaseLights = &ReleaseLightList;

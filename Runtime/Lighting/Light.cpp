@@ -321,14 +321,16 @@ void Light::CleanupBeforeDestroy()
     m_SharedData->ClearCommandBuffers();
     ThreadSharedObject::Release(m_SharedData, m_SharedData->m_Label);
     // The light stays valid for reads until deleted.
-    m_SharedData = NewWithLabel<SharedLightData>(GetMemoryLabel(), GetMemoryLabel());
+    m_SharedData =
+        RequireAllocation(NewWithLabel<SharedLightData>(GetMemoryLabel(), GetMemoryLabel()), "shared light data");
 }
 
 void Light::UnshareLightData()
 {
     if (m_SharedData->GetRefCount() == 1)
         return;
-    SharedLightData* copy = NewWithLabel<SharedLightData>(m_SharedData->m_Label, *m_SharedData);
+    SharedLightData* copy =
+        RequireAllocation(NewWithLabel<SharedLightData>(m_SharedData->m_Label, *m_SharedData), "shared light data");
     ThreadSharedObject::Release(m_SharedData, m_SharedData->m_Label);
     m_SharedData = copy;
 }
@@ -723,7 +725,7 @@ void LightList::Create()
 {
     if (Light_cpp::gLightList != nullptr)
         return;
-    LightListNode* head = NewWithLabel<LightListNode>(kMemRenderer);
+    LightListNode* head = RequireAllocation(NewWithLabel<LightListNode>(kMemRenderer), "the light list");
     head->prev = head->next = head;
     Light_cpp::gLightList = head;
 }

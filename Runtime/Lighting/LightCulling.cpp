@@ -468,6 +468,10 @@ void ScheduleLightCullingJob(JobFence& fence, JobFence dependency, const LightCu
     results.rects.assign(size_t(count) * 2, Rectf());
     results.eyeMasks.assign(count, 0);
     auto* job = NewWithLabel<LightCullingDetail::CullJob>(kMemTempJobAlloc);
+    // Out of memory (reported by the allocator): the lights stay seen by no
+    // eye and cover nothing.
+    if (job == nullptr)
+        return;
     job->camera = &camera;
     job->candidates = &candidates;
     job->results = &results;

@@ -186,7 +186,9 @@ IMPLEMENT_OBJECT_SERIALIZE(LightmapSettings)
 // --- Life ------------------------------------------------------------------
 
 LightmapSettings::LightmapSettings(MemoryLabel label, ObjectCreationMode mode)
-    : LevelGameManager(label, mode), m_SharedData(NewWithLabel<SharedLightmapSettingsData>(kMemDefault))
+    : LevelGameManager(label, mode),
+      m_SharedData(
+          RequireAllocation(NewWithLabel<SharedLightmapSettingsData>(kMemDefault), "shared lightmap settings data"))
 {
 }
 
@@ -231,7 +233,8 @@ void LightmapSettings::UnshareSharedData()
 {
     if (m_SharedData->GetRefCount() == 1)
         return;
-    SharedLightmapSettingsData* copy = NewWithLabel<SharedLightmapSettingsData>(kMemDefault, *m_SharedData);
+    SharedLightmapSettingsData* copy = RequireAllocation(
+        NewWithLabel<SharedLightmapSettingsData>(kMemDefault, *m_SharedData), "shared lightmap settings data");
     m_SharedData->Release();
     m_SharedData = copy;
 }

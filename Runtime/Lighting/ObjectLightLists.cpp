@@ -175,6 +175,9 @@ void ScheduleObjectLightLists(JobFence& fence, const ObjectLightListInputs& inpu
     if (nodeCount <= 0 || lightCount == 0)
         return;
     JobData* data = NewWithLabel<JobData>(kMemTempJobAlloc);
+    // Out of memory (reported by the allocator): the objects get no lights.
+    if (data == nullptr)
+        return;
     data->inputs = &inputs;
     data->nodes = nodes;
     data->lights = lights.records.data();

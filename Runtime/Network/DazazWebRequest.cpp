@@ -65,7 +65,7 @@ DazazWebRequestProto::~DazazWebRequestProto()
 
 void* DazazWebRequestProto::operator new(size_t size)
 {
-    void* memory = AllocateWithLabel(size, 16, kMemWebRequest);
+    void* memory = RequireAllocation(AllocateWithLabel(size, 16, kMemWebRequest), "a web request");
     std::memset(memory, 0, size); // fields not set by the constructors start as 0
     return memory;
 }

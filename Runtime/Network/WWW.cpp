@@ -73,7 +73,7 @@ WWW::~WWW()
 
 void* WWW::operator new(size_t size)
 {
-    return AllocateWithLabel(size, 16, kMemNetwork);
+    return RequireAllocation(AllocateWithLabel(size, 16, kMemNetwork), "a WWW request");
 }
 
 void WWW::operator delete(void* pointer)

@@ -33,7 +33,7 @@ void DownloadHandler::Release()
 
 void* DownloadHandler::operator new(size_t size)
 {
-    return AllocateWithLabel(size, 16, kMemWebRequest);
+    return RequireAllocation(AllocateWithLabel(size, 16, kMemWebRequest), "a download handler");
 }
 
 void DownloadHandler::operator delete(void* pointer)
@@ -114,7 +114,7 @@ void UploadHandler::Release()
 
 void* UploadHandler::operator new(size_t size)
 {
-    return AllocateWithLabel(size, 16, kMemWebRequest);
+    return RequireAllocation(AllocateWithLabel(size, 16, kMemWebRequest), "an upload handler");
 }
 
 void UploadHandler::operator delete(void* pointer)

@@ -212,6 +212,9 @@ void ExternalForcesModule::BuildWindZoneTable(ParticleSystemUpdateContext& conte
         return;
     WindZoneSample* table =
         static_cast<WindZoneSample*>(AllocateWithLabel(count * sizeof(WindZoneSample), 16, kMemTempJobAlloc));
+    // Out of memory (reported by the allocator): no wind this frame.
+    if (table == nullptr)
+        return;
     size_t n = 0;
     for (size_t i = 0; i < zoneCount; ++i)
     {

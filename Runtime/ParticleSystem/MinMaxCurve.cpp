@@ -139,7 +139,7 @@ MinMaxCurveBlock& MinMaxCurve::GetMaxCurve()
 {
     if (maxCurve == nullptr)
     {
-        maxCurve = NewWithLabel<MinMaxCurveBlock>(kMemParticles);
+        maxCurve = RequireAllocation(NewWithLabel<MinMaxCurveBlock>(kMemParticles), "a particle curve");
         FlattenMaxCurve();
     }
     return *maxCurve;
@@ -149,7 +149,7 @@ MinMaxCurveBlock& MinMaxCurve::GetMinCurve()
 {
     if (minCurve == nullptr)
     {
-        minCurve = NewWithLabel<MinMaxCurveBlock>(kMemParticles);
+        minCurve = RequireAllocation(NewWithLabel<MinMaxCurveBlock>(kMemParticles), "a particle curve");
         FlattenMinCurve();
     }
     return *minCurve;

@@ -123,7 +123,7 @@ Gradient& MinMaxGradient::GetMaxGradient()
 Gradient& MinMaxGradient::GetMinGradient()
 {
     if (minGradient == nullptr)
-        minGradient = NewWithLabel<Gradient>(kMemParticles);
+        minGradient = RequireAllocation(NewWithLabel<Gradient>(kMemParticles), "a particle gradient");
     return *minGradient;
 }
 

@@ -95,7 +95,8 @@ struct ParticleKernelContext
 // The context's arrays for count particles (each for the count raised to a
 // multiple of 4): colours, one or three size arrays, sheet frames when asked,
 // sort records when asked; one temp-job allocation, freed by the release.
-void AllocateKernelContext(ParticleKernelContext& context, size_t count, bool sizes3D, bool sheetFrames, bool sorting);
+// False, with an empty context, when its scratch cannot be had.
+bool AllocateKernelContext(ParticleKernelContext& context, size_t count, bool sizes3D, bool sheetFrames, bool sorting);
 void ReleaseKernelContext(ParticleKernelContext& context);
 
 // The built-in vertex: position, normal, colour, one texture coordinate.

@@ -34,7 +34,7 @@ bool IsBillboardMode(int mode)
 }
 } // namespace particle_geometry_job_detail
 
-void AllocateKernelContext(ParticleKernelContext& context, size_t count, bool sizes3D, bool sheetFrames, bool sorting)
+bool AllocateKernelContext(ParticleKernelContext& context, size_t count, bool sizes3D, bool sheetFrames, bool sorting)
 {
     const size_t n = particle_geometry_job_detail::Padded(count);
     const size_t floats = n * 4;
@@ -46,6 +46,8 @@ void AllocateKernelContext(ParticleKernelContext& context, size_t count, bool si
         bytes += n * sizeof(ParticleSortRecord);
     UInt8* block = static_cast<UInt8*>(AllocateWithLabel(bytes, 16, kMemTempJobAlloc));
     context = ParticleKernelContext();
+    if (block == nullptr)
+        return false;
     context.storage = block;
     context.colors = reinterpret_cast<UInt32*>(block);
     block += n * sizeof(UInt32);
@@ -63,6 +65,7 @@ void AllocateKernelContext(ParticleKernelContext& context, size_t count, bool si
     }
     if (sorting)
         context.order = reinterpret_cast<ParticleSortRecord*>(block);
+    return true;
 }
 
 void ReleaseKernelContext(ParticleKernelContext& context)
@@ -163,6 +166,14 @@ ParticleGeometryBatch AllocateParticleGeometryBatch(int count)
     UInt8* block = static_cast<UInt8*>(
         AllocateWithLabel(itemsBytes + sizeof(ParticleRenderJob) * size_t(count), 16, kMemTempJobAlloc));
     ParticleGeometryBatch batch;
+    if (block == nullptr)
+    {
+        // Out of memory (reported by the allocator): a batch of nothing.
+        batch.items = nullptr;
+        batch.jobs = nullptr;
+        batch.count = 0;
+        return batch;
+    }
     batch.items = reinterpret_cast<GfxDynamicGeometryItem*>(block);
     batch.jobs = reinterpret_cast<ParticleRenderJob*>(block + itemsBytes);
     batch.count = count;
@@ -220,10 +231,14 @@ void ParticleGeometryJob(void* itemsPointer, unsigned index)
         if (item.vertexStride == expectedStride && Padded(count) * 4 <= size_t(item.vertexCount))
         {
             ParticleKernelContext context;
-            AllocateKernelContext(context, count, store.uses3DSize != 0, false, job.sortMode != kParticleSortNone);
-            job.PrepareFrame(context);
-            written = WriteBillboardGeometry(item.vertexData, job, store, context);
-            ReleaseKernelContext(context);
+            // Without the kernel's scratch (out of memory, reported) the
+            // quads are collapsed below.
+            if (AllocateKernelContext(context, count, store.uses3DSize != 0, false, job.sortMode != kParticleSortNone))
+            {
+                job.PrepareFrame(context);
+                written = WriteBillboardGeometry(item.vertexData, job, store, context);
+                ReleaseKernelContext(context);
+            }
         }
         // A layout the job does not know: collapsed quads draw nothing.
         if (!written)

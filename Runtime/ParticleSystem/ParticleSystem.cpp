@@ -48,10 +48,10 @@ float FrameDeltaTime()
 
 ParticleSystem::ParticleSystem(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode)
 {
-    m_State = NewWithLabel<ParticleSystemState>(kMemParticles);
-    m_Settings = NewWithLabel<ParticleSystemSettings>(kMemParticles);
-    m_Modules = NewWithLabel<ParticleSystemModules>(kMemParticles);
-    m_Particles = NewWithLabel<ParticleBuffer>(kMemParticles);
+    m_State = RequireAllocation(NewWithLabel<ParticleSystemState>(kMemParticles), "particle system state");
+    m_Settings = RequireAllocation(NewWithLabel<ParticleSystemSettings>(kMemParticles), "particle system settings");
+    m_Modules = RequireAllocation(NewWithLabel<ParticleSystemModules>(kMemParticles), "particle system modules");
+    m_Particles = RequireAllocation(NewWithLabel<ParticleBuffer>(kMemParticles), "particle buffer");
     m_Particles->ownedModules = m_Modules;
 }
 

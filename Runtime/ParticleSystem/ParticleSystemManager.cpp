@@ -164,7 +164,7 @@ void CreateParticleSystemManager()
 {
     if (gManager != nullptr)
         return;
-    gManager = NewWithLabel<ParticleSystemManager>(kMemParticles);
+    gManager = RequireAllocation(NewWithLabel<ParticleSystemManager>(kMemParticles), "the ParticleSystemManager");
     SetPlayerLoopHook(kParticleUpdateHookSlot, &UpdateHook, kHookOwner);
     SetPlayerLoopHook(kParticleFinishHookSlot, &FinishHook, kHookOwner);
     GetGlobalCallbacks().sceneLoadCompleted.Unregister(&SceneLoadCompleted);
@@ -446,7 +446,7 @@ void ParticlesModule::SyncAllSystems()
 void ParticlesModuleCreate()
 {
     if (gModule == nullptr)
-        gModule = NewWithLabel<ParticlesModule>(kMemParticles);
+        gModule = RequireAllocation(NewWithLabel<ParticlesModule>(kMemParticles), "the ParticlesModule");
     SetParticleSystemModule(gModule);
 }
 

@@ -208,7 +208,8 @@ void RegisterParticleSystemPropertyBinding()
     IAnimation* animation = GetAnimationModule();
     if (animation == nullptr || gBinding != nullptr)
         return;
-    gBinding = NewWithLabel<ParticleSystemPropertyBinding>(kMemParticles);
+    gBinding = RequireAllocation(NewWithLabel<ParticleSystemPropertyBinding>(kMemParticles),
+                                 "the ParticleSystemPropertyBinding");
     animation->RegisterCustomBinding(ParticleSystemPropertyBinding::kCustomBindingType, gBinding);
 }
 

@@ -122,6 +122,25 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
     ParticleGeometryBatch batch = AllocateParticleGeometryBatch(count + 1);
     ParticleSystemRenderer** listed = static_cast<ParticleSystemRenderer**>(
         AllocateWithLabel(sizeof(ParticleSystemRenderer*) * size_t(count), 16, kMemTempAlloc));
+    if (batch.items == nullptr || listed == nullptr)
+    {
+        // Out of memory (reported by the allocator): no particle geometry
+        // this time, and none of the last one is drawn again.
+        if (batch.items != nullptr)
+            FreeParticleGeometryBatch(batch.items);
+        FreeWithLabel(listed, kMemTempAlloc);
+        for (int i = 0; i < count; ++i)
+        {
+            if (renderers[i] == nullptr || renderers[i]->GetRendererType() != kRendererTypeParticleSystem)
+                continue;
+            ParticleRenderData& data = static_cast<ParticleSystemRenderer&>(*renderers[i]).m_RenderData;
+            data.particleCount = 0;
+            data.geometryChunk = DynamicVBOHandle();
+            data.trailChunk = DynamicVBOHandle();
+            data.trailVertexCount = 0;
+        }
+        return;
+    }
     int jobs = 0, listedCount = 0, maxQuads = 0;
     SInt32 vertexBytes = 0;
     for (int i = 0; i < count; ++i)

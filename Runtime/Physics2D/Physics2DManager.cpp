@@ -137,7 +137,7 @@ void CreatePhysicsWorld2D(const Vector2f& gravity)
     using namespace Physics2DManagerDetail;
     if (gWorld != nullptr)
         return;
-    gWorld = NewWithLabel<PhysicsWorld2D>(kMemPhysics);
+    gWorld = RequireAllocation(NewWithLabel<PhysicsWorld2D>(kMemPhysics), "the PhysicsWorld2D");
     gWorld->manager = GetPhysics2DModule();
     CreateWorldAndGround(gravity);
     SetPlayerLoopHook(kSimulateSlot, &SimulateHook, kHookOwner);
@@ -185,7 +185,7 @@ void InitializePhysics2DModule()
     using namespace Physics2DManagerDetail;
     if (gManager != nullptr)
         return;
-    gManager = NewWithLabel<Physics2DManager>(kMemPhysics2D);
+    gManager = RequireAllocation(NewWithLabel<Physics2DManager>(kMemPhysics2D), "the Physics2DManager");
     SetPhysics2DModule(gManager);
     if (gWorld != nullptr)
         gWorld->manager = gManager;

@@ -13,7 +13,8 @@ void BuildPhysics2DScriptingClasses()
 {
     if (gClasses != nullptr)
         return;
-    gClasses = NewWithLabel<Physics2DScriptingClasses>(kMemScriptManager);
+    gClasses =
+        RequireAllocation(NewWithLabel<Physics2DScriptingClasses>(kMemScriptManager), "the Physics2DScriptingClasses");
     gClasses->collision2D = RequireScriptingClass("DazazEngine.dll", "DazazEngine", "Collision2D");
     gClasses->contactPoint2D = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ContactPoint2D");
     gClasses->raycastHit2D = FindScriptingClass("DazazEngine.dll", "DazazEngine", "RaycastHit2D");

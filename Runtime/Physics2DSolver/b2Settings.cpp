@@ -9,7 +9,8 @@ b2SolverSettings b2_solverSettings;
 
 void* b2Alloc(int32 size)
 {
-    return AllocateWithLabel(static_cast<size_t>(size), 16, kMemPhysics2D);
+    // The solver does not check its blocks.
+    return RequireAllocation(AllocateWithLabel(static_cast<size_t>(size), 16, kMemPhysics2D), "the 2D physics solver");
 }
 
 void b2Free(void* mem)

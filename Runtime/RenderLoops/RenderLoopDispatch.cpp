@@ -26,7 +26,7 @@ private:
 
 RenderLoop* Create(Camera& camera)
 {
-    RenderLoop* loop = NewWithLabel<RenderLoop>(kMemRenderer);
+    RenderLoop* loop = RequireAllocation(NewWithLabel<RenderLoop>(kMemRenderer), "render loop");
     loop->camera = &camera;
     return loop;
 }

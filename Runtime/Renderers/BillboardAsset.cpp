@@ -19,7 +19,8 @@ bool AreBillboardIndicesValid(const SharedBillboardData& data)
 }
 
 BillboardAsset::BillboardAsset(MemoryLabel label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_Data(NewWithLabel<SharedBillboardData>(label, label))
+    : NamedObject(label, mode),
+      m_Data(RequireAllocation(NewWithLabel<SharedBillboardData>(label, label), "shared billboard data"))
 {
 }
 
@@ -42,7 +43,8 @@ void BillboardAsset::MakeUnique()
 {
     if (m_Data->GetRefCount() == 1)
         return;
-    SharedBillboardData* copy = NewWithLabel<SharedBillboardData>(GetMemoryLabel(), *m_Data);
+    SharedBillboardData* copy =
+        RequireAllocation(NewWithLabel<SharedBillboardData>(GetMemoryLabel(), *m_Data), "shared billboard data");
     ThreadSharedObject::Release(m_Data, GetMemoryLabel());
     m_Data = copy;
 }

@@ -145,6 +145,9 @@ void DrawGroup(InstanceList& list, const BillboardGroup& group, const void* pass
     const size_t itemsBytes = (sizeof(GfxDynamicGeometryItem) * size_t(jobs) + 15) & ~size_t(15);
     UInt8* block =
         static_cast<UInt8*>(AllocateWithLabel(itemsBytes + sizeof(GroupJob) * size_t(jobs), 16, kMemTempJobAlloc));
+    // Out of memory (reported by the allocator): the group is not drawn.
+    if (block == nullptr)
+        return;
     GfxDynamicGeometryItem* items = reinterpret_cast<GfxDynamicGeometryItem*>(block);
     GroupJob* records = reinterpret_cast<GroupJob*>(block + itemsBytes);
     for (int j = 0; j < jobs; ++j)
@@ -252,7 +255,19 @@ void DrawBillboardNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch&
         return;
     }
     InstanceList* list = NewWithLabel<InstanceList>(kMemTempJobAlloc);
-    list->instances.resize_uninitialized(size_t(batch.count));
+    // Out of memory (reported by the allocator): each billboard is drawn on
+    // its own.
+    if (list != nullptr && !list->instances.resize_uninitialized(size_t(batch.count)))
+    {
+        ThreadSharedObject::Release(list, kMemTempJobAlloc);
+        list = nullptr;
+    }
+    if (list == nullptr)
+    {
+        for (int i = 0; i < batch.count; ++i)
+            DrawSingle(InstanceOf(queue.nodes[batch.entries[i].nodeIndex]), passData);
+        return;
+    }
     for (int i = 0; i < batch.count; ++i)
         list->instances[size_t(i)] = InstanceOf(queue.nodes[batch.entries[i].nodeIndex]);
     dynamic_array<BillboardGroup> groups(kMemTempAlloc);

@@ -89,7 +89,8 @@ void CreateBlendshapePropertyBinding()
     // binding registry; without the module nothing is made.
     if (GetAnimationModule() == nullptr || gBinding != nullptr)
         return;
-    gBinding = NewWithLabel<BlendshapePropertyBinding>(kMemAnimation);
+    gBinding =
+        RequireAllocation(NewWithLabel<BlendshapePropertyBinding>(kMemAnimation), "the BlendshapePropertyBinding");
 }
 
 void DestroyBlendshapePropertyBinding()

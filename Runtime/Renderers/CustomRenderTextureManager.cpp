@@ -95,7 +95,8 @@ void CreateCustomRenderTextureManager()
 {
     if (CustomRenderTextureManagerDetail::gManager != nullptr)
         return;
-    CustomRenderTextureManagerDetail::gManager = NewWithLabel<CustomRenderTextureManager>(kMemRenderer);
+    CustomRenderTextureManagerDetail::gManager =
+        RequireAllocation(NewWithLabel<CustomRenderTextureManager>(kMemRenderer), "the CustomRenderTextureManager");
     GetGlobalCallbacks().engineGraphicsInitialized.Register(&ReinitializeCustomRenderTextures);
 }
 

@@ -636,6 +636,16 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     alignas(16) UInt8 onStack[4096];
     UInt8* block =
         bytes <= sizeof(onStack) ? onStack : static_cast<UInt8*>(AllocateWithLabel(bytes, 16, kMemTempAlloc));
+    if (block == nullptr)
+    {
+        // Out of memory (the allocator reported it): the strip collapses to
+        // a point, so that nothing is drawn rather than whatever the vertex
+        // chunk held before.
+        const int vertices =
+            CalculateLineVertexCount(pointCount, loop, parameters.numCornerVertices, parameters.numCapVertices);
+        std::memset(static_cast<void*>(out), 0, sizeof(LineVertex) * size_t(vertices));
+        return;
+    }
     float* next = reinterpret_cast<float*>(block);
     const auto take = [&next, stride]()
     {

@@ -57,7 +57,8 @@ LineParameters* MakeLineParametersWritable(LineParameters*& parameters)
 {
     if (parameters->GetRefCount() == 1)
         return parameters;
-    LineParameters* copy = NewWithLabel<LineParameters>(parameters->m_Label, *parameters, parameters->m_Label);
+    LineParameters* copy = RequireAllocation(
+        NewWithLabel<LineParameters>(parameters->m_Label, *parameters, parameters->m_Label), "a line's settings");
     ThreadSharedObject::Release(parameters, parameters->m_Label);
     parameters = copy;
     return copy;

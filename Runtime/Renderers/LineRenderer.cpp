@@ -85,8 +85,8 @@ LineRenderer::LineRenderer(MemoryLabel label, ObjectCreationMode mode) : Rendere
     SetMotionVectorGenerationMode(0);
     SetLightProbeUsage(0);
     SetReflectionProbeUsage(0);
-    m_Parameters = NewWithLabel<LineParameters>(label, label);
-    m_Positions = NewWithLabel<LinePoints>(label, label);
+    m_Parameters = RequireAllocation(NewWithLabel<LineParameters>(label, label), "a line's settings");
+    m_Positions = RequireAllocation(NewWithLabel<LinePoints>(label, label), "a line's points");
 }
 
 LineRenderer::~LineRenderer()
@@ -105,7 +105,9 @@ void LineRenderer::InitializeClass()
                                                &DestroyRendererUpdateJobData);
     GetVisibleRendererCallbacks(kRendererTypeLine).Register(&LineRenderer::PrepareGeometryJobs);
     if (GetAnimationModule() != nullptr && LineRenderer_cpp::gAnimationBinding == nullptr)
-        LineRenderer_cpp::gAnimationBinding = NewWithLabel<LineParametersAnimationBinding<LineRenderer>>(kMemAnimation);
+        LineRenderer_cpp::gAnimationBinding =
+            RequireAllocation(NewWithLabel<LineParametersAnimationBinding<LineRenderer>>(kMemAnimation),
+                              "the LineParametersAnimationBinding");
 }
 
 void LineRenderer::CleanupClass()
@@ -150,7 +152,8 @@ LineRenderer::LinePoints& LineRenderer::GetWritablePoints()
 {
     if (m_Positions->GetRefCount() != 1)
     {
-        LinePoints* copy = NewWithLabel<LinePoints>(m_Positions->m_Label, m_Positions->m_Label);
+        LinePoints* copy =
+            RequireAllocation(NewWithLabel<LinePoints>(m_Positions->m_Label, m_Positions->m_Label), "a line's points");
         copy->points.assign(m_Positions->points.begin(), m_Positions->points.end());
         ThreadSharedObject::Release(m_Positions, m_Positions->m_Label);
         m_Positions = copy;

@@ -210,9 +210,12 @@ void RegisterRendererAnimationBindings()
     using namespace RendererAnimationBinding_cpp;
     DestroyRendererAnimationBindings();
     EmissionColorName();
-    gMaterialReferences = NewWithLabel<RendererAnimationBinding>(kMemAnimation);
-    gMaterialProperties = NewWithLabel<RendererMaterialAnimationBinding>(kMemAnimation);
-    gReceiveShadows = NewWithLabel<RendererReceiveShadowsBinding>(kMemAnimation);
+    gMaterialReferences =
+        RequireAllocation(NewWithLabel<RendererAnimationBinding>(kMemAnimation), "the RendererAnimationBinding");
+    gMaterialProperties = RequireAllocation(NewWithLabel<RendererMaterialAnimationBinding>(kMemAnimation),
+                                            "the RendererMaterialAnimationBinding");
+    gReceiveShadows = RequireAllocation(NewWithLabel<RendererReceiveShadowsBinding>(kMemAnimation),
+                                        "the RendererReceiveShadowsBinding");
 }
 
 void DestroyRendererAnimationBindings()

@@ -270,7 +270,8 @@ RendererTransformUpdater& GetRendererTransformUpdater()
 {
     using namespace RendererTransformUpdater_cpp;
     if (gUpdater == nullptr)
-        gUpdater = NewWithLabel<RendererTransformUpdater>(kMemRenderer);
+        gUpdater =
+            RequireAllocation(NewWithLabel<RendererTransformUpdater>(kMemRenderer), "the RendererTransformUpdater");
     return *gUpdater;
 }
 

@@ -115,7 +115,8 @@ SkinnedRendererRegistry* SkinnedRendererRegistry::Create()
 {
     using namespace SkinnedRendererRegistry_cpp;
     if (gRegistry == nullptr)
-        gRegistry = NewWithLabel<SkinnedRendererRegistry>(kMemDefault);
+        gRegistry =
+            RequireAllocation(NewWithLabel<SkinnedRendererRegistry>(kMemDefault), "the SkinnedRendererRegistry");
     RendererTransformUpdater& updater = GetRendererTransformUpdater();
     updater.SetPreUpdateCallback(kRendererTypeSkinnedMesh, &SkinnedRendererRegistry::MarkTransformChanged);
     updater.RegisterType(kRendererTypeSkinnedMesh, &SkinnedRendererRegistry::UpdateTransformsJob,

@@ -62,6 +62,15 @@ void TrailGeometryJob(void* userData, unsigned index)
         Vector3f* line =
             n <= 160 ? onStack
                      : static_cast<Vector3f*>(AllocateWithLabel(sizeof(Vector3f) * size_t(n), 16, kMemTempAlloc));
+        if (line == nullptr)
+        {
+            // Out of memory (reported by the allocator): nothing is drawn
+            // rather than what the vertex chunk held before.
+            std::memset(item.vertexData, 0, size_t(item.vertexCount) * size_t(item.vertexStride));
+            ThreadSharedObject::Release(entry.points, entry.points->m_Label);
+            ThreadSharedObject::Release(entry.parameters, entry.parameters->m_Label);
+            return;
+        }
         const dynamic_array<TrailRenderer::TrailPoint>& ring = entry.points->points;
         const size_t size = ring.size();
         line[0] = entry.current;
@@ -91,8 +100,8 @@ TrailRenderer::TrailRenderer(MemoryLabel label, ObjectCreationMode mode) : Rende
 {
     SetLightProbeUsage(0);
     SetReflectionProbeUsage(0);
-    m_Parameters = NewWithLabel<LineParameters>(label, label);
-    m_Points = NewWithLabel<TrailPoints>(label, label);
+    m_Parameters = RequireAllocation(NewWithLabel<LineParameters>(label, label), "a line's settings");
+    m_Points = RequireAllocation(NewWithLabel<TrailPoints>(label, label), "a line's points");
     EmptyPointBox();
 }
 
@@ -111,8 +120,8 @@ void TrailRenderer::InitializeClass()
                                                &DestroyRendererUpdateJobData);
     GetVisibleRendererCallbacks(kRendererTypeTrail).Register(&TrailRenderer::PrepareGeometryJobs);
     if (GetAnimationModule() != nullptr && TrailRenderer_cpp::gAnimationBinding == nullptr)
-        TrailRenderer_cpp::gAnimationBinding =
-            NewWithLabel<LineParametersAnimationBinding<TrailRenderer>>(kMemAnimation);
+        TrailRenderer_cpp::gAnimationBinding = RequireAllocation(
+            NewWithLabel<LineParametersAnimationBinding<TrailRenderer>>(kMemAnimation), "the trail animation binding");
 }
 
 void TrailRenderer::CleanupClass()
@@ -164,7 +173,8 @@ TrailRenderer::TrailPoints& TrailRenderer::GetWritablePoints()
 {
     if (m_Points->GetRefCount() != 1)
     {
-        TrailPoints* copy = NewWithLabel<TrailPoints>(m_Points->m_Label, m_Points->m_Label);
+        TrailPoints* copy =
+            RequireAllocation(NewWithLabel<TrailPoints>(m_Points->m_Label, m_Points->m_Label), "a line's points");
         copy->points.assign(m_Points->points.begin(), m_Points->points.end());
         ThreadSharedObject::Release(m_Points, m_Points->m_Label);
         m_Points = copy;
@@ -192,9 +202,28 @@ void TrailRenderer::AddPosition(const Vector3f& position)
             m_Count < 125
                 ? onStack
                 : static_cast<TrailPoint*>(AllocateWithLabel(sizeof(TrailPoint) * size_t(m_Count), 16, kMemTempAlloc));
+        // Out of memory (reported by the allocator): the ring stays full and
+        // the oldest point makes room for the new one.
+        if (scratch == nullptr)
+        {
+            m_Newest = m_Oldest;
+            m_Oldest = SInt32((size_t(m_Oldest) + 1) % ring.size());
+            ring[size_t(m_Newest)] = TrailPoint{position, CurrentGameTime()};
+            return;
+        }
         for (SInt32 i = 0; i < m_Count; ++i)
             scratch[i] = ring[(size_t(m_Oldest) + size_t(i)) % ring.size()];
         ring.push_back(TrailPoint{Vector3f(0, 0, 0), 0.0f});
+        if (ring.size() == size_t(m_Count))
+        {
+            // The ring could not grow (reported): as above, the oldest point goes.
+            if (scratch != onStack)
+                FreeWithLabel(scratch, kMemTempAlloc);
+            m_Newest = m_Oldest;
+            m_Oldest = SInt32((size_t(m_Oldest) + 1) % ring.size());
+            ring[size_t(m_Newest)] = TrailPoint{position, CurrentGameTime()};
+            return;
+        }
         for (SInt32 i = 0; i < m_Count; ++i)
             ring[size_t(i)] = scratch[i];
         if (scratch != onStack)

@@ -28,7 +28,7 @@ PreloadManager& GetPreloadManager()
     PreloadManager* manager = gPreloadManager.load(std::memory_order_relaxed);
     if (manager == nullptr)
     {
-        manager = NewWithLabel<PreloadManager>(kMemNewDelete);
+        manager = RequireAllocation(NewWithLabel<PreloadManager>(kMemNewDelete), "preload manager");
         gPreloadManager.store(manager, std::memory_order_release);
     }
     return *manager;

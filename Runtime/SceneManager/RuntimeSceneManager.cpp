@@ -150,7 +150,8 @@ void CreateRuntimeSceneManager()
 {
     if (gRuntimeSceneManager != nullptr)
         return;
-    gRuntimeSceneManager = NewWithLabel<RuntimeSceneManager>(kMemSceneManager);
+    gRuntimeSceneManager =
+        RequireAllocation(NewWithLabel<RuntimeSceneManager>(kMemSceneManager), "the RuntimeSceneManager");
     TransformSceneServices services;
     services.getLoadingScene = &TransformLoadingScene;
     services.getActiveScene = &TransformActiveScene;

@@ -127,8 +127,9 @@ void LoadProgress::Notify(Object* object) const
 
 PathNamePersistentManager::PathNamePersistentManager()
     : m_Slots(kMemDynamicArray), m_GlobalToLocal(kMemDynamicArray), m_LocalToGlobal(kMemDynamicArray),
-      m_Remapper(NewWithLabel<InstanceIDRemapper>(kMemSerialization)), m_ActiveReadingFileIndex(-1),
-      m_ActiveWritingFileIndex(-1), m_Queue(kQueueBucketCount), m_PathNames(kMemDynamicArray)
+      m_Remapper(RequireAllocation(NewWithLabel<InstanceIDRemapper>(kMemSerialization), "the instance id remapper")),
+      m_ActiveReadingFileIndex(-1), m_ActiveWritingFileIndex(-1), m_Queue(kQueueBucketCount),
+      m_PathNames(kMemDynamicArray)
 {
     RegisterDefaultConverters();
     // Stored class ids read into type fields resolve through this layer's
@@ -1202,7 +1203,8 @@ void CreatePathNamePersistentManager()
 {
     if (gPersistentManager != nullptr)
         return;
-    gPersistentManager = NewWithLabel<PathNamePersistentManager>(kMemManager);
+    gPersistentManager =
+        RequireAllocation(NewWithLabel<PathNamePersistentManager>(kMemManager), "the PathNamePersistentManager");
     SetPersistentManager(gPersistentManager);
     SetManagerFileLoader(&gFileLoader);
 }

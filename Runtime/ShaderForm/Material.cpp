@@ -398,7 +398,8 @@ Material* Material::GetOrCreateOwnedInstance(Material* material, Object& owner, 
     copy->m_Shader = material->m_Shader;
     copy->m_OwnerID = owner.GetInstanceID();
     ThreadSharedObject::Release(copy->m_SharedData, kMemMaterial);
-    copy->m_SharedData = NewWithLabel<SharedMaterialData>(kMemMaterial, *material->m_SharedData);
+    copy->m_SharedData = RequireAllocation(NewWithLabel<SharedMaterialData>(kMemMaterial, *material->m_SharedData),
+                                           "shared material data");
     copy->m_SharedData->ownerMaterial = copy->GetInstanceID();
     copy->CopySettingsFromOther(*material);
     copy->m_SavedProperties = material->m_SavedProperties;
@@ -408,7 +409,7 @@ Material* Material::GetOrCreateOwnedInstance(Material* material, Object& owner, 
 void Material::EnsureSharedData()
 {
     if (m_SharedData == nullptr)
-        m_SharedData = NewWithLabel<SharedMaterialData>(kMemMaterial);
+        m_SharedData = RequireAllocation(NewWithLabel<SharedMaterialData>(kMemMaterial), "shared material data");
 }
 
 void Material::MakeSharedDataUnique()
@@ -416,7 +417,8 @@ void Material::MakeSharedDataUnique()
     EnsureSharedData();
     if (m_SharedData->GetRefCount() == 1)
         return;
-    SharedMaterialData* copy = NewWithLabel<SharedMaterialData>(kMemMaterial, *m_SharedData);
+    SharedMaterialData* copy =
+        RequireAllocation(NewWithLabel<SharedMaterialData>(kMemMaterial, *m_SharedData), "shared material data");
     ThreadSharedObject::Release(m_SharedData, kMemMaterial);
     m_SharedData = copy;
 }

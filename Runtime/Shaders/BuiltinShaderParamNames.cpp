@@ -272,7 +272,8 @@ BuiltinShaderParamNames::BuiltinShaderParamNames()
 void BuiltinShaderParamNames::Build()
 {
     if (s_Instance == nullptr)
-        s_Instance = NewWithLabel<BuiltinShaderParamNames>(kMemShader);
+        s_Instance =
+            RequireAllocation(NewWithLabel<BuiltinShaderParamNames>(kMemShader), "the BuiltinShaderParamNames");
 }
 
 void BuiltinShaderParamNames::Destroy()

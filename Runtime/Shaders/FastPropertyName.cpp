@@ -185,7 +185,7 @@ void FastPropertyName::InitializeNameTable()
     if (gTable != nullptr)
         return;
     BuiltinShaderParamNames::Build();
-    gTable = NewWithLabel<Table>(kMemShader);
+    gTable = RequireAllocation(NewWithLabel<Table>(kMemShader), "the property name table");
     // A table made again after a clean-up numbers from 0 again, so the queued
     // static names get back the ids they had.
     gCounter = 0;

@@ -96,7 +96,8 @@ bool CharacterCacheLess(const CharacterInfo& a, const CharacterInfo& b)
 // FontImpl: lookups and cache
 
 FontImpl::FontImpl(Font& owner, MemoryLabel label)
-    : m_CharacterRects(label), m_Owner(owner), m_FontData(label), m_FaceCache(NewWithLabel<FaceCache>(kMemFont))
+    : m_CharacterRects(label), m_Owner(owner), m_FontData(label),
+      m_FaceCache(RequireAllocation(NewWithLabel<FaceCache>(kMemFont), "face cache"))
 {
     ResetBlockPacking();
 }
@@ -391,7 +392,7 @@ void FontImpl::AwakeAfterLoad(int mode)
 
 Font::Font(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)
 {
-    m_Impl = NewWithLabel<FontImpl>(label, *this, label);
+    m_Impl = RequireAllocation(NewWithLabel<FontImpl>(label, *this, label), "a font");
 }
 
 Font::~Font()

@@ -53,8 +53,10 @@ void EnsureSystemFontMap()
 {
     if (gSystemFontMap == nullptr)
     {
-        gSystemFontMap = NewWithLabel<std::map<FaceKey, SystemFontLocation>>(kMemFont);
-        gScannedFontFiles = NewWithLabel<std::set<core::string>>(kMemFont);
+        gSystemFontMap =
+            RequireAllocation(NewWithLabel<std::map<FaceKey, SystemFontLocation>>(kMemFont), "the system font map");
+        gScannedFontFiles =
+            RequireAllocation(NewWithLabel<std::set<core::string>>(kMemFont), "the scanned font file set");
     }
 }
 
@@ -160,7 +162,8 @@ FT_LibraryRec_* GetFreeTypeLibrary()
 void InitializeFontFaces()
 {
     if (font_faces::gFallbackNames == nullptr)
-        font_faces::gFallbackNames = NewWithLabel<std::vector<core::string>>(kMemFont);
+        font_faces::gFallbackNames =
+            RequireAllocation(NewWithLabel<std::vector<core::string>>(kMemFont), "the fallback font names");
     if (font_faces::gLibraryStarted)
         return;
     if (InitFreeTypeLibrary(&font_faces::gLibrary) != 0)
@@ -243,7 +246,8 @@ void ScanFontFile(const core::string& path)
 const std::vector<core::string>& GetSystemFallbackFontNames()
 {
     if (font_faces::gFallbackNames == nullptr)
-        font_faces::gFallbackNames = NewWithLabel<std::vector<core::string>>(kMemFont);
+        font_faces::gFallbackNames =
+            RequireAllocation(NewWithLabel<std::vector<core::string>>(kMemFont), "the fallback font names");
     std::vector<core::string>& names = *font_faces::gFallbackNames;
     if (names.empty())
     {

@@ -70,7 +70,7 @@ int TextRenderingModule::GetCharacterIndexAtPosition(Font& font, const UInt16* t
 void InitializeTextRenderingModule()
 {
     if (GetTextRenderingModule() == nullptr)
-        SetTextRenderingModule(NewWithLabel<TextRenderingModule>(kMemFont));
+        SetTextRenderingModule(RequireAllocation(NewWithLabel<TextRenderingModule>(kMemFont), "text rendering module"));
     SetPlayerLoopHook(text_rendering_module::kTextCacheFrameSlot, &text_rendering_module::PurgeUnusedTextMeshes,
                       "text rendering");
     GlobalCallbacks& global = GetGlobalCallbacks();

@@ -35,7 +35,8 @@ void NotifyTextureRebuilt(TextRendering::Font& font)
 void Build()
 {
     if (gClasses == nullptr)
-        gClasses = new (AllocateWithLabel(sizeof(FontScriptingClasses), 16, kMemScriptManager)) FontScriptingClasses();
+        gClasses = new (RequireAllocation(AllocateWithLabel(sizeof(FontScriptingClasses), 16, kMemScriptManager),
+                                          "the font scripting classes")) FontScriptingClasses();
     else
         *gClasses = FontScriptingClasses();
     const char* assembly = "DazazEngine.dll";

@@ -20,7 +20,8 @@ void BuildCoreScriptingClasses()
     // The block is reused by later builds; each build starts from a clear one.
     CoreScriptingClasses* block = gCoreScriptingClasses.load(std::memory_order_acquire);
     if (block == nullptr)
-        block = new (AllocateWithLabel(sizeof(CoreScriptingClasses), 16, kMemScriptManager)) CoreScriptingClasses();
+        block = new (RequireAllocation(AllocateWithLabel(sizeof(CoreScriptingClasses), 16, kMemScriptManager),
+                                       "the core scripting classes")) CoreScriptingClasses();
     else
         *block = CoreScriptingClasses();
     char* base = reinterpret_cast<char*>(block);

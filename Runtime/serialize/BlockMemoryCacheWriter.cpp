@@ -29,7 +29,8 @@ bool BlockMemoryCacheWriter::CompleteWriting(UInt64 size)
 void BlockMemoryCacheWriter::LockCacheBlock(int block, char** start, char** end)
 {
     while (m_Blocks.size() <= static_cast<size_t>(block))
-        m_Blocks.push_back(static_cast<UInt8*>(AllocateWithLabel(kBlockSize, 16, m_Label)));
+        m_Blocks.push_back(static_cast<UInt8*>(
+            RequireAllocation(AllocateWithLabel(kBlockSize, 16, m_Label), "a serialization writer block")));
     *start = reinterpret_cast<char*>(m_Blocks[block]);
     *end = *start + kBlockSize;
     ++m_LockCount;

@@ -135,7 +135,8 @@ public:
     {
         const size_t block = m_Count / m_PerBlock;
         if (block == m_Blocks.size())
-            m_Blocks.push_back(static_cast<T*>(AllocateWithLabel(sizeof(T) * m_PerBlock, 16, m_Label)));
+            m_Blocks.push_back(static_cast<T*>(
+                RequireAllocation(AllocateWithLabel(sizeof(T) * m_PerBlock, 16, m_Label), "a serialized file table")));
         T* slot = m_Blocks[block] + m_Count % m_PerBlock;
         ++m_Count;
         return slot;

@@ -171,7 +171,7 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool pause
     m_UserData.m_Tag = GetSoundChannelUserDataTag();
     m_UserData.m_Object = this;
     m_UserData.m_TypeString = kSoundChannelUserDataString;
-    m_WeakRecord = NewWithLabel<SoundChannel::SharedData>(kMemAudio, this);
+    m_WeakRecord = RequireAllocation(NewWithLabel<SoundChannel::SharedData>(kMemAudio, this), "a sound channel record");
     if (SoundManager* manager = GetSoundManager())
         m_ManagerNode.InsertBefore(manager->m_ChannelInstances);
 }

@@ -1,10 +1,10 @@
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 
+#include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/core/jobs/JobRanges.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 
 TransformChangeDispatch* TransformChangeDispatch::s_Instance = nullptr;
 SInt32 gHasChangedSystemIndex = -1;
@@ -20,7 +20,7 @@ void TransformChangeDispatch::Create()
 {
     if (s_Instance != nullptr)
         return;
-    s_Instance = NewWithLabel<TransformChangeDispatch>(kMemDefault);
+    s_Instance = RequireAllocation(NewWithLabel<TransformChangeDispatch>(kMemDefault), "the TransformChangeDispatch");
     gHasChangedSystemIndex =
         s_Instance->RegisterSystem(kInterestedInWorldPosition | kInterestedInWorldRotation | kInterestedInWorldScale);
     s_Instance->m_HasChangedSystemMask = gHasChangedSystemIndex >= 0 ? 1u << gHasChangedSystemIndex : 0;

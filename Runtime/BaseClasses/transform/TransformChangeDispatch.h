@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Runtime/BaseClasses/transform/TransformAccess.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/BaseClasses/transform/TransformAccess.h"
 
 struct TransformHierarchy;
 
@@ -123,7 +123,8 @@ public:
     explicit TransformTempArray(size_t count)
         : m_Data(count <= kStackItems
                      ? m_Stack
-                     : static_cast<T*>(AllocateWithLabel(sizeof(T) * count, alignof(T), kMemTempAlloc)))
+                     : static_cast<T*>(RequireAllocation(
+                           AllocateWithLabel(sizeof(T) * count, alignof(T), kMemTempAlloc), "a transform scratch")))
     {
     }
     ~TransformTempArray()

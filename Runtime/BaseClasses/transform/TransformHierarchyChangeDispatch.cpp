@@ -1,9 +1,9 @@
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
 
-#include "Runtime/core/log/LogMessage.h"
-#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchy.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
 
 TransformHierarchyChangeDispatch* TransformHierarchyChangeDispatch::s_Instance = nullptr;
 
@@ -16,7 +16,8 @@ TransformHierarchyChangeDispatch::TransformHierarchyChangeDispatch() : m_UsedSys
 void TransformHierarchyChangeDispatch::Create()
 {
     if (s_Instance == nullptr)
-        s_Instance = NewWithLabel<TransformHierarchyChangeDispatch>(kMemDefault);
+        s_Instance = RequireAllocation(NewWithLabel<TransformHierarchyChangeDispatch>(kMemDefault),
+                                       "the TransformHierarchyChangeDispatch");
 }
 
 void TransformHierarchyChangeDispatch::Destroy()

@@ -6,6 +6,8 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 
 namespace camera_culling_tests
 {
@@ -142,6 +144,29 @@ TEST_F(CameraCullingTest, ShadowCullDataHoldsTheShadowSphereAndAPlainProjection)
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(data.clipToWorld.GetPtr()[i], plainInverse.GetPtr()[i], 1e-3f) << i;
     projection = 1;
+}
+
+// Under memory pressure the per-frame culling blocks may not be had: the cull
+// still ends (reported by the allocator), finds nothing visible and leaves the
+// camera ready for the next one, which sees the renderers again.
+TEST_F(CameraCullingTest, ACullWhoseBlocksCannotBeHadFindsNothingAndTheNextOneDoes)
+{
+    EnsureMemorySystemStarted();
+    SceneTestRenderer* ahead = AddBox(Vector3f(0, 0, 10));
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemTempJobAlloc);
+        CullResults results;
+        camera->Cull(results, 0);
+        EXPECT_TRUE(results.isValid);
+        EXPECT_TRUE(Visible(results).empty());
+        EXPECT_EQ(nullptr, results.shadowCullData);
+        EXPECT_FALSE(log.messages.empty());
+        EXPECT_FALSE(camera->IsCulling());
+    }
+    CullResults results;
+    camera->Cull(results, 0);
+    EXPECT_TRUE(Contains(Visible(results), ahead));
 }
 
 TEST_F(CameraCullingTest, CullingFromInsideItsOwnCullIsRefused)

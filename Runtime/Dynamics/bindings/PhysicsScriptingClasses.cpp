@@ -18,7 +18,8 @@ void Build()
 {
     if (gClasses != nullptr)
         return;
-    gClasses = NewWithLabel<PhysicsScriptingClasses>(kMemScriptManager);
+    gClasses =
+        RequireAllocation(NewWithLabel<PhysicsScriptingClasses>(kMemScriptManager), "the PhysicsScriptingClasses");
     gClasses->collision = RequireScriptingClass("DazazEngine.dll", "DazazEngine", "Collision");
     gClasses->contactPoint = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ContactPoint");
     gClasses->controllerColliderHit = RequireScriptingClass("DazazEngine.dll", "DazazEngine", "ControllerColliderHit");

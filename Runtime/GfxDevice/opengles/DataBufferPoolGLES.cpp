@@ -19,7 +19,7 @@ bool HasFreeList(int usage)
 DataBufferPoolGLES& DataBufferPoolGLES::Get()
 {
     if (!gPool)
-        gPool = NewWithLabel<DataBufferPoolGLES>(kMemGfxDevice);
+        gPool = RequireAllocation(NewWithLabel<DataBufferPoolGLES>(kMemGfxDevice), "the DataBufferPoolGLES");
     return *gPool;
 }
 

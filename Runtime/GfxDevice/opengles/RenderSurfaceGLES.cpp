@@ -26,7 +26,7 @@ void AllocateSharedCount(RenderSurfaceGLES* surface)
 {
     if (!surface->sharedCount)
     {
-        surface->sharedCount = NewWithLabel<int>(kMemGfxDevice);
+        surface->sharedCount = RequireAllocation(NewWithLabel<int>(kMemGfxDevice), "a render surface");
         *surface->sharedCount = 1;
     }
 }

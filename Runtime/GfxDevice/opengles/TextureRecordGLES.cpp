@@ -19,7 +19,8 @@ UInt32 FindGLTextureGLES(TextureID id)
 
 TextureRecordGLES* RegisterTextureRecordGLES(TextureID id, const TextureRecordGLES& value)
 {
-    TextureRecordGLES* record = NewWithLabel<TextureRecordGLES>(kMemGfxDevice, value);
+    TextureRecordGLES* record =
+        RequireAllocation(NewWithLabel<TextureRecordGLES>(kMemGfxDevice, value), "a texture record");
     if (std::intptr_t old = RemoveNativeTexture(id))
         DeleteWithLabel(reinterpret_cast<TextureRecordGLES*>(old), kMemGfxDevice);
     SetNativeTexture(id, reinterpret_cast<std::intptr_t>(record));

@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -112,6 +114,36 @@ TEST_F(GfxDeviceBase, FailedChunkAcquisitionDropsVertices)
     device.ImmediateVertex(0, 0, 0);
     device.ImmediateEnd();
     EXPECT_TRUE(device.VBO().committed.empty());
+}
+
+// A default vertex buffer whose contents cannot be laid out is not made (as
+// when the device cannot make one), and the next request makes it. In a
+// child process, where the memory system can be started.
+TEST_F(GfxDeviceBase, ADefaultVertexBufferWhoseContentsCannotBeHadIsNotMade)
+{
+    RunInChildProcess(
+        [this]()
+        {
+            EnsureMemorySystemStarted();
+            {
+                ScopedFailingLabel failing(kMemTempAlloc);
+                const GfxDevice::DefaultVertexBuffer none =
+                    device.GetDefaultVertexBuffer(GfxDevice::kDefaultVertexBufferColors, 4);
+                if (none.buffer != nullptr || none.stride != 8u)
+                {
+                    fprintf(stderr, "a buffer was made without its contents\n");
+                    return false;
+                }
+            }
+            const GfxDevice::DefaultVertexBuffer made =
+                device.GetDefaultVertexBuffer(GfxDevice::kDefaultVertexBufferColors, 4);
+            if (made.buffer == nullptr || made.buffer->GetBufferSize() != 32u)
+            {
+                fprintf(stderr, "the next request made no buffer\n");
+                return false;
+            }
+            return true;
+        });
 }
 
 TEST_F(GfxDeviceBase, DefaultVertexBuffersGrowByPowersOfTwo)

@@ -40,7 +40,7 @@ RenderSurfaceHandle RealHandle(RenderSurfaceHandle h)
 
 ClientRenderSurface* NewSurfaceRecord(bool color, MemoryLabel label)
 {
-    void* memory = AllocateWithLabel(sizeof(ClientRenderSurface), 16, label);
+    void* memory = RequireAllocation(AllocateWithLabel(sizeof(ClientRenderSurface), 16, label), "a render surface");
     std::memset(memory, 0, sizeof(ClientRenderSurface));
     ClientRenderSurface* rs = static_cast<ClientRenderSurface*>(memory);
     rs->samples = 1;
@@ -73,16 +73,20 @@ GfxDeviceClient::GfxDeviceClient(MemoryLabel label, bool threaded, int creationF
       m_BlendStates(&BytesLess<GfxBlendState>), m_DepthStates(&BytesLess<GfxDepthState>),
       m_StencilStates(&BytesLess<GfxStencilState>), m_RasterStates(&BytesLess<GfxRasterState>)
 {
-    m_Levels[0].stream = NewWithLabel<ThreadedStreamBuffer>(kMemGfxThread);
+    m_Levels[0].stream =
+        RequireAllocation(NewWithLabel<ThreadedStreamBuffer>(kMemGfxThread), "the graphics command stream");
     if (threaded)
         m_Levels[0].stream->Create(ThreadedStreamBuffer::kModeThreaded, streamSize, label);
-    m_Levels[1].stream = NewWithLabel<ThreadedStreamBuffer>(kMemGfxThread);
+    m_Levels[1].stream =
+        RequireAllocation(NewWithLabel<ThreadedStreamBuffer>(kMemGfxThread), "the graphics command stream");
     m_Levels[1].stream->Create(ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxThread);
     m_CurrentLevel = &m_Levels[0];
     m_CurrentStream = m_Levels[0].stream;
     ResetIdentityMatrices();
     if (!(creationFlags & 0x28))
-        m_Worker = NewWithLabel<GfxDeviceWorker>(kMemNewDelete, int(kGfxReplayDepthLimit), m_Levels[0].stream);
+        m_Worker = RequireAllocation(
+            NewWithLabel<GfxDeviceWorker>(kMemNewDelete, int(kGfxReplayDepthLimit), m_Levels[0].stream),
+            "the graphics device worker");
     ClientRenderSurface* color = NewSurfaceRecord(true, kMemGfxThread);
     ClientRenderSurface* depth = NewSurfaceRecord(false, kMemGfxThread);
     color->backBuffer = depth->backBuffer = 1;
@@ -494,7 +498,8 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const core::strin
     if (!m_Threaded || IsRealGfxDeviceThreadOwner() || m_Worker == nullptr)
         return Real().CreateGpuProgram(programType, source, metadata);
     GpuProgram* result = nullptr;
-    CreateGpuProgramRequest* request = NewWithLabel<CreateGpuProgramRequest>(kMemTempJobAlloc);
+    CreateGpuProgramRequest* request =
+        RequireAllocation(NewWithLabel<CreateGpuProgramRequest>(kMemTempJobAlloc), "a shader program request");
     request->programType = programType;
     request->source = source;
     request->metadata = metadata;
@@ -662,7 +667,8 @@ void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t
     ThreadedBuffer* tb = static_cast<ThreadedBuffer*>(buffer);
     if (offset == 0 && size == 0)
         size = tb->GetBufferSize();
-    tb->stagingData = static_cast<UInt8*>(AllocateWithLabel(size > 0 ? size : 1, 32, kMemGfxThread));
+    tb->stagingData = static_cast<UInt8*>(
+        RequireAllocation(AllocateWithLabel(size > 0 ? size : 1, 32, kMemGfxThread), "a buffer write"));
     tb->stagingOffset = offset;
     tb->stagingSize = size;
     return tb->stagingData;
@@ -1767,7 +1773,8 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPr
     RecordingLevel& level = *m_CurrentLevel;
     WriteCommand(kGfxCmd_DisplayListEnd);
     const bool notReusable = level.notReusable;
-    ThreadedDisplayList* list = NewWithLabel<ThreadedDisplayList>(kMemGfxDevice, *this);
+    ThreadedDisplayList* list =
+        RequireAllocation(NewWithLabel<ThreadedDisplayList>(kMemGfxDevice, *this), "a display list");
     list->InitFromRecording(level.stream->GetReadBuffer(), UInt32(level.stream->GetCurrentSize()), level.patches);
     list->shadersSet = level.shadersSet;
     std::memcpy(list->stageActive, level.stageActive, sizeof(level.stageActive));

@@ -113,7 +113,7 @@ void GfxDeviceWorker::StartThread()
     if (m_Thread != nullptr || m_RealDevice == nullptr)
         return;
     m_RealDevice->ReleaseThreadOwnership();
-    m_Thread = NewWithLabel<Thread>(kMemGfxThread);
+    m_Thread = RequireAllocation(NewWithLabel<Thread>(kMemGfxThread), "the graphics device worker thread");
     m_Thread->SetName("DazazGfxDeviceWorker");
     m_Thread->SetTempAllocatorSize(0x40000);
     m_Thread->SetPriority(GetThreadPriority());

@@ -36,7 +36,8 @@ ThreadedVertexDeclarationCache* ThreadedVertexDeclarationCache::Acquire()
 {
     using namespace threaded_resources;
     if (gSharedCacheRefs.fetch_add(1) == 0)
-        gSharedCache = NewWithLabel<ThreadedVertexDeclarationCache>(kMemGfxDevice);
+        gSharedCache = RequireAllocation(NewWithLabel<ThreadedVertexDeclarationCache>(kMemGfxDevice),
+                                         "the ThreadedVertexDeclarationCache");
     return gSharedCache;
 }
 

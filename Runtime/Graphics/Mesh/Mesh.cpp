@@ -29,7 +29,8 @@ StaticVertexFormat gNormalsVertexFormat(1u << kShaderChannelNormal);
 UniqueIDGenerator& MeshIDs()
 {
     if (gMeshIDs == nullptr)
-        gMeshIDs = NewWithLabel<UniqueIDGenerator>(kMemDefault, kMemDefault);
+        gMeshIDs =
+            RequireAllocation(NewWithLabel<UniqueIDGenerator>(kMemDefault, kMemDefault), "the UniqueIDGenerator");
     return *gMeshIDs;
 }
 
@@ -112,8 +113,8 @@ AABB SubMeshBounds(const UInt16* indices, UInt32 indexCount, const StrideIterato
 Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_BoneNameHashes(label), m_BoneBounds(label)
 {
-    m_SharedData = NewWithLabel<SharedMeshData>(label, label);
-    m_RenderData = NewWithLabel<SharedMeshRenderingData>(label, label);
+    m_SharedData = RequireAllocation(NewWithLabel<SharedMeshData>(label, label), "shared mesh data");
+    m_RenderData = RequireAllocation(NewWithLabel<SharedMeshRenderingData>(label, label), "shared mesh rendering data");
     m_SharedData->m_SubMeshes.push_back(SubMesh());
     m_ObjectUsers.InitializeAsHead();
     m_AssetUsers.InitializeAsHead();
@@ -211,7 +212,8 @@ void Mesh::MakeSharedDataUnique()
 {
     if (m_SharedData->GetRefCount() == 1)
         return;
-    SharedMeshData* copy = NewWithLabel<SharedMeshData>(m_SharedData->m_Label, *m_SharedData);
+    SharedMeshData* copy =
+        RequireAllocation(NewWithLabel<SharedMeshData>(m_SharedData->m_Label, *m_SharedData), "shared mesh data");
     ThreadSharedObject::Release(m_SharedData, m_SharedData->m_Label);
     m_SharedData = copy;
 }
@@ -378,7 +380,8 @@ void Mesh::UploadToGpu()
     if (m_RenderData->GetRefCount() != 1)
     {
         SharedMeshRenderingData* copy =
-            NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label);
+            RequireAllocation(NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label),
+                              "shared mesh rendering data");
         copy->m_IndexBuffer = m_RenderData->m_IndexBuffer;
         std::copy(m_RenderData->m_VertexStreams, m_RenderData->m_VertexStreams + kMaxVertexStreams,
                   copy->m_VertexStreams);
@@ -488,7 +491,8 @@ void Mesh::ReleaseGpuData()
     if (m_RenderData->GetRefCount() != 1)
     {
         SharedMeshRenderingData* fresh =
-            NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label);
+            RequireAllocation(NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label),
+                              "shared mesh rendering data");
         ThreadSharedObject::Release(m_RenderData, m_RenderData->m_Label);
         m_RenderData = fresh;
     }

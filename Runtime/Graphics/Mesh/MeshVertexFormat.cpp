@@ -178,7 +178,8 @@ MeshVertexFormat* MeshVertexFormatManager::GetMeshVertexFormat(const ChannelInfo
 MeshVertexFormatManager& GetMeshVertexFormatManager()
 {
     if (mesh_vertex_format::gManager == nullptr)
-        mesh_vertex_format::gManager = NewWithLabel<MeshVertexFormatManager>(kMemDefault);
+        mesh_vertex_format::gManager =
+            RequireAllocation(NewWithLabel<MeshVertexFormatManager>(kMemDefault), "the MeshVertexFormatManager");
     return *mesh_vertex_format::gManager;
 }
 

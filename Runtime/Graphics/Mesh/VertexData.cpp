@@ -334,15 +334,20 @@ void VertexData::Resize(UInt32 vertexCount, ShaderChannelMask formatChannels, Sh
     if (old.m_Data != nullptr && old.m_OwnsData &&
         vertex_data::SameLayout(old.m_Channels, old.m_Streams, m_Channels, m_Streams))
     {
-        m_Data = static_cast<UInt8*>(ReallocateWithLabel(old.m_Data, m_DataSize + vertex_data::kBlockSlack,
-                                                         vertex_data::kBlockAlignment, kMemVertexData));
+        // Callers write the new vertices at once: vertices that cannot be
+        // had cannot be gone on with.
+        m_Data =
+            static_cast<UInt8*>(RequireAllocation(ReallocateWithLabel(old.m_Data, m_DataSize + vertex_data::kBlockSlack,
+                                                                      vertex_data::kBlockAlignment, kMemVertexData),
+                                                  "vertex data"));
         old.m_Data = nullptr;
         if (m_DataSize > old.m_DataSize)
             std::memset(m_Data + old.m_DataSize, 0, m_DataSize - old.m_DataSize);
         std::memset(m_Data + m_DataSize, 0, vertex_data::kBlockSlack);
         return;
     }
-    AllocateBlock(m_DataSize);
+    if (!AllocateBlock(m_DataSize))
+        RequiredAllocationFailed("vertex data");
     if (old.m_Data != nullptr)
         CopyChannels(std::min(old.m_VertexCount, vertexCount), old.m_CurrentChannels & m_CurrentChannels, old, *this);
 }

@@ -579,7 +579,8 @@ void ConvertUploadImagesJob(void* requestPointer)
 void CreateAsyncUploadManager()
 {
     if (async_upload::gManager == nullptr)
-        async_upload::gManager = NewWithLabel<AsyncUploadManager>(kMemDefault);
+        async_upload::gManager =
+            RequireAllocation(NewWithLabel<AsyncUploadManager>(kMemDefault), "the AsyncUploadManager");
 }
 
 void DestroyAsyncUploadManager()

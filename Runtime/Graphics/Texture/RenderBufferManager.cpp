@@ -21,7 +21,8 @@ bool IsPowerOfTwo(int v)
 void InitRenderBufferManager()
 {
     if (render_buffer_manager::gManager == nullptr)
-        render_buffer_manager::gManager = NewWithLabel<RenderBufferManager>(kMemRenderer);
+        render_buffer_manager::gManager =
+            RequireAllocation(NewWithLabel<RenderBufferManager>(kMemRenderer), "the RenderBufferManager");
 }
 
 void CleanupRenderBufferManager()

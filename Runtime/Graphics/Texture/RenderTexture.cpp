@@ -27,7 +27,8 @@ RenderTextureCameraQuery gCameraQuery;
 dynamic_array<RenderTexture*>& List()
 {
     if (gList == nullptr)
-        gList = NewWithLabel<dynamic_array<RenderTexture*>>(kMemRenderer, kMemRenderer);
+        gList = RequireAllocation(NewWithLabel<dynamic_array<RenderTexture*>>(kMemRenderer, kMemRenderer),
+                                  "the render texture list");
     return *gList;
 }
 

@@ -2,6 +2,8 @@
 #include "Runtime/Lighting/ObjectLightLists.h"
 #include "Runtime/Lighting/tests/ForwardLightingTestSupport.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace LightCullingTestsDetail
@@ -259,4 +261,29 @@ TEST_F(ForwardLightingTest, ObjectLightListsTestSpotConesOffScreenGroupsAndDefer
         // A lightmapped node takes only realtime lights; all three are.
         EXPECT_EQ(c.expected, lists.GetCount(0)) << c.path << " " << c.renderTargets;
     }
+}
+
+// A frame whose light job blocks cannot be had lights nothing: no object
+// light lists and no light rectangles, nothing scheduled, one report each.
+TEST_F(ForwardLightingTest, LightJobsWhoseBlocksCannotBeHadLightNothing)
+{
+    EnsureMemorySystemStarted();
+    const LightCullCameraInputs camera = MakeCamera();
+    MakeLight(kLightPoint, Vector3f(0, 0, -10), 10.0f);
+    RenderNode nodes[1];
+    nodes[0].worldAABB = AABB(Vector3f(0, 0, -10), Vector3f(0.5f, 0.5f, 0.5f));
+    nodes[0].localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    nodes[0].worldMatrix.SetTranslate(Vector3f(0, 0, -10));
+    CullCameraLights(camera, lights, list);
+    ASSERT_EQ(1u, list.records.size());
+
+    LogCapture log;
+    ScopedFailingLabel failing(kMemTempJobAlloc);
+    ObjectLightListInputs inputs;
+    ObjectLightLists out;
+    JobFence fence;
+    ScheduleObjectLightLists(fence, inputs, nodes, 1, list, out);
+    EXPECT_TRUE(fence.IsEmpty());
+    EXPECT_TRUE(out.offsets.empty());
+    EXPECT_EQ(1u, log.messages.size());
 }

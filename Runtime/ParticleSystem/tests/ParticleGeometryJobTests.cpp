@@ -9,6 +9,8 @@
 #include "Runtime/ParticleSystem/ParticleSorting.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 
 namespace particle_geometry_job_tests
 {
@@ -112,6 +114,28 @@ TEST_F(ParticleGeometryWorld, RenderersWithoutGeometryGetNoJob)
     EXPECT_FALSE(none->GetRenderData().geometryChunk.HasChunk());
     EXPECT_EQ(0, empty->GetRenderData().particleCount);
     EXPECT_EQ(1, SystemOf(none).GetParticles().refCount.load());
+}
+
+// A frame whose job blocks cannot be had writes no geometry and draws none,
+// not even the chunk of the frame before; the next frame writes again.
+TEST_F(ParticleGeometryWorld, AFrameWhoseJobBlocksCannotBeHadDrawsNothingAndTheNextDoes)
+{
+    EnsureMemorySystemStarted();
+    ParticleSystemRenderer* a = MakeDrawn("a", 5);
+    Prepare({a});
+    ASSERT_TRUE(a->GetRenderData().geometryChunk.HasChunk());
+    const size_t chunksBefore = device.VBO().committed.size();
+    {
+        ScopedFailingLabel failing(kMemTempJobAlloc);
+        Prepare({a});
+    }
+    EXPECT_EQ(chunksBefore, device.VBO().committed.size()) << "nothing written";
+    EXPECT_FALSE(a->GetRenderData().geometryChunk.HasChunk());
+    EXPECT_EQ(0, a->GetRenderData().particleCount);
+    EXPECT_EQ(1, SystemOf(a).GetParticles().refCount.load());
+    Prepare({a});
+    EXPECT_TRUE(a->GetRenderData().geometryChunk.HasChunk());
+    EXPECT_EQ(5, a->GetRenderData().particleCount);
 }
 
 TEST_F(ParticleGeometryWorld, DistanceSortWritesFarToNear)

@@ -5,6 +5,8 @@
 
 #include "Runtime/Renderers/LineGeometry.h"
 #include "Runtime/Renderers/LineParameters.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 
 namespace line_geometry_tests
 {
@@ -268,5 +270,33 @@ TEST(LineGeometry, CapsAndCornerFansStayWithinTheHalfWidthRing)
     ASSERT_EQ(14u, fanned.size());
     for (size_t i = 2; i < 12; ++i)
         EXPECT_LE(DistanceTo(fanned[i], bent[1]), std::sqrt(2.0f) * 0.5f + 1e-4f) << i;
+}
+// A long line lays its strip out in a temporary block; when that cannot be
+// had the strip collapses to a point (nothing drawn) instead of keeping what
+// the vertex chunk held or writing through a null workspace.
+TEST(LineGeometry, ALongLineWhoseWorkspaceCannotBeHadCollapsesToAPoint)
+{
+    EnsureMemorySystemStarted();
+    LineParameters parameters(kMemRenderer);
+    parameters.numCornerVertices = 2;
+    parameters.numCapVertices = 2;
+    std::vector<Vector3f> points;
+    for (int i = 0; i < 200; ++i)
+        points.push_back(Vector3f(float(i), float(i % 3), 0.0f));
+    const int vertices = CalculateLineVertexCount(int(points.size()), false, 2, 2);
+    std::vector<LineVertex> out(size_t(vertices) + 1);
+    for (LineVertex& v : out)
+        v.x = v.y = v.z = 7.0f;
+    {
+        ScopedFailingLabel failing(kMemTempAlloc);
+        BuildLineGeometry(out.data(), parameters, Matrix4x4f::identity, Matrix4x4f::identity, points.data(),
+                          int(points.size()), false);
+    }
+    for (int i = 0; i < vertices; ++i)
+        ASSERT_TRUE(out[i].x == 0.0f && out[i].y == 0.0f && out[i].z == 0.0f) << "vertex " << i;
+    EXPECT_EQ(7.0f, out.back().x) << "wrote past the counted vertices";
+    // With memory the same line is laid out.
+    const std::vector<LineVertex> built = Build(parameters, points, false);
+    EXPECT_NE(0.0f, built[size_t(vertices) / 2].x);
 }
 } // namespace line_geometry_tests

@@ -18,7 +18,7 @@ bool EngineFile::Open(const core::string& path, int mode, int flags)
     Close();
     m_Path = path;
     const FileEntry entry(ToAbsolutePath(path).c_str());
-    m_Accessor = NewWithLabel<FileAccessor>(kMemResource);
+    m_Accessor = RequireAllocation(NewWithLabel<FileAccessor>(kMemResource), "file accessor");
     const int attempts = (flags & kOpenFlagRetry) != 0 ? kOpenAttempts : 1;
     for (int attempt = 0; attempt < attempts; ++attempt)
     {

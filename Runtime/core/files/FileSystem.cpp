@@ -289,7 +289,8 @@ struct FileSystem::State
 };
 
 FileSystem::FileSystem()
-    : m_State(NewWithLabel<State>(kMemFile)), m_Local(NewWithLabel<LocalFileSystemiPhone>(kMemFile))
+    : m_State(RequireAllocation(NewWithLabel<State>(kMemFile), "the file system")),
+      m_Local(RequireAllocation(NewWithLabel<LocalFileSystemiPhone>(kMemFile), "the local file system"))
 {
     m_State->defaultHandler = m_Local;
 }
@@ -381,7 +382,7 @@ bool FileSystem::MountPlayerDataArchive(const char* mountPoint, const char* arch
             {
                 m_State->playerDataArchive = created;
                 m_State->archiveOwner = m_State->archiveHook;
-                m_State->chain = NewWithLabel<HandlerChain>(kMemFile);
+                m_State->chain = RequireAllocation(NewWithLabel<HandlerChain>(kMemFile), "handler chain");
                 m_State->chain->Push(m_Local);
                 m_State->chain->Push(created);
                 m_State->defaultHandler = m_State->chain;

@@ -18,8 +18,10 @@ const UInt64 kBackgroundTempAllocatorSize = 32768;
 } // namespace
 
 BackgroundJobQueue::BackgroundJobQueue()
-    : m_Queue(NewWithLabel<JobQueue>(kMemJobScheduler, kBackgroundWorkerCount, kBackgroundTempAllocatorSize, -1,
-                                     "BackgroundWorker", "BackgroundWorker")),
+    : m_Queue(RequireAllocation(NewWithLabel<JobQueue>(kMemJobScheduler, kBackgroundWorkerCount,
+                                                       kBackgroundTempAllocatorSize, -1, "BackgroundWorker",
+                                                       "BackgroundWorker"),
+                                "the background job queue")),
       m_MainThreadCallbacks(AtomicQueue::Create()), m_FreeNodes(AtomicStack::Create())
 {
     m_Queue->SetThreadPriority(kLowPriority);
@@ -57,7 +59,8 @@ void BackgroundJobQueue::QueueMainThreadCallback(JobFunc function, void* userDat
 {
     AtomicNode* node = m_FreeNodes->Pop();
     if (node == nullptr)
-        node = new (AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread)) AtomicNode();
+        node = new (RequireAllocation(AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread), "a main-thread callback"))
+            AtomicNode();
     node->data[0] = reinterpret_cast<void*>(function);
     node->data[1] = userData;
     node->data[2] = reinterpret_cast<void*>(release);
@@ -80,7 +83,8 @@ void CreateBackgroundJobQueue()
 {
     if (s_BackgroundQueue.load(std::memory_order_acquire) != nullptr)
         return;
-    s_BackgroundQueue.store(NewWithLabel<BackgroundJobQueue>(kMemThread), std::memory_order_release);
+    s_BackgroundQueue.store(RequireAllocation(NewWithLabel<BackgroundJobQueue>(kMemThread), "the background job queue"),
+                            std::memory_order_release);
 }
 
 BackgroundJobQueue* GetBackgroundJobQueue()

@@ -33,7 +33,8 @@ void JobFenceList::Reserve(int n)
         WaitForAllAndFree(block);
     if (n < 1)
         n = 1;
-    block = static_cast<Block*>(AllocateWithLabel(Block::SizeFor(n), 16, kMemTempJobAlloc));
+    block = static_cast<Block*>(
+        RequireAllocation(AllocateWithLabel(Block::SizeFor(n), 16, kMemTempJobAlloc), "a job fence list"));
     block->count = 0;
     block->capacity = n;
 }
@@ -47,7 +48,8 @@ void JobFenceList::AddForEach(JobForEachFunc function, void* userData, int count
     {
         // More jobs than reserved: grow rather than write past the block.
         int capacity = block->capacity * 2;
-        block = static_cast<Block*>(ReallocateWithLabel(block, Block::SizeFor(capacity), 16, kMemTempJobAlloc));
+        block = static_cast<Block*>(RequireAllocation(
+            ReallocateWithLabel(block, Block::SizeFor(capacity), 16, kMemTempJobAlloc), "a job fence list"));
         block->capacity = capacity;
     }
     JobFence added;

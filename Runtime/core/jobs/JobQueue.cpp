@@ -246,7 +246,7 @@ JobRecord* AllocateRecord()
     }
     if (AtomicNode* node = s_FreeRecords->Pop())
         return static_cast<JobRecord*>(node);
-    return new (AllocateWithLabel(sizeof(JobRecord), 16, kMemThread)) JobRecord();
+    return new (RequireAllocation(AllocateWithLabel(sizeof(JobRecord), 16, kMemThread), "a job record")) JobRecord();
 }
 
 // Marks the calling thread as waiting for a group; a thread other than a
@@ -288,7 +288,7 @@ DispatchSemaphore* ThreadWaitSemaphore()
     DispatchSemaphore* semaphore = static_cast<DispatchSemaphore*>(pthread_getspecific(key));
     if (semaphore == nullptr)
     {
-        semaphore = NewWithLabel<DispatchSemaphore>(kMemThread);
+        semaphore = RequireAllocation(NewWithLabel<DispatchSemaphore>(kMemThread), "a thread's wait semaphore");
         pthread_setspecific(key, semaphore);
     }
     return semaphore;
@@ -375,7 +375,8 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
 {
     AcquireFreeLists();
     m_WorkerSlots = static_cast<WorkerSlot*>(
-        AllocateWithLabel(sizeof(WorkerSlot) * (m_WorkerCount + 1), alignof(WorkerSlot), kMemThread));
+        RequireAllocation(AllocateWithLabel(sizeof(WorkerSlot) * (m_WorkerCount + 1), alignof(WorkerSlot), kMemThread),
+                          "the job workers"));
     for (int i = 0; i <= m_WorkerCount; ++i)
     {
         new (&m_WorkerSlots[i]) WorkerSlot();

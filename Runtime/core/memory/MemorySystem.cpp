@@ -648,16 +648,92 @@ void MemoryThreadCleanup()
     GetMemorySystem().ThreadCleanup();
 }
 
-void DynamicArrayGrowthFailed(size_t elements, size_t elementSize)
+namespace
 {
-    char text[160];
-    snprintf(text, sizeof(text), "Could not grow an array to %zu elements of %zu bytes: out of memory", elements,
-             elementSize);
+[[noreturn]] void EndForOutOfMemory(const char* text)
+{
     PrintToConsole("%s\n", text);
     LogMessage(text, 0, "", 0, kLogModeError | kLogModeFatal, 0);
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(1);
+}
+
+// Stands for an allocator that has run out of memory.
+class FailingAllocator final : public BaseAllocator
+{
+public:
+    FailingAllocator() : BaseAllocator("ALLOC_FAILING") {}
+    void* Allocate(size_t, int) override { return nullptr; }
+    void* Reallocate(void*, size_t, int) override { return nullptr; }
+    void Deallocate(void*) override {}
+    bool Contains(const void*) override { return false; }
+    size_t GetPtrSize(const void*) override { return 0; }
+};
+
+struct FailingLabels
+{
+    BaseAllocator* saved[kMemLabelCount];
+    BaseAllocator* savedThreadAllocator;
+    bool tempAllocFails;
+};
+
+FailingLabels& TheFailingLabels()
+{
+    static FailingLabels labels;
+    return labels;
+}
+} // namespace
+
+void MemorySystem::SetLabelFailsForTests(MemoryLabel label, bool fail)
+{
+    static FailingAllocator failing;
+    FailingLabels& state = TheFailingLabels();
+    if (!IsActive() || m_UseDebugAllocator || static_cast<UInt32>(label) >= static_cast<UInt32>(kMemLabelCount))
+        return;
+    if (label == kMemTempAlloc)
+    {
+        // Its requests go to the thread's stack allocator first, then to
+        // "TempOverflow": with no thread allocator they fail there.
+        if (fail == state.tempAllocFails)
+            return;
+        state.tempAllocFails = fail;
+        if (fail)
+        {
+            state.savedThreadAllocator = m_ThreadAllocator;
+            m_ThreadAllocator = nullptr;
+        }
+        else
+            m_ThreadAllocator = static_cast<TLSAllocator<StackAllocator>*>(state.savedThreadAllocator);
+        SetLabelFailsForTests(kMemTempOverflow, fail);
+        return;
+    }
+    if (fail && m_Labels[label].allocator != &failing)
+    {
+        state.saved[label] = m_Labels[label].allocator;
+        m_Labels[label].allocator = &failing;
+        __atomic_store_n(&s_DirectRoutes[label], nullptr, __ATOMIC_RELEASE);
+    }
+    else if (!fail && m_Labels[label].allocator == &failing)
+    {
+        m_Labels[label].allocator = state.saved[label];
+        PublishDirectRoutes();
+    }
+}
+
+void DynamicArrayGrowthFailed(size_t elements, size_t elementSize)
+{
+    char text[160];
+    snprintf(text, sizeof(text), "Could not grow an array to %zu elements of %zu bytes: out of memory", elements,
+             elementSize);
+    EndForOutOfMemory(text);
+}
+
+void RequiredAllocationFailed(const char* what)
+{
+    char text[256];
+    snprintf(text, sizeof(text), "Could not allocate memory for %s: out of memory", what);
+    EndForOutOfMemory(text);
 }
 
 void* ZeroAllocateGuarded(size_t count, size_t size)

@@ -76,6 +76,13 @@ public:
     // the request and the memory overview. The process goes on.
     void ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int line, const char* file);
 
+    // Tests only: while set, every request under the label fails as its
+    // allocator's running out of memory would (the report unless the options
+    // accept failure, then null); blocks freed under it go to their owner.
+    // "TempAlloc" requests then skip the thread's stack allocator. Not for
+    // the debug allocator.
+    void SetLabelFailsForTests(MemoryLabel label, bool fail);
+
     // Called by the asset garbage collection around its object scan.
     void BeforeAssetGarbageCollection() {}
     void AfterAssetGarbageCollection() {}
@@ -186,6 +193,22 @@ void FreeWithLabelNoThrow(void* ptr, MemoryLabel label) noexcept;
 // could not grow: "Could not grow an array to <n> elements of <size> bytes"
 // is printed and logged, and the process ends with status 1.
 [[noreturn]] void DynamicArrayGrowthFailed(size_t elements, size_t elementSize);
+
+// The end for memory the engine cannot go on without (a registry made at
+// start-up, an object's own records, a block a library or an operator new must
+// hand back): after the allocator's report, "Could not allocate memory for
+// <what>: out of memory" is printed and logged, and the process ends with
+// status 1.
+[[noreturn]] void RequiredAllocationFailed(const char* what);
+
+// The block or object, which may not be null: a null one ends the process
+// through RequiredAllocationFailed.
+template <typename T> T* RequireAllocation(T* block, const char* what)
+{
+    if (__builtin_expect(block == nullptr, 0))
+        RequiredAllocationFailed(what);
+    return block;
+}
 
 // C-library allocation of count x size zeroed bytes for the allocators' own
 // tables; an overflowing product logs "Overflow in memory allocator." and

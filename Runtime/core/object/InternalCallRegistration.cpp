@@ -36,7 +36,9 @@ void RegisterScriptingInternalCallWithSignature(const char* name, const void* fu
     if (name == nullptr || function == nullptr || signature == nullptr)
         return;
     if (gInternalCalls == nullptr)
-        gInternalCalls = NewWithLabel<InternalCallMap>(kMemScriptingNativeRuntime, kMemScriptingNativeRuntime);
+        gInternalCalls =
+            RequireAllocation(NewWithLabel<InternalCallMap>(kMemScriptingNativeRuntime, kMemScriptingNativeRuntime),
+                              "the InternalCallMap");
     if (RegisteredCall* present = gInternalCalls->Find(name))
     {
         present->function = function;
@@ -45,9 +47,11 @@ void RegisterScriptingInternalCallWithSignature(const char* name, const void* fu
     }
     // The table keeps its own copy: callers may pass a name built on the fly.
     size_t length = strlen(name);
-    char* key = static_cast<char*>(AllocateWithLabel(length + 1, 1, kMemScriptingNativeRuntime));
+    char* key = static_cast<char*>(
+        RequireAllocation(AllocateWithLabel(length + 1, 1, kMemScriptingNativeRuntime), "the internal call table"));
     memcpy(key, name, length + 1);
-    RegisteredCall* call = NewWithLabel<RegisteredCall>(kMemScriptingNativeRuntime);
+    RegisteredCall* call =
+        RequireAllocation(NewWithLabel<RegisteredCall>(kMemScriptingNativeRuntime), "the internal call table");
     call->function = function;
     call->signature = signature;
     gInternalCalls->Set(key, call);

@@ -33,7 +33,7 @@ MessageList& GetMessageList()
 {
     if (gMessageList == nullptr)
     {
-        gMessageList = NewWithLabel<MessageList>(kMemPermanent, kMemDynamicArray);
+        gMessageList = RequireAllocation(NewWithLabel<MessageList>(kMemPermanent, kMemDynamicArray), "the MessageList");
         RegisterInitCleanup(nullptr, &FreeMessageList, 0);
     }
     return *gMessageList;

@@ -80,7 +80,8 @@ void InitializeObjectCore()
         RegisterObjectClass();
     }
     if (gInstanceIDMap == nullptr)
-        gInstanceIDMap = NewWithLabel<InstanceIDMap>(kMemBaseObject, kInstanceIDMapInitialBuckets);
+        gInstanceIDMap = RequireAllocation(NewWithLabel<InstanceIDMap>(kMemBaseObject, kInstanceIDMapInitialBuckets),
+                                           "the InstanceIDMap");
 }
 
 void CleanupObjectCore()

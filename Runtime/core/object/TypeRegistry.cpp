@@ -237,7 +237,7 @@ const TypeRecord* TypeRegistry::FindOrCreateUnregisteredType(SInt32 persistentTy
     }
 
     WriteLockScope writeLock(m_UnregisteredLock);
-    void* memory = AllocateWithLabel(sizeof(TypeRecord), 16, kMemBaseObject);
+    void* memory = RequireAllocation(AllocateWithLabel(sizeof(TypeRecord), 16, kMemBaseObject), "the type registry");
     TypeRecord* created = new (memory) TypeRecord();
     created->persistentTypeID = persistentTypeID;
     // Another thread may have created the record between the two locks.
@@ -286,7 +286,8 @@ void CreateTypeRegistry()
 {
     if (gTypeRegistry != nullptr)
         return;
-    gTypeRegistry = NewWithLabel<TypeRegistry>(kMemBaseObject, &gRuntimeTypeTable);
+    gTypeRegistry =
+        RequireAllocation(NewWithLabel<TypeRegistry>(kMemBaseObject, &gRuntimeTypeTable), "the TypeRegistry");
 }
 
 void DestroyTypeRegistry()

@@ -30,7 +30,7 @@ InitCleanupRegistration gRegisterPluginInterfaceRegistry(&PluginInterfaceRegistr
 void PluginInterfaceRegistry::Create(void*)
 {
     if (gInterfaces == nullptr)
-        gInterfaces = NewWithLabel<InterfaceMap>(kMemPermanent);
+        gInterfaces = RequireAllocation(NewWithLabel<InterfaceMap>(kMemPermanent), "the InterfaceMap");
     gPluginInterfaces.GetInterface = &PluginInterfaceRegistry::GetInterface;
     gPluginInterfaces.RegisterInterface = &PluginInterfaceRegistry::RegisterInterface;
     gPluginInterfaces.GetInterfaceSplit = &PluginInterfaceRegistry::GetInterfaceSplit;

@@ -24,7 +24,9 @@ template <typename TChar> bool PointsInto(const TChar* p, const TChar* begin, si
 
 template <typename TChar> TChar* AllocateText(size_t capacity, MemoryLabel label)
 {
-    return static_cast<TChar*>(AllocateWithLabel((capacity + 1) * sizeof(TChar), kStringAlignment, label));
+    // Growth writes into the block at once: a string that cannot grow cannot go on.
+    return static_cast<TChar*>(
+        RequireAllocation(AllocateWithLabel((capacity + 1) * sizeof(TChar), kStringAlignment, label), "a string"));
 }
 } // namespace
 
@@ -75,8 +77,8 @@ template <typename TChar> void basic_string<TChar>::reallocate(size_type n) cons
     {
         if (n == r.m_capacity)
             return;
-        r.m_data =
-            static_cast<TChar*>(ReallocateWithLabel(r.m_data, (n + 1) * sizeof(TChar), kStringAlignment, r.m_label));
+        r.m_data = static_cast<TChar*>(RequireAllocation(
+            ReallocateWithLabel(r.m_data, (n + 1) * sizeof(TChar), kStringAlignment, r.m_label), "a string"));
         r.m_capacity = n;
         if (r.m_size > n)
         {

@@ -128,7 +128,7 @@ void ThreadedStreamBuffer::Create(Mode mode, UInt32 size, MemoryLabel label)
     m_Mode = mode;
     m_Label = label;
     if (size != 0)
-        m_OwnedBuffer = static_cast<UInt8*>(AllocateWithLabel(size, 64, label));
+        m_OwnedBuffer = static_cast<UInt8*>(RequireAllocation(AllocateWithLabel(size, 64, label), "a command stream"));
     m_ReadBuffer = m_WriteBuffer = m_OwnedBuffer;
     m_ReadBufferSize = m_WriteBufferSize = size;
     m_WriteEnd = size;
@@ -140,8 +140,8 @@ void ThreadedStreamBuffer::Create(Mode mode, UInt32 size, MemoryLabel label)
     m_WritePosition.store(0);
     if (mode == kModeThreaded)
     {
-        m_WriterSemaphore = NewWithLabel<DispatchSemaphore>(label);
-        m_ReaderSemaphore = NewWithLabel<DispatchSemaphore>(label);
+        m_WriterSemaphore = RequireAllocation(NewWithLabel<DispatchSemaphore>(label), "a command stream");
+        m_ReaderSemaphore = RequireAllocation(NewWithLabel<DispatchSemaphore>(label), "a command stream");
     }
 }
 
@@ -236,7 +236,8 @@ void ThreadedStreamBuffer::HandleWriteOverflow(UInt32& pos, UInt32& end)
         // Alignment padding can put the block's start past the old end.
         if (size < end)
             size = end;
-        m_OwnedBuffer = static_cast<UInt8*>(ReallocateWithLabel(m_OwnedBuffer, size, 16, kMemUtility));
+        m_OwnedBuffer = static_cast<UInt8*>(
+            RequireAllocation(ReallocateWithLabel(m_OwnedBuffer, size, 16, kMemUtility), "a command stream"));
         m_ReadBuffer = m_WriteBuffer = m_OwnedBuffer;
         m_ReadBufferSize = m_WriteBufferSize = size;
         m_WriteEnd = size;

@@ -10,7 +10,7 @@ AsyncOperation::~AsyncOperation() {}
 
 void* AsyncOperation::operator new(size_t size)
 {
-    return AllocateWithLabel(size, 16, kMemDefault);
+    return RequireAllocation(AllocateWithLabel(size, 16, kMemDefault), "an asynchronous operation");
 }
 
 void AsyncOperation::operator delete(void* pointer)

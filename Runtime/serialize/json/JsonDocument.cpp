@@ -15,7 +15,8 @@
 
 void* JsonTempAllocator::Malloc(size_t size)
 {
-    return size != 0 ? AllocateWithLabel(size, 16, kMemTempAlloc) : nullptr;
+    // The JSON reader and writer do not check their blocks.
+    return size != 0 ? RequireAllocation(AllocateWithLabel(size, 16, kMemTempAlloc), "a JSON document") : nullptr;
 }
 
 void* JsonTempAllocator::Realloc(void* original, size_t, size_t newSize)
@@ -25,8 +26,9 @@ void* JsonTempAllocator::Realloc(void* original, size_t, size_t newSize)
         Free(original);
         return nullptr;
     }
-    return original != nullptr ? ReallocateWithLabel(original, newSize, 16, kMemTempAlloc)
-                               : AllocateWithLabel(newSize, 16, kMemTempAlloc);
+    return RequireAllocation(original != nullptr ? ReallocateWithLabel(original, newSize, 16, kMemTempAlloc)
+                                                 : AllocateWithLabel(newSize, 16, kMemTempAlloc),
+                             "a JSON document");
 }
 
 void JsonTempAllocator::Free(void* pointer)

@@ -30,7 +30,8 @@ bool FitsBefore(uintptr_t position, size_t size, uintptr_t end)
 
 void* OssiraAllocator::Allocate(size_t size, size_t alignment)
 {
-    return AllocateWithLabel(size, alignment, m_Label);
+    // The animation runtime builds into its blocks without checking them.
+    return RequireAllocation(AllocateWithLabel(size, alignment, m_Label), "the animation runtime");
 }
 
 void OssiraAllocator::Deallocate(void* pointer)

@@ -2,16 +2,19 @@
 
 #include <cmath>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/Mesh/tests/MeshTestSupport.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace vertex_data_tests
@@ -72,6 +75,29 @@ TEST_F(VertexDataTest, ResizeWithSameLayoutKeepsVerticesAndZeroesNewOnes)
         EXPECT_EQ(float(i + 1), p[i]);
     for (UInt32 i = 12; i < 30; ++i)
         EXPECT_EQ(0.0f, p[i]);
+}
+
+// Callers write the resized vertices at once: a resize whose block cannot be
+// had (grown in place or laid out anew) ends the process with the line.
+TEST_F(VertexDataTest, AResizeWhoseBlockCannotBeHadEndsTheProcessWithTheLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (ShaderChannelMask channels : {ShaderChannelMask(0x1), ShaderChannelMask(0x3)})
+    {
+        SCOPED_TRACE(channels);
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                EnsureMemorySystemStarted();
+                VertexData data;
+                VertexChannelFormat formats[kShaderChannelCount];
+                GetDefaultChannelFormats(formats);
+                data.Resize(4, 0x1, 0, kVertexStreamsPlain.channelMasks, formats);
+                ScopedFailingLabel failing(kMemVertexData);
+                data.Resize(1000, channels, 0, kVertexStreamsPlain.channelMasks, formats);
+            },
+            ::testing::ExitedWithCode(1), "Could not allocate memory for vertex data: out of memory");
+    }
 }
 
 struct ConversionCase

@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/core/memory/BaseAllocator.h"
@@ -15,6 +16,7 @@
 #include "Runtime/core/memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -670,4 +672,45 @@ TEST_F(MemorySystemTest, ThreadAllocatorStatisticsSumTheLiveThreads)
     worker.join();
     EXPECT_EQ(reservedBefore, tls->GetReservedMemorySize());
     EXPECT_EQ(usedBefore, tls->GetAllocatedMemorySize());
+}
+
+// A label made to fail in a test behaves as one whose allocator ran out of
+// memory: the report and null (nothing with the quiet option), for every kind
+// of label, and the label serves again afterwards.
+TEST_F(MemorySystemTest, ALabelMadeToFailReportsAndGivesNullUntilReleased)
+{
+    const MemoryLabel labels[] = {kMemTempAlloc, kMemTempJobAlloc, kMemDefault, kMemString, kMemFile};
+    for (MemoryLabel label : labels)
+    {
+        SCOPED_TRACE(label);
+        void* before = AllocateWithLabel(64, 16, label);
+        ASSERT_NE(nullptr, before);
+        {
+            ScopedFailingLabel failing(label);
+            LogCapture log;
+            EXPECT_EQ(nullptr, AllocateWithLabel(64, 16, label, kAllocateOptionReturnNullIfOutOfMemory));
+            EXPECT_TRUE(log.messages.empty());
+            EXPECT_EQ(nullptr, AllocateWithLabel(64, 16, label));
+            ASSERT_EQ(1u, log.messages.size());
+            EXPECT_NE(std::string::npos, log.messages[0].text.find("Could not allocate memory: System out of memory!"));
+            // A block made before is still freed by its owner.
+            FreeWithLabel(before, label);
+        }
+        void* after = AllocateWithLabel(64, 16, label);
+        EXPECT_NE(nullptr, after);
+        FreeWithLabel(after, label);
+    }
+}
+
+TEST_F(MemorySystemTest, ARequiredAllocationThatFailsEndsTheProcessWithTheLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The console line is what the death test reads.
+            dup2(2, 1);
+            ScopedFailingLabel failing(kMemDefault);
+            RequireAllocation(AllocateWithLabel(64, 16, kMemDefault), "the test's table");
+        },
+        ::testing::ExitedWithCode(1), "Could not allocate memory for the test's table: out of memory");
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/object/tests/ObjectTestClasses.h"
 #include "Runtime/core/object/tests/VirtualTableLayout.h"
 #include "Runtime/core/utilities/AsyncOperation.h"
+#include "tests/support/FailingLabel.h"
 
 namespace
 {
@@ -124,3 +127,19 @@ TEST(AsyncOperationLayout, VirtualOperationsKeepTheirOrder)
 }
 #endif
 } // namespace
+
+// An operation is made with new and used at once: one whose memory cannot be
+// had ends the process with the line naming it, not a use of null.
+TEST(AsyncOperationMemory, AnOperationThatCannotBeAllocatedEndsTheProcessWithTheLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            EnsureMemorySystemStarted();
+            ScopedFailingLabel failing(kMemDefault);
+            TestOperation* operation = new TestOperation();
+            ThreadSharedObject::Release(operation);
+        },
+        ::testing::ExitedWithCode(1), "Could not allocate memory for an asynchronous operation: out of memory");
+}
