@@ -411,6 +411,12 @@ void JobQueue::StartWorkers(int count)
         m_AwakeWorkers.fetch_add(1, std::memory_order_seq_cst);
         m_Threads[started].Run(&JobQueue::WorkerEntry, this, 0,
                                m_FirstProcessor >= 0 ? m_FirstProcessor + started : -1);
+        if (!m_Threads[started].IsRunning())
+        {
+            // Not started (logged): the started ones do the work.
+            m_AwakeWorkers.fetch_sub(1, std::memory_order_relaxed);
+            return;
+        }
         m_StartedWorkers.store(started + 1, std::memory_order_release);
     }
 }
