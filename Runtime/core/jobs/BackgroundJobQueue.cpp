@@ -13,13 +13,14 @@ namespace
 {
 std::atomic<BackgroundJobQueue*> s_BackgroundQueue{nullptr};
 
+// Started as long-running work needs them: a player may never use most.
 const int kBackgroundWorkerCount = 16;
 const UInt64 kBackgroundTempAllocatorSize = 32768;
 } // namespace
 
 BackgroundJobQueue::BackgroundJobQueue()
     : m_Queue(NewWithLabel<JobQueue>(kMemJobScheduler, kBackgroundWorkerCount, kBackgroundTempAllocatorSize, -1,
-                                     "BackgroundWorker", "BackgroundWorker")),
+                                     "BackgroundWorker", "BackgroundWorker", true)),
       m_MainThreadCallbacks(AtomicQueue::Create()), m_FreeNodes(AtomicStack::Create())
 {
     m_Queue->SetThreadPriority(kLowPriority);

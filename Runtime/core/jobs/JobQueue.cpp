@@ -367,7 +367,7 @@ void YieldWhileWaiting(int& spins)
 } // namespace
 
 JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor, const char* queueName,
-                   const char* threadName)
+                   const char* threadName, bool startOnDemand)
     : m_ReadyStack(AtomicStack::Create()), m_PendingQueue(AtomicQueue::Create()), m_RootGroup(nullptr),
       m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Threads(nullptr), m_WakeSemaphore(m_WorkerCount),
       m_ScheduledJobs(0), m_WorkerSlots(nullptr), m_NextWorkerSlot(0), m_AwakeWorkers(0), m_QuitMode(kRunning),
@@ -396,6 +396,8 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
         m_Threads[i].SetName(threadName);
         m_Threads[i].SetTempAllocatorSize(tempAllocatorSize);
     }
+    if (!startOnDemand)
+        StartWorkers(m_WorkerCount);
 }
 
 void JobQueue::StartWorkers(int count)

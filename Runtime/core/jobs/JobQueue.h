@@ -30,13 +30,14 @@ public:
         kQuitWhenIdle = 2,
     };
 
-    // Runs up to workerCount workers, each with a temporary allocator of the
-    // given size; firstProcessor >= 0 asks worker i for processor
-    // firstProcessor + i. A worker is started only when work finds all the
-    // started ones busy, so that a queue holds only the threads (each with
-    // its stack, heap arena and temporary block) its work has needed.
+    // Runs workerCount workers, each with a temporary allocator of the given
+    // size; firstProcessor >= 0 asks worker i for processor firstProcessor +
+    // i. All start here, or, with startOnDemand, one by one when work finds
+    // none of the started ones asleep, so that a queue whose work is rare holds only
+    // the threads (each with its stack, heap arena and temporary block) its
+    // work has needed.
     JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor, const char* queueName,
-             const char* threadName);
+             const char* threadName, bool startOnDemand = false);
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
     JobQueue& operator=(const JobQueue&) = delete;

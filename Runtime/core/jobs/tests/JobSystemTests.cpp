@@ -104,19 +104,12 @@ TEST_F(JobSystemLifecycle, InitializeStartsNamedPoolsAndShutdownJoinsThem)
     EXPECT_STREQ("Dazaz Job System", GetJobQueue()->GetQueueName());
     ASSERT_NE(nullptr, GetBackgroundJobQueue());
     EXPECT_EQ(16, GetBackgroundJobQueue()->GetQueue().GetWorkerCount());
-    // Workers start as work needs them: none before any, one for one job.
-    EXPECT_EQ(0, GetJobQueue()->GetStartedWorkerCount());
+    // The job workers start at once; the background ones as work needs
+    // them, none before any.
+    EXPECT_EQ(workers, GetJobQueue()->GetStartedWorkerCount());
     EXPECT_EQ(0, GetBackgroundJobQueue()->GetQueue().GetStartedWorkerCount());
-    {
-        std::atomic<int> counter{0};
-        JobFence fence;
-        ScheduleJob(fence, &Increment, &counter, kJobScheduleImmediate);
-        SyncJobFence(fence);
-        EXPECT_EQ(1, counter.load());
-    }
-    EXPECT_EQ(1, GetJobQueue()->GetStartedWorkerCount());
     // Threads name themselves when they start.
-    EXPECT_TRUE(WaitUntil([&] { return CountThreadsNamed("Worker Thread") == 1; }))
+    EXPECT_TRUE(WaitUntil([&] { return CountThreadsNamed("Worker Thread") == workers; }))
         << CountThreadsNamed("Worker Thread");
     EXPECT_EQ(0, CountThreadsNamed(backgroundName));
     // Jobs that each hold their worker until all of them run need every
