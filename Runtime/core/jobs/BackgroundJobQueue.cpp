@@ -13,6 +13,7 @@ namespace
 {
 std::atomic<BackgroundJobQueue*> s_BackgroundQueue{nullptr};
 
+// Started as long-running work needs them: a player may never use most.
 const int kBackgroundWorkerCount = 16;
 const UInt64 kBackgroundTempAllocatorSize = 32768;
 } // namespace
@@ -20,7 +21,7 @@ const UInt64 kBackgroundTempAllocatorSize = 32768;
 BackgroundJobQueue::BackgroundJobQueue()
     : m_Queue(RequireAllocation(NewWithLabel<JobQueue>(kMemJobScheduler, kBackgroundWorkerCount,
                                                        kBackgroundTempAllocatorSize, -1, "BackgroundWorker",
-                                                       "BackgroundWorker"),
+                                                       "BackgroundWorker", true),
                                 "the background job queue")),
       m_MainThreadCallbacks(AtomicQueue::Create()), m_FreeNodes(AtomicStack::Create())
 {

@@ -367,11 +367,11 @@ void YieldWhileWaiting(int& spins)
 } // namespace
 
 JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor, const char* queueName,
-                   const char* threadName)
+                   const char* threadName, bool startOnDemand)
     : m_ReadyStack(AtomicStack::Create()), m_PendingQueue(AtomicQueue::Create()), m_RootGroup(nullptr),
       m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Threads(nullptr), m_WakeSemaphore(m_WorkerCount),
       m_ScheduledJobs(0), m_WorkerSlots(nullptr), m_NextWorkerSlot(0), m_AwakeWorkers(0), m_QuitMode(kRunning),
-      m_QueueName(queueName)
+      m_QueueName(queueName), m_StartedWorkers(0), m_FirstProcessor(firstProcessor)
 {
     AcquireFreeLists();
     m_WorkerSlots = static_cast<WorkerSlot*>(
@@ -396,7 +396,31 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
     {
         m_Threads[i].SetName(threadName);
         m_Threads[i].SetTempAllocatorSize(tempAllocatorSize);
-        m_Threads[i].Run(&JobQueue::WorkerEntry, this, 0, firstProcessor >= 0 ? firstProcessor + i : -1);
+    }
+    if (!startOnDemand)
+        StartWorkers(m_WorkerCount);
+}
+
+void JobQueue::StartWorkers(int count)
+{
+    std::lock_guard<std::mutex> lock(m_StartLock);
+    int started = m_StartedWorkers.load(std::memory_order_relaxed);
+    if (m_QuitMode.load(std::memory_order_acquire) != kRunning)
+        return;
+    for (; count > 0 && started < m_WorkerCount; --count, ++started)
+    {
+        // Counted awake before it runs: it looks for work before it ever
+        // sleeps, so a waker must not count it as a sleeper to signal.
+        m_AwakeWorkers.fetch_add(1, std::memory_order_seq_cst);
+        m_Threads[started].Run(&JobQueue::WorkerEntry, this, 0,
+                               m_FirstProcessor >= 0 ? m_FirstProcessor + started : -1);
+        if (!m_Threads[started].IsRunning())
+        {
+            // Not started (logged): the started ones do the work.
+            m_AwakeWorkers.fetch_sub(1, std::memory_order_relaxed);
+            return;
+        }
+        m_StartedWorkers.store(started + 1, std::memory_order_release);
     }
 }
 
@@ -435,9 +459,17 @@ void JobQueue::Shutdown(int quitMode)
     // seq_cst: a worker that wakes from the semaphore below reads the mode.
     if (!m_QuitMode.compare_exchange_strong(expected, quitMode, std::memory_order_seq_cst))
         return;
-    for (int i = 0; i < m_WorkerCount; ++i)
+    // Taken only to read the count: a start under way ends first, later
+    // ones see the quit mode. Not held while joining, as a job finishing
+    // during a stop-when-idle may still ask for a worker.
+    int started;
+    {
+        std::lock_guard<std::mutex> lock(m_StartLock);
+        started = m_StartedWorkers.load(std::memory_order_relaxed);
+    }
+    for (int i = 0; i < started; ++i)
         m_WakeSemaphore.Signal(1);
-    for (int i = 0; i < m_WorkerCount; ++i)
+    for (int i = 0; i < started; ++i)
         m_Threads[i].WaitForExit(false);
     delete[] m_Threads;
     m_Threads = nullptr;
@@ -666,7 +698,14 @@ void JobQueue::WakeAfterFullBarrier(int count)
     // stack's compare-and-swap itself) pairs with the sleeper's between
     // leaving that count and its last look for work (see WorkerLoop), so one
     // of the two always sees the other.
-    int sleeping = m_WorkerCount - m_AwakeWorkers.load(std::memory_order_relaxed);
+    // A worker not started yet is started instead of woken.
+    const int awake = m_AwakeWorkers.load(std::memory_order_relaxed);
+    const int started = m_StartedWorkers.load(std::memory_order_acquire);
+    int sleeping = started - awake;
+    if (sleeping < 0)
+        sleeping = 0;
+    if (count > sleeping && started < m_WorkerCount)
+        StartWorkers(count - sleeping);
     if (count > sleeping)
         count = sleeping;
     if (count > 0)
@@ -1194,7 +1233,6 @@ void JobQueue::WorkerLoop()
     t_WorkerFreesInRuns = true;
     t_WorkerQueue = this;
     t_WorkerSlot = m_NextWorkerSlot.fetch_add(1, std::memory_order_relaxed);
-    m_AwakeWorkers.fetch_add(1, std::memory_order_relaxed);
     int spins = 0;
     for (;;)
     {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/jobs/JobFence.h"
@@ -29,11 +30,14 @@ public:
         kQuitWhenIdle = 2,
     };
 
-    // Starts workerCount workers, each with a temporary allocator of the
-    // given size; firstProcessor >= 0 asks worker i for processor
-    // firstProcessor + i.
+    // Runs workerCount workers, each with a temporary allocator of the given
+    // size; firstProcessor >= 0 asks worker i for processor firstProcessor +
+    // i. All start here, or, with startOnDemand, one by one when work finds
+    // none of the started ones asleep, so that a queue whose work is rare holds only
+    // the threads (each with its stack, heap arena and temporary block) its
+    // work has needed.
     JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor, const char* queueName,
-             const char* threadName);
+             const char* threadName, bool startOnDemand = false);
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
     JobQueue& operator=(const JobQueue&) = delete;
@@ -44,6 +48,7 @@ public:
     void SetThreadPriority(int priority);
 
     int GetWorkerCount() const { return m_WorkerCount; }
+    int GetStartedWorkerCount() const { return m_StartedWorkers.load(std::memory_order_acquire); }
     const char* GetQueueName() const { return m_QueueName; }
     // A dependency on this fence is no dependency.
     JobFence GetRootFence() const { return m_RootFence; }
@@ -122,6 +127,8 @@ private:
     void Wake(int count);
     // Wake, for a caller that published the work with a full barrier.
     void WakeAfterFullBarrier(int count);
+    // Starts up to count more workers (none once a quit mode is set).
+    void StartWorkers(int count);
     // Whether a ready job or a pending group is there to take (reads only).
     bool HasReachableWork() const;
     // Polls for work for a short while; true when some showed up (or the
@@ -192,4 +199,9 @@ private:
     alignas(64) std::atomic<SInt32> m_AwakeWorkers;
     std::atomic<SInt32> m_QuitMode;
     const char* m_QueueName;
+    // Workers come up one by one as work needs them; the lock orders starts
+    // against Shutdown, which joins only the started ones.
+    std::atomic<SInt32> m_StartedWorkers;
+    std::mutex m_StartLock;
+    int m_FirstProcessor;
 };

@@ -309,6 +309,30 @@ TEST_F(JobSystemStress, JobsScheduledWhileTheWorkerFallsAsleepAreRun)
     }
 }
 
+// A queue that starts its workers on demand starts none before work and one
+// for a first single job, and still runs every job of a burst wider than
+// its workers.
+TEST_F(JobSystemStress, AQueueStartingOnDemandStartsWorkersAsWorkComes)
+{
+    Watchdog watchdog(60, "a queue starting its workers on demand");
+    JobQueue queue(4, 65536, -1, "On-demand Queue", "On-demand Worker", true);
+    EXPECT_EQ(0, queue.GetStartedWorkerCount());
+    std::atomic<int> counter{0};
+    JobFence fence = ScheduleOn(queue, &Increment, &counter, 1);
+    while (!IsJobFenceDone(fence))
+        sched_yield();
+    EXPECT_EQ(1, counter.load());
+    EXPECT_EQ(1, queue.GetStartedWorkerCount());
+    std::vector<JobFence> fences;
+    for (int i = 0; i < 200; ++i)
+        fences.push_back(ScheduleOn(queue, &Increment, &counter, i % 2));
+    for (const JobFence& each : fences)
+        while (!IsJobFenceDone(each))
+            sched_yield();
+    EXPECT_EQ(201, counter.load());
+    EXPECT_LE(queue.GetStartedWorkerCount(), 4);
+}
+
 // The pending count is read while threads schedule and workers start jobs
 // all the time: it never reads below zero (a start counted before its
 // scheduling), and it is exactly zero once everything has run.

@@ -104,9 +104,32 @@ TEST_F(JobSystemLifecycle, InitializeStartsNamedPoolsAndShutdownJoinsThem)
     EXPECT_STREQ("Dazaz Job System", GetJobQueue()->GetQueueName());
     ASSERT_NE(nullptr, GetBackgroundJobQueue());
     EXPECT_EQ(16, GetBackgroundJobQueue()->GetQueue().GetWorkerCount());
+    // The job workers start at once; the background ones as work needs
+    // them, none before any.
+    EXPECT_EQ(workers, GetJobQueue()->GetStartedWorkerCount());
+    EXPECT_EQ(0, GetBackgroundJobQueue()->GetQueue().GetStartedWorkerCount());
     // Threads name themselves when they start.
     EXPECT_TRUE(WaitUntil([&] { return CountThreadsNamed("Worker Thread") == workers; }))
         << CountThreadsNamed("Worker Thread");
+    EXPECT_EQ(0, CountThreadsNamed(backgroundName));
+    // Jobs that each hold their worker until all of them run need every
+    // background worker: the queue grows to all 16.
+    {
+        std::atomic<int> arrived{0};
+        auto meet = [](void* data)
+        {
+            auto* count = static_cast<std::atomic<int>*>(data);
+            count->fetch_add(1);
+            WaitUntil([count] { return count->load() >= 16; });
+        };
+        std::vector<JobFence> fences;
+        for (int i = 0; i < 16; ++i)
+            fences.push_back(GetBackgroundJobQueue()->ScheduleJob(meet, &arrived, JobFence()));
+        for (const JobFence& fence : fences)
+            EXPECT_TRUE(WaitUntil([&fence] { return IsJobFenceDone(fence); }));
+        EXPECT_EQ(16, arrived.load());
+    }
+    EXPECT_EQ(16, GetBackgroundJobQueue()->GetQueue().GetStartedWorkerCount());
     EXPECT_TRUE(WaitUntil([&] { return CountThreadsNamed(backgroundName) == 16; }))
         << CountThreadsNamed(backgroundName);
 
