@@ -226,8 +226,8 @@ TEST(GameOnline, AServerThatFailsLeavesTheGamePlayingWithAConsoleLine)
         const std::map<std::string, int> lines = GameLines(console);
         // The failure's line (its start), the tide and the game's first line,
         // once each.
-        for (const std::string line : {std::string(c.line), std::string(c.tide),
-                                       std::string("Harbour Lights: scripts running, 32 lanterns lit")})
+        for (const std::string& line : {std::string(c.line), std::string(c.tide),
+                                        std::string("Harbour Lights: scripts running, 32 lanterns lit")})
         {
             int found = 0;
             for (const auto& entry : lines)
