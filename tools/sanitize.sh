@@ -59,8 +59,9 @@ run_suite() {
     # Leaks fail a case as any other report; undefined behaviour stops it.
     # Dynamic thread-local blocks (the driver's, loaded at run time) are not
     # tracked: walking them has crashed the leak checker's tracer at exit
-    # with this C library.
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
+    # with this C library. An allocation past what the sanitizer serves
+    # returns null, as the memory system expects of a failed request.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0:allocator_may_return_null=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
     local dir=$SANITIZE_BUILD_DIR
     local junit="$PWD/$dir/Testing/sanitize-junit.xml"

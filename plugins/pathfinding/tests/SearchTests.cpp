@@ -904,12 +904,10 @@ TEST_F(SearchTest, OversizedSearchesFailTheirPathOnly)
     LogCapture log;
     // A hub with more neighbours than the open list may hold.
     LinkNode* hub = AddNode(0, 0);
-    // Kept out of the nearest-node list; their link lists go at the end.
-    std::vector<std::unique_ptr<std::vector<std::pair<LinkNode*, uint32_t>>>> leafLinks;
+    // Kept out of the nearest-node list; the fixture frees their link lists.
     for (int32_t i = 0; i < OpenListHeap::kMaxLength + 10; ++i)
     {
         LinkNode* leaf = ro2ded::New<LinkNode>(static_cast<AstarPath*>(astar));
-        leafLinks.emplace_back(leaf->links);
         leaf->position = Int3(i % 1000, 0, 1 + i / 1000);
         leaf->SetWalkable(true);
         leaf->SetArea(1);
