@@ -676,14 +676,11 @@ void UploadTexture2DData(const TextureUploadDescriptor& d)
     int skip = std::min(d.masterTextureLimit, d.mipCount - 1);
     while (skip > 0 && ((d.width >> skip) <= 7 || (d.height >> skip) <= 7))
         --skip;
-    const UInt8* data = d.data;
     UInt64 skipped = 0;
     int width = d.width, height = d.height, levels = 0;
     auto skipLevel = [&]()
     {
-        const UInt64 bytes = GetImageByteSize(width, height, d.format);
-        data += bytes;
-        skipped += bytes;
+        skipped += GetImageByteSize(width, height, d.format);
         width = std::max(1, width >> 1);
         height = std::max(1, height >> 1);
         ++levels;
@@ -700,7 +697,10 @@ void UploadTexture2DData(const TextureUploadDescriptor& d)
         return;
     }
     const int mipCount = d.mipCount - levels;
-    const UInt64 size = skipped <= d.dataSize ? d.dataSize - skipped : 0;
+    // Skipped levels the data does not hold leave nothing to read.
+    const bool held = d.data != nullptr && skipped <= d.dataSize;
+    const UInt64 size = held ? d.dataSize - skipped : 0;
+    const UInt8* data = held ? d.data + skipped : nullptr;
     if (!IsUnsupportedCompressedFormat(d.format))
     {
         device.UploadTexture2D(d.texture, kTexDim2D, data, int(size), width, height, d.format, mipCount, d.uploadFlags,
