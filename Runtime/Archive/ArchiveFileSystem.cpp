@@ -34,6 +34,8 @@ ArchiveFileSystem::~ArchiveFileSystem()
 bool ArchiveFileSystem::MountArchive(const char* archivePath, const char* mountName)
 {
     ArchiveStorageReader* reader = NewWithLabel<ArchiveStorageReader>(kMemFile);
+    if (reader == nullptr)
+        return false;
     if (reader->Initialize(archivePath, 0) != 0)
     {
         ArchiveStorageReader::Release(reader);
@@ -161,6 +163,11 @@ bool ArchiveFileSystem::Open(FileEntry& file, int mode, int)
         if (node == nullptr)
             return false;
         readFile = NewWithLabel<ArchiveReadFile>(kMemFile, reader, node);
+    }
+    if (readFile == nullptr)
+    {
+        file.error = kFileErrorFailure;
+        return false;
     }
     if (!reader->OpenFile())
     {

@@ -122,6 +122,8 @@ int ArchiveStorageConverter::TryCreateReader()
         return 1;
     m_Input->Seek(0, kFileOriginBegin);
     ArchiveStorageReader* reader = NewWithLabel<ArchiveStorageReader>(kMemFile);
+    if (reader == nullptr)
+        return kArchiveReadInvalid;
     const int result = reader->InitializeFromFile(m_Input, 0);
     if (result != kArchiveReadOk)
     {

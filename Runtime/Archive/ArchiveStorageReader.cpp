@@ -540,7 +540,13 @@ bool ArchiveStorageReader::DecodeBlockInto(UInt32 block, UInt8* out)
     // Stored bytes go through a reused buffer: a fresh one per block costs
     // more in page faults than the decoding itself.
     dynamic_array<UInt8>* input = TakeScratch();
-    input->resize_uninitialized(info.compressedSize);
+    if (input == nullptr)
+        return false;
+    if (!input->resize_uninitialized(info.compressedSize))
+    {
+        GiveScratch(input);
+        return false;
+    }
     UInt64 got = 0;
     bool ok =
         ReadStored(m_CompressedOffsets[block], info.compressedSize, input->data(), got) && got == info.compressedSize;
@@ -572,7 +578,10 @@ dynamic_array<UInt8>* ArchiveStorageReader::TakeScratch()
 void ArchiveStorageReader::GiveScratch(dynamic_array<UInt8>* buffer)
 {
     ScopedMutexLock lock(m_ScratchLock);
+    const size_t held = m_Scratch.size();
     m_Scratch.push_back(buffer);
+    if (m_Scratch.size() == held)
+        DeleteWithLabel(buffer, kMemFile);
 }
 
 void ArchiveStorageReader::FreeScratch()
@@ -657,9 +666,18 @@ ArchiveCachedBlock* ArchiveStorageReader::AcquireCachedBlock(UInt32 block, int& 
             AssignCachedBlock(*chosen, block);
         else
         {
+            // A block whose cache entry cannot be had is not read.
             chosen = NewWithLabel<ArchiveCachedBlock>(kMemFile);
+            const size_t held = m_CachedBlocks.size();
+            if (chosen != nullptr)
+                m_CachedBlocks.push_back(chosen);
+            if (m_CachedBlocks.size() == held)
+            {
+                DeleteWithLabel(chosen, kMemFile);
+                code = kArchiveReadInvalid;
+                return nullptr;
+            }
             AssignCachedBlock(*chosen, block);
-            m_CachedBlocks.push_back(chosen);
         }
         chosen->users.store(1);
     }

@@ -253,9 +253,15 @@ bool PathNamePersistentManager::OpenStream(int index)
                               : 0;
 
     SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
+    if (file == nullptr)
+        return FailForLackOfMemory(index);
     // The ".resG" and ".res" companions are loaded whole; the file owns them.
     ResourceImageGroup images;
-    images.LoadCompanions(resolved);
+    if (!images.LoadCompanions(resolved))
+    {
+        file->Release();
+        return FailForLackOfMemory(index);
+    }
     const int result = file->InitializeRead(resolved, images, SerializedFile::kCacheBlockSize, false, openFlags, 0, -1);
     m_Slots[index].loadResult = result;
     m_Slots[index].loadFailure = file->GetLoadFailure();
@@ -267,6 +273,13 @@ bool PathNamePersistentManager::OpenStream(int index)
     m_Slots[index].file = file;
     RegisterExternals(index);
     return true;
+}
+
+bool PathNamePersistentManager::FailForLackOfMemory(int index)
+{
+    m_Slots[index].loadResult = SerializedFile::kInvalid;
+    m_Slots[index].loadFailure = kLoadFailureOutOfMemory;
+    return false;
 }
 
 void PathNamePersistentManager::RegisterExternals(int index)
@@ -342,6 +355,8 @@ bool PathNamePersistentManager::LoadExternalStream(const core::string& pathName,
         return false;
 
     SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
+    if (file == nullptr)
+        return FailForLackOfMemory(index);
     const int result =
         file->InitializeRead(filePath, SerializedFile::kCacheBlockSize, false, openFlags, baseOffset, length);
     m_Slots[index].loadResult = result;
@@ -424,6 +439,8 @@ core::string PathNamePersistentManager::GetLoadErrorMessage(const core::string& 
             return FormatString("Failed to load '%s': the file's metadata is damaged.", path.c_str());
         case kLoadFailureTooLarge:
             return FormatString("Failed to load '%s': the file is too large.", path.c_str());
+        case kLoadFailureOutOfMemory:
+            return FormatString("Failed to load '%s': there was not enough memory to read it.", path.c_str());
         case kLoadFailureNone:
             break;
         }
@@ -538,7 +555,8 @@ void PathNamePersistentManager::MakeObjectUnpersistent(InstanceID id, UnpersistM
             {
                 if (slot.destroyedIdentifiers == nullptr)
                     slot.destroyedIdentifiers =
-                        NewWithLabel<dynamic_array<SInt64>>(kMemSerialization, kMemSerialization);
+                        RequireAllocation(NewWithLabel<dynamic_array<SInt64>>(kMemSerialization, kMemSerialization),
+                                          "the list of objects destroyed in a file");
                 if (!IsDestroyed(slot, identifier.localIdentifierInFile))
                     slot.destroyedIdentifiers->push_back(identifier.localIdentifierInFile);
             }

@@ -259,6 +259,8 @@ private:
 
     bool IsValidSlot(int index) const { return index >= 0 && index < static_cast<int>(m_Slots.size()); }
     bool OpenStream(int index);
+    // Marks the slot's load as failed for lack of memory; false.
+    bool FailForLackOfMemory(int index);
     void RegisterExternals(int index);
     void CloseSlot(int index, bool forgetDestroyed);
     bool IsDestroyed(const StreamSlot& slot, SInt64 localIdentifier) const;

@@ -190,8 +190,15 @@ int SerializedFile::InitializeRead(const core::string& path, ResourceImageGroup&
     }
     m_BaseOffset = baseOffset;
     m_LoadFailure = kLoadFailureNone;
+    m_LackedMemory = false;
     DeleteWithLabel(m_Reader, m_Label);
     m_Reader = NewWithLabel<FileCacherRead>(m_Label, m_Label, path, cacheBlockSize, prefetchNextBlock);
+    if (m_Reader == nullptr || !m_Reader->HasBuffers())
+    {
+        DeleteWithLabel(m_Reader, m_Label);
+        m_Reader = nullptr;
+        return Fail(kLoadFailureOutOfMemory);
+    }
 
     const UInt64 size = m_Reader->GetFileLength();
     if (size > kMaxFileSize)
@@ -263,7 +270,8 @@ int SerializedFile::ReadHeader()
     }
 
     dynamic_array<UInt8> block(kMemSerialization);
-    block.resize_uninitialized(static_cast<size_t>(metadataBytes));
+    if (!block.resize_uninitialized(static_cast<size_t>(metadataBytes)))
+        return Fail(kLoadFailureOutOfMemory);
     if (metadataBytes != 0)
     {
         m_Reader->DirectRead(block.data(), m_BaseOffset + metadataStart, metadataBytes);
@@ -281,8 +289,9 @@ int SerializedFile::ReadHeader()
 
     const bool parsed = m_Swap ? ParseMetadata<true>(begin, end) : ParseMetadata<false>(begin, end);
     if (!parsed)
-        return Fail(kLoadFailureBadMetadata);
-    PatchRemappedClasses();
+        return Fail(m_LackedMemory ? kLoadFailureOutOfMemory : kLoadFailureBadMetadata);
+    if (!PatchRemappedClasses())
+        return Fail(kLoadFailureOutOfMemory);
     return kReady;
 }
 
@@ -321,9 +330,9 @@ template <bool kSwap> bool SerializedFile::ParseMetadata(const UInt8* begin, con
     {
         SInt32 rawClassID = 0;
         const bool ok = kSwap ? SerializedTypeEntry::ReadSwapped(m_Types[i], static_cast<SInt32>(v), m_EnableTypeTree,
-                                                                 in.Cursor(), in.End(), &rawClassID)
+                                                                 in.Cursor(), in.End(), &rawClassID, &m_LackedMemory)
                               : SerializedTypeEntry::Read(m_Types[i], static_cast<SInt32>(v), m_EnableTypeTree,
-                                                          in.Cursor(), in.End(), &rawClassID);
+                                                          in.Cursor(), in.End(), &rawClassID, &m_LackedMemory);
         if (!ok)
             return false;
         if (v < 16)
@@ -384,8 +393,10 @@ template <bool kSwap> bool SerializedFile::ParseMetadata(const UInt8* begin, con
             }
             if (m_Types[typeIndex].GetClassID() != classID)
             {
-                typeIndex = static_cast<UInt32>(
-                    FindOrAddType(classID, stripped != 0, scriptTypeIndex, static_cast<int>(typeIndex)));
+                const int added = FindOrAddType(classID, stripped != 0, scriptTypeIndex, static_cast<int>(typeIndex));
+                if (added < 0)
+                    return false;
+                typeIndex = static_cast<UInt32>(added);
                 m_Types[typeIndex].canCompareLayout = 0;
             }
         }
@@ -427,8 +438,11 @@ template <bool kSwap> bool SerializedFile::ParseMetadata(const UInt8* begin, con
             }
             else if (entry.scriptTypeIndex != scriptTypeIndex)
             {
-                typeIndex = static_cast<UInt32>(
-                    FindOrAddType(entry.GetClassID(), stripped != 0, scriptTypeIndex, static_cast<int>(typeIndex)));
+                const int added =
+                    FindOrAddType(entry.GetClassID(), stripped != 0, scriptTypeIndex, static_cast<int>(typeIndex));
+                if (added < 0)
+                    return false;
+                typeIndex = static_cast<UInt32>(added);
                 typeSeen.resize_initialized(m_Types.size(), 0);
                 typeSeen[typeIndex] = 1;
             }
@@ -543,13 +557,21 @@ int SerializedFile::FindOrAddType(SInt32 classID, bool stripped, SInt16 scriptTy
         const SerializedTypeEntry& base = m_Types[baseIndex];
         added.oldTypeHash = base.oldTypeHash;
         if (base.typeTree != nullptr)
+        {
+            // Without its tree the type's objects would be read in the wrong layout.
             added.typeTree = NewWithLabel<TypeTree>(kMemTypeTree, *base.typeTree);
+            if (added.typeTree == nullptr)
+            {
+                m_LackedMemory = true;
+                return -1;
+            }
+        }
     }
     m_Types.push_back(added);
     return static_cast<int>(m_Types.size() - 1);
 }
 
-void SerializedFile::PatchRemappedClasses()
+bool SerializedFile::PatchRemappedClasses()
 {
     for (SerializedObjectEntry& object : m_Objects)
     {
@@ -566,9 +588,15 @@ void SerializedFile::PatchRemappedClasses()
         else
             newClassID = RemappedClassID(classID);
         if (newClassID != classID)
-            object.typeIndex = static_cast<UInt32>(
-                FindOrAddType(newClassID, entry.isStrippedType != 0, -1, static_cast<int>(object.typeIndex)));
+        {
+            const int added =
+                FindOrAddType(newClassID, entry.isStrippedType != 0, -1, static_cast<int>(object.typeIndex));
+            if (added < 0)
+                return false;
+            object.typeIndex = static_cast<UInt32>(added);
+        }
     }
+    return true;
 }
 
 bool SerializedFile::HasObject(SInt64 localIdentifier) const

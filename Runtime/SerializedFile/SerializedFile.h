@@ -42,6 +42,7 @@ enum SerializedFileLoadFailure
     kLoadFailureBadHeader,
     kLoadFailureBadMetadata,
     kLoadFailureTooLarge,
+    kLoadFailureOutOfMemory,
 };
 
 // One container of persistent objects (or a byte range of a bigger file):
@@ -140,7 +141,7 @@ private:
         return failure == kLoadFailureTooLarge ? kFileTooLarge : kInvalid;
     }
     template <bool kSwap> bool ParseMetadata(const UInt8* begin, const UInt8* end);
-    void PatchRemappedClasses();
+    bool PatchRemappedClasses();
     void ReportMismatch(const SerializedObjectEntry& info, UInt64 read);
 
     SerializedTypeTable m_Types;
@@ -158,6 +159,8 @@ private:
     SInt32 m_TargetPlatform;
     UInt32 m_Version;
     SerializedFileLoadFailure m_LoadFailure = kLoadFailureNone;
+    // Set when a table of the metadata could not be had while parsing.
+    bool m_LackedMemory = false;
     UInt32 m_FileSize;
     UInt32 m_DataOffset;
     // Objects must end here (the metadata's start in files before format 9).

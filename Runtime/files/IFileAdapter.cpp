@@ -124,15 +124,32 @@ bool FileAdapterEntry::Open(FileAccessor& accessor, int mode, int flags)
 
 FileAdapterEntry MakeFileEntryForFile(MemoryLabel label, IFile* file, bool ownsFile)
 {
-    return FileAdapterEntry(NewWithLabel<IFileAdapter>(label, label, file, ownsFile));
+    IFileAdapter* adapter = NewWithLabel<IFileAdapter>(label, label, file, ownsFile);
+    // Without its adapter the file cannot be opened: an owned one goes now.
+    if (adapter == nullptr && ownsFile && file != nullptr)
+    {
+        file->Close();
+        DeleteWithLabel(file, label);
+    }
+    return FileAdapterEntry(adapter);
 }
 
 FileAdapterEntry MakeMemoryFileEntry(MemoryLabel label, int mode, void* bytes, UInt64 length, bool takeOwnership)
 {
+    // What cannot be had gives an empty entry, which opens nothing; owned
+    // bytes are freed as the file would have freed them.
     SingleBlockMemoryFileData* data =
         NewWithLabel<SingleBlockMemoryFileData>(label, label, bytes, length, takeOwnership);
+    if (data == nullptr)
+    {
+        if (takeOwnership)
+            FreeWithLabel(bytes, label);
+        return FileAdapterEntry();
+    }
     MemoryFile* file = NewWithLabel<MemoryFile>(label, label, data, mode);
     // The file holds the only reference from here on.
     MemoryFileData::Release(data);
+    if (file == nullptr)
+        return FileAdapterEntry();
     return MakeFileEntryForFile(label, file, true);
 }

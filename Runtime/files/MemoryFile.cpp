@@ -8,7 +8,7 @@ MemoryFile::MemoryFile(MemoryLabel label, MemoryFileData* data, int mode)
 {
     if (m_Data != nullptr)
         m_Data->Retain();
-    else
+    else // A store that cannot be had leaves the file closed (IsOpen).
         m_Data = NewWithLabel<MultiBlocksMemoryFileData>(label, label, 8192);
 }
 

@@ -127,8 +127,14 @@ bool MemoryFileSystem::Open(FileEntry& file, int mode, int)
             Node* node = FindNode(key);
             if (node == nullptr || (node->data != nullptr && node->state == kNodeWriting))
                 return false;
-            node->state = kNodeReading;
+            // A file record that cannot be had leaves the node as it was.
             opened = NewWithLabel<MemoryFile>(kMemFile, kMemFile, node->data, 0);
+            if (opened == nullptr)
+            {
+                file.error = kFileErrorFailure;
+                return false;
+            }
+            node->state = kNodeReading;
         }
         else if (mode == kFileOpenWrite || mode == kFileOpenReadWrite || mode == kFileOpenAppend)
         {
@@ -146,8 +152,13 @@ bool MemoryFileSystem::Open(FileEntry& file, int mode, int)
                 node->data = own;
                 node->sharedData = false;
             }
-            node->state = kNodeWriting;
             opened = NewWithLabel<MemoryFile>(kMemFile, kMemFile, node->data, mode);
+            if (opened == nullptr)
+            {
+                file.error = kFileErrorFailure;
+                return false;
+            }
+            node->state = kNodeWriting;
             if (mode == kFileOpenWrite)
                 opened->SetLength(0);
             else if (mode == kFileOpenAppend && !opened->Seek(0, kFileOriginEnd))

@@ -15,9 +15,14 @@ FileCacherRead::FileCacherRead(MemoryLabel label, const core::string& path, UInt
 {
     m_FileSize = GetFileSize(m_Path);
     for (int i = 0; i < 2; ++i)
+        m_Commands[i].path = m_Path;
+    // A buffer that cannot be had leaves the reader without buffers (see
+    // HasBuffers); the second is not asked for, so the lack is reported once.
+    for (int i = 0; i < 2; ++i)
     {
         m_Slots[i].buffer = static_cast<char*>(AllocateWithLabel(static_cast<size_t>(m_CacheSize), 16, m_Label));
-        m_Commands[i].path = m_Path;
+        if (m_Slots[i].buffer == nullptr)
+            break;
     }
     m_DirectCommand.path = m_Path;
 }

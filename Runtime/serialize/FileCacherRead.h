@@ -33,6 +33,9 @@ public:
     UInt64 GetFileLength() const override { return m_FileSize; }
     bool TakeReadFailure() override;
 
+    // False when a block buffer could not be had: nothing can be read.
+    bool HasBuffers() const { return m_Slots[0].buffer != nullptr && m_Slots[1].buffer != nullptr; }
+
     // Block and direct reads issued to the file so far (statistics).
     UInt64 GetReadCount() const { return m_ReadCount; }
 

@@ -45,7 +45,7 @@ bool ResourceImageGroup::IsEmpty() const
     return true;
 }
 
-void ResourceImageGroup::LoadCompanions(const core::string& path)
+bool ResourceImageGroup::LoadCompanions(const core::string& path)
 {
     Release();
     // The streamed companion is never loaded whole.
@@ -54,9 +54,16 @@ void ResourceImageGroup::LoadCompanions(const core::string& path)
         core::string companion = path;
         companion += ".";
         companion += GetResourceImageExtension(slot);
-        if (FileExists(companion))
-            images[slot] = NewWithLabel<ResourceImage>(kMemFile, companion);
+        if (!FileExists(companion))
+            continue;
+        images[slot] = NewWithLabel<ResourceImage>(kMemFile, companion);
+        if (images[slot] == nullptr)
+        {
+            Release();
+            return false;
+        }
     }
+    return true;
 }
 
 void ResourceImageGroup::Release()

@@ -38,7 +38,8 @@ struct ResourceImageGroup
     // Loads the in-memory companions of the serialized file at path: slot 0
     // from path + ".resG" and slot 1 from path + ".res", each when that file
     // exists. Images already held are released first.
-    void LoadCompanions(const core::string& path);
+    // False, with the group empty, when a companion's record cannot be had.
+    bool LoadCompanions(const core::string& path);
     // Frees every image and empties the slots.
     void Release();
 

@@ -35,7 +35,7 @@ template <bool kSwap> bool ReadHash(const UInt8*& cursor, const UInt8* end, Seri
 
 template <bool kSwap>
 bool ReadTypeEntry(SerializedTypeEntry& entry, SInt32 version, bool enableTypeTree, const UInt8*& cursor,
-                   const UInt8* end, SInt32* rawClassID)
+                   const UInt8* end, SInt32* rawClassID, bool* lackedMemory)
 {
     SInt32 classID;
     if (!ReadField<kSwap>(cursor, end, classID))
@@ -68,6 +68,12 @@ bool ReadTypeEntry(SerializedTypeEntry& entry, SInt32 version, bool enableTypeTr
     if (enableTypeTree)
     {
         TypeTree* tree = NewWithLabel<TypeTree>(kMemTypeTree, kMemTypeTree);
+        if (tree == nullptr)
+        {
+            if (lackedMemory != nullptr)
+                *lackedMemory = true;
+            return false;
+        }
         if (!tree->ReadTypeTree(cursor, end, version, kSwap))
         {
             DeleteWithLabel(tree, kMemTypeTree);
@@ -89,15 +95,15 @@ template <class T> SInt32 StoredClassIDToInt(T value)
 } // namespace
 
 bool SerializedTypeEntry::Read(SerializedTypeEntry& entry, SInt32 version, bool enableTypeTree, const UInt8*& cursor,
-                               const UInt8* end, SInt32* rawClassID)
+                               const UInt8* end, SInt32* rawClassID, bool* lackedMemory)
 {
-    return ReadTypeEntry<false>(entry, version, enableTypeTree, cursor, end, rawClassID);
+    return ReadTypeEntry<false>(entry, version, enableTypeTree, cursor, end, rawClassID, lackedMemory);
 }
 
 bool SerializedTypeEntry::ReadSwapped(SerializedTypeEntry& entry, SInt32 version, bool enableTypeTree,
-                                      const UInt8*& cursor, const UInt8* end, SInt32* rawClassID)
+                                      const UInt8*& cursor, const UInt8* end, SInt32* rawClassID, bool* lackedMemory)
 {
-    return ReadTypeEntry<true>(entry, version, enableTypeTree, cursor, end, rawClassID);
+    return ReadTypeEntry<true>(entry, version, enableTypeTree, cursor, end, rawClassID, lackedMemory);
 }
 
 void DestroyTypeTree(SerializedTypeEntry& entry)

@@ -49,11 +49,12 @@ struct SerializedTypeEntry
     // byte order; ReadSwapped for the other order. Every field is checked
     // against end: a cut-off entry or a damaged type tree gives false.
     // rawClassID receives the stored class id before a negative one becomes
-    // -1 (files before format 16).
+    // -1 (files before format 16). A type tree that cannot be had gives
+    // false too, with lackedMemory set.
     static bool Read(SerializedTypeEntry& entry, SInt32 version, bool enableTypeTree, const UInt8*& cursor,
-                     const UInt8* end, SInt32* rawClassID);
+                     const UInt8* end, SInt32* rawClassID, bool* lackedMemory = nullptr);
     static bool ReadSwapped(SerializedTypeEntry& entry, SInt32 version, bool enableTypeTree, const UInt8*& cursor,
-                            const UInt8* end, SInt32* rawClassID);
+                            const UInt8* end, SInt32* rawClassID, bool* lackedMemory = nullptr);
 
     // The class id of the entry's record, -1 when it has none.
     SInt32 GetClassID() const { return type != nullptr ? type->persistentTypeID : -1; }

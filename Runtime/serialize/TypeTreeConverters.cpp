@@ -99,7 +99,8 @@ bool ConvertBoolToBool(void* destination, TypeTreeReadTransfer& transfer)
 char* CopyName(const char* name)
 {
     const size_t length = strlen(name) + 1;
-    char* copy = static_cast<char*>(AllocateWithLabel(length, 1, kMemSerialization));
+    char* copy = static_cast<char*>(
+        RequireAllocation(AllocateWithLabel(length, 1, kMemSerialization), "a type converter's name"));
     memcpy(copy, name, length);
     return copy;
 }

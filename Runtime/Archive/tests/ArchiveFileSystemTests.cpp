@@ -7,6 +7,9 @@
 #include "Runtime/Archive/AssetBundleFileSystem.h"
 #include "Runtime/Archive/tests/ArchiveTestBuilder.h"
 #include "Runtime/Archive/tests/ArchiveTestFiles.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace archive_file_system_tests
@@ -97,6 +100,29 @@ TEST_F(ArchiveFileSystemTest, RootedAndBarePathsNameTheSameNode)
     FileAccessor writer;
     EXPECT_FALSE(writer.Open(entry, kFileOpenWrite, 0));
     EXPECT_FALSE(fs.Delete(entry, false));
+}
+
+// An archive whose reader, or a node whose open file, cannot be had is not
+// mounted or opened; what was mounted stays readable and the next try works.
+TEST_F(ArchiveFileSystemTest, ReaderOrFileThatCannotBeHadIsRefused)
+{
+    EnsureMemorySystemStarted();
+    const std::string first = folder.path() + "/first.dazaz3d";
+    const std::string second = folder.path() + "/second.dazaz3d";
+    archive_test::WriteBytes(first, ArchiveOf({{"level0", "scene bytes"}}));
+    archive_test::WriteBytes(second, ArchiveOf({{"level1", "more bytes"}}));
+    ArchiveFileSystem fs("/data/");
+    ASSERT_TRUE(fs.MountArchive(first.c_str(), nullptr));
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemFile);
+        EXPECT_FALSE(fs.MountArchive(second.c_str(), nullptr));
+        EXPECT_EQ("<none>", ReadNode(fs, "/data/level0"));
+    }
+    EXPECT_EQ("scene bytes", ReadNode(fs, "/data/level0"));
+    EXPECT_EQ("<none>", ReadNode(fs, "/data/level1"));
+    ASSERT_TRUE(fs.MountArchive(second.c_str(), nullptr));
+    EXPECT_EQ("more bytes", ReadNode(fs, "/data/level1"));
 }
 
 TEST_F(ArchiveFileSystemTest, SeekAndReadStayInsideTheNode)

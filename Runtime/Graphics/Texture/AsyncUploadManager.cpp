@@ -191,7 +191,11 @@ AsyncUploadManager::AsyncUploadManager()
 {
     for (int i = 0; i < kCommandCount; ++i)
     {
+        // A pool that cannot be filled starts smaller; requests are made
+        // when needed.
         AsyncUploadRequest* r = NewWithLabel<AsyncUploadRequest>(kMemGfxDevice);
+        if (r == nullptr)
+            break;
         m_Pool.push_back(r);
         m_All.push_back(r);
     }
@@ -220,6 +224,8 @@ AsyncUploadRequest* AsyncUploadManager::AcquireRequest()
     else
     {
         r = NewWithLabel<AsyncUploadRequest>(kMemGfxDevice);
+        if (r == nullptr)
+            return nullptr;
         m_All.push_back(r);
     }
     r->Clear();
@@ -412,6 +418,13 @@ void AsyncUploadManager::ResizeBuffer(int bufferSizeMB)
         if (m_PeakCapacity < target)
             m_PeakCapacity = target;
         m_Ring = NewWithLabel<UploadRingBuffer>(kMemGfxDevice, async_upload::NextPowerOfTwo(target));
+        // A ring that cannot be had reads nothing; the next resize tries again.
+        if (m_Ring == nullptr || !m_Ring->HasBuffer())
+        {
+            DeleteWithLabel(m_Ring, kMemGfxDevice);
+            m_Ring = nullptr;
+            m_Capacity = 0;
+        }
     }
 }
 

@@ -97,6 +97,8 @@ public:
     UInt8* Allocate(UInt32 size);
     void Free(UInt32 size);
     UInt32 GetCapacity() const { return m_Capacity; }
+    // False when the buffer could not be had: nothing can be allocated.
+    bool HasBuffer() const { return m_Buffer != nullptr; }
 
 private:
     UInt8* m_Buffer;
@@ -119,6 +121,7 @@ public:
     ~AsyncUploadManager();
 
     // Any thread.
+    // Null when a new request cannot be had.
     AsyncUploadRequest* AcquireRequest();
     AsyncUploadFence QueueUpload(AsyncUploadRequest* request);
     static bool HasCompleted(const AsyncUploadFence& fence)

@@ -280,6 +280,9 @@ void Texture::QueueStreamedUpload(UInt32 uploadFlags)
         return;
     AsyncUploadManager& manager = GetAsyncUploadManager();
     AsyncUploadRequest* r = manager.AcquireRequest();
+    // No request to be had: nothing is queued (the lack was reported).
+    if (r == nullptr)
+        return;
     r->textureID = m_TexID.m_ID;
     r->name = GetName();
     r->imageCount = 1;

@@ -291,11 +291,10 @@ bool Texture2D::InitTexture(int width, int height, TextureFormat format, int fla
         GetGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, kTexDim2D);
         flags |= kNativeTexture;
     }
-    InitTextureInternal(width, height, format, SInt64(imageSize), flags, imageCount, mipCount);
-    return true;
+    return InitTextureInternal(width, height, format, SInt64(imageSize), flags, imageCount, mipCount);
 }
 
-void Texture2D::InitTextureInternal(int width, int height, TextureFormat format, SInt64 imageSize, int flags,
+bool Texture2D::InitTextureInternal(int width, int height, TextureFormat format, SInt64 imageSize, int flags,
                                     int imageCount, int mipCount)
 {
     if (flags & kReleaseCpuDataOnly)
@@ -324,6 +323,8 @@ void Texture2D::InitTextureInternal(int width, int height, TextureFormat format,
                                                     imageCount, m_MipCount, (flags & kNoFill) ? 0x0100u : 0x0101u);
     m_TexelSize = Vector2f(1.0f / float(m_GpuWidth), 1.0f / float(m_GpuHeight));
     m_PowerOfTwo = texture2d::IsPowerOfTwo(width) && texture2d::IsPowerOfTwo(height);
+    // Pixels that cannot be had leave a texture without data, as a native one.
+    return m_TexData != nullptr || (flags & kNativeTexture) != 0;
 }
 
 void Texture2D::UnshareTextureData()
@@ -333,6 +334,9 @@ void Texture2D::UnshareTextureData()
     SharedTextureData* copy = NewWithLabel<SharedTextureData>(
         kMemTexture, kMemTexture, m_TexData->GetWidth(), m_TexData->GetHeight(), m_TexData->GetFormat(),
         m_TexData->GetImageSize(), m_TexData->GetImageCount(), m_TexData->GetMipCount(), 0x0100u);
+    // The callers write into the data at once: a shared one would change the
+    // other owner's pixels.
+    RequireAllocation(copy, "a texture's own copy of its pixels");
     if (copy->GetData() != nullptr && m_TexData->GetData() != nullptr)
         std::memcpy(copy->GetData(), m_TexData->GetData(), std::min(copy->GetDataSize(), m_TexData->GetDataSize()));
     ThreadSharedObject::Release(m_TexData, kMemTexture);
@@ -582,7 +586,7 @@ SharedTextureData* Texture2D::CreateUploadCopy(TextureFormat format) const
                                            0x0101u);
 }
 
-void Texture2D::PrepareUploadData(SharedTextureData*& main, SharedTextureData*& second)
+bool Texture2D::PrepareUploadData(SharedTextureData*& main, SharedTextureData*& second)
 {
     if (m_TextureDimension == 1)
         m_TextureDimension = kTexDim2D;
@@ -592,7 +596,7 @@ void Texture2D::PrepareUploadData(SharedTextureData*& main, SharedTextureData*& 
         m_TexData->Retain();
         main = second = m_TexData;
         m_TexelSize = Vector2f(1.0f / float(m_Width), 1.0f / float(m_Height));
-        return;
+        return true;
     }
     const TextureFormat format = m_TexData->GetFormat();
     const bool compressed = IsCompressedTextureFormat(format);
@@ -600,6 +604,15 @@ void Texture2D::PrepareUploadData(SharedTextureData*& main, SharedTextureData*& 
     if (m_UsageMode != 6)
         main = CreateUploadCopy(compressed ? 4 : format);
     second = CreateUploadCopy(format);
+    if (second == nullptr || (m_UsageMode != 6 && main == nullptr))
+    {
+        if (main != nullptr)
+            ThreadSharedObject::Release(main, kMemTexture);
+        if (second != nullptr)
+            ThreadSharedObject::Release(second, kMemTexture);
+        main = second = nullptr;
+        return false;
+    }
     const UploadImageLayout scaled = main != nullptr ? texture2d::LayoutOf(*main) : UploadImageLayout();
     FillTextureUploadCopies(texture2d::LayoutOf(*m_TexData), main != nullptr ? &scaled : nullptr,
                             texture2d::LayoutOf(*second), false);
@@ -609,6 +622,7 @@ void Texture2D::PrepareUploadData(SharedTextureData*& main, SharedTextureData*& 
         m_TexData->Retain();
         second = m_TexData;
     }
+    return true;
 }
 
 void Texture2D::UploadImage()
@@ -622,7 +636,10 @@ void Texture2D::UploadImage()
         return;
     SharedTextureData* main = nullptr;
     SharedTextureData* second = nullptr;
-    PrepareUploadData(main, second);
+    // Copies that cannot be had upload nothing this time; the next upload
+    // tries again.
+    if (!PrepareUploadData(main, second))
+        return;
     if (m_UsageMode == 6)
     {
         m_GpuWidth = main->GetWidth();

@@ -81,7 +81,7 @@ public:
     void SetIsUnreloadable(bool unreloadable) { m_IsUnreloadable = unreloadable; }
     bool SupportsCompressedTarget() const override;
 
-    void InitTextureInternal(int width, int height, TextureFormat format, SInt64 imageSize, int flags, int imageCount,
+    bool InitTextureInternal(int width, int height, TextureFormat format, SInt64 imageSize, int flags, int imageCount,
                              int mipCount);
     bool GetWriteImageReference(ImageReference& image, int imageIndex, int mipLevel);
     int GetMipmapCount() const;
@@ -120,7 +120,8 @@ public:
 protected:
     bool NeedsNoResize() const;
     SharedTextureData* CreateUploadCopy(TextureFormat format) const;
-    void PrepareUploadData(SharedTextureData*& main, SharedTextureData*& second);
+    // False, with nothing made, when an upload copy cannot be had.
+    bool PrepareUploadData(SharedTextureData*& main, SharedTextureData*& second);
     int CheckImageIndex(int image, const char* what) const;
     MemoryLabel DataLabel() const;
 

@@ -12,10 +12,13 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/tests/SerializedFileTestSupport.h"
 #include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/utilities/AssetReference.h"
 #include "Runtime/serialize/TransferBase.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
 
@@ -743,6 +746,38 @@ TEST_F(PersistentManagerTest, LoadErrorMessagesNameThePath)
     ASSERT_TRUE(WriteFileBytes(bytes.data(), bytes.size(), missing.c_str()));
     m_Files.push_back(missing);
     EXPECT_STREQ("", Manager().GetLoadErrorMessage(missing.c_str()).c_str());
+}
+
+// A file whose records, reader or type trees cannot be had fails its load
+// with the reason named; files already loaded stay, and the file loads once
+// memory is there again.
+TEST_F(PersistentManagerTest, FileThatCannotBeHadInMemoryFailsItsLoadOnly)
+{
+    EnsureMemorySystemStarted();
+    const std::string loaded = WriteRefs("loaded", {{1, 7, 0, 0}});
+    const InstanceID keptID = Manager().GetInstanceIDFromPathAndLocalIdentifier(loaded.c_str(), 1);
+    ASSERT_NE(nullptr, Load(keptID));
+    const MemoryLabel labels[] = {kMemSerialization, kMemTypeTree};
+    for (const MemoryLabel label : labels)
+    {
+        const std::string path = WriteRefs(label == kMemSerialization ? "records" : "trees", {{1, 42, 0, 0}});
+        const InstanceID id = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+        {
+            LogCapture log;
+            ScopedFailingLabel failing(label);
+            EXPECT_EQ(nullptr, PPtr<Object>::Dereference(id)) << path;
+            EXPECT_EQ("Failed to load '" + path + "': there was not enough memory to read it.",
+                      std::string(Manager().GetLoadErrorMessage(path.c_str()).c_str()));
+            EXPECT_FALSE(Manager().IsStreamLoaded(path.c_str()));
+        }
+        EXPECT_TRUE(Manager().IsStreamLoaded(loaded.c_str()));
+        ASSERT_NE(nullptr, Load(keptID));
+        EXPECT_EQ(7, Load(keptID)->m_Value);
+        PMTestRef* object = Load(id);
+        ASSERT_NE(nullptr, object) << path;
+        EXPECT_EQ(42, object->m_Value);
+        EXPECT_STREQ("", Manager().GetLoadErrorMessage(path.c_str()).c_str());
+    }
 }
 
 TEST_F(PersistentManagerTest, UnproducibleClassIsReportedAndNotQueued)

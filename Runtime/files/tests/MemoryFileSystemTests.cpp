@@ -9,10 +9,13 @@
 
 #include "Runtime/core/files/FileCopyMove.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "Runtime/files/IFileAdapter.h"
 #include "Runtime/files/MemoryFile.h"
 #include "Runtime/files/MemoryFileSystem.h"
 #include "Runtime/files/MemoryFileSystemMount.h"
 #include "Runtime/files/MultiBlocksMemoryFileData.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -283,6 +286,37 @@ TEST(MultiBlocksMemoryFileData, AWriteMemoryCannotHoldWritesNothing)
     EXPECT_EQ(100u, data->Read(0, back.size(), back.data()));
     EXPECT_EQ(bytes, back);
     MemoryFileData::Release(data);
+}
+
+// An open whose file record cannot be had fails and leaves the file as it
+// was: readable, writable, with its bytes.
+TEST_F(MemoryFileSystemTest, OpenWhoseFileCannotBeHadLeavesTheFileAsItWas)
+{
+    EnsureMemorySystemStarted();
+    ASSERT_TRUE(WriteText("mem:/kept.txt", "kept bytes"));
+    for (const int mode : {kFileOpenRead, kFileOpenWrite, kFileOpenAppend})
+    {
+        {
+            LogCapture log;
+            ScopedFailingLabel failing(kMemFile);
+            FileAccessor file;
+            EXPECT_FALSE(file.Open(FileEntry("mem:/kept.txt"), mode, 0)) << mode;
+        }
+        EXPECT_EQ("kept bytes", ReadText("mem:/kept.txt")) << mode;
+    }
+    ASSERT_TRUE(WriteText("mem:/kept.txt", "new bytes"));
+    EXPECT_EQ("new bytes", ReadText("mem:/kept.txt"));
+
+    // A memory entry that cannot be had is empty and opens nothing.
+    void* owned = AllocateWithLabel(4, 16, kMemFile);
+    ASSERT_NE(nullptr, owned);
+    memcpy(owned, "abcd", 4);
+    LogCapture log;
+    ScopedFailingLabel failing(kMemFile);
+    FileAdapterEntry entry = MakeMemoryFileEntry(kMemFile, 0, owned, 4, true);
+    EXPECT_FALSE(entry.IsValid());
+    FileAccessor accessor;
+    EXPECT_FALSE(entry.Open(accessor, 0));
 }
 
 TEST_F(MemoryFileSystemTest, ReadsAtTheEndOfAFile)

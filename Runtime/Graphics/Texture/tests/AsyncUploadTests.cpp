@@ -11,6 +11,8 @@
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -93,6 +95,26 @@ TEST_F(AsyncUploadTest, LargeRequestWaitsThenGrowsTheRingToAPowerOfTwo)
     EXPECT_EQ(4u << 20, manager->GetRingCapacity());
     Pump(3, small);
     EXPECT_TRUE(AsyncUploadManager::HasCompleted(small));
+}
+
+// A ring that cannot be had reads nothing and keeps the request queued; the
+// next update makes the ring and the upload goes through.
+TEST_F(AsyncUploadTest, RingThatCannotBeHadKeepsTheRequestQueued)
+{
+    EnsureMemorySystemStarted();
+    AsyncUploadFence fence = Queue(DataFile("ring.resS", 64), 4, 4, 60);
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemGfxDevice);
+        manager->TimeSlicedUpload(device, 0, 1, 0);
+    }
+    EXPECT_EQ(0u, manager->GetRingCapacity());
+    EXPECT_EQ(0, manager->GetIssuedCount());
+    EXPECT_FALSE(AsyncUploadManager::HasCompleted(fence));
+    Pump(1, fence);
+    ASSERT_TRUE(AsyncUploadManager::HasCompleted(fence));
+    ASSERT_EQ(1u, device.uploads.size());
+    EXPECT_EQ(60u, device.uploads[0].id);
 }
 
 TEST_F(AsyncUploadTest, FailuresRetireWithoutBlockingAndCompletionsKeepIssueOrder)

@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace texture2d_tests
@@ -201,6 +203,32 @@ TEST_F(Texture2DTest, MasterTextureLimitSkipsTopLevelsButKeepsEightPixels)
     ASSERT_EQ(device.uploads.size(), 1u);
     EXPECT_EQ(device.uploads[0].format, 5);
     EXPECT_EQ(device.uploads[0].bytes, (std::vector<UInt8>{0xFF, 0x80, 0x80, 0xFF}));
+}
+
+// Pixels or upload copies that cannot be had: the texture is not made, or
+// this upload sends nothing and keeps the data for the next one.
+TEST_F(Texture2DTest, PixelsOrUploadCopiesThatCannotBeHad)
+{
+    EnsureMemorySystemStarted();
+    GetGraphicsCaps().npotSupport = 1;
+    Texture2D* texture = Make();
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemTexture);
+        EXPECT_FALSE(texture->InitTexture(100, 100, 4, Texture2D::kMipmapMask, 1, -1, 0));
+    }
+    ASSERT_TRUE(texture->InitTexture(100, 100, 4, Texture2D::kMipmapMask, 1, -1, 0));
+    device.Clear();
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemTexture);
+        texture->UploadImage();
+    }
+    EXPECT_EQ(device.uploads.size(), 0u);
+    EXPECT_NE(texture->GetTextureData(), nullptr);
+    texture->UploadImage();
+    EXPECT_EQ(device.uploads.size(), 2u);
+    Object::Delete(texture);
 }
 
 TEST_F(Texture2DTest, UploadOnRestrictedNonPowerOfTwoSupport)
