@@ -865,8 +865,8 @@ TEST_F(JsBindingsTest, ScriptsReachTheOverloadTheirArgumentsFit)
                                     " M.Max([1.5, 3])]; })()"));
     EXPECT_EQ("true", Text("(function () { var Q = DazazEngine.Quaternion; var a = Q.Euler(0, 90, 0),"
                            " b = Q.Euler({x: 0, y: 90, z: 0}); return Math.abs(a.y - b.y) < 1e-6 && a.y > 0.5; })()"));
-    EXPECT_EQ("d,", Text("[DazazEngine.PlayerPrefs.GetString('f6.none', 'd'), DazazEngine.PlayerPrefs.GetString("
-                         "'f6.none')].join()"));
+    EXPECT_EQ("d,", Text("[DazazEngine.PlayerPrefs.GetString('overloads.none', 'd'), DazazEngine.PlayerPrefs.GetString("
+                         "'overloads.none')].join()"));
 }
 
 } // namespace js_bindings_tests
