@@ -71,18 +71,6 @@ def start(command, label):
     return process, int(match.group(1))
 
 
-def stop(process):
-    if process is None:
-        return b""
-    process.terminate()
-    try:
-        _, errors = process.communicate(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        _, errors = process.communicate()
-    return errors
-
-
 def options_of(path, folder, frames=True):
     """The options of the run-options file but the frame count (and, unless
     frames, the written frames)."""
@@ -150,7 +138,7 @@ def main():
                     road.fail("%s run: expected '%s' once:\n%s" % (name, line, console))
             runs[name] = (folder, console, road.arrival_frame(console, name + " run"))
             if name == "first":
-                requests = stop(content_server).decode("utf-8", "replace")
+                requests = road.stop(content_server).decode("utf-8", "replace")
                 content_server = None
                 counts = bundle_requests(requests)
                 if any(count != 1 for count in counts.values()):
@@ -159,10 +147,10 @@ def main():
                 content_server, _ = start([sys.executable, content_tool, content, str(content_port)],
                                           "content server")
             if name == "other":
-                stop(content_server)
+                road.stop(content_server)
                 content_server, _ = start([sys.executable, content_tool, content, str(content_port)],
                                           "content server")
-        requests = stop(content_server).decode("utf-8", "replace")
+        requests = road.stop(content_server).decode("utf-8", "replace")
         content_server = None
         counts = bundle_requests(requests)
         if any(counts.values()):
@@ -225,8 +213,8 @@ def main():
               (first_arrival - 2, first_arrival - 1, cached - 1, noticed[0], noticed[-1], harbour - len(differing),
                harbour))
     finally:
-        stop(content_server)
-        stop(game_server)
+        road.stop(content_server)
+        road.stop(game_server)
 
     with open(game_log) as source:
         log = [line.rstrip("\n") for line in source]

@@ -70,6 +70,20 @@ def exit_with(main):
         sys.exit(1)
 
 
+def stop(process):
+    """Ends a server the check started and gives back what it wrote to its
+    standard error (its request log)."""
+    if process is None:
+        return b""
+    process.terminate()
+    try:
+        _, errors = process.communicate(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        _, errors = process.communicate()
+    return errors
+
+
 def run(command, env=None, timeout=120):
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=timeout)
     return result.returncode, result.stdout.decode("utf-8", "replace")
@@ -169,12 +183,7 @@ def main():
         fetched, cached = arrival_frame(first, "first run"), arrival_frame(second, "second run")
         print("the game's scene arrived in frame %d fetching, %d cached" % (fetched, cached))
     finally:
-        server.terminate()
-        try:
-            _, requests = server.communicate(timeout=10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            _, requests = server.communicate()
+        requests = stop(server)
     requests = requests.decode("utf-8", "replace")
     # Each bundle came once, in the first run; the second run asked for the
     # server list again (never cached) and for the version record of what it
