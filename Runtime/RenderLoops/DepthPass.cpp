@@ -73,14 +73,21 @@ void IssueDepthOrReplacementJobs(int recordCount,
     const int jobs = DepthPassJobCount(recordCount, GetGfxDevice().GetAsyncCommandJobCount());
     const int perJob = recordCount / jobs;
     dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempAlloc);
-    for (int i = 0; i < jobs; ++i)
+    bool allScratches = scratches.reserve(size_t(jobs));
+    for (int i = 0; i < jobs && allScratches; ++i)
     {
         DepthOrReplacementPassScratch* scratch = NewWithLabel<DepthOrReplacementPassScratch>(kMemTempJobAlloc);
+        // Out of memory (reported by the allocator): the pass draws nothing,
+        // since each job draws its own share of the records.
+        allScratches = scratch != nullptr;
+        if (!allScratches)
+            break;
         scratch->first = UInt32(i * perJob);
         scratch->count = UInt32(i == jobs - 1 ? recordCount - i * perJob : perJob);
         scratches.push_back(scratch);
     }
-    ExecuteRenderJobs(jobs, job, scratches.data(), pass);
+    if (allScratches)
+        ExecuteRenderJobs(jobs, job, scratches.data(), pass);
     for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
         ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
 }
@@ -193,6 +200,9 @@ DepthPass* MakeDepthPass(SharedRendererScene& scene, const Matrix4x4f& worldToCa
                          const ShaderPassContext& passContext)
 {
     DepthPass* pass = NewWithLabel<DepthPass>(kMemTempJobAlloc, scene);
+    // Out of memory (reported by the allocator): no depth pass this time.
+    if (pass == nullptr)
+        return nullptr;
     pass->worldToCamera = worldToCamera;
     pass->shadowProjection = GetCurrentLightingQualityValues().shadowProjection;
     pass->batching = RenderLoopBatchingAllowed(noDynamicBatching, passContext) ? 1 : 0;
@@ -219,6 +229,8 @@ void RenderDepthPassAllNodes(SharedRendererScene& sharedScene, const Matrix4x4f&
     if (queue.nodeCount == 0)
         return;
     DepthPass* pass = MakeDepthPass(sharedScene, worldToCamera, noDynamicBatching, passContext);
+    if (pass == nullptr)
+        return;
     const int nodeCount = RendererNodeCount(queue);
     for (int n = 0; n < nodeCount; ++n)
     {
@@ -241,6 +253,8 @@ void RenderDepthPassList(const dynamic_array<RenderObjectData>& objects, SharedR
     if (objects.empty())
         return;
     DepthPass* pass = MakeDepthPass(sharedScene, worldToCamera, noDynamicBatching, passContext);
+    if (pass == nullptr)
+        return;
     for (const RenderObjectData& object : objects)
         AddRecord(*pass, sharedScene.renderNodes.nodes[object.nodeIndex], int(object.nodeIndex), object.materialIndex,
                   object.sortDistance, replacement);

@@ -731,6 +731,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     // no receiver bounds, shadow maps or shadow keywords.
 
     ForwardShaderRenderLoop* loop = NewWithLabel<ForwardShaderRenderLoop>(kMemTempJobAlloc);
+    // Out of memory (reported by the allocator): the pass draws nothing.
+    if (loop == nullptr)
+        return;
     loop->context = &context;
     loop->objects.assign(objects.begin(), objects.end());
     loop->objectFlags.resize_initialized(objects.size(), 0);
@@ -875,10 +878,18 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     CallbackNodeRange(queue, callbackFirst, callbackEnd);
     dynamic_array<ForwardShaderRenderLoopScratch*> scratches(kMemTempAlloc);
     dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> jobScratches(kMemTempAlloc);
-    for (int j = 0; j < jobs; ++j)
+    bool allScratches = scratches.reserve(size_t(jobs)) && jobScratches.reserve(size_t(jobs));
+    for (int j = 0; j < jobs && allScratches; ++j)
     {
         ForwardShaderRenderLoopScratch* scratch =
             NewWithLabel<ForwardShaderRenderLoopScratch>(kMemTempJobAlloc, &context);
+        // Out of memory (reported by the allocator): no job draws, since
+        // each draws its own share of the passes.
+        if (scratch == nullptr)
+        {
+            allScratches = false;
+            break;
+        }
         scratch->begin = std::min(passCount, j * perJob);
         scratch->end = std::min(passCount, (j + 1) * perJob);
         scratch->queueBegin = opaque ? 0 : 2501;
@@ -889,9 +900,10 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         scratches.push_back(scratch);
         jobScratches.push_back(scratch);
     }
-    if (jobs > 1 && passCount > 0 && callbackEnd > callbackFirst)
+    if (allScratches && jobs > 1 && passCount > 0 && callbackEnd > callbackFirst)
         ForwardPrepareJob(*loop, scratches.data(), jobs);
-    ExecuteRenderJobs(jobs, &ForwardDrawJob, jobScratches.data(), *loop);
+    if (allScratches)
+        ExecuteRenderJobs(jobs, &ForwardDrawJob, jobScratches.data(), *loop);
     for (ForwardShaderRenderLoopScratch* scratch : scratches)
         ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
     if (loop->flags & kLoopGrabPass)

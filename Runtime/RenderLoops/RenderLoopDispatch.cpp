@@ -41,7 +41,12 @@ void CreateContext(Camera& camera, SharedRendererScene& sharedScene, RenderLoop&
 {
     // A context left over from a render that never released it goes first.
     ThreadSharedObject::Release(renderLoop.context, kMemTempJobAlloc);
+    renderLoop.context = nullptr;
     RenderLoopContext* context = NewWithLabel<RenderLoopContext>(kMemTempJobAlloc);
+    // Out of memory (reported by the allocator): without a context the loop
+    // draws nothing this time.
+    if (context == nullptr)
+        return;
     sharedScene.Retain();
     context->camera = &camera;
     context->renderLoop = &renderLoop;

@@ -87,6 +87,10 @@ ReplacementPass* MakePass(SharedRendererScene& scene, const Matrix4x4f& worldToC
                           const ShaderPassContext& passContext)
 {
     ReplacementPass* pass = NewWithLabel<ReplacementPass>(kMemTempJobAlloc, scene);
+    // Out of memory (reported by the allocator): no replacement pass this
+    // time.
+    if (pass == nullptr)
+        return nullptr;
     pass->worldToCamera = worldToCamera;
     pass->batching = RenderLoopBatchingAllowed(false, passContext) ? 1 : 0;
     return pass;
@@ -117,6 +121,8 @@ void RenderReplacementPassAllNodes(SharedRendererScene& sharedScene, const Matri
     if (queue.nodeCount == 0 || replacement.shader == nullptr)
         return;
     ReplacementPass* pass = MakePass(sharedScene, worldToCamera, passContext);
+    if (pass == nullptr)
+        return;
     const int nodeCount = RendererNodeCount(queue);
     for (int n = 0; n < nodeCount; ++n)
     {
@@ -136,6 +142,8 @@ void RenderReplacementPassList(const dynamic_array<RenderObjectData>& objects, S
     if (objects.empty() || replacement.shader == nullptr)
         return;
     ReplacementPass* pass = MakePass(sharedScene, worldToCamera, passContext);
+    if (pass == nullptr)
+        return;
     for (const RenderObjectData& object : objects)
         AddRecord(*pass, sharedScene.renderNodes.nodes[object.nodeIndex], int(object.nodeIndex), object.materialIndex,
                   object.sortDistance, replacement);

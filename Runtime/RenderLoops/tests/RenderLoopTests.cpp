@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <random>
 
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -9,6 +10,9 @@
 #include "Runtime/RenderLoops/RenderLoopSort.h"
 #include "Runtime/RenderLoops/tests/RenderLoopTestSupport.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 
 namespace render_loop_tests
 {
@@ -516,6 +520,12 @@ TEST_F(RenderLoopTest, ReplacementTiesDrawInDescendingCanvasOrder)
     EXPECT_EQ((std::vector<std::string>{"1:r", "2:r", "0:r"}), Draws());
 }
 
+Shader*& DepthNormalsShader()
+{
+    static Shader* shader = nullptr;
+    return shader;
+}
+
 class DepthPassTest : public RenderLoopTest
 {
 protected:
@@ -564,6 +574,79 @@ TEST_F(DepthPassTest, DepthNormalsDrawEveryPassOfTheMatchingSubShader)
     RenderDepthNormalsTexturePass(*scene, Matrix4x4f::identity, depthNormals, ShaderPassContext::GetGlobal());
     // Shadows-only nodes are drawn here; slots without a match are not.
     EXPECT_EQ((std::vector<std::string>{"0:dn-opaque-1", "0:dn-opaque-2", "1:dn-cutout"}), Draws());
+}
+
+// Under memory pressure the blocks of a render (its context, the forward
+// loop's state, a depth or replacement pass) may not be had: that render
+// draws nothing (the allocator reports it) and the next one draws again.
+TEST_F(DepthPassTest, PassesWhoseBlocksCannotBeHadDrawNothingAndTheNextOnesDraw)
+{
+    Shader* depthNormals = MakeShaderOf("dn", {SubShader({Pass("dn")}, "Opaque")});
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(CasterShader("a"))});
+    renderLoop = CreateRenderLoop(*camera);
+    ASSERT_NE(nullptr, renderLoop);
+    struct Case
+    {
+        const char* name;
+        // Whether the render's context is made before memory runs out.
+        bool contextFirst;
+        void (*run)(Camera&, SharedRendererScene&, RenderLoop&);
+    };
+    const Case cases[] = {
+        {"render loop context", false,
+         [](Camera& eye, SharedRendererScene& nodes, RenderLoop& loop)
+         {
+             CreateRenderLoopContext(eye, nodes, loop);
+             CullResults results;
+             results.renderingPath = 1;
+             DoRenderLoop(loop, 1, results, eye.GetShadowMapCache());
+         }},
+        {"forward loop", true,
+         [](Camera& eye, SharedRendererScene&, RenderLoop& loop)
+         {
+             CullResults results;
+             results.renderingPath = 1;
+             DoRenderLoop(loop, 1, results, eye.GetShadowMapCache());
+         }},
+        {"depth pass", false,
+         [](Camera&, SharedRendererScene& nodes, RenderLoop&)
+         { RenderDepthTexturePass(nodes, Matrix4x4f::identity, ShaderPassContext::GetGlobal()); }},
+        {"replacement pass", false,
+         [](Camera&, SharedRendererScene& nodes, RenderLoop&) {
+             RenderDepthNormalsTexturePass(nodes, Matrix4x4f::identity, DepthNormalsShader(),
+                                           ShaderPassContext::GetGlobal());
+         }},
+    };
+    DepthNormalsShader() = depthNormals;
+    // In a child: the memory system is started for this test only.
+    RunInChildProcess(
+        [&]()
+        {
+            EnsureMemorySystemStarted();
+            for (const Case& c : cases)
+                for (const bool failing : {true, false})
+                {
+                    Draws().clear();
+                    LogCapture log;
+                    if (c.contextFirst)
+                        CreateRenderLoopContext(*camera, *scene, *renderLoop);
+                    {
+                        std::optional<ScopedFailingLabel> outOfMemory;
+                        if (failing)
+                            outOfMemory.emplace(kMemTempJobAlloc);
+                        c.run(*camera, *scene, *renderLoop);
+                    }
+                    ReleaseRenderLoopContext(*renderLoop);
+                    if (Draws().empty() != failing || log.messages.empty() == failing)
+                    {
+                        fprintf(stderr, "%s: %zu draws and %zu messages %s memory ran out\n", c.name, Draws().size(),
+                                log.messages.size(), failing ? "when" : "after");
+                        return false;
+                    }
+                }
+            return true;
+        });
+    DepthNormalsShader() = nullptr;
 }
 
 TEST(DepthPassJobs, OneJobPer256Records)
