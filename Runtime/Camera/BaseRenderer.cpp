@@ -49,19 +49,33 @@ void RenderNodeQueue::Reset(int count)
     Resize(count);
 }
 
-void RenderNodeQueue::Resize(int count)
+bool RenderNodeQueue::Resize(int count)
 {
     if (count < 0)
         count = 0;
-    for (int i = count; i < nodeCount; ++i)
-        CleanupNode(i);
     if (count == nodeCount)
-        return;
+        return true;
     RenderNode* grown = nullptr;
     if (count > 0)
     {
         grown = static_cast<RenderNode*>(AllocateWithLabel(sizeof(RenderNode) * size_t(count),
                                                            alignof(RenderNode) > 16 ? alignof(RenderNode) : 16, label));
+        // Out of memory (reported by the allocator): a growing queue keeps
+        // its nodes; a shrinking one keeps its block.
+        if (grown == nullptr)
+        {
+            if (count > nodeCount)
+                return false;
+            for (int i = count; i < nodeCount; ++i)
+                CleanupNode(i);
+            nodeCount = count;
+            return true;
+        }
+    }
+    for (int i = count; i < nodeCount; ++i)
+        CleanupNode(i);
+    if (count > 0)
+    {
         const int kept = count < nodeCount ? count : nodeCount;
         if (kept > 0)
             std::memcpy(static_cast<void*>(grown), nodes, sizeof(RenderNode) * size_t(kept));
@@ -72,6 +86,7 @@ void RenderNodeQueue::Resize(int count)
         FreeWithLabel(nodes, label);
     nodes = grown;
     nodeCount = count;
+    return true;
 }
 
 void RenderNodeQueue::CleanupNode(int index)

@@ -174,6 +174,30 @@ void CombineJobs(void* userData)
             end = int(data.ranges[r].start) + data.written[r];
     data.queue->rendererNodeCount = end;
 }
+
+bool HasEveryScratch(const PrepareRenderNodesJobData& data)
+{
+    for (int r = 0; r < data.jobCount; ++r)
+        if (data.scratch[r] == nullptr)
+            return false;
+    return true;
+}
+
+// The nodes a preparation fills: the visible renderers, then the projectors.
+int CountNodes(int renderers, int flags)
+{
+    if ((flags & kPrepareAppendProjectorNodes) != 0 && gProjectors.count != nullptr)
+        return renderers + gProjectors.count();
+    return renderers;
+}
+
+void DestroyJobData(PrepareRenderNodesJobData* data)
+{
+    for (int r = 0; r < data->jobCount; ++r)
+        DeleteWithLabel(data->scratch[r], kMemTempJobAlloc);
+    data->~PrepareRenderNodesJobData();
+    FreeWithLabel(data, kMemTempJobAlloc);
+}
 } // namespace PrepareRenderNodes_cpp
 
 void PrepareRenderNodesContext::AddSkippedIndex()
@@ -254,8 +278,19 @@ PrepareRenderNodesJobData* PrepareRenderNodesMultiThreaded(RenderNodeQueue& queu
     if (total == 0)
         return nullptr;
 
-    PrepareRenderNodesJobData* data =
-        new (AllocateWithLabel(sizeof(PrepareRenderNodesJobData), 16, kMemTempJobAlloc)) PrepareRenderNodesJobData();
+    void* block = AllocateWithLabel(sizeof(PrepareRenderNodesJobData), 16, kMemTempJobAlloc);
+    // Out of memory (reported by the allocator): no nodes this time.
+    if (block == nullptr)
+        return nullptr;
+    PrepareRenderNodesJobData* data = new (block) PrepareRenderNodesJobData();
+    data->jobCount = SplitIntoJobRanges(data->ranges, total, kMinimumRenderersPerJob);
+    for (int r = 0; r < data->jobCount; ++r)
+        data->scratch[r] = NewWithLabel<RenderNodeScratch>(kMemTempJobAlloc, queue);
+    if (!HasEveryScratch(*data) || !queue.Resize(CountNodes(total, flags)))
+    {
+        DestroyJobData(data);
+        return nullptr;
+    }
     for (int t = 0; t < kRendererTypeCount; ++t)
         data->perTypeData[t] = gCallbacks[t].prepare != nullptr ? gCallbacks[t].prepare() : nullptr;
     data->queue = &queue;
@@ -266,16 +301,9 @@ PrepareRenderNodesJobData* PrepareRenderNodesMultiThreaded(RenderNodeQueue& queu
     for (int i = 0; i < kCullingListCount; ++i)
         data->listStart[i + 1] = data->listStart[i] + (lists.lists[i].count > 0 ? lists.lists[i].count : 0);
 
-    int nodeCount = total;
-    if ((flags & kPrepareAppendProjectorNodes) != 0 && gProjectors.count != nullptr)
-        nodeCount += gProjectors.count();
-    queue.Resize(nodeCount);
-
-    data->jobCount = SplitIntoJobRanges(data->ranges, total, kMinimumRenderersPerJob);
     for (int r = 0; r < data->jobCount; ++r)
     {
         data->skipped[r] = dynamic_array<std::pair<int, int>>(kMemTempJobAlloc);
-        data->scratch[r] = NewWithLabel<RenderNodeScratch>(kMemTempJobAlloc, queue);
         PrepareRenderNodesContext& context = data->contexts[r];
         context = PrepareRenderNodesContext{};
         context.nodes = queue.nodes;
@@ -342,10 +370,7 @@ bool FinishPrepareRenderNodes(PrepareRenderNodesJobData* data)
         if (gCallbacks[t].cleanup != nullptr)
             gCallbacks[t].cleanup(data->perTypeData[t]);
     const bool changed = queue.rendererNodeCount + customDrawNodes != data->startNodeCount;
-    for (int r = 0; r < data->jobCount; ++r)
-        DeleteWithLabel(data->scratch[r], kMemTempJobAlloc);
-    data->~PrepareRenderNodesJobData();
-    FreeWithLabel(data, kMemTempJobAlloc);
+    DestroyJobData(data);
     return changed;
 }
 

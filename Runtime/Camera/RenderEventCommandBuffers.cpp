@@ -108,6 +108,14 @@ void RenderEventCommandBuffers::CopyFrom(RenderEventCommandBuffers& source)
         // The reference each source entry held moves here with the pointer.
         for (RenderingCommandBuffer*& entry : source.m_Buffers[e])
             if (entry != nullptr)
-                entry = RenderingCommandBuffer::CreateCopy(*entry);
+            {
+                RenderingCommandBuffer* copy = RenderingCommandBuffer::CreateCopy(*entry);
+                // Out of memory (reported by the allocator): both sides share
+                // the buffer, each with a reference of its own.
+                if (copy == nullptr)
+                    entry->Retain();
+                else
+                    entry = copy;
+            }
     }
 }

@@ -164,8 +164,9 @@ struct RenderNodeQueue
     // count default nodes; the previous frame's nodes are cleaned up first.
     void Reset(int count);
     // Exactly count nodes: nodes below it are kept, nodes past it are
-    // cleaned up, new ones are default.
-    void Resize(int count);
+    // cleaned up, new ones are default. False when the nodes cannot be had
+    // (the queue is left as it was).
+    bool Resize(int count);
     // Runs the nodes' clean-up callbacks, releases their property sheets and
     // material snapshots and returns the pages.
     void Cleanup();

@@ -13,32 +13,44 @@ RenderingCommandBuffer::CommandDataBuffer::CommandDataBuffer(const CommandDataBu
     : label(other.label), capacity(other.capacity), size(other.size)
 {
     data = static_cast<UInt8*>(AllocateWithLabel(capacity, kStreamAlignment, label));
+    // Out of memory (reported by the allocator): an empty copy without a
+    // block, which CreateCopy refuses.
+    if (data == nullptr)
+    {
+        capacity = size = 0;
+        return;
+    }
     if (size != 0)
         std::memcpy(data, other.data, size);
 }
 
-void RenderingCommandBuffer::CommandDataBuffer::Reserve(size_t bytes)
+bool RenderingCommandBuffer::CommandDataBuffer::Reserve(size_t bytes)
 {
     if (bytes <= capacity)
-        return;
+        return true;
     UInt8* grown = static_cast<UInt8*>(AllocateWithLabel(bytes, kStreamAlignment, label));
+    // Out of memory (reported by the allocator): the stream stays as it is.
+    if (grown == nullptr)
+        return false;
     if (size != 0)
         std::memcpy(grown, data, size);
     if (data != nullptr)
         FreeWithLabel(data, label);
     data = grown;
     capacity = bytes;
+    return true;
 }
 
-void RenderingCommandBuffer::CommandDataBuffer::Append(const void* bytes, size_t count)
+bool RenderingCommandBuffer::CommandDataBuffer::Append(const void* bytes, size_t count)
 {
     // An empty append may come with no source; the stream may not exist yet.
     if (count == 0)
-        return;
-    if (size + count > capacity)
-        Reserve(std::max(size + count, capacity * 2));
+        return true;
+    if (size + count > capacity && !Reserve(std::max(size + count, capacity * 2)))
+        return false;
     std::memcpy(data + size, bytes, count);
     size += count;
+    return true;
 }
 
 void RenderingCommandBuffer::CommandDataBuffer::Free()
@@ -65,6 +77,17 @@ RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& oth
     m_AcquiredMaterialData = other.m_AcquiredMaterialData;
     m_TempRTs = other.m_TempRTs;
     m_ActiveTempRTs = other.m_ActiveTempRTs;
+}
+
+RenderingCommandBuffer* RenderingCommandBuffer::CreateCopy(const RenderingCommandBuffer& other)
+{
+    RenderingCommandBuffer* copy = NewWithLabel<RenderingCommandBuffer>(kMemRenderer, other);
+    if (copy != nullptr && copy->m_Stream.data == nullptr)
+    {
+        copy->Release();
+        return nullptr;
+    }
+    return copy;
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer()

@@ -100,8 +100,9 @@ public:
         CommandDataBuffer& operator=(const CommandDataBuffer&) = delete;
         ~CommandDataBuffer() { Free(); }
 
-        void Reserve(size_t bytes);
-        void Append(const void* bytes, size_t count);
+        // False when the bytes cannot be had (the stream is left as it was).
+        bool Reserve(size_t bytes);
+        bool Append(const void* bytes, size_t count);
         void Free();
     };
 
@@ -111,10 +112,8 @@ public:
     ~RenderingCommandBuffer() override;
 
     static RenderingCommandBuffer* Create() { return NewWithLabel<RenderingCommandBuffer>(kMemRenderer); }
-    static RenderingCommandBuffer* CreateCopy(const RenderingCommandBuffer& other)
-    {
-        return NewWithLabel<RenderingCommandBuffer>(kMemRenderer, other);
-    }
+    // Null when the copy or its stream cannot be had.
+    static RenderingCommandBuffer* CreateCopy(const RenderingCommandBuffer& other);
     void Retain() { ThreadSharedObject::Retain(); }
     void Release() { ThreadSharedObject::Release(this, kMemRenderer); }
 

@@ -768,6 +768,12 @@ void RenderingCommandBuffer::Execute(RenderingCommandBuffer& buffer, ShaderPassC
     const size_t streamSize = buffer.m_Stream.size;
     if (streamSize == 0)
         return;
+    const int firstNode = queue.nodeCount;
+    // Out of memory for the buffer's draw nodes (reported by the allocator):
+    // the buffer does not run this time.
+    if (buffer.m_DrawNodeCount > 0 && !queue.Resize(firstNode + buffer.m_DrawNodeCount))
+        return;
+    const int nodeEnd = queue.nodeCount;
     buffer.m_ActiveTempRTs = &buffer.m_TempRTs;
     CommandBufferExecution run(buffer, context, queue);
     run.FillBuiltinSlots();
@@ -785,10 +791,7 @@ void RenderingCommandBuffer::Execute(RenderingCommandBuffer& buffer, ShaderPassC
     const bool savedExecuting = context.executingCommandBuffer;
     context.executingCommandBuffer = true;
 
-    run.nodeIndex = queue.nodeCount;
-    if (buffer.m_DrawNodeCount > 0)
-        queue.Resize(queue.nodeCount + buffer.m_DrawNodeCount);
-    const int nodeEnd = queue.nodeCount;
+    run.nodeIndex = firstNode;
 
     const UInt8* data = buffer.m_Stream.data;
     size_t offset = 0;

@@ -9,6 +9,9 @@
 #include "Runtime/Camera/tests/PrepareTestRoutines.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 
 namespace prepare_render_nodes_tests
 {
@@ -130,6 +133,44 @@ TEST_F(PrepareRenderNodesTest, NothingVisibleMakesNoJobData)
     EXPECT_EQ(nullptr, PrepareRenderNodesMultiThreaded(queue, lists, nullptr, 3, nullptr));
     EXPECT_FALSE(FinishPrepareRenderNodes(nullptr));
     EXPECT_EQ(0, queue.nodeCount);
+}
+
+// Under memory pressure the preparation's job data, its scratch or the
+// nodes themselves may not be had: the queue is left empty (the allocator
+// reports it) and the next preparation fills it.
+TEST_F(PrepareRenderNodesTest, NodesThatCannotBeHadLeaveTheQueueEmptyUntilTheNextPreparation)
+{
+    const int counts[kCullingListCount] = {0, 300, 0, 0, 0};
+    MakeLists(counts, [](int) { return 1; });
+    RunInChildProcess(
+        [this]()
+        {
+            EnsureMemorySystemStarted();
+            // The job data and scratch, then the queue's own nodes.
+            for (const MemoryLabel label : {kMemTempJobAlloc, kMemTempAlloc})
+            {
+                RenderNodeQueue nodes(kMemTempAlloc);
+                LogCapture log;
+                bool prepared;
+                {
+                    ScopedFailingLabel failing(label);
+                    prepared = PrepareRenderNodes(lists, 0, nodes);
+                }
+                if (prepared || nodes.nodeCount != 0 || log.messages.empty())
+                {
+                    fprintf(stderr, "label %d: %d nodes, %zu messages\n", int(label), nodes.nodeCount,
+                            log.messages.size());
+                    return false;
+                }
+                if (!PrepareRenderNodes(lists, 0, nodes) || nodes.rendererNodeCount != 300)
+                {
+                    fprintf(stderr, "label %d: the next preparation made %d nodes\n", int(label),
+                            nodes.rendererNodeCount);
+                    return false;
+                }
+            }
+            return true;
+        });
 }
 
 TEST_F(PrepareRenderNodesTest, ProjectorNodesFollowOnlyWhenAsked)

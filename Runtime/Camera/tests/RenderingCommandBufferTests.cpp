@@ -27,7 +27,9 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/log/LogMessageOnce.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 
@@ -156,6 +158,61 @@ TEST_F(CommandBufferTest, EmptyAppendsLeaveTheStreamAsItIs)
     EXPECT_EQ(w.bytes.size(), buffer->GetStream().size);
     EXPECT_EQ(0, std::memcmp(w.bytes.data(), buffer->GetStream().data, w.bytes.size()));
     buffer->Release();
+}
+
+// Under memory pressure a buffer's stream, a copy's stream and the draw
+// nodes of an execution may not be had: the stream and the queue are left as
+// they were (the allocator reports it), no copy is made (a camera's copied
+// list shares the buffer), the buffer does not run, and all of it works once
+// memory is back.
+TEST_F(CommandBufferTest, BlocksThatCannotBeHadLeaveTheBufferAndTheQueueAsTheyWere)
+{
+    StreamWriter w;
+    WritePluginEvent(w, 5);
+    RunInChildProcess(
+        [&]()
+        {
+            EnsureMemorySystemStarted();
+            bool ok = true;
+            auto check = [&ok](bool condition, const char* what)
+            {
+                if (!condition)
+                    fprintf(stderr, "%s\n", what);
+                ok = ok && condition;
+            };
+            RenderingCommandBuffer* source = RenderingCommandBuffer::Create();
+            RenderingCommandBuffer::CommandDataBuffer& stream = source->GetStream();
+            stream.label = kMemTempJobAlloc;
+            RenderNodeQueue nodes(kMemTempJobAlloc);
+            LogCapture log;
+            {
+                ScopedFailingLabel failing(kMemTempJobAlloc);
+                check(!stream.Append(w.bytes.data(), w.bytes.size()), "an append without memory succeeded");
+                check(stream.size == 0 && stream.data == nullptr, "a failed append changed the stream");
+                check(!nodes.Resize(4) && nodes.nodeCount == 0 && nodes.nodes == nullptr,
+                      "a queue changed without memory for its nodes");
+            }
+            check(!log.messages.empty(), "nothing was reported");
+            check(stream.Append(w.bytes.data(), w.bytes.size()), "the append failed once memory was back");
+            source->SetDrawNodeCount(1);
+            {
+                ScopedFailingLabel failing(kMemTempJobAlloc);
+                check(RenderingCommandBuffer::CreateCopy(*source) == nullptr, "a copy without its stream was made");
+                RenderingCommandBuffer::Execute(*source, context, nodes);
+                check(g_PluginEvents == 0 && nodes.nodeCount == 0, "the buffer ran without its draw nodes");
+                RenderEventCommandBuffers camera;
+                camera.Init(1);
+                camera.Add(0, source, -1);
+                RenderEventCommandBuffers copy;
+                copy.CopyFrom(camera);
+                check(camera.GetBuffers(0)[0] == source && copy.GetBuffers(0)[0] == source &&
+                          source->GetRefCount() == 3,
+                      "a camera's copied list does not share the buffer it could not copy");
+            }
+            RenderingCommandBuffer::Execute(*source, context, nodes);
+            check(g_PluginEvents == 1 && nodes.nodeCount == 1, "the buffer did not run once memory was back");
+            return ok;
+        });
 }
 
 TEST_F(CommandBufferTest, UnknownCommandEndsTheReplayAndStillRestoresState)
