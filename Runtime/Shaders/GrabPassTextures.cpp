@@ -178,6 +178,10 @@ bool GrabPassCache::Prepare(SInt32 name, const GrabPassCamera& camera, ShaderPro
     if (texture == nullptr || !texture->HasColorSurface())
         return false;
     Grab* grab = NewWithLabel<Grab>(m_Label, m_Label);
+    // Out of memory (reported by the allocator): no grab, as without a
+    // texture; the next pass asks again.
+    if (grab == nullptr)
+        return false;
     grab->surface = texture;
     if (camera.UsesSharedStereoEyeTexture())
         grab->rect = GrabRect{0, 0, camera.GetTargetTextureWidth(), camera.GetTargetTextureHeight()};

@@ -107,6 +107,10 @@ void PrepareBuffer(GfxDevice& device, GfxBufferHolder*& holder, UInt32 size, int
     desc.usage = 1;
     desc.target = target;
     SharedGfxBuffer* made = NewWithLabel<SharedGfxBuffer>(kMemGeometry);
+    // Out of memory (reported by the allocator): no buffer, as when the
+    // device cannot make one.
+    if (made == nullptr)
+        return;
     made->buffer = device.CreateBuffer(desc, nullptr, 0);
     holder = made;
 }
@@ -450,12 +454,17 @@ void Canvas::StartBatchJobs(float alpha)
                    0);
     const bool onDevice = !tooLarge && PrepareDeviceBuffers(UInt32(vertexBytes), UInt32(indexBytes));
 
+    bool built = true;
     if (entryCount > 0 && m_TotalVertices > 0 && m_TotalIndices > 0 && !tooLarge)
     {
         CanvasBatchJob* job =
             ScheduleCanvasBatchJobs(m_JobFence, m_BatchOutput, m_Entries.data(), m_Entries.size(), params,
                                     &IsCanvasMaterialLoaded, !onDevice, m_TotalVertices, m_TotalIndices);
-        if (onDevice)
+        // A pass written to the device hands back its job; none means it
+        // could not be had (reported by the allocator): the canvas draws
+        // nothing and is built again next time.
+        built = !onDevice || job != nullptr;
+        if (onDevice && built)
         {
             GfxDevice& device = GetGfxDevice();
             const int handle = device.AllocateAsyncWriteHandle();
@@ -471,7 +480,8 @@ void Canvas::StartBatchJobs(float alpha)
             batches.writeHandle = handle;
         }
     }
-    ClearRebuildFlags(kCanvasRebuildGeometry);
+    if (built)
+        ClearRebuildFlags(kCanvasRebuildGeometry);
     for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
         canvas->m_BoundsDirty = true;
 }

@@ -234,10 +234,18 @@ void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
             }
             if (sub.properties == nullptr)
                 sub.properties = NewWithLabel<ShaderPropertySheet>(kMemShader, kMemShader);
+            const CanvasDrawItem& first = items[i];
+            // Out of memory (reported by the allocator): the items of this
+            // sub-batch are not drawn.
+            if (sub.properties == nullptr)
+            {
+                while (i < groupEnd && SameBatchState(first, items[i]))
+                    ++i;
+                continue;
+            }
             ShaderPropertySheet& sheet = *sub.properties;
             sheet.Clear(true);
             sheet.Reserve(6);
-            const CanvasDrawItem& first = items[i];
             sheet.SetTextureWithDimension(kMainTex, static_cast<SInt32>(first.textureID), kTexDim2D, 0);
             sheet.SetVector(kMainTexTexelSize, first.texelSize);
             sheet.SetTextureWithDimension(kAlphaTex, static_cast<SInt32>(first.alphaTextureID), kTexDim2D, 0);

@@ -217,6 +217,10 @@ CanvasBatchJob* ScheduleCanvasBatchJobs(JobFence& fence, CanvasBatchOutput& outp
     using namespace CanvasBatchJobsDetail;
     SyncJobFence(fence);
     CanvasBatchJob* job = NewWithLabel<CanvasBatchJob>(kMemTempJobAlloc);
+    // Out of memory (reported by the allocator): no pass, and the output
+    // stays as it is.
+    if (job == nullptr)
+        return nullptr;
     job->write.job = job;
     job->output = &output;
     job->entries = entries;

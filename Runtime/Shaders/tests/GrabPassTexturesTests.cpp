@@ -7,6 +7,8 @@
 #include "Runtime/Shaders/GrabPassTextures.h"
 #include "Runtime/Shaders/ShaderStaticPropertyNames.h"
 #include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 
 namespace grab_pass_textures_tests
 {
@@ -171,5 +173,36 @@ TEST_F(GrabPassTexturesTest, CachePreparesOnceAndGrabsAtApplication)
     EXPECT_GE(context.FindTextureOffset(FastPropertyName("_Behind")), 0);
     cache.Apply(FastPropertyName("_NeverPrepared").index, context);
     EXPECT_EQ(-1, context.FindTextureOffset(FastPropertyName("_NeverPrepared")));
+}
+// Under memory pressure a grab's record may not be had: the grab is not
+// prepared (the allocator reports it) and the next pass prepares it.
+TEST_F(GrabPassTexturesTest, AGrabWhoseRecordCannotBeHadIsPreparedByTheNextPass)
+{
+    RunInChildProcess(
+        [this]()
+        {
+            EnsureMemorySystemStarted();
+            ShaderPropertySheet global, context;
+            GrabPassCache cache(kMemTempJobAlloc);
+            const SInt32 named = FastPropertyName("_Behind").index;
+            bool prepared;
+            {
+                ScopedFailingLabel failing(kMemTempJobAlloc);
+                prepared = cache.Prepare(named, m_Camera, global);
+            }
+            cache.Apply(named, context);
+            if (prepared || context.FindTextureOffset(FastPropertyName("_Behind")) >= 0)
+            {
+                fprintf(stderr, "a grab was prepared without its record\n");
+                return false;
+            }
+            if (!cache.Prepare(named, m_Camera, global))
+            {
+                fprintf(stderr, "the next pass did not prepare the grab\n");
+                return false;
+            }
+            cache.Apply(named, context);
+            return context.FindTextureOffset(FastPropertyName("_Behind")) >= 0;
+        });
 }
 } // namespace grab_pass_textures_tests

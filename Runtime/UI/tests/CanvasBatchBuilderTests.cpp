@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/UI/CanvasBatchBuilder.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 
 namespace canvas_batch_builder_tests
 {
@@ -101,5 +104,41 @@ TEST(CanvasBatches, SubBatchesHoldSixteenBitIndexRangesAndCanvasColour)
     EXPECT_EQ(sheet, data.subBatches[0].properties);
     UI::ReleaseCanvasBatchBuffers(data);
     EXPECT_TRUE(data.subBatches.empty());
+}
+// Under memory pressure a sub-batch's property sheet may not be had: its
+// items are not drawn (the allocator reports it) and the next build draws
+// them.
+TEST(CanvasBatches, ItemsWhoseSheetCannotBeHadAreNotDrawnUntilTheNextBuild)
+{
+    FastPropertyName::InitializeNameTable();
+    std::vector<UI::CanvasDrawItem> items = {Item(1, 1, 0, 0), Item(1, 2, 20, 1)};
+    for (UI::CanvasDrawItem& item : items)
+        item.vertexCount = 4;
+    RunInChildProcess(
+        [&]()
+        {
+            EnsureMemorySystemStarted();
+            UI::CanvasBatchData data;
+            std::vector<UI::CanvasDrawInstruction> instructions;
+            const UInt8 white[4] = {255, 255, 255, 255};
+            for (const bool failing : {true, false})
+            {
+                {
+                    std::optional<ScopedFailingLabel> outOfMemory;
+                    if (failing)
+                        outOfMemory.emplace(kMemShader);
+                    UI::BuildCanvasBatches(data, items.data(), instructions, items.size(), white, false);
+                }
+                const bool drawn = instructions[0].drawn && instructions[1].drawn;
+                if (data.subBatchCount != (failing ? 0u : 2u) || drawn == failing)
+                {
+                    fprintf(stderr, "%s: %u sub-batches\n", failing ? "out of memory" : "memory back",
+                            data.subBatchCount);
+                    return false;
+                }
+            }
+            UI::ReleaseCanvasBatchBuffers(data);
+            return true;
+        });
 }
 } // namespace canvas_batch_builder_tests

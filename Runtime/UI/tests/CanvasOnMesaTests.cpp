@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
@@ -21,6 +22,8 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/SceneWorld.h"
@@ -207,6 +210,49 @@ TEST_F(CanvasOnMesa, TwoOverlappingImagesDrawTheSameWhenTheBatchJobsRunOnWorkers
         ~Workers() { DestroyJobQueue(); }
     } workers;
     DrawTwoOverlappingImages();
+}
+
+// Under memory pressure the canvas's batch pass may not be had: the canvas
+// draws nothing that frame (the allocator reports it) and is built and drawn
+// again the next one.
+TEST_F(CanvasOnMesa, ACanvasWhoseBatchPassCannotBeHadDrawsNothingAndIsBuiltAgainNextFrame)
+{
+    Material* material = MakeMaterial();
+    ASSERT_NE(nullptr, material->GetShader()->GetRuntimeShader());
+    RenderTexture* rt = mesa_rendering::MakeRenderTexture(kWidth, kHeight);
+    objects.push_back(rt);
+    texture = rt;
+    UI::Canvas* canvas = MakeOverlayCanvas();
+    MakeRenderer(*canvas, MakeQuad(2, 2, 10, 8), material, Vector4f(1, 0, 0, 1));
+    RunInChildProcess(
+        [&]()
+        {
+            EnsureMemorySystemStarted();
+            bool ok = true;
+            for (const bool failing : {true, false})
+            {
+                device->BeginFrame();
+                LogCapture log;
+                {
+                    std::optional<ScopedFailingLabel> outOfMemory;
+                    if (failing)
+                        outOfMemory.emplace(kMemTempJobAlloc);
+                    RunHook(112);
+                }
+                const UInt32 subBatches = canvas->GetBatchOutput().batches.subBatchCount;
+                const int drawsBefore = int(device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls));
+                RunHook(115, 0);
+                const int draws = int(device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls)) - drawsBefore;
+                device->EndFrame();
+                if (subBatches != (failing ? 0u : 1u) || draws != (failing ? 0 : 1) || log.messages.empty() != !failing)
+                {
+                    fprintf(stderr, "%s: %u sub-batches, %d draws, %zu messages\n",
+                            failing ? "out of memory" : "memory back", subBatches, draws, log.messages.size());
+                    ok = false;
+                }
+            }
+            return ok;
+        });
 }
 
 // A camera rendered on request gets one per-frame renderer per batch of a
