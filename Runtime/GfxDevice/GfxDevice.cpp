@@ -245,7 +245,7 @@ DynamicVBO* GfxDevice::TryGetDynamicVBO()
 
 DynamicVBO& GfxDevice::GetDynamicVBO()
 {
-    return *TryGetDynamicVBO();
+    return *RequireAllocation(TryGetDynamicVBO(), "the dynamic vertex buffer");
 }
 
 void GfxDevice::InvalidateState()

@@ -10,7 +10,10 @@ VertexDeclaration* VertexDeclarationCache::GetVertexDeclaration(const VertexChan
     if (pending != m_Pending.end())
         return pending->second;
     VertexDeclaration* declaration = CreateVertexDeclaration(layout);
-    m_Pending.emplace(layout, declaration);
+    // Out of memory (reported by the allocator): none this time, and the
+    // next request asks again.
+    if (declaration != nullptr)
+        m_Pending.emplace(layout, declaration);
     return declaration;
 }
 

@@ -28,6 +28,10 @@ int ConstantBufferSetGLES::FindOrCreate(int nameId, int size, const void* initia
     Entry entry;
     entry.size = size;
     entry.data = static_cast<UInt8*>(AllocateWithLabel(size_t(size) ? size_t(size) : 1, 16, kMemGfxDevice));
+    // Out of memory (reported by the allocator): no buffer, as for a bad
+    // size.
+    if (entry.data == nullptr)
+        return -1;
     if (initialData)
         std::memcpy(entry.data, initialData, size_t(size));
     else

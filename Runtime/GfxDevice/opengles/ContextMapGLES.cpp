@@ -46,7 +46,11 @@ ContextRecordGLES* ContextMapGLES::MakeCurrent(GLWrapperGLES& wrapper, GLContext
             record.wrapper = &wrapper;
             record.defaultVertexArray = NewVertexArray(wrapper);
             found = m_Records.emplace(identity, record).first;
-            found->second.framebuffer = NewWithLabel<FramebufferStateGLES>(kMemGfxDevice, wrapper, &found->second);
+            // Every user of a context record works through its framebuffer
+            // state.
+            found->second.framebuffer =
+                RequireAllocation(NewWithLabel<FramebufferStateGLES>(kMemGfxDevice, wrapper, &found->second),
+                                  "a GL context's framebuffer state");
             if (m_Records.size() == 1)
                 m_Master = &found->second;
         }

@@ -60,7 +60,10 @@ DataBufferGLES* DataBufferPoolGLES::Acquire(UInt64 size, int usage, bool clear)
             return buffer;
         }
     }
-    return NewWithLabel<DataBufferGLES>(kMemGfxDevice, *this, size, usage, clear);
+    // Its owners (buffers, constant and compute buffers) hold it as their
+    // storage and write to it at once.
+    return RequireAllocation(NewWithLabel<DataBufferGLES>(kMemGfxDevice, *this, size, usage, clear),
+                             "a GL data buffer");
 }
 
 void DataBufferPoolGLES::Release(DataBufferGLES* buffer)

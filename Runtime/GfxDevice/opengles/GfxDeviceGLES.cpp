@@ -837,6 +837,10 @@ void GfxDeviceGLES::RemovePendingMipGLES(RenderSurfaceBase* surface)
 GfxDeviceGLES* CreateGfxDeviceGLES()
 {
     GfxDeviceGLES* device = NewWithLabel<GfxDeviceGLES>(kMemGfxDevice);
+    // Out of memory (reported by the allocator): no device, as when the
+    // context cannot be had.
+    if (device == nullptr)
+        return nullptr;
     // ES 3.0 semantics, as on the devices this runs on.
     if (!device->Init(kGLLevelES30))
     {

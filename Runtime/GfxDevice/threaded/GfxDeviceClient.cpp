@@ -260,7 +260,8 @@ const Device* GfxDeviceClient::CreateState(std::map<Desc, Record*, bool (*)(cons
     auto found = cache.find(desc);
     if (found != cache.end())
         return reinterpret_cast<const Device*>(found->second);
-    Record* record = NewWithLabel<Record>(kMemGfxDevice);
+    // Device states are handles their users keep and never check.
+    Record* record = RequireAllocation(NewWithLabel<Record>(kMemGfxDevice), "a device state");
     record->description = desc;
     cache.emplace(desc, record);
     if (!m_Serializing)
@@ -633,6 +634,10 @@ void GfxDeviceClient::UpdateConstantBuffer(int id, size_t size, const void* data
 GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, UInt32 flags)
 {
     ThreadedBuffer* buffer = NewWithLabel<ThreadedBuffer>(kMemGfxThread, desc);
+    // Out of memory (reported by the allocator): no buffer, as when the
+    // device cannot make one.
+    if (buffer == nullptr)
+        return nullptr;
     RegisterBuffer(buffer);
     if (!m_Serializing)
     {
@@ -805,6 +810,10 @@ void GfxDeviceClient::ReleaseAsyncCommandArg(void* arg)
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 {
     ThreadedGPUSkinPoseBuffer* pose = NewWithLabel<ThreadedGPUSkinPoseBuffer>(kMemGfxThread);
+    // Out of memory (reported by the allocator): no pose buffer, as when
+    // the device has none.
+    if (pose == nullptr)
+        return nullptr;
     if (!m_Threaded)
     {
         pose->real = Real().CreateGPUSkinPoseBuffer();
@@ -1802,8 +1811,11 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPr
 
 GfxDeviceClient* CreateGfxDeviceClient(GfxThreadableDevice* real, bool threaded, int creationFlags)
 {
-    GfxDeviceClient* client = NewWithLabel<GfxDeviceClient>(kMemGfxDevice, kMemGfxDevice, threaded, creationFlags,
-                                                            UInt32(GfxDeviceClient::kDefaultStreamSize));
+    // The real device is handed over to the client here; it cannot go back.
+    GfxDeviceClient* client =
+        RequireAllocation(NewWithLabel<GfxDeviceClient>(kMemGfxDevice, kMemGfxDevice, threaded, creationFlags,
+                                                        UInt32(GfxDeviceClient::kDefaultStreamSize)),
+                          "the graphics device client");
     if (GfxDeviceWorker* worker = client->GetWorker())
     {
         worker->SetRealDevice(real);

@@ -95,6 +95,10 @@ ComputeProgram* GfxDeviceClient::CreateComputeProgram(const UInt8* code, size_t 
 {
     MarkNotReusable();
     ComputeProgramCell* cell = NewWithLabel<ComputeProgramCell>(kMemGfxThread);
+    // Out of memory (reported by the allocator): no program, as when the
+    // device cannot make it.
+    if (cell == nullptr)
+        return nullptr;
     if (!m_Serializing)
     {
         cell->program = Real().CreateComputeProgram(code, size);
@@ -135,7 +139,9 @@ void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const UInt32*
     ComputeConstantBufferCell* cells[kGfxMaxCommandListEntries];
     for (unsigned i = 0; i < count; ++i)
     {
-        cells[i] = NewWithLabel<ComputeConstantBufferCell>(kMemGfxThread);
+        // The caller takes the ids as made.
+        cells[i] =
+            RequireAllocation(NewWithLabel<ComputeConstantBufferCell>(kMemGfxThread), "a compute constant buffer");
         cells[i]->size = SInt32(sizes[i]);
         m_ConstantBufferCells.push_back(cells[i]);
         outIDs[i] = ComputeBufferID(m_ConstantBufferCells.size());

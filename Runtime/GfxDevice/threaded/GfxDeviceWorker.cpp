@@ -59,7 +59,8 @@ GfxDeviceWorker::GfxDeviceWorker(int replayDepthLimit, ThreadedStreamBuffer* liv
       m_ReplayDepthLimit(replayDepthLimit < int(kGfxReplayDepthLimit) ? replayDepthLimit : int(kGfxReplayDepthLimit))
 {
     for (int i = 0; i < m_ReplayDepthLimit; ++i)
-        m_ReplayStreams[i] = NewWithLabel<ThreadedStreamBuffer>(kMemGfxThread);
+        m_ReplayStreams[i] =
+            RequireAllocation(NewWithLabel<ThreadedStreamBuffer>(kMemGfxThread), "a display list replay stream");
     m_ProgramRequests = AtomicQueue::Create();
 }
 
@@ -143,7 +144,9 @@ void GfxDeviceWorker::CopyStatsTo(GfxDeviceStats& target)
 
 void GfxDeviceWorker::PushProgramRequest(CreateGpuProgramRequest* request)
 {
-    AtomicNode* node = static_cast<AtomicNode*>(AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread));
+    // The requester waits until the worker has served the request.
+    AtomicNode* node = static_cast<AtomicNode*>(
+        RequireAllocation(AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread), "a shader program request"));
     node->next.store(nullptr);
     node->data[0] = request;
     m_ProgramRequests->Enqueue(node);

@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -91,6 +93,23 @@ TEST_F(ConstantBuffers, EntriesAreKeyedByNameAndSize)
     EXPECT_EQ(set.SetBindSlot(9, 1, 16), -1);
     set.ResetBindSlots();
     EXPECT_EQ(set.GetBindSlot(a), -1);
+}
+
+// Under memory pressure an entry's data may not be had: no entry is made, as
+// for a bad size (the allocator reports it), and the next request makes it.
+TEST_F(ConstantBuffers, AnEntryWhoseDataCannotBeHadIsNotMadeUntilMemoryIsBack)
+{
+    RunInChildProcess(
+        [this]()
+        {
+            EnsureMemorySystemStarted();
+            int index;
+            {
+                ScopedFailingLabel failing(kMemGfxDevice);
+                index = set.FindOrCreate(7, 16, nullptr);
+            }
+            return index == -1 && set.Find(7, 16) == -1 && set.FindOrCreate(7, 16, nullptr) >= 0;
+        });
 }
 
 TEST_F(ConstantBuffers, UploadAndBindSendsOnlyChangedEntriesAndBindsTheirSlots)

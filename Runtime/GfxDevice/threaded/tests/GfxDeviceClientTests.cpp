@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/threaded/tests/RecordingGfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace gfx_device_client_tests
@@ -29,6 +31,81 @@ protected:
     }
     GfxDeviceClient client;
 };
+
+// Under memory pressure the client's own records of what it creates may not
+// be had: the creation gives null, as when the device cannot make the
+// resource (the allocator reports it), and the next one is made.
+TEST_F(ClientStream, ResourcesWhoseRecordsCannotBeHadAreNotMadeUntilMemoryIsBack)
+{
+    struct Case
+    {
+        const char* name;
+        // Makes the resource and, when one was made, destroys it again.
+        bool (*make)(GfxDeviceClient&);
+    };
+    const Case cases[] = {
+        {"buffer",
+         [](GfxDeviceClient& device)
+         {
+             GfxBufferDesc desc;
+             desc.size = 16;
+             GfxBuffer* buffer = device.CreateBuffer(desc, nullptr, 0);
+             device.DeleteBuffer(buffer);
+             return buffer != nullptr;
+         }},
+        {"skin pose buffer",
+         [](GfxDeviceClient& device)
+         {
+             GPUSkinPoseBuffer* pose = device.CreateGPUSkinPoseBuffer();
+             if (pose != nullptr)
+                 device.DeleteGPUSkinPoseBuffer(pose);
+             return pose != nullptr;
+         }},
+        {"compute program",
+         [](GfxDeviceClient& device)
+         {
+             const UInt8 code[4] = {1, 2, 3, 4};
+             ComputeProgram* program = device.CreateComputeProgram(code, sizeof(code));
+             const bool made = program != nullptr;
+             device.DestroyComputeProgram(program);
+             return made;
+         }},
+        {"vertex declaration",
+         [](GfxDeviceClient& device)
+         {
+             VertexChannelsLayout layout;
+             layout.channels[0].dimension = 3;
+             return device.GetVertexDeclaration(layout) != nullptr;
+         }},
+    };
+    RunInChildProcess(
+        [&]()
+        {
+            EnsureMemorySystemStarted();
+            for (const Case& c : cases)
+            {
+                // A client of its own, whose stream starts at the first write.
+                GfxDeviceClient fresh(kMemGfxDevice, true, 0x08);
+                bool made;
+                LogCapture log;
+                {
+                    ScopedFailingLabel failing(kMemGfxThread);
+                    made = c.make(fresh);
+                }
+                // Nothing for the worker: the next command comes first.
+                GfxRect r;
+                fresh.SetViewport(r);
+                const bool nothingSent = StreamWords(fresh.GetMainStream(), 1)[0] == UInt32(kGfxCmd_SetViewport);
+                if (made || !nothingSent || log.messages.empty() || !c.make(fresh))
+                {
+                    fprintf(stderr, "%s: made or sent %s memory ran out, or not made after\n", c.name,
+                            made || !nothingSent ? "when" : "before");
+                    return false;
+                }
+            }
+            return true;
+        });
+}
 
 TEST_F(ClientStream, ArgumentsSitAtTheirAlignment)
 {
