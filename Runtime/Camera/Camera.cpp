@@ -110,8 +110,9 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
       m_HasExplicitTargetBuffers(false), m_CurrentTargetTexture(nullptr), m_DepthTexture(nullptr),
       m_DepthNormalsTexture(nullptr), m_RenderCallbacks(label), m_PreviousViewProjectionMatrix(Matrix4x4f::identity),
       m_NonJitteredProjectionMatrix(Matrix4x4f::identity), m_ShadowMapCache(ShadowMapCache::Create()),
-      m_IntermediateRenderers(NewWithLabel<IntermediateRenderers>(kMemRenderer)), m_RenderLoop(nullptr),
-      m_SharedScene(nullptr)
+      m_IntermediateRenderers(
+          RequireAllocation(NewWithLabel<IntermediateRenderers>(kMemRenderer), "a camera's intermediate renderers")),
+      m_RenderLoop(nullptr), m_SharedScene(nullptr)
 {
     for (int eye = 0; eye < kStereoEyeCount; ++eye)
     {

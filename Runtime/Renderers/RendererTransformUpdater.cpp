@@ -60,6 +60,9 @@ bool AnyCameraWantsMotionVectors()
 RendererUpdateJobData* CreateRendererUpdateJobData(RendererScene* scene, MemoryLabel label)
 {
     RendererUpdateJobData* data = NewWithLabel<RendererUpdateJobData>(label);
+    // Out of memory (reported by the allocator): the caller updates nothing.
+    if (data == nullptr)
+        return nullptr;
     if (scene != nullptr)
     {
         data->sceneBounds = scene->GetBounds();
@@ -185,6 +188,10 @@ void RendererTransformUpdater::UpdateRenderer(Renderer& renderer, RendererScene*
     if (entry.singleFactory == nullptr || entry.update == nullptr || transform == nullptr)
         return;
     RendererUpdateJobData* data = entry.singleFactory(renderer, scene);
+    // Out of memory (reported by the allocator): the renderer keeps its
+    // transform data until the next update.
+    if (data == nullptr)
+        return;
     data->updateIndex = m_UpdateIndex;
     const TransformAccess access = transform->GetTransformAccess();
     // The change bit stays: the next full pass recomputes the renderer.
@@ -222,7 +229,10 @@ void RendererTransformUpdater::UpdateAll(RendererScene* scene)
             continue;
         passes[type].update = entry.update;
         passes[type].data = entry.batchFactory(scene, kMemRenderer);
-        passes[type].data->updateIndex = m_UpdateIndex;
+        // Out of memory (reported by the allocator): the type's changes stay
+        // marked for the next pass.
+        if (passes[type].data != nullptr)
+            passes[type].data->updateIndex = m_UpdateIndex;
     }
     for (int type = 0; type < kTypeCount; ++type)
         if (passes[type].data != nullptr && dispatch != nullptr)

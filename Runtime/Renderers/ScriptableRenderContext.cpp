@@ -55,6 +55,9 @@ ScriptableRenderContext::ScriptableRenderContext()
       m_TemporaryTextures(kMemTempAlloc), m_CullResults(kMemTempJobAlloc)
 {
     m_Cursor.page = static_cast<UInt8*>(m_Pages.AllocatePage());
+    // Out of memory (reported by the allocator): a cursor with no room.
+    if (m_Cursor.page == nullptr)
+        m_Cursor.size = 0;
     m_Cursor.allocator = &m_Pages;
     m_Commands.reserve(128);
 }

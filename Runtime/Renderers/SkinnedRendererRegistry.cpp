@@ -377,7 +377,8 @@ BoneHierarchyCache* SkinnedRendererRegistry::BuildBoneRecord(SkinnedMeshRenderer
         return nullptr;
     const dynamic_array<PPtr<Transform>>& boneRefs = renderer.GetBoneReferences();
     dynamic_array<Transform*> bones(kMemTempAlloc);
-    bones.resize_initialized(boneRefs.size(), nullptr);
+    if (!bones.resize_initialized(boneRefs.size(), nullptr))
+        return nullptr;
     for (size_t i = 0; i < boneRefs.size(); ++i)
     {
         Transform* bone = boneRefs[i].Get();
@@ -413,6 +414,10 @@ BoneHierarchyCache* SkinnedRendererRegistry::BuildBoneRecord(SkinnedMeshRenderer
     }
 
     BoneHierarchyCache* record = NewWithLabel<BoneHierarchyCache>(kMemDefault);
+    // Out of memory (reported by the allocator): no record, so the
+    // renderer takes the main-thread path.
+    if (record == nullptr)
+        return nullptr;
     record->useTRWorldMatrix = influences || mesh == nullptr;
     record->nonUniform = renderer.GetBonesPerVertex() != 1;
     record->boundsFromBones = boundsFromBones;
@@ -556,6 +561,9 @@ RendererUpdateJobData* SkinnedRendererRegistry::PrepareUpdate(RendererScene* sce
 {
     SkinnedRendererRegistry* registry = Get();
     SkinnedUpdateJobData* data = NewWithLabel<SkinnedUpdateJobData>(label);
+    // Out of memory (reported by the allocator): the caller updates nothing.
+    if (data == nullptr)
+        return nullptr;
     if (scene != nullptr)
     {
         data->sceneBounds = scene->GetBounds();
@@ -581,6 +589,9 @@ RendererUpdateJobData* SkinnedRendererRegistry::PrepareSingleUpdate(Renderer& re
 {
     SkinnedRendererRegistry* registry = Get();
     SkinnedUpdateJobData* data = NewWithLabel<SkinnedUpdateJobData>(kMemRenderer);
+    // Out of memory (reported by the allocator): the caller updates nothing.
+    if (data == nullptr)
+        return nullptr;
     if (scene != nullptr && renderer.IsInScene())
     {
         data->sceneBounds = scene->GetBounds();

@@ -170,7 +170,9 @@ MeshVertexFormat* MeshVertexFormatManager::GetMeshVertexFormat(const ChannelInfo
     auto found = m_Formats.find(key);
     if (found != m_Formats.end())
         return found->second;
-    MeshVertexFormat* format = NewWithLabel<MeshVertexFormat>(kMemVertexData, ++m_Counter, channels);
+    // Meshes, sprites and particle renderers keep the format and draw with it.
+    MeshVertexFormat* format = RequireAllocation(NewWithLabel<MeshVertexFormat>(kMemVertexData, ++m_Counter, channels),
+                                                 "a mesh vertex format");
     m_Formats.emplace(key, format);
     return format;
 }

@@ -110,7 +110,8 @@ void CreateRenderSurfaceMap()
 {
     if (render_texture::gSurfaceMap == nullptr)
         render_texture::gSurfaceMap =
-            NewWithLabel<std::unordered_map<RenderSurfaceBase*, RenderTexture*>>(kMemRenderer);
+            RequireAllocation(NewWithLabel<std::unordered_map<RenderSurfaceBase*, RenderTexture*>>(kMemRenderer),
+                              "the render surface map");
 }
 
 void DestroyRenderSurfaceMap()

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 
 namespace renderer_transform_updater_tests
 {
@@ -90,6 +92,49 @@ TEST_F(RendererTransformUpdaterTest, SingleRendererUpdateLeavesTheBatchBitSet)
     EXPECT_NEAR(3.0f, renderer->GetWorldMatrix().Get(0, 3), 1e-6f);
     EXPECT_NEAR(3.0f, renderer->GetWorldAABB().m_Center.x, 1e-6f);
     EXPECT_FALSE(GetRendererTransformUpdater().IsUpToDate(*renderer));
+}
+
+// Under memory pressure an update pass's data may not be had: the renderer
+// keeps its transform data (the allocator reports it) and the next update,
+// of all renderers or of one, brings it up to date.
+TEST_F(RendererTransformUpdaterTest, AnUpdateWhoseDataCannotBeHadLeavesTheChangeForTheNextOne)
+{
+    MeshRenderer* renderer = MakeRenderer("A", MakeMesh());
+    GetRendererTransformUpdater().UpdateAll(&Scene());
+    RunInChildProcess(
+        [&]()
+        {
+            EnsureMemorySystemStarted();
+            struct Case
+            {
+                const char* name;
+                float x;
+                void (*update)(MeshRenderer&, RendererScene&);
+            };
+            const Case cases[] = {
+                {"all renderers", 3,
+                 [](MeshRenderer&, RendererScene& scene) { GetRendererTransformUpdater().UpdateAll(&scene); }},
+                {"one renderer", 5, [](MeshRenderer& one, RendererScene&) { one.GetWorldMatrix(); }},
+            };
+            for (const Case& c : cases)
+            {
+                renderer->GetGameObject().GetTransform()->SetLocalPosition(Vector3f(c.x, 0, 0));
+                const float before = renderer->m_WorldMatrix.Get(0, 3);
+                {
+                    ScopedFailingLabel failing(kMemRenderer);
+                    c.update(*renderer, Scene());
+                }
+                const float failed = renderer->m_WorldMatrix.Get(0, 3);
+                c.update(*renderer, Scene());
+                if (failed != before || renderer->m_WorldMatrix.Get(0, 3) != c.x)
+                {
+                    fprintf(stderr, "%s: x %g without memory (%g before), %g after\n", c.name, failed, before,
+                            renderer->m_WorldMatrix.Get(0, 3));
+                    return false;
+                }
+            }
+            return true;
+        });
 }
 
 TEST_F(RendererTransformUpdaterTest, FrameStepBeforeRenderingUpdatesTheScene)
