@@ -866,7 +866,9 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
                                                         imageCount, mipCount, allocate ? 0x0100u : 0u);
             m_TexelSize = Vector2f(1.0f / float(m_GpuWidth), 1.0f / float(m_GpuHeight));
             m_PowerOfTwo = texture2d::IsPowerOfTwo(width) && texture2d::IsPowerOfTwo(height);
-            UInt8* destination = allocate && byteCount > 0 ? m_TexData->GetData() : nullptr;
+            // Pixels that cannot be had (reported by the allocator) are
+            // skipped: the texture is left without data, as a native one.
+            UInt8* destination = allocate && byteCount > 0 && m_TexData != nullptr ? m_TexData->GetData() : nullptr;
             transfer.TransferTypelessData(UInt32(byteCount), destination);
             bool swap = std::is_same_v<TransferFunction, SwappedBinaryReadTransfer>;
             if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)

@@ -11,9 +11,11 @@
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/serialize/TransferFlags.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace texture_serialize_tests
@@ -142,6 +144,34 @@ TEST_F(TextureSerializeTest, Texture2DRoundTripsThroughEveryReader)
         EXPECT_EQ(Pixels(*read), Pixels(*source)) << reader;
         Object::Delete(read);
     }
+    Object::Delete(source);
+}
+
+// Under memory pressure a read texture's pixels may not be had: the read
+// skips them and leaves the texture without data (the allocator reports it);
+// a later read has them again.
+TEST_F(TextureSerializeTest, ATextureWhosePixelsCannotBeHadIsReadWithoutThem)
+{
+    Texture2D* source = MakePatterned(4);
+    const std::vector<UInt8> bytes = WriteObjectBytes(*source);
+    Texture2D* read = CreateObject<Texture2D>();
+    RunInChildProcess(
+        [&]()
+        {
+            EnsureMemorySystemStarted();
+            bool ok;
+            {
+                ScopedFailingLabel failing(kMemTexture);
+                ok = ReadObjectBytes<BinaryReadTransfer>(*read, bytes);
+            }
+            if (read->GetTextureData() != nullptr && read->GetTextureData()->GetData() != nullptr)
+            {
+                fprintf(stderr, "pixels were read without memory for them\n");
+                return false;
+            }
+            return ok && ReadObjectBytes<BinaryReadTransfer>(*read, bytes) && Pixels(*read) == Pixels(*source);
+        });
+    Object::Delete(read);
     Object::Delete(source);
 }
 
