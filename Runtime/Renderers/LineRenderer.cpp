@@ -286,8 +286,6 @@ void LineRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int count
     const size_t itemsBytes = (sizeof(GfxDynamicGeometryItem) * size_t(count) + 15) & ~size_t(15);
     UInt8* block =
         static_cast<UInt8*>(AllocateWithLabel(itemsBytes + sizeof(LineJobEntry) * size_t(count), 16, kMemTempJobAlloc));
-    GfxDynamicGeometryItem* items = reinterpret_cast<GfxDynamicGeometryItem*>(block);
-    LineJobEntry* entries = reinterpret_cast<LineJobEntry*>(block + itemsBytes);
     Matrix4x4f view = Matrix4x4f::identity;
     if (worldToCamera != nullptr)
         view = *worldToCamera;
@@ -299,6 +297,21 @@ void LineRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int count
     if (count > 256)
         prepared =
             static_cast<LineRenderer**>(AllocateWithLabel(sizeof(LineRenderer*) * size_t(count), 16, kMemTempAlloc));
+    // Out of memory (reported by the allocator): no line draws this frame,
+    // rather than a chunk written for an earlier one.
+    if (block == nullptr || prepared == nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+            if (renderers[i] != nullptr && renderers[i]->GetRendererType() == kRendererTypeLine)
+                AsLine(*renderers[i]).m_GeometryChunk = DynamicVBOHandle();
+        if (block != nullptr)
+            ReleaseGeometryJobData(block);
+        if (prepared != nullptr && prepared != stackPrepared)
+            FreeWithLabel(prepared, kMemTempAlloc);
+        return;
+    }
+    GfxDynamicGeometryItem* items = reinterpret_cast<GfxDynamicGeometryItem*>(block);
+    LineJobEntry* entries = reinterpret_cast<LineJobEntry*>(block + itemsBytes);
     int lines = 0;
     SInt32 offset = 0;
     for (int i = 0; i < count; ++i)

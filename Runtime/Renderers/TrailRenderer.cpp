@@ -407,8 +407,6 @@ void TrailRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int coun
     const size_t itemsBytes = (sizeof(GfxDynamicGeometryItem) * size_t(count) + 15) & ~size_t(15);
     UInt8* block = static_cast<UInt8*>(
         AllocateWithLabel(itemsBytes + sizeof(TrailJobEntry) * size_t(count), 16, kMemTempJobAlloc));
-    GfxDynamicGeometryItem* items = reinterpret_cast<GfxDynamicGeometryItem*>(block);
-    TrailJobEntry* entries = reinterpret_cast<TrailJobEntry*>(block + itemsBytes);
     const Matrix4x4f view = worldToCamera != nullptr ? *worldToCamera : Matrix4x4f::identity;
     Matrix4x4f viewToWorld = Matrix4x4f::identity;
     view.InvertAffine(viewToWorld);
@@ -418,6 +416,21 @@ void TrailRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int coun
     if (count > 256)
         prepared =
             static_cast<TrailRenderer**>(AllocateWithLabel(sizeof(TrailRenderer*) * size_t(count), 16, kMemTempAlloc));
+    // Out of memory (reported by the allocator): no trail draws this frame,
+    // rather than a chunk written for an earlier one.
+    if (block == nullptr || prepared == nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+            if (renderers[i] != nullptr && renderers[i]->GetRendererType() == kRendererTypeTrail)
+                AsTrail(*renderers[i]).m_GeometryChunk = DynamicVBOHandle();
+        if (block != nullptr)
+            ReleaseTrailJobData(block);
+        if (prepared != nullptr && prepared != stackPrepared)
+            FreeWithLabel(prepared, kMemTempAlloc);
+        return;
+    }
+    GfxDynamicGeometryItem* items = reinterpret_cast<GfxDynamicGeometryItem*>(block);
+    TrailJobEntry* entries = reinterpret_cast<TrailJobEntry*>(block + itemsBytes);
     int trails = 0;
     SInt32 offset = 0;
     for (int i = 0; i < count; ++i)

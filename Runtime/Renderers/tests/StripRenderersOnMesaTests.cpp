@@ -11,11 +11,14 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Renderers/DynamicGeometryNode.h"
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/TrailRenderer.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
 
@@ -138,5 +141,76 @@ TEST_F(StripRenderersOnMesa, LineFollowsItsGradientAndTrailCoversThePathOfTheLas
     // Not beyond where the object is now.
     const UInt8* ahead = Pixel(read, camera->WorldToScreenPoint(Vector3f(1.9f, -0.8f, 5)));
     EXPECT_NEAR(49, ahead[0], 2);
+}
+// Under memory pressure a frame's geometry job blocks may not be had: the
+// lines and trails of that frame draw nothing (the allocator reports it)
+// rather than a vertex chunk written for an earlier frame.
+TEST_F(StripRenderersOnMesa, StripsWhoseJobBlocksCannotBeHadDrawNoEarlierChunk)
+{
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    LineRenderer* line = CreateObject<LineRenderer>();
+    line->Reset();
+    scene_test::MakeGameObject("Line")->AddComponentInternal(line);
+    line->SetMaterialCount(1);
+    line->SetMaterial(material->GetInstanceID(), 0);
+    const Vector3f points[2] = {Vector3f(-1, 0, 5), Vector3f(1, 0, 5)};
+    line->SetPositions(points, 2);
+    GameObject* mover = scene_test::MakeGameObject("Mover");
+    mover->GetTransform()->SetPosition(Vector3f(-1, -0.5f, 5));
+    TrailRenderer* trail = CreateObject<TrailRenderer>();
+    trail->Reset();
+    mover->AddComponentInternal(trail);
+    trail->SetMaterialCount(1);
+    trail->SetMaterial(material->GetInstanceID(), 0);
+    RenderFrame();
+    mover->GetTransform()->SetPosition(Vector3f(1, -0.5f, 5));
+    RenderFrame();
+    struct Case
+    {
+        const char* name;
+        BaseRenderer* renderer;
+        void (*prepare)(BaseRenderer* const*, int, Camera*, const Matrix4x4f*);
+        DynamicVBOHandle (*chunk)(BaseRenderer&);
+    };
+    const Case cases[] = {
+        {"line", line, &LineRenderer::PrepareGeometryJobs,
+         [](BaseRenderer& r)
+         {
+             DynamicGeometryNodeData data;
+             static_cast<LineRenderer&>(static_cast<Renderer&>(r)).FillNodeData(data);
+             return data.chunk;
+         }},
+        {"trail", trail, &TrailRenderer::PrepareGeometryJobs,
+         [](BaseRenderer& r)
+         {
+             DynamicGeometryNodeData data;
+             static_cast<TrailRenderer&>(static_cast<Renderer&>(r)).FillNodeData(data);
+             return data.chunk;
+         }},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(c.chunk(*c.renderer).HasChunk()) << c.name;
+    RunInChildProcess(
+        [&]()
+        {
+            EnsureMemorySystemStarted();
+            for (const Case& c : cases)
+            {
+                LogCapture log;
+                {
+                    ScopedFailingLabel failing(kMemTempJobAlloc);
+                    c.prepare(&c.renderer, 1, camera, nullptr);
+                }
+                if (c.chunk(*c.renderer).HasChunk() || log.messages.empty())
+                {
+                    fprintf(stderr, "%s: keeps an earlier chunk without memory for its jobs\n", c.name);
+                    return false;
+                }
+            }
+            return true;
+        });
 }
 } // namespace strip_renderers_on_mesa_tests
