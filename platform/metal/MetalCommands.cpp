@@ -271,6 +271,10 @@ struct GpuThread
             }
             for (CommandBuffer::Handler& h : handlers)
                 h(next);
+            {
+                std::lock_guard<std::mutex> lock(next->m_Mutex);
+                next->m_HandlersRun = true;
+            }
             next->m_Changed.notify_all();
             next->release();
         }
@@ -372,7 +376,7 @@ void CommandBuffer::waitUntilCompleted()
     // than hang the caller.
     if (m_Status < CommandBufferStatusCommitted)
         return;
-    m_Changed.wait(lock, [&] { return m_Status >= CommandBufferStatusCompleted && m_Handlers.empty(); });
+    m_Changed.wait(lock, [&] { return m_HandlersRun; });
 }
 
 void CommandBuffer::addCompletedHandler(Handler handler)

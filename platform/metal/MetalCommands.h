@@ -167,6 +167,7 @@ private:
     mutable std::mutex m_Mutex;
     std::condition_variable m_Changed;
     std::uint32_t m_Status = CommandBufferStatusNotEnqueued;
+    bool m_HandlersRun = false;
 };
 
 // True when the calling thread is the stand-in's GPU thread.
