@@ -524,7 +524,7 @@ TEST_F(Textures, AnUnregisteredIdIsGoneFromTheMapBeforeItsEntryIsFreed)
                     ++torn;
             }
         });
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 200000; ++i)
     {
         UnregisterMetalNativeTexture(id);
         RegisterMetalNativeTexture(id, t.get());
