@@ -53,10 +53,12 @@ const MetalClasses& GetMetalClasses()
 
 MetalCommandContext::~MetalCommandContext()
 {
-    mtl::Release(m_RenderEncoder);
-    mtl::Release(m_ComputeEncoder);
-    mtl::Release(m_PassDescriptor);
-    mtl::Release(m_CommandBuffer);
+    // An enqueued buffer that is never committed would hold its queue up:
+    // what was recorded is sent.
+    EndRenderEncoding();
+    m_EndHook = nullptr;
+    if (m_CommandBuffer != nullptr)
+        Commit(false);
 }
 
 void MetalCommandContext::BeginCommandBuffer(mtl::CommandQueue& queue)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/MetalFrameCounters.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -13,10 +14,119 @@
 MetalDeviceCore::MetalDeviceCore(GfxDevice* owner, GfxDeviceStats& stats)
     : m_Owner(owner), m_Stats(stats), m_Scratch(0, 4194304, 16, 4, &m_Retired)
 {
+    m_Context.SetEndCommandBufferHook(&MetalDeviceCore::ReleaseConstantBlock, this);
+}
+
+namespace metal_device_core
+{
+const UInt32 kConstantBlockBytes = 256 * 1024;
+const UInt32 kMaxFramesInFlight = 4;
+} // namespace metal_device_core
+
+void MetalDeviceCore::ReleaseConstantBlock(void* user)
+{
+    MetalDeviceCore* core = static_cast<MetalDeviceCore*>(user);
+    mtl::Release(core->m_ConstantBlock.buffer);
+    core->m_ConstantBlock = ScratchAllocation();
+    core->m_ConstantUsed = 0;
+    core->m_Constants.base = nullptr;
+    core->m_Constants.drawOffset = 0;
+}
+
+bool MetalDeviceCore::ReserveConstantMemory(UInt32 bytes)
+{
+    const UInt64 rounded = (UInt64(bytes) + 63) / 64 * 64;
+    if (m_ConstantBlock.buffer == nullptr || m_ConstantUsed + rounded > m_ConstantBlock.size)
+    {
+        const UInt64 block = (rounded + metal_device_core::kConstantBlockBytes - 1) /
+                             metal_device_core::kConstantBlockBytes * metal_device_core::kConstantBlockBytes;
+        ReleaseConstantBlock(this);
+        if (block > 0xFFFFFFFFull ||
+            m_Scratch.Allocate(UInt32(block == 0 ? metal_device_core::kConstantBlockBytes : block), &m_ConstantBlock,
+                               64) == nullptr)
+            return false;
+        m_Constants.base = m_ConstantBlock.contents + m_ConstantBlock.offset;
+    }
+    m_Constants.drawOffset = m_ConstantUsed;
+    m_ConstantUsed += UInt32(rounded);
+    return true;
+}
+
+void MetalDeviceCore::BeginFrame()
+{
+    if (m_Context.GetCommandBuffer() == nullptr && m_Queue != nullptr)
+    {
+        AdvanceMetalFrameNumber();
+        m_Context.BeginCommandBuffer(*m_Queue);
+    }
+    ReleaseConstantBlock(this);
+    ReserveConstantMemory(0);
+    m_Scratch.OnFrame();
+    ReleaseRetiredScratchChunks(m_Retired, false);
+}
+
+void MetalDeviceCore::EndFrame()
+{
+    EndRenderPass();
+    mtl::CommandBuffer* commands = m_Context.GetCommandBuffer();
+    if (commands == nullptr)
+        return;
+    {
+        std::unique_lock<std::mutex> lock(m_FrameMutex);
+        m_FrameDone.wait(lock, [&] { return m_FramesInFlight < int(metal_device_core::kMaxFramesInFlight); });
+        ++m_FramesInFlight;
+    }
+    const int frame = MetalFrameNumber();
+    commands->addCompletedHandler(
+        [this, frame](mtl::CommandBuffer*)
+        {
+            SetMetalCompletedFrameNumber(frame);
+            {
+                std::lock_guard<std::mutex> lock(m_FrameMutex);
+                --m_FramesInFlight;
+            }
+            m_FrameDone.notify_all();
+        });
+    m_Context.Commit(false);
+}
+
+int MetalDeviceCore::GetFramesInFlight() const
+{
+    std::lock_guard<std::mutex> lock(m_FrameMutex);
+    return m_FramesInFlight;
+}
+
+void* MetalDeviceCore::GetNativeBufferPointer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    BufferMetal* b = static_cast<BufferMetal*>(buffer);
+    b->Stamp();
+    return b->GetStorage().buffer;
+}
+
+void* MetalDeviceCore::GetNativeComputeBufferPointer(ComputeBufferID id)
+{
+    return GetNativeBufferPointer(FindComputeBuffer(id));
+}
+
+DynamicVBO* MetalDeviceCore::CreateDynamicVBO(GfxDevice& device)
+{
+    return NewWithLabel<MetalDynamicVBO>(kMemGfxDevice, device, m_Scratch, m_Stats);
 }
 
 MetalDeviceCore::~MetalDeviceCore()
 {
+    // Recorded work is sent, and frames in flight still write the completed
+    // frame number through this object.
+    m_Context.EndRenderEncoding();
+    if (m_Context.GetCommandBuffer() != nullptr)
+        m_Context.Commit(true);
+    {
+        std::unique_lock<std::mutex> lock(m_FrameMutex);
+        m_FrameDone.wait(lock, [&] { return m_FramesInFlight == 0; });
+    }
+    ReleaseConstantBlock(this);
     for (auto& entry : m_ComputeBuffers)
         DeleteWithLabel(entry.second, kMemGfxDevice);
     m_ComputeBuffers.clear();

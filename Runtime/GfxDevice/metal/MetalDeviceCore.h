@@ -1,14 +1,18 @@
 #pragma once
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 
 class GfxDevice;
+class DynamicVBO;
 namespace mtl
 {
 class CommandQueue;
@@ -43,6 +47,20 @@ public:
         m_EndPassUser = user;
     }
 
+    // Frame start: a new command buffer (the frame number steps), a first
+    // 256 KiB block of per-draw constant memory, the scratch buffer's frame
+    // and the retired chunks that are done. Frame end: at most 4 frames in
+    // flight; the commit's completion handler records the frame as completed.
+    void BeginFrame();
+    void EndFrame();
+    int GetFramesInFlight() const;
+
+    // The per-draw constant memory: ReserveConstantMemory makes room for one
+    // draw of 'bytes' (rounded up to 64) and points drawOffset at it; false
+    // when no memory could be had.
+    MetalConstantMemory& GetConstantMemory() { return m_Constants; }
+    bool ReserveConstantMemory(UInt32 bytes);
+
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData);
     void UpdateBuffer(GfxBuffer* buffer, const void* data);
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size);
@@ -50,6 +68,11 @@ public:
     void DeleteBuffer(GfxBuffer* buffer);
     void SetBufferName(GfxBuffer* buffer, const char* name);
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout);
+    // The platform buffer of a buffer (its use is stamped), null for none.
+    void* GetNativeBufferPointer(GfxBuffer* buffer);
+    void* GetNativeComputeBufferPointer(ComputeBufferID id);
+    // A dynamic VBO over the device's scratch memory.
+    DynamicVBO* CreateDynamicVBO(GfxDevice& device);
 
     void CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, UInt32 flags);
     void DestroyComputeBuffer(ComputeBufferID id);
@@ -67,6 +90,7 @@ public:
 
 private:
     void CountUpload(const BufferMetal& buffer, size_t bytes);
+    static void ReleaseConstantBlock(void* core);
     void WaitForWriter(ComputeBufferMetal& buffer, mtl::CommandBuffer*& writer);
 
     GfxDevice* m_Owner;
@@ -77,6 +101,12 @@ private:
     MetalScratchBuffer m_Scratch;
     VertexDeclarationCacheMetal m_Declarations;
     std::map<ComputeBufferID, ComputeBufferMetal*> m_ComputeBuffers;
+    MetalConstantMemory m_Constants;
+    ScratchAllocation m_ConstantBlock;
+    UInt32 m_ConstantUsed = 0;
+    mutable std::mutex m_FrameMutex;
+    std::condition_variable m_FrameDone;
+    int m_FramesInFlight = 0;
     void (*m_EndPassHook)(void*) = nullptr;
     void* m_EndPassUser = nullptr;
 };

@@ -149,6 +149,49 @@ TEST_F(Core, ACommittedPassWithAClearLoadActionLeavesTheClearColour)
     core.EnsureCommandBuffer();
 }
 
+TEST_F(Core, AFrameEndRecordsItsFrameAsCompletedOnceTheGpuRanIt)
+{
+    core.GetContext().Commit(true);
+    core.BeginFrame();
+    const int frame = MetalFrameNumber();
+    EXPECT_EQ(2, frame);
+    ASSERT_NE(nullptr, core.GetConstantMemory().base);
+    ASSERT_TRUE(core.ReserveConstantMemory(100));
+    EXPECT_EQ(0u, core.GetConstantMemory().drawOffset);
+    ASSERT_TRUE(core.ReserveConstantMemory(10));
+    EXPECT_EQ(128u, core.GetConstantMemory().drawOffset);
+    EXPECT_TRUE(core.ReserveConstantMemory(300 * 1024)); // a block of 512 KiB
+    EXPECT_EQ(0u, core.GetConstantMemory().drawOffset);
+    mtl::CommandBuffer* commands = mtl::Retain(core.GetContext().GetCommandBuffer());
+    core.EndFrame();
+    EXPECT_EQ(nullptr, core.GetContext().GetCommandBuffer());
+    EXPECT_EQ(nullptr, core.GetConstantMemory().base);
+    commands->waitUntilCompleted();
+    commands->release();
+    EXPECT_EQ(frame, MetalCompletedFrameNumber());
+    EXPECT_EQ(0, core.GetFramesInFlight());
+    core.BeginFrame();
+    EXPECT_EQ(frame + 1, MetalFrameNumber());
+}
+
+TEST_F(Core, ADynamicBufferStampedWithTheCompletedFrameTakesFreshStorage)
+{
+    GfxBuffer* buffer = core.CreateBuffer(GfxBufferDesc{8, 1, 2}, nullptr);
+    BufferMetal* b = static_cast<BufferMetal*>(buffer);
+    core.BeginBufferWrite(buffer, 0, 0);
+    core.EndBufferWrite(buffer); // stamped 1
+    SetMetalCompletedFrameNumber(1);
+    const ScratchAllocation before = b->GetStorage();
+    core.BeginBufferWrite(buffer, 0, 0);
+    EXPECT_TRUE(b->WasStorageReplaced());
+    EXPECT_FALSE(before.contents + before.offset == b->GetStorage().contents + b->GetStorage().offset &&
+                 before.buffer == b->GetStorage().buffer);
+    core.EndBufferWrite(buffer);
+    EXPECT_EQ(2, stats.GetUploads().indexBufferCount);
+    EXPECT_EQ(b->GetStorage().buffer, core.GetNativeBufferPointer(buffer));
+    core.DeleteBuffer(buffer);
+}
+
 // Records the draws the dynamic VBO sends.
 class DrawRecordingDevice : public FakeGfxDevice
 {
@@ -202,10 +245,41 @@ TEST_F(Core, DynamicGeometryRecordsAndOffsets)
     EXPECT_EQ(0u, record->indices.offset % 24);
     EXPECT_EQ(1, stats.GetUploads().dynamicIndexCount);
 
-    const size_t renderRecords = MetalDynamicVBO::GetRecordCount(2);
-    EXPECT_GT(renderRecords, 0u);
+    // A main-thread handle of an odd frame keeps its record in array 1.
+    DynamicVBOHandle odd;
+    odd.chunkId = 0;
+    odd.frame = 5;
+    ASSERT_NE(nullptr, vbo.GetChunkState(odd, true));
+    EXPECT_EQ(-1, vbo.GetChunkState(odd, false)->topology);
+    EXPECT_GT(MetalDynamicVBO::GetRecordCount(2), 0u);
     vbo.ResetFrameCounters(4);
     EXPECT_EQ(0u, MetalDynamicVBO::GetRecordCount(2));
+    EXPECT_EQ(0u, MetalDynamicVBO::GetRecordCount(0));
+    EXPECT_EQ(1u, MetalDynamicVBO::GetRecordCount(1));
+}
+
+TEST_F(Core, DynamicIndexMemoryIsAlignedToTheVertexStrideAndFailuresReleaseTheChunk)
+{
+    DrawRecordingDevice device;
+    MetalDynamicVBO vbo(device, core.GetScratchBuffer(), stats);
+    std::vector<UInt32> offsets;
+    for (int i = 0; i < 3; ++i)
+    {
+        DynamicVBOHandle h;
+        ASSERT_TRUE(vbo.AcquireChunk(20, 0, 3, kPrimitiveTriangles, h));
+        offsets.push_back(static_cast<MetalDynamicVBOChunk*>(vbo.GetChunkState(h, false))->indices.offset);
+        vbo.FinishChunk(h, 0, 3);
+    }
+    EXPECT_EQ(0u, offsets[0] % 20);
+    EXPECT_EQ(offsets[0] + 20, offsets[1]);
+    EXPECT_EQ(offsets[1] + 20, offsets[2]);
+
+    AdvanceMetalFrameNumber(); // the next allocation needs a new chunk
+    metal.device->SetBufferCreationFails(true);
+    DynamicVBOHandle failed;
+    EXPECT_FALSE(vbo.AcquireChunk(20, 3, 0, kPrimitiveTriangles, failed));
+    EXPECT_EQ(nullptr, failed.vertexData);
+    metal.device->SetBufferCreationFails(false);
 }
 
 struct Programs : Core
@@ -247,6 +321,30 @@ TEST_F(Programs, CompiledFunctionsResolveByNameAndFailuresAreReported)
     EXPECT_NE(std::string::npos, log.ConsoleText().find("Compilation failed\nuse of undeclared identifier 'x'"));
     EXPECT_NE(std::string::npos, log.ConsoleText().find("fragment half4 other() {}"));
     DeleteWithLabel(broken, kMemGfxDevice);
+
+    // A library that comes with warnings still gives its functions.
+    metal.device->SetLibraryError("warning: unused variable", "", true);
+    GpuProgramMetal* warned = CreateGpuProgramMetal(23, vs.data(), vs.size());
+    EXPECT_TRUE(warned->IsSupported());
+    EXPECT_NE(nullptr, warned->GetFunction());
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("warning: unused variable\n\n\n"));
+    DeleteWithLabel(warned, kMemGfxDevice);
+
+    // Shader-side creation reaches the Metal programs on the Metal renderer.
+    RegisterMetalGpuProgramFactory();
+    GpuProgram* viaShader = CreateGpuProgramForRenderer(
+        kGfxRendererMetal, 23, core::string(reinterpret_cast<const char*>(vs.data()), vs.size(), kMemString), nullptr);
+    ASSERT_NE(nullptr, viaShader);
+    EXPECT_EQ(2, viaShader->m_ImplementationKind);
+    DeleteWithLabel(static_cast<GpuProgramMetal*>(viaShader), kMemGfxDevice);
+    SetMetalGpuProgramFactory(nullptr);
+
+    // An entry name that runs into the source is refused.
+    const UInt8 unterminated[8] = {6, 0, 0, 0, 'a', 'b', 'v', 'x'};
+    GpuProgramMetal* bad = CreateGpuProgramMetal(23, unterminated, sizeof unterminated);
+    EXPECT_FALSE(bad->IsSupported());
+    EXPECT_EQ(nullptr, bad->GetFunction());
+    DeleteWithLabel(bad, kMemGfxDevice);
 
     const UInt8 noSource[8] = {8, 0, 0, 0, 'a', 0, 0, 0};
     GpuProgramMetal* empty = CreateGpuProgramMetal(23, noSource, sizeof noSource);
@@ -412,35 +510,46 @@ struct Textures : Core
     }
 };
 
-TEST_F(Textures, EntriesFillPagesOf255AndKeepTheirSamplerSettings)
+TEST(MetalTextureEntryPool, The256thEntryOpensASecondPageAndFreedCellsWaitForItToFill)
+{
+    MetalTextureEntryPool pool;
+    std::vector<MetalTextureEntry*> cells;
+    for (int i = 0; i < 256; ++i)
+        cells.push_back(pool.Allocate());
+    EXPECT_EQ(2, pool.GetPageCount());
+    EXPECT_EQ(0, pool.PageOf(cells[254]));
+    EXPECT_EQ(1, pool.PageOf(cells[255]));
+    // A cell freed in the first page comes back only once the second is full.
+    MetalTextureEntry* freed = cells[10];
+    pool.Free(freed);
+    for (int i = 0; i < 254; ++i)
+        EXPECT_EQ(1, pool.PageOf(pool.Allocate()));
+    EXPECT_EQ(freed, pool.Allocate());
+    EXPECT_EQ(2, pool.GetPageCount());
+    EXPECT_EQ(2, pool.PageOf(pool.Allocate()));
+    pool.Free(nullptr);
+}
+
+TEST_F(Textures, RegisteringAgainKeepsTheSamplerSettings)
 {
     mtl::Ref<mtl::Texture> t = NewTexture();
-    MetalTextureEntryPool& pool = GetMetalTextureEntryPool();
-    const int pagesBefore = pool.GetPageCount();
-    std::vector<const MetalTextureEntry*> entries;
-    for (UInt32 i = 0; i < 600; ++i)
-    {
-        Register(5000 + i, t.get());
-        entries.push_back(reinterpret_cast<const MetalTextureEntry*>(FindNativeTexture(TextureID(5000 + i))));
-        if (pool.GetPageCount() > pagesBefore + 1)
-            break;
-    }
-    // Entry 256 of a fresh pool opens its second page (when the pool had none).
-    if (pagesBefore == 0)
-    {
-        EXPECT_EQ(0, pool.PageOf(entries[254]));
-        EXPECT_EQ(1, pool.PageOf(entries[255]));
-    }
-    EXPECT_EQ(t.get(), GetMetalNativeTexture(TextureID(5000)));
-    SetMetalTextureParams(TextureID(5000), 2, 1, 40, true);
+    const TextureID id = Register(5000, t.get());
+    EXPECT_EQ(t.get(), GetMetalNativeTexture(id));
+    const MetalTextureEntry* e = reinterpret_cast<const MetalTextureEntry*>(FindNativeTexture(id));
+    for (int b = 0; b < 8; ++b)
+        EXPECT_EQ(0, e->key.bytes[b]);
+    SetMetalTextureParams(id, 2, 1, 40, true);
     mtl::Ref<mtl::Texture> other = NewTexture();
-    RegisterMetalNativeTexture(TextureID(5000), other.get());
-    const MetalTextureEntry* e = reinterpret_cast<const MetalTextureEntry*>(FindNativeTexture(TextureID(5000)));
+    RegisterMetalNativeTexture(id, other.get());
+    EXPECT_EQ(e, reinterpret_cast<const MetalTextureEntry*>(FindNativeTexture(id)));
     EXPECT_EQ(other.get(), e->texture);
     EXPECT_EQ(2, e->key.filter());
+    EXPECT_EQ(1, e->key.wrap());
     EXPECT_EQ(40, e->key.anisotropy());
     EXPECT_EQ(1, e->key.flags());
     EXPECT_EQ(nullptr, GetMetalNativeTexture(TextureID(4999)));
+    SetMetalTextureParams(TextureID(4999), 1, 1, 1, false); // no entry: nothing
+    UnregisterMetalNativeTexture(TextureID(4999));
 }
 
 TEST_F(Textures, SamplerStatesAreSharedPerKeyAndBindingFollowsTheStage)
@@ -506,31 +615,36 @@ TEST_F(Textures, OtherThreadsRegisterThroughTheOwnerThread)
     EXPECT_EQ(1, e->key.wrap());
 }
 
+// A texture that, when its last reference goes, looks its id up again: what
+// any other lookup at that moment would find.
+class LookingTexture : public mtl::Texture
+{
+public:
+    LookingTexture(const mtl::TextureDescriptor& d, TextureID id, std::intptr_t* seen)
+        : mtl::Texture(d), m_Id(id), m_Seen(seen)
+    {
+    }
+
+protected:
+    ~LookingTexture() override { *m_Seen = FindNativeTexture(m_Id); }
+
+private:
+    TextureID m_Id;
+    std::intptr_t* m_Seen;
+};
+
 TEST_F(Textures, AnUnregisteredIdIsGoneFromTheMapBeforeItsEntryIsFreed)
 {
-    mtl::Ref<mtl::Texture> t = NewTexture();
-    const TextureID id = Register(8000, t.get());
-    // Lookups from another thread while the id is deleted and made again
-    // find either no entry or one holding a texture.
-    std::atomic<bool> stop{false};
-    std::atomic<int> torn{0};
-    std::thread reader(
-        [&]
-        {
-            while (!stop.load())
-            {
-                const MetalTextureEntry* e = reinterpret_cast<const MetalTextureEntry*>(FindNativeTexture(id));
-                if (e != nullptr && e->texture == nullptr)
-                    ++torn;
-            }
-        });
-    for (int i = 0; i < 200000; ++i)
-    {
-        UnregisterMetalNativeTexture(id);
-        RegisterMetalNativeTexture(id, t.get());
-    }
-    stop = true;
-    reader.join();
-    EXPECT_EQ(0, torn.load());
+    std::intptr_t seen = -1;
+    mtl::Ref<mtl::TextureDescriptor> d = mtl::Ref<mtl::TextureDescriptor>::Adopt(
+        mtl::TextureDescriptor::texture2DDescriptorWithPixelFormat(70, 1, 1, false));
+    const TextureID id(8000);
+    mtl::Texture* texture = new LookingTexture(*d, id, &seen);
+    RegisterMetalNativeTexture(id, texture);
+    texture->release(); // the entry holds the last reference
+    UnregisterMetalNativeTexture(id);
+    EXPECT_EQ(0, seen);
+    EXPECT_EQ(nullptr, GetMetalNativeTexture(id));
 }
+
 } // namespace metal_back_end_tests
