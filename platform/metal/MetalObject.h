@@ -90,7 +90,8 @@ private:
 // only, so a pool has nothing to drain and is a scope marker.
 struct AutoreleasePool
 {
-    AutoreleasePool() = default;
+    AutoreleasePool() {}
+    ~AutoreleasePool() {}
     AutoreleasePool(const AutoreleasePool&) = delete;
     AutoreleasePool& operator=(const AutoreleasePool&) = delete;
 };
