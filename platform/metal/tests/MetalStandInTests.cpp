@@ -246,6 +246,54 @@ TEST_F(StandIn, TheEngineBlitQuadSamplesItsSourceIntoTheTarget)
     EXPECT_EQ(0, out[14]);
 }
 
+TEST_F(StandIn, TheEngineClearQuadFillsViewportAndScissorWithItsVertexColour)
+{
+    Ref<mtl::Texture> target = MakeTexture(*device, mtl::PixelFormatRGBA8Unorm, 4, 4);
+    Ref<mtl::String> text = Ref<mtl::String>::Adopt(new mtl::String("mtlClearVertexShader mtlClearFragmentShader"));
+    Ref<mtl::Library> library = Ref<mtl::Library>::Adopt(device->newLibraryWithSource(text.get(), nullptr, nullptr));
+    Ref<mtl::RenderPipelineDescriptor> pd =
+        Ref<mtl::RenderPipelineDescriptor>::Adopt(new mtl::RenderPipelineDescriptor());
+    pd->setVertexFunction(Ref<mtl::Function>::Adopt(library->newFunctionWithName("mtlClearVertexShader")).get());
+    pd->setFragmentFunction(Ref<mtl::Function>::Adopt(library->newFunctionWithName("mtlClearFragmentShader")).get());
+    Ref<mtl::VertexDescriptor> vd = Ref<mtl::VertexDescriptor>::Adopt(new mtl::VertexDescriptor());
+    vd->attribute(1)->format = 9; // four normalised bytes
+    vd->attribute(1)->offset = 12;
+    vd->layout(0)->stride = 16;
+    pd->setVertexDescriptor(vd.get());
+    pd->colorAttachment(0)->writeMask = 0xE; // no alpha
+    Ref<mtl::RenderPipelineState> pipeline =
+        Ref<mtl::RenderPipelineState>::Adopt(device->newRenderPipelineStateWithDescriptor(pd.get(), nullptr));
+    ASSERT_TRUE(pipeline);
+    std::uint8_t vertices[32] = {};
+    const std::uint8_t colour[4] = {10, 20, 30, 40};
+    std::memcpy(vertices + 16 + 12, colour, 4); // vertex 1
+    Ref<mtl::Buffer> vb = Ref<mtl::Buffer>::Adopt(device->newBufferWithBytes(vertices, sizeof vertices, 0));
+
+    Ref<mtl::RenderPassDescriptor> pass = Ref<mtl::RenderPassDescriptor>::Adopt(new mtl::RenderPassDescriptor());
+    pass->colorAttachment(0)->setTexture(target.get());
+    mtl::CommandBuffer* buffer = queue->commandBuffer();
+    mtl::RenderCommandEncoder* e = buffer->renderCommandEncoderWithDescriptor(pass.get());
+    e->setRenderPipelineState(pipeline.get());
+    e->setVertexBuffer(vb.get(), 0, 0);
+    e->setViewport({1, 0, 3, 4, 0, 1});
+    e->setScissorRect({0, 0, 4, 2});
+    e->drawPrimitives(mtl::PrimitiveTypeTriangle, 1, 6);
+    e->endEncoding();
+    e->release();
+    buffer->commit();
+    buffer->waitUntilCompleted();
+    buffer->release();
+
+    std::uint8_t out[4 * 4 * 4];
+    target->getBytes(out, 16, mtl::MakeRegion2D(0, 0, 4, 4), 0);
+    EXPECT_EQ(0, out[0]);      // (0, 0): left of the viewport
+    EXPECT_EQ(10, out[4 + 0]); // (1, 0)
+    EXPECT_EQ(30, out[4 + 2]);
+    EXPECT_EQ(0, out[4 + 3]);      // alpha not written
+    EXPECT_EQ(10, out[16 + 12]);   // (3, 1)
+    EXPECT_EQ(0, out[2 * 16 + 4]); // (1, 2): below the scissor
+}
+
 TEST_F(StandIn, ViewsShareTheirParentsBytesOnlyForFormatsOfTheSameSize)
 {
     Ref<mtl::Texture> t = MakeTexture(*device, mtl::PixelFormatRGBA8Unorm, 2, 2, true);
