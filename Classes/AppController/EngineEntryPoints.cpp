@@ -27,6 +27,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -499,6 +500,8 @@ void InitTrampoline()
     gSystemVersionAtLeast8_0 = SystemVersionAtLeast("8.0");
     gSystemVersionAtLeast9_0 = SystemVersionAtLeast("9.0");
     gSystemVersionAtLeast9_1 = SystemVersionAtLeast("9.1");
+    // The graphics back ends compare against the same system version.
+    GetGfxShellServices().isSystemVersionAtLeast = &SystemVersionAtLeast;
     // Console lines always reach standard output here: there is no system
     // log to forward them to when it is not a file.
     std::fputs("\n", stdout);

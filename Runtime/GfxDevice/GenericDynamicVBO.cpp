@@ -100,6 +100,24 @@ bool GenericDynamicVBO::EnsureBuffer(BufferList& list, SInt64 position, UInt32 s
     return created != nullptr && created->GetBufferSize() >= size;
 }
 
+void AddDefaultVertexStreams(GfxDevice& device, GfxVertexStream* streams, int& streamCount, UInt64 vertexEnd,
+                             UInt32 requiredChannels, UInt32 availableChannels)
+{
+    const UInt32 missing = requiredChannels & ~availableChannels & UInt32(GetGraphicsCaps().supportedVertexChannels);
+    if (missing & generic_dynamic_vbo::kColorChannel)
+    {
+        const GfxDevice::DefaultVertexBuffer d =
+            device.GetDefaultVertexBuffer(GfxDevice::kDefaultVertexBufferColors, int(vertexEnd));
+        streams[streamCount++] = {d.buffer, d.stride};
+    }
+    if (missing & generic_dynamic_vbo::kNormalTangentChannels)
+    {
+        const GfxDevice::DefaultVertexBuffer d =
+            device.GetDefaultVertexBuffer(GfxDevice::kDefaultVertexBufferNormalsTangents, int(vertexEnd));
+        streams[streamCount++] = {d.buffer, d.stride};
+    }
+}
+
 void* GenericDynamicVBO::AllocateMemory(BufferList& list, UInt32 bytes, DynamicVBOHandle& handle, bool vertex)
 {
     GenericDynamicChunkState* state = State(handle);
@@ -198,19 +216,7 @@ void GenericDynamicVBO::DrawChunkRanges(const DynamicVBOHandle& handle, UInt32 r
             vertexEnd = end;
         out[i] = r;
     }
-    const UInt32 missing = requiredChannels & ~availableChannels & UInt32(GetGraphicsCaps().supportedVertexChannels);
-    if (missing & generic_dynamic_vbo::kColorChannel)
-    {
-        const GfxDevice::DefaultVertexBuffer d =
-            m_Device.GetDefaultVertexBuffer(GfxDevice::kDefaultVertexBufferColors, int(vertexEnd));
-        streams[streamCount++] = {d.buffer, d.stride};
-    }
-    if (missing & generic_dynamic_vbo::kNormalTangentChannels)
-    {
-        const GfxDevice::DefaultVertexBuffer d =
-            m_Device.GetDefaultVertexBuffer(GfxDevice::kDefaultVertexBufferNormalsTangents, int(vertexEnd));
-        streams[streamCount++] = {d.buffer, d.stride};
-    }
+    AddDefaultVertexStreams(m_Device, streams, streamCount, vertexEnd, requiredChannels, availableChannels);
     m_Device.DrawBuffers(state->indexBuffer, streams, streamCount, out, rangeCount, vertexDeclaration,
                          requiredChannels);
 }

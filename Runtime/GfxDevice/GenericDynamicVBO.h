@@ -5,6 +5,12 @@
 class GfxDevice;
 class GfxBuffer;
 
+// Appends streams of the device's default vertex data (colours, normals and
+// tangents) for channels the shader reads and the chunk lacks, covering
+// vertices below 'vertexEnd'; 'streams' has room for two more.
+void AddDefaultVertexStreams(GfxDevice& device, GfxVertexStream* streams, int& streamCount, UInt64 vertexEnd,
+                             UInt32 requiredChannels, UInt32 availableChannels);
+
 // A chunk's state with where its vertices and indices went.
 struct GenericDynamicChunkState : DynamicChunkState
 {

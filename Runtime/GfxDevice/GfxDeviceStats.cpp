@@ -69,6 +69,7 @@ void GfxDeviceStats::ResetFrame()
     m_Extra64A = m_Extra64B = m_Extra64C = 0;
     m_Extra32 = 0;
     m_Grabs = 0;
+    m_Uploads = Uploads();
     std::memset(m_Block, 0, sizeof(m_Block));
 }
 
@@ -92,6 +93,7 @@ void GfxDeviceStats::CopyCountersTo(GfxDeviceStats& target) const
     target.m_ExtraWord = m_ExtraWord;
     target.m_Extra64B = m_Extra64B;
     target.m_Extra64C = m_Extra64C;
+    target.m_Uploads = m_Uploads;
     std::memcpy(target.m_Block, m_Block, sizeof(m_Block));
     target.m_FrameTime = m_FrameTime;
     target.m_SavedWord = m_SavedWord;

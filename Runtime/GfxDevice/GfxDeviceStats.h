@@ -53,6 +53,17 @@ public:
     void CountGrab() { ++m_Grabs; }
     UInt32 GetGrabCount() const { return m_Grabs; }
 
+    // Per-frame uploads: dynamic geometry allocations and buffer writes.
+    struct Uploads
+    {
+        SInt32 dynamicVertexCount = 0, dynamicIndexCount = 0;
+        UInt64 dynamicVertexBytes = 0, dynamicIndexBytes = 0;
+        SInt32 vertexBufferCount = 0, indexBufferCount = 0;
+        UInt64 vertexBufferBytes = 0, indexBufferBytes = 0;
+    };
+    Uploads& GetUploads() { return m_Uploads; }
+    const Uploads& GetUploads() const { return m_Uploads; }
+
     int GetScreenWidth() const { return m_ScreenWidth; }
     int GetScreenHeight() const { return m_ScreenHeight; }
     int GetScreenBytes() const { return m_ScreenBytes; }
@@ -64,6 +75,7 @@ public:
 
 private:
     SInt64 m_RenderTextureBytes = 0;
+    Uploads m_Uploads;
     UInt32 m_Grabs = 0;
     UInt32 m_Counters[kWordCount];
     UInt64 m_Extra64A;

@@ -77,13 +77,17 @@ int DefaultVideoMemoryMB()
 }
 
 void DefaultNotifyGraphicsReady() {}
+bool DefaultSystemVersionAtLeast(const char*)
+{
+    return true;
+}
 
 GfxShellServices MakeDefaults()
 {
-    return GfxShellServices{&DefaultCreateMaster,     &DefaultMakeMasterCurrent,  &DefaultClearCurrent,
-                            &DefaultCurrentGLContext, &DefaultReleaseMaster,      &DefaultIsContextLost,
-                            &DefaultPresent,          &DefaultSelectedApi,        &DefaultDeviceGeneration,
-                            &DefaultVideoMemoryMB,    &DefaultNotifyGraphicsReady};
+    return GfxShellServices{&DefaultCreateMaster,     &DefaultMakeMasterCurrent,   &DefaultClearCurrent,
+                            &DefaultCurrentGLContext, &DefaultReleaseMaster,       &DefaultIsContextLost,
+                            &DefaultPresent,          &DefaultSelectedApi,         &DefaultDeviceGeneration,
+                            &DefaultVideoMemoryMB,    &DefaultNotifyGraphicsReady, &DefaultSystemVersionAtLeast};
 }
 
 GfxShellServices gServices = MakeDefaults();

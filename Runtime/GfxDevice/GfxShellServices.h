@@ -18,6 +18,9 @@ struct GfxShellServices
     int (*getDeviceGeneration)();
     int (*videoMemoryEstimateMB)();
     void (*notifyGraphicsReady)();
+    // The running system's version compared numerically with a text such as
+    // "8.3"; without a shell the platform counts as current.
+    bool (*isSystemVersionAtLeast)(const char* version);
 };
 
 GfxShellServices& GetGfxShellServices();

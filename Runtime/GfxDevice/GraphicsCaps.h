@@ -68,7 +68,27 @@ enum
 {
     kTextureFormatCount = 64,
     kRenderTextureFormatCount = 26,
-    kMaxSupportedGLProgramTypes = 10
+    kMaxSupportedGLProgramTypes = 10,
+    kSampleCountMaskTableSizes0 = 26,
+    kSampleCountMaskTableSizes1 = 26,
+    kSampleCountMaskTableSizes2 = 3
+};
+
+// What the Metal back end knows of its device; zero on other devices.
+struct MetalCaps
+{
+    // Feature set 7: memoryless targets and the store-and-resolve action.
+    UInt8 metalFeatureSet3v2;
+    UInt8 metalDeferredStoreActions;
+    UInt8 metalBeforeGeneration3;
+    // Feature set 4: depth resolve.
+    UInt8 metalFeatureSet3v1;
+    UInt8 metalIndirectSupport;
+    UInt8 metalOffsetOnlyBinding;
+    UInt8 metalSwapStencilFaces;
+    UInt8 metalTextureUsage;
+    UInt8 metalTextureViewRanges;
+    UInt8 metalKeepComputePipelines;
 };
 
 // The process-wide description of the graphics device, filled once by the
@@ -117,7 +137,12 @@ struct GraphicsCapsValues
     UInt8 supportsTextureFormat[kTextureFormatCount];
     UInt8 supportsRenderTextureFormat[kRenderTextureFormatCount];
     UInt8 supportsRandomWriteFormat[kRenderTextureFormatCount];
+    // Bit n: n samples are supported, per format group.
+    int supportedSampleCountMasks0[kSampleCountMaskTableSizes0];
+    int supportedSampleCountMasks1[kSampleCountMaskTableSizes1];
+    int supportedSampleCountMasks2[kSampleCountMaskTableSizes2];
     GLESCaps gles;
+    MetalCaps metal;
 };
 
 struct GraphicsCaps : GraphicsCapsValues
