@@ -361,6 +361,19 @@ bool LightmapSettings::HasLightProbeTetrahedra() const
     return tetrahedra > 0;
 }
 
+const GISettings& GetGISettings()
+{
+    static const GISettings kDefaults;
+    const LightmapSettings* settings = GetLightmapSettings();
+    return settings != nullptr ? settings->GetGISettings() : kDefaults;
+}
+
+bool IsRealtimeEnvironmentLighting(const GISettings& settings)
+{
+    return settings.m_EnableRealtimeLightmaps &&
+           (settings.m_EnvironmentLightingMode == 0 || !settings.m_EnableBakedLightmaps);
+}
+
 // --- Decode values ---------------------------------------------------------
 
 Vector4f LightmapSettings::GetLightmapDecodeValues() const

@@ -164,6 +164,12 @@ private:
 // The manager of slot 27, or null.
 LightmapSettings* GetLightmapSettings();
 
+// The current lightmap settings' GI settings (the defaults without any).
+const GISettings& GetGISettings();
+// Realtime lightmaps are on and the environment is updated at run time or
+// baked lightmaps are off.
+bool IsRealtimeEnvironmentLighting(const GISettings& settings);
+
 // How lightmap settings reach what other modules own. The defaults serve
 // renderer components that derive from BaseRenderer; a module whose
 // renderers keep their indices elsewhere installs its own entry.
