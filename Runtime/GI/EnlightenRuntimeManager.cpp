@@ -247,9 +247,10 @@ void EnlightenRuntimeManager::LoadFromFolder(const core::string& folder)
         }
     }
 
-    // The scene's light probes are not built into this engine yet: they hold
-    // no probes and no probe-set map.
-    const size_t probeCount = 0;
+    // The light probes' probe-set map is not built yet: the map stays empty
+    // and every probe set is skipped, but the output matches the probes.
+    const LightmapSettings* settings = GetLightmapSettings();
+    const size_t probeCount = settings != nullptr ? size_t(settings->GetLightProbeCount()) : 0;
     if (probeCount != m_RealtimeProbeOutput.size() || !wantedProbeSets.Equals(m_LoadedProbeSets))
     {
         FlushUpdateManager();

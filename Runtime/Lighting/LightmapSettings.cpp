@@ -347,6 +347,13 @@ Object* LightmapSettings::GetLightProbes() const
     return PPtr<Object>::Dereference(m_LightProbes.instanceID);
 }
 
+int LightmapSettings::GetLightProbeCount() const
+{
+    int positions = 0, tetrahedra = 0;
+    LightmapSettings_cpp::ProbeCounts(GetLightProbes(), positions, tetrahedra);
+    return positions;
+}
+
 bool LightmapSettings::HasLightProbePositions() const
 {
     int positions, tetrahedra;

@@ -130,6 +130,8 @@ public:
     InstanceID GetLightProbesID() const { return m_LightProbes.instanceID; }
     Object* GetLightProbes() const;
     bool HasLightProbePositions() const;
+    // Probes of the referenced light probes (0 without any).
+    int GetLightProbeCount() const;
     bool HasLightProbeTetrahedra() const;
 
     EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }

@@ -42,7 +42,6 @@ protected:
     void SetUp() override
     {
         TextureTest::SetUp();
-        InitializeEnlightenModule();
         settings = CreateObject<LightmapSettings>();
         settings->Reset();
         SetManagerPtrInContext(kLightmapSettings, settings);
@@ -322,5 +321,29 @@ TEST(GIFolder, TheSceneFolderGetsAGIFolderNamedAfterTheScene)
 {
     EXPECT_STREQ("Assets/Levels/GI/Harbour", GetSceneGIFolder("Assets/Levels/Harbour.unity").c_str());
     EXPECT_STREQ("GI/Main", GetSceneGIFolder("Main.unity").c_str());
+}
+} // namespace
+
+namespace
+{
+TEST_F(GIManagerTest, OutputIsReadyOnceUploadedAndNonDirectionalModeIgnoresDirectionality)
+{
+    for (int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        manager = std::make_unique<EnlightenRuntimeManager>();
+        settings->SetLightmapsMode(mode);
+        Map({{1, 0, 0, 0}}, 1);
+        Load();
+        EXPECT_FALSE(manager->AreOutputTexturesReady()) << "nothing solved yet";
+        manager->GetUpdateManager()->Update();
+        AtlasTextureSet* atlas = manager->GetAtlases().begin()->second;
+        // What the upload of the irradiance and the third texture does.
+        atlas->dirty[0].store(0);
+        atlas->dirty[2].store(0);
+        EXPECT_EQ(mode == 0, manager->AreOutputTexturesReady());
+        atlas->dirty[1].store(0);
+        EXPECT_TRUE(manager->AreOutputTexturesReady());
+    }
 }
 } // namespace

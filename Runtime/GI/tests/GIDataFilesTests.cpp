@@ -8,6 +8,7 @@
 #include "Runtime/GI/GIDataFiles.h"
 #include "Runtime/GI/RadiosityData.h"
 #include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/files/MemoryFileSystem.h"
 #include "tests/support/GIDataWriter.h"
 #include "tests/support/LogCapture.h"
@@ -38,8 +39,10 @@ class GIDataFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The kit's error channel reaches the log once the module runs.
-        InitializeEnlightenModule();
+        // The engine's init pass starts the module, which gives the kit's
+        // error channel to the log.
+        GetInitCleanupRegistry().RunInitializers();
+        ASSERT_NE(nullptr, GetEnlightenRuntimeManager());
     }
     std::string Write(const Hash128& hash, const char* suffix, const std::vector<uint8_t>& bytes)
     {

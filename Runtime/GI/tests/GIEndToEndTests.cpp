@@ -42,7 +42,6 @@ protected:
     void SetUp() override
     {
         TextureTest::SetUp();
-        InitializeEnlightenModule();
         // The manager slots know their classes as the player's start-up sets
         // them up.
         ManagerTable::InitializeClasses();
@@ -125,7 +124,7 @@ TEST_F(GIEndToEnd, AStoredSceneLoadsItsSystemsIntoAtlasesAndPublishesThemOnce)
     WriteScene("levelHarbour", "Assets/Levels/GI/Harbour");
     EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
     ASSERT_NE(nullptr, gi);
-    ASSERT_EQ(gi, GetEnlightenModule()) << "the module takes the engine's slot when it starts";
+    ASSERT_EQ(gi, GetEnlightenModule()) << "the engine's init pass starts the module in the engine's slot";
 
     LogCapture log;
     ASSERT_NE(nullptr, Load("levelHarbour"));
