@@ -107,8 +107,6 @@ private:
     bool m_SynchronousMode = false;
     dynamic_array<Hash128> m_MaterialUpdateQueue{kMemGI};
     dynamic_array<Hash128> m_AlbedoUpdateQueue{kMemGI};
-    SInt32 m_AlbedoUpdateBatches = 0;
-    SInt32 m_TextureUploadPasses = 0;
 
     SortedHashArray<Hash128> m_LoadedSystems{kMemGI};
     SortedHashArray<Hash128> m_PendingSystems{kMemGI};
@@ -134,11 +132,8 @@ private:
     ProbeSetMap m_ProbeSetMap;
 
     Hash128 m_LastEnvironmentHash;
-    SInt32 m_EnvironmentResolution = 0;
     dynamic_array<float> m_EnvironmentTexels = dynamic_array<float>(kMemGI);
     Hash128 m_EnvironmentGuid;
-    bool m_OutputTexturesEnabled = true;
-    UInt64 m_SolverSteps = 0;
     UInt32 m_ProcessorCount = 1;
     SInt32 m_IrradianceFormatInUse = 0;
     SInt32 m_LightmapsModeInUse = 0;
