@@ -221,8 +221,14 @@ void EnlightenSceneMapping::BuildRendererLookup()
     m_RendererLookup.reserve(m_Renderers.size());
     for (size_t i = 0; i < m_Renderers.size(); ++i)
         m_RendererLookup.push_back({m_Renderers[i].renderer.instanceID, SInt32(i)});
-    std::sort(m_RendererLookup.begin(), m_RendererLookup.end(),
-              [](const RendererLookupEntry& a, const RendererLookupEntry& b) { return a.instanceID < b.instanceID; });
+    // A renderer listed twice keeps its first record.
+    std::stable_sort(m_RendererLookup.begin(), m_RendererLookup.end(),
+                     [](const RendererLookupEntry& a, const RendererLookupEntry& b)
+                     { return a.instanceID < b.instanceID; });
+    RendererLookupEntry* last = std::unique(m_RendererLookup.begin(), m_RendererLookup.end(),
+                                            [](const RendererLookupEntry& a, const RendererLookupEntry& b)
+                                            { return a.instanceID == b.instanceID; });
+    m_RendererLookup.resize_uninitialized(size_t(last - m_RendererLookup.begin()));
 }
 
 int EnlightenSceneMapping::FindRendererIndex(InstanceID renderer) const
@@ -241,4 +247,164 @@ void EnlightenSceneMapping::Clear()
     m_SystemAtlases.clear();
     m_TerrainChunks.clear();
     m_RendererLookup.clear();
+}
+
+// --- Lookups ---------------------------------------------------------------
+
+const EnlightenRendererInformation* GetRendererInfoForSystem(const EnlightenSceneMapping& mapping, int systemIndex)
+{
+    if (systemIndex < 0 || size_t(systemIndex) >= mapping.m_Systems.size())
+        return nullptr;
+    const UInt32 first = mapping.m_Systems[systemIndex].rendererIndex;
+    return first < mapping.m_Renderers.size() ? &mapping.m_Renderers[first] : nullptr;
+}
+
+int GetSystemRendererCount(const EnlightenSceneMapping& mapping, int systemIndex)
+{
+    if (systemIndex < 0 || size_t(systemIndex) >= mapping.m_Systems.size())
+        return 0;
+    return int(mapping.m_Systems[systemIndex].rendererSize);
+}
+
+const EnlightenRendererInformation* FindRendererInfo(const EnlightenSceneMapping& mapping, InstanceID renderer)
+{
+    const int index = mapping.FindRendererIndex(renderer);
+    return index >= 0 && size_t(index) < mapping.m_Renderers.size() ? &mapping.m_Renderers[index] : nullptr;
+}
+
+Hash128 GetRendererInstanceHash(const EnlightenSceneMapping& mapping, InstanceID renderer)
+{
+    const EnlightenRendererInformation* info = FindRendererInfo(mapping, renderer);
+    return info != nullptr ? info->instanceHash : Hash128();
+}
+
+Hash128 GetTerrainRendererInstanceHash(const EnlightenSceneMapping& mapping, InstanceID renderer)
+{
+    for (const EnlightenTerrainChunksInformation& chunks : mapping.m_TerrainChunks)
+    {
+        const EnlightenRendererInformation* info = GetRendererInfoForSystem(mapping, chunks.firstSystemId);
+        if (info != nullptr && info->renderer.instanceID == renderer)
+            return info->instanceHash;
+    }
+    return GetRendererInstanceHash(mapping, renderer);
+}
+
+Hash128 GetRendererSystemHash(const EnlightenSceneMapping& mapping, InstanceID renderer)
+{
+    const EnlightenRendererInformation* info = FindRendererInfo(mapping, renderer);
+    if (info == nullptr || info->systemId < 0 || size_t(info->systemId) >= mapping.m_Systems.size())
+        return Hash128();
+    return mapping.m_Systems[info->systemId].inputSystemHash;
+}
+
+void CollectSystemHashes(const EnlightenSceneMapping& mapping, dynamic_array<Hash128>& hashes)
+{
+    hashes.clear();
+    for (const EnlightenSystemInformation& system : mapping.m_Systems)
+        hashes.push_back(system.inputSystemHash);
+}
+
+void CollectProbeSetHashes(const EnlightenSceneMapping& mapping, dynamic_array<Hash128>& hashes)
+{
+    hashes = mapping.m_Probesets;
+}
+
+int FindSystemByHash(const EnlightenSceneMapping& mapping, const Hash128& inputSystemHash)
+{
+    for (size_t i = 0; i < mapping.m_Systems.size(); ++i)
+        if (mapping.m_Systems[i].inputSystemHash == inputSystemHash)
+            return int(i);
+    return -1;
+}
+
+const EnlightenSystemInformation* GetSystemByHash(const EnlightenSceneMapping& mapping, const Hash128& inputSystemHash)
+{
+    const int index = FindSystemByHash(mapping, inputSystemHash);
+    return index >= 0 ? &mapping.m_Systems[index] : nullptr;
+}
+
+const EnlightenSystemAtlasInformation* GetAtlasForSystem(const EnlightenSceneMapping& mapping,
+                                                         const EnlightenSystemInformation* system)
+{
+    if (system == nullptr || system->atlasIndex < 0 || size_t(system->atlasIndex) >= mapping.m_SystemAtlases.size())
+        return nullptr;
+    return &mapping.m_SystemAtlases[system->atlasIndex];
+}
+
+const EnlightenSystemAtlasInformation* GetAtlasByHash(const EnlightenSceneMapping& mapping,
+                                                      const Hash128& inputSystemHash)
+{
+    return GetAtlasForSystem(mapping, GetSystemByHash(mapping, inputSystemHash));
+}
+
+bool FindTerrainChunksForRenderer(const EnlightenSceneMapping& mapping, InstanceID renderer, int& firstSystem,
+                                  int& chunksInX, int& chunksInY)
+{
+    for (const EnlightenTerrainChunksInformation& chunks : mapping.m_TerrainChunks)
+    {
+        const EnlightenRendererInformation* info = GetRendererInfoForSystem(mapping, chunks.firstSystemId);
+        if (info != nullptr && info->renderer.instanceID == renderer)
+        {
+            firstSystem = chunks.firstSystemId;
+            chunksInX = chunks.numChunksInX;
+            chunksInY = chunks.numChunksInY;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GetTerrainChunkScaleOffset(const EnlightenSceneMapping& mapping, float scaleOffset[4], InstanceID renderer,
+                                const Hash128& inputSystemHash)
+{
+    for (const EnlightenTerrainChunksInformation& chunks : mapping.m_TerrainChunks)
+    {
+        const EnlightenRendererInformation* info = GetRendererInfoForSystem(mapping, chunks.firstSystemId);
+        if (info == nullptr || info->renderer.instanceID != renderer || chunks.numChunksInX <= 0 ||
+            chunks.numChunksInY <= 0)
+            continue;
+        const SInt64 count = SInt64(chunks.numChunksInX) * chunks.numChunksInY;
+        for (SInt64 j = 0; j < count; ++j)
+        {
+            const SInt64 system = chunks.firstSystemId + j;
+            if (system < 0 || UInt64(system) >= mapping.m_Systems.size())
+                break;
+            if (mapping.m_Systems[size_t(system)].inputSystemHash != inputSystemHash)
+                continue;
+            const float x = float(chunks.numChunksInX);
+            const float y = float(chunks.numChunksInY);
+            scaleOffset[0] = 1.0f / x;
+            scaleOffset[1] = 1.0f / y;
+            scaleOffset[2] = float(j % chunks.numChunksInX) / x;
+            scaleOffset[3] = float(j / chunks.numChunksInX) / y;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GetTerrainChunkDimensions(const EnlightenSceneMapping& mapping, int& chunksInX, int& chunksInY,
+                               const Hash128& inputSystemHash)
+{
+    for (const EnlightenTerrainChunksInformation& chunks : mapping.m_TerrainChunks)
+    {
+        if (chunks.firstSystemId >= 0 && size_t(chunks.firstSystemId) < mapping.m_Systems.size() &&
+            mapping.m_Systems[chunks.firstSystemId].inputSystemHash == inputSystemHash)
+        {
+            chunksInX = chunks.numChunksInX;
+            chunksInY = chunks.numChunksInY;
+            return true;
+        }
+    }
+    return false;
+}
+
+Vector4f TransformLightmapSTToAtlas(const LightmapAtlasPlacement* placement, const EnlightenRendererInformation& info)
+{
+    const Vector4f& st = info.dynamicLightmapSTInSystem;
+    if (placement == nullptr || !placement->Check(info))
+        return st;
+    return Vector4f(st.x / placement->width, st.y / placement->height,
+                    st.z - placement->offsetX / placement->width * st.x,
+                    st.w - placement->offsetY / placement->height * st.y);
 }

@@ -119,3 +119,53 @@ public:
     // Sorted by instance id; rebuilt after every read and change.
     dynamic_array<RendererLookupEntry> m_RendererLookup{kMemDynamicArray};
 };
+
+// --- Lookups of the realtime GI code and the terrain manager ---------------
+// Lookups answer null, zero or -1 for what is not there; system indices out
+// of range are tolerated.
+
+// The record of the system's first renderer.
+const EnlightenRendererInformation* GetRendererInfoForSystem(const EnlightenSceneMapping& mapping, int systemIndex);
+int GetSystemRendererCount(const EnlightenSceneMapping& mapping, int systemIndex);
+const EnlightenRendererInformation* FindRendererInfo(const EnlightenSceneMapping& mapping, InstanceID renderer);
+Hash128 GetRendererInstanceHash(const EnlightenSceneMapping& mapping, InstanceID renderer);
+// The terrain manager's form: a terrain-chunk record whose first system's
+// first renderer is the instance wins over the renderer index.
+Hash128 GetTerrainRendererInstanceHash(const EnlightenSceneMapping& mapping, InstanceID renderer);
+// The input system hash of the renderer's system.
+Hash128 GetRendererSystemHash(const EnlightenSceneMapping& mapping, InstanceID renderer);
+void CollectSystemHashes(const EnlightenSceneMapping& mapping, dynamic_array<Hash128>& hashes);
+void CollectProbeSetHashes(const EnlightenSceneMapping& mapping, dynamic_array<Hash128>& hashes);
+// Index of the first system with the input system hash, or -1.
+int FindSystemByHash(const EnlightenSceneMapping& mapping, const Hash128& inputSystemHash);
+const EnlightenSystemInformation* GetSystemByHash(const EnlightenSceneMapping& mapping, const Hash128& inputSystemHash);
+const EnlightenSystemAtlasInformation* GetAtlasForSystem(const EnlightenSceneMapping& mapping,
+                                                         const EnlightenSystemInformation* system);
+const EnlightenSystemAtlasInformation* GetAtlasByHash(const EnlightenSceneMapping& mapping,
+                                                      const Hash128& inputSystemHash);
+bool FindTerrainChunksForRenderer(const EnlightenSceneMapping& mapping, InstanceID renderer, int& firstSystem,
+                                  int& chunksInX, int& chunksInY);
+// (1/X, 1/Y, (j mod X)/X, (j div X)/Y) for the j-th chunk system of the
+// renderer's terrain that has the hash.
+bool GetTerrainChunkScaleOffset(const EnlightenSceneMapping& mapping, float scaleOffset[4], InstanceID renderer,
+                                const Hash128& inputSystemHash);
+bool GetTerrainChunkDimensions(const EnlightenSceneMapping& mapping, int& chunksInX, int& chunksInY,
+                               const Hash128& inputSystemHash);
+
+// A renderer's place in a packed atlas: its size and offset there. Its check
+// passes for a placement of positive size.
+struct LightmapAtlasPlacement
+{
+    float width = 0;
+    float height = 0;
+    float offsetX = 0;
+    float offsetY = 0;
+    bool Check(const EnlightenRendererInformation& info) const
+    {
+        (void)info;
+        return width > 0 && height > 0;
+    }
+};
+// The renderer's realtime lightmap scale and offset mapped into the
+// placement, or its own when there is none.
+Vector4f TransformLightmapSTToAtlas(const LightmapAtlasPlacement* placement, const EnlightenRendererInformation& info);

@@ -347,6 +347,13 @@ Object* LightmapSettings::GetLightProbes() const
     return PPtr<Object>::Dereference(m_LightProbes.instanceID);
 }
 
+int LightmapSettings::GetLightProbeCount() const
+{
+    int positions = 0, tetrahedra = 0;
+    LightmapSettings_cpp::ProbeCounts(GetLightProbes(), positions, tetrahedra);
+    return positions;
+}
+
 bool LightmapSettings::HasLightProbePositions() const
 {
     int positions, tetrahedra;
@@ -359,6 +366,19 @@ bool LightmapSettings::HasLightProbeTetrahedra() const
     int positions, tetrahedra;
     LightmapSettings_cpp::ProbeCounts(GetLightProbes(), positions, tetrahedra);
     return tetrahedra > 0;
+}
+
+const GISettings& GetGISettings()
+{
+    static const GISettings kDefaults;
+    const LightmapSettings* settings = GetLightmapSettings();
+    return settings != nullptr ? settings->GetGISettings() : kDefaults;
+}
+
+bool IsRealtimeEnvironmentLighting(const GISettings& settings)
+{
+    return settings.m_EnableRealtimeLightmaps &&
+           (settings.m_EnvironmentLightingMode == 0 || !settings.m_EnableBakedLightmaps);
 }
 
 // --- Decode values ---------------------------------------------------------

@@ -130,6 +130,8 @@ public:
     InstanceID GetLightProbesID() const { return m_LightProbes.instanceID; }
     Object* GetLightProbes() const;
     bool HasLightProbePositions() const;
+    // Probes of the referenced light probes (0 without any).
+    int GetLightProbeCount() const;
     bool HasLightProbeTetrahedra() const;
 
     EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }
@@ -163,6 +165,12 @@ private:
 
 // The manager of slot 27, or null.
 LightmapSettings* GetLightmapSettings();
+
+// The current lightmap settings' GI settings (the defaults without any).
+const GISettings& GetGISettings();
+// Realtime lightmaps are on and the environment is updated at run time or
+// baked lightmaps are off.
+bool IsRealtimeEnvironmentLighting(const GISettings& settings);
 
 // How lightmap settings reach what other modules own. The defaults serve
 // renderer components that derive from BaseRenderer; a module whose

@@ -30,6 +30,9 @@ public:
     virtual void UpdateFromFolder(const char* folder) {}
     // The realtime output textures use the shared-exponent float format.
     virtual bool IsRealtimeGIOutputRGB9e5() const { return false; }
+    // Every system's output is solved and uploaded (nothing to wait for
+    // without the module).
+    virtual bool AreOutputTexturesReady() const { return true; }
 };
 
 // Null while the module is absent.
