@@ -3,6 +3,9 @@
 #include <climits>
 #include <cmath>
 
+#include "Runtime/core/object/StoredValueReport.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Mathf.h"
@@ -179,8 +182,17 @@ void GridLayoutGroup::SetCellsAlongAxis(int32_t axis)
     }
 }
 
+// Only the setter keeps the count at 1 or more; stored data below that
+// would leave the grid without a column or row to count by.
 void GridLayoutGroup::OnAfterDeserializeImpl()
 {
+    if (m_ConstraintCount < 1)
+    {
+        if (::Object* native = GetCachedNativePtr(this))
+            ReportStoredValue(*native, "m_ConstraintCount",
+                              FormatString("%d is below 1; 1 is used", m_ConstraintCount));
+        m_ConstraintCount = 1;
+    }
     RepairStoredLayoutValue(this, "m_CellSize", m_CellSize, Vector2{100, 100});
     RepairStoredLayoutValue(this, "m_Spacing", m_Spacing, Vector2{0, 0});
 }
