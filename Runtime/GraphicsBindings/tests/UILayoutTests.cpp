@@ -339,6 +339,34 @@ TEST_F(UILayoutTest, GridTotalsFollowItsConstraint)
     }
 }
 
+// Cells that take no room, or less than none, fit without end in a row: the
+// placement puts every child in row 0, and the reported height says one row.
+TEST_F(UILayoutTest, GridCellsOfNoWidthMakeOneRowInTheTotalsAsInThePlacement)
+{
+    struct Case
+    {
+        const char* name;
+        Vector2 cellSize;
+        int32_t paddingLeft;
+    };
+    const Case cases[] = {
+        {"zero width, padding wider than the rect", {0, 100}, 300},
+        {"negative width", {-10, 100}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* gridObject = MakeGroupObject(250, 400);
+        GridLayoutGroup* grid = AddManaged<GridLayoutGroup>(gridObject);
+        grid->set_cellSize(c.cellSize);
+        grid->get_padding()->set_left(c.paddingLeft);
+        std::vector<ManagedRect*> children = MakeChildren(gridObject, 3, false);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(gridObject));
+        EXPECT_FLOAT_EQ(100, grid->get_minHeightImpl()) << c.name;
+        for (ManagedRect* child : children)
+            EXPECT_FLOAT_EQ(0, PlacedOf(child).top) << c.name;
+    }
+}
+
 TEST_F(UILayoutTest, LayoutElementsMarkTheirGroupOnlyOnARealChange)
 {
     GameObject* rowObject = MakeGroupObject(300, 40);

@@ -89,10 +89,8 @@ void GridLayoutGroup::CalculateLayoutInputVerticalImpl()
     else
     {
         const float width = get_rectTransform()->get_rect().m_Width;
-        const int32_t fit =
-            Mathf::MathfFloorToInt((width - static_cast<float>(padding->get_horizontal()) + m_Spacing.x + 0.001f) /
-                                   (m_CellSize.x + m_Spacing.x));
-        const int32_t columns = fit > 1 ? fit : 1;
+        const int32_t columns = grid_layout_detail::CellsThatFit(width, static_cast<float>(padding->get_horizontal()),
+                                                                 m_CellSize.x, m_Spacing.x);
         minRows = Mathf::MathfCeilToInt(static_cast<float>(n) / static_cast<float>(columns));
     }
     const float minSpace = static_cast<float>(padding->get_vertical()) +
