@@ -367,6 +367,21 @@ TEST_F(UILayoutTest, GridCellsOfNoWidthMakeOneRowInTheTotalsAsInThePlacement)
     }
 }
 
+// A fixed row count far above the children leaves no column to count by.
+TEST_F(UILayoutTest, GridWithMoreFixedRowsThanChildrenPlacesThemInTheFirstColumn)
+{
+    GameObject* gridObject = MakeGroupObject(250, 400);
+    GridLayoutGroup* grid = AddManaged<GridLayoutGroup>(gridObject);
+    grid->set_constraint(GridLayoutGroup::Constraint::FixedRowCount);
+    grid->set_constraintCount(5000);
+    std::vector<ManagedRect*> children = MakeChildren(gridObject, 2, false);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(gridObject));
+    EXPECT_FLOAT_EQ(0, PlacedOf(children[0]).left);
+    EXPECT_FLOAT_EQ(0, PlacedOf(children[0]).top);
+    EXPECT_FLOAT_EQ(0, PlacedOf(children[1]).left);
+    EXPECT_FLOAT_EQ(100, PlacedOf(children[1]).top);
+}
+
 TEST_F(UILayoutTest, LayoutElementsMarkTheirGroupOnlyOnARealChange)
 {
     GameObject* rowObject = MakeGroupObject(300, 40);

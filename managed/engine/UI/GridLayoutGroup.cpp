@@ -151,6 +151,10 @@ void GridLayoutGroup::SetCellsAlongAxis(int32_t axis)
         actualCellCountX = grid_layout_detail::ClampInt(
             cellCountX, 1, Mathf::MathfCeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
     }
+    // A fixed count far above the children can leave no cell on the main
+    // axis; one keeps the index arithmetic defined.
+    if (cellsPerMainAxis < 1)
+        cellsPerMainAxis = 1;
     const Vector2 requiredSpace{
         static_cast<float>(actualCellCountX) * m_CellSize.x + static_cast<float>(actualCellCountX - 1) * m_Spacing.x,
         static_cast<float>(actualCellCountY) * m_CellSize.y + static_cast<float>(actualCellCountY - 1) * m_Spacing.y};
