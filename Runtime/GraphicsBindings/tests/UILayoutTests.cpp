@@ -25,6 +25,7 @@
 #include "managed/engine/UI/VerticalLayoutGroup.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/SettableScreen.h"
@@ -268,6 +269,64 @@ TEST_F(UILayoutTest, GroupsLeaveOutInactiveAndIgnoringChildren)
     EXPECT_EQ(children[2], row->get_rectChildren()->get_Item(1));
     EXPECT_FLOAT_EQ(50, PlacedOf(children[2]).left);
     EXPECT_FLOAT_EQ(100, row->get_preferredWidthImpl());
+}
+
+TEST_F(UILayoutTest, TheGroupBaseAlignsByItsAnchorAndMarksAsARootOrForItsChildren)
+{
+    GameObject* outerObject = MakeGroupObject(300, 300);
+    HorizontalLayoutGroup* outer = AddManaged<HorizontalLayoutGroup>(outerObject);
+    GameObject* innerObject = MakeRect("inner", 0, 0, 200, 100, outerObject);
+    VerticalLayoutGroup* inner = AddManaged<VerticalLayoutGroup>(innerObject);
+    ASSERT_NE(nullptr, inner);
+    struct Case
+    {
+        TextAnchor anchor;
+        float x, y;
+    };
+    for (const Case& c : {Case{TextAnchor::UpperLeft, 0, 0}, Case{TextAnchor::MiddleCenter, 0.5f, 0.5f},
+                          Case{TextAnchor::MiddleRight, 1, 0.5f}, Case{TextAnchor::LowerRight, 1, 1}})
+    {
+        inner->set_childAlignment(c.anchor);
+        EXPECT_FLOAT_EQ(c.x, inner->GetAlignmentOnAxis(0)) << int(c.anchor);
+        EXPECT_FLOAT_EQ(c.y, inner->GetAlignmentOnAxis(1)) << int(c.anchor);
+        EXPECT_FLOAT_EQ(c.y, inner->GetAlignmentOnAxis(5)) << int(c.anchor);
+    }
+    // 10 + (200 - (100 + 40)) x 0.5.
+    inner->set_childAlignment(TextAnchor::MiddleCenter);
+    inner->get_padding()->set_left(10);
+    inner->get_padding()->set_right(30);
+    inner->get_padding()->set_top(4);
+    inner->get_padding()->set_bottom(6);
+    EXPECT_FLOAT_EQ(40, inner->GetStartOffset(0, 100));
+    // No children: the totals are the padding.
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(innerObject));
+    EXPECT_FLOAT_EQ(40, inner->get_preferredWidthImpl());
+    EXPECT_FLOAT_EQ(10, inner->get_minHeightImpl());
+    EXPECT_FLOAT_EQ(10, inner->get_preferredHeightImpl());
+    EXPECT_EQ("System.IndexOutOfRangeException", ManagedRaiseOf([&] { inner->GetTotalMinSize(2); }).className);
+
+    // Under a group, even a disabled one, the inner group is no root: its
+    // own size changes mark nothing; the outer group's do.
+    EXPECT_FALSE(inner->get_isRootLayoutGroup());
+    EXPECT_TRUE(outer->get_isRootLayoutGroup());
+    outer->set_enabled(false);
+    EXPECT_FALSE(inner->get_isRootLayoutGroup());
+    CanvasUpdate();
+    RectOf(innerObject)->set_sizeDelta(Vector2{210, 100});
+    EXPECT_EQ(0, QueuedLayoutCount());
+    outer->set_enabled(true);
+    CanvasUpdate();
+    RectOf(outerObject)->set_sizeDelta(Vector2{320, 300});
+    EXPECT_TRUE(Queued(RectOf(outerObject)));
+    CanvasUpdate();
+
+    // A child, with no layout component of its own, that leaves the group
+    // marks it (the group hears that its children changed).
+    GameObject* leaving = MakeRect("leaving", 0, 0, 10, 10, innerObject);
+    CanvasUpdate();
+    ASSERT_EQ(0, QueuedLayoutCount());
+    ui_test_world::TransformOf(leaving)->SetParent(nullptr, false);
+    EXPECT_TRUE(Queued(RectOf(outerObject)));
 }
 
 TEST_F(UILayoutTest, GridFillsCellsFromItsStartCorner)
@@ -749,6 +808,30 @@ TEST_F(UICanvasScalerTest, SettersKeepTheirBoundsAndRefuseValuesThatAreNotFinite
     EXPECT_EQ(1, log.CountMessages("CanvasScaler.referenceResolution of 'canvas' is left unchanged: (nan, 600)",
                                    kLogTypeWarning))
         << log.ConsoleText();
+}
+
+TEST_F(UICanvasScalerTest, WorldSpaceCanvasesTakeTheDynamicPixelsAndNestedCanvasesAreLeftAlone)
+{
+    SettableScreen screen(1600, 1200);
+    scaler->set_uiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->set_dynamicPixelsPerUnit(2.5f);
+    canvas->SetRenderMode(UI::kRenderModeWorldSpace);
+    scaler->Update();
+    EXPECT_FLOAT_EQ(2.5f, managedCanvas->get_scaleFactor());
+    canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
+    scaler->Update();
+    EXPECT_FLOAT_EQ(2, managedCanvas->get_scaleFactor());
+
+    GameObject* nestedObject = MakeRect("nested", 0, 0, 10, 10);
+    UI::Canvas* nested = CreateObject<UI::Canvas>();
+    nestedObject->AddComponentInternal(nested);
+    CanvasScaler* nestedScaler = AddManaged<CanvasScaler>(nestedObject);
+    ASSERT_NE(nullptr, nestedScaler);
+    nestedScaler->set_scaleFactor(3);
+    nestedScaler->Update();
+    // A nested canvas shows its root's factor; the nested scaler wrote none.
+    EXPECT_FLOAT_EQ(2, ManagedOf(nested)->get_scaleFactor());
+    EXPECT_FLOAT_EQ(1, nestedScaler->m_PrevScaleFactor);
 }
 
 // Scripts running frames, so that the layout groups' delayed marks (a

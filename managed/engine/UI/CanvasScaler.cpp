@@ -6,6 +6,7 @@
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Display.h"
 #include "managed/engine/EngineAttributes.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Screen.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/LayoutValueChecks.h"
@@ -160,12 +161,11 @@ void CanvasScaler::HandleScaleWithScreenSizeImpl()
     case ScreenMatchMode::MatchWidthOrHeight:
     {
         using canvas_scaler_detail::kLogBase;
-        const float logWidth = std::log(screenSize.x / m_ReferenceResolution.x) / std::log(kLogBase);
-        const float logHeight = std::log(screenSize.y / m_ReferenceResolution.y) / std::log(kLogBase);
-        const float match =
-            m_MatchWidthOrHeight < 0.0f ? 0.0f : (m_MatchWidthOrHeight > 1.0f ? 1.0f : m_MatchWidthOrHeight);
-        const float logWeightedAverage = logWidth + (logHeight - logWidth) * match;
-        scaleFactor = std::pow(kLogBase, logWeightedAverage);
+        const float logWidth = Mathf::MathfLogBase(screenSize.x / m_ReferenceResolution.x, kLogBase);
+        const float logHeight = Mathf::MathfLogBase(screenSize.y / m_ReferenceResolution.y, kLogBase);
+        const float logWeightedAverage =
+            logWidth + (logHeight - logWidth) * Mathf::MathfClamp(m_MatchWidthOrHeight, 0.0f, 1.0f);
+        scaleFactor = Mathf::MathfPow(kLogBase, logWeightedAverage);
         break;
     }
     case ScreenMatchMode::Expand:

@@ -18,15 +18,6 @@ namespace DazazEngine::UI
 {
 namespace grid_layout_detail
 {
-int32_t ClampInt(int32_t value, int32_t lo, int32_t hi)
-{
-    if (value < lo)
-        return lo;
-    if (value > hi)
-        return hi;
-    return value;
-}
-
 // How many cells of size cell with gap spacing fit into length; a cell and
 // gap that take no room fit without end.
 int32_t CellsThatFit(float length, float padding, float cell, float spacing)
@@ -140,15 +131,15 @@ void GridLayoutGroup::SetCellsAlongAxis(int32_t axis)
     if (m_StartAxis == Axis::Horizontal)
     {
         cellsPerMainAxis = cellCountX;
-        actualCellCountX = grid_layout_detail::ClampInt(cellCountX, 1, n);
-        actualCellCountY = grid_layout_detail::ClampInt(
+        actualCellCountX = Mathf::MathfClampInt(cellCountX, 1, n);
+        actualCellCountY = Mathf::MathfClampInt(
             cellCountY, 1, Mathf::MathfCeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
     }
     else
     {
         cellsPerMainAxis = cellCountY;
-        actualCellCountY = grid_layout_detail::ClampInt(cellCountY, 1, n);
-        actualCellCountX = grid_layout_detail::ClampInt(
+        actualCellCountY = Mathf::MathfClampInt(cellCountY, 1, n);
+        actualCellCountX = Mathf::MathfClampInt(
             cellCountX, 1, Mathf::MathfCeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
     }
     // A fixed count far above the children can leave no cell on the main

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "managed/engine/EngineAttributes.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/LayoutValueChecks.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -11,16 +12,6 @@ namespace DazazEngine::UI
 {
 namespace linear_layout_detail
 {
-// Raises to lo first, otherwise lowers to hi (lo wins when lo > hi).
-float Clamp(float value, float lo, float hi)
-{
-    if (value < lo)
-        return lo;
-    if (value > hi)
-        return hi;
-    return value;
-}
-
 float SizeDeltaOn(RectTransform* child, int32_t axis)
 {
     const Vector2 sizeDelta = child->get_sizeDelta();
@@ -93,7 +84,6 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool isVertical)
 {
-    using linear_layout_detail::Clamp;
     using linear_layout_detail::SizeDeltaOn;
     RectOffset* padding = ro2ded::NullCheck(m_Padding);
     const Rect rect = get_rectTransform()->get_rect();
@@ -112,7 +102,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
             RectTransform* child = m_RectChildren->get_Item(i);
             float min, preferred, flexible;
             GetChildSizes(child, axis, controlSize, childForceExpand, min, preferred, flexible);
-            const float required = Clamp(innerSize, min, flexible > 0.0f ? size : preferred);
+            const float required = Mathf::MathfClamp(innerSize, min, flexible > 0.0f ? size : preferred);
             const float startOffset = GetStartOffset(axis, required);
             if (controlSize)
                 SetChildAlongAxis(child, axis, startOffset, required);
@@ -129,7 +119,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
         pos = GetStartOffset(axis, totalPreferred - combinedPadding);
     float minMaxLerp = 0.0f;
     if (totalMin != totalPreferred)
-        minMaxLerp = Clamp((size - totalMin) / (totalPreferred - totalMin), 0.0f, 1.0f);
+        minMaxLerp = Mathf::MathfClamp((size - totalMin) / (totalPreferred - totalMin), 0.0f, 1.0f);
     float itemFlexibleMultiplier = 0.0f;
     if (size > totalPreferred && totalFlexible > 0.0f)
         itemFlexibleMultiplier = (size - totalPreferred) / totalFlexible;
