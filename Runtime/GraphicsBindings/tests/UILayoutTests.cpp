@@ -19,6 +19,7 @@
 #include "managed/engine/UI/ControlRecords.h"
 #include "managed/engine/UI/GridLayoutGroup.h"
 #include "managed/engine/UI/HorizontalLayoutGroup.h"
+#include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/LayoutRebuilder.h"
 #include "managed/engine/UI/PropertySetter.h"
