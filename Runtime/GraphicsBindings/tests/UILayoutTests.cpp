@@ -139,6 +139,21 @@ protected:
         ro2ded::OpenAssembly(kTestAssembly);
     }
 
+    void TearDown() override
+    {
+        LeaveNothingQueued();
+        UIWorldTest::TearDown();
+    }
+    // Runs what is queued, deactivates the canvas (the groups' and graphics'
+    // disable steps mark again) and runs that too, so that no later test
+    // finds a rebuilder of this one in the layout queue.
+    void LeaveNothingQueued()
+    {
+        CanvasUpdate();
+        canvasObject->Deactivate(kNormalDeactivate);
+        CanvasUpdate();
+    }
+
     // A rect at the canvas centre of w x h, and n children of it, each with
     // a layout element of min 10, preferred 50 on both axes.
     GameObject* MakeGroupObject(float w, float h) { return MakeRect("group", 0, 0, w, h); }
@@ -847,9 +862,9 @@ protected:
     }
     void TearDown() override
     {
-        canvasObject->Deactivate(kNormalDeactivate);
+        LeaveNothingQueued();
         m_World.Stop();
-        UILayoutTest::TearDown();
+        UIWorldTest::TearDown();
     }
     void Frame()
     {

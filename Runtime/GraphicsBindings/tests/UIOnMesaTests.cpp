@@ -567,5 +567,9 @@ TEST_F(UIOnMesaFrames, AScaledCanvasDrawsARowOfImagesWhereTheGroupPlacesThem)
     const float bottom = float(s_Height) / 2 - groupHeight / 2 * scale;
     ExpectPixels(read, {{column, int(top) - 2, 255, 0, 0}, {column, int(bottom) + 2, 255, 0, 0}}, "inside", s_Width);
     ExpectPixels(read, {{column, int(top) + 2, 0, 0, 0}, {column, int(bottom) - 2, 0, 0, 0}}, "outside", s_Width);
+    // The group's and images' disable steps mark the row: that mark is run
+    // here, not left queued for a later test.
+    canvasObject->Deactivate(kNormalDeactivate);
+    DazazEngine::Canvas::SendWillRenderCanvases();
 }
 } // namespace ui_on_mesa_tests

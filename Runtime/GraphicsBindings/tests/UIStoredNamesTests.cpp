@@ -329,5 +329,8 @@ TEST_F(UIStoredNamesTest, LayoutGroupsLoadTheFormerAlignmentAndRepairCountsAndSi
     EXPECT_FLOAT_EQ(30, element->get_preferredWidthImpl());
     EXPECT_NE(std::string::npos, log.ConsoleText().find("m_MinWidth inf is not finite; -1 is used"))
         << log.ConsoleText();
+    // The grid's marks leave the layout queue with this test.
+    gridObject->Deactivate(kNormalDeactivate);
+    DazazEngine::Canvas::SendWillRenderCanvases();
 }
 } // namespace ui_stored_names_tests
