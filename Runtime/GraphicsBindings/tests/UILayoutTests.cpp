@@ -345,6 +345,34 @@ TEST_F(UILayoutTest, TheGroupBaseAlignsByItsAnchorAndMarksAsARootOrForItsChildre
     EXPECT_TRUE(Queued(RectOf(outerObject)));
 }
 
+// On an object without a rect transform the components have nothing to
+// lay out: what needs the rect raises NullReferenceException, as managed
+// code does, and what does not need it goes on.
+TEST_F(UILayoutTest, ComponentsWithoutARectRaiseWhereTheyNeedOne)
+{
+    GameObject* plain = m_Objects.Make("plain", false, false);
+    plain->AddComponentInternal(CreateObject<Transform>());
+    plain->Activate();
+    HorizontalLayoutGroup* row = AddManaged<HorizontalLayoutGroup>(plain);
+    GridLayoutGroup* grid = AddManaged<GridLayoutGroup>(plain);
+    ContentSizeFitter* content = AddManaged<ContentSizeFitter>(plain);
+    AspectRatioFitter* aspect = AddManaged<AspectRatioFitter>(plain);
+    ASSERT_TRUE(row != nullptr && grid != nullptr && content != nullptr && aspect != nullptr);
+    const std::string nullReference = "System.NullReferenceException";
+    EXPECT_EQ(nullReference, ManagedRaiseOf([&] { row->CalculateLayoutInputHorizontalImpl(); }).className);
+    EXPECT_EQ(nullReference, ManagedRaiseOf([&] { row->SetLayoutVerticalImpl(); }).className);
+    EXPECT_EQ(nullReference, ManagedRaiseOf([&] { grid->SetLayoutVerticalImpl(); }).className);
+    EXPECT_EQ(nullReference, ManagedRaiseOf([&] { row->GetStartOffset(0, 10); }).className);
+    // Unconstrained fitting and no aspect mode touch no rect.
+    EXPECT_EQ("", ManagedRaiseOf([&] { content->SetLayoutHorizontalImpl(); }).className);
+    EXPECT_EQ("", ManagedRaiseOf([&] { aspect->UpdateRect(); }).className);
+    content->m_HorizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+    EXPECT_EQ(nullReference, ManagedRaiseOf([&] { content->SetLayoutHorizontalImpl(); }).className);
+    EXPECT_EQ(nullReference,
+              ManagedRaiseOf([&] { aspect->set_aspectMode(AspectRatioFitter::AspectMode::FitInParent); }).className);
+    plain->Deactivate(kNormalDeactivate);
+}
+
 TEST_F(UILayoutTest, GridFillsCellsFromItsStartCorner)
 {
     struct Case

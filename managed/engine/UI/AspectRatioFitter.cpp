@@ -43,7 +43,10 @@ void AspectRatioFitter::UpdateRect()
     if (!IsActive())
         return;
     m_Tracker.DrivenRectTrackerClear();
-    RectTransform* rect = get_rectTransform();
+    // Only the modes that drive the rect need one (a missing one raises).
+    if (m_AspectMode < AspectMode::WidthControlsHeight || m_AspectMode > AspectMode::EnvelopeParent)
+        return;
+    RectTransform* rect = ro2ded::NullCheck(get_rectTransform());
     switch (m_AspectMode)
     {
     case AspectMode::WidthControlsHeight:
@@ -77,7 +80,7 @@ void AspectRatioFitter::UpdateRect()
 
 float AspectRatioFitter::GetSizeDeltaToProduceSize(float size, int32_t axis)
 {
-    RectTransform* rect = get_rectTransform();
+    RectTransform* rect = ro2ded::NullCheck(get_rectTransform());
     const Vector2 parentSize = GetParentSize();
     const Vector2 anchorMin = rect->get_anchorMin();
     const Vector2 anchorMax = rect->get_anchorMax();
@@ -88,7 +91,7 @@ float AspectRatioFitter::GetSizeDeltaToProduceSize(float size, int32_t axis)
 
 Vector2 AspectRatioFitter::GetParentSize()
 {
-    RectTransform* parent = ro2ded::As<RectTransform>(get_rectTransform()->TransformGetParent());
+    RectTransform* parent = ro2ded::As<RectTransform>(ro2ded::NullCheck(get_rectTransform())->TransformGetParent());
     if (!DazazEngine::Object::ObjectToBool(parent))
         return Vector2{0, 0};
     const Rect r = parent->get_rect();

@@ -44,6 +44,7 @@ void ContentSizeFitter::HandleSelfFittingAlongAxis(int32_t axis)
         m_Tracker.DrivenRectTrackerAdd(this, rect, 0);
         return;
     }
+    ro2ded::NullCheck(rect);
     m_Tracker.DrivenRectTrackerAdd(this, rect, axis == 0 ? 0x1000 : 0x2000);
     const float size = fitting == FitMode::MinSize ? LayoutUtility::GetMinSize(rect, axis)
                                                    : LayoutUtility::GetPreferredSize(rect, axis);

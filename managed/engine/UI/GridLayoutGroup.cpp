@@ -79,7 +79,7 @@ void GridLayoutGroup::CalculateLayoutInputVerticalImpl()
         minRows = m_ConstraintCount;
     else
     {
-        const float width = get_rectTransform()->get_rect().m_Width;
+        const float width = ro2ded::NullCheck(get_rectTransform())->get_rect().m_Width;
         const int32_t columns = grid_layout_detail::CellsThatFit(width, static_cast<float>(padding->get_horizontal()),
                                                                  m_CellSize.x, m_Spacing.x);
         minRows = Mathf::MathfCeilToInt(static_cast<float>(n) / static_cast<float>(columns));
@@ -97,6 +97,8 @@ void GridLayoutGroup::SetCellsAlongAxis(int32_t axis)
         for (int32_t i = 0; i < n; ++i)
         {
             RectTransform* rect = m_RectChildren->get_Item(i);
+            if (!DazazEngine::Object::ObjectToBool(rect))
+                continue;
             m_Tracker.DrivenRectTrackerAdd(this, rect, 16134);
             rect->set_anchorMin(Vector2{0, 1});
             rect->set_anchorMax(Vector2{0, 1});
@@ -105,7 +107,7 @@ void GridLayoutGroup::SetCellsAlongAxis(int32_t axis)
         return;
     }
     RectOffset* padding = ro2ded::NullCheck(m_Padding);
-    const Rect r = get_rectTransform()->get_rect();
+    const Rect r = ro2ded::NullCheck(get_rectTransform())->get_rect();
     int32_t cellCountX = 1;
     int32_t cellCountY = 1;
     if (m_Constraint == Constraint::FixedColumnCount)

@@ -86,7 +86,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
 {
     using linear_layout_detail::SizeDeltaOn;
     RectOffset* padding = ro2ded::NullCheck(m_Padding);
-    const Rect rect = get_rectTransform()->get_rect();
+    const Rect rect = ro2ded::NullCheck(get_rectTransform())->get_rect();
     const float size = axis == 0 ? rect.m_Width : rect.m_Height;
     const bool controlSize = axis == 0 ? m_ChildControlWidth : m_ChildControlHeight;
     const bool childForceExpand = axis == 0 ? m_ChildForceExpandWidth : m_ChildForceExpandHeight;

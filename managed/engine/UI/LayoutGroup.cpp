@@ -74,7 +74,7 @@ void LayoutGroup::CalculateLayoutInputHorizontalImpl()
 {
     m_RectChildren->Clear();
     auto* ignorers = ListPool<Component*>::Get();
-    RectTransform* rect = get_rectTransform();
+    RectTransform* rect = ro2ded::NullCheck(get_rectTransform());
     const int32_t count = rect->get_childCount();
     for (int32_t i = 0; i < count; ++i)
     {
@@ -127,7 +127,7 @@ float LayoutGroup::GetStartOffset(int32_t axis, float requiredSpaceWithoutPaddin
 {
     RectOffset* padding = ro2ded::NullCheck(m_Padding);
     const float paddingSum = static_cast<float>(axis == 0 ? padding->get_horizontal() : padding->get_vertical());
-    const Rect rect = get_rectTransform()->get_rect();
+    const Rect rect = ro2ded::NullCheck(get_rectTransform())->get_rect();
     const float available = axis == 0 ? rect.m_Width : rect.m_Height;
     const float surplus = available - (requiredSpaceWithoutPadding + paddingSum);
     const float start = static_cast<float>(axis == 0 ? padding->get_left() : padding->get_top());
