@@ -93,6 +93,7 @@ struct SpacingAttribute : PropertyAttribute
 struct HoverTextAttribute : PropertyAttribute
 {
     System::String* hoverText = nullptr;
+    HoverTextAttribute() = default;
     explicit HoverTextAttribute(System::String* text) : hoverText(text) {}
     static void DefineClass(ro2ded::ClassBuilder<HoverTextAttribute>& c);
 };

@@ -17,6 +17,8 @@ ro2ded::InternalCall<int32_t(RectOffset*)> getTop("DazazEngine.RectOffset::get_t
 ro2ded::InternalCall<void(RectOffset*, int32_t)> setTop("DazazEngine.RectOffset::set_top(System.Int32)");
 ro2ded::InternalCall<int32_t(RectOffset*)> getBottom("DazazEngine.RectOffset::get_bottom()");
 ro2ded::InternalCall<void(RectOffset*, int32_t)> setBottom("DazazEngine.RectOffset::set_bottom(System.Int32)");
+ro2ded::InternalCall<int32_t(RectOffset*)> getHorizontal("DazazEngine.RectOffset::get_horizontal()");
+ro2ded::InternalCall<int32_t(RectOffset*)> getVertical("DazazEngine.RectOffset::get_vertical()");
 } // namespace RectOffsetCalls
 
 RectOffset::RectOffset()
@@ -67,6 +69,15 @@ void RectOffset::set_bottom(int32_t value)
     RectOffsetCalls::setBottom(this, value);
 }
 
+int32_t RectOffset::get_horizontal()
+{
+    return RectOffsetCalls::getHorizontal(this);
+}
+int32_t RectOffset::get_vertical()
+{
+    return RectOffsetCalls::getVertical(this);
+}
+
 void RectOffset::DefineClass(ro2ded::ClassBuilder<RectOffset>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "RectOffset")
@@ -78,6 +89,8 @@ void RectOffset::DefineClass(ro2ded::ClassBuilder<RectOffset>& c)
         .Method("get_top", &RectOffset::get_top)
         .Method("set_top", &RectOffset::set_top)
         .Method("get_bottom", &RectOffset::get_bottom)
-        .Method("set_bottom", &RectOffset::set_bottom);
+        .Method("set_bottom", &RectOffset::set_bottom)
+        .Method("get_horizontal", &RectOffset::get_horizontal)
+        .Method("get_vertical", &RectOffset::get_vertical);
 }
 } // namespace DazazEngine

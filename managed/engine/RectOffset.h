@@ -25,6 +25,9 @@ struct RectOffset : System::Object
     void set_top(int32_t value);
     int32_t get_bottom();
     void set_bottom(int32_t value);
+    // left + right and top + bottom.
+    int32_t get_horizontal();
+    int32_t get_vertical();
     static void DefineClass(ro2ded::ClassBuilder<RectOffset>& c);
 };
 } // namespace DazazEngine

@@ -3,9 +3,12 @@
 // read back from the target. A sliced image inside a stencil mask and a
 // shadowed text under a rect mask show only inside their masks; two images
 // in front of each other draw in order, fade their colour over the frames of
-// the running scripts and take taps fed through the platform's touch layer.
+// the running scripts and take taps fed through the platform's touch layer;
+// a row of images laid out by a group on a scaled canvas draws its colour
+// edges where the scale and the group put them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -41,11 +44,14 @@
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/Sprite.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/UI/CanvasScaler.h"
 #include "managed/engine/UI/EventSystems/EventInterfaces.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/EventSystems/StandaloneInputModule.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
+#include "managed/engine/UI/HorizontalLayoutGroup.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/Mask.h"
 #include "managed/engine/UI/MeshEffects.h"
 #include "managed/engine/UI/RectMask2D.h"
@@ -474,5 +480,96 @@ TEST_F(UIOnMesaFrames, TwoImagesDrawInOrderFadeTheirColourAndTakeTapsFromThePlat
         read = Frame();
     ExpectPixels(read, {{80, 60, 0, 255, 0}, {160, 60, 0, 0, 255}, {5, 5, 0, 0, 0}}, "faded to green", s_Width);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A canvas scaled to the real surface (200 x 120) against a reference of
+// 80 x 60, half way between width and height, holds a row of three images
+// laid out by a horizontal group: the colour edges of the first frame stand
+// where the scale and the group's arithmetic put them.
+TEST_F(UIOnMesaFrames, AScaledCanvasDrawsARowOfImagesWhereTheGroupPlacesThem)
+{
+    using DazazEngine::UI::CanvasScaler;
+    CanvasScaler* scaler = AddManaged<CanvasScaler>(canvasObject);
+    ASSERT_NE(nullptr, scaler);
+    scaler->set_uiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->set_referenceResolution(Vector2{80, 60});
+    scaler->set_matchWidthOrHeight(0.5f);
+
+    const float groupWidth = 60, groupHeight = 20;
+    const int32_t paddingLeft = 2;
+    const float spacing = 3;
+    GameObject* groupObject = MakeRect("row", 0, 0, groupWidth, groupHeight);
+    auto* row = AddManaged<DazazEngine::UI::HorizontalLayoutGroup>(groupObject);
+    ASSERT_NE(nullptr, row);
+    row->get_padding()->set_left(paddingLeft);
+    row->set_spacing(spacing);
+    row->set_childForceExpandWidth(false);
+    const float widths[3] = {10, 15, 20};
+    const Color colours[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* child = MakeRect(("cell" + std::to_string(i)).c_str(), 0, 0, 5, 5, groupObject);
+        Image* image = AddManaged<Image>(child);
+        ASSERT_NE(nullptr, image);
+        image->set_color(colours[i]);
+        AddManaged<DazazEngine::UI::LayoutElement>(child)->set_preferredWidth(widths[i]);
+    }
+
+    LogCapture log;
+    const std::vector<UInt8> read = Frame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    // The scale: 2 ^ (log2(200 / 80) + (log2(120 / 60) - log2(200 / 80)) x 0.5).
+    const float logWidth = std::log2(float(s_Width) / 80.0f), logHeight = std::log2(float(s_Height) / 60.0f);
+    const float scale = std::pow(2.0f, logWidth + (logHeight - logWidth) * 0.5f);
+    EXPECT_NEAR(scale, static_cast<DazazEngine::Canvas*>(GetScriptingWrapper(canvas))->get_scaleFactor(), 1e-5f);
+    // The children at their preferred widths (no flexibility, room to
+    // spare, upper left): from the padding on, one spacing apart.
+    std::vector<float> edges; // screen x of each child's left and right edge
+    float pos = float(paddingLeft);
+    for (float width : widths)
+    {
+        const float left = -groupWidth / 2 + pos;
+        edges.push_back(float(s_Width) / 2 + left * scale);
+        edges.push_back(float(s_Width) / 2 + (left + width) * scale);
+        pos += width + spacing;
+    }
+    // The colour runs along the middle row: where each begins and ends.
+    auto colourAt = [&](int x)
+    {
+        const UInt8* pixel = mesa_rendering::PixelAt(read, s_Width, x, s_Height / 2);
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(pixel[0] - int(colours[i].r * 255)) < 8 && std::abs(pixel[1] - int(colours[i].g * 255)) < 8 &&
+                std::abs(pixel[2] - int(colours[i].b * 255)) < 8)
+                return i;
+        EXPECT_LT(pixel[0] + pixel[1] + pixel[2], 8) << "neither a cell nor the clear colour at " << x;
+        return -1;
+    };
+    std::vector<int> firstPixel(3, -1), lastPixel(3, -1);
+    for (int x = 0; x < s_Width; ++x)
+    {
+        const int i = colourAt(x);
+        if (i < 0)
+            continue;
+        if (firstPixel[i] < 0)
+            firstPixel[i] = x;
+        lastPixel[i] = x;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        // A pixel is covered when its centre is.
+        EXPECT_NEAR(std::ceil(edges[2 * i] - 0.5f), firstPixel[i], 1) << "cell " << i;
+        EXPECT_NEAR(std::ceil(edges[2 * i + 1] - 0.5f) - 1, lastPixel[i], 1) << "cell " << i;
+    }
+    // The cells' height: the group's, scaled.
+    const int column = int((edges[0] + edges[1]) / 2);
+    const float top = float(s_Height) / 2 + groupHeight / 2 * scale;
+    const float bottom = float(s_Height) / 2 - groupHeight / 2 * scale;
+    ExpectPixels(read, {{column, int(top) - 2, 255, 0, 0}, {column, int(bottom) + 2, 255, 0, 0}}, "inside", s_Width);
+    ExpectPixels(read, {{column, int(top) + 2, 0, 0, 0}, {column, int(bottom) - 2, 0, 0, 0}}, "outside", s_Width);
+    // The group's and images' disable steps mark the row: that mark is run
+    // here, not left queued for a later test.
+    canvasObject->Deactivate(kNormalDeactivate);
+    DazazEngine::Canvas::SendWillRenderCanvases();
 }
 } // namespace ui_on_mesa_tests

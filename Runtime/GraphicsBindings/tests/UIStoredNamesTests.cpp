@@ -5,6 +5,7 @@
 // loads into the current fields.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,12 @@
 #include "managed/engine/UI/EventSystems/StandaloneInputModule.h"
 #include "managed/engine/UI/EventSystems/TouchInputModule.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
+#include "managed/engine/UI/GridLayoutGroup.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/LayoutElement.h"
+#include "managed/engine/UI/LayoutRebuilder.h"
 #include "managed/engine/UI/RawImage.h"
+#include "tests/support/LogCapture.h"
 
 namespace ui_stored_names_tests
 {
@@ -113,6 +118,38 @@ struct OldTouchInputModule : DazazEngine::MonoBehaviour
         c.Name("UIStoredNamesTests.dll", "Tests", "OldTouchInputModule")
             .Parent<DazazEngine::MonoBehaviour>()
             .Field("m_AllowActivationOnStandalone", &OldTouchInputModule::m_AllowActivationOnStandalone);
+    }
+};
+
+// A grid stored by older data (alignment under its former name) or by a
+// damaged file: a count of no columns and a cell size that is not finite.
+struct OldGridLayoutGroup : DazazEngine::MonoBehaviour
+{
+    DazazEngine::TextAnchor m_Alignment = DazazEngine::TextAnchor::LowerRight;
+    DazazEngine::UI::GridLayoutGroup::Constraint m_Constraint =
+        DazazEngine::UI::GridLayoutGroup::Constraint::FixedColumnCount;
+    int32_t m_ConstraintCount = 0;
+    DazazEngine::Vector2 m_CellSize{std::numeric_limits<float>::quiet_NaN(), 50};
+    static void DefineClass(ro2ded::ClassBuilder<OldGridLayoutGroup>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "OldGridLayoutGroup")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_Alignment", &OldGridLayoutGroup::m_Alignment)
+            .Field("m_Constraint", &OldGridLayoutGroup::m_Constraint)
+            .Field("m_ConstraintCount", &OldGridLayoutGroup::m_ConstraintCount)
+            .Field("m_CellSize", &OldGridLayoutGroup::m_CellSize);
+    }
+};
+struct DamagedLayoutElement : DazazEngine::MonoBehaviour
+{
+    float m_MinWidth = std::numeric_limits<float>::infinity();
+    float m_PreferredWidth = 30;
+    static void DefineClass(ro2ded::ClassBuilder<DamagedLayoutElement>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedLayoutElement")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_MinWidth", &DamagedLayoutElement::m_MinWidth)
+            .Field("m_PreferredWidth", &DamagedLayoutElement::m_PreferredWidth);
     }
 };
 
@@ -255,5 +292,45 @@ TEST_F(UIStoredNamesTest, TheEventSystemComponentsLoadFromTheirFormerNames)
     WriteOldReadNew(ScriptRoot{oldTouch, ro2ded::ClassOf<OldTouchInputModule>()},
                     ScriptRoot{touch, ro2ded::ClassOf<TouchInputModule>()});
     EXPECT_TRUE(touch->m_ForceModuleActive);
+}
+TEST_F(UIStoredNamesTest, LayoutGroupsLoadTheFormerAlignmentAndRepairCountsAndSizesTheyCannotUse)
+{
+    using DazazEngine::UI::GridLayoutGroup;
+    GameObject* gridObject = MakeRect("grid", 0, 0, 250, 400);
+    GridLayoutGroup* grid = AddManaged<GridLayoutGroup>(gridObject);
+    ASSERT_NE(nullptr, grid);
+    std::vector<DazazEngine::RectTransform*> children;
+    for (const char* name : {"a", "b"})
+        children.push_back(RectOf(MakeRect(name, 0, 0, 10, 10, gridObject)));
+    LogCapture log;
+    WriteOldReadNew(ScriptRoot{ro2ded::New<OldGridLayoutGroup>(), ro2ded::ClassOf<OldGridLayoutGroup>()},
+                    ScriptRoot{grid, ro2ded::ClassOf<GridLayoutGroup>()});
+    EXPECT_EQ(DazazEngine::TextAnchor::LowerRight, grid->get_childAlignment());
+    EXPECT_EQ(GridLayoutGroup::Constraint::FixedColumnCount, grid->get_constraint());
+    // A count below 1 would leave the grid no column to count children by.
+    EXPECT_EQ(1, grid->get_constraintCount());
+    EXPECT_EQ(1, log.CountMessages("'grid': m_ConstraintCount 0 is below 1; 1 is used", kLogTypeError))
+        << log.ConsoleText();
+    EXPECT_FLOAT_EQ(100, grid->get_cellSize().x);
+    EXPECT_FLOAT_EQ(100, grid->get_cellSize().y);
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_CellSize (nan, 50) is not finite; (100, 100) is used"))
+        << log.ConsoleText();
+
+    // One column: the two children one above the other.
+    DazazEngine::UI::LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(gridObject));
+    EXPECT_FLOAT_EQ(children[0]->get_anchoredPosition().x, children[1]->get_anchoredPosition().x);
+    EXPECT_FLOAT_EQ(children[0]->get_anchoredPosition().y - 100, children[1]->get_anchoredPosition().y);
+
+    DazazEngine::UI::LayoutElement* element =
+        AddManaged<DazazEngine::UI::LayoutElement>(MakeRect("element", 0, 0, 10, 10));
+    WriteOldReadNew(ScriptRoot{ro2ded::New<DamagedLayoutElement>(), ro2ded::ClassOf<DamagedLayoutElement>()},
+                    ScriptRoot{element, ro2ded::ClassOf<DazazEngine::UI::LayoutElement>()});
+    EXPECT_FLOAT_EQ(-1, element->get_minWidthImpl());
+    EXPECT_FLOAT_EQ(30, element->get_preferredWidthImpl());
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_MinWidth inf is not finite; -1 is used"))
+        << log.ConsoleText();
+    // The grid's marks leave the layout queue with this test.
+    gridObject->Deactivate(kNormalDeactivate);
+    DazazEngine::Canvas::SendWillRenderCanvases();
 }
 } // namespace ui_stored_names_tests

@@ -1,21 +1,30 @@
 #include "managed/engine/UI/UICoreClasses.h"
 
+#include "managed/engine/UI/AspectRatioFitter.h"
+#include "managed/engine/UI/CanvasScaler.h"
 #include "managed/engine/UI/CanvasUpdateRegistry.h"
 #include "managed/engine/UI/ClipperRegistry.h"
+#include "managed/engine/UI/ContentSizeFitter.h"
 #include "managed/engine/UI/ControlRecords.h"
 #include "managed/engine/UI/Graphic.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
+#include "managed/engine/UI/GridLayoutGroup.h"
+#include "managed/engine/UI/HorizontalLayoutGroup.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/LayoutElement.h"
+#include "managed/engine/UI/LayoutGroup.h"
 #include "managed/engine/UI/LayoutInterfaces.h"
 #include "managed/engine/UI/LayoutRebuilder.h"
 #include "managed/engine/UI/Mask.h"
 #include "managed/engine/UI/MaskableGraphic.h"
 #include "managed/engine/UI/MeshEffects.h"
+#include "managed/engine/UI/PropertySetter.h"
 #include "managed/engine/UI/RawImage.h"
 #include "managed/engine/UI/RectMask2D.h"
 #include "managed/engine/UI/StencilMaterialCache.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/VertexHelper.h"
+#include "managed/engine/UI/VerticalLayoutGroup.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
 namespace DazazEngine::UI
@@ -33,5 +42,11 @@ void DefineUICoreClasses()
     ro2ded::DefineClasses<Image::Type, Image::FillMethod, Image, BaseMeshEffect, Shadow, Outline, PositionAsUV1,
                           RawImage>();
     ro2ded::DefineClasses<ColorBlock, AnimationTriggers, FontData, FontUpdateTracker, Text>();
+    ro2ded::DefineClasses<PropertySetter, LayoutElement, LayoutGroup, LayoutGroup::DelayedSetDirty,
+                          HorizontalOrVerticalLayoutGroup, HorizontalLayoutGroup, VerticalLayoutGroup,
+                          GridLayoutGroup::Corner, GridLayoutGroup::Axis, GridLayoutGroup::Constraint, GridLayoutGroup,
+                          AspectRatioFitter::AspectMode, AspectRatioFitter, ContentSizeFitter::FitMode,
+                          ContentSizeFitter, CanvasScaler::ScaleMode, CanvasScaler::ScreenMatchMode, CanvasScaler::Unit,
+                          CanvasScaler>();
 }
 } // namespace DazazEngine::UI

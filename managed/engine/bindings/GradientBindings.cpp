@@ -213,6 +213,21 @@ void SetRectOffsetBottom(ScriptingObjectPtr self, int value)
 {
     RectOffsetOf(self).bottom = value;
 }
+// Sums wrap as the managed integers do (no undefined overflow).
+int WrappingSum(int a, int b)
+{
+    return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+}
+int GetRectOffsetHorizontal(ScriptingObjectPtr self)
+{
+    const ::RectOffset& offset = RectOffsetOf(self);
+    return WrappingSum(offset.left, offset.right);
+}
+int GetRectOffsetVertical(ScriptingObjectPtr self)
+{
+    const ::RectOffset& offset = RectOffsetOf(self);
+    return WrappingSum(offset.top, offset.bottom);
+}
 
 const ScriptingInternalCall kGradientCalls[] = {
     {"DazazEngine.Gradient::Init", &Init},
@@ -239,6 +254,8 @@ const ScriptingInternalCall kRectOffsetCalls[] = {
     {"DazazEngine.RectOffset::set_top", &SetRectOffsetTop},
     {"DazazEngine.RectOffset::get_bottom", &GetRectOffsetBottom},
     {"DazazEngine.RectOffset::set_bottom", &SetRectOffsetBottom},
+    {"DazazEngine.RectOffset::get_horizontal", &GetRectOffsetHorizontal},
+    {"DazazEngine.RectOffset::get_vertical", &GetRectOffsetVertical},
 };
 const InternalCallGroup kRectOffsetGroup("DazazEngine.RectOffset", kRectOffsetCalls);
 } // namespace GradientBindingsDetail

@@ -5,6 +5,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 
 #include "managed/engine/Gradient.h"
+#include "managed/engine/RectOffset.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "tests/support/LogCapture.h"
@@ -174,5 +175,22 @@ TEST_F(GradientCallTest, FinalizingTwiceFreesOnce)
     other->GradientFinalize();
     EXPECT_EQ(nullptr, other->m_Ptr.m_value);
     other->GradientFinalize();
+}
+// The sums the layout groups read as their padding; they wrap as managed
+// integers do.
+TEST_F(EngineWorldTest, RectOffsetSumsItsSidesPairwise)
+{
+    struct Case
+    {
+        int32_t left, right, top, bottom, horizontal, vertical;
+    };
+    const int32_t max = std::numeric_limits<int32_t>::max();
+    const int32_t min = std::numeric_limits<int32_t>::min();
+    for (const Case& c : {Case{1, 2, 3, 4, 3, 7}, Case{-5, 5, 0, -9, 0, -9}, Case{max, 1, min, -1, min, max}})
+    {
+        RectOffset* offset = RectOffset::RectOffsetConstruct(c.left, c.right, c.top, c.bottom);
+        EXPECT_EQ(c.horizontal, offset->get_horizontal()) << c.left << " + " << c.right;
+        EXPECT_EQ(c.vertical, offset->get_vertical()) << c.top << " + " << c.bottom;
+    }
 }
 } // namespace GradientCallTestsDetail

@@ -1,0 +1,70 @@
+#include "managed/engine/UI/LayoutValueChecks.h"
+
+#include <cmath>
+#include <string>
+
+#include "Runtime/core/log/FiniteValueCheck.h"
+#include "Runtime/core/object/StoredValueReport.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace DazazEngine::UI
+{
+namespace layout_value_checks_detail
+{
+std::string NameOf(Component* owner)
+{
+    System::String* name = DazazEngine::Object::ObjectToBool(owner) ? owner->get_name() : nullptr;
+    return name != nullptr ? name->ToUtf8() : std::string();
+}
+
+bool Check(Component* owner, const char* member, const float* components, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(components[i]))
+        {
+            const std::string name = NameOf(owner);
+            return CheckFiniteValue(member, name.empty() ? nullptr : name.c_str(), components, count,
+                                    DazazEngine::Object::ObjectToBool(owner) ? owner->GetInstanceID() : 0);
+        }
+    return true;
+}
+
+void Report(Component* owner, const char* field, const core::string& what)
+{
+    ::Object* native = owner != nullptr ? GetCachedNativePtr(owner) : nullptr;
+    if (native != nullptr)
+        ReportStoredValue(*native, field, what);
+}
+} // namespace layout_value_checks_detail
+
+bool LayoutValueIsFinite(Component* owner, const char* member, float value)
+{
+    return layout_value_checks_detail::Check(owner, member, &value, 1);
+}
+
+bool LayoutValueIsFinite(Component* owner, const char* member, Vector2 value)
+{
+    return layout_value_checks_detail::Check(owner, member, &value.x, 2);
+}
+
+void RepairStoredLayoutValue(Component* owner, const char* field, float& value, float fallback)
+{
+    if (std::isfinite(value))
+        return;
+    layout_value_checks_detail::Report(owner, field,
+                                       FormatString("%g is not finite; %g is used", double(value), double(fallback)));
+    value = fallback;
+}
+
+void RepairStoredLayoutValue(Component* owner, const char* field, Vector2& value, Vector2 fallback)
+{
+    if (std::isfinite(value.x) && std::isfinite(value.y))
+        return;
+    layout_value_checks_detail::Report(owner, field,
+                                       FormatString("(%g, %g) is not finite; (%g, %g) is used", double(value.x),
+                                                    double(value.y), double(fallback.x), double(fallback.y)));
+    value = fallback;
+}
+} // namespace DazazEngine::UI

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "managed/engine/Component.h"
+#include "managed/engine/ValueTypes.h"
+
+// Checks of the numbers the layout components take from scripts and from
+// stored scenes: a NaN or an infinity would spread into every rect the
+// layout places.
+namespace DazazEngine::UI
+{
+// A script's value for member ("Class.property") of owner: true when every
+// component is finite; otherwise one warning names the member and false
+// tells the setter to keep what it has.
+bool LayoutValueIsFinite(Component* owner, const char* member, float value);
+bool LayoutValueIsFinite(Component* owner, const char* member, Vector2 value);
+
+// A stored field of owner read from a scene: a value that is not finite is
+// reported and replaced by fallback.
+void RepairStoredLayoutValue(Component* owner, const char* field, float& value, float fallback);
+void RepairStoredLayoutValue(Component* owner, const char* field, Vector2& value, Vector2 fallback);
+} // namespace DazazEngine::UI
