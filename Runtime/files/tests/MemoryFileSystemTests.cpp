@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,49 @@ TEST_F(MemoryFileSystemTest, OpenWhoseFileCannotBeHadLeavesTheFileAsItWas)
     EXPECT_FALSE(entry.IsValid());
     FileAccessor accessor;
     EXPECT_FALSE(entry.Open(accessor, 0));
+}
+
+// Every call that needs a node, or a file's own copy, that cannot be had
+// fails and leaves the tree and its files as they were.
+TEST_F(MemoryFileSystemTest, ANodeThatCannotBeHadLeavesTheTreeAsItWas)
+{
+    EnsureMemorySystemStarted();
+    ASSERT_TRUE(FileEntry("mem:/tree").CreateDirectory());
+    ASSERT_TRUE(FileEntry("mem:/tree/sub").CreateDirectory());
+    ASSERT_TRUE(WriteText("mem:/tree/a.txt", "a bytes"));
+    ASSERT_TRUE(WriteText("mem:/tree/sub/b.txt", "b bytes"));
+    ASSERT_TRUE(memory.Copy(FileEntry("mem:/tree/a.txt"), FileEntry("mem:/shared.txt")));
+    const std::vector<std::string> before = List("mem:/");
+    const struct
+    {
+        const char* name;
+        std::function<bool()> call;
+    } cases[] = {
+        {"create a file", [&] { return memory.CreateFile(FileEntry("mem:/new.txt")); }},
+        {"create a directory", [&] { return memory.CreateDirectory(FileEntry("mem:/newdir")); }},
+        {"open a new file for writing", [&] { return WriteText("mem:/new.txt", "x"); }},
+        {"write a shared file", [&] { return WriteText("mem:/shared.txt", "x"); }},
+        {"copy", [&] { return memory.Copy(FileEntry("mem:/tree/a.txt"), FileEntry("mem:/copy.txt")); }},
+        {"move a tree", [&] { return memory.Move(FileEntry("mem:/tree"), FileEntry("mem:/moved")); }},
+        {"move a file", [&] { return memory.Move(FileEntry("mem:/tree/a.txt"), FileEntry("mem:/moved.txt")); }},
+    };
+    for (const auto& c : cases)
+    {
+        {
+            LogCapture log;
+            ScopedFailingLabel failing(kMemFile);
+            EXPECT_FALSE(c.call()) << c.name;
+        }
+        EXPECT_EQ(before, List("mem:/")) << c.name;
+        EXPECT_EQ("a bytes", ReadText("mem:/tree/a.txt")) << c.name;
+        EXPECT_EQ("a bytes", ReadText("mem:/shared.txt")) << c.name;
+        EXPECT_EQ("b bytes", ReadText("mem:/tree/sub/b.txt")) << c.name;
+    }
+    // With memory back, the same calls work.
+    EXPECT_TRUE(WriteText("mem:/shared.txt", "own bytes"));
+    EXPECT_EQ("a bytes", ReadText("mem:/tree/a.txt"));
+    EXPECT_TRUE(memory.Move(FileEntry("mem:/tree"), FileEntry("mem:/moved")));
+    EXPECT_EQ("b bytes", ReadText("mem:/moved/sub/b.txt"));
 }
 
 TEST_F(MemoryFileSystemTest, ReadsAtTheEndOfAFile)
