@@ -15,6 +15,7 @@
 #include "Runtime/Mono/bindings/MonoBehaviourBindings.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/core/hash/xxHash32.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/modules/IIMGUI.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/core/utilities/AsyncOperation.h"
@@ -24,6 +25,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/FailingLabel.h"
 
 namespace script_behaviour_tests
 {
@@ -803,6 +805,25 @@ TEST_F(ScriptBehaviourTest, StartingByNameOrOnAnInactiveObject)
     EXPECT_EQ(1, log.CountMessages("Coroutine couldn't be started because the the game object 'a' is inactive!",
                                    kLogTypeError));
     EXPECT_EQ(Lines{"Ping"}, Journal());
+}
+
+// A coroutine whose record cannot be had is not started, with the line of a
+// coroutine that cannot start; the next one starts.
+TEST_F(ScriptBehaviourTest, ACoroutineThatCannotBeHadIsNotStarted)
+{
+    EnsureMemorySystemStarted();
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    ScriptingObjectPtr sequence = Sequence::Make("c", {nullptr});
+    LogCapture log;
+    {
+        ScopedFailingLabel failing(kMemScriptManager);
+        EXPECT_EQ(nullptr, StartCoroutineManaged2(*behaviour, sequence));
+    }
+    EXPECT_EQ(1, log.CountMessages("Coroutine couldn't be started!", kLogTypeLog));
+    Frame();
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_NE(nullptr, StartCoroutineManaged2(*behaviour, Sequence::Make("d", {nullptr})));
+    EXPECT_EQ(Lines{"d:0"}, Journal());
 }
 
 TEST_F(ScriptBehaviourTest, YieldingAFinishedCoroutineResumesAtOnce)
