@@ -826,6 +826,21 @@ TEST_F(ScriptBehaviourTest, ACoroutineThatCannotBeHadIsNotStarted)
     EXPECT_EQ(Lines{"d:0"}, Journal());
 }
 
+// The out-of-memory report of temporary memory on a script thread is logged
+// without raising out of the allocator: the failed request comes back null.
+TEST_F(ScriptBehaviourTest, ATemporaryBlockThatCannotBeHadIsReportedWithoutRaising)
+{
+    EnsureMemorySystemStarted();
+    LogCapture log;
+    void* block = reinterpret_cast<void*>(1);
+    {
+        ScopedFailingLabel failing(kMemTempAlloc);
+        EXPECT_NO_THROW(block = AllocateWithLabel(64, 16, kMemTempAlloc));
+    }
+    EXPECT_EQ(nullptr, block);
+    EXPECT_EQ(1, log.CountMessages("Could not allocate memory: System out of memory!", kLogTypeError));
+}
+
 TEST_F(ScriptBehaviourTest, YieldingAFinishedCoroutineResumesAtOnce)
 {
     MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
