@@ -841,6 +841,41 @@ TEST_F(ScriptBehaviourTest, ATemporaryBlockThatCannotBeHadIsReportedWithoutRaisi
     EXPECT_EQ(1, log.CountMessages("Could not allocate memory: System out of memory!", kLogTypeError));
 }
 
+// The script method cache finds methods also when it cannot be made or grow:
+// what it cannot keep is looked up again next time.
+TEST_F(ScriptBehaviourTest, TheMethodCacheFindsMethodsWhenItCannotGrow)
+{
+    EnsureMemorySystemStarted();
+    ScriptingClassPtr klass = ClassOfScript<Receiver>();
+    LazyScriptCache::Clear();
+    const ScriptMethod expected = LazyScriptCache::FindMethod(klass, "Ping");
+    ASSERT_FALSE(expected.IsNull());
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemLazyScriptCache);
+        LazyScriptCache::Clear();
+        EXPECT_EQ(expected.method.method, LazyScriptCache::FindMethod(klass, "Ping").method.method);
+        EXPECT_EQ(0u, LazyScriptCache::GetEntryCount());
+    }
+    LazyScriptCache::Clear();
+    char name[16];
+    for (int i = 0; i < 16; ++i)
+    {
+        std::snprintf(name, sizeof(name), "Missing%d", i);
+        LazyScriptCache::FindMethod(klass, name);
+    }
+    ASSERT_EQ(16u, LazyScriptCache::GetEntryCount());
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemLazyScriptCache);
+        EXPECT_EQ(expected.method.method, LazyScriptCache::FindMethod(klass, "Ping").method.method);
+    }
+    EXPECT_EQ(16u, LazyScriptCache::GetEntryCount());
+    EXPECT_EQ(expected.method.method, LazyScriptCache::FindMethod(klass, "Ping").method.method);
+    EXPECT_EQ(17u, LazyScriptCache::GetEntryCount());
+    LazyScriptCache::Clear();
+}
+
 TEST_F(ScriptBehaviourTest, YieldingAFinishedCoroutineResumesAtOnce)
 {
     MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
