@@ -540,8 +540,13 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     }
     else
     {
-        holder = new (AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread)) AtomicNode();
-        group = new (AllocateWithLabel(sizeof(JobGroup), alignof(JobGroup), kMemThread)) JobGroup();
+        // Scheduling has no way to fail: a group that cannot be had ends the
+        // process, as a job record does.
+        holder =
+            new (RequireAllocation(AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread), "a job group")) AtomicNode();
+        group =
+            new (RequireAllocation(AllocateWithLabel(sizeof(JobGroup), alignof(JobGroup), kMemThread), "a job group"))
+                JobGroup();
         group->ownRecord.blockSlot = JobRecord::kGroupRecord;
         holder->data[0] = group;
     }
