@@ -16,6 +16,7 @@
 #include "Runtime/files/MemoryFileSystem.h"
 #include "Runtime/files/MemoryFileSystemMount.h"
 #include "Runtime/files/MultiBlocksMemoryFileData.h"
+#include "Runtime/files/SingleBlockMemoryFileData.h"
 #include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -272,6 +273,33 @@ TEST(MultiBlocksMemoryFileData, SparseWritesAndShrinking)
     MemoryFileData::Release(data);
     EXPECT_EQ(10050u, copy->GetSize());
     MemoryFileData::Release(copy);
+}
+
+// A copy of memory file data whose record or storage cannot be had is not
+// made, and the original keeps its bytes.
+TEST(MemoryFileDataCopies, ACopyThatCannotBeHadIsNotMade)
+{
+    EnsureMemorySystemStarted();
+    MemoryFileData* sources[] = {NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192),
+                                 NewWithLabel<SingleBlockMemoryFileData>(kMemFile, kMemFile, nullptr, 0, false)};
+    const std::vector<UInt8> bytes(10000, 0x3C);
+    for (MemoryFileData* data : sources)
+    {
+        ASSERT_EQ(bytes.size(), data->Write(0, bytes.size(), bytes.data()));
+        {
+            LogCapture log;
+            ScopedFailingLabel failing(kMemFile);
+            EXPECT_EQ(nullptr, data->Clone());
+        }
+        std::vector<UInt8> back(bytes.size(), 0);
+        EXPECT_EQ(bytes.size(), data->Read(0, back.size(), back.data()));
+        EXPECT_EQ(bytes, back);
+        MemoryFileData* copy = data->Clone();
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(bytes.size(), copy->GetSize());
+        MemoryFileData::Release(copy);
+        MemoryFileData::Release(data);
+    }
 }
 
 // A write at an offset whose block table memory cannot hold writes nothing
