@@ -360,7 +360,7 @@ bool MemoryFileSystem::IsLocked(const FileEntry& entry)
     return node != nullptr && node->data != nullptr && node->state == kNodeWriting;
 }
 
-void MemoryFileSystem::ListKeys(const core::string& directory, bool recursive, dynamic_array<core::string>& keys)
+bool MemoryFileSystem::ListKeys(const core::string& directory, bool recursive, dynamic_array<core::string>& keys)
 {
     ScopedMutexLock lock(m_Mutex);
     for (size_t i = LowerBound(directory); i < m_Nodes.size(); ++i)
@@ -372,8 +372,16 @@ void MemoryFileSystem::ListKeys(const core::string& directory, bool recursive, d
             continue;
         const size_t start = directory.empty() ? 0 : directory.size() + 1;
         if (recursive || strchr(key.c_str() + start, '/') == nullptr)
+        {
+            // Out of memory (the allocator reported it): the list is not
+            // whole.
+            const size_t held = keys.size();
             keys.push_back(key);
+            if (keys.size() == held)
+                return false;
+        }
     }
+    return true;
 }
 
 bool MemoryFileSystem::Delete(const FileEntry& entry, bool recursive)
@@ -389,8 +397,8 @@ bool MemoryFileSystem::Delete(const FileEntry& entry, bool recursive)
         return true;
     }
     dynamic_array<core::string> inside(kMemTempAlloc);
-    ListKeys(key, true, inside);
-    if (!inside.empty() && !recursive)
+    // A directory whose contents cannot all be listed is not deleted.
+    if (!ListKeys(key, true, inside) || (!inside.empty() && !recursive))
         return false;
     for (const core::string& child : inside)
         EraseNode(child);
@@ -405,7 +413,8 @@ bool MemoryFileSystem::Enumerate(const FileEntry& entry, dynamic_array<core::str
     if (FindNode(key) == nullptr)
         return false;
     dynamic_array<core::string> keys(kMemTempAlloc);
-    ListKeys(key, false, keys);
+    if (!ListKeys(key, false, keys))
+        return false;
     for (const core::string& child : keys)
     {
         const Node* node = FindNode(child);
@@ -447,10 +456,11 @@ bool MemoryFileSystem::Move(const FileEntry& from, const FileEntry& to)
         return false;
     if (existing != nullptr && (existing == source || existing->state == kNodeWriting))
         return false;
+    // A move whose keys cannot all be listed moves nothing.
     dynamic_array<core::string> moving(kMemTempAlloc);
     moving.push_back(fromKey);
-    if (source->data == nullptr)
-        ListKeys(fromKey, true, moving);
+    if (moving.empty() || (source->data == nullptr && !ListKeys(fromKey, true, moving)))
+        return false;
     for (const core::string& key : moving)
     {
         const Node* node = FindNode(key);
@@ -515,7 +525,8 @@ bool MemoryFileSystem::Enumerate(const FileEntry& entry, dynamic_array<Directory
     if (FindNode(key) == nullptr)
         return false;
     dynamic_array<core::string> keys(kMemTempAlloc);
-    ListKeys(key, recursive, keys);
+    if (!ListKeys(key, recursive, keys))
+        return false;
     for (const core::string& child : keys)
     {
         const Node* node = FindNode(child);

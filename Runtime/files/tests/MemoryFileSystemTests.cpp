@@ -391,6 +391,28 @@ TEST_F(MemoryFileSystemTest, ANodeThatCannotBeHadLeavesTheTreeAsItWas)
     EXPECT_EQ("b bytes", ReadText("mem:/moved/sub/b.txt"));
 }
 
+// A delete, move or listing whose key list cannot be had fails and leaves the
+// tree as it was, instead of acting on part of it.
+TEST_F(MemoryFileSystemTest, ACallWhoseKeyListCannotBeHadLeavesTheTreeAsItWas)
+{
+    EnsureMemorySystemStarted();
+    ASSERT_TRUE(FileEntry("mem:/dir").CreateDirectory());
+    ASSERT_TRUE(WriteText("mem:/dir/a.txt", "a bytes"));
+    const std::vector<std::string> before = List("mem:/dir");
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemTempAlloc);
+        EXPECT_FALSE(memory.Delete(FileEntry("mem:/dir"), false));
+        EXPECT_FALSE(memory.Move(FileEntry("mem:/dir"), FileEntry("mem:/moved")));
+        dynamic_array<core::string> paths(kMemDynamicArray);
+        EXPECT_FALSE(memory.Enumerate(FileEntry("mem:/dir"), paths));
+    }
+    EXPECT_TRUE(FileEntry("mem:/dir").Exists());
+    EXPECT_FALSE(FileEntry("mem:/moved").Exists());
+    EXPECT_EQ(before, List("mem:/dir"));
+    EXPECT_EQ("a bytes", ReadText("mem:/dir/a.txt"));
+}
+
 TEST_F(MemoryFileSystemTest, ReadsAtTheEndOfAFile)
 {
     // Local disk: Read at the end answers false with no error and no bytes;
