@@ -70,6 +70,12 @@ bool AssetCatalogFileSystemHandler::Open(FileEntry& file, int mode, int)
     if (asset == nullptr)
         return false;
     AssetCatalogFileState* state = NewWithLabel<AssetCatalogFileState>(kMemFile);
+    // Out of memory (the allocator reported it): the file does not open.
+    if (state == nullptr)
+    {
+        file.error = kFileErrorFailure;
+        return false;
+    }
     state->length = asset->length();
     state->asset = std::move(asset);
     file.handler = this;

@@ -150,7 +150,8 @@ void SetScreenCameraAspectRefresh(ScreenCameraAspectRefresh refresh)
 
 ScreenManagerIPhone* CreateScreenManagerIPhone(MemoryLabel label)
 {
-    ScreenManagerIPhone* manager = NewWithLabel<ScreenManagerIPhone>(label);
+    ScreenManagerIPhone* manager =
+        RequireAllocation(NewWithLabel<ScreenManagerIPhone>(label), "the ScreenManagerIPhone");
     SetScreenManager(manager);
     return manager;
 }

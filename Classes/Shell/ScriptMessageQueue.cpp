@@ -139,7 +139,8 @@ const ScriptMessageServices& GetScriptMessageServices()
 ScriptMessageQueue& ScriptMessageQueue::Get()
 {
     // A function-local static is created once even when threads race.
-    static ScriptMessageQueue* queue = NewWithLabel<ScriptMessageQueue>(kQueueLabel);
+    static ScriptMessageQueue* queue =
+        RequireAllocation(NewWithLabel<ScriptMessageQueue>(kQueueLabel), "the script message queue");
     return *queue;
 }
 

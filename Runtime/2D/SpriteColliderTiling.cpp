@@ -348,6 +348,12 @@ void BoxJob(void* userData)
 TilingJob* MakeJob(const SpriteTilingInfo& info, ColliderPaths& output, float tolerance, int minimumPoints)
 {
     TilingJob* job = NewWithLabel<TilingJob>(kMemTempJobAlloc);
+    // Out of memory (the allocator reported it): no tiling, and no paths.
+    if (job == nullptr)
+    {
+        output.clear();
+        return nullptr;
+    }
     job->info = info;
     job->output = &output;
     job->tolerance = tolerance;
@@ -421,6 +427,8 @@ void ScheduleColliderTiling(JobFence& fence, const SpriteTilingInfo& info, int m
 {
     using namespace SpriteColliderTiling_cpp;
     TilingJob* job = MakeJob(info, output, tolerance, minimumPoints);
+    if (job == nullptr)
+        return;
     SplitOutlineIntoCells(info, input, job->inputs);
     for (int c = 0; c < 9; ++c)
         job->outputs[c] = ColliderPaths(kMemTempJobAlloc);
@@ -432,6 +440,8 @@ void ScheduleBoxColliderTiling(JobFence& fence, const SpriteTilingInfo& info, co
 {
     using namespace SpriteColliderTiling_cpp;
     TilingJob* job = MakeJob(info, output, tolerance, 1);
+    if (job == nullptr)
+        return;
     job->box = true;
     job->inputs[0].resize(1);
     job->inputs[0][0].push_back(lowerLeft);

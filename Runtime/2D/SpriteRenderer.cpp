@@ -225,7 +225,8 @@ const dynamic_array<SpriteRenderData*>& GetSlicedRenderDataList()
 SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode)
     : Renderer(kRendererTypeSprite, label, mode), m_SpriteUser(this)
 {
-    m_OwnRenderData = NewWithLabel<SpriteRenderData>(label, label);
+    m_OwnRenderData =
+        RequireAllocation(NewWithLabel<SpriteRenderData>(label, label), "a sprite renderer's render data");
     SpriteRenderer_cpp::RegisterSlicedRenderData(m_OwnRenderData);
 }
 
@@ -488,7 +489,8 @@ void SpriteRenderer::ReplaceOwnRenderData()
 {
     SpriteRenderer_cpp::UnregisterSlicedRenderData(m_OwnRenderData);
     DeleteWithLabel(m_OwnRenderData, GetMemoryLabel());
-    m_OwnRenderData = NewWithLabel<SpriteRenderData>(GetMemoryLabel(), GetMemoryLabel());
+    m_OwnRenderData = RequireAllocation(NewWithLabel<SpriteRenderData>(GetMemoryLabel(), GetMemoryLabel()),
+                                        "a sprite renderer's render data");
     SpriteRenderer_cpp::RegisterSlicedRenderData(m_OwnRenderData);
 }
 

@@ -222,13 +222,18 @@ bool GenerateSlicedMesh(JobFence& fence, SharedMeshData* mesh, const Vector2f& s
                           rd.textureRect, rd.textureRectOffset, rd.GetPackingRotation());
     const Vector4f uvRect(uvs[0].x, uvs[0].y, uvs[1].x, uvs[1].y);
 
-    if (vertices < 1 || vertices > kMaxSlicedMeshVertices || indices < 1 || indices > kMaxSlicedMeshIndices)
+    const bool sliceable =
+        !(vertices < 1 || vertices > kMaxSlicedMeshVertices || indices < 1 || indices > kMaxSlicedMeshIndices);
+    if (!sliceable && vertices != 0 && indices != 0)
+        ErrorString(FormatString("Cannot generate 9 slice most likely because the size is too big. Requires %d "
+                                 "vertices and %d indices",
+                                 int(vertices), int(indices))
+                        .c_str());
+    // Out of memory (the allocator reported it): drawn as one quad, as a
+    // sprite too big to slice is.
+    SpriteTilingJobData* data = sliceable ? NewWithLabel<SpriteTilingJobData>(kMemTempJobAlloc) : nullptr;
+    if (data == nullptr)
     {
-        if (vertices != 0 && indices != 0)
-            ErrorString(FormatString("Cannot generate 9 slice most likely because the size is too big. Requires %d "
-                                     "vertices and %d indices",
-                                     int(vertices), int(indices))
-                            .c_str());
         ResizeSpriteMeshVertices(*mesh, 4);
         ResizeSpriteMeshIndices(*mesh, 6);
         WriteVertex(*mesh, 0, origin.x, origin.y, uvRect.x, uvRect.y);
@@ -241,8 +246,6 @@ bool GenerateSlicedMesh(JobFence& fence, SharedMeshData* mesh, const Vector2f& s
         ThreadSharedObject::Release(mesh, mesh->m_Label);
         return false;
     }
-
-    SpriteTilingJobData* data = NewWithLabel<SpriteTilingJobData>(kMemTempJobAlloc);
     data->uvRect = uvRect;
     data->threshold = threshold;
     data->spriteSize = spriteSize;

@@ -21,6 +21,10 @@ ArchiveStorageConverter::ArchiveStorageConverter(IArchiveStorageConverterListene
       m_HeaderRead(false), m_DirectoryNotified(false), m_CopyOutput(nullptr), m_Writer(nullptr), m_Buffer(kMemFile),
       m_ChunkSize(0), m_Head{}, m_Threaded(threaded), m_WorkerFailed(false)
 {
+    // Out of memory (the allocator reported it): a converter without its
+    // stream refuses every byte fed to it.
+    if (m_Ring == nullptr)
+        return;
     m_Ring->SetUnbounded(true);
     // Without a worker nothing may wait: a read of bytes not yet there comes
     // back short.
@@ -30,7 +34,8 @@ ArchiveStorageConverter::ArchiveStorageConverter(IArchiveStorageConverterListene
 
 ArchiveStorageConverter::~ArchiveStorageConverter()
 {
-    m_Ring->SetBlocking(false);
+    if (m_Ring != nullptr)
+        m_Ring->SetBlocking(false);
     m_Worker.WaitForExit(true);
     if (m_CopyOutput != nullptr)
         DeleteWithLabel(m_CopyOutput, kMemFile);
@@ -47,6 +52,8 @@ ArchiveStorageConverter::~ArchiveStorageConverter()
 
 int ArchiveStorageConverter::FeedData(const void* data, UInt64 size)
 {
+    if (m_Input == nullptr)
+        return -1;
     if (m_BytesReceived < sizeof(m_Head))
         memcpy(m_Head + m_BytesReceived, data,
                static_cast<size_t>(std::min<UInt64>(size, sizeof(m_Head) - m_BytesReceived)));
@@ -162,7 +169,9 @@ int ArchiveStorageConverter::Process()
     }
     if (m_CopyOutput != nullptr)
     {
-        m_Buffer.resize_uninitialized(archive_storage_converter::kCopyStep);
+        // Out of memory (the allocator reported it): the conversion fails.
+        if (!m_Buffer.resize_uninitialized(archive_storage_converter::kCopyStep))
+            return -1;
         while (m_Position < m_End)
         {
             const UInt64 n = std::min<UInt64>(archive_storage_converter::kCopyStep, m_End - m_Position);
@@ -181,7 +190,8 @@ int ArchiveStorageConverter::Process()
     }
     if (m_Writer != nullptr)
     {
-        m_Buffer.resize_uninitialized(m_ChunkSize);
+        if (!m_Buffer.resize_uninitialized(m_ChunkSize))
+            return -1;
         while (m_Position < m_End)
         {
             const UInt64 n = std::min<UInt64>(m_ChunkSize, m_End - m_Position);
@@ -225,6 +235,8 @@ bool ArchiveStorageConverter::SetOutput(const char* path, CompressionType compre
             return false;
         m_ChunkSize = chunkSize;
         m_Writer = NewWithLabel<ArchiveStorageWriter>(kMemFile);
+        if (m_Writer == nullptr)
+            return false;
         const bool streamed = compression == kCompressionNone;
         if (!m_Writer->Initialize(path, false) ||
             !m_Writer->BeginBlock(streamed, compression, 1, streamed ? 0xFFFFFFFFu : chunkSize))
@@ -242,6 +254,8 @@ bool ArchiveStorageConverter::SetOutput(const char* path, CompressionType compre
         return true;
     }
     m_CopyOutput = NewWithLabel<FileAccessor>(kMemFile);
+    if (m_CopyOutput == nullptr)
+        return false;
     if (!m_CopyOutput->Open(path, kFileOpenWrite, 0))
     {
         ArchiveError("Unable to open archive file for writing: '%s'", path);
@@ -256,6 +270,8 @@ bool ArchiveStorageConverter::SetOutput(const char* path, CompressionType compre
 
 bool ArchiveStorageConverter::Finish(UInt32* crc)
 {
+    if (m_Input == nullptr)
+        return false;
     m_Ring->FinishWriting();
     m_Ring->SetBlocking(false);
     m_Worker.WaitForExit(true);

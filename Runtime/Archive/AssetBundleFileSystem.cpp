@@ -54,7 +54,8 @@ bool AssetBundleFileSystem::MountArchive(ArchiveStorageReader* reader)
     }
     if (m_Archive == nullptr)
         m_Archive = NewWithLabel<ArchiveFileSystem>(kMemFile, m_Prefix.c_str());
-    const bool added = m_Archive->AddStorage(reader);
+    // Out of memory (the allocator reported it): the archive is not added.
+    const bool added = m_Archive != nullptr && m_Archive->AddStorage(reader);
     if (!added)
         UnmountWhenIdle();
     return added;

@@ -143,6 +143,9 @@ int AssetBundleLoadFromAsyncOperation::OpenArchive(const core::string& path, UIn
     if (m_ArchiveReader != nullptr)
         ArchiveStorageReader::Release(m_ArchiveReader);
     m_ArchiveReader = NewWithLabel<ArchiveStorageReader>(kMemFile);
+    // Out of memory (the allocator reported it): the archive is not opened.
+    if (m_ArchiveReader == nullptr)
+        return -1;
     if (m_ArchiveReader->Initialize(path.c_str(), offset) != 0)
     {
         ArchiveStorageReader::Release(m_ArchiveReader);

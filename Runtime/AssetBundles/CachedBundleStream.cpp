@@ -59,7 +59,12 @@ InitCleanupRegistration gListCleanup(nullptr, &CachedBundleStreamList::Cleanup);
 
 CachedBundleStream* CachedBundleStream::Create(const char* url, const Hash128& hash, UInt32 crc, bool useCache)
 {
-    CachedBundleStream* stream = new (AllocateWithLabel(sizeof(CachedBundleStream), 16, kMemFile)) CachedBundleStream();
+    void* memory = AllocateWithLabel(sizeof(CachedBundleStream), 16, kMemFile);
+    // Out of memory (the allocator reported it): no bundle record, and the
+    // download keeps its bytes as they are.
+    if (memory == nullptr)
+        return nullptr;
+    CachedBundleStream* stream = new (memory) CachedBundleStream();
     const core::string name(url != nullptr ? url : "");
     stream->m_Operation = new AssetBundleLoadFromStreamAsyncOperation(name, true);
     if (useCache)

@@ -423,6 +423,9 @@ void AudioLowPassFilter::SetCustomLowpassLevelCurve(const AnimationCurve& curve)
 AnimationCurve* AudioLowPassFilter::CloneCustomLowpassLevelCurve(MemoryLabel label) const
 {
     AnimationCurve* clone = NewWithLabel<AnimationCurve>(label);
+    // Out of memory (the allocator reported it): no copy.
+    if (clone == nullptr)
+        return nullptr;
     clone->Assign(m_LowpassLevelCustomCurve.GetKeys().begin(), m_LowpassLevelCustomCurve.GetKeys().end());
     clone->SetPreInfinityInternal(kInternalWrapClamp);
     clone->SetPostInfinityInternal(kInternalWrapClamp);

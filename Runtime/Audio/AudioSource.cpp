@@ -291,6 +291,9 @@ void AudioSource::SetMainChannel(const SoundChannel& channel)
 AudioSource::OneShot* AudioSource::AddOneShot(const SoundChannel& channel)
 {
     OneShot* shot = NewWithLabel<OneShot>(kMemAudio);
+    // Out of memory (the allocator reported it): the channel is not kept.
+    if (shot == nullptr)
+        return nullptr;
     shot->m_Channel = channel;
     shot->m_Node.InsertBefore(m_OneShots);
     if (SoundChannelInstance* instance = channel.GetInstance())

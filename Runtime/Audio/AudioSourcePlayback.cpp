@@ -154,11 +154,15 @@ bool AudioSource::PlayCustomFilterVoice(AudioCustomFilter& filter, FMOD::DSP* ds
     channel->setMode(FMOD_LOOP_NORMAL | FMOD_3D | FMOD_SOFTWARE);
     channel->setFrequency(static_cast<float>(rate));
     m_Channel = SoundChannel::Create(SoundHandle(), true);
-    if (SoundChannelInstance* instance = m_Channel.GetInstance())
+    SoundChannelInstance* instance = m_Channel.GetInstance();
+    // Out of memory (the allocator reported it): the voice is not kept.
+    if (instance == nullptr)
     {
-        instance->SetFMODChannel(channel);
-        instance->m_Source = this;
+        channel->stop();
+        return false;
     }
+    instance->SetFMODChannel(channel);
+    instance->m_Source = this;
     return true;
 }
 
@@ -181,6 +185,12 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     if (instance == nullptr)
         return;
     OneShot* shot = NewWithLabel<OneShot>(kMemAudio);
+    // Out of memory (the allocator reported it): the shot does not play.
+    if (shot == nullptr)
+    {
+        instance->Stop();
+        return;
+    }
     shot->m_Channel = channel;
     instance->m_UseVolumeScale = true;
     instance->m_VolumeScale = volumeScale;
@@ -731,6 +741,9 @@ VideoAudioChannel* AudioSource::AddVideoChannel(int channels, int sampleRate)
         return nullptr;
     SetupGroups();
     VideoAudioChannel* record = NewWithLabel<VideoAudioChannel>(kMemAudio);
+    // Out of memory (the allocator reported it): the track is refused.
+    if (record == nullptr)
+        return nullptr;
     record->channelCount = channels;
     record->sampleRate = sampleRate;
     const uint32_t capacity = VideoAudioChannel::RingCapacity(channels, sampleRate);

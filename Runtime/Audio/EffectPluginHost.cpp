@@ -82,6 +82,14 @@ void EffectPluginHandle::Create(EffectPluginHandle& handle, const EffectPluginDe
 {
     handle.Reset();
     EffectPluginDescription* description = NewWithLabel<EffectPluginDescription>(kMemAudio);
+    // Out of memory (the allocator reported it): the handle stays empty and
+    // unused, and makes no units.
+    if (description == nullptr)
+    {
+        handle.m_InUse = false;
+        handle.m_BuiltInType = 0;
+        return;
+    }
     description->Build(definition);
     description->m_RefCount = 1;
     handle.m_Description = description;
@@ -121,11 +129,19 @@ FMOD::DSP* EffectPluginHandle::CreateDSP(FMOD::System* system, void* effectData,
         return nullptr;
     EffectPluginState* state =
         static_cast<EffectPluginState*>(AllocateWithLabelNoOptions(128, kMemAudio, 16, __FILE__, __LINE__));
+    // Out of memory (the allocator reported it): no unit.
+    if (state == nullptr)
+        return nullptr;
     std::memset(state, 0, 128);
     state->structSize = 80;
     state->effectData = effectData;
     state->sideChainBuffer = sideChainBuffer;
     state->handle = NewWithLabel<EffectPluginHandle>(kMemAudio);
+    if (state->handle == nullptr)
+    {
+        FreeWithLabel(state, kMemAudio);
+        return nullptr;
+    }
     *state->handle = *this;
     if (hostState == nullptr)
     {
@@ -206,9 +222,20 @@ EffectPluginHandle** GetEffectPluginDefinitions(int& count)
             }
             if (!found)
             {
+                // Out of memory (the allocator reported it): the definition
+                // is not offered.
                 EffectPluginHandle* handle = NewWithLabel<EffectPluginHandle>(kMemAudio);
+                if (handle == nullptr)
+                    continue;
                 EffectPluginHandle::Create(*handle, *definitions[d]);
-                list.push_back(handle);
+                const size_t held = list.size();
+                if (handle->m_InUse)
+                    list.push_back(handle);
+                if (list.size() == held)
+                {
+                    handle->Reset();
+                    DeleteWithLabel(handle, kMemAudio);
+                }
             }
         }
     }
@@ -288,6 +315,9 @@ FMOD_RESULT EffectPluginCreateCallback(FMOD_DSP_STATE* kitState)
     {
         EffectPluginSpatializerData* data = static_cast<EffectPluginSpatializerData*>(
             AllocateWithLabelNoOptions(sizeof(EffectPluginSpatializerData), kMemAudio, 16, __FILE__, __LINE__));
+        // Out of memory (the allocator reported it): the unit is not made.
+        if (data == nullptr)
+            return FMOD_ERR_MEMORY;
         std::memset(data, 0, sizeof(*data));
         for (int i = 0; i < 4; ++i)
             data->listenerMatrix[i * 5] = data->sourceMatrix[i * 5] = 1.0f;

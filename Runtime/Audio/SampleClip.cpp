@@ -10,7 +10,8 @@
 IMPLEMENT_REGISTER_CLASS(SampleClip, 271, 0);
 
 SampleClip::SampleClip(MemoryLabel label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_ClipRecord(NewWithLabel<SoundOwnerClipData>(kMemAudio, this))
+    : NamedObject(label, mode),
+      m_ClipRecord(RequireAllocation(NewWithLabel<SoundOwnerClipData>(kMemAudio, this), "a sound clip record"))
 {
 }
 

@@ -115,13 +115,19 @@ bool VideoAudioChannel::CreateOutput(VideoAudioChannel& record, SoundChannelSour
     record.dsp = customdsp;
 
     record.channel = SoundChannel::Create(SoundHandle(), true);
-    if (SoundChannelInstance* instance = record.channel.GetInstance())
+    SoundChannelInstance* instance = record.channel.GetInstance();
+    // Out of memory (the allocator reported it): the track does not play.
+    if (instance == nullptr)
     {
-        instance->SetFMODChannel(customchannel);
-        instance->m_Source = source;
-        instance->m_Paused = false;
-        instance->UpdatePauseState();
+        customchannel->stop();
+        customdsp->release();
+        record.dsp = nullptr;
+        return false;
     }
+    instance->SetFMODChannel(customchannel);
+    instance->m_Source = source;
+    instance->m_Paused = false;
+    instance->UpdatePauseState();
     return true;
 }
 

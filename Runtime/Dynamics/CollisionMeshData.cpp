@@ -33,11 +33,17 @@ void MeshError(const Mesh& mesh, const char* text)
 } // namespace CollisionMeshDataDetail
 
 MemoryStream::MemoryStream(UInt8* buffer, UInt32 capacity, MemoryLabel label)
-    : m_OwnsBuffer(buffer == nullptr), m_Label(label), m_ReadPosition(0), m_WrittenSize(0), m_Capacity(capacity),
-      m_Buffer(buffer)
+    : m_OwnsBuffer(buffer == nullptr), m_Failed(false), m_Label(label), m_ReadPosition(0), m_WrittenSize(0),
+      m_Capacity(capacity), m_Buffer(buffer)
 {
     if (m_Buffer == nullptr)
+    {
         m_Buffer = static_cast<UInt8*>(AllocateWithLabelNoOptions(capacity > 0 ? capacity : 1, label, 16));
+        // Out of memory (the allocator reported it): no room yet; a write
+        // tries to grow it.
+        if (m_Buffer == nullptr)
+            m_Capacity = 0;
+    }
 }
 
 MemoryStream::~MemoryStream()
@@ -52,6 +58,13 @@ physx::PxU32 MemoryStream::write(const void* data, physx::PxU32 count)
     {
         const UInt32 growth = count > 4096 ? count * 2 : 4096;
         UInt8* grown = static_cast<UInt8*>(AllocateWithLabelNoOptions(m_Capacity + growth, m_Label, 16));
+        // Out of memory (the allocator reported it): nothing is written, and
+        // the stream keeps what it holds.
+        if (grown == nullptr)
+        {
+            m_Failed = true;
+            return 0;
+        }
         if (m_WrittenSize > 0)
             std::memcpy(grown, m_Buffer, m_WrittenSize);
         if (m_OwnsBuffer)
@@ -247,7 +260,8 @@ physx::PxBase* CookCollisionMesh(const Mesh& mesh, bool convex, bool inflate, co
     physx::PxCookingParams params = saved.saved;
     params.skinWidth = skinWidth;
     cooking->setParams(params);
-    if (!CookCollisionMeshToStream(mesh, convex, inflate, matrix, transformType, stream))
+    // A stream that could not hold the cooked mesh gives no mesh.
+    if (!CookCollisionMeshToStream(mesh, convex, inflate, matrix, transformType, stream) || stream.HasFailed())
         return nullptr;
     return CollisionMeshDataDetail::CreateKitMesh(convex, stream);
 }
@@ -264,7 +278,7 @@ bool CookCollisionMeshToBytes(const Mesh& mesh, bool convex, bool inflate, bool 
     params.targetPlatform = platformFlag ? 2 : 0;
     cooking->setParams(params);
     MemoryStream stream(nullptr, 0, kMemTempAlloc);
-    if (!CookCollisionMeshToStream(mesh, convex, inflate, Matrix3x3f::identity, 0, stream))
+    if (!CookCollisionMeshToStream(mesh, convex, inflate, Matrix3x3f::identity, 0, stream) || stream.HasFailed())
         return false;
     bytes.assign(stream.GetData(), stream.GetData() + stream.GetWrittenSize());
     return true;
@@ -275,6 +289,7 @@ physx::PxBase* CreateKitMeshFromBytes(bool convex, const void* data, size_t size
     if (data == nullptr || size == 0 || size > 0xFFFFFFFFu)
         return nullptr;
     MemoryStream stream(nullptr, static_cast<UInt32>(size) + 1, kMemTempAlloc);
-    stream.write(data, static_cast<UInt32>(size));
+    if (stream.write(data, static_cast<UInt32>(size)) != size)
+        return nullptr;
     return CollisionMeshDataDetail::CreateKitMesh(convex, stream);
 }

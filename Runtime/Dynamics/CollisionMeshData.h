@@ -22,7 +22,8 @@ public:
     MemoryStream& operator=(const MemoryStream&) = delete;
 
     // Appends; a write that reaches the capacity grows it by 4096 bytes, or
-    // by twice the count when that is larger.
+    // by twice the count when that is larger. A write the stream cannot grow
+    // for writes nothing, answers 0 and marks the stream as failed.
     physx::PxU32 write(const void* data, physx::PxU32 count) override;
     // Copies what is left up to count from the read position.
     physx::PxU32 read(void* destination, physx::PxU32 count) override;
@@ -30,9 +31,12 @@ public:
     const UInt8* GetData() const { return m_Buffer; }
     UInt32 GetWrittenSize() const { return m_WrittenSize; }
     UInt32 GetCapacity() const { return m_Capacity; }
+    // A write was refused for lack of memory: what was written is incomplete.
+    bool HasFailed() const { return m_Failed; }
 
 private:
     bool m_OwnsBuffer;
+    bool m_Failed;
     MemoryLabel m_Label;
     UInt32 m_ReadPosition;
     UInt32 m_WrittenSize;

@@ -343,7 +343,10 @@ void Rigidbody::UpdateInterpolationRegistration()
         if (m_InterpolationRecord == nullptr)
         {
             m_InterpolationRecord = NewWithLabel<RigidbodyInterpolationRecord>(kMemPhysics, this);
-            manager->LinkInterpolatedBody(*m_InterpolationRecord);
+            // Out of memory (the allocator reported it): the body moves
+            // without interpolation until the record can be had.
+            if (m_InterpolationRecord != nullptr)
+                manager->LinkInterpolatedBody(*m_InterpolationRecord);
         }
         return;
     }

@@ -42,6 +42,9 @@ ComputeBuffer* Create(int count, int stride, int type)
         return nullptr;
     ProcessPendingDestroys();
     ComputeBuffer* record = NewWithLabel<ComputeBuffer>(kMemGfxDevice, UInt64(count), UInt64(stride), UInt32(type));
+    // Out of memory (the allocator reported it): no buffer, as for bad sizes.
+    if (record == nullptr)
+        return nullptr;
     gLive.push_back(record);
     return record;
 }

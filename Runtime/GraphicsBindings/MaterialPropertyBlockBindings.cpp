@@ -4,6 +4,7 @@
 #include "Runtime/GraphicsBindings/ShaderValueBindings.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace MaterialPropertyBlockBindingsDetail
 {
@@ -22,7 +23,11 @@ ShaderPropertySheet& Sheet(ScriptingObjectPtr self)
 
 void InitBlock(ScriptingObjectPtr self)
 {
-    Field(self) = NewWithLabel<ShaderPropertySheet>(kMemShader, kMemShader);
+    ShaderPropertySheet* sheet = NewWithLabel<ShaderPropertySheet>(kMemShader, kMemShader);
+    // The allocator reported it: the script gets out of memory.
+    if (sheet == nullptr)
+        ro2ded::RaiseOutOfMemoryException(sizeof(ShaderPropertySheet));
+    Field(self) = sheet;
 }
 // The pointer is cleared with the reference it stood for, so a second call
 // finds nothing to release.

@@ -360,7 +360,12 @@ bool CreateCoroutine(MonoBehaviour& behaviour, ScriptingObjectPtr enumerator, co
     ScriptMethod moveNext, current;
     moveNext.method = GetVirtualMethodForObject(enumerator, common.iEnumerator_MoveNext);
     current.method = GetVirtualMethodForObject(enumerator, common.iEnumerator_get_Current);
-    if (moveNext.IsNull() || current.IsNull() || common.iEnumerator_MoveNext.IsNull())
+    // Out of memory (the allocator reported it) is refused as a method
+    // that cannot run as a coroutine is.
+    void* memory = moveNext.IsNull() || current.IsNull() || common.iEnumerator_MoveNext.IsNull()
+                       ? nullptr
+                       : AllocateWithLabel(sizeof(Coroutine), alignof(Coroutine), kMemScriptManager);
+    if (memory == nullptr)
     {
         const char* name = CoroutineDetail::CreatingName(creatingMethod);
         char text[512];
@@ -371,7 +376,6 @@ bool CreateCoroutine(MonoBehaviour& behaviour, ScriptingObjectPtr enumerator, co
         LogString(text, behaviour.GetInstanceID());
         return false;
     }
-    void* memory = AllocateWithLabel(sizeof(Coroutine), alignof(Coroutine), kMemScriptManager);
     Coroutine* coroutine = new (memory) Coroutine();
     coroutine->enumerator.AcquireStrong(enumerator);
     if (creatingMethod != nullptr)

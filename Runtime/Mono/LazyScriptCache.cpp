@@ -36,7 +36,8 @@ Table gTable;
 Entry* AllocateBuckets(size_t count)
 {
     Entry* buckets = static_cast<Entry*>(AllocateWithLabel(count * sizeof(Entry), alignof(Entry), kMemLazyScriptCache));
-    memset(static_cast<void*>(buckets), 0, count * sizeof(Entry));
+    if (buckets != nullptr)
+        memset(static_cast<void*>(buckets), 0, count * sizeof(Entry));
     return buckets;
 }
 
@@ -69,11 +70,14 @@ Entry& Probe(Table& table, ScriptingClassPtr klass, UInt32 hash, const char* nam
     }
 }
 
-void Grow(Table& table)
+// False, with the table as it was, when the bigger buckets cannot be had.
+bool Grow(Table& table)
 {
     Table bigger;
     bigger.bucketCount = table.bucketCount * 2;
     bigger.buckets = AllocateBuckets(bigger.bucketCount);
+    if (bigger.buckets == nullptr)
+        return false;
     for (size_t i = 0; i < table.bucketCount; ++i)
     {
         Entry& old = table.buckets[i];
@@ -84,13 +88,14 @@ void Grow(Table& table)
     }
     FreeWithLabel(table.buckets, kMemLazyScriptCache);
     table = bigger;
+    return true;
 }
 
 void Reset()
 {
     FreeTable(gTable);
-    gTable.bucketCount = kInitialBuckets;
     gTable.buckets = AllocateBuckets(kInitialBuckets);
+    gTable.bucketCount = gTable.buckets != nullptr ? kInitialBuckets : 0;
 }
 
 void Initialize(void*)
@@ -116,20 +121,29 @@ ScriptMethod FindMethod(ScriptingClassPtr klass, const char* name)
         return ScriptMethod();
     if (gTable.buckets == nullptr)
         Reset();
-    const UInt32 hash = ComputeXXHash32(name, strlen(name), kSeed);
-    Entry& entry = Probe(gTable, klass, hash, name);
-    if (entry.name != nullptr)
-        return entry.method;
     ScriptMethod found;
+    // Out of memory (the allocator reported it): the method is looked up
+    // each time instead of being kept.
+    if (gTable.buckets == nullptr)
+    {
+        found.method = FindScriptingMethodByName(klass, name, -1);
+        return found;
+    }
+    const UInt32 hash = ComputeXXHash32(name, strlen(name), kSeed);
+    Entry* entry = &Probe(gTable, klass, hash, name);
+    if (entry->name != nullptr)
+        return entry->method;
     found.method = FindScriptingMethodByName(klass, name, -1);
     if ((gTable.used + 1) * 2 > gTable.bucketCount)
     {
-        Grow(gTable);
-        Entry& slot = Probe(gTable, klass, hash, name);
-        slot = Entry{klass, hash, strdup(name), found};
+        if (!Grow(gTable))
+            return found;
+        entry = &Probe(gTable, klass, hash, name);
     }
-    else
-        entry = Entry{klass, hash, strdup(name), found};
+    char* copy = strdup(name);
+    if (copy == nullptr)
+        return found;
+    *entry = Entry{klass, hash, copy, found};
     ++gTable.used;
     return found;
 }

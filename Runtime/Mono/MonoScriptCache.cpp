@@ -348,7 +348,8 @@ MonoScriptCache* MonoScriptCache::Build(ScriptingClassPtr klass, bool isEditorSc
 {
     using namespace MonoScriptCacheDetail;
     (void)isEditorScript;
-    MonoScriptCache* cache = NewWithLabel<MonoScriptCache>(kMemScriptManager);
+    MonoScriptCache* cache =
+        RequireAllocation(NewWithLabel<MonoScriptCache>(kMemScriptManager), "a script class cache");
     cache->klass = klass;
     cache->key = ~static_cast<UInt64>(reinterpret_cast<uintptr_t>(klass));
     cache->executionOrder = executionOrder;

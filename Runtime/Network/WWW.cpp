@@ -193,9 +193,17 @@ void WWW::WaitForCompletion(WWW* request, ResumeFunction resume, Object* behavio
             cleanup(coroutine);
         return;
     }
-    request->Retain();
     auto* wait = static_cast<www_requests::CompletionWait*>(
         AllocateWithLabel(sizeof(www_requests::CompletionWait), 16, kMemNetwork));
+    // Out of memory (the allocator reported it): nothing waits, as without a
+    // manager.
+    if (wait == nullptr)
+    {
+        if (cleanup != nullptr)
+            cleanup(coroutine);
+        return;
+    }
+    request->Retain();
     *wait = www_requests::CompletionWait{request, resume, coroutine, cleanup, behaviour->GetInstanceID(), false};
     // Every frame, from the next one on.
     manager->CallDelayed(&www_requests::CheckCompletion, behaviour->GetInstanceID(), 0.0f, wait, 0.001f,

@@ -26,6 +26,14 @@ WWWCached::WWWCached(const char* url, const Hash128& hash, UInt32 crc)
     const char* text = url != nullptr ? url : "";
     const size_t length = std::strlen(text);
     m_Url = static_cast<char*>(AllocateWithLabel(length + 1, 16, kMemNetwork));
+    // Out of memory (the allocator reported it): the request ends at once
+    // with the error a download that cannot start gives.
+    if (m_Url == nullptr)
+    {
+        SetError(FormatString("The download of '%s' could not be started.", text));
+        m_Done = true;
+        return;
+    }
     std::memcpy(m_Url, text, length + 1);
 
     const WWWServices& services = GetWWWServices();

@@ -25,7 +25,7 @@ public:
     float GetProgress() override;
     float GetUploadProgress() override { return 0.0f; }
     const char* GetError() override;
-    const char* GetUrl() override { return m_Url; }
+    const char* GetUrl() override { return m_Url != nullptr ? m_Url : ""; }
     bool CheckDataAvailable() override;
     void BlockUntilDone() override;
     int GetKind() override { return kWWWKindCached; }

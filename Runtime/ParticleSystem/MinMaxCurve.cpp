@@ -111,8 +111,14 @@ void MinMaxCurve::CopyFrom(const MinMaxCurve& other)
     flags = other.flags;
     minScalar = other.minScalar;
     scalar = other.scalar;
-    minCurve = other.minCurve != nullptr ? NewWithLabel<MinMaxCurveBlock>(kMemParticles, *other.minCurve) : nullptr;
-    maxCurve = other.maxCurve != nullptr ? NewWithLabel<MinMaxCurveBlock>(kMemParticles, *other.maxCurve) : nullptr;
+    minCurve =
+        other.minCurve != nullptr
+            ? RequireAllocation(NewWithLabel<MinMaxCurveBlock>(kMemParticles, *other.minCurve), "a particle curve")
+            : nullptr;
+    maxCurve =
+        other.maxCurve != nullptr
+            ? RequireAllocation(NewWithLabel<MinMaxCurveBlock>(kMemParticles, *other.maxCurve), "a particle curve")
+            : nullptr;
 }
 
 void MinMaxCurve::Flatten(MinMaxCurveBlock& block, float level)

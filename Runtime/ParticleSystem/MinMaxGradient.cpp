@@ -90,8 +90,14 @@ void MinMaxGradient::CopyFrom(const MinMaxGradient& other)
     minColor = other.minColor;
     maxColor = other.maxColor;
     minMaxState = other.minMaxState;
-    minGradient = other.minGradient != nullptr ? NewWithLabel<Gradient>(kMemParticles, *other.minGradient) : nullptr;
-    maxGradient = other.maxGradient != nullptr ? NewWithLabel<Gradient>(kMemParticles, *other.maxGradient) : nullptr;
+    minGradient =
+        other.minGradient != nullptr
+            ? RequireAllocation(NewWithLabel<Gradient>(kMemParticles, *other.minGradient), "a particle gradient")
+            : nullptr;
+    maxGradient =
+        other.maxGradient != nullptr
+            ? RequireAllocation(NewWithLabel<Gradient>(kMemParticles, *other.maxGradient), "a particle gradient")
+            : nullptr;
 }
 
 void MinMaxGradient::Reset(UInt16 mode)
@@ -116,7 +122,7 @@ void MinMaxGradient::SetMode(UInt16 mode)
 Gradient& MinMaxGradient::GetMaxGradient()
 {
     if (maxGradient == nullptr)
-        maxGradient = NewWithLabel<Gradient>(kMemParticles);
+        maxGradient = RequireAllocation(NewWithLabel<Gradient>(kMemParticles), "a particle gradient");
     return *maxGradient;
 }
 

@@ -599,13 +599,15 @@ void StoreFloats(UInt8* slot, const Vector3f& v)
         std::memcpy(slot, &v, sizeof(Vector3f));
 }
 
+// False when its stream records cannot be had (out of memory, reported by
+// the allocator): nothing is written.
 template <bool kPivot, class Corners>
-void QuadKernel(void* destinationPointer, const ParticleRenderJob& job, const ParticleBuffer& particles,
+bool QuadKernel(void* destinationPointer, const ParticleRenderJob& job, const ParticleBuffer& particles,
                 const ParticleKernelContext& context, const Corners& corners, bool rotation3D = false)
 {
     const size_t count = particles.GetCount();
     if (count == 0)
-        return;
+        return true;
     UInt8* destination = static_cast<UInt8*>(destinationPointer);
     const size_t padded = (count + 3) & ~size_t(3);
     const size_t last = count - 1;
@@ -619,6 +621,8 @@ void QuadKernel(void* destinationPointer, const ParticleRenderJob& job, const Pa
     const size_t stride = custom ? job.vertexStride : sizeof(ParticleVertex);
     const size_t packed = custom ? job.packedStreamBytes : 0;
     StreamRecords records(custom ? packed * padded : 0);
+    if (custom && packed > 0 && records.data == nullptr)
+        return false;
     UInt8* slots[kParticleVertexStreamListEnd] = {};
     bool hasNormal = true, hasColor = true, hasTangent = false;
     if (custom)
@@ -720,6 +724,7 @@ void QuadKernel(void* destinationPointer, const ParticleRenderJob& job, const Pa
             }
         }
     }
+    return true;
 }
 } // namespace particle_billboard_detail
 
@@ -759,26 +764,26 @@ bool WriteBillboardGeometry(void* destination, const ParticleRenderJob& job, con
         if (job.renderAlignment == kParticleAlignFacing)
         {
             if (rotation3D)
-                QuadKernel<true>(destination, job, particles, context, FacingCorners<true>{}, true);
+                return QuadKernel<true>(destination, job, particles, context, FacingCorners<true>{}, true);
             else
-                QuadKernel<true>(destination, job, particles, context, FacingCorners<false>{});
+                return QuadKernel<true>(destination, job, particles, context, FacingCorners<false>{});
         }
         else if (rotation3D)
         {
             const Matrix3x3f R = AlignmentRotation(job);
             if (pivot)
-                QuadKernel<true>(destination, job, particles, context, Billboard3DCorners<true>{R}, true);
+                return QuadKernel<true>(destination, job, particles, context, Billboard3DCorners<true>{R}, true);
             else
-                QuadKernel<false>(destination, job, particles, context, Billboard3DCorners<false>{R}, true);
+                return QuadKernel<false>(destination, job, particles, context, Billboard3DCorners<false>{R}, true);
         }
         else if (job.customStreams)
         {
             // The lane kernel writes the built-in vertex only.
             const Matrix3x3f R = AlignmentRotation(job);
             if (pivot)
-                QuadKernel<true>(destination, job, particles, context, Billboard2DCorners{R});
+                return QuadKernel<true>(destination, job, particles, context, Billboard2DCorners{R});
             else
-                QuadKernel<false>(destination, job, particles, context, Billboard2DCorners{R});
+                return QuadKernel<false>(destination, job, particles, context, Billboard2DCorners{R});
         }
         else if (pivot)
             BillboardKernel<true>(static_cast<ParticleVertex*>(destination), job, particles, context);
@@ -789,22 +794,20 @@ bool WriteBillboardGeometry(void* destination, const ParticleRenderJob& job, con
     {
         const Matrix3x3f R = AlignmentRotation(job, true);
         if (pivot)
-            QuadKernel<true>(destination, job, particles, context, StretchedCorners<true>{R});
+            return QuadKernel<true>(destination, job, particles, context, StretchedCorners<true>{R});
         else
-            QuadKernel<false>(destination, job, particles, context, StretchedCorners<false>{R});
-        return true;
+            return QuadKernel<false>(destination, job, particles, context, StretchedCorners<false>{R});
     }
     case kParticleRenderHorizontalBillboard:
     case kParticleRenderVerticalBillboard:
     {
         const Matrix3x3f R = AlignmentRotation(job, true);
         if (!pivot)
-            QuadKernel<false>(destination, job, particles, context, PlaneCorners<kPlaneNoPivot>{R});
+            return QuadKernel<false>(destination, job, particles, context, PlaneCorners<kPlaneNoPivot>{R});
         else if (job.renderMode == kParticleRenderHorizontalBillboard)
-            QuadKernel<true>(destination, job, particles, context, PlaneCorners<kPlaneHorizontal>{R});
+            return QuadKernel<true>(destination, job, particles, context, PlaneCorners<kPlaneHorizontal>{R});
         else
-            QuadKernel<true>(destination, job, particles, context, PlaneCorners<kPlaneVertical>{R});
-        return true;
+            return QuadKernel<true>(destination, job, particles, context, PlaneCorners<kPlaneVertical>{R});
     }
     default:
         return false;

@@ -119,7 +119,8 @@ void BillboardKernel(ParticleVertex* destination, const ParticleRenderJob& job, 
 // pivot use (the pivot terms run when the pivot's squared length is above
 // 1e-5 or the particles have 3D sizes) and writes four vertices per particle
 // for the count raised to a multiple of 4. False (nothing written) for a
-// mode without billboards.
+// mode without billboards, or when the scratch records of custom streams
+// cannot be had.
 // With custom streams the vertices follow the job's stream list and stride.
 bool WriteBillboardGeometry(void* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
                             const ParticleKernelContext& context);

@@ -20,6 +20,17 @@
 
 namespace
 {
+// Room for one more element, grown as an append grows it, so that the append
+// that follows cannot fail.
+bool HasRoomForOneMore(dynamic_array<DazazScene*>& list)
+{
+    const size_t capacity = list.capacity();
+    return list.size() < capacity || list.reserve(capacity == 0 ? 1 : capacity * 2);
+}
+} // namespace
+
+namespace
+{
 RuntimeSceneManager* gRuntimeSceneManager = nullptr;
 SceneManagerServices gServices;
 
@@ -174,8 +185,10 @@ RuntimeSceneManager::RuntimeSceneManager()
     : m_Scenes(kMemSceneManager), m_LoadingScenes(kMemSceneManager), m_ActiveScene(nullptr),
       m_ScenesBeingActivated(kMemDynamicArray), m_DontDestroyOnLoadScene(nullptr)
 {
-    m_DontDestroyOnLoadScene = NewWithLabel<DazazScene>(kMemSceneManager, NewSceneHandle(), kMemSceneManager,
-                                                        core::string("DontDestroyOnLoad"), core::string(), -1);
+    m_DontDestroyOnLoadScene =
+        RequireAllocation(NewWithLabel<DazazScene>(kMemSceneManager, NewSceneHandle(), kMemSceneManager,
+                                                   core::string("DontDestroyOnLoad"), core::string(), -1),
+                          "the DontDestroyOnLoad scene");
     m_DontDestroyOnLoadScene->SetLoadState(DazazScene::kLoaded);
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.sceneUnloading.Register(&RuntimeSceneManager::ForwardSceneUnloaded);
@@ -369,8 +382,14 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const core::string& scen
                                                         int mode, bool mustCompleteNextFrame, DazazScene** outScene)
 {
     (void)identifier; // every scene of this program has the zero identifier
+    // Out of memory (the allocator reported it): no scene and no operation,
+    // and the scene lists stay as they were.
+    if (!HasRoomForOneMore(m_Scenes) || !HasRoomForOneMore(m_LoadingScenes))
+        return nullptr;
     DazazScene* scene = NewWithLabel<DazazScene>(kMemSceneManager, NewSceneHandle(), kMemSceneLoad, scenePath,
                                                  sharedAssetsPath, buildIndex);
+    if (scene == nullptr)
+        return nullptr;
     m_Scenes.push_back(scene);
 
     LoadSceneOperation* operation = new LoadSceneOperation(scene, levelPath, mode, mustCompleteNextFrame);
@@ -393,6 +412,8 @@ DazazScene* RuntimeSceneManager::LoadSceneSync(const core::string& scenePath, co
     DazazScene* scene = nullptr;
     LoadSceneOperation* operation =
         LoadSceneAsync(scenePath, levelPath, sharedAssetsPath, identifier, buildIndex, mode, true, &scene);
+    if (operation == nullptr)
+        return nullptr;
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     operation->Release();
     return scene;
@@ -400,8 +421,13 @@ DazazScene* RuntimeSceneManager::LoadSceneSync(const core::string& scenePath, co
 
 DazazScene* RuntimeSceneManager::CreateScene(const core::string& name)
 {
+    // Out of memory (the allocator reported it): no scene.
+    if (!HasRoomForOneMore(m_Scenes))
+        return nullptr;
     DazazScene* scene = NewWithLabel<DazazScene>(kMemSceneManager, NewSceneHandle(), kMemSceneManager, core::string(),
                                                  core::string(), -1);
+    if (scene == nullptr)
+        return nullptr;
     scene->SetName(name);
     scene->SetLoadState(DazazScene::kLoaded);
     scene->ResolveLevelManagers(nullptr);
@@ -411,7 +437,7 @@ DazazScene* RuntimeSceneManager::CreateScene(const core::string& name)
 
 void RuntimeSceneManager::CreateInitialScene()
 {
-    SetActiveScene(CreateScene(core::string()));
+    SetActiveScene(RequireAllocation(CreateScene(core::string()), "the initial scene"));
 }
 
 void RuntimeSceneManager::SceneLoaded(DazazScene* scene, int mode)

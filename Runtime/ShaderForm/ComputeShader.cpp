@@ -346,7 +346,15 @@ void ComputeShader::AwakeAfterLoad(AwakeFromLoadMode mode)
     if (total != 0)
     {
         m_CBData = static_cast<UInt8*>(AllocateWithLabel(size_t(total), 16, kMemShader));
-        std::memset(m_CBData, 0, size_t(total));
+        // Out of memory (the allocator reported it): the shader has no
+        // constant buffers; their values go to the loose uniforms.
+        if (m_CBData == nullptr)
+        {
+            m_CBCount = 0;
+            m_CBTotalSize = 0;
+        }
+        else
+            std::memset(m_CBData, 0, size_t(total));
     }
     if (IsGfxDeviceActive())
         GetGfxDevice().CreateComputeConstantBuffers(m_CBCount, m_CBSizes, m_CBHandles);

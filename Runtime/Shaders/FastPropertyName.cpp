@@ -78,7 +78,8 @@ char* CopyName(const char* name)
 {
     const size_t size = std::strlen(name) + 1;
     char* copy = static_cast<char*>(AllocateWithLabel(size, 16, kMemShader));
-    std::memcpy(copy, name, size);
+    if (copy != nullptr)
+        std::memcpy(copy, name, size);
     return copy;
 }
 
@@ -126,6 +127,13 @@ void FastPropertyName::Init(const char* name)
         id = SInt32(kBuiltinTexture | UInt32(builtin));
 
     char* copy = CopyName(name);
+    // Out of memory (the allocator reported it): a builtin name keeps its
+    // fixed id without an entry, another name stays unregistered (-1).
+    if (copy == nullptr)
+    {
+        index = id;
+        return;
+    }
     WriteSpinLockScope write(gLock);
     NameMap::const_iterator found = gTable->map.find(name);
     if (found != gTable->map.end())
@@ -137,8 +145,17 @@ void FastPropertyName::Init(const char* name)
     }
     if (id == -1)
     {
-        id = gCounter++;
+        // Entry k of the names stands for id k: a name the list cannot hold
+        // takes no id.
+        const size_t held = gTable->names.size();
         gTable->names.push_back(copy);
+        if (gTable->names.size() == held)
+        {
+            FreeWithLabel(copy, kMemShader);
+            index = -1;
+            return;
+        }
+        id = gCounter++;
     }
     gTable->map.emplace(copy, id);
     index = id;
@@ -190,10 +207,15 @@ void FastPropertyName::InitializeNameTable()
     // static names get back the ids they had.
     gCounter = 0;
     FastPropertyName empty("");
+    // The queued names were given their ids already: each must get it.
+    if (empty.index != 0)
+        RequiredAllocationFailed("the property name table");
     for (int i = 0; i < gQueueCount; ++i)
     {
         FastPropertyName name;
         name.Init(gQueue[i]);
+        if (name.index == -1)
+            RequiredAllocationFailed("the property name table");
     }
 }
 

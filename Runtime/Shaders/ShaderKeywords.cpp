@@ -77,8 +77,10 @@ void RegisterBuiltinShaderKeywords()
     if (gKeywords.Exists())
         return;
     gKeywords.Create();
+    // The builtin keywords have fixed numbers: each must be had.
     for (const char* name : kBuiltinKeywords)
-        gKeywords.Add(name);
+        if (gKeywords.Add(name) < 0)
+            RequiredAllocationFailed("the builtin shader keywords");
 }
 
 void DestroyShaderKeywordRegistry()
@@ -98,7 +100,11 @@ ShaderKeyword GetShaderKeywordIndex(const char* name)
     const ShaderKeyword found = gKeywords.Find(name);
     if (found >= 0)
         return found;
-    const ShaderKeyword added = gKeywords.Add(name, kMaxShaderKeywords);
+    bool outOfMemory = false;
+    const ShaderKeyword added = gKeywords.Add(name, kMaxShaderKeywords, &outOfMemory);
+    // Out of memory (the allocator reported it): the keyword is ignored.
+    if (outOfMemory)
+        return kInvalidShaderKeyword;
     if (added < 0)
     {
         // Full: the keyword is ignored; the sentinel is never a bit index.

@@ -20,7 +20,7 @@ public:
     void Create()
     {
         if (m_Map == nullptr)
-            m_Map = NewWithLabel<Map>(kMemShader);
+            m_Map = RequireAllocation(NewWithLabel<Map>(kMemShader), "a shader name registry");
     }
     void Destroy()
     {
@@ -42,11 +42,17 @@ public:
 
     // Registers a name Find did not have; when another thread registered it
     // meanwhile, its id. New ids are the count of registered names; with
-    // limit names registered already the name is not added and the answer is -1.
-    SInt32 Add(const char* name, size_t limit = ~size_t(0))
+    // limit names registered already the name is not added and the answer is
+    // -1, as it is when the name's copy cannot be had (then outOfMemory is set).
+    SInt32 Add(const char* name, size_t limit = ~size_t(0), bool* outOfMemory = nullptr)
     {
         const size_t size = std::strlen(name) + 1;
         char* copy = static_cast<char*>(AllocateWithLabel(size, 16, kMemShader));
+        if (outOfMemory != nullptr)
+            *outOfMemory = copy == nullptr;
+        // Out of memory (the allocator reported it): not added.
+        if (copy == nullptr)
+            return -1;
         std::memcpy(copy, name, size);
         WriteSpinLockScope write(m_Lock);
         typename Map::const_iterator found = m_Map->find(name);

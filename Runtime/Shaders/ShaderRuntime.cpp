@@ -129,7 +129,9 @@ void LazyGlobalString::Create(void* holder)
     LazyGlobalString& self = *static_cast<LazyGlobalString*>(holder);
     if (self.m_String != nullptr)
         return;
-    void* memory = AllocateWithLabel(sizeof(core::string), size_t(self.m_Alignment), self.m_Label);
+    // Made at start-up and used without a check.
+    void* memory = RequireAllocation(AllocateWithLabel(sizeof(core::string), size_t(self.m_Alignment), self.m_Label),
+                                     "a global string");
     self.m_String = new (memory) core::string();
 }
 

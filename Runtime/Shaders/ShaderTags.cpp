@@ -38,8 +38,10 @@ void RegisterBuiltinShaderTags()
     if (gTags.Exists())
         return;
     gTags.Create();
+    // The builtin tags have fixed ids: each must be had.
     for (const char* text : kBuiltinTags)
-        gTags.Add(text);
+        if (gTags.Add(text) < 0)
+            RequiredAllocationFailed("the builtin shader tags");
     for (int mode = 0; mode < kShaderLightModeCount; ++mode)
         gLightModeTags[mode] = GetShaderTagID(kLightModes[mode]);
 }
@@ -61,7 +63,11 @@ ShaderTagID GetShaderTagID(const char* text)
     if (!gTags.Exists())
         RegisterBuiltinShaderTags();
     const ShaderTagID found = gTags.Find(text);
-    return found >= 0 ? found : gTags.Add(text);
+    if (found >= 0)
+        return found;
+    // Out of memory (the allocator reported it): no tag, as for an empty text.
+    const ShaderTagID added = gTags.Add(text);
+    return added >= 0 ? added : 0;
 }
 
 core::string GetShaderTagName(ShaderTagID id)

@@ -14,6 +14,7 @@
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 
@@ -39,8 +40,12 @@ TextGeneratorState& GetRef(ScriptingObjectPtr self)
 
 void Init(ScriptingObjectPtr self)
 {
+    ScriptingObjectPtr checked = ScriptingNullCheck(self);
     void* memory = AllocateWithLabel(sizeof(TextGeneratorState), 16, kMemFont);
-    NativeField(ScriptingNullCheck(self)) = new (memory) TextGeneratorState();
+    // The allocator reported it: the script gets out of memory.
+    if (memory == nullptr)
+        ro2ded::RaiseOutOfMemoryException(sizeof(TextGeneratorState));
+    NativeField(checked) = new (memory) TextGeneratorState();
 }
 
 void Dispose(ScriptingObjectPtr self)

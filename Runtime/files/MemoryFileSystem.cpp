@@ -19,7 +19,7 @@ MemoryFileSystem::MemoryFileSystem(const char* prefix) : m_Nodes(kMemFile), m_Pr
 {
     if (!m_Prefix.empty() && m_Prefix.back() == '/')
         m_Prefix.resize(m_Prefix.size() - 1);
-    FindOrCreateNode(core::string(), "", true);
+    RequireAllocation(FindOrCreateNode(core::string(), "", true), "the memory file system's root");
 }
 
 MemoryFileSystem::~MemoryFileSystem()
@@ -74,8 +74,17 @@ MemoryFileSystem::Node* MemoryFileSystem::FindOrCreateNode(const core::string& k
     if (at < m_Nodes.size() && m_Nodes[at]->key == key)
         return m_Nodes[at];
     Node* node = NewWithLabel<Node>(kMemFile);
+    // Out of memory (the allocator reported it): no node, and the tree stays
+    // as it was.
+    if (node == nullptr)
+        return nullptr;
     node->key = key;
     node->data = directory ? nullptr : NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192);
+    if (!directory && node->data == nullptr)
+    {
+        DeleteWithLabel(node, kMemFile);
+        return nullptr;
+    }
     node->state = kNodeClosed;
     node->attributes = 0;
     node->sharedData = false;
@@ -94,7 +103,14 @@ MemoryFileSystem::Node* MemoryFileSystem::FindOrCreateNode(const core::string& k
     }();
     if (given != key)
         node->casedName = given;
+    const size_t held = m_Nodes.size();
     m_Nodes.insert(m_Nodes.begin() + at, node);
+    if (m_Nodes.size() == held)
+    {
+        MemoryFileData::Release(node->data);
+        DeleteWithLabel(node, kMemFile);
+        return nullptr;
+    }
     return node;
 }
 
@@ -139,6 +155,11 @@ bool MemoryFileSystem::Open(FileEntry& file, int mode, int)
         else if (mode == kFileOpenWrite || mode == kFileOpenReadWrite || mode == kFileOpenAppend)
         {
             Node* node = FindOrCreateNode(key, file.path, false);
+            if (node == nullptr)
+            {
+                file.error = kFileErrorFailure;
+                return false;
+            }
             if (node->data == nullptr || node->state == kNodeWriting)
                 return false;
             if (node->sharedData)
@@ -286,8 +307,7 @@ bool MemoryFileSystem::CreateDirectory(const FileEntry& entry)
     const core::string key = MakeKey(entry.path);
     if (FindNode(key) != nullptr)
         return false;
-    FindOrCreateNode(key, entry.path, true);
-    return true;
+    return FindOrCreateNode(key, entry.path, true) != nullptr;
 }
 
 bool MemoryFileSystem::CreateFile(const FileEntry& entry)
@@ -296,8 +316,7 @@ bool MemoryFileSystem::CreateFile(const FileEntry& entry)
     const core::string key = MakeKey(entry.path);
     if (FindNode(key) != nullptr)
         return false;
-    FindOrCreateNode(key, entry.path, false);
-    return true;
+    return FindOrCreateNode(key, entry.path, false) != nullptr;
 }
 
 UInt64 MemoryFileSystem::GetSize(const FileEntry& entry)
@@ -341,7 +360,7 @@ bool MemoryFileSystem::IsLocked(const FileEntry& entry)
     return node != nullptr && node->data != nullptr && node->state == kNodeWriting;
 }
 
-void MemoryFileSystem::ListKeys(const core::string& directory, bool recursive, dynamic_array<core::string>& keys)
+bool MemoryFileSystem::ListKeys(const core::string& directory, bool recursive, dynamic_array<core::string>& keys)
 {
     ScopedMutexLock lock(m_Mutex);
     for (size_t i = LowerBound(directory); i < m_Nodes.size(); ++i)
@@ -353,8 +372,16 @@ void MemoryFileSystem::ListKeys(const core::string& directory, bool recursive, d
             continue;
         const size_t start = directory.empty() ? 0 : directory.size() + 1;
         if (recursive || strchr(key.c_str() + start, '/') == nullptr)
+        {
+            // Out of memory (the allocator reported it): the list is not
+            // whole.
+            const size_t held = keys.size();
             keys.push_back(key);
+            if (keys.size() == held)
+                return false;
+        }
     }
+    return true;
 }
 
 bool MemoryFileSystem::Delete(const FileEntry& entry, bool recursive)
@@ -370,8 +397,8 @@ bool MemoryFileSystem::Delete(const FileEntry& entry, bool recursive)
         return true;
     }
     dynamic_array<core::string> inside(kMemTempAlloc);
-    ListKeys(key, true, inside);
-    if (!inside.empty() && !recursive)
+    // A directory whose contents cannot all be listed is not deleted.
+    if (!ListKeys(key, true, inside) || (!inside.empty() && !recursive))
         return false;
     for (const core::string& child : inside)
         EraseNode(child);
@@ -386,7 +413,8 @@ bool MemoryFileSystem::Enumerate(const FileEntry& entry, dynamic_array<core::str
     if (FindNode(key) == nullptr)
         return false;
     dynamic_array<core::string> keys(kMemTempAlloc);
-    ListKeys(key, false, keys);
+    if (!ListKeys(key, false, keys))
+        return false;
     for (const core::string& child : keys)
     {
         const Node* node = FindNode(child);
@@ -405,6 +433,8 @@ bool MemoryFileSystem::Copy(const FileEntry& from, const FileEntry& to)
     if (source == nullptr || source->data == nullptr || source->state == kNodeWriting)
         return false;
     Node* target = FindOrCreateNode(MakeKey(to.path), to.path, false);
+    if (target == nullptr)
+        return false;
     if (target == source)
         return true;
     MemoryFileData::Release(target->data);
@@ -426,10 +456,11 @@ bool MemoryFileSystem::Move(const FileEntry& from, const FileEntry& to)
         return false;
     if (existing != nullptr && (existing == source || existing->state == kNodeWriting))
         return false;
+    // A move whose keys cannot all be listed moves nothing.
     dynamic_array<core::string> moving(kMemTempAlloc);
     moving.push_back(fromKey);
-    if (source->data == nullptr)
-        ListKeys(fromKey, true, moving);
+    if (moving.empty() || (source->data == nullptr && !ListKeys(fromKey, true, moving)))
+        return false;
     for (const core::string& key : moving)
     {
         const Node* node = FindNode(key);
@@ -441,6 +472,29 @@ bool MemoryFileSystem::Move(const FileEntry& from, const FileEntry& to)
         core::string name(to.path);
         return name;
     }();
+    // Every target node is made before anything moves: when one cannot be
+    // had, those made for the move go again and the tree stays as it was.
+    dynamic_array<core::string> made(kMemTempAlloc);
+    bool complete = made.reserve(moving.size());
+    for (size_t i = 0; complete && i < moving.size(); ++i)
+    {
+        core::string destination = toKey;
+        destination.append(moving[i].c_str() + fromKey.size());
+        if (FindNode(destination) != nullptr)
+            continue;
+        core::string destinationName = toName;
+        destinationName.append(moving[i].c_str() + fromKey.size());
+        complete =
+            FindOrCreateNode(destination, destinationName.c_str(), FindNode(moving[i])->data == nullptr) != nullptr;
+        if (complete)
+            made.push_back(destination);
+    }
+    if (!complete)
+    {
+        for (const core::string& key : made)
+            EraseNode(key);
+        return false;
+    }
     for (const core::string& key : moving)
     {
         Node* node = FindNode(key);
@@ -449,6 +503,8 @@ bool MemoryFileSystem::Move(const FileEntry& from, const FileEntry& to)
         core::string destinationName = toName;
         destinationName.append(key.c_str() + fromKey.size());
         Node* target = FindOrCreateNode(destination, destinationName.c_str(), node->data == nullptr);
+        if (target == nullptr)
+            return false;
         MemoryFileData::Release(target->data);
         target->data = node->data;
         target->attributes = node->attributes;
@@ -469,7 +525,8 @@ bool MemoryFileSystem::Enumerate(const FileEntry& entry, dynamic_array<Directory
     if (FindNode(key) == nullptr)
         return false;
     dynamic_array<core::string> keys(kMemTempAlloc);
-    ListKeys(key, recursive, keys);
+    if (!ListKeys(key, recursive, keys))
+        return false;
     for (const core::string& child : keys)
     {
         const Node* node = FindNode(child);

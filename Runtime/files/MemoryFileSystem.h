@@ -66,8 +66,9 @@ public:
     bool Enumerate(const FileEntry& entry, dynamic_array<DirectoryEntry>& list, bool recursive, void* context,
                    UInt32 filter) override;
 
-    // The node keys below a directory key (recursive), in key order.
-    void ListKeys(const core::string& directoryKey, bool recursive, dynamic_array<core::string>& keys);
+    // The node keys below a directory key (recursive), in key order; false
+    // when the list could not hold every key.
+    bool ListKeys(const core::string& directoryKey, bool recursive, dynamic_array<core::string>& keys);
     // The key of a path.
     core::string MakeKey(const char* path) const;
 

@@ -136,7 +136,14 @@ MemoryFileData* MultiBlocksMemoryFileData::Clone()
 {
     ScopedMutexLock lock(m_Mutex);
     MultiBlocksMemoryFileData* copy = NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, m_BlockSize);
-    copy->m_Blocks.resize_initialized(m_Blocks.size(), nullptr);
+    // Out of memory (the allocator reported it): no copy.
+    if (copy == nullptr)
+        return nullptr;
+    if (!copy->m_Blocks.resize_initialized(m_Blocks.size(), nullptr))
+    {
+        DeleteWithLabel(copy, kMemFile);
+        return nullptr;
+    }
     for (size_t i = 0; i < m_Blocks.size(); ++i)
     {
         if (m_Blocks[i] == nullptr)

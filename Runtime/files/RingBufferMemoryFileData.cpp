@@ -82,7 +82,28 @@ UInt8* RingBufferMemoryFileData::AcquireChunk()
                 continue;
             }
         }
-        return static_cast<UInt8*>(AllocateWithLabel(static_cast<size_t>(m_ChunkSize), 16, GetLabel()));
+        UInt8* chunk = static_cast<UInt8*>(AllocateWithLabel(static_cast<size_t>(m_ChunkSize), 16, GetLabel()));
+        // Out of memory (the allocator reported it): the chunk does not count
+        // against the bound, so a bounded writer is not kept waiting for it.
+        if (chunk == nullptr)
+        {
+            ScopedMutexLock lock(m_FreeMutex);
+            --m_AllocatedChunks;
+        }
+        return chunk;
+    }
+}
+
+void RingBufferMemoryFileData::RecycleChunk(UInt8* chunk)
+{
+    ScopedMutexLock lock(m_FreeMutex);
+    const size_t held = m_FreeChunks.size();
+    m_FreeChunks.push_back(chunk);
+    // A free list that cannot grow gives the chunk back instead of losing it.
+    if (m_FreeChunks.size() == held)
+    {
+        FreeWithLabel(chunk, GetLabel());
+        --m_AllocatedChunks;
     }
 }
 
@@ -96,10 +117,24 @@ UInt64 RingBufferMemoryFileData::Write(UInt64, UInt64 size, const void* data)
     {
         if (m_WriteChunk == nullptr)
         {
-            m_WriteChunk = AcquireChunk();
-            m_WriteFill = 0;
-            if (m_WriteChunk == nullptr)
+            UInt8* chunk = AcquireChunk();
+            if (chunk == nullptr)
                 break;
+            // The queue makes room for the chunk now, so that publishing it
+            // (full or at the end of the writing) cannot fail.
+            bool queued;
+            {
+                ScopedMutexLock lock(m_QueueMutex);
+                const size_t capacity = m_Queue.capacity();
+                queued = capacity > m_Queue.size() || m_Queue.reserve(capacity == 0 ? 4 : capacity * 2);
+            }
+            if (!queued)
+            {
+                RecycleChunk(chunk);
+                break;
+            }
+            m_WriteChunk = chunk;
+            m_WriteFill = 0;
         }
         const UInt64 piece = std::min(size - taken, m_ChunkSize - m_WriteFill);
         memcpy(m_WriteChunk + m_WriteFill, in + taken, static_cast<size_t>(piece));
@@ -113,6 +148,7 @@ UInt64 RingBufferMemoryFileData::Write(UInt64, UInt64 size, const void* data)
                 m_PublishedBytes += m_ChunkSize;
             }
             m_WriteChunk = nullptr;
+            m_WriteFill = 0;
             if (!m_ReaderReleased)
                 m_DataReady.Signal();
         }
@@ -168,17 +204,18 @@ void RingBufferMemoryFileData::ReleaseBefore(UInt64 position)
             return;
         while (!m_Queue.empty() && m_ReleasedBytes + m_ChunkSize <= position && m_PublishedBytes >= m_ChunkSize)
         {
+            // A list that cannot grow keeps the rest queued for a later call.
+            const size_t held = released.size();
             released.push_back(m_Queue[0]);
+            if (released.size() == held)
+                break;
             m_Queue.erase(m_Queue.begin());
             m_ReleasedBytes += m_ChunkSize;
             m_PublishedBytes -= m_ChunkSize;
         }
     }
-    {
-        ScopedMutexLock lock(m_FreeMutex);
-        for (UInt8* chunk : released)
-            m_FreeChunks.push_back(chunk);
-    }
+    for (UInt8* chunk : released)
+        RecycleChunk(chunk);
     if (!m_WriterReleased)
         m_ChunkFreed.Signal();
 }
@@ -192,10 +229,7 @@ void RingBufferMemoryFileData::FinishWriting()
         m_PublishedBytes += m_WriteFill;
     }
     else if (m_WriteChunk != nullptr)
-    {
-        ScopedMutexLock lock(m_FreeMutex);
-        m_FreeChunks.push_back(m_WriteChunk);
-    }
+        RecycleChunk(m_WriteChunk);
     m_WriteFill = 0;
     m_WriteChunk = nullptr;
     m_WriteFinished = true;

@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "Runtime/core/containers/dynamic_array.h"
-#include "Runtime/files/MemoryFileData.h"
 #include "Runtime/core/threads/DispatchSemaphore.h"
 #include "Runtime/core/threads/Mutex.h"
+#include "Runtime/files/MemoryFileData.h"
 
 // A producer/consumer stream of 32 KiB chunks: one writer appends, one reader
 // reads published bytes and releases what it has consumed. Bounded, the
@@ -36,6 +36,8 @@ public:
 
 private:
     UInt8* AcquireChunk();
+    // Back to the free list, or freed when the list cannot grow.
+    void RecycleChunk(UInt8* chunk);
 
     UInt64 m_AllocatedChunks;
     UInt64 m_ChunkSize;

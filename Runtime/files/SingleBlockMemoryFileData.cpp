@@ -104,7 +104,14 @@ MemoryFileData* SingleBlockMemoryFileData::Clone()
     ScopedMutexLock lock(m_Mutex);
     SingleBlockMemoryFileData* copy =
         NewWithLabel<SingleBlockMemoryFileData>(kMemFile, kMemFile, nullptr, UInt64(m_Buffer.size()), false);
-    if (!m_Buffer.empty())
-        copy->Write(0, m_Buffer.size(), m_Buffer.data());
+    // Out of memory (the allocator reported it): no copy, as when its bytes
+    // cannot be had.
+    if (copy == nullptr)
+        return nullptr;
+    if (!m_Buffer.empty() && copy->Write(0, m_Buffer.size(), m_Buffer.data()) != m_Buffer.size())
+    {
+        MemoryFileData::Release(copy);
+        return nullptr;
+    }
     return copy;
 }

@@ -132,7 +132,8 @@ void PostprocessStackTrace(const char* rawStackTrace, core::string& output)
         PrintToConsole("Failed to postprocess stacktrace\n");
         return;
     }
-    output = ScriptingStringToCoreString(result);
+    // A log line never raises: without memory the trace stays unprocessed.
+    TryScriptingStringToCoreString(result, output);
 }
 
 void ManagedStackTraceLogHook(const char*, core::string& stackTrace, core::string& consoleStackTrace, int,
@@ -153,7 +154,11 @@ void ManagedStackTraceLogHook(const char*, core::string& stackTrace, core::strin
         PrintToConsole("Failed to extract ro2ded stacktrace from Log message\n");
         return;
     }
-    core::string text = ScriptingStringToCoreString(AsManagedString(result));
+    // A log line never raises, also when it reports running out of memory:
+    // without memory for its trace it has none.
+    core::string text(kMemString);
+    if (!TryScriptingStringToCoreString(AsManagedString(result), text))
+        return;
     if (!text.empty())
     {
         if ((mode & kLogModeMayIgnoreLineNumber) == 0)

@@ -15,23 +15,34 @@ namespace
 constexpr size_t kStackConversionBytes = 2000;
 } // namespace
 
-core::string ScriptingStringToCoreString(ScriptingStringPtr string)
+bool TryScriptingStringToCoreString(ScriptingStringPtr string, core::string& result)
 {
     if (string == nullptr)
-        return core::string(kMemString);
+    {
+        result = core::string(kMemString);
+        return true;
+    }
     size_t units = static_cast<size_t>(string->get_Length());
     size_t bytes = units * 4;
     char stackBuffer[kStackConversionBytes];
     char* buffer =
         bytes < kStackConversionBytes ? stackBuffer : static_cast<char*>(AllocateWithLabel(bytes, 16, kMemTempAlloc));
-    // The allocator reported it: the managed caller gets out of memory.
     if (buffer == nullptr)
-        ro2ded::RaiseOutOfMemoryException(bytes);
+        return false;
     size_t written = 0;
     UTF16ToUTF8(string->GetChars(), units, buffer, written);
-    core::string result(buffer, written, kMemString);
+    result = core::string(buffer, written, kMemString);
     if (buffer != stackBuffer)
         FreeWithLabel(buffer, kMemTempAlloc);
+    return true;
+}
+
+core::string ScriptingStringToCoreString(ScriptingStringPtr string)
+{
+    core::string result(kMemString);
+    // The allocator reported it: the managed caller gets out of memory.
+    if (!TryScriptingStringToCoreString(string, result))
+        ro2ded::RaiseOutOfMemoryException(static_cast<size_t>(string->get_Length()) * 4);
     return result;
 }
 

@@ -16,6 +16,9 @@ class Object;
 // Strings. A null managed string converts to an empty engine string (label
 // "String"); unpaired surrogates are encoded by themselves.
 core::string ScriptingStringToCoreString(ScriptingStringPtr string);
+// The same for callers that must not raise (log hooks): false, with the
+// result as it was, when the conversion's buffer cannot be had.
+bool TryScriptingStringToCoreString(ScriptingStringPtr string, core::string& result);
 core::string ScriptingStringRefToCoreString(ScriptingStringPtr string);
 core::string ScriptingStringToCoreStringCopy(ScriptingStringPtr string);
 // New managed strings from UTF-8 (copied); null text gives null.

@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteColliderTiling.h"
 #include "Runtime/2D/SpriteTiling.h"
 #include "Runtime/2D/tests/SpriteTestSupport.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace sprite_tiling_tests
@@ -202,5 +205,44 @@ TEST_F(SpriteTilingTest, TooMuchGeometryGivesOneStretchedQuadAndAnError)
     EXPECT_FALSE(Generate(rd, Vector2f(0, 0), 2, false, 0.5f));
     EXPECT_EQ(0, quiet.CountMessages("Cannot generate 9 slice", kLogTypeError));
     EXPECT_EQ(4u, rd.GetVertexCount());
+}
+// A tiling whose job record cannot be had schedules nothing: the sprite is
+// drawn as one quad (without the too-big line) and a collider gets no paths.
+TEST_F(SpriteTilingTest, ATilingWhoseJobCannotBeHadSchedulesNothing)
+{
+    EnsureMemorySystemStarted();
+    SpriteRenderData rd;
+    SpriteTilingInfo info;
+    info.border = Vector4f(0.25f, 0.25f, 0.25f, 0.25f);
+    info.pivot = Vector2f(0.5f, 0.5f);
+    info.spriteSize = Vector2f(1, 1);
+    info.size = Vector2f(2, 1);
+    info.drawMode = 1;
+    ColliderPaths boxes;
+    boxes.resize(1);
+    ColliderPaths outlines;
+    outlines.resize(1);
+    ColliderPaths input;
+    input.resize(1);
+    for (const Vector2f& p : {Vector2f(-1, -0.5f), Vector2f(1, -0.5f), Vector2f(1, 0.5f), Vector2f(-1, 0.5f)})
+        input[0].push_back(p);
+    LogCapture log;
+    {
+        ScopedFailingLabel failing(kMemTempJobAlloc);
+        EXPECT_FALSE(Generate(rd, Vector2f(2.5f, 1), 2, false, 0.5f));
+        JobFence fence;
+        ScheduleBoxColliderTiling(fence, info, Vector2f(-1, -0.5f), Vector2f(1, 0.5f), boxes);
+        SyncJobFence(fence);
+        JobFence outlineFence;
+        ScheduleColliderTiling(outlineFence, info, 3, input, outlines);
+        SyncJobFence(outlineFence);
+    }
+    EXPECT_EQ(0, log.CountMessages("Cannot generate 9 slice", kLogTypeError));
+    ASSERT_EQ(4u, rd.GetVertexCount());
+    ExpectVertex(rd, 2, 2.5f, 1, 1, 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(outlines.empty());
+    EXPECT_TRUE(Generate(rd, Vector2f(2.5f, 1), 2, false, 0.5f));
+    EXPECT_EQ(12u, rd.GetVertexCount());
 }
 } // namespace sprite_tiling_tests

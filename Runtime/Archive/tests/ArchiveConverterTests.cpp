@@ -2,12 +2,15 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Runtime/Archive/ArchiveStorageConverter.h"
 #include "Runtime/Archive/tests/ArchiveTestBuilder.h"
 #include "Runtime/Archive/tests/ArchiveTestFiles.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -29,14 +32,25 @@ struct Listener : IArchiveStorageConverterListener
     int headers = 0;
     int directories = 0;
 
+    // File memory fails while the output is set up, or from the directory on.
+    bool outputFails = false;
+    bool failsFromDirectory = false;
+
     bool OnHeaderRead(ArchiveStorageConverter& converter, ArchiveStorageReader&) override
     {
         ++headers;
+        if (outputFails)
+        {
+            ScopedFailingLabel failing(kMemFile);
+            return converter.SetOutput(path.c_str(), target, 131072);
+        }
         return converter.SetOutput(path.c_str(), target, 131072);
     }
     bool OnDirectoryRead(ArchiveStorageConverter&, ArchiveStorageReader&) override
     {
         ++directories;
+        if (failsFromDirectory)
+            GetMemorySystem().SetLabelFailsForTests(kMemFile, true);
         return !refuseDirectory;
     }
 };
@@ -184,6 +198,56 @@ TEST_P(ArchiveConverter, ZeroSizeNodesAreKeptAndARefusedNodeFailsTheConversion)
     LogCapture log;
     EXPECT_FALSE(Convert(twice.Build(), duplicate, GetParam()));
     EXPECT_EQ(1, log.CountMessages("Node 'CAB-d' already exists in the archive", kLogTypeError));
+}
+
+// A converter whose stream, output or copy buffer cannot be had fails the
+// conversion instead of using the missing memory. One thread: the failing
+// label is switched from the listener.
+TEST(ArchiveConverterMemory, MemoryThatCannotBeHadFailsTheConversion)
+{
+    EnsureMemorySystemStarted();
+    TempFolder folder;
+    Builder copied;
+    copied.Block(archive_test::kLz4, archive_test::SampleBytes(50000, 5)).Node("CAB-c", 0, 50000);
+    Builder rewritten;
+    rewritten.Block(archive_test::kLzma, archive_test::SampleBytes(50000, 6)).Node("CAB-w", 0, 50000);
+    enum Stage
+    {
+        kStream,
+        kOutput,
+        kBuffer
+    };
+    const struct
+    {
+        const char* name;
+        Stage stage;
+        Builder* archive;
+    } cases[] = {
+        {"stream", kStream, &copied},      {"copy output", kOutput, &copied},      {"writer", kOutput, &rewritten},
+        {"copy buffer", kBuffer, &copied}, {"writer buffer", kBuffer, &rewritten},
+    };
+    for (const auto& c : cases)
+    {
+        Listener listener;
+        listener.path = folder.path() + "/" + c.name;
+        listener.outputFails = c.stage == kOutput;
+        listener.failsFromDirectory = c.stage == kBuffer;
+        const std::vector<uint8_t> bytes = c.archive->Build();
+        LogCapture log;
+        ArchiveStorageConverter* converter = nullptr;
+        {
+            std::optional<ScopedFailingLabel> failing;
+            if (c.stage == kStream)
+                failing.emplace(kMemFile);
+            converter = new ArchiveStorageConverter(&listener, false);
+        }
+        const bool fed = converter->FeedData(bytes.data(), bytes.size()) >= 0;
+        const bool finished = fed && converter->Finish(nullptr);
+        GetMemorySystem().SetLabelFailsForTests(kMemFile, false);
+        delete converter;
+        EXPECT_FALSE(finished) << c.name;
+        EXPECT_EQ(c.stage == kStream ? 0 : 1, listener.headers) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadedOrNot, ArchiveConverter, ::testing::Bool());

@@ -9,6 +9,9 @@
 #include "Runtime/Network/WWWCached.h"
 #include "Runtime/Network/WWWServices.h"
 #include "Runtime/Network/iPhoneWWW.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace bundle_download_tests
@@ -96,6 +99,18 @@ TEST_F(BundleDownload, CachedDownloadWritesTheCacheAndTheSecondRequestNeverReach
     EXPECT_NE(AssetBundleLoadAsset(*cached, core::string("hero"), GameObject::GetClassTypeRecord()), nullptr);
     EXPECT_EQ(server.RequestCount(), 1);
     second->Release();
+}
+
+// A bundle record that cannot be had is not made: the download keeps its
+// bytes, and no record joins the list.
+TEST_F(BundleDownload, ABundleRecordThatCannotBeHadIsNotMade)
+{
+    EnsureMemorySystemStarted();
+    const int before = CountCachedBundleStreams();
+    LogCapture log;
+    ScopedFailingLabel failing(kMemFile);
+    EXPECT_EQ(nullptr, CachedBundleStream::Create("http://127.0.0.1:1/none", Hash128(), 0, false));
+    EXPECT_EQ(before, CountCachedBundleStreams());
 }
 
 TEST_F(BundleDownload, StreamRecordCloseFeedAndReleaseRules)

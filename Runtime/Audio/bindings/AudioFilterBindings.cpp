@@ -8,6 +8,7 @@
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace AudioFilterBindingsDetail
 {
@@ -58,7 +59,11 @@ ScriptingObjectPtr GetCustomCutoffCurve(ScriptingObjectPtr self)
     ScriptingObjectPtr curve = NewScriptingObject(klass);
     if (curve == nullptr)
         return nullptr;
-    ManagedFilterCurveSlot(curve) = filter.CloneCustomLowpassLevelCurve(kMemAnimation);
+    AnimationCurve* copy = filter.CloneCustomLowpassLevelCurve(kMemAnimation);
+    // The allocator reported it: the script gets out of memory.
+    if (copy == nullptr)
+        ro2ded::RaiseOutOfMemoryException(sizeof(AnimationCurve));
+    ManagedFilterCurveSlot(curve) = copy;
     return curve;
 }
 void SetCustomCutoffCurve(ScriptingObjectPtr self, ScriptingObjectPtr curve)

@@ -10,6 +10,7 @@
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace AudioSourceBindingsDetail
 {
@@ -227,6 +228,9 @@ ScriptingObjectPtr GetCustomCurve(ScriptingObjectPtr self, int type)
     if (curve == nullptr)
         return nullptr;
     AnimationCurve* copy = NewWithLabel<AnimationCurve>(kMemAnimation);
+    // The allocator reported it: the script gets out of memory.
+    if (copy == nullptr)
+        ro2ded::RaiseOutOfMemoryException(sizeof(AnimationCurve));
     *copy = *stored;
     ManagedCurveSlot(curve) = copy;
     return curve;

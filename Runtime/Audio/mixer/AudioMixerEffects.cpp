@@ -52,6 +52,9 @@ void InitFaderState(FaderState& state, float sampleRate)
 int DuckVolumeCreate(EffectPluginState* state)
 {
     void* memory = AllocateWithLabelNoOptions(sizeof(DuckVolumeState), kMemAudio, 16, __FILE__, __LINE__);
+    // Out of memory (the allocator reported it): the unit is not made.
+    if (memory == nullptr)
+        return 1;
     std::memset(memory, 0, sizeof(DuckVolumeState));
     state->effectData = memory;
     return 0;

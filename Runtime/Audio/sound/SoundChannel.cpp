@@ -60,6 +60,10 @@ SoundChannel::~SoundChannel()
 SoundChannel SoundChannel::Create(const SoundHandle& handle, bool paused)
 {
     SoundChannelInstance* instance = NewWithLabel<SoundChannelInstance>(kMemAudio, handle, paused);
+    // Out of memory (the allocator reported it): no channel, as for a sound
+    // that cannot be played.
+    if (instance == nullptr)
+        return SoundChannel();
     return SoundChannel(instance->GetWeakRecord());
 }
 

@@ -443,7 +443,7 @@ SoundHandle::Instance::Instance(UInt32 mode, SoundOwnerClipData* ownerClip)
     m_Channels.InitializeAsHead();
     m_WaitingChannels.InitializeAsHead();
     m_SiblingNext = m_SiblingPrev = this;
-    m_WeakRecord = NewWithLabel<SharedData>(kMemAudio, this);
+    m_WeakRecord = RequireAllocation(NewWithLabel<SharedData>(kMemAudio, this), "a sound record");
     m_LoadState = (mode & FMOD_NONBLOCKING) ? kLoadStateOpeningContainer : kLoadStateOpeningSound;
     m_Mode = mode;
     m_OwnerClip = ownerClip;
@@ -583,12 +583,16 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
         if (other->m_LoadState == kLoadStateLoaded)
             return other->CreateChannel(handle, paused);
         SoundChannel channel = SoundChannel::Create(handle, paused);
+        if (channel.GetInstance() == nullptr)
+            return channel;
         channel.GetInstance()->m_WaitingNode.InsertBefore(other->m_WaitingChannels);
         channel.GetInstance()->m_SoundChannelsNode.InsertBefore(other->m_Channels);
         return channel;
     }
     SoundChannel channel = SoundChannel::Create(handle, paused);
     SoundChannelInstance* instance = channel.GetInstance();
+    if (instance == nullptr)
+        return channel;
     if (m_LoadState == kLoadStateLoaded)
     {
         FMOD::Channel* voice = nullptr;
@@ -738,6 +742,9 @@ FMOD_RESULT SoundManager::CreateInstanceSound(SoundHandle::Instance** out, const
         info = &record;
     }
     SoundHandle::Instance* instance = NewWithLabel<SoundHandle::Instance>(kMemAudio, mode, ownerClip);
+    // Out of memory (the allocator reported it): no sound.
+    if (instance == nullptr)
+        return FMOD_ERR_MEMORY;
     info->userdata = &instance->m_UserData;
     FMOD::Sound* sound = nullptr;
     FMOD_RESULT result = m_System->createSound(name, mode, info, &sound);

@@ -19,7 +19,9 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/files/DataFolders.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "platform/audio/tests/KitTestAudio.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 
@@ -299,6 +301,37 @@ TEST_F(PlaybackWorld, PauseThenPlayResumesAndOneShotsMixOverTheMainVoice)
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_FALSE(source->GetMainChannel().IsValid());
     EXPECT_FALSE(manager->IsSourceActive(*source));
+}
+
+// A voice, one-shot, video track or curve copy whose record cannot be had is
+// not made and nothing plays; once memory is back the source plays again.
+TEST_F(PlaybackWorld, AVoiceWhoseRecordCannotBeHadDoesNotPlay)
+{
+    EnsureMemorySystemStarted();
+    ASSERT_NE(nullptr, manager);
+    AudioClip* clip = MakeClip("tone", 0.25f, 48000 * 4);
+    AudioSource* source = MakeSource(clip);
+    AudioLowPassFilter* lowPass = CreateObject<AudioLowPassFilter>();
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemAudio);
+        source->Play(0.0);
+        source->PlayOneShot(*clip, 0.5f);
+        EXPECT_EQ(nullptr, source->AddVideoChannel(2, 48000));
+        EXPECT_EQ(nullptr, lowPass->CloneCustomLowpassLevelCurve());
+    }
+    Object::Delete(lowPass);
+    EXPECT_EQ(0, source->GetOneShotCount());
+    EXPECT_FALSE(source->HasVideoChannels());
+    EXPECT_FALSE(source->GetMainChannel().IsValid());
+    sink.Clear();
+    Frame();
+    EXPECT_EQ(-1, Onset(Left(sink)));
+    source->Play(0.0);
+    EXPECT_TRUE(source->IsPlaying());
+    sink.Clear();
+    Frame();
+    EXPECT_NEAR(0.25f, Left(sink)[0], 1e-4f);
 }
 
 TEST_F(PlaybackWorld, PositionsDisabledSourcesAndClipChanges)

@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "Runtime/Audio/EffectPluginHost.h"
+#include "Runtime/Audio/mixer/AudioMixerEffects.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 
 namespace effect_plugin_host_tests
 {
@@ -145,6 +149,48 @@ TEST_F(AudioWorld, UnitsForwardToThePluginAndReportItsFailures)
     unit->release();
     EXPECT_EQ(1, gLog.releases);
     EXPECT_EQ(1, handle.GetDescription()->m_RefCount);
+}
+
+// Records of the plugin host and its units that cannot be had make no unit:
+// the handle stays empty, CreateDSP answers null, the create step fails.
+TEST_F(AudioWorld, PluginRecordsThatCannotBeHadMakeNoUnit)
+{
+    EnsureMemorySystemStarted();
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    TestDefinition made("Passer");
+    TestDefinition spatial("Spatial", kEffectPluginFlagSpatializer);
+    EffectPluginHandle ready;
+    EffectPluginHandle::Create(ready, made.definition);
+    EffectPluginHandle spatialHandle;
+    EffectPluginHandle::Create(spatialHandle, spatial.definition);
+    FMOD::DSP* spatialUnit = spatialHandle.CreateDSP(manager->GetFMODSystem(), nullptr, nullptr);
+    ASSERT_NE(nullptr, spatialUnit);
+    void* userData = nullptr;
+    spatialUnit->getUserData(&userData);
+    EffectPluginState* spatialState = static_cast<EffectPluginState*>(userData);
+    ASSERT_NE(nullptr, spatialState);
+    FMOD_DSP_STATE kitState{spatialUnit, spatialState};
+    EffectPluginSpatializerData* spatialData = spatialState->spatializerData;
+    EffectPluginHandle empty;
+    EffectPluginState duck = {};
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemAudio);
+        EffectPluginHandle::Create(empty, made.definition);
+        EXPECT_EQ(nullptr, empty.GetDescription());
+        EXPECT_EQ(nullptr, empty.CreateDSP(manager->GetFMODSystem(), nullptr, nullptr));
+        EXPECT_EQ(nullptr, ready.CreateDSP(manager->GetFMODSystem(), nullptr, nullptr));
+        EXPECT_EQ(FMOD_ERR_MEMORY, EffectPluginCreateCallback(&kitState));
+        EXPECT_NE(0, DuckVolumeCreate(&duck));
+    }
+    EXPECT_EQ(1, ready.GetDescription()->m_RefCount);
+    EXPECT_EQ(spatialData, spatialState->spatializerData);
+    EXPECT_EQ(nullptr, duck.effectData);
+    FMOD::DSP* unit = ready.CreateDSP(manager->GetFMODSystem(), nullptr, nullptr);
+    ASSERT_NE(nullptr, unit);
+    unit->release();
+    spatialUnit->release();
 }
 
 // A second manager's master unit reads its own manager's record, never the

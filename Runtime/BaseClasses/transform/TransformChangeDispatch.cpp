@@ -184,6 +184,14 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(SInt32 system, Bat
     }
 
     JobData* job = static_cast<JobData*>(AllocateWithLabel(sizeof(JobData), alignof(JobData), kMemTempJobAlloc));
+    // Out of memory (the allocator reported it): nothing is handed out this
+    // time; the changes stay queued for the next call.
+    if (job == nullptr)
+    {
+        if (completionCallback != nullptr)
+            completionCallback(userData);
+        return;
+    }
     job->system = system;
     job->dispatch = this;
     job->userData = userData;

@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace collision_mesh_data_tests
@@ -142,5 +144,26 @@ TEST_F(CollisionMeshDataTest, AMemoryStreamGrowsAndReadsBackWhatWasWritten)
     MemoryStream small(nullptr, 8, kMemTempAlloc);
     small.write(bytes.data(), 8);
     EXPECT_EQ(8u + 4096u, small.GetCapacity());
+}
+// A stream whose buffer cannot be had or grown writes nothing, says it failed,
+// and keeps what it holds.
+TEST_F(CollisionMeshDataTest, AStreamThatCannotGrowWritesNothingAndFails)
+{
+    EnsureMemorySystemStarted();
+    const std::vector<UInt8> bytes(5000, 0x5A);
+    MemoryStream kept(nullptr, 16, kMemTempJobAlloc);
+    ASSERT_EQ(8u, kept.write(bytes.data(), 8));
+    LogCapture log;
+    ScopedFailingLabel failing(kMemTempJobAlloc);
+    MemoryStream empty(nullptr, 16, kMemTempJobAlloc);
+    EXPECT_EQ(0u, empty.GetCapacity());
+    EXPECT_EQ(0u, empty.write(bytes.data(), 4));
+    EXPECT_TRUE(empty.HasFailed());
+    EXPECT_EQ(0u, kept.write(bytes.data(), 5000));
+    EXPECT_TRUE(kept.HasFailed());
+    EXPECT_EQ(8u, kept.GetWrittenSize());
+    std::vector<UInt8> back(16, 0);
+    EXPECT_EQ(8u, kept.read(back.data(), 16));
+    EXPECT_EQ(0, std::memcmp(back.data(), bytes.data(), 8));
 }
 } // namespace collision_mesh_data_tests

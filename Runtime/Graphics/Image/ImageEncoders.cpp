@@ -30,9 +30,20 @@ const UInt8* Row(const ImageReference& image, int y)
     return image.data + ptrdiff_t(y) * image.rowBytes;
 }
 
+struct PngOutput
+{
+    dynamic_array<UInt8>* bytes;
+    bool outOfMemory;
+};
+
 void PngWrite(png_structp png, png_bytep data, png_size_t length)
 {
-    AppendImageBytes(*static_cast<dynamic_array<UInt8>*>(png_get_io_ptr(png)), data, length);
+    // Output that cannot grow ends the writing as a library error does.
+    PngOutput* output = static_cast<PngOutput*>(png_get_io_ptr(png));
+    if (AppendImageBytes(*output->bytes, data, length))
+        return;
+    output->outOfMemory = true;
+    png_error(png, "out of memory");
 }
 
 void PngFlush(png_structp) {}
@@ -71,6 +82,7 @@ struct JpegDestination
     jpeg_destination_mgr manager;
     dynamic_array<UInt8>* output;
     UInt8* buffer;
+    bool outOfMemory;
 };
 
 struct JpegErrorJump
@@ -78,6 +90,15 @@ struct JpegErrorJump
     jpeg_error_mgr error;
     std::jmp_buf jump;
 };
+
+// Output that cannot grow ends the encoding through the error jump.
+void JpegAppend(j_compress_ptr cinfo, JpegDestination& d, size_t count)
+{
+    if (AppendImageBytes(*d.output, d.buffer, count))
+        return;
+    d.outOfMemory = true;
+    std::longjmp(reinterpret_cast<JpegErrorJump*>(cinfo->err)->jump, 1);
+}
 
 void JpegInitDestination(j_compress_ptr cinfo)
 {
@@ -89,7 +110,7 @@ void JpegInitDestination(j_compress_ptr cinfo)
 boolean JpegEmptyOutputBuffer(j_compress_ptr cinfo)
 {
     JpegDestination* d = reinterpret_cast<JpegDestination*>(cinfo->dest);
-    AppendImageBytes(*d->output, d->buffer, kJpegBufferSize);
+    JpegAppend(cinfo, *d, kJpegBufferSize);
     d->manager.next_output_byte = d->buffer;
     d->manager.free_in_buffer = kJpegBufferSize;
     return TRUE;
@@ -98,7 +119,7 @@ boolean JpegEmptyOutputBuffer(j_compress_ptr cinfo)
 void JpegTermDestination(j_compress_ptr cinfo)
 {
     JpegDestination* d = reinterpret_cast<JpegDestination*>(cinfo->dest);
-    AppendImageBytes(*d->output, d->buffer, kJpegBufferSize - d->manager.free_in_buffer);
+    JpegAppend(cinfo, *d, kJpegBufferSize - d->manager.free_in_buffer);
 }
 
 // The library's standard error exit ends the process; an encoder error
@@ -107,6 +128,18 @@ void JpegErrorExit(j_common_ptr cinfo)
 {
     (*cinfo->err->output_message)(cinfo);
     std::longjmp(reinterpret_cast<JpegErrorJump*>(cinfo->err)->jump, 1);
+}
+
+// An encoding cut short by output that could not grow gives no bytes: the
+// output goes back to its size before the encoding.
+bool FinishEncoding(dynamic_array<UInt8>& output, size_t held, bool outOfMemory)
+{
+    if (outOfMemory)
+    {
+        output.resize_uninitialized(held);
+        return false;
+    }
+    return !output.empty();
 }
 
 bool WriteJpeg(jpeg_compress_struct& cinfo, JpegErrorJump& error, const ImageReference& image, int quality)
@@ -124,14 +157,17 @@ bool WriteJpeg(jpeg_compress_struct& cinfo, JpegErrorJump& error, const ImageRef
 }
 } // namespace imageencoders
 
-void AppendImageBytes(dynamic_array<UInt8>& output, const void* bytes, size_t count)
+bool AppendImageBytes(dynamic_array<UInt8>& output, const void* bytes, size_t count)
 {
     const size_t needed = output.size() + count;
     if (needed > output.capacity())
         output.reserve(std::max(needed, output.capacity() + output.capacity() / 2));
     const size_t start = output.size();
-    output.resize_uninitialized(needed);
+    // Out of memory (the allocator reported it): the output stays as it was.
+    if (!output.resize_uninitialized(needed))
+        return false;
     std::memcpy(output.data() + start, bytes, count);
+    return true;
 }
 
 bool EncodeImageToPNG(const ImageReference& image, dynamic_array<UInt8>& output, PNGRowFilters filters)
@@ -148,14 +184,16 @@ bool EncodeImageToPNG(const ImageReference& image, dynamic_array<UInt8>& output,
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
         return false;
+    const size_t held = output.size();
+    PngOutput sink{&output, false};
     png_infop info = png_create_info_struct(png);
     if (info != nullptr)
     {
-        png_set_write_fn(png, &output, PngWrite, PngFlush);
+        png_set_write_fn(png, &sink, PngWrite, PngFlush);
         WritePng(png, info, working, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, filters);
     }
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    return !output.empty();
+    return FinishEncoding(output, held, sink.outOfMemory);
 }
 
 bool EncodeImageToPNGFile(const ImageReference& image, const std::string& path)
@@ -220,7 +258,12 @@ bool EncodeImageToJPG(const ImageReference& image, dynamic_array<UInt8>& output,
     error.error.error_exit = JpegErrorExit;
     JpegDestination destination;
     destination.output = &output;
+    destination.outOfMemory = false;
     destination.buffer = static_cast<UInt8*>(AllocateWithLabel(kJpegBufferSize, 16, kMemMallocFree));
+    // Out of memory (the allocator reported it): nothing is encoded.
+    if (destination.buffer == nullptr)
+        return false;
+    const size_t held = output.size();
     destination.manager.init_destination = JpegInitDestination;
     destination.manager.empty_output_buffer = JpegEmptyOutputBuffer;
     destination.manager.term_destination = JpegTermDestination;
@@ -240,7 +283,7 @@ bool EncodeImageToJPG(const ImageReference& image, dynamic_array<UInt8>& output,
     }
     jpeg_destroy_compress(&cinfo);
     FreeWithLabel(destination.buffer, kMemMallocFree);
-    return !output.empty();
+    return FinishEncoding(output, held, destination.outOfMemory);
 }
 #pragma GCC diagnostic pop
 
@@ -295,12 +338,11 @@ bool EncodeImageToEXR(const ImageReference& image, dynamic_array<UInt8>& output,
     unsigned char* memory = nullptr;
     const char* error = nullptr;
     const size_t size = SaveEXRImageToMemory(&exr, &header, &memory, &error);
-    if (size > 0 && memory != nullptr)
-        AppendImageBytes(output, memory, size);
+    const bool appended = size == 0 || memory == nullptr || AppendImageBytes(output, memory, size);
     std::free(memory);
     if (error != nullptr)
         FreeEXRErrorMessage(error);
-    return !output.empty();
+    return appended && !output.empty();
 }
 
 void UnpackNormalMap(const ImageReference& image)

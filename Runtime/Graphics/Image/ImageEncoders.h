@@ -34,8 +34,9 @@ enum EXRFlags
 };
 bool EncodeImageToEXR(const ImageReference& image, dynamic_array<UInt8>& output, int flags);
 
-// Appends bytes, growing the capacity to max(needed, 1.5 x capacity).
-void AppendImageBytes(dynamic_array<UInt8>& output, const void* bytes, size_t count);
+// Appends bytes, growing the capacity to max(needed, 1.5 x capacity); false,
+// with the output as it was, when it cannot grow.
+bool AppendImageBytes(dynamic_array<UInt8>& output, const void* bytes, size_t count);
 
 // Normal maps stored as (x in the last byte, y in the second) become
 // (x, y, z, 255) with z rebuilt from the unit length; 8-bit four-channel

@@ -220,7 +220,13 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
             AdoptData(width, height, depth, format, mipCount, nullptr, dataSize);
             const bool allocate = consistent && (dataSize != 0 || m_IsReadable || (transfer.GetFlags() & 1) != 0);
             if (allocate && dataSize != 0)
+            {
                 m_Data = AllocateTexture3DData(dataSize, format, false);
+                // Out of memory (the allocator reported it): an empty
+                // texture, its stored pixels skipped.
+                if (m_Data == nullptr)
+                    AdoptData(0, 0, 0, format, 1, nullptr, 0);
+            }
             transfer.TransferTypelessData(UInt32(byteCount), m_Data);
         }
         else

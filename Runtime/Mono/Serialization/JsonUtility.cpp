@@ -24,6 +24,12 @@ JsonReadTransfer* JsonUtility::ParseDocument(char* text, core::string& errorText
 {
     JsonReadTransfer* reader = NewWithLabel<JsonReadTransfer>(
         kMemTempAlloc, text, flags | JsonUtilityDetail::kJsonUtilityFlags, kMemDefault, true);
+    // Out of memory (the allocator reported it): the text is not read.
+    if (reader == nullptr)
+    {
+        errorText = "JSON could not be read: out of memory.";
+        return nullptr;
+    }
     const int error = reader->GetParseError();
     if (error != 0)
     {

@@ -24,6 +24,7 @@
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace SceneManagerBindingsDetail
 {
@@ -171,7 +172,11 @@ void CreateScene(ScriptingStringPtr name, int* handle)
         RaiseArgumentException("The input scene name cannot be empty");
     if (Scenes().GetSceneByName(text) != nullptr)
         RaiseArgumentException("Scene with name \"%s\" already exists", text.c_str());
-    *handle = HandleOf(Scenes().CreateScene(text));
+    DazazScene* scene = Scenes().CreateScene(text);
+    // The allocator reported it: the script gets out of memory.
+    if (scene == nullptr)
+        ro2ded::RaiseOutOfMemoryException(sizeof(DazazScene));
+    *handle = HandleOf(scene);
 }
 ScriptingObjectPtr UnloadSceneAsyncInternal(const int* handle)
 {

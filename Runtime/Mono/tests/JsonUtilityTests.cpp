@@ -6,6 +6,7 @@
 #include "Runtime/Mono/Serialization/JsonUtility.h"
 #include "Runtime/Mono/Serialization/ManagedValueViews.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/math/AnimationCurve.h"
 #include "Runtime/serialize/json/JsonReadTransfer.h"
 #include "Runtime/serialize/json/JsonWriteTransfer.h"
@@ -16,6 +17,7 @@
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "tests/support/FailingLabel.h"
 
 namespace json_utility_tests
 {
@@ -185,6 +187,33 @@ TEST_F(JsonUtilityTest, DocumentsThatAreRefusedCreateAndChangeNothing)
     EXPECT_EQ(0, fresh->count);
 }
 
+// A document whose reader cannot be had is refused with a text saying so and
+// changes nothing.
+TEST_F(JsonUtilityTest, ADocumentWhoseReaderCannotBeHadIsRefused)
+{
+    EnsureMemorySystemStarted();
+    Small* target = ro2ded::New<Small>();
+    target->count = 7;
+    ScriptingClassPtr klass = ro2ded::ClassOf<Small>();
+    std::string text = R"({"count":3})";
+    std::string again = text;
+    core::string error;
+    core::string overwriteError;
+    ScriptingObjectPtr made = nullptr;
+    int overwritten = -1;
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemTempAlloc);
+        made = JsonUtility::FromJsonNew(text.data(), klass, error, 0);
+        overwritten = JsonUtility::FromJsonOverwrite(again.data(), target, overwriteError, 0);
+    }
+    EXPECT_EQ(nullptr, made);
+    EXPECT_EQ(0, overwritten);
+    EXPECT_STREQ("JSON could not be read: out of memory.", error.c_str());
+    EXPECT_STREQ("JSON could not be read: out of memory.", overwriteError.c_str());
+    EXPECT_EQ(7, target->count);
+}
+
 TEST_F(JsonUtilityTest, WritesExactCompactAndPrettyTexts)
 {
     EXPECT_EQ("untouched", ToJson(nullptr));
@@ -338,8 +367,9 @@ TEST_F(JsonUtilityTest, NativeBackedFieldsReadIntoTheirObjectFromDefaults)
     // Every key announces its own version first.
     EXPECT_EQ("", Overwrite(target, R"({"curve":{"m_Curve":[{"time":1,"value":2}]}})"));
     text = ToJson(target);
-    EXPECT_NE(std::string::npos,
-              text.find(R"("m_Curve":[{"serializedVersion":"2","time":1.0,"value":2.0,"inSlope":0.0,"outSlope":0.0}],)"))
+    EXPECT_NE(
+        std::string::npos,
+        text.find(R"("m_Curve":[{"serializedVersion":"2","time":1.0,"value":2.0,"inSlope":0.0,"outSlope":0.0}],)"))
         << text;
 }
 

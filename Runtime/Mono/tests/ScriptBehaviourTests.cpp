@@ -15,6 +15,7 @@
 #include "Runtime/Mono/bindings/MonoBehaviourBindings.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/core/hash/xxHash32.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/modules/IIMGUI.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/core/utilities/AsyncOperation.h"
@@ -24,6 +25,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/FailingLabel.h"
 
 namespace script_behaviour_tests
 {
@@ -803,6 +805,75 @@ TEST_F(ScriptBehaviourTest, StartingByNameOrOnAnInactiveObject)
     EXPECT_EQ(1, log.CountMessages("Coroutine couldn't be started because the the game object 'a' is inactive!",
                                    kLogTypeError));
     EXPECT_EQ(Lines{"Ping"}, Journal());
+}
+
+// A coroutine whose record cannot be had is not started, with the line of a
+// coroutine that cannot start; the next one starts.
+TEST_F(ScriptBehaviourTest, ACoroutineThatCannotBeHadIsNotStarted)
+{
+    EnsureMemorySystemStarted();
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    ScriptingObjectPtr sequence = Sequence::Make("c", {nullptr});
+    LogCapture log;
+    {
+        ScopedFailingLabel failing(kMemScriptManager);
+        EXPECT_EQ(nullptr, StartCoroutineManaged2(*behaviour, sequence));
+    }
+    EXPECT_EQ(1, log.CountMessages("Coroutine couldn't be started!", kLogTypeLog));
+    Frame();
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_NE(nullptr, StartCoroutineManaged2(*behaviour, Sequence::Make("d", {nullptr})));
+    EXPECT_EQ(Lines{"d:0"}, Journal());
+}
+
+// The out-of-memory report of temporary memory on a script thread is logged
+// without raising out of the allocator: the failed request comes back null.
+TEST_F(ScriptBehaviourTest, ATemporaryBlockThatCannotBeHadIsReportedWithoutRaising)
+{
+    EnsureMemorySystemStarted();
+    LogCapture log;
+    void* block = reinterpret_cast<void*>(1);
+    {
+        ScopedFailingLabel failing(kMemTempAlloc);
+        EXPECT_NO_THROW(block = AllocateWithLabel(64, 16, kMemTempAlloc));
+    }
+    EXPECT_EQ(nullptr, block);
+    EXPECT_EQ(1, log.CountMessages("Could not allocate memory: System out of memory!", kLogTypeError));
+}
+
+// The script method cache finds methods also when it cannot be made or grow:
+// what it cannot keep is looked up again next time.
+TEST_F(ScriptBehaviourTest, TheMethodCacheFindsMethodsWhenItCannotGrow)
+{
+    EnsureMemorySystemStarted();
+    ScriptingClassPtr klass = ClassOfScript<Receiver>();
+    LazyScriptCache::Clear();
+    const ScriptMethod expected = LazyScriptCache::FindMethod(klass, "Ping");
+    ASSERT_FALSE(expected.IsNull());
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemLazyScriptCache);
+        LazyScriptCache::Clear();
+        EXPECT_EQ(expected.method.method, LazyScriptCache::FindMethod(klass, "Ping").method.method);
+        EXPECT_EQ(0u, LazyScriptCache::GetEntryCount());
+    }
+    LazyScriptCache::Clear();
+    char name[16];
+    for (int i = 0; i < 16; ++i)
+    {
+        std::snprintf(name, sizeof(name), "Missing%d", i);
+        LazyScriptCache::FindMethod(klass, name);
+    }
+    ASSERT_EQ(16u, LazyScriptCache::GetEntryCount());
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemLazyScriptCache);
+        EXPECT_EQ(expected.method.method, LazyScriptCache::FindMethod(klass, "Ping").method.method);
+    }
+    EXPECT_EQ(16u, LazyScriptCache::GetEntryCount());
+    EXPECT_EQ(expected.method.method, LazyScriptCache::FindMethod(klass, "Ping").method.method);
+    EXPECT_EQ(17u, LazyScriptCache::GetEntryCount());
+    LazyScriptCache::Clear();
 }
 
 TEST_F(ScriptBehaviourTest, YieldingAFinishedCoroutineResumesAtOnce)

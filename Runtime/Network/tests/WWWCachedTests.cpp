@@ -8,8 +8,10 @@
 #include "Runtime/Network/WWWCached.h"
 #include "Runtime/Network/WWWServices.h"
 #include "Runtime/Network/tests/WWWTestSupport.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/object/tests/ObjectTestSupport.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 // A loaded asset bundle, as far as the requests are concerned: an object
@@ -275,6 +277,29 @@ TEST_F(WWWCachedTest, WithoutACacheTheDownloadStartsAtOnce)
     request->BlockUntilDone();
     EXPECT_TRUE(request->IsDone());
     request->Release();
+}
+
+// A request whose URL copy cannot be had ends at once with the error of a
+// download that cannot start, and starts nothing. (Made in place: the record
+// itself comes from the label that fails.)
+TEST_F(WWWCachedTest, ARequestWhoseUrlCannotBeHadEndsAtOnce)
+{
+    EnsureMemorySystemStarted();
+    const std::string url = server.Url("/bundle");
+    alignas(WWWCached) unsigned char storage[sizeof(WWWCached)];
+    WWWCached* request = nullptr;
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemNetwork);
+        request = ::new (storage) WWWCached(url.c_str(), kHash, kCrc);
+    }
+    EXPECT_TRUE(cacheLoads.empty());
+    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(request->IsDone());
+    ASSERT_NE(nullptr, request->GetError());
+    EXPECT_EQ("The download of '" + url + "' could not be started.", std::string(request->GetError()));
+    EXPECT_STREQ("", request->GetUrl());
+    request->~WWWCached();
 }
 
 TEST_F(WWWCachedTest, ADownloadErrorEndsTheRequestWithItsText)

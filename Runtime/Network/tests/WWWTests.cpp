@@ -10,6 +10,9 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Network/WWW.h"
 #include "Runtime/Network/WWWDownloadList.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 
 namespace
@@ -245,6 +248,28 @@ TEST_F(WWWWait, ResumesOnceDoneAndCancelsWhenTheBehaviourGoes)
     EXPECT_EQ(www_wait_tests::gEvents, dropped);
     EXPECT_EQ(request->cancels, 1);
     EXPECT_EQ(request->GetRefCount(), 1);
+    request->Release();
+}
+
+// A wait whose record cannot be had cleans the coroutine up at once, as
+// without a manager, and keeps no reference to the request.
+TEST_F(WWWWait, AWaitThatCannotBeHadCleansUpAtOnce)
+{
+    EnsureMemorySystemStarted();
+    char first[] = "a";
+    ScopedObject<GameObject> behaviour;
+    auto* request = new www_wait_tests::ScriptedWWW();
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemNetwork);
+        WWW::WaitForCompletion(request, &Resume, &*behaviour, first, &Cleanup);
+    }
+    const std::vector<std::string> cleaned = {"cleanup a"};
+    EXPECT_EQ(www_wait_tests::gEvents, cleaned);
+    EXPECT_EQ(request->GetRefCount(), 1);
+    request->downloadDone = true;
+    Frame();
+    EXPECT_EQ(www_wait_tests::gEvents, cleaned);
     request->Release();
 }
 

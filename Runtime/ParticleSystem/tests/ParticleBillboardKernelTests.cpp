@@ -7,6 +7,8 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/ParticleSystem/tests/ParticleModuleTestSupport.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace particle_billboard_kernel_tests
@@ -371,6 +373,37 @@ TEST(BillboardKernels, EachModeAlignmentAndPivotPicksItsKernelAndCorners)
         EXPECT_EQ(0.0f, out[0].uv[0]) << c.kernel;
         EXPECT_EQ(1.0f, out[0].uv[1]) << c.kernel;
     }
+}
+
+// Custom streams whose scratch records cannot be had write nothing and say
+// so, for the job to collapse the quads.
+TEST(BillboardKernels, CustomStreamsWhoseRecordsCannotBeHadWriteNothing)
+{
+    EnsureMemorySystemStarted();
+    const size_t count = 200;
+    ParticleBuffer particles;
+    MakeParticles(particles, count);
+    std::vector<UInt32> colors(count, 0xFFFFFFFFu);
+    std::vector<float> sizes(count, 1.0f);
+    ParticleKernelContext context;
+    context.colors = colors.data();
+    context.sizes[0] = sizes.data();
+    context.sizes[1] = sizes.data();
+    ParticleRenderJob job;
+    job.customStreams = true;
+    job.packedStreamBytes = 12;
+    job.vertexStride = 64;
+    job.streams[0] = kParticleVertexStreamPosition;
+    job.streams[1] = kParticleVertexStreamCenter;
+    job.streams[2] = kParticleVertexStreamListEnd;
+    std::vector<UInt8> out(count * 4 * 64, 0xAB);
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemTempAlloc);
+        EXPECT_FALSE(WriteBillboardGeometry(out.data(), job, particles, context));
+    }
+    EXPECT_EQ(0xAB, out[0]);
+    EXPECT_TRUE(WriteBillboardGeometry(out.data(), job, particles, context));
 }
 
 TEST(BillboardKernels, ModesWithoutBillboardsWriteNothing)

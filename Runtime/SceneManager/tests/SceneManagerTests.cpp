@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
@@ -10,7 +11,10 @@
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/FileUtilities.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/serialize/CopySerialized.h"
+#include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 using namespace scene_test;
@@ -184,6 +188,31 @@ TEST_F(SceneLoadingTest, UnknownScenesLogTheirErrorAndQueueNothing)
     }
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
     EXPECT_EQ(0, Scenes().GetSceneCount());
+}
+
+// A scene that cannot be had is not made or loaded: no scene, no operation,
+// and the scene list stays as it was.
+TEST_F(SceneLoadingTest, ASceneThatCannotBeHadIsNotMadeOrLoaded)
+{
+    EnsureMemorySystemStarted();
+    const struct
+    {
+        const char* name;
+        std::function<bool()> call;
+    } cases[] = {
+        {"load", [] { return Scenes().LoadSceneAsyncByNameOrIndex("Level1", -1, true, false) == nullptr; }},
+        {"create", [] { return Scenes().CreateScene("Made") == nullptr; }},
+    };
+    const int before = Scenes().GetSceneCount();
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemSceneManager);
+        EXPECT_TRUE(c.call()) << c.name;
+        EXPECT_EQ(before, Scenes().GetSceneCount()) << c.name;
+    }
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+    EXPECT_EQ(nullptr, Scenes().GetSceneByName("Made"));
 }
 
 namespace

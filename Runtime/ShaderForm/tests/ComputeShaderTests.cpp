@@ -8,8 +8,10 @@
 #include "Runtime/ShaderForm/ComputeShader.h"
 #include "Runtime/ShaderForm/tests/ComputeTestDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
@@ -238,6 +240,30 @@ TEST_F(LoadedComputeShader, ValuesCopyAtMostTheParameterSizeIntoTheFirstBuffer)
     // A name no buffer holds goes to the loose uniforms and still succeeds.
     EXPECT_TRUE(shader->SetValueParam(FastPropertyName("_Loose"), 4, vector));
     EXPECT_TRUE(scope.device.uniformSets.empty());
+}
+
+// A load whose constant buffer shadow cannot be had gives a shader without
+// constant buffers: values and dispatches still work, and the next load has
+// its buffers again.
+TEST_F(LoadedComputeShader, ALoadWhoseBufferShadowCannotBeHadHasNoConstantBuffers)
+{
+    EnsureMemorySystemStarted();
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemShader);
+        Load(*shader);
+    }
+    EXPECT_EQ(nullptr, shader->GetConstantBufferData());
+    const float value = 2.0f;
+    EXPECT_TRUE(shader->SetValueParam(FastPropertyName("_Scale"), 4, &value));
+    EXPECT_TRUE(shader->DispatchComputeShader(0, 1, 1, 1));
+    EXPECT_EQ(0u, scope.device.constantUpdates.back().dirtyMask);
+    Load(*shader);
+    ASSERT_NE(nullptr, shader->GetConstantBufferData());
+    EXPECT_TRUE(shader->SetValueParam(FastPropertyName("_Scale"), 4, &value));
+    float stored = 0.0f;
+    std::memcpy(&stored, shader->GetConstantBufferData() + 64, 4);
+    EXPECT_EQ(2.0f, stored);
 }
 
 TEST_F(LoadedComputeShader, DirtyBitClearsOnlyWhenADispatchedKernelBindsTheBuffer)

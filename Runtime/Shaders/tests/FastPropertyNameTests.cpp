@@ -7,6 +7,9 @@
 
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderStaticPropertyNames.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 
 namespace fast_property_name_tests
 {
@@ -65,6 +68,28 @@ TEST_F(FastPropertyNameTest, OrdinaryNamesAreNumberedOnceAndCaseSensitive)
     EXPECT_EQ(a.index + 1, lower.index);
     EXPECT_STREQ("fast_property_name_tests_MainTex", FastPropertyName::GetName(a.index));
     EXPECT_EQ(0, FastPropertyName("").index);
+}
+
+// A name whose copy cannot be had stays unregistered (-1) and takes no id; a
+// builtin name keeps its fixed id; the next name gets the next id.
+TEST_F(FastPropertyNameTest, ANameWhoseCopyCannotBeHadTakesNoId)
+{
+    EnsureMemorySystemStarted();
+    const FastPropertyName before("fast_property_name_tests_before_oom");
+    SInt32 lost = 0;
+    SInt32 builtin = 0;
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemShader);
+        lost = FastPropertyName("fast_property_name_tests_lost").index;
+        builtin = FastPropertyName("glstate_matrix_projection").index;
+    }
+    EXPECT_EQ(-1, lost);
+    EXPECT_EQ(0x80000000u, UInt32(builtin));
+    const FastPropertyName after("fast_property_name_tests_after_oom");
+    EXPECT_EQ(before.index + 1, after.index);
+    EXPECT_STREQ("fast_property_name_tests_after_oom", FastPropertyName::GetName(after.index));
+    EXPECT_EQ(after.index + 1, FastPropertyName("fast_property_name_tests_lost").index);
 }
 
 TEST_F(FastPropertyNameTest, BuiltinNamesCarryTheirKindAndDoNotMoveTheCounter)

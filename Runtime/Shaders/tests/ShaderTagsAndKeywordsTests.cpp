@@ -9,6 +9,8 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessageOnce.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace shader_tags_and_keywords_tests
@@ -101,6 +103,26 @@ TEST_F(ShaderRegistriesTest, KeywordsPastTheLastIndexLogOnceAndGiveTheSentinel)
     set.words[3] = ~UInt64(0);
     set.Disable(kInvalidShaderKeyword);
     EXPECT_EQ(~UInt64(0), set.words[3]);
+}
+
+// A keyword or tag whose name copy cannot be had is ignored (the sentinel, no
+// tag) without the overflow line, and takes no number from the next one.
+TEST_F(ShaderRegistriesTest, ANameWhoseCopyCannotBeHadIsIgnored)
+{
+    EnsureMemorySystemStarted();
+    GetInitCleanupRegistry().RunInitializers();
+    ClearLogMessageOnceSet();
+    LogCapture log;
+    {
+        ScopedFailingLabel failing(kMemShader);
+        EXPECT_EQ(kInvalidShaderKeyword, GetShaderKeywordIndex("LOST_KEYWORD"));
+        EXPECT_EQ(0, GetShaderTagID("lost tag"));
+    }
+    for (const LogCapture::Message& message : log.messages)
+        EXPECT_EQ(std::string::npos, message.text.find("Maximum number")) << message.text;
+    EXPECT_EQ(32, GetShaderKeywordIndex("LOST_KEYWORD"));
+    EXPECT_EQ(27, GetShaderTagID("lost tag"));
+    ClearLogMessageOnceSet();
 }
 
 TEST_F(ShaderRegistriesTest, ThreadsRegisteringOneKeywordOrTagGetOneId)

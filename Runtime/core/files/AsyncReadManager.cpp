@@ -170,7 +170,7 @@ std::atomic<AsyncReadManager*> gAsyncReadManager{nullptr};
 void CreateAsyncReadManager()
 {
     if (gAsyncReadManager.load() == nullptr)
-        gAsyncReadManager.store(NewWithLabel<AsyncReadManager>(kMemFile));
+        gAsyncReadManager.store(RequireAllocation(NewWithLabel<AsyncReadManager>(kMemFile), "the AsyncReadManager"));
 }
 
 void DestroyAsyncReadManager()

@@ -83,8 +83,10 @@ public:
 private:
     T* Allocate() const
     {
-        void* memory = AllocateWithLabel(sizeof(T), m_Alignment, m_Label);
-        return memory != nullptr ? new (memory) T() : nullptr;
+        // The holders' users take the object without a check.
+        void* memory = RequireAllocation(AllocateWithLabel(sizeof(T), m_Alignment, m_Label),
+                                         m_ObjectName[0] != '\0' ? m_ObjectName : "a static object");
+        return new (memory) T();
     }
 
     static void CopyName(char (&target)[kNameCapacity], const char* name)

@@ -23,7 +23,8 @@ BackgroundJobQueue::BackgroundJobQueue()
                                                        kBackgroundTempAllocatorSize, -1, "BackgroundWorker",
                                                        "BackgroundWorker", true),
                                 "the background job queue")),
-      m_MainThreadCallbacks(AtomicQueue::Create()), m_FreeNodes(AtomicStack::Create())
+      m_MainThreadCallbacks(RequireAllocation(AtomicQueue::Create(), "the background job queue")),
+      m_FreeNodes(RequireAllocation(AtomicStack::Create(), "the background job queue"))
 {
     m_Queue->SetThreadPriority(kLowPriority);
 }

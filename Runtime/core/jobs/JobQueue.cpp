@@ -63,10 +63,10 @@ void AcquireFreeLists()
     std::lock_guard<std::mutex> lock(s_FreeListLock);
     if (s_LiveQueues++ == 0)
     {
-        s_FreeHolders = AtomicStack::Create();
-        s_FreeRecords = AtomicStack::Create();
+        s_FreeHolders = RequireAllocation(AtomicStack::Create(), "the job system's free lists");
+        s_FreeRecords = RequireAllocation(AtomicStack::Create(), "the job system's free lists");
         for (AtomicStack*& blocks : s_FreeBlocks)
-            blocks = AtomicStack::Create();
+            blocks = RequireAllocation(AtomicStack::Create(), "the job system's free lists");
     }
 }
 
@@ -368,7 +368,8 @@ void YieldWhileWaiting(int& spins)
 
 JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor, const char* queueName,
                    const char* threadName, bool startOnDemand)
-    : m_ReadyStack(AtomicStack::Create()), m_PendingQueue(AtomicQueue::Create()), m_RootGroup(nullptr),
+    : m_ReadyStack(RequireAllocation(AtomicStack::Create(), "a job queue")),
+      m_PendingQueue(RequireAllocation(AtomicQueue::Create(), "a job queue")), m_RootGroup(nullptr),
       m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Threads(nullptr), m_WakeSemaphore(m_WorkerCount),
       m_ScheduledJobs(0), m_WorkerSlots(nullptr), m_NextWorkerSlot(0), m_AwakeWorkers(0), m_QuitMode(kRunning),
       m_QueueName(queueName), m_StartedWorkers(0), m_FirstProcessor(firstProcessor)
@@ -540,8 +541,13 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     }
     else
     {
-        holder = new (AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread)) AtomicNode();
-        group = new (AllocateWithLabel(sizeof(JobGroup), alignof(JobGroup), kMemThread)) JobGroup();
+        // Scheduling has no way to fail: a group that cannot be had ends the
+        // process, as a job record does.
+        holder =
+            new (RequireAllocation(AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread), "a job group")) AtomicNode();
+        group =
+            new (RequireAllocation(AllocateWithLabel(sizeof(JobGroup), alignof(JobGroup), kMemThread), "a job group"))
+                JobGroup();
         group->ownRecord.blockSlot = JobRecord::kGroupRecord;
         holder->data[0] = group;
     }

@@ -22,7 +22,9 @@ public:
     T* allocate(size_t count)
     {
         constexpr size_t alignment = alignof(T) > 16 ? alignof(T) : 16;
-        return static_cast<T*>(AllocateWithLabel(count * sizeof(T), alignment, Label));
+        // A standard container cannot take a null node.
+        return static_cast<T*>(
+            RequireAllocation(AllocateWithLabel(count * sizeof(T), alignment, Label), "a container's element"));
     }
     void deallocate(T* pointer, size_t) noexcept { FreeWithLabelNoThrow(pointer, Label); }
 

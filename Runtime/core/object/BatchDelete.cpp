@@ -91,7 +91,13 @@ void BeginBatchDelete(BatchDelete& batch, UInt32 count)
         batch.objects = static_cast<Object**>(gChannel->stream.GetWriteDataPointer(capacity * sizeof(Object*), 8));
     }
     else
+    {
         batch.objects = static_cast<Object**>(AllocateWithLabel(capacity * sizeof(Object*), 16, kMemTempAlloc));
+        // Out of memory (the allocator reported it): no slots; objects added
+        // are deleted at once.
+        if (batch.objects == nullptr)
+            batch.reservedSize = 0;
+    }
 }
 
 void AddObjectToBatchDelete(Object* object, BatchDelete& batch)
@@ -105,6 +111,20 @@ void AddObjectToBatchDelete(Object* object, BatchDelete& batch)
     {
         CommitBatchDelete(batch);
         BeginBatchDelete(batch, BatchDelete::kMaxObjectsPerMessage);
+    }
+    if (batch.objects == nullptr)
+    {
+        // No slots to hold it: deleted here, as a commit without the thread
+        // deletes it.
+        if (object != nullptr)
+        {
+            {
+                ScopedMutexLock lock(GetObjectLock());
+                Object::PrepareForDelete(object);
+            }
+            Object::DeleteUnregistered(object);
+        }
+        return;
     }
     batch.objects[batch.objectCount++] = object;
 }

@@ -19,8 +19,9 @@ UInt64 SmallestPowerOfTwoAtLeast(UInt64 value)
 
 InstanceIDMap::Bucket* AllocateBuckets(UInt64 count)
 {
-    InstanceIDMap::Bucket* buckets =
-        static_cast<InstanceIDMap::Bucket*>(AllocateWithLabel(sizeof(InstanceIDMap::Bucket) * count, 16, kMemSTL));
+    // Every object is found through the table: it must be had.
+    InstanceIDMap::Bucket* buckets = static_cast<InstanceIDMap::Bucket*>(
+        RequireAllocation(AllocateWithLabel(sizeof(InstanceIDMap::Bucket) * count, 16, kMemSTL), "the object table"));
     for (UInt64 i = 0; i < count; ++i)
         buckets[i] = InstanceIDMap::Bucket{InstanceIDMap::kEmptyKey, nullptr};
     return buckets;

@@ -119,7 +119,9 @@ private:
     void Grow()
     {
         UInt32 newCount = m_BucketCount == 0 ? 32 : m_BucketCount * 2;
-        Bucket* buckets = static_cast<Bucket*>(AllocateWithLabel(sizeof(Bucket) * newCount, 16, m_Label));
+        // The registries kept in these maps cannot go on without their room.
+        Bucket* buckets = static_cast<Bucket*>(
+            RequireAllocation(AllocateWithLabel(sizeof(Bucket) * newCount, 16, m_Label), "a registry's table"));
         for (UInt32 i = 0; i < newCount; ++i)
             new (&buckets[i]) Bucket{Key(), nullptr};
         for (UInt32 i = 0; i < m_BucketCount; ++i)

@@ -75,8 +75,10 @@ private:
 
         T* allocate(size_t count, const void* = nullptr)
         {
-            return static_cast<T*>(
-                AllocateWithLabel(count * sizeof(T), alignof(T) > 16 ? alignof(T) : 16, kMemParticles));
+            // The hash table cannot take a null bucket array.
+            return static_cast<T*>(RequireAllocation(
+                AllocateWithLabel(count * sizeof(T), alignof(T) > 16 ? alignof(T) : 16, kMemParticles),
+                "the particle collision cache"));
         }
         void deallocate(T* pointer, size_t) { FreeWithLabelNoThrow(pointer, kMemParticles); }
         size_t max_size() const { return static_cast<size_t>(-1) / sizeof(T); }

@@ -6,11 +6,12 @@ namespace
 {
 constexpr size_t kColumnAlignment = 16;
 
+// A slot is always handed out: columns that cannot grow end the process.
 void* ResizeColumn(void* data, size_t bytes)
 {
     if (data == nullptr)
-        return AllocateWithLabel(bytes, kColumnAlignment, kMemDefault);
-    return ReallocateWithLabel(data, bytes, kColumnAlignment, kMemDefault);
+        return RequireAllocation(AllocateWithLabel(bytes, kColumnAlignment, kMemDefault), "a slot table column");
+    return RequireAllocation(ReallocateWithLabel(data, bytes, kColumnAlignment, kMemDefault), "a slot table column");
 }
 
 void FreeColumn(void* data)

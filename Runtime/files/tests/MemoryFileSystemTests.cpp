@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "Runtime/files/MemoryFileSystem.h"
 #include "Runtime/files/MemoryFileSystemMount.h"
 #include "Runtime/files/MultiBlocksMemoryFileData.h"
+#include "Runtime/files/SingleBlockMemoryFileData.h"
 #include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -273,6 +275,33 @@ TEST(MultiBlocksMemoryFileData, SparseWritesAndShrinking)
     MemoryFileData::Release(copy);
 }
 
+// A copy of memory file data whose record or storage cannot be had is not
+// made, and the original keeps its bytes.
+TEST(MemoryFileDataCopies, ACopyThatCannotBeHadIsNotMade)
+{
+    EnsureMemorySystemStarted();
+    MemoryFileData* sources[] = {NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192),
+                                 NewWithLabel<SingleBlockMemoryFileData>(kMemFile, kMemFile, nullptr, 0, false)};
+    const std::vector<UInt8> bytes(10000, 0x3C);
+    for (MemoryFileData* data : sources)
+    {
+        ASSERT_EQ(bytes.size(), data->Write(0, bytes.size(), bytes.data()));
+        {
+            LogCapture log;
+            ScopedFailingLabel failing(kMemFile);
+            EXPECT_EQ(nullptr, data->Clone());
+        }
+        std::vector<UInt8> back(bytes.size(), 0);
+        EXPECT_EQ(bytes.size(), data->Read(0, back.size(), back.data()));
+        EXPECT_EQ(bytes, back);
+        MemoryFileData* copy = data->Clone();
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(bytes.size(), copy->GetSize());
+        MemoryFileData::Release(copy);
+        MemoryFileData::Release(data);
+    }
+}
+
 // A write at an offset whose block table memory cannot hold writes nothing
 // and leaves the file as it was.
 TEST(MultiBlocksMemoryFileData, AWriteMemoryCannotHoldWritesNothing)
@@ -317,6 +346,71 @@ TEST_F(MemoryFileSystemTest, OpenWhoseFileCannotBeHadLeavesTheFileAsItWas)
     EXPECT_FALSE(entry.IsValid());
     FileAccessor accessor;
     EXPECT_FALSE(entry.Open(accessor, 0));
+}
+
+// Every call that needs a node, or a file's own copy, that cannot be had
+// fails and leaves the tree and its files as they were.
+TEST_F(MemoryFileSystemTest, ANodeThatCannotBeHadLeavesTheTreeAsItWas)
+{
+    EnsureMemorySystemStarted();
+    ASSERT_TRUE(FileEntry("mem:/tree").CreateDirectory());
+    ASSERT_TRUE(FileEntry("mem:/tree/sub").CreateDirectory());
+    ASSERT_TRUE(WriteText("mem:/tree/a.txt", "a bytes"));
+    ASSERT_TRUE(WriteText("mem:/tree/sub/b.txt", "b bytes"));
+    ASSERT_TRUE(memory.Copy(FileEntry("mem:/tree/a.txt"), FileEntry("mem:/shared.txt")));
+    const std::vector<std::string> before = List("mem:/");
+    const struct
+    {
+        const char* name;
+        std::function<bool()> call;
+    } cases[] = {
+        {"create a file", [&] { return memory.CreateFile(FileEntry("mem:/new.txt")); }},
+        {"create a directory", [&] { return memory.CreateDirectory(FileEntry("mem:/newdir")); }},
+        {"open a new file for writing", [&] { return WriteText("mem:/new.txt", "x"); }},
+        {"write a shared file", [&] { return WriteText("mem:/shared.txt", "x"); }},
+        {"copy", [&] { return memory.Copy(FileEntry("mem:/tree/a.txt"), FileEntry("mem:/copy.txt")); }},
+        {"move a tree", [&] { return memory.Move(FileEntry("mem:/tree"), FileEntry("mem:/moved")); }},
+        {"move a file", [&] { return memory.Move(FileEntry("mem:/tree/a.txt"), FileEntry("mem:/moved.txt")); }},
+    };
+    for (const auto& c : cases)
+    {
+        {
+            LogCapture log;
+            ScopedFailingLabel failing(kMemFile);
+            EXPECT_FALSE(c.call()) << c.name;
+        }
+        EXPECT_EQ(before, List("mem:/")) << c.name;
+        EXPECT_EQ("a bytes", ReadText("mem:/tree/a.txt")) << c.name;
+        EXPECT_EQ("a bytes", ReadText("mem:/shared.txt")) << c.name;
+        EXPECT_EQ("b bytes", ReadText("mem:/tree/sub/b.txt")) << c.name;
+    }
+    // With memory back, the same calls work.
+    EXPECT_TRUE(WriteText("mem:/shared.txt", "own bytes"));
+    EXPECT_EQ("a bytes", ReadText("mem:/tree/a.txt"));
+    EXPECT_TRUE(memory.Move(FileEntry("mem:/tree"), FileEntry("mem:/moved")));
+    EXPECT_EQ("b bytes", ReadText("mem:/moved/sub/b.txt"));
+}
+
+// A delete, move or listing whose key list cannot be had fails and leaves the
+// tree as it was, instead of acting on part of it.
+TEST_F(MemoryFileSystemTest, ACallWhoseKeyListCannotBeHadLeavesTheTreeAsItWas)
+{
+    EnsureMemorySystemStarted();
+    ASSERT_TRUE(FileEntry("mem:/dir").CreateDirectory());
+    ASSERT_TRUE(WriteText("mem:/dir/a.txt", "a bytes"));
+    const std::vector<std::string> before = List("mem:/dir");
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemTempAlloc);
+        EXPECT_FALSE(memory.Delete(FileEntry("mem:/dir"), false));
+        EXPECT_FALSE(memory.Move(FileEntry("mem:/dir"), FileEntry("mem:/moved")));
+        dynamic_array<core::string> paths(kMemDynamicArray);
+        EXPECT_FALSE(memory.Enumerate(FileEntry("mem:/dir"), paths));
+    }
+    EXPECT_TRUE(FileEntry("mem:/dir").Exists());
+    EXPECT_FALSE(FileEntry("mem:/moved").Exists());
+    EXPECT_EQ(before, List("mem:/dir"));
+    EXPECT_EQ("a bytes", ReadText("mem:/dir/a.txt"));
 }
 
 TEST_F(MemoryFileSystemTest, ReadsAtTheEndOfAFile)

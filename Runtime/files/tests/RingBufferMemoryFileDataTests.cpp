@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/files/RingBufferMemoryFileData.h"
+#include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -86,5 +89,53 @@ TEST(RingBufferMemoryFileData, FinishWritingPublishesTheRemainder)
     data->SetBlocking(false);
     std::vector<UInt8> out(200);
     EXPECT_EQ(100u, data->Read(kChunk, 200, out.data()));
+    MemoryFileData::Release(data);
+}
+
+// A chunk that cannot be had takes nothing and does not count against the
+// bound: once memory is back, a bounded writer gets its chunks.
+TEST(RingBufferMemoryFileData, AChunkThatCannotBeHadLeavesTheBoundFree)
+{
+    EnsureMemorySystemStarted();
+    RingBufferMemoryFileData* data = NewWithLabel<RingBufferMemoryFileData>(kMemFile, kMemFile);
+    data->SetUnbounded(false);
+    data->SetBlocking(false);
+    std::vector<UInt8> bytes(kChunk, 0x5A);
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemFile);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(0u, data->Write(0, bytes.size(), bytes.data()));
+    }
+    EXPECT_EQ(kChunk, data->Write(0, bytes.size(), bytes.data()));
+    EXPECT_EQ(kChunk, data->GetSize());
+    MemoryFileData::Release(data);
+}
+
+// Every byte a write took is published and readable, also when the chunk
+// queue cannot grow at the moment a chunk fills.
+TEST(RingBufferMemoryFileData, BytesTakenWhileTheQueueCannotGrowStayReadable)
+{
+    EnsureMemorySystemStarted();
+    RingBufferMemoryFileData* data = NewWithLabel<RingBufferMemoryFileData>(kMemFile, kMemFile);
+    data->SetBlocking(false);
+    std::vector<UInt8> bytes(6 * kChunk);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<UInt8>(i * 7);
+    // Four chunks fill the queue's first room; the fifth is half written.
+    const UInt64 first = 4 * kChunk + kChunk / 2;
+    ASSERT_EQ(first, data->Write(0, first, bytes.data()));
+    UInt64 taken = 0;
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemFile);
+        taken = data->Write(0, bytes.size() - first, bytes.data() + first);
+    }
+    EXPECT_LE(taken, bytes.size() - first);
+    data->FinishWriting();
+    ASSERT_EQ(first + taken, data->GetSize());
+    std::vector<UInt8> back(static_cast<size_t>(first + taken));
+    EXPECT_EQ(first + taken, data->Read(0, back.size(), back.data()));
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), bytes.begin()));
     MemoryFileData::Release(data);
 }

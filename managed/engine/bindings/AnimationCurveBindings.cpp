@@ -12,6 +12,7 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/AnimationCurve.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace AnimationCurveBindingsDetail
 {
@@ -56,6 +57,9 @@ void AssignKeys(AnimationCurve& curve, ScriptingArrayPtr keys)
 void Init(ScriptingObjectPtr self, ScriptingArrayPtr keys)
 {
     AnimationCurve* curve = NewWithLabel<AnimationCurve>(kMemAnimation);
+    // The allocator reported it: the script gets out of memory.
+    if (curve == nullptr)
+        ro2ded::RaiseOutOfMemoryException(sizeof(AnimationCurve));
     Slot(self) = curve;
     AssignKeys(*curve, keys);
 }

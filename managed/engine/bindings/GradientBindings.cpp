@@ -15,6 +15,7 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/RectOffset.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace GradientBindingsDetail
 {
@@ -40,7 +41,11 @@ template <class Key> const Key* KeysOf(ScriptingArrayPtr keys, int& count)
 
 void Init(ScriptingObjectPtr self)
 {
-    Slot<::Gradient, DazazEngine::Gradient>(self) = NewWithLabel<::Gradient>(kMemDefault);
+    ::Gradient* gradient = NewWithLabel<::Gradient>(kMemDefault);
+    // The allocator reported it: the script gets out of memory.
+    if (gradient == nullptr)
+        ro2ded::RaiseOutOfMemoryException(sizeof(::Gradient));
+    Slot<::Gradient, DazazEngine::Gradient>(self) = gradient;
 }
 void Cleanup(ScriptingObjectPtr self)
 {
@@ -165,7 +170,10 @@ void SetKeys(ScriptingObjectPtr self, ScriptingArrayPtr colorKeys, ScriptingArra
 
 void InitRectOffset(ScriptingObjectPtr self)
 {
-    Slot<::RectOffset, DazazEngine::RectOffset>(self) = NewWithLabel<::RectOffset>(kMemDefault);
+    ::RectOffset* offset = NewWithLabel<::RectOffset>(kMemDefault);
+    if (offset == nullptr)
+        ro2ded::RaiseOutOfMemoryException(sizeof(::RectOffset));
+    Slot<::RectOffset, DazazEngine::RectOffset>(self) = offset;
 }
 void CleanupRectOffset(ScriptingObjectPtr self)
 {

@@ -4,10 +4,15 @@
 
 #include "managed/engine/tests/EngineTestWorld.h"
 
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/RectOffset.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace GradientCallTestsDetail
@@ -176,6 +181,7 @@ TEST_F(GradientCallTest, FinalizingTwiceFreesOnce)
     EXPECT_EQ(nullptr, other->m_Ptr.m_value);
     other->GradientFinalize();
 }
+
 // The sums the layout groups read as their padding; they wrap as managed
 // integers do.
 TEST_F(EngineWorldTest, RectOffsetSumsItsSidesPairwise)
@@ -191,6 +197,41 @@ TEST_F(EngineWorldTest, RectOffsetSumsItsSidesPairwise)
         RectOffset* offset = RectOffset::RectOffsetConstruct(c.left, c.right, c.top, c.bottom);
         EXPECT_EQ(c.horizontal, offset->get_horizontal()) << c.left << " + " << c.right;
         EXPECT_EQ(c.vertical, offset->get_vertical()) << c.top << " + " << c.bottom;
+    }
+}
+
+// A managed value whose native record cannot be had raises OutOfMemoryException
+// into the script that made it; the next one is made.
+TEST_F(EngineWorldTest, AManagedValueWhoseRecordCannotBeHadRaisesOutOfMemory)
+{
+    EnsureMemorySystemStarted();
+    const struct
+    {
+        const char* name;
+        MemoryLabel label;
+        std::function<void()> make;
+    } cases[] = {
+        {"Gradient", kMemDefault, [] { ro2ded::New<Gradient>()->GradientFinalize(); }},
+        {"RectOffset", kMemDefault, [] { ro2ded::New<RectOffset>(); }},
+        {"AnimationCurve", kMemAnimation, [] { ro2ded::New<AnimationCurve>(); }},
+    };
+    for (const auto& c : cases)
+    {
+        bool raised = false;
+        {
+            LogCapture log;
+            ScopedFailingLabel failing(c.label);
+            try
+            {
+                c.make();
+            }
+            catch (const ro2ded::ManagedException& e)
+            {
+                raised = e.Is(ro2ded::ClassOf<System::OutOfMemoryException>());
+            }
+        }
+        EXPECT_TRUE(raised) << c.name;
+        EXPECT_NO_THROW(c.make()) << c.name;
     }
 }
 } // namespace GradientCallTestsDetail

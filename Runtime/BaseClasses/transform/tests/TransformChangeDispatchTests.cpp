@@ -13,6 +13,8 @@
 #include "Runtime/BaseClasses/transform/TransformHierarchyEditing.h"
 #include "Runtime/BaseClasses/transform/tests/TransformTestHierarchy.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -206,6 +208,33 @@ TEST(TransformChangeDispatch, GatherHandsOutBatchesOf32OnceAndLeavesTheQueue)
     dispatch.GetAndClearChangedAsBatchedJobs(system, &Gathered::OnBatch, &second, &Gathered::OnComplete);
     EXPECT_TRUE(second.items.empty());
     EXPECT_EQ(1, second.completions);
+    FreeTransformHierarchy(h);
+}
+
+// A gather whose job block cannot be had hands out nothing, still completes,
+// and leaves the changes queued for the next gather.
+TEST(TransformChangeDispatch, AGatherWhoseJobCannotBeHadKeepsTheChangesQueued)
+{
+    EnsureMemorySystemStarted();
+    TransformChangeDispatch dispatch;
+    const SInt32 system = dispatch.RegisterSystem(1);
+    TransformHierarchy* h = MakeSmallTree();
+    h->systemChanged[2] = 1u << system;
+    h->combinedSystemChanged = 1u << system;
+    dispatch.QueueHierarchy(*h);
+    Gathered first;
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemTempJobAlloc);
+        dispatch.GetAndClearChangedAsBatchedJobs(system, &Gathered::OnBatch, &first, &Gathered::OnComplete);
+    }
+    EXPECT_TRUE(first.items.empty());
+    EXPECT_EQ(1, first.completions);
+    EXPECT_EQ(1u, dispatch.GetQueueSize());
+    Gathered second;
+    dispatch.GetAndClearChangedAsBatchedJobs(system, &Gathered::OnBatch, &second, &Gathered::OnComplete);
+    EXPECT_EQ((std::vector<std::pair<TransformHierarchy*, SInt32>>{{h, 2}}), second.items);
+    EXPECT_EQ(0u, dispatch.GetQueueSize());
     FreeTransformHierarchy(h);
 }
 

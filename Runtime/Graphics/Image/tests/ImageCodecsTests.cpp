@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <tinyexr.h>
@@ -11,6 +12,8 @@
 #include "Runtime/Graphics/Image/ImageDecoder.h"
 #include "Runtime/Graphics/Image/ImageEncoders.h"
 #include "Runtime/Graphics/Image/tests/FakeLoadTarget.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -248,6 +251,42 @@ TEST(ImageCodecs, ExrChannelsTypesAndCompression)
     Image rgb(2, 2, 3);
     dynamic_array<UInt8> exr;
     ASSERT_TRUE(EncodeImageToEXR(rgb, exr, 0));
+}
+
+// An encoding whose output cannot grow, or whose scratch buffer cannot be
+// had, fails and leaves the output at its old size and bytes.
+TEST(ImageCodecs, AnEncodingMemoryCannotHoldFailsAndKeepsTheOutput)
+{
+    EnsureMemorySystemStarted();
+    const Image rgba = MakePicture(64, 64, 4);
+    const Image rgb = MakePicture(64, 64, 3);
+    Image half(8, 8, 17);
+    std::memset(half.data, 0, 8 * 8 * 8);
+    const struct
+    {
+        const char* name;
+        MemoryLabel failing;
+        std::function<bool(dynamic_array<UInt8>&)> encode;
+    } cases[] = {
+        {"PNG output", kMemUtility, [&](dynamic_array<UInt8>& out) { return EncodeImageToPNG(rgba, out); }},
+        {"JPG output", kMemUtility, [&](dynamic_array<UInt8>& out) { return EncodeImageToJPG(rgb, out, 90); }},
+        {"JPG buffer", kMemMallocFree, [&](dynamic_array<UInt8>& out) { return EncodeImageToJPG(rgb, out, 90); }},
+        {"EXR output", kMemUtility, [&](dynamic_array<UInt8>& out) { return EncodeImageToEXR(half, out, 0); }},
+    };
+    for (const auto& c : cases)
+    {
+        dynamic_array<UInt8> output(kMemUtility);
+        for (UInt8 b : {1, 2, 3})
+            output.push_back(b);
+        {
+            LogCapture log;
+            ScopedFailingLabel failing(c.failing);
+            EXPECT_FALSE(c.encode(output)) << c.name;
+        }
+        EXPECT_EQ(std::vector<UInt8>({1, 2, 3}), Bytes(output)) << c.name;
+        EXPECT_TRUE(c.encode(output)) << c.name;
+        EXPECT_GT(output.size(), 3u) << c.name;
+    }
 }
 
 TEST(ImageCodecs, PngFileAndNormalMaps)

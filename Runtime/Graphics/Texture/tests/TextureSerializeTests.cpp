@@ -294,6 +294,35 @@ TEST_F(TextureSerializeTest, ArraysAndVolumesRoundTripAndRejectBadSizes)
     Object::Delete(array);
 }
 
+// An array or volume whose pixel storage cannot be had loads as an empty
+// texture, its stored pixels skipped.
+TEST_F(TextureSerializeTest, ArraysAndVolumesWhosePixelsCannotBeHadLoadEmpty)
+{
+    EnsureMemorySystemStarted();
+    Texture2DArray* array = CreateObject<Texture2DArray>();
+    ASSERT_TRUE(array->InitTexture(4, 4, 3, 4, true));
+    Texture3D* volume = CreateObject<Texture3D>();
+    ASSERT_TRUE(volume->InitTexture(4, 4, 2, 5, true));
+    const std::vector<UInt8> arrayBytes = WriteObjectBytes(*array);
+    const std::vector<UInt8> volumeBytes = WriteObjectBytes(*volume);
+    Texture2DArray* arrayRead = CreateObject<Texture2DArray>();
+    Texture3D* volumeRead = CreateObject<Texture3D>();
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemTexture);
+        ReadObjectBytes<BinaryReadTransfer>(*arrayRead, arrayBytes);
+        ReadObjectBytes<BinaryReadTransfer>(*volumeRead, volumeBytes);
+    }
+    EXPECT_EQ(nullptr, arrayRead->GetData());
+    EXPECT_EQ(0, arrayRead->GetDataSize());
+    EXPECT_EQ(nullptr, volumeRead->GetData());
+    EXPECT_EQ(0, volumeRead->GetDataSize());
+    EXPECT_EQ(0, volumeRead->GetDepth());
+    for (Object* object : {static_cast<Object*>(volumeRead), static_cast<Object*>(arrayRead),
+                           static_cast<Object*>(volume), static_cast<Object*>(array)})
+        Object::Delete(object);
+}
+
 TEST_F(TextureSerializeTest, CubemapArrayWithStreamedPixelsKeepsItsShape)
 {
     GetGraphicsCaps().supportsCubemapArrayTextures = 1;

@@ -3,8 +3,11 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/object/BatchDelete.h"
 #include "Runtime/core/object/tests/ObjectTestClasses.h"
+#include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -92,6 +95,30 @@ TEST_F(BatchDeleteTest, BlocksHoldAtMost256AndAFullBlockIsCommitted)
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(ids[299]));
     DrainThread();
     EXPECT_EQ(300, TestBaseObject::destroyed.load());
+}
+
+// Without the thread, a block whose slots cannot be had deletes each object
+// as it is added, on this thread, instead of writing through null.
+TEST_F(BatchDeleteTest, ABlockWhoseSlotsCannotBeHadDeletesAtOnce)
+{
+    EnsureMemorySystemStarted();
+    StopBatchDeleteThread();
+    std::vector<Object*> objects;
+    std::vector<InstanceID> ids = CreateObjects(3, &objects);
+    BatchDelete batch;
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemTempAlloc);
+        BeginBatchDelete(batch, 3);
+        EXPECT_EQ(0u, batch.reservedSize);
+        for (Object* object : objects)
+            AddObjectToBatchDelete(object, batch);
+        CommitBatchDelete(batch);
+    }
+    for (InstanceID id : ids)
+        EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(id));
+    EXPECT_EQ(3, TestBaseObject::destroyed.load());
+    EXPECT_EQ(std::this_thread::get_id(), TestBaseObject::lastDestroyThread);
 }
 
 TEST_F(BatchDeleteTest, AnEmptyBlockDoesNotStopTheThread)

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/core/hash/CityHash.h"
+#include "Runtime/core/memory/LabelAllocator.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/utilities/BitArray.h"
 #include "Runtime/core/utilities/CollisionCache.h"
 #include "Runtime/core/utilities/SlotTable.h"
 #include "Runtime/core/utilities/UniqueIDGenerator.h"
+#include "tests/support/FailingLabel.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -262,6 +266,47 @@ TEST(CollisionCache, InsertFindAndReplace)
 
 // The cell (0, 0, 0) seen along +x hashes to the CityHash64 of twelve zero
 // bytes. It must be cached like any other key, whatever the table's markers.
+namespace
+{
+void InsertWithoutMemory()
+{
+    dup2(2, 1);
+    EnsureMemorySystemStarted();
+    CollisionCache cache;
+    ScopedFailingLabel failing(kMemParticles);
+    const float direction[3] = {1, 0, 0};
+    const float zero[3] = {};
+    // Past the table's first buckets.
+    for (int i = 0; i < 1000; ++i)
+    {
+        const float position[3] = {float(i), 2, 3};
+        cache.Insert(position, direction, zero, zero, 1, 2, 1.0f);
+    }
+}
+
+void EmplaceWithoutMemory()
+{
+    typedef std::map<int, int, std::less<int>, LabelAllocator<std::pair<const int, int>, kMemTest>> Map;
+    dup2(2, 1);
+    EnsureMemorySystemStarted();
+    Map map;
+    ScopedFailingLabel failing(kMemTest);
+    map.emplace(1, 2);
+}
+} // namespace
+
+// The containers of a library take no null block: a collision cache table
+// or a label map node that cannot be had ends the process with the line
+// naming it, not a write through null.
+TEST(CollisionCache, ATableThatCannotBeHadEndsTheProcessWithTheLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(InsertWithoutMemory(), ::testing::ExitedWithCode(1),
+                "Could not allocate memory for the particle collision cache: out of memory");
+    EXPECT_EXIT(EmplaceWithoutMemory(), ::testing::ExitedWithCode(1),
+                "Could not allocate memory for a container's element: out of memory");
+}
+
 TEST(CollisionCache, OriginCellAlongPlusXIsAnOrdinaryKey)
 {
     CollisionCache cache;
