@@ -13,6 +13,8 @@
 // phone's system counts against an app (Private_Dirty + Shared_Dirty + Swap
 // of /proc/<pid>/smaps_rollup, sampled every millisecond through the run),
 // not the resident size, whose clean file pages the kernel drops by itself.
+// Each program's file is written to the disk first, so that a freshly built
+// executable's unwritten page cache does not count as its dirty memory.
 // The long-run benchmark runs the player on the sample scene for 36,000
 // frames and reports how much its dirty memory grew per 1,000 frames after
 // the first 12,000 (about 75 s of frames; run it on its own).
@@ -152,10 +154,25 @@ double DirtyKilobytes(const std::string& rollup)
     return found ? total : -1.0;
 }
 
+// Writes the program's file to the disk before it runs. The kernel counts a
+// mapped page of a file as dirty while the page cache holds it unwritten, so
+// an executable the build has just linked would read as about 17 MB of dirty
+// code (its text) for as long as the kernel leaves it unwritten (minutes),
+// though no page of it was ever written by the process.
+void WriteBackProgramFile(const std::string& path)
+{
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return;
+    fsync(file);
+    close(file);
+}
+
 // Runs a program to its end, sampling its dirty memory every millisecond:
 // the peak in kilobytes, or a negative value when the program failed.
 double PeakDirtyKilobytes(std::vector<std::string> arguments)
 {
+    WriteBackProgramFile(arguments[0]);
     const pid_t pid = appshell_bench::SpawnQuiet(std::move(arguments));
     if (pid < 0)
         return -1.0;
@@ -228,6 +245,7 @@ std::vector<double> PlayerDirtyAtWrittenFrames(int frames, int every, const std:
     std::vector<std::string> arguments = {
         DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE, "-virtual-time",      "--frames", std::to_string(frames),
         "--png-dir",  folder,    "--png-every",       std::to_string(every)};
+    WriteBackProgramFile(arguments[0]);
     const pid_t pid = appshell_bench::SpawnQuiet(std::move(arguments));
     if (pid < 0)
     {
