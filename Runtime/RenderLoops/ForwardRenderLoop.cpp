@@ -7,10 +7,15 @@
 #include "Runtime/Batching/RenderNodeBatcher.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/ForwardLightShaderValues.h"
 #include "Runtime/Lighting/Light.h"
@@ -21,10 +26,14 @@
 #include "Runtime/Lighting/RendererLightingState.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
+#include "Runtime/RenderLoops/ShadowMapJobHeader.h"
+#include "Runtime/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/GrabPassTextures.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/object/PPtr.h"
@@ -63,6 +72,11 @@ enum LoopFlags : UInt8
 
 // The built-in keyword "SHADOWS_SHADOWMASK".
 const int kShadowMaskKeyword = 15;
+ShaderKeyword SingleCascadeKeyword()
+{
+    static const ShaderKeyword keyword = GetShaderKeywordIndex("SHADOWS_SINGLE_CASCADE");
+    return keyword;
+}
 
 const int kForwardPath = 2;
 const int kVertexPath = 0;
@@ -132,6 +146,14 @@ public:
     bool shadowMaskMixing = false;
     // Renderers sample their light-probe proxy volume.
     bool proxyVolumes = false;
+    // The main light's shadow map, which receiving objects' base passes
+    // sample.
+    bool mainLightShadows = false;
+    int shadowLightType = 0;
+    int shadowType = 0;
+    int shadowProjection = 0;
+    bool softShadows = false;
+    bool singleCascade = true;
 
     void CaptureLightTextureFallbacks(const Texture* spot, const Texture* point)
     {
@@ -648,6 +670,13 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
             if (lights != nullptr)
                 SetupForwardBaseLights(*lights, lightState, fallbacks);
             ClearShadowKeywords(passContext.keywords);
+            if (loop.mainLightShadows && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0)
+            {
+                SetShadowKeywords(passContext.keywords, loop.shadowLightType, loop.shadowType, loop.shadowProjection,
+                                  false, loop.softShadows);
+                if (loop.singleCascade)
+                    passContext.keywords.Enable(SingleCascadeKeyword());
+            }
             if (lights != nullptr && lights->mainLight != nullptr && lights->mainLight->lightData != nullptr)
                 SetupLightShadowMask(loop.shadowMaskMixing, *lights->mainLight->lightData, loop.lightmaps,
                                      node.lightmapIndex[0], node.lightmapIndex[1], maskTarget);
@@ -709,6 +738,103 @@ void ForwardPrepareJob(ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScr
 }
 } // namespace forward_render_loop
 
+namespace forward_render_loop
+{
+// The main light's shadow map for this camera: started from the cull's
+// shadow data and the light's casters, drawn, and the camera's target, view,
+// projection and viewport put back. Null when the light gets no map.
+RenderTexture* RenderMainLightShadowMap(ForwardShaderRenderLoop& loop, Camera& camera, const CullResults& cullResults,
+                                        const CameraLightList& lights, const LightingQualityValues& quality,
+                                        const MinMaxBounds& receivers, ShadowMapJobHeader*& header)
+{
+    header = nullptr;
+    if (!lights.hasMainLight || lights.records.empty() || cullResults.shadowCullData == nullptr ||
+        !AreShadowsEnabled(quality, true))
+        return nullptr;
+    const CameraLightRecord& main = lights.records[0];
+    if (!main.castsVisibleShadows || main.lightData == nullptr || main.lightData->m_Shadows.m_Type == 0)
+        return nullptr;
+    const ShadowCullingContext* shadowContext = GetCullResultsShadowCasters(cullResults);
+    const ShadowCasterCullResult* casters = shadowContext != nullptr ? shadowContext->Find(main.lightData) : nullptr;
+    if (casters == nullptr)
+        return nullptr;
+    const ShadowSettings& shadows = main.lightData->m_Shadows;
+    ShadowMapSetupValues values;
+    values.lightType = main.lightType;
+    values.lightResolution = shadows.m_Resolution;
+    values.lightCustomResolution = shadows.m_CustomResolution;
+    values.screenFraction = Vector2f(main.screenRects[0].width, main.screenRects[0].height);
+    values.qualityShadows = quality.shadows;
+    values.qualityShadowDistance = quality.shadowDistance;
+    values.qualityShadowProjection = quality.shadowProjection;
+    values.qualityShadowCascades = quality.shadowCascades;
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    values.tierCascades =
+        settings != nullptr && settings->GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps;
+    ShaderReplaceData replacement;
+    replacement.shader = cullResults.replacementShader;
+    replacement.tag = cullResults.replacementTag;
+    header = StartShadowMapJob(*cullResults.shadowCullData, main.lightData, *casters, cullResults.sceneInput,
+                               &receivers, values, replacement);
+    if (header == nullptr)
+        return nullptr;
+
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f projection = device.GetProjectionMatrix();
+    const Matrix4x4f view = device.GetViewMatrix();
+    const GfxRect viewport = device.GetViewport();
+    RenderTexture* map = RenderShadowMap(*header, ShaderPassContext::GetGlobal(), 0);
+    if (GetCameraRenderSteps().restoreTarget != nullptr)
+        GetCameraRenderSteps().restoreTarget(camera, 0);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetViewport(viewport);
+    if (map == nullptr)
+    {
+        ReleaseShadowMapJobHeader(header);
+        header = nullptr;
+        return nullptr;
+    }
+    loop.mainLightShadows = true;
+    loop.shadowLightType = main.lightType;
+    loop.shadowType = shadows.m_Type;
+    loop.shadowProjection = quality.shadowProjection;
+    loop.softShadows = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
+    loop.singleCascade = header->cascadeCount <= 1;
+    return map;
+}
+
+// What the receiving passes read of the map: the texture, the cascades'
+// matrices, splits and spheres, and the light's shadow strength and fade.
+void SetMainLightShadowReceiverValues(const ShadowMapJobHeader& header, RenderTexture& map, const Camera& camera,
+                                      const SharedLightData& light, const LightingQualityValues& quality)
+{
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    static const FastPropertyName kShadowMapTexture("_ShadowMapTexture");
+    if (global.properties != nullptr)
+        global.properties->SetTextureWithDimension(kShadowMapTexture, SInt32(map.GetTextureID().m_ID), kTexDim2D, 0);
+    BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    static int worldToShadow = -1, shadowData = -1;
+    if (worldToShadow < 0)
+    {
+        FindBuiltinMatrix("dazaz_WorldToShadow0", worldToShadow);
+        FindBuiltinVector("_LightShadowData", shadowData);
+    }
+    if (worldToShadow >= 0)
+        builtins.matrices[worldToShadow] = header.worldToShadow[0];
+    ShaderKeywordSet keywords;
+    SetShadowReceiverParams(header.worldToShadow, header.cascadeCount, header.splitDistances, header.splitSpheres,
+                            builtins, keywords);
+    if (shadowData >= 0)
+    {
+        const Vector4f fade =
+            ComputeShadowFadeParams(camera.GetFar(), light.m_Shadows.m_Strength, quality.shadowDistance, 0.0f);
+        float* v = builtins.vectors[shadowData];
+        v[0] = fade.x, v[1] = fade.y, v[2] = fade.z, v[3] = fade.w;
+    }
+}
+} // namespace forward_render_loop
+
 ForwardJobSplit SplitForwardJobs(int passCount, int deviceJobCount, int minItemsPerJob, bool grabPass)
 {
     ForwardJobSplit split;
@@ -727,8 +853,6 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     GfxDevice& device = GetGfxDevice();
     const LightingQualityValues quality = GetCurrentLightingQualityValues();
     const bool vertexLitPath = cullResults.renderingPath == Camera::kRenderPathVertex;
-    // Shadows are not drawn by this loop yet: no shadow-light records, so
-    // no receiver bounds, shadow maps or shadow keywords.
 
     ForwardShaderRenderLoop* loop = NewWithLabel<ForwardShaderRenderLoop>(kMemTempJobAlloc);
     loop->context = &context;
@@ -838,6 +962,23 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     const ForwardSortInputs sortInputs{loop->objects.data(), queue.nodes, distanceSort};
     SortForwardPassKeys(sortInputs, loop->passes.data(), loop->passes.size(), opaque);
 
+    // The main light's shadow map is drawn before the camera's target is
+    // cleared; its receivers are the loop's objects that take shadows.
+    MinMaxBounds receivers;
+    for (const RenderObjectData& object : loop->objects)
+    {
+        const RenderNode& node = queue.nodes[object.nodeIndex];
+        if ((node.rendererFlags & RenderNode::kReceiveShadowsBit) == 0)
+            continue;
+        receivers.Encapsulate(node.worldAABB.m_Center - node.worldAABB.m_Extent);
+        receivers.Encapsulate(node.worldAABB.m_Center + node.worldAABB.m_Extent);
+    }
+    ShadowMapJobHeader* shadowHeader = nullptr;
+    RenderTexture* shadowMap =
+        opaque && cameraLights != nullptr
+            ? RenderMainLightShadowMap(*loop, camera, cullResults, *cameraLights, quality, receivers, shadowHeader)
+            : nullptr;
+
     ShaderPassContext& global = ShaderPassContext::GetGlobal();
     if (const LightmapSettings* lightmaps = GetLightmapSettings())
         SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(),
@@ -858,6 +999,10 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         if (spot != kInstanceIDNone)
             spotCookie = dynamic_cast<Texture*>(PPtr<Object>::Dereference(spot));
     }
+    // After the render settings, whose defaults include a white shadow map.
+    if (shadowMap != nullptr)
+        SetMainLightShadowReceiverValues(*shadowHeader, *shadowMap, camera, *cameraLights->records[0].lightData,
+                                         quality);
     loop->CaptureLightTextureFallbacks(spotCookie, GetAttenuationTexture());
     loop->shadowMaskMixing = lightmaps != nullptr && lightmaps->GetShadowMaskMode() == 1;
     loop->proxyVolumes = ProxyVolumesEnabled(probes);
@@ -899,5 +1044,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
 
     device.SetViewMatrix(context.worldToCamera);
     InvokeCameraEvent(camera, opaque ? 11 : 17, global, *context.eventNodeQueue);
+    if (shadowMap != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(shadowMap);
+    if (shadowHeader != nullptr)
+        ReleaseShadowMapJobHeader(shadowHeader);
     ThreadSharedObject::Release(loop, kMemTempJobAlloc);
 }
