@@ -784,8 +784,9 @@ RenderTexture* RenderMainLightShadowMap(ForwardShaderRenderLoop& loop, Camera& c
     const Matrix4x4f view = device.GetViewMatrix();
     const GfxRect viewport = device.GetViewport();
     RenderTexture* map = RenderShadowMap(*header, ShaderPassContext::GetGlobal(), 0);
+    // The camera's target bound again, with its viewport.
     if (GetCameraRenderSteps().restoreTarget != nullptr)
-        GetCameraRenderSteps().restoreTarget(camera, 0);
+        GetCameraRenderSteps().restoreTarget(camera, Camera::kRenderFlagSetViewport);
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);
     device.SetViewport(viewport);
