@@ -1,6 +1,7 @@
-// Shadows end to end on the real device: a camera's cull finds the shadowed
-// main light's casters, its render draws the light's shadow map through the
-// forward loop and the receiving plane samples it.
+// Lighting end to end on the real device through a camera's cull and render:
+// the shadowed main light's casters found by the cull, its shadow map drawn
+// by the forward loop and sampled by the receiving plane; a projector's node
+// redrawing the plane where its frustum meets it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightingQuality.h"
+#include "Runtime/Lighting/Projector.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
@@ -39,7 +42,7 @@
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
 
-namespace shadows_on_mesa_tests
+namespace forward_lighting_on_mesa_tests
 {
 const int kSize = 64;
 
@@ -67,10 +70,29 @@ const char* const kReceiverProgram =
     "}\n"
     "#endif\n";
 
+// A projector's solid colour, kept inside its frustum.
+const char* const kProjectedProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\nuniform highp mat4 dazaz_Projector;\n"
+    "out highp vec4 p;\n"
+    "void main() { p = dazaz_Projector * _glesVertex; gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * "
+    "_glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec4 p;\nout lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+    "void main() {\n"
+    "  highp vec2 uv = p.xy / p.w;\n"
+    "  if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) discard;\n"
+    "  o = _Color;\n"
+    "}\n"
+    "#endif\n";
+
 // The caster pass writes depth only (its colour goes nowhere).
 const char* const kCasterProgram = stored_shader_test::kPlacedFlatColourProgram;
 
-class ShadowsOnMesa : public GLESDeviceTest
+class ForwardLightingOnMesa : public GLESDeviceTest
 {
 protected:
     void SetUp() override
@@ -98,15 +120,15 @@ protected:
     }
     void TearDown() override
     {
+        if (GetCameraManager() != nullptr)
+            GetCameraManager()->SetCurrentCameraOnly(nullptr);
         for (Object* object : made)
             Object::Delete(object);
-        if (material != nullptr)
-            Object::Delete(material);
-        if (mesh != nullptr)
-            Object::Delete(mesh);
+        for (Material* m : materials)
+            Object::Delete(m);
         Shader::CleanupDefaults();
-        if (shader != nullptr)
-            Object::Delete(shader);
+        for (Shader* s : shaders)
+            Object::Delete(s);
         LightList::Destroy();
         UnregisterLightingQualityServices();
         GetCameraCullingServices() = CameraCullingServices();
@@ -155,7 +177,29 @@ protected:
         return renderer;
     }
 
-    Shader* LoadShader()
+    Shader* LoadShader(const std::vector<stored_shader_writer::GlslPassSource>& passes, const char* name)
+    {
+        ShaderForm::SerializedProperty color;
+        color.m_Name = "_Color";
+        color.m_Type = 0;
+        stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader(name, {color}, passes);
+        const std::string path = folder.path() + "/" + name;
+        EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
+        Shader* loaded = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
+        SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
+        EXPECT_EQ(int(SerializedFile::kReady),
+                  file->InitializeRead(path.c_str(), SerializedFile::kCacheBlockSize, false, 0));
+        file->ReadObject(1, 1, true, nullptr, nullptr, *loaded);
+        file->Release();
+        loaded->AwakeAfterLoadThreaded();
+        loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        shaders.push_back(loaded);
+        return loaded;
+    }
+
+    // The receiving shader: a lit base pass that samples the main light's
+    // shadow map and a shadow-caster pass.
+    Shader* LoadReceiverShader()
     {
         ShaderForm::SerializedProperty color;
         color.m_Name = "_Color";
@@ -171,19 +215,7 @@ protected:
         passes[1].state.m_Name = "SHADOWCASTER";
         passes[1].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
         passes[1].program = kCasterProgram;
-        stored_shader_test::StoredShader stored =
-            stored_shader_writer::BuildGlslShader("Test/ShadowReceiver", {color}, passes);
-        const std::string path = folder.path() + "/shader";
-        EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
-        Shader* loaded = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
-        SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
-        EXPECT_EQ(int(SerializedFile::kReady),
-                  file->InitializeRead(path.c_str(), SerializedFile::kCacheBlockSize, false, 0));
-        file->ReadObject(1, 1, true, nullptr, nullptr, *loaded);
-        file->Release();
-        loaded->AwakeAfterLoadThreaded();
-        loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        return loaded;
+        return LoadShader(passes, "ShadowReceiver");
     }
 
     // The scene: a plane receiving shadows, a square hovering above its
@@ -191,9 +223,10 @@ protected:
     // camera looking down at the plane from behind and above.
     void MakeScene(float strength)
     {
-        shader = LoadShader();
+        Shader* shader = LoadReceiverShader();
         ASSERT_NE(nullptr, shader->GetRuntimeShader());
         material = Material::CreateMaterial(shader, 0);
+        materials.push_back(material);
         material->SetColor(FastPropertyName("_Color"), ColorRGBA(0.8f, 0.8f, 0.8f, 1.0f));
         MakeSquare("Plane", Vector3f(0, 0, 0), 5.0f, false, true);
         MakeSquare("Caster", Vector3f(0, 2, 0), 1.0f, true, false);
@@ -223,6 +256,8 @@ protected:
         const UInt32 before = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
         {
             CullResults results;
+            // Projectors draw for the camera the manager is rendering.
+            GetCameraManager()->SetCurrentCameraOnly(camera);
             camera->Cull(results, 0);
             camera->RenderWithDefaultFunction(results, 4);
         }
@@ -245,11 +280,11 @@ protected:
         return shot[(size_t(y) * kSize + size_t(x)) * 4];
     }
 
-    TempFolder folder{"shadows-on-mesa"};
+    TempFolder folder{"forward-lighting-on-mesa"};
     std::vector<Object*> made;
-    Shader* shader = nullptr;
+    std::vector<Shader*> shaders;
+    std::vector<Material*> materials;
     Material* material = nullptr;
-    Mesh* mesh = nullptr;
     Light* light = nullptr;
     Camera* camera = nullptr;
 };
@@ -257,7 +292,7 @@ protected:
 // The plane under the caster is darker than the plane beside it by the
 // light's shadow strength; the caster's own face, which takes no shadow,
 // keeps the lit colour. Without native shadow-map sampling no map is drawn.
-TEST_F(ShadowsOnMesa, ThePlaneUnderTheCasterIsDarkerByTheShadowStrength)
+TEST_F(ForwardLightingOnMesa, ThePlaneUnderTheCasterIsDarkerByTheShadowStrength)
 {
     ASSERT_TRUE(GetGraphicsCaps().supportsNativeShadowMap);
     LogCapture log;
@@ -279,4 +314,40 @@ TEST_F(ShadowsOnMesa, ThePlaneUnderTheCasterIsDarkerByTheShadowStrength)
     GetGraphicsCaps().supportsNativeShadowMap = 1;
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
-} // namespace shadows_on_mesa_tests
+// A projector above the plane with a solid red material: the plane turns red
+// inside its frustum and keeps its colour elsewhere.
+TEST_F(ForwardLightingOnMesa, AProjectorTintsThePlaneWhereItsFrustumMeetsIt)
+{
+    LogCapture log;
+    MakeScene(0.75f);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<stored_shader_writer::GlslPassSource> passes(1);
+    passes[0].state.m_Name = "PROJECTED";
+    passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+    passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+    passes[0].program = kProjectedProgram;
+    Material* red = Material::CreateMaterial(LoadShader(passes, "Projected"), 0);
+    materials.push_back(red);
+    red->SetColor(FastPropertyName("_Color"), ColorRGBA(1, 0, 0, 1));
+    GameObject* go = MakeObject("Projector", Vector3f(2.5f, 5, 0), Vector3f(90, 0, 0));
+    Projector* projector = CreateObject<Projector>();
+    projector->Reset();
+    go->AddComponentInternal(projector);
+    projector->SetOrthographic(true);
+    projector->SetOrthographicSize(1.0f);
+    projector->SetFarClipPlane(20.0f);
+    projector->SetMaterial(red->GetInstanceID());
+
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const Vector3f inside = camera->WorldToScreenPoint(Vector3f(2.5f, 0, 0));
+    const Vector3f outside = camera->WorldToScreenPoint(Vector3f(-3.0f, 0, 0));
+    const UInt8* in = &shot[(size_t(int(inside.y)) * kSize + size_t(int(inside.x))) * 4];
+    const UInt8* out = &shot[(size_t(int(outside.y)) * kSize + size_t(int(outside.x))) * 4];
+    EXPECT_EQ(255, in[0]);
+    EXPECT_EQ(0, in[1]);
+    EXPECT_NEAR(204, out[0], 3);
+    EXPECT_NEAR(204, out[1], 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+} // namespace forward_lighting_on_mesa_tests
