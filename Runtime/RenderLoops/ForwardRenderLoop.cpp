@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Batching/PerObjectLighting.h"
 #include "Runtime/Batching/RenderNodeBatcher.h"
@@ -154,6 +155,23 @@ public:
     int shadowProjection = 0;
     bool softShadows = false;
     bool singleCascade = true;
+    float cameraFar = 0.0f;
+    float shadowDistance = 0.0f;
+    // The shadowed lights' maps, the main light's first when it has one.
+    struct LightShadowMap
+    {
+        const SharedLightData* light;
+        RenderTexture* map;
+        ShadowMapJobHeader* header;
+    };
+    std::vector<LightShadowMap> shadowMaps;
+    const LightShadowMap* FindShadowMap(const SharedLightData* light) const
+    {
+        for (const LightShadowMap& entry : shadowMaps)
+            if (entry.light == light)
+                return &entry;
+        return nullptr;
+    }
 
     void CaptureLightTextureFallbacks(const Texture* spot, const Texture* point)
     {
@@ -521,6 +539,9 @@ int CallbackQueue(const RenderNodeQueue& queue, int index)
     return queue.nodes[index].layer;
 }
 
+void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardShaderRenderLoop::LightShadowMap& map,
+                             ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins);
+
 void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncCommand::Arg& baseLoop)
 {
     ForwardShaderRenderLoopScratch& scratch = static_cast<ForwardShaderRenderLoopScratch&>(baseScratch);
@@ -633,8 +654,8 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
             (material.flags & SharedMaterialData::kInstancingEnabled) != 0 ? RenderNodeBatcher::kRequestInstancing : 0;
         if (mode == kForwardAdd)
         {
-            // One additive draw per pixel light beyond the main one; shadows
-            // stay off.
+            // One additive draw per pixel light beyond the main one; only
+            // shadowed spot lights' draws sample a map.
             ClearShadowKeywords(passContext.keywords);
             const int count = lights != nullptr ? lights->pixelLightCount : 0;
             for (int l = 0; l < count; ++l)
@@ -652,12 +673,30 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
                 SetupForwardAddLight(*light.lightData, lightState, light.cookieBinding, fallbacks, factor);
                 SetupLightShadowMask(loop.shadowMaskMixing, *light.lightData, loop.lightmaps, node.lightmapIndex[0],
                                      node.lightmapIndex[1], maskTarget);
+                // A shadowed spot light's map for this draw; the main light's
+                // values come back after it.
+                const ForwardShaderRenderLoop::LightShadowMap* shadow =
+                    light.lightType == kLightSpot && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0
+                        ? loop.FindShadowMap(light.lightData)
+                        : nullptr;
+                if (shadow != nullptr)
+                {
+                    SetShadowReceiverValues(loop, *shadow, lightState.properties, batcher.GetBuiltins());
+                    SetShadowKeywords(passContext.keywords, kLightSpot, shadow->light->m_Shadows.m_Type,
+                                      loop.shadowProjection, false, loop.softShadows);
+                }
                 if (local)
                     SetLightScissorRect(light.screenRects, light.stereo, loop.cameraRect, true, device);
                 batcher.RenderSingle(passContext, material, const_cast<Shader*>(object.shader), key.pass,
                                      key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false);
                 if (local)
                     device.DisableScissor();
+                if (shadow != nullptr)
+                {
+                    ClearShadowKeywords(passContext.keywords);
+                    if (loop.mainLightShadows)
+                        SetShadowReceiverValues(loop, loop.shadowMaps[0], lightState.properties, batcher.GetBuiltins());
+                }
                 if (restoreTexture)
                     lightState.properties->CopyTextureProperty(kLightTexture, savedLightTexture);
             }
@@ -740,30 +779,27 @@ void ForwardPrepareJob(ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScr
 
 namespace forward_render_loop
 {
-// The main light's shadow map for this camera: started from the cull's
-// shadow data and the light's casters, drawn, and the camera's target, view,
+// One light's shadow map for this camera: started from the cull's shadow
+// data and the light's casters, drawn, and the camera's target, view,
 // projection and viewport put back. Null when the light gets no map.
-RenderTexture* RenderMainLightShadowMap(ForwardShaderRenderLoop& loop, Camera& camera, const CullResults& cullResults,
-                                        const CameraLightList& lights, const LightingQualityValues& quality,
-                                        const MinMaxBounds& receivers, ShadowMapJobHeader*& header)
+RenderTexture* RenderLightShadowMap(Camera& camera, const CullResults& cullResults, const CameraLightRecord& light,
+                                    const LightingQualityValues& quality, const MinMaxBounds& receivers,
+                                    ShadowMapJobHeader*& header)
 {
     header = nullptr;
-    if (!lights.hasMainLight || lights.records.empty() || cullResults.shadowCullData == nullptr ||
-        !AreShadowsEnabled(quality, true))
-        return nullptr;
-    const CameraLightRecord& main = lights.records[0];
-    if (!main.castsVisibleShadows || main.lightData == nullptr || main.lightData->m_Shadows.m_Type == 0)
+    if (!light.castsVisibleShadows || light.lightData == nullptr || light.lightData->m_Shadows.m_Type == 0 ||
+        cullResults.shadowCullData == nullptr)
         return nullptr;
     const ShadowCullingContext* shadowContext = GetCullResultsShadowCasters(cullResults);
-    const ShadowCasterCullResult* casters = shadowContext != nullptr ? shadowContext->Find(main.lightData) : nullptr;
+    const ShadowCasterCullResult* casters = shadowContext != nullptr ? shadowContext->Find(light.lightData) : nullptr;
     if (casters == nullptr)
         return nullptr;
-    const ShadowSettings& shadows = main.lightData->m_Shadows;
+    const ShadowSettings& shadows = light.lightData->m_Shadows;
     ShadowMapSetupValues values;
-    values.lightType = main.lightType;
+    values.lightType = light.lightType;
     values.lightResolution = shadows.m_Resolution;
     values.lightCustomResolution = shadows.m_CustomResolution;
-    values.screenFraction = Vector2f(main.screenRects[0].width, main.screenRects[0].height);
+    values.screenFraction = Vector2f(light.screenRects[0].width, light.screenRects[0].height);
     values.qualityShadows = quality.shadows;
     values.qualityShadowDistance = quality.shadowDistance;
     values.qualityShadowProjection = quality.shadowProjection;
@@ -774,7 +810,7 @@ RenderTexture* RenderMainLightShadowMap(ForwardShaderRenderLoop& loop, Camera& c
     ShaderReplaceData replacement;
     replacement.shader = cullResults.replacementShader;
     replacement.tag = cullResults.replacementTag;
-    header = StartShadowMapJob(*cullResults.shadowCullData, main.lightData, *casters, cullResults.sceneInput,
+    header = StartShadowMapJob(*cullResults.shadowCullData, light.lightData, *casters, cullResults.sceneInput,
                                &receivers, values, replacement);
     if (header == nullptr)
         return nullptr;
@@ -794,33 +830,60 @@ RenderTexture* RenderMainLightShadowMap(ForwardShaderRenderLoop& loop, Camera& c
     {
         ReleaseShadowMapJobHeader(header);
         header = nullptr;
-        return nullptr;
     }
-    loop.mainLightShadows = true;
-    loop.shadowLightType = main.lightType;
-    loop.shadowType = shadows.m_Type;
-    loop.shadowProjection = quality.shadowProjection;
-    loop.softShadows = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
-    loop.singleCascade = header->cascadeCount <= 1;
     return map;
 }
 
-// What the receiving passes read of the map: the texture, the cascades'
-// matrices, splits and spheres, and the light's shadow strength and fade.
-void SetMainLightShadowReceiverValues(const ShadowMapJobHeader& header, RenderTexture& map, const Camera& camera,
-                                      const SharedLightData& light, const LightingQualityValues& quality)
+// The maps of the loop's shadowed lights: the main light's, whose values the
+// base passes read, and the spot lights' for their additive passes (point
+// lights' cube maps are not sampled by these passes).
+void RenderShadowMaps(ForwardShaderRenderLoop& loop, Camera& camera, const CullResults& cullResults,
+                      const CameraLightList& lights, const LightingQualityValues& quality,
+                      const MinMaxBounds& receivers)
 {
-    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    if (!AreShadowsEnabled(quality, true))
+        return;
+    for (size_t i = 0; i < lights.records.size(); ++i)
+    {
+        const CameraLightRecord& light = lights.records[i];
+        const bool main = i == 0 && lights.hasMainLight;
+        if (!main && light.lightType != kLightSpot)
+            continue;
+        ShadowMapJobHeader* header = nullptr;
+        RenderTexture* map = RenderLightShadowMap(camera, cullResults, light, quality, receivers, header);
+        if (map == nullptr)
+            continue;
+        loop.shadowMaps.push_back(ForwardShaderRenderLoop::LightShadowMap{light.lightData, map, header});
+        if (main)
+        {
+            loop.mainLightShadows = true;
+            loop.shadowLightType = light.lightType;
+            loop.shadowType = light.lightData->m_Shadows.m_Type;
+            loop.singleCascade = header->cascadeCount <= 1;
+        }
+    }
+    loop.shadowProjection = quality.shadowProjection;
+    loop.softShadows = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
+    loop.cameraFar = camera.GetFar();
+    loop.shadowDistance = quality.shadowDistance;
+}
+
+// What the receiving passes read of a light's map: the texture, the
+// cascades' matrices, splits and spheres, and the light's shadow strength
+// and fade.
+void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardShaderRenderLoop::LightShadowMap& map,
+                             ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins)
+{
     static const FastPropertyName kShadowMapTexture("_ShadowMapTexture");
-    if (global.properties != nullptr)
-        global.properties->SetTextureWithDimension(kShadowMapTexture, SInt32(map.GetTextureID().m_ID), kTexDim2D, 0);
-    BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    if (properties != nullptr)
+        properties->SetTextureWithDimension(kShadowMapTexture, SInt32(map.map->GetTextureID().m_ID), kTexDim2D, 0);
     static int worldToShadow = -1, shadowData = -1;
     if (worldToShadow < 0)
     {
         FindBuiltinMatrix("dazaz_WorldToShadow0", worldToShadow);
         FindBuiltinVector("_LightShadowData", shadowData);
     }
+    const ShadowMapJobHeader& header = *map.header;
     if (worldToShadow >= 0)
         builtins.matrices[worldToShadow] = header.worldToShadow[0];
     ShaderKeywordSet keywords;
@@ -829,7 +892,7 @@ void SetMainLightShadowReceiverValues(const ShadowMapJobHeader& header, RenderTe
     if (shadowData >= 0)
     {
         const Vector4f fade =
-            ComputeShadowFadeParams(camera.GetFar(), light.m_Shadows.m_Strength, quality.shadowDistance, 0.0f);
+            ComputeShadowFadeParams(loop.cameraFar, map.light->m_Shadows.m_Strength, loop.shadowDistance, 0.0f);
         float* v = builtins.vectors[shadowData];
         v[0] = fade.x, v[1] = fade.y, v[2] = fade.z, v[3] = fade.w;
     }
@@ -974,11 +1037,8 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         receivers.Encapsulate(node.worldAABB.m_Center - node.worldAABB.m_Extent);
         receivers.Encapsulate(node.worldAABB.m_Center + node.worldAABB.m_Extent);
     }
-    ShadowMapJobHeader* shadowHeader = nullptr;
-    RenderTexture* shadowMap =
-        opaque && cameraLights != nullptr
-            ? RenderMainLightShadowMap(*loop, camera, cullResults, *cameraLights, quality, receivers, shadowHeader)
-            : nullptr;
+    if (opaque && cameraLights != nullptr)
+        RenderShadowMaps(*loop, camera, cullResults, *cameraLights, quality, receivers);
 
     ShaderPassContext& global = ShaderPassContext::GetGlobal();
     if (const LightmapSettings* lightmaps = GetLightmapSettings())
@@ -1001,9 +1061,8 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
             spotCookie = dynamic_cast<Texture*>(PPtr<Object>::Dereference(spot));
     }
     // After the render settings, whose defaults include a white shadow map.
-    if (shadowMap != nullptr)
-        SetMainLightShadowReceiverValues(*shadowHeader, *shadowMap, camera, *cameraLights->records[0].lightData,
-                                         quality);
+    if (loop->mainLightShadows)
+        SetShadowReceiverValues(*loop, loop->shadowMaps[0], global.properties, device.GetBuiltinParamValues());
     loop->CaptureLightTextureFallbacks(spotCookie, GetAttenuationTexture());
     loop->shadowMaskMixing = lightmaps != nullptr && lightmaps->GetShadowMaskMode() == 1;
     loop->proxyVolumes = ProxyVolumesEnabled(probes);
@@ -1045,9 +1104,10 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
 
     device.SetViewMatrix(context.worldToCamera);
     InvokeCameraEvent(camera, opaque ? 11 : 17, global, *context.eventNodeQueue);
-    if (shadowMap != nullptr)
-        GetRenderBufferManager().ReleaseTempBuffer(shadowMap);
-    if (shadowHeader != nullptr)
-        ReleaseShadowMapJobHeader(shadowHeader);
+    for (const ForwardShaderRenderLoop::LightShadowMap& entry : loop->shadowMaps)
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(entry.map);
+        ReleaseShadowMapJobHeader(entry.header);
+    }
     ThreadSharedObject::Release(loop, kMemTempJobAlloc);
 }

@@ -89,6 +89,20 @@ const char* const kProjectedProgram =
     "}\n"
     "#endif\n";
 
+// A base pass that leaves the surface black (a spot light's additive pass
+// lights it).
+const char* const kBlackProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\n"
+    "void main() { o = vec4(0.0, 0.0, 0.0, 1.0); }\n"
+    "#endif\n";
+
 // The caster pass writes depth only (its colour goes nowhere).
 const char* const kCasterProgram = stored_shader_test::kPlacedFlatColourProgram;
 
@@ -218,12 +232,35 @@ protected:
         return LoadShader(passes, "ShadowReceiver");
     }
 
+    // For a spot light: a black base pass, the shadow-sampling pass added on
+    // top for the light, and the caster pass.
+    Shader* LoadAdditiveReceiverShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes(3);
+        passes[0].state.m_Name = "FORWARD";
+        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+        passes[0].program = kBlackProgram;
+        passes[1].state = passes[0].state;
+        passes[1].state.m_Name = "FORWARD_DELTA";
+        passes[1].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardAdd");
+        passes[1].state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[1].program = kReceiverProgram;
+        passes[2].state = passes[0].state;
+        passes[2].state.m_Name = "SHADOWCASTER";
+        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
+        passes[2].program = kCasterProgram;
+        return LoadShader(passes, "AdditiveShadowReceiver");
+    }
+
     // The scene: a plane receiving shadows, a square hovering above its
     // middle that casts them, a directional light straight down and a
     // camera looking down at the plane from behind and above.
-    void MakeScene(float strength)
+    void MakeScene(float strength, int lightType = kLightDirectional)
     {
-        Shader* shader = LoadReceiverShader();
+        Shader* shader = lightType == kLightSpot ? LoadAdditiveReceiverShader() : LoadReceiverShader();
         ASSERT_NE(nullptr, shader->GetRuntimeShader());
         material = Material::CreateMaterial(shader, 0);
         materials.push_back(material);
@@ -234,7 +271,9 @@ protected:
         GameObject* sun = MakeObject("Sun", Vector3f(0, 10, 0), Vector3f(90, 0, 0));
         light = CreateObject<Light>();
         light->Reset();
-        light->SetType(kLightDirectional);
+        light->SetType(lightType);
+        light->SetRange(30.0f);
+        light->SetSpotAngle(90.0f);
         light->SetShadows(1);
         light->SetShadowStrength(strength);
         sun->AddComponentInternal(light);
@@ -314,6 +353,20 @@ TEST_F(ForwardLightingOnMesa, ThePlaneUnderTheCasterIsDarkerByTheShadowStrength)
     GetGraphicsCaps().supportsNativeShadowMap = 1;
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
+// A spot light straight down casts the same way through its additive pass.
+TEST_F(ForwardLightingOnMesa, ASpotLightsAdditivePassSamplesItsShadowMap)
+{
+    LogCapture log;
+    MakeScene(0.75f, kLightSpot);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const int expectedLit = int(std::lround(0.8 * 255));
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(3.5f, 0, 0)), 3);
+    EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), RedAt(shot, Vector3f(0, 0, 0)), 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
 // A projector above the plane with a solid red material: the plane turns red
 // inside its frustum and keeps its colour elsewhere.
 TEST_F(ForwardLightingOnMesa, AProjectorTintsThePlaneWhereItsFrustumMeetsIt)
