@@ -230,7 +230,7 @@ void RenderMotionVectors(RenderLoopContext& context)
     const int width = targetSized ? target->GetWidth() : int(rect.width);
     const int height = targetSized ? target->GetHeight() : int(rect.height);
     RenderTexture* texture =
-        GetRenderBufferManager().GetTempBufferForSize(width, height, 24, kMotionVectorFormat, 0, 1, 1, 0);
+        GetRenderBufferManager().GetTempBufferForSize(width, height, 2, kMotionVectorFormat, 0, 1, 1, 0);
     if (texture == nullptr)
     {
         ThreadSharedObject::Release(materialData, kMemMaterial);

@@ -102,7 +102,7 @@ protected:
         GetGraphicsCaps() = savedCaps;
         MaterialWorldTest::TearDown();
     }
-    RenderTexture* ShadowMap() { return GetRenderBufferManager().GetTempBufferForSize(64, 64, 24, 3, 0, 1, 1, 0); }
+    RenderTexture* ShadowMap() { return GetRenderBufferManager().GetTempBufferForSize(64, 64, 1, 3, 0, 1, 1, 0); }
 
     GraphicsCaps savedCaps;
     RenderTextureCameraQuery savedQuery;

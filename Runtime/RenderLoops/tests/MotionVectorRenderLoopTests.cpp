@@ -114,6 +114,23 @@ TEST_F(MotionVectorLoopTest, ObjectsThatMovedOrAskForItDrawTheirMotion)
     EXPECT_TRUE(TexturePublished());
 }
 
+// Draws that tie on everything else go by canvas order, higher first, then
+// by list order.
+TEST_F(MotionVectorLoopTest, TiesGoByCanvasOrderThenListOrder)
+{
+    Material* plain = MakeMaterial(Unlit("a"));
+    const int canvasOrders[] = {1, 5, 5, 3};
+    for (int order : canvasOrders)
+    {
+        const int index = AddMoving(plain, 1, true);
+        scene->renderNodes.nodes[index].reserved2 = UInt16(order);
+    }
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit | Camera::kDepthTexMotionVectorsBit);
+    Draws().clear();
+    Render();
+    EXPECT_EQ((std::vector<std::string>{"1:mv-object", "2:mv-object", "3:mv-object", "0:mv-object"}), MotionDraws());
+}
+
 // A device that cannot render the texture's format gets no motion vectors.
 TEST_F(MotionVectorLoopTest, WithoutTheTextureFormatNothingIsDrawn)
 {
