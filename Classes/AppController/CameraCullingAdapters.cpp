@@ -85,6 +85,7 @@ void InstallCameraCullingServices()
     services.lightCount = &CountCullingLights;
     services.hasLightCullingHandlers = &HasLightCullingCallbacks;
     services.scheduleLightCulling = &ScheduleCameraLightCulling;
+    services.cullShadowCasters = &CullCameraShadowCasters;
     services.lightmapMode = &CurrentLightmapMode;
     GetCameraHostServices().raisePreCull = &RaiseManagedPreCull;
     GetCameraHostServices().raisePreRender = &RaiseManagedPreRender;
@@ -102,6 +103,7 @@ void UninstallCameraCullingServices()
     services.lightCount = nullptr;
     services.hasLightCullingHandlers = nullptr;
     services.scheduleLightCulling = nullptr;
+    services.cullShadowCasters = nullptr;
     services.lightmapMode = nullptr;
     GetCameraHostServices().raisePreCull = nullptr;
     GetCameraHostServices().raisePreRender = nullptr;

@@ -417,6 +417,8 @@ public:
     const Matrix4x4f& GetProjectionMatrix();
     void SetProjectionMatrix(const Matrix4x4f& matrix);
     void ResetProjectionMatrix();
+    // False once a projection was set explicitly, until it is reset.
+    bool IsProjectionMatrixImplicit() const { return m_ImplicitProjectionMatrix; }
     const Matrix4x4f& GetWorldToClipMatrix();
     Matrix4x4f GetCameraToWorldMatrix();
     const Matrix4x4f& GetCullingMatrix();

@@ -366,6 +366,12 @@ void Camera::RunCulling(CullResults& results)
         results.visible.visible[kCullingListStatic], results.visible.visibleCount[kCullingListStatic],
         results.visible.visible[kCullingListDynamic], results.visible.visibleCount[kCullingListDynamic]);
     SyncJobFence(results.lightCullingFence);
+    // The casters are found among the scene's arrays, which stay held until
+    // the unlock below.
+    const CameraCullingServices& services = GetCameraCullingServices();
+    if (results.cullShadowCasters && results.shadowCullData != nullptr && services.cullShadowCasters != nullptr &&
+        services.qualityShadows != nullptr && services.qualityShadows() != 0)
+        services.cullShadowCasters(results);
     SyncJobFence(results.gatheringFence);
     if (scene != nullptr)
         scene->Unlock();

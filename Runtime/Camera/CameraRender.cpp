@@ -383,8 +383,8 @@ void Camera::PrepareSharedScene(CullResults& results)
     CopySortingGroupRecordsInto(m_SharedScene->sortingGroups);
     // The scene cull must be done before its visible lists are read.
     SyncJobFence(results.sceneCullingFence);
-    PrepareRenderNodes(MakeVisibleLists(results.sceneInput, results.visible), kPrepareFlattenLighting,
-                       m_SharedScene->renderNodes);
+    PrepareRenderNodes(MakeVisibleLists(results.sceneInput, results.visible),
+                       kPrepareFlattenLighting | kPrepareAppendProjectorNodes, m_SharedScene->renderNodes);
 }
 
 void Camera::ReleaseSharedScene()

@@ -137,6 +137,8 @@ CullResults::CullResults()
 CullResults::~CullResults()
 {
     SyncAll();
+    if (shadowCasters != nullptr && releaseShadowCasters != nullptr)
+        releaseShadowCasters(shadowCasters);
     if (lights != nullptr && releaseLights != nullptr)
         releaseLights(lights);
     for (int list = 0; list < kCullingListCount; ++list)

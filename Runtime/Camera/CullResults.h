@@ -39,6 +39,9 @@ struct CameraCullingServices
     // Schedules light and reflection-probe culling into the results' light
     // fence; what it finds it keeps in the results' light block.
     void (*scheduleLightCulling)(CullResults& results) = nullptr;
+    // Finds each shadowed light's casters among the scene's node lists while
+    // the cull still holds them; keeps them in the results' shadow block.
+    void (*cullShadowCasters)(CullResults& results) = nullptr;
     // The current quality level: shadows (0 off), shadow distance, shadow
     // projection.
     int (*qualityShadows)() = nullptr;
@@ -93,6 +96,10 @@ struct CullResults
     // The light block of the light-culling code and how it is released.
     void* lights = nullptr;
     void (*releaseLights)(void* lights) = nullptr;
+    // The shadowed lights' casters (kept by the lighting code) and how they
+    // are released.
+    void* shadowCasters = nullptr;
+    void (*releaseShadowCasters)(void* casters) = nullptr;
     bool hasNoLights = false;
     bool mainLightShadows = false;
 

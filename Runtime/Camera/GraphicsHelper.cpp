@@ -153,6 +153,8 @@ private:
     bool m_Saved;
 };
 
+} // namespace GraphicsHelper_cpp
+
 void DrawFullScreenQuad(GfxDevice& device, int channels, float u0, float v0, float u1, float v1, bool flipped)
 {
     const float bottom = flipped ? v1 : v0;
@@ -169,7 +171,6 @@ void DrawFullScreenQuad(GfxDevice& device, int channels, float u0, float v0, flo
     device.ImmediateVertex(1, 0, 0.1f);
     device.ImmediateEnd();
 }
-} // namespace GraphicsHelper_cpp
 
 Material* GetOrCreateBuiltinEffectMaterial(InstanceID& kept, const char* shaderName)
 {

@@ -4,6 +4,7 @@
 #include "Runtime/core/object/InstanceID.h"
 #include "Runtime/math/Vector2f.h"
 
+class GfxDevice;
 class Material;
 class RenderTexture;
 class Shader;
@@ -46,6 +47,10 @@ void BlitCopy(ShaderPassContext& context, Texture* source, RenderTexture* destin
 
 // The built-in blit materials, made on first use from their shaders; null
 // (after an error) while the shader is missing.
+// A quad over the unit square at depth 0.1 (under a full-screen orthographic
+// projection, the whole viewport) with texture coordinates (u0, v0)-(u1, v1),
+// v swapped when flipped.
+void DrawFullScreenQuad(GfxDevice& device, int channels, float u0, float v0, float u1, float v1, bool flipped);
 Material* GetBlitCopyMaterial(bool fromTextureArray);
 Material* GetBlitCopyDepthMaterial();
 Material* GetConvertTextureMaterial();

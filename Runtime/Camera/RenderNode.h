@@ -152,6 +152,14 @@ struct RenderNode
     void DisableProbes();
 };
 
+// Static-batch sub-mesh of a node's material slot: first sub-mesh + slot,
+// clamped to the batch's last sub-mesh.
+inline int NodeSubMesh(const RenderNode& node, int slot)
+{
+    const int count = node.staticBatchSubMeshCount;
+    return node.staticBatchFirstSubMesh + (count == 0 || slot < count ? slot : count - 1);
+}
+
 // The nodes of one frame and the pages their per-node data (material slots,
 // custom data) is carved from; both are released in one piece.
 struct RenderNodeQueue

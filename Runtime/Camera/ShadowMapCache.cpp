@@ -6,7 +6,9 @@
 
 ShadowMapCache* ShadowMapCache::Create()
 {
-    return NewWithLabel<ShadowMapCache>(kMemShadow);
+    // Every camera holds one from its construction on, and its render passes
+    // reach it without a null check.
+    return RequireAllocation(NewWithLabel<ShadowMapCache>(kMemShadow), "a camera's shadow map cache");
 }
 
 void ShadowMapCache::Destroy(ShadowMapCache* cache)

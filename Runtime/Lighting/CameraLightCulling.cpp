@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -11,6 +12,11 @@ namespace CameraLightCulling_cpp
 void ReleaseLightList(void* lights)
 {
     DeleteWithLabel(static_cast<CameraLightList*>(lights), kMemTempJobAlloc);
+}
+
+void ReleaseShadowCullingContext(void* context)
+{
+    DeleteWithLabel(static_cast<ShadowCullingContext*>(context), kMemTempJobAlloc);
 }
 } // namespace CameraLightCulling_cpp
 
@@ -69,4 +75,53 @@ const CameraLightList* GetCullResultsLights(const CullResults& results)
     if (results.releaseLights != &CameraLightCulling_cpp::ReleaseLightList)
         return nullptr;
     return static_cast<const CameraLightList*>(results.lights);
+}
+
+const ShadowCasterCullResult* ShadowCullingContext::Find(const SharedLightData* light) const
+{
+    for (const std::unique_ptr<ShadowedLightCasters>& entry : lights)
+        if (entry->light == light)
+            return &entry->casters;
+    return nullptr;
+}
+
+void CullShadowCastersOfLights(const CameraLightList& lights, const SceneCullingInput& input,
+                               const ShadowCullData& cull, ShadowCullingContext& context)
+{
+    for (const CameraLightRecord& record : lights.records)
+    {
+        if (!record.castsVisibleShadows || record.lightData == nullptr || record.lightData->m_Shadows.m_Type == 0 ||
+            context.Find(record.lightData) != nullptr)
+            continue;
+        std::unique_ptr<ShadowedLightCasters> entry = std::make_unique<ShadowedLightCasters>();
+        entry->light = record.lightData;
+        CullShadowCastersForLight(input, cull, *record.lightData, true, entry->casters);
+        context.lights.push_back(std::move(entry));
+    }
+}
+
+void CullCameraShadowCasters(CullResults& results)
+{
+    using namespace CameraLightCulling_cpp;
+    if (results.shadowCasters != nullptr && results.releaseShadowCasters != nullptr)
+        results.releaseShadowCasters(results.shadowCasters);
+    results.shadowCasters = nullptr;
+    results.releaseShadowCasters = nullptr;
+    const CameraLightList* list = GetCullResultsLights(results);
+    if (list == nullptr || results.shadowCullData == nullptr)
+        return;
+    ShadowCullingContext* context = NewWithLabel<ShadowCullingContext>(kMemTempJobAlloc);
+    // Out of memory (reported by the allocator): no shadows this time.
+    if (context == nullptr)
+        return;
+    CullShadowCastersOfLights(*list, results.sceneInput, *results.shadowCullData, *context);
+    results.shadowCasters = context;
+    results.releaseShadowCasters = &ReleaseShadowCullingContext;
+}
+
+const ShadowCullingContext* GetCullResultsShadowCasters(const CullResults& results)
+{
+    if (results.releaseShadowCasters != &CameraLightCulling_cpp::ReleaseShadowCullingContext)
+        return nullptr;
+    return static_cast<const ShadowCullingContext*>(results.shadowCasters);
 }

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "Runtime/Lighting/ShadowCulling.h"
+
 struct CullResults;
 struct CameraLightList;
 struct LightCullCameraInputs;
+class SharedLightData;
+struct SceneCullingInput;
+struct ShadowCullData;
 
 // The lighting side of a camera cull: what the culling services ask of the
 // light list, and the camera's culled lights kept in the cull results.
@@ -16,3 +24,26 @@ void FillLightCullCameraInputs(const CullResults& results, LightCullCameraInputs
 void ScheduleCameraLightCulling(CullResults& results);
 // The light list a cull found; null when it culled no lights.
 const CameraLightList* GetCullResultsLights(const CullResults& results);
+
+// Per light of the cull's list that casts visible shadows, the casters that
+// can throw them into the view.
+struct ShadowedLightCasters
+{
+    const SharedLightData* light = nullptr;
+    ShadowCasterCullResult casters;
+};
+struct ShadowCullingContext
+{
+    std::vector<std::unique_ptr<ShadowedLightCasters>> lights;
+    // Null when the light has no caster cull.
+    const ShadowCasterCullResult* Find(const SharedLightData* light) const;
+};
+// Culls the casters of each light of the list that casts visible shadows
+// and has shadows on, once per light.
+void CullShadowCastersOfLights(const CameraLightList& lights, const SceneCullingInput& input,
+                               const ShadowCullData& cull, ShadowCullingContext& context);
+// Culls the casters of every shadowed light of the cull's light list into
+// the results' shadow block.
+void CullCameraShadowCasters(CullResults& results);
+// The casters a cull found; null when it culled none.
+const ShadowCullingContext* GetCullResultsShadowCasters(const CullResults& results);

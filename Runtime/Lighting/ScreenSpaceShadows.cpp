@@ -1,5 +1,54 @@
 #include "Runtime/Lighting/ScreenSpaceShadows.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/LightingQuality.h"
+#include "Runtime/Lighting/RendererLightingState.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/log/LogMessage.h"
+
+namespace ScreenSpaceShadows_cpp
+{
+Material* gMaskMaterial = nullptr;
+void ForgetMaskMaterial(void*)
+{
+    gMaskMaterial = nullptr;
+}
+const InitCleanupRegistration gMaskMaterialCleanup(nullptr, &ForgetMaskMaterial, 0);
+
+struct MaskKeywords
+{
+    ShaderKeyword depth = GetShaderKeywordIndex("SHADOWS_DEPTH");
+    ShaderKeyword screen = GetShaderKeywordIndex("SHADOWS_SCREEN");
+    ShaderKeyword cube = GetShaderKeywordIndex("SHADOWS_CUBE");
+    ShaderKeyword soft = GetShaderKeywordIndex("SHADOWS_SOFT");
+    ShaderKeyword splitSpheres = GetShaderKeywordIndex("SHADOWS_SPLIT_SPHERES");
+};
+const MaskKeywords& Keywords()
+{
+    static const MaskKeywords keywords;
+    return keywords;
+}
+
+void SetKeyword(ShaderKeywordSet& keywords, ShaderKeyword keyword, bool on)
+{
+    if (on)
+        keywords.Enable(keyword);
+    else
+        keywords.Disable(keyword);
+}
+} // namespace ScreenSpaceShadows_cpp
+
 const char* ChooseScreenSpaceShadowFilter(const ScreenSpaceShadowFilterInput& in)
 {
     const bool pcf = in.shadowType == 2 && in.qualityShadows >= 2 && in.qualityShadowDistance > 0.0f &&
@@ -10,4 +59,108 @@ const char* ChooseScreenSpaceShadowFilter(const ScreenSpaceShadowFilterInput& in
     if (pcf)
         return inverse && in.hasSoftInverseVariant ? "PCF_5x5_FORCE_INV_PROJECTION_IN_PS" : "PCF_5x5";
     return inverse ? "HardShadow_FORCE_INV_PROJECTION_IN_PS" : nullptr;
+}
+
+RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, RenderTexture* shadowMap, int shadowType,
+                                           int shadowProjection, ShaderPassContext& context)
+{
+    using namespace ScreenSpaceShadows_cpp;
+    RenderBufferManager& pool = GetRenderBufferManager();
+    GraphicsSettings* settings = GetGraphicsSettings();
+    const BuiltinShaderSettings* setting =
+        settings != nullptr ? &settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows) : nullptr;
+    if (setting != nullptr && setting->m_Mode != 0)
+        GraphicsSettings::EnsureBuiltinMaterial(*setting, gMaskMaterial, 1);
+    Shader* shader = setting != nullptr && setting->m_Mode != 0 ? static_cast<Shader*>(setting->m_Shader) : nullptr;
+    if (shader == nullptr || gMaskMaterial == nullptr)
+    {
+        static bool warned = false;
+        if (!warned)
+        {
+            warned = true;
+            WarningString("Screenspace cascaded shadow map support is disabled in graphics settings");
+        }
+        pool.ReleaseTempBuffer(shadowMap);
+        return nullptr;
+    }
+
+    const MaskKeywords& k = Keywords();
+    for (ShaderKeyword keyword : {k.depth, k.screen, k.cube, k.soft, k.splitSpheres})
+        context.keywords.Disable(keyword);
+    context.keywords.Enable(k.depth);
+    const bool splitSpheres = shadowProjection == 1 && shadowType != 0;
+    SetKeyword(context.keywords, k.splitSpheres, splitSpheres);
+
+    RenderTexture* mask = pool.GetTempBufferForSize(-1, -1, 0, 0, 0, 1, 1, 0);
+    if (mask == nullptr)
+    {
+        pool.ReleaseTempBuffer(shadowMap);
+        return nullptr;
+    }
+    mask->SetName("Screenspace ShadowMap");
+    RenderTexture::SetActive(mask, 0, -1, 0, 0);
+    GfxDevice& device = GetGfxDevice();
+    const float white[4] = {1, 1, 1, 1};
+    device.Clear(1, white, 1.0f, 0);
+
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0, 1, 0, 1, -1, 100);
+    device.SetProjectionMatrix(ortho);
+    device.SetViewMatrix(Matrix4x4f::identity);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    static const FastPropertyName kShadowMapTexture("_ShadowMapTexture");
+    gMaskMaterial->SetTexture(kShadowMapTexture, shadowMap);
+
+    // The filter: a sub-shader found by its "ShadowmapFilter" tag.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const LightingQualityValues quality = GetCurrentLightingQualityValues();
+    ScreenSpaceShadowFilterInput input;
+    input.shadowType = shadowType;
+    input.qualityShadows = quality.shadows;
+    input.qualityShadowDistance = quality.shadowDistance;
+    input.softShadowsAllowed = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
+    input.shaderLevel = caps.graphicsShaderLevel;
+    input.explicitProjection = !camera.IsProjectionMatrixImplicit();
+    input.projection = camera.GetProjectionMatrix();
+    const ShaderTagID filterTag = GetShaderTagID("ShadowmapFilter");
+    input.hasSoftInverseVariant =
+        shader->FindSubShaderWithTag(filterTag, GetShaderTagID("PCF_5x5_FORCE_INV_PROJECTION_IN_PS")) >= 0;
+    const char* filter = ChooseScreenSpaceShadowFilter(input);
+    int subShader = filter != nullptr ? shader->FindSubShaderWithTag(filterTag, GetShaderTagID(filter)) : 0;
+    if (subShader < 0)
+        subShader = 0;
+    const int channels = gMaskMaterial->SetPass(0, context, subShader);
+
+    // One quad; texture coordinate 1 is the corner's point on the far plane
+    // in view space, z negated.
+    Matrix4x4f inverseProjection;
+    Matrix4x4f::Invert(camera.GetProjectionMatrix(), inverseProjection);
+    if (channels >= 0)
+    {
+        device.ImmediateBegin(kPrimitiveQuads, channels);
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const float* c : corners)
+        {
+            Vector3f far = inverseProjection.MultiplyPoint3(Vector3f(c[0] * 2 - 1, c[1] * 2 - 1, 1));
+            device.ImmediateTexCoord(0, c[0], c[1], 0);
+            device.ImmediateTexCoord(1, far.x, far.y, -far.z);
+            device.ImmediateVertex(c[0], c[1], 0.1f);
+        }
+        device.ImmediateEnd();
+    }
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+    pool.ReleaseTempBuffer(shadowMap);
+
+    // What the light pass that follows samples.
+    SetKeyword(context.keywords, k.soft, shadowType == 2);
+    SetKeyword(context.keywords, k.splitSpheres, splitSpheres);
+    context.keywords.Enable(k.screen);
+    context.keywords.Disable(k.depth);
+    context.keywords.Disable(k.cube);
+    return mask;
 }

@@ -23,3 +23,16 @@ struct ScreenSpaceShadowFilterInput
 // null: sub-shader 0. An explicit projection that is not affine in w needs
 // the variant that rebuilds positions with the inverse projection.
 const char* ChooseScreenSpaceShadowFilter(const ScreenSpaceShadowFilterInput& input);
+
+class Camera;
+class RenderTexture;
+struct ShaderPassContext;
+
+// Applies a cascaded directional shadow map through a screen-space mask: a
+// full-screen pass of the graphics settings' screen-space-shadows shader
+// writes the light's shadowing into a screen-size temporary texture, and the
+// pass context's keywords are left for the light pass that reads it
+// ("SHADOWS_SCREEN"). The shadow map goes back to the pool. Null (with one
+// warning per process) when the settings have the shader switched off.
+RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, RenderTexture* shadowMap, int shadowType,
+                                           int shadowProjection, ShaderPassContext& context);

@@ -42,12 +42,6 @@ UInt32 NodeDrawStateFlags(const RenderNode& node, int index)
     return flags;
 }
 
-int NodeSubMesh(const RenderNode& node, int slot)
-{
-    const int count = node.staticBatchSubMeshCount;
-    return node.staticBatchFirstSubMesh + (count == 0 || slot < count ? slot : count - 1);
-}
-
 UInt64 DepthPassSortKey(const RenderNode& node, const SharedMaterialData& material, float distance, int index)
 {
     // Nodes carry no static batch index of their own yet: 0.

@@ -70,6 +70,3 @@ int DepthPassJobCount(int recordCount, int deviceJobCount);
 void IssueDepthOrReplacementJobs(int recordCount,
                                  void (*job)(GfxDeviceAsyncCommand::ArgScratch&, GfxDeviceAsyncCommand::Arg&),
                                  GfxDeviceAsyncCommand::Arg& pass);
-// Static-batch sub-mesh of a node's material slot: first sub-mesh + slot,
-// clamped to the batch's last sub-mesh.
-int NodeSubMesh(const RenderNode& node, int slot);

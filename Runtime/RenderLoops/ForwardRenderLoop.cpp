@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Batching/PerObjectLighting.h"
 #include "Runtime/Batching/RenderNodeBatcher.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/ForwardLightShaderValues.h"
 #include "Runtime/Lighting/Light.h"
@@ -21,10 +27,14 @@
 #include "Runtime/Lighting/RendererLightingState.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
+#include "Runtime/RenderLoops/ShadowMapJobHeader.h"
+#include "Runtime/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/GrabPassTextures.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/object/PPtr.h"
@@ -63,6 +73,11 @@ enum LoopFlags : UInt8
 
 // The built-in keyword "SHADOWS_SHADOWMASK".
 const int kShadowMaskKeyword = 15;
+ShaderKeyword SingleCascadeKeyword()
+{
+    static const ShaderKeyword keyword = GetShaderKeywordIndex("SHADOWS_SINGLE_CASCADE");
+    return keyword;
+}
 
 const int kForwardPath = 2;
 const int kVertexPath = 0;
@@ -132,6 +147,31 @@ public:
     bool shadowMaskMixing = false;
     // Renderers sample their light-probe proxy volume.
     bool proxyVolumes = false;
+    // The main light's shadow map, which receiving objects' base passes
+    // sample.
+    bool mainLightShadows = false;
+    int shadowLightType = 0;
+    int shadowType = 0;
+    int shadowProjection = 0;
+    bool softShadows = false;
+    bool singleCascade = true;
+    float cameraFar = 0.0f;
+    float shadowDistance = 0.0f;
+    // The shadowed lights' maps, the main light's first when it has one.
+    struct LightShadowMap
+    {
+        const SharedLightData* light;
+        RenderTexture* map;
+        ShadowMapJobHeader* header;
+    };
+    std::vector<LightShadowMap> shadowMaps;
+    const LightShadowMap* FindShadowMap(const SharedLightData* light) const
+    {
+        for (const LightShadowMap& entry : shadowMaps)
+            if (entry.light == light)
+                return &entry;
+        return nullptr;
+    }
 
     void CaptureLightTextureFallbacks(const Texture* spot, const Texture* point)
     {
@@ -499,6 +539,9 @@ int CallbackQueue(const RenderNodeQueue& queue, int index)
     return queue.nodes[index].layer;
 }
 
+void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardShaderRenderLoop::LightShadowMap& map,
+                             ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins);
+
 void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncCommand::Arg& baseLoop)
 {
     ForwardShaderRenderLoopScratch& scratch = static_cast<ForwardShaderRenderLoopScratch&>(baseScratch);
@@ -611,8 +654,8 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
             (material.flags & SharedMaterialData::kInstancingEnabled) != 0 ? RenderNodeBatcher::kRequestInstancing : 0;
         if (mode == kForwardAdd)
         {
-            // One additive draw per pixel light beyond the main one; shadows
-            // stay off.
+            // One additive draw per pixel light beyond the main one; only
+            // shadowed spot lights' draws sample a map.
             ClearShadowKeywords(passContext.keywords);
             const int count = lights != nullptr ? lights->pixelLightCount : 0;
             for (int l = 0; l < count; ++l)
@@ -630,12 +673,30 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
                 SetupForwardAddLight(*light.lightData, lightState, light.cookieBinding, fallbacks, factor);
                 SetupLightShadowMask(loop.shadowMaskMixing, *light.lightData, loop.lightmaps, node.lightmapIndex[0],
                                      node.lightmapIndex[1], maskTarget);
+                // A shadowed spot light's map for this draw; the main light's
+                // values come back after it.
+                const ForwardShaderRenderLoop::LightShadowMap* shadow =
+                    light.lightType == kLightSpot && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0
+                        ? loop.FindShadowMap(light.lightData)
+                        : nullptr;
+                if (shadow != nullptr)
+                {
+                    SetShadowReceiverValues(loop, *shadow, lightState.properties, batcher.GetBuiltins());
+                    SetShadowKeywords(passContext.keywords, kLightSpot, shadow->light->m_Shadows.m_Type,
+                                      loop.shadowProjection, false, loop.softShadows);
+                }
                 if (local)
                     SetLightScissorRect(light.screenRects, light.stereo, loop.cameraRect, true, device);
                 batcher.RenderSingle(passContext, material, const_cast<Shader*>(object.shader), key.pass,
                                      key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false);
                 if (local)
                     device.DisableScissor();
+                if (shadow != nullptr)
+                {
+                    ClearShadowKeywords(passContext.keywords);
+                    if (loop.mainLightShadows)
+                        SetShadowReceiverValues(loop, loop.shadowMaps[0], lightState.properties, batcher.GetBuiltins());
+                }
                 if (restoreTexture)
                     lightState.properties->CopyTextureProperty(kLightTexture, savedLightTexture);
             }
@@ -648,6 +709,13 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
             if (lights != nullptr)
                 SetupForwardBaseLights(*lights, lightState, fallbacks);
             ClearShadowKeywords(passContext.keywords);
+            if (loop.mainLightShadows && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0)
+            {
+                SetShadowKeywords(passContext.keywords, loop.shadowLightType, loop.shadowType, loop.shadowProjection,
+                                  false, loop.softShadows);
+                if (loop.singleCascade)
+                    passContext.keywords.Enable(SingleCascadeKeyword());
+            }
             if (lights != nullptr && lights->mainLight != nullptr && lights->mainLight->lightData != nullptr)
                 SetupLightShadowMask(loop.shadowMaskMixing, *lights->mainLight->lightData, loop.lightmaps,
                                      node.lightmapIndex[0], node.lightmapIndex[1], maskTarget);
@@ -709,6 +777,128 @@ void ForwardPrepareJob(ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScr
 }
 } // namespace forward_render_loop
 
+namespace forward_render_loop
+{
+// One light's shadow map for this camera: started from the cull's shadow
+// data and the light's casters, drawn, and the camera's target, view,
+// projection and viewport put back. Null when the light gets no map.
+RenderTexture* RenderLightShadowMap(Camera& camera, const CullResults& cullResults, const CameraLightRecord& light,
+                                    const LightingQualityValues& quality, const MinMaxBounds& receivers,
+                                    ShadowMapJobHeader*& header)
+{
+    header = nullptr;
+    if (!light.castsVisibleShadows || light.lightData == nullptr || light.lightData->m_Shadows.m_Type == 0 ||
+        cullResults.shadowCullData == nullptr)
+        return nullptr;
+    const ShadowCullingContext* shadowContext = GetCullResultsShadowCasters(cullResults);
+    const ShadowCasterCullResult* casters = shadowContext != nullptr ? shadowContext->Find(light.lightData) : nullptr;
+    if (casters == nullptr)
+        return nullptr;
+    const ShadowSettings& shadows = light.lightData->m_Shadows;
+    ShadowMapSetupValues values;
+    values.lightType = light.lightType;
+    values.lightResolution = shadows.m_Resolution;
+    values.lightCustomResolution = shadows.m_CustomResolution;
+    values.screenFraction = Vector2f(light.screenRects[0].width, light.screenRects[0].height);
+    values.qualityShadows = quality.shadows;
+    values.qualityShadowDistance = quality.shadowDistance;
+    values.qualityShadowProjection = quality.shadowProjection;
+    values.qualityShadowCascades = quality.shadowCascades;
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    values.tierCascades =
+        settings != nullptr && settings->GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps;
+    ShaderReplaceData replacement;
+    replacement.shader = cullResults.replacementShader;
+    replacement.tag = cullResults.replacementTag;
+    header = StartShadowMapJob(*cullResults.shadowCullData, light.lightData, *casters, cullResults.sceneInput,
+                               &receivers, values, replacement);
+    if (header == nullptr)
+        return nullptr;
+
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f projection = device.GetProjectionMatrix();
+    const Matrix4x4f view = device.GetViewMatrix();
+    const GfxRect viewport = device.GetViewport();
+    RenderTexture* map = RenderShadowMap(*header, ShaderPassContext::GetGlobal(), 0);
+    // The camera's target bound again, with its viewport.
+    if (GetCameraRenderSteps().restoreTarget != nullptr)
+        GetCameraRenderSteps().restoreTarget(camera, Camera::kRenderFlagSetViewport);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetViewport(viewport);
+    if (map == nullptr)
+    {
+        ReleaseShadowMapJobHeader(header);
+        header = nullptr;
+    }
+    return map;
+}
+
+// The maps of the loop's shadowed lights: the main light's, whose values the
+// base passes read, and the spot lights' for their additive passes (point
+// lights' cube maps are not sampled by these passes).
+void RenderShadowMaps(ForwardShaderRenderLoop& loop, Camera& camera, const CullResults& cullResults,
+                      const CameraLightList& lights, const LightingQualityValues& quality,
+                      const MinMaxBounds& receivers)
+{
+    if (!AreShadowsEnabled(quality, true))
+        return;
+    for (size_t i = 0; i < lights.records.size(); ++i)
+    {
+        const CameraLightRecord& light = lights.records[i];
+        const bool main = i == 0 && lights.hasMainLight;
+        if (!main && light.lightType != kLightSpot)
+            continue;
+        ShadowMapJobHeader* header = nullptr;
+        RenderTexture* map = RenderLightShadowMap(camera, cullResults, light, quality, receivers, header);
+        if (map == nullptr)
+            continue;
+        loop.shadowMaps.push_back(ForwardShaderRenderLoop::LightShadowMap{light.lightData, map, header});
+        if (main)
+        {
+            loop.mainLightShadows = true;
+            loop.shadowLightType = light.lightType;
+            loop.shadowType = light.lightData->m_Shadows.m_Type;
+            loop.singleCascade = header->cascadeCount <= 1;
+        }
+    }
+    loop.shadowProjection = quality.shadowProjection;
+    loop.softShadows = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
+    loop.cameraFar = camera.GetFar();
+    loop.shadowDistance = quality.shadowDistance;
+}
+
+// What the receiving passes read of a light's map: the texture, the
+// cascades' matrices, splits and spheres, and the light's shadow strength
+// and fade.
+void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardShaderRenderLoop::LightShadowMap& map,
+                             ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins)
+{
+    static const FastPropertyName kShadowMapTexture("_ShadowMapTexture");
+    if (properties != nullptr)
+        properties->SetTextureWithDimension(kShadowMapTexture, SInt32(map.map->GetTextureID().m_ID), kTexDim2D, 0);
+    static int worldToShadow = -1, shadowData = -1;
+    if (worldToShadow < 0)
+    {
+        FindBuiltinMatrix("dazaz_WorldToShadow0", worldToShadow);
+        FindBuiltinVector("_LightShadowData", shadowData);
+    }
+    const ShadowMapJobHeader& header = *map.header;
+    if (worldToShadow >= 0)
+        builtins.matrices[worldToShadow] = header.worldToShadow[0];
+    ShaderKeywordSet keywords;
+    SetShadowReceiverParams(header.worldToShadow, header.cascadeCount, header.splitDistances, header.splitSpheres,
+                            builtins, keywords);
+    if (shadowData >= 0)
+    {
+        const Vector4f fade =
+            ComputeShadowFadeParams(loop.cameraFar, map.light->m_Shadows.m_Strength, loop.shadowDistance, 0.0f);
+        float* v = builtins.vectors[shadowData];
+        v[0] = fade.x, v[1] = fade.y, v[2] = fade.z, v[3] = fade.w;
+    }
+}
+} // namespace forward_render_loop
+
 ForwardJobSplit SplitForwardJobs(int passCount, int deviceJobCount, int minItemsPerJob, bool grabPass)
 {
     ForwardJobSplit split;
@@ -727,8 +917,6 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     GfxDevice& device = GetGfxDevice();
     const LightingQualityValues quality = GetCurrentLightingQualityValues();
     const bool vertexLitPath = cullResults.renderingPath == Camera::kRenderPathVertex;
-    // Shadows are not drawn by this loop yet: no shadow-light records, so
-    // no receiver bounds, shadow maps or shadow keywords.
 
     ForwardShaderRenderLoop* loop = NewWithLabel<ForwardShaderRenderLoop>(kMemTempJobAlloc);
     // Out of memory (reported by the allocator): the pass draws nothing.
@@ -841,6 +1029,20 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     const ForwardSortInputs sortInputs{loop->objects.data(), queue.nodes, distanceSort};
     SortForwardPassKeys(sortInputs, loop->passes.data(), loop->passes.size(), opaque);
 
+    // The main light's shadow map is drawn before the camera's target is
+    // cleared; its receivers are the loop's objects that take shadows.
+    MinMaxBounds receivers;
+    for (const RenderObjectData& object : loop->objects)
+    {
+        const RenderNode& node = queue.nodes[object.nodeIndex];
+        if ((node.rendererFlags & RenderNode::kReceiveShadowsBit) == 0)
+            continue;
+        receivers.Encapsulate(node.worldAABB.m_Center - node.worldAABB.m_Extent);
+        receivers.Encapsulate(node.worldAABB.m_Center + node.worldAABB.m_Extent);
+    }
+    if (opaque && cameraLights != nullptr)
+        RenderShadowMaps(*loop, camera, cullResults, *cameraLights, quality, receivers);
+
     ShaderPassContext& global = ShaderPassContext::GetGlobal();
     if (const LightmapSettings* lightmaps = GetLightmapSettings())
         SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(),
@@ -861,6 +1063,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         if (spot != kInstanceIDNone)
             spotCookie = dynamic_cast<Texture*>(PPtr<Object>::Dereference(spot));
     }
+    // After the render settings, whose defaults include a white shadow map.
+    if (loop->mainLightShadows)
+        SetShadowReceiverValues(*loop, loop->shadowMaps[0], global.properties, device.GetBuiltinParamValues());
     loop->CaptureLightTextureFallbacks(spotCookie, GetAttenuationTexture());
     loop->shadowMaskMixing = lightmaps != nullptr && lightmaps->GetShadowMaskMode() == 1;
     loop->proxyVolumes = ProxyVolumesEnabled(probes);
@@ -911,5 +1116,10 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
 
     device.SetViewMatrix(context.worldToCamera);
     InvokeCameraEvent(camera, opaque ? 11 : 17, global, *context.eventNodeQueue);
+    for (const ForwardShaderRenderLoop::LightShadowMap& entry : loop->shadowMaps)
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(entry.map);
+        ReleaseShadowMapJobHeader(entry.header);
+    }
     ThreadSharedObject::Release(loop, kMemTempJobAlloc);
 }

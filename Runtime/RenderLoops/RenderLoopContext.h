@@ -14,6 +14,7 @@ class Shader;
 class SharedMaterialData;
 class ShadowMapCache;
 struct CullResults;
+class RenderTexture;
 struct RenderLoopContext;
 
 // A camera's render loop: the context of the render in progress and the
@@ -97,6 +98,8 @@ struct RenderLoopContext : public ThreadSharedObject
     dynamic_array<RenderObjectData> transparentObjects;
     ShaderReplaceData noReplacement;
     RenderLoop* renderLoop = nullptr;
+    // This render's motion-vector texture (from the pool), null without one.
+    RenderTexture* motionVectors = nullptr;
 };
 
 // Argument blocks of device jobs: one Arg per loop run, one ArgScratch per

@@ -5,6 +5,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -60,6 +61,9 @@ void CreateContext(Camera& camera, SharedRendererScene& sharedScene, RenderLoop&
 
 void ReleaseContext(RenderLoop& renderLoop)
 {
+    // The motion vectors stay published until the render's last image filter.
+    if (renderLoop.context != nullptr)
+        ReleaseMotionVectorTexture(*renderLoop.context);
     ThreadSharedObject::Release(renderLoop.context, kMemTempJobAlloc);
     renderLoop.context = nullptr;
 }
@@ -116,7 +120,7 @@ void Run(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, Sh
             GetCameraRenderSteps().renderSkybox(camera);
         InvokeCameraEvent(camera, 15, passContext, *context->eventNodeQueue);
     }
-    // Motion vectors: no motion-vector loop yet.
+    RenderMotionVectors(*context);
     RenderFilters(renderLoop, true);
     SetCameraViewProjection(camera, camera.GetUseJitteredProjectionForTransparent());
     DoForwardShaderRenderLoop(*context, context->transparentObjects, cullResults, false, false, false, 0);

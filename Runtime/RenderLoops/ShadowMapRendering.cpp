@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Batching/PerObjectLighting.h"
+#include "Runtime/Batching/RenderNodeBatcher.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
@@ -94,11 +101,15 @@ UInt64 ShadowCasterSortKey(float depth, bool staticBatch, int firstStaticSubMesh
 }
 
 void BuildShadowCasterDrawEntries(const ShadowMapJobHeader& header, int splitIndex, const int* visibility,
-                                  const Matrix4x4f& viewProjection, dynamic_array<ShadowCasterDrawEntry>& entries)
+                                  const Matrix4x4f& viewProjection, dynamic_array<ShadowCasterDrawEntry>& entries,
+                                  int firstCaster, int casterCount)
 {
     entries.clear();
     const RenderNodeQueue& queue = header.casterSource;
-    for (size_t c = 0; c < header.casters.size(); ++c)
+    const size_t begin = size_t(std::max(firstCaster, 0));
+    const size_t end =
+        casterCount < 0 ? header.casters.size() : std::min(header.casters.size(), begin + size_t(casterCount));
+    for (size_t c = begin; c < end; ++c)
     {
         const ShadowCasterRecord& caster = header.casters[c];
         const int bits = visibility != nullptr ? visibility[c] : caster.splitMask;
@@ -172,4 +183,308 @@ void GetPointShadowFaceVisibility(const ShadowMapJobHeader& h, int face, int* vi
         const AABB* bounds = h.casters[c].bounds;
         visibility[c] = bounds != nullptr && AABBInPlanesMasked(*bounds, planes, 15u) ? 1 : 0;
     }
+}
+
+namespace shadow_map_rendering
+{
+// One drawing job of a view: its run of the header's casters.
+class ShadowMapJobHeaderScratch : public GfxDeviceAsyncCommand::ArgScratch
+{
+public:
+    int firstCaster = 0;
+    int casterCount = 0;
+    bool dynamicBatching = false;
+    int splitIndex = 0;
+};
+
+struct LightParamIndices
+{
+    int lightPosition = -1, lightPositionRange = -1, shadowBias = -1;
+    ShaderKeyword stereoInstancing, stereoMultiview, instancingOn;
+    LightParamIndices()
+    {
+        FindBuiltinVector("_WorldSpaceLightPos0", lightPosition);
+        FindBuiltinVector("_LightPositionRange", lightPositionRange);
+        FindBuiltinVector("dazaz_LightShadowBias", shadowBias);
+        stereoInstancing = GetShaderKeywordIndex("STEREO_INSTANCING_ON");
+        stereoMultiview = GetShaderKeywordIndex("STEREO_MULTIVIEW_ON");
+        instancingOn = GetShaderKeywordIndex("INSTANCING_ON");
+    }
+};
+const LightParamIndices& LightIndices()
+{
+    static const LightParamIndices indices;
+    return indices;
+}
+
+void SetVector(int index, const Vector4f& v)
+{
+    if (index >= 0)
+        Set(GetGfxDevice().GetBuiltinParamValues(), index, v.x, v.y, v.z, v.w);
+}
+
+Vector4f GetVector(int index)
+{
+    if (index < 0)
+        return Vector4f(0, 0, 0, 0);
+    const float* v = GetGfxDevice().GetBuiltinParamValues().vectors[index];
+    return Vector4f(v[0], v[1], v[2], v[3]);
+}
+
+// OpenGL-style devices clip depth to [-1, 1], where a bias covers half the
+// range it does elsewhere.
+bool ClipDepthIsSymmetric()
+{
+    return GetGraphicsCaps().glContextLevel != 0;
+}
+
+void ClearShadowTarget()
+{
+    const float white[4] = {1, 1, 1, 1};
+    GetGfxDevice().Clear(1 | 2 | 4, white, 1.0f, 0);
+}
+
+GfxRect ToRect(const ShadowTileRect& r)
+{
+    GfxRect rect;
+    rect.x = r.x, rect.y = r.y, rect.width = r.width, rect.height = r.height;
+    return rect;
+}
+
+void RenderShadowCastersRun(int splitIndex, const ShadowMapJobHeader& header, ShadowMapJobHeaderScratch& scratch,
+                            const int* visibility)
+{
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& passContext = scratch.passContext;
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    dynamic_array<ShadowCasterDrawEntry> entries(kMemTempJobAlloc);
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(device.GetDeviceProjectionMatrix(), device.GetViewMatrix(), viewProjection);
+    BuildShadowCasterDrawEntries(header, splitIndex, visibility, viewProjection, entries, scratch.firstCaster,
+                                 scratch.casterCount);
+    if (!entries.empty())
+    {
+        const RenderNodeQueue& queue = header.casterSource;
+        device.SetGlobalDepthBias(1.0f, 1.0f);
+        SetLODFadeDirect(device, passContext, 0.0f);
+        RenderNodeBatcher batcher(device, passContext.properties, queue, scratch.dynamicBatching, true,
+                                  passContext.jobifiedRendering);
+        LODFadeTracker lodTracker;
+        InitLODFadeTracker(lodTracker);
+        UInt64 previousTop = 0;
+        int previousSign = 0;
+        bool first = true;
+        bool applied = false;
+        for (const ShadowCasterDrawEntry& entry : entries)
+        {
+            const ShadowCasterRecord& caster = header.casters[size_t(entry.caster)];
+            const ShadowCasterSubset& subset = header.subsets[size_t(entry.subset)];
+            const RenderNode& node = queue.nodes[caster.nodeIndex];
+            UpdateLODFade(lodTracker, node.lodFade, batcher);
+            const int sign = node.lodFade > 0.0f ? 1 : node.lodFade < 0.0f ? -1 : 0;
+            const UInt64 top = entry.key >> 40;
+            if (first || top != previousTop || sign != previousSign)
+            {
+                batcher.Flush();
+                SetLODFadeKeyword(passContext, sign);
+                const bool twoSided = (entry.key >> 63) != 0;
+                device.SetForceCullMode(twoSided ? 0 : -1);
+                int passIndex = 0;
+                ShaderForm::Pass* pass = subset.shader != nullptr
+                                             ? subset.shader->GetShadowCasterPass(subset.subShader, passIndex)
+                                             : nullptr;
+                applied = pass != nullptr && subset.material != nullptr &&
+                          batcher.ApplyPass(passContext, *subset.material, subset.shader, pass, passIndex,
+                                            RenderNodeBatcher::kRequestInstancing, false) >= 0;
+                previousTop = top;
+                previousSign = sign;
+                first = false;
+            }
+            if (applied)
+                batcher.Add(RenderNodeItem{caster.nodeIndex, subset.subMesh});
+        }
+        batcher.Flush();
+    }
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+    device.SetGlobalDepthBias(0.0f, 0.0f);
+    device.SetForceCullMode(-1);
+    passContext.keywords.Disable(LightIndices().instancingOn);
+}
+
+void RenderShadowCastersJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncCommand::Arg& baseHeader)
+{
+    ShadowMapJobHeaderScratch& scratch = static_cast<ShadowMapJobHeaderScratch&>(baseScratch);
+    const ShadowMapJobHeader& header = static_cast<const ShadowMapJobHeader&>(baseHeader);
+    GfxDevice& device = GetGfxDevice();
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    if (header.lightType == kLightDirectional)
+        RenderShadowCastersRun(scratch.splitIndex, header, scratch, nullptr);
+    else if (header.lightType == kLightPoint)
+    {
+        dynamic_array<int> visibility(header.casters.size(), kMemTempJobAlloc);
+        GetPointShadowFaceVisibility(header, scratch.splitIndex, visibility.data());
+        RenderShadowCastersRun(0, header, scratch, visibility.data());
+    }
+    else
+        RenderShadowCastersRun(0, header, scratch, nullptr);
+    device.SetWireframe(wireframe);
+}
+
+// Runs the view's scratches with a fresh copy of the render context, which
+// never draws per eye.
+void RunView(ShadowMapJobHeader& header, ShadowMapJobHeaderScratch* const* scratches, int count,
+             const ShaderPassContext& renderContext)
+{
+    const LightParamIndices& ix = LightIndices();
+    for (int i = 0; i < count; ++i)
+    {
+        scratches[i]->passContext.CopyFrom(renderContext);
+        scratches[i]->passContext.keywords.Disable(ix.stereoInstancing);
+        scratches[i]->passContext.keywords.Disable(ix.stereoMultiview);
+    }
+    if (count > 0)
+        ExecuteRenderJobs(count, &RenderShadowCastersJob,
+                          reinterpret_cast<GfxDeviceAsyncCommand::ArgScratch* const*>(scratches), header);
+}
+} // namespace shadow_map_rendering
+
+RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, const ShaderPassContext& renderContext,
+                               UInt32 setActiveFlags)
+{
+    using namespace shadow_map_rendering;
+    RenderBufferManager& pool = GetRenderBufferManager();
+    RenderTexture* map =
+        pool.GetTempBufferForSize(header.width, header.height, 1, header.format, header.isCube ? 0x1u : 0u, 1, 1, 0);
+    if (map == nullptr)
+        return nullptr;
+    map->SetName("Shadowmap");
+    const bool filtered = header.format == 3 && (header.tierCascades || header.shadowType == 2);
+    map->SetFilterMode(filtered ? 1 : 0);
+    if (!map->IsCreated() && !map->Create())
+    {
+        pool.ReleaseTempBuffer(map);
+        return nullptr;
+    }
+    SyncJobFence(header.jobFence);
+
+    GfxDevice& device = GetGfxDevice();
+    const LightParamIndices& ix = LightIndices();
+    const float biasScale = ClipDepthIsSymmetric() ? 2.0f : 1.0f;
+    const Vector3f& p = header.lightPosition;
+    if (header.lightType == kLightDirectional)
+        SetVector(ix.lightPosition,
+                  Vector4f(header.lightDirection.x, header.lightDirection.y, header.lightDirection.z, 0.0f));
+    else
+        SetVector(ix.lightPosition, Vector4f(p.x, p.y, p.z, 1.0f));
+    if (header.lightType == kLightPoint)
+    {
+        SetVector(ix.lightPositionRange,
+                  Vector4f(p.x, p.y, p.z, header.lightRange != 0.0f ? 1.0f / header.lightRange : 0.0f));
+        SetVector(ix.shadowBias, Vector4f(header.bias * biasScale, 0, 0, 0));
+    }
+
+    // Scratches: one run of casters per job, per view.
+    const int casterCount = int(header.casters.size());
+    const int views = header.lightType == kLightDirectional ? header.splitCount
+                      : header.lightType == kLightPoint     ? 6
+                                                            : 1;
+    const int jobsPerView = ShadowCasterJobsPerView(casterCount, device.GetAsyncCommandJobCount());
+    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
+    dynamic_array<int> firsts(size_t(std::max(jobsPerView, 1)), kMemTempAlloc);
+    dynamic_array<int> counts(size_t(std::max(jobsPerView, 1)), kMemTempAlloc);
+    SplitShadowCasterRuns(casterCount, jobsPerView, firsts.data(), counts.data());
+    const bool batching = RenderLoopBatchingAllowed(false, renderContext);
+    for (int view = 0; view < views; ++view)
+        for (int j = 0; j < jobsPerView; ++j)
+        {
+            ShadowMapJobHeaderScratch* scratch = NewWithLabel<ShadowMapJobHeaderScratch>(kMemTempJobAlloc);
+            if (scratch == nullptr)
+                continue;
+            scratch->firstCaster = firsts[j];
+            scratch->casterCount = counts[j];
+            scratch->splitIndex = view;
+            scratch->dynamicBatching = batching;
+            scratches.push_back(scratch);
+        }
+    auto viewScratches = [&](int view, int& count) -> ShadowMapJobHeaderScratch* const*
+    {
+        ShadowMapJobHeaderScratch* const* begin = scratches.data();
+        ShadowMapJobHeaderScratch* const* end = scratches.data() + scratches.size();
+        ShadowMapJobHeaderScratch* const* firstOfView = begin;
+        while (firstOfView != end && (*firstOfView)->splitIndex != view)
+            ++firstOfView;
+        ShadowMapJobHeaderScratch* const* last = firstOfView;
+        while (last != end && (*last)->splitIndex == view)
+            ++last;
+        count = int(last - firstOfView);
+        return firstOfView;
+    };
+
+    GfxDeviceState saved;
+    device.SaveState(saved);
+    const bool savedBackface = saved.userBackfaceMode;
+    device.SetUserBackfaceMode(header.lightType == kLightPoint);
+    const UInt32 activeFlags = setActiveFlags | 4u | 8u;
+    int count = 0;
+    if (header.lightType == kLightDirectional)
+    {
+        RenderTexture::SetActive(map, 0, -1, 0, activeFlags);
+        ClearShadowTarget();
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        const bool es2 = IsGLLevelES(caps.glContextLevel) && !IsGLLevelES3x(caps.glContextLevel);
+        const bool boost = header.shadowType == 2 && caps.graphicsShaderLevel >= 30 && header.tierCascades && !es2 &&
+                           header.qualityShadows == 2 && header.qualityShadowDistance > 0.0f;
+        for (int row = 0; row < header.rows; ++row)
+            for (int column = 0; column < header.columns; ++column)
+            {
+                const int split = row * header.columns + column;
+                if (split >= header.splitCount || !header.splits[split].valid)
+                    continue;
+                const ShadowSplit& s = header.splits[split];
+                device.SetProjectionMatrix(s.projection);
+                device.SetViewMatrix(s.view);
+                SetVector(ix.shadowBias,
+                          DirectionalShadowBias(header, split, device.GetDeviceProjectionMatrix().Get(2, 2), boost));
+                ShadowTileRect viewport, scissor;
+                bool useScissor = false;
+                GetShadowCascadeTile(header, row, column, viewport, scissor, useScissor);
+                device.SetViewport(ToRect(viewport));
+                if (useScissor)
+                    device.SetScissorRect(ToRect(scissor));
+                ShadowMapJobHeaderScratch* const* run = viewScratches(split, count);
+                RunView(header, run, count, renderContext);
+                if (useScissor)
+                    device.DisableScissor();
+            }
+    }
+    else if (header.lightType == kLightPoint)
+    {
+        for (int face = 0; face < 6; ++face)
+        {
+            RenderTexture::SetActive(map, 0, face, 0, activeFlags);
+            ClearShadowTarget();
+            device.SetProjectionMatrix(header.cubeProjection[face]);
+            device.SetViewMatrix(header.cubeView[face]);
+            ShadowMapJobHeaderScratch* const* run = viewScratches(face, count);
+            RunView(header, run, count, renderContext);
+        }
+    }
+    else
+    {
+        RenderTexture::SetActive(map, 0, -1, 0, activeFlags);
+        ClearShadowTarget();
+        device.SetViewMatrix(header.spotView);
+        device.SetProjectionMatrix(header.spotProjection);
+        const float bias = header.bias * biasScale;
+        SetVector(ix.shadowBias, Vector4f(header.reversedDepth ? -bias : bias, 0, 0, 0));
+        ShadowMapJobHeaderScratch* const* run = viewScratches(0, count);
+        RunView(header, run, count, renderContext);
+    }
+    device.SetUserBackfaceMode(savedBackface);
+    for (ShadowMapJobHeaderScratch* scratch : scratches)
+        ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
+    return map;
 }

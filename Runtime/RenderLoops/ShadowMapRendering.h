@@ -5,7 +5,9 @@
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Vector4f.h"
 
+class RenderTexture;
 class ShaderKeywordSet;
+struct ShaderPassContext;
 class ShadowMapJobHeader;
 struct BuiltinShaderParamValues;
 
@@ -34,9 +36,11 @@ struct ShadowCasterDrawEntry
 
 // The sorted entries of one view: the casters whose cascade bit (or, with a
 // visibility list, whose own value) has bit 'splitIndex' set, one entry per
-// subset, depth measured under viewProjection.
+// subset, depth measured under viewProjection. A drawing job passes its run
+// of casters; casterCount -1 takes them all.
 void BuildShadowCasterDrawEntries(const ShadowMapJobHeader& header, int splitIndex, const int* visibility,
-                                  const Matrix4x4f& viewProjection, dynamic_array<ShadowCasterDrawEntry>& entries);
+                                  const Matrix4x4f& viewProjection, dynamic_array<ShadowCasterDrawEntry>& entries,
+                                  int firstCaster = 0, int casterCount = -1);
 
 // A view's casters cut into runs for its drawing jobs: 'jobsPerView' runs of
 // equal length, the last taking the rest. Writes (first, count) pairs.
@@ -63,3 +67,10 @@ Vector4f DirectionalShadowBias(const ShadowMapJobHeader& header, int split, floa
 // A point light's face: visibility[c] has bit 0 set when caster c's bounds
 // meet the face's side planes.
 void GetPointShadowFaceVisibility(const ShadowMapJobHeader& header, int face, int* visibility);
+
+// Draws the light's shadow map: a temporary texture of the header's size and
+// format, cleared, with the casters of each valid cascade tile, cube face or
+// the spot view drawn into it by device jobs. Null when no texture could be
+// had; the caller returns the texture to the pool when done with it.
+RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, const ShaderPassContext& renderContext,
+                               UInt32 setActiveFlags);

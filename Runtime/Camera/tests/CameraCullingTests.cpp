@@ -359,6 +359,34 @@ TEST_F(CameraCullingTest, LightCullingIsScheduledOnlyWithLightsOrHandlers)
         }
 }
 
+// Shadow casters are culled after the lights, while the scene is held, and
+// only when the quality level has shadows.
+TEST_F(CameraCullingTest, ShadowCastersAreCulledAfterTheLightsWhenTheQualityHasShadows)
+{
+    static int shadows;
+    static std::vector<std::string> calls;
+    CameraCullingServices& services = GetCameraCullingServices();
+    services.lightCount = [] { return 1; };
+    services.qualityShadows = [] { return shadows; };
+    services.scheduleLightCulling = [](CullResults&) { calls.push_back("lights"); };
+    services.cullShadowCasters = [](CullResults& results)
+    {
+        EXPECT_NE(nullptr, results.shadowCullData);
+        calls.push_back("casters");
+    };
+    for (int quality : {0, 2})
+    {
+        SCOPED_TRACE(quality);
+        shadows = quality;
+        calls.clear();
+        CullResults results;
+        camera->Cull(results, 0);
+        EXPECT_EQ(quality != 0 ? (std::vector<std::string>{"lights", "casters"}) : (std::vector<std::string>{"lights"}),
+                  calls);
+    }
+    services.cullShadowCasters = nullptr;
+}
+
 TEST_F(CameraCullingTest, GatheringCollectsWillRenderRenderersAndTypeHandlerListsInListOrder)
 {
     static std::vector<BaseRenderer*> handled;

@@ -1,11 +1,14 @@
 #include <cmath>
+#include <unistd.h>
 
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/FailingLabel.h"
 
 namespace
 {
@@ -283,6 +286,19 @@ TEST_F(CameraTest, RenderCallbacksRunForTheirStageInListOrder)
     calls.clear();
     camera->InvokeRenderCallbacks(2);
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(CameraTest, AShadowMapCacheThatCannotBeHadEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            EnsureMemorySystemStarted();
+            ScopedFailingLabel failing(kMemShadow);
+            ShadowMapCache::Create();
+        },
+        ::testing::ExitedWithCode(1), "Could not allocate memory for a camera's shadow map cache: out of memory");
 }
 
 TEST_F(CameraTest, ShadowMapCacheKeepsTheFirstEntryAndLivesForOneRender)

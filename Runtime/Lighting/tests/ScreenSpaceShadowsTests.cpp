@@ -2,7 +2,17 @@
 
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/ScreenSpaceShadows.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "tests/support/LogCapture.h"
 
 TEST(ScreenSpaceShadowFilter, FollowsSoftnessDeviceAndProjection)
 {
@@ -37,3 +47,126 @@ TEST(ScreenSpaceShadowFilter, FollowsSoftnessDeviceAndProjection)
             << c.shadowType << " " << c.qualityShadows << " " << c.shaderLevel << " " << c.explicitProjection;
     }
 }
+
+namespace screen_space_shadow_mask_tests
+{
+// The mask over a recording device: the settings' shader with a plain
+// sub-shader and two tagged filters, and a camera.
+class ScreenSpaceShadowMask : public camera_test::MaterialWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        MaterialWorldTest::SetUp();
+        savedCaps = GetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderBufferSize = 4096;
+        caps.npotRenderTextureSupport = 2;
+        caps.graphicsShaderLevel = 30;
+        for (int f = 0; f < kRenderTextureFormatCount; ++f)
+            caps.supportsRenderTextureFormat[f] = 1;
+        // The mask takes the current camera's pixel size.
+        savedQuery = GetRenderTextureCameraQuery();
+        RenderTextureCameraQuery query = savedQuery;
+        query.pixelSize = [](int& width, int& height)
+        {
+            width = 64;
+            height = 32;
+            return true;
+        };
+        SetRenderTextureCameraQuery(query);
+        settings = CreateObject<GraphicsSettings>();
+        settings->Reset();
+        SetManagerPtrInContext(kGraphicsSettings, settings);
+        ShaderForm::SerializedShader form;
+        form.m_Name = "Hidden/ScreenSpaceShadows";
+        const ShaderTagID tag = GetShaderTagID("ShadowmapFilter");
+        form.m_SubShaders.push_back(shader_form_test::SubShaderOf({shader_form_test::NormalPass("P", "plain")}));
+        form.m_SubShaders.push_back(shader_form_test::SubShaderOf({shader_form_test::NormalPass("P", "pcf")}));
+        form.m_SubShaders.back().m_Tags.tags[tag] = GetShaderTagID("PCF_5x5");
+        form.m_SubShaders.push_back(shader_form_test::SubShaderOf({shader_form_test::NormalPass("P", "hard-inv")}));
+        form.m_SubShaders.back().m_Tags.tags[tag] = GetShaderTagID("HardShadow_FORCE_INV_PROJECTION_IN_PS");
+        shaders.push_back(shader_form_test::NewParsedShader(form));
+        settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows).m_Shader = shaders.back();
+        camera = CreateObject<Camera>();
+        camera->Reset();
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        Object::Delete(camera);
+        CleanupRenderBufferManager();
+        SetManagerPtrInContext(kGraphicsSettings, nullptr);
+        Object::Delete(settings);
+        SetRenderTextureCameraQuery(savedQuery);
+        GetGraphicsCaps() = savedCaps;
+        MaterialWorldTest::TearDown();
+    }
+    RenderTexture* ShadowMap() { return GetRenderBufferManager().GetTempBufferForSize(64, 64, 1, 3, 0, 1, 1, 0); }
+
+    GraphicsCaps savedCaps;
+    RenderTextureCameraQuery savedQuery;
+    GraphicsSettings* settings = nullptr;
+    Camera* camera = nullptr;
+};
+
+// The mask is drawn with the filter the shadow type and projection choose,
+// the shadow map goes back to the pool and the light pass is left with the
+// screen-space keywords.
+TEST_F(ScreenSpaceShadowMask, DrawsWithTheChosenFilterAndLeavesTheScreenKeywords)
+{
+    struct Case
+    {
+        int shadowType;
+        bool explicitProjection;
+        const char* program;
+    };
+    const Case cases[] = {{1, false, "plain vs"}, {1, true, "hard-inv vs"}, {2, false, "pcf vs"}};
+    ShaderPassContext& context = ShaderPassContext::GetGlobal();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.program);
+        camera->ResetProjectionMatrix();
+        if (c.explicitProjection)
+        {
+            Matrix4x4f perspective;
+            perspective.SetPerspective(50.0f, 2.0f, 0.3f, 100.0f);
+            camera->SetProjectionMatrix(perspective);
+        }
+        RenderTexture* map = ShadowMap();
+        RenderTexture* mask = RenderScreenSpaceShadowMask(*camera, map, c.shadowType, 1, context);
+        ASSERT_NE(nullptr, mask);
+        EXPECT_STREQ("Screenspace ShadowMap", mask->GetName());
+        EXPECT_EQ(64, mask->GetWidth());
+        EXPECT_EQ(c.program, device->BoundText(1));
+        // The map is back in the pool: the next request of its kind gets it.
+        RenderTexture* again = ShadowMap();
+        EXPECT_EQ(map, again);
+        GetRenderBufferManager().ReleaseTempBuffer(again);
+        EXPECT_TRUE(context.keywords.IsEnabled(GetShaderKeywordIndex("SHADOWS_SCREEN")));
+        EXPECT_FALSE(context.keywords.IsEnabled(GetShaderKeywordIndex("SHADOWS_DEPTH")));
+        EXPECT_EQ(c.shadowType == 2, context.keywords.IsEnabled(GetShaderKeywordIndex("SHADOWS_SOFT")));
+        EXPECT_TRUE(context.keywords.IsEnabled(GetShaderKeywordIndex("SHADOWS_SPLIT_SPHERES")));
+        GetRenderBufferManager().ReleaseTempBuffer(mask);
+    }
+}
+
+// With the settings' slot switched off: null, the map back in the pool, and
+// the warning once however often it is asked.
+TEST_F(ScreenSpaceShadowMask, ASwitchedOffSlotWarnsOnceAndGivesTheMapBack)
+{
+    settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows).m_Mode = 0;
+    LogCapture log;
+    for (int i = 0; i < 3; ++i)
+    {
+        RenderTexture* map = ShadowMap();
+        EXPECT_EQ(nullptr, RenderScreenSpaceShadowMask(*camera, map, 1, 1, ShaderPassContext::GetGlobal()));
+        RenderTexture* again = ShadowMap();
+        EXPECT_EQ(map, again);
+        GetRenderBufferManager().ReleaseTempBuffer(again);
+    }
+    EXPECT_LE(
+        log.CountMessages("Screenspace cascaded shadow map support is disabled in graphics settings", kLogTypeWarning),
+        1);
+}
+} // namespace screen_space_shadow_mask_tests

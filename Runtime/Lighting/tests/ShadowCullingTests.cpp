@@ -8,7 +8,9 @@
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -283,4 +285,38 @@ TEST_F(ShadowCasterCull, KeepsTheCastersThatCanShadowTheView)
     EXPECT_TRUE(Cull(result).empty());
     EXPECT_EQ(result.casterBounds.min.x, std::numeric_limits<float>::infinity());
     EXPECT_EQ(result.casterBounds.max.x, -std::numeric_limits<float>::infinity());
+}
+
+// A camera's shadow-culling context holds the casters of each light that
+// casts visible shadows with its shadows on, once per light.
+TEST_F(ShadowCasterCull, TheCameraContextCullsEachShadowedLightOnce)
+{
+    Add(Vector3f(0, 0, 50));
+    Add(Vector3f(0, 0, 50), 0);
+    light->m_Type = kLightDirectional;
+    light->m_Shadows.m_Type = 1;
+    SharedLightData* unshadowed = NewWithLabel<SharedLightData>(kMemRenderer, kMemRenderer);
+    unshadowed->m_Type = kLightDirectional;
+    CameraLightList lights;
+    CameraLightRecord record;
+    record.castsVisibleShadows = true;
+    record.lightData = unshadowed;
+    lights.AddRetained(record);
+    record.lightData = light;
+    record.castsVisibleShadows = false;
+    lights.AddRetained(record);
+    record.castsVisibleShadows = true;
+    lights.AddRetained(record);
+    lights.AddRetained(record);
+    SceneCullingInput input;
+    input.lists[1] = CullingNodeList{bounds.data(), nodes.data(), int(nodes.size())};
+    ShadowCullingContext context;
+    CullShadowCastersOfLights(lights, input, cull, context);
+    ASSERT_EQ(context.lights.size(), 1u);
+    EXPECT_EQ(context.Find(unshadowed), nullptr);
+    const ShadowCasterCullResult* found = context.Find(light);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(std::vector<int>(found->casters[1].begin(), found->casters[1].end()), (std::vector<int>{0}));
+    lights.Clear();
+    ThreadSharedObject::Release(unshadowed, unshadowed->m_Label);
 }

@@ -5,6 +5,8 @@
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
@@ -336,6 +338,7 @@ protected:
         node.materials = static_cast<RenderNodeMaterial*>(scratch.Allocate(sizeof(RenderNodeMaterial) * slots.size()));
         for (size_t i = 0; i < slots.size(); ++i)
             node.materials[i] = RenderNodeMaterial{slots[i]->AcquireSharedDataSnapshot(), -1};
+        node.drawCallback = &render_loop_test::LogDraw;
         queue.rendererNodeCount = index + 1;
     }
 };
@@ -526,4 +529,83 @@ TEST_F(ShadowMapMatrices, PointLightFacesSkipCastersBesideThem)
         EXPECT_EQ(visibility[0], expected[face]) << face;
     }
     ReleaseShadowMapJobHeader(header);
+}
+
+// The map is a temporary texture drawn with each caster's shadow-caster pass
+// once per view it reaches: a spot light's one view, a directional light's
+// valid cascades by their bits, with a lone cascade scissored one texel in.
+TEST_F(ShadowCasterGathering, TheMapDrawsEachViewsCastersWithTheirCasterPass)
+{
+    using render_loop_test::Draws;
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxRenderBufferSize = 4096;
+    caps.npotRenderTextureSupport = 2;
+    caps.supportsNativeDepthTexture = 1;
+    for (int f = 0; f < kRenderTextureFormatCount; ++f)
+        caps.supportsRenderTextureFormat[f] = 1;
+    Material* caster = MakeMaterial(CasterShader("a"));
+    ShadowCullData cull;
+    MinMaxBounds receivers(Vector3f(-1, -1, -1), Vector3f(1, 1, 1));
+    ShadowMapSetupValues values;
+    values.lightType = kLightSpot;
+    ShadowMapJobHeader* spot = CreateShadowMapJobHeader(cull, nullptr, &receivers, values);
+    ASSERT_NE(spot, nullptr);
+    AddCaster(*spot, Vector3f(0, 0, 0.8f), {caster});
+    AddCaster(*spot, Vector3f(0, 0, 0.2f), {caster});
+    spot->lightType = kLightSpot;
+    spot->width = spot->height = 64;
+    spot->format = 1;
+    GatherShadowCasters(*spot);
+    Draws().clear();
+    RenderTexture* map = RenderShadowMap(*spot, ShaderPassContext::GetGlobal(), 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_STREQ("Shadowmap", map->GetName());
+    EXPECT_EQ(64, map->GetWidth());
+    EXPECT_EQ((std::vector<std::string>{"1:a-caster", "0:a-caster"}), Draws());
+    GetRenderBufferManager().ReleaseTempBuffer(map);
+    spot->casterSource.Cleanup();
+    ReleaseShadowMapJobHeader(spot);
+
+    values.lightType = kLightDirectional;
+    ShadowMapJobHeader* sun = CreateShadowMapJobHeader(cull, nullptr, &receivers, values);
+    ASSERT_NE(sun, nullptr);
+    AddCaster(*sun, Vector3f(0, 0, 0.5f), {caster});
+    AddCaster(*sun, Vector3f(0, 0, 0.6f), {caster});
+    sun->lightType = kLightDirectional;
+    sun->width = 64;
+    sun->height = 32;
+    sun->format = 1;
+    GatherShadowCasters(*sun);
+    sun->casters[1].splitMask = 2;
+    sun->splitCount = sun->cascadeCount = 2;
+    sun->columns = 2;
+    sun->rows = 1;
+    sun->tileWidth = sun->tileHeight = 32;
+    sun->splits[0].valid = sun->splits[1].valid = true;
+    Draws().clear();
+    map = RenderShadowMap(*sun, ShaderPassContext::GetGlobal(), 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"0:a-caster", "1:a-caster"}), Draws());
+    GetRenderBufferManager().ReleaseTempBuffer(map);
+    // One cascade, marked invalid: only the clear.
+    sun->splits[1].valid = false;
+    Draws().clear();
+    map = RenderShadowMap(*sun, ShaderPassContext::GetGlobal(), 0);
+    EXPECT_EQ((std::vector<std::string>{"0:a-caster"}), Draws());
+    GetRenderBufferManager().ReleaseTempBuffer(map);
+    // A lone cascade draws inside its scissor, removed afterwards.
+    sun->splitCount = sun->cascadeCount = sun->columns = 1;
+    sun->splits[1].valid = true;
+    Draws().clear();
+    map = RenderShadowMap(*sun, ShaderPassContext::GetGlobal(), 0);
+    EXPECT_EQ(1u, Draws().size());
+    EXPECT_FALSE(Device().IsScissorEnabled());
+    EXPECT_EQ(1, Device().GetScissorRect().x);
+    EXPECT_EQ(30, Device().GetScissorRect().width);
+    GetRenderBufferManager().ReleaseTempBuffer(map);
+    sun->casterSource.Cleanup();
+    ReleaseShadowMapJobHeader(sun);
+    CleanupRenderBufferManager();
+    GetGraphicsCaps() = savedCaps;
 }

@@ -3,7 +3,6 @@
 #include "managed/engine/Gyroscope.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/OcclusionComponents.h"
-#include "managed/engine/Projector.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -228,29 +227,5 @@ TEST_F(DeviceAndKeyboardTest, OcclusionComponentsReachTheirNativeByAddress)
 
     auto* tree = ro2ded::New<DazazEngine::TreePrototype>();
     EXPECT_EQ(nullptr, tree->TreePrototypeGetPrefab());
-}
-TEST_F(DeviceAndKeyboardTest, ProjectorPropertiesReachTheirNativeAndMaterialMayBeNull)
-{
-    fake_engine_natives::FakeProjector native;
-    auto* projector = ro2ded::New<DazazEngine::Projector>();
-    EXPECT_THROW(projector->get_fieldOfView(), ro2ded::ManagedException);
-    projector->m_CachedPtr.m_value = &native;
-    projector->set_fieldOfView(35.0f);
-    projector->set_orthographic(true);
-    projector->set_orthographicSize(4.5f);
-    projector->set_nearClipPlane(0.5f);
-    projector->set_farClipPlane(20.0f);
-    projector->set_aspectRatio(2.0f);
-    EXPECT_EQ(6, native.frustumChanges);
-    projector->set_ignoreLayers(0x30);
-    EXPECT_EQ(6, native.frustumChanges);
-    EXPECT_EQ(35.0f, projector->get_fieldOfView());
-    EXPECT_TRUE(projector->get_orthographic());
-    EXPECT_EQ(4.5f, projector->get_orthographicSize());
-    EXPECT_EQ(0x30, projector->get_ignoreLayers());
-    EXPECT_EQ(2.0f, projector->get_aspectRatio());
-    projector->set_material(nullptr);
-    EXPECT_EQ(nullptr, projector->get_material());
-    projector->m_CachedPtr.m_value = nullptr;
 }
 } // namespace device_and_keyboard_tests

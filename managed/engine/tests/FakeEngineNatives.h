@@ -437,47 +437,6 @@ inline void PortalSetOpen(DazazEngine::Object* self, bool open)
     OcclusionOf(self).open = open;
 }
 
-// A projector's settings, kept where the wrapper's native pointer points.
-struct FakeProjector
-{
-    float nearClipPlane = 0.1f, farClipPlane = 100.0f, fieldOfView = 60.0f, aspectRatio = 1.0f;
-    bool orthographic = false;
-    float orthographicSize = 2.0f;
-    int32_t ignoreLayers = 0;
-    DazazEngine::Material* material = nullptr;
-    // Frustum changes since the last look.
-    int32_t frustumChanges = 0;
-};
-inline FakeProjector& ProjectorOf(DazazEngine::Object* self)
-{
-    void* native = ro2ded::NullCheck(self)->GetCachedPtr();
-    if (native == nullptr)
-        ro2ded::RaiseNullReferenceException();
-    return *static_cast<FakeProjector*>(native);
-}
-// The frustum setters mark the projector changed; the layer mask and the
-// material are only stored.
-#define FAKE_PROJECTOR_PAIR(T, name, marks)                                                                            \
-    inline T ProjectorGet_##name(DazazEngine::Object* self)                                                            \
-    {                                                                                                                  \
-        return ProjectorOf(self).name;                                                                                 \
-    }                                                                                                                  \
-    inline void ProjectorSet_##name(DazazEngine::Object* self, T value)                                                \
-    {                                                                                                                  \
-        FakeProjector& projector = ProjectorOf(self);                                                                  \
-        projector.name = value;                                                                                        \
-        projector.frustumChanges += marks;                                                                             \
-    }
-FAKE_PROJECTOR_PAIR(float, nearClipPlane, 1)
-FAKE_PROJECTOR_PAIR(float, farClipPlane, 1)
-FAKE_PROJECTOR_PAIR(float, fieldOfView, 1)
-FAKE_PROJECTOR_PAIR(float, aspectRatio, 1)
-FAKE_PROJECTOR_PAIR(bool, orthographic, 1)
-FAKE_PROJECTOR_PAIR(float, orthographicSize, 1)
-FAKE_PROJECTOR_PAIR(int32_t, ignoreLayers, 0)
-FAKE_PROJECTOR_PAIR(DazazEngine::Material*, material, 0)
-#undef FAKE_PROJECTOR_PAIR
-
 inline void RegisterFakeEngineNatives()
 {
     static bool registered = false;
@@ -547,18 +506,6 @@ inline void RegisterFakeEngineNatives()
         FAKE("DazazEngine.OcclusionArea::INTERNAL_set_size", OcclusionSetSize),
         FAKE("DazazEngine.OcclusionPortal::get_open", PortalGetOpen),
         FAKE("DazazEngine.OcclusionPortal::set_open", PortalSetOpen),
-#define FAKE_PROJECTOR(name)                                                                                           \
-    FAKE("DazazEngine.Projector::get_" #name, ProjectorGet_##name),                                                    \
-        FAKE("DazazEngine.Projector::set_" #name, ProjectorSet_##name)
-        FAKE_PROJECTOR(nearClipPlane),
-        FAKE_PROJECTOR(farClipPlane),
-        FAKE_PROJECTOR(fieldOfView),
-        FAKE_PROJECTOR(aspectRatio),
-        FAKE_PROJECTOR(orthographic),
-        FAKE_PROJECTOR(orthographicSize),
-        FAKE_PROJECTOR(ignoreLayers),
-        FAKE_PROJECTOR(material),
-#undef FAKE_PROJECTOR
     };
 #undef FAKE
     for (const ScriptingInternalCall& entry : entries)

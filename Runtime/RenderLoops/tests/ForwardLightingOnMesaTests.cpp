@@ -1,0 +1,406 @@
+// Lighting end to end on the real device through a camera's cull and render:
+// the shadowed main light's casters found by the cull, its shadow map drawn
+// by the forward loop and sampled by the receiving plane; a projector's node
+// redrawing the plane where its frustum meets it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/CameraLightCulling.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightingQuality.h"
+#include "Runtime/Lighting/Projector.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/RendererTransformUpdater.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/RuntimeShader.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "platform/gles/EAGLContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/TempFolder.h"
+
+namespace forward_lighting_on_mesa_tests
+{
+const int kSize = 64;
+
+// The receiving pass: the colour attenuated where the light's map holds
+// something nearer than the surface, by the light's shadow strength.
+const char* const kReceiverProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "uniform highp mat4 dazaz_WorldToShadow0;\n"
+    "out highp vec4 s;\n"
+    "void main() {\n"
+    "  highp vec4 w = dazaz_ObjectToWorld * _glesVertex;\n"
+    "  s = dazaz_WorldToShadow0 * w;\n"
+    "  gl_Position = dazaz_MatrixVP * w;\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec4 s;\nout lowp vec4 o;\nuniform lowp vec4 _Color;\nuniform highp vec4 _LightShadowData;\n"
+    "uniform highp sampler2DShadow _ShadowMapTexture;\n"
+    "void main() {\n"
+    "  highp float lit = texture(_ShadowMapTexture, s.xyz / s.w);\n"
+    "  o = vec4(_Color.rgb * mix(_LightShadowData.x, 1.0, lit), 1.0);\n"
+    "}\n"
+    "#endif\n";
+
+// A projector's solid colour, kept inside its frustum.
+const char* const kProjectedProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\nuniform highp mat4 dazaz_Projector;\n"
+    "out highp vec4 p;\n"
+    "void main() { p = dazaz_Projector * _glesVertex; gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * "
+    "_glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec4 p;\nout lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+    "void main() {\n"
+    "  highp vec2 uv = p.xy / p.w;\n"
+    "  if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) discard;\n"
+    "  o = _Color;\n"
+    "}\n"
+    "#endif\n";
+
+// A base pass that leaves the surface black (a spot light's additive pass
+// lights it).
+const char* const kBlackProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\n"
+    "void main() { o = vec4(0.0, 0.0, 0.0, 1.0); }\n"
+    "#endif\n";
+
+// The caster pass writes depth only (its colour goes nowhere).
+const char* const kCasterProgram = stored_shader_test::kPlacedFlatColourProgram;
+
+class ForwardLightingOnMesa : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        ASSERT_TRUE(static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize));
+        device->SetBackBufferSize(kSize, kSize);
+        CameraHostServices& host = GetCameraHostServices();
+        host.screenWidth = [] { return kSize; };
+        host.screenHeight = [] { return kSize; };
+        CreateJobQueue("Shadow Test Jobs", "Worker Thread", 2);
+        StartObjectWorld([](TypeRegistry&) {});
+        InstallCameraModule();
+        InstallRenderLoopModule();
+        CameraCullingServices& services = GetCameraCullingServices();
+        services.lightCount = &CountCullingLights;
+        services.scheduleLightCulling = &ScheduleCameraLightCulling;
+        services.cullShadowCasters = &CullCameraShadowCasters;
+        RegisterLightingQualityServices();
+        LightList::Create();
+    }
+    void TearDown() override
+    {
+        if (GetCameraManager() != nullptr)
+            GetCameraManager()->SetCurrentCameraOnly(nullptr);
+        for (Object* object : made)
+            Object::Delete(object);
+        for (Material* m : materials)
+            Object::Delete(m);
+        Shader::CleanupDefaults();
+        for (Shader* s : shaders)
+            Object::Delete(s);
+        LightList::Destroy();
+        UnregisterLightingQualityServices();
+        GetCameraCullingServices() = CameraCullingServices();
+        CleanupRenderBufferManager();
+        UninstallRenderLoopModule();
+        UninstallCameraModule();
+        StopObjectWorld();
+        DestroyJobQueue();
+        GetCameraHostServices() = CameraHostServices();
+        GLESDeviceTest::TearDown();
+    }
+
+    GameObject* MakeObject(const char* name, const Vector3f& position, const Vector3f& euler = Vector3f(0, 0, 0))
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(name);
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentInternal(transform);
+        transform->SetLocalPosition(position);
+        transform->SetLocalEulerAngles(euler);
+        go->Activate();
+        made.insert(made.begin(), go);
+        return go;
+    }
+
+    // A horizontal square of side 2 x half, facing up, at position.
+    MeshRenderer* MakeSquare(const char* name, const Vector3f& position, float half, bool casts, bool receives)
+    {
+        GameObject* go = MakeObject(name, position);
+        MeshFilter* filter = CreateObject<MeshFilter>();
+        go->AddComponentInternal(filter);
+        Mesh* square = CreateObject<Mesh>();
+        const Vector3f corners[4] = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
+        square->SetVertices(corners, 4);
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        EXPECT_TRUE(square->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+        made.push_back(square);
+        MeshRenderer* renderer = CreateObject<MeshRenderer>();
+        go->AddComponentInternal(renderer);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        renderer->SetShadowCastingMode(casts ? 1 : 0);
+        renderer->SetReceiveShadows(receives);
+        // The renderer takes the mesh when the filter is given it.
+        filter->SetSharedMesh(square);
+        return renderer;
+    }
+
+    Shader* LoadShader(const std::vector<stored_shader_writer::GlslPassSource>& passes, const char* name)
+    {
+        ShaderForm::SerializedProperty color;
+        color.m_Name = "_Color";
+        color.m_Type = 0;
+        stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader(name, {color}, passes);
+        const std::string path = folder.path() + "/" + name;
+        EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
+        Shader* loaded = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
+        SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
+        EXPECT_EQ(int(SerializedFile::kReady),
+                  file->InitializeRead(path.c_str(), SerializedFile::kCacheBlockSize, false, 0));
+        file->ReadObject(1, 1, true, nullptr, nullptr, *loaded);
+        file->Release();
+        loaded->AwakeAfterLoadThreaded();
+        loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        shaders.push_back(loaded);
+        return loaded;
+    }
+
+    // The receiving shader: a lit base pass that samples the main light's
+    // shadow map and a shadow-caster pass.
+    Shader* LoadReceiverShader()
+    {
+        ShaderForm::SerializedProperty color;
+        color.m_Name = "_Color";
+        color.m_Type = 0;
+        std::vector<stored_shader_writer::GlslPassSource> passes(2);
+        passes[0].state.m_Name = "FORWARD";
+        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+        passes[0].program = kReceiverProgram;
+        passes[1].state = passes[0].state;
+        passes[1].state.m_Name = "SHADOWCASTER";
+        passes[1].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
+        passes[1].program = kCasterProgram;
+        return LoadShader(passes, "ShadowReceiver");
+    }
+
+    // For a spot light: a black base pass, the shadow-sampling pass added on
+    // top for the light, and the caster pass.
+    Shader* LoadAdditiveReceiverShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes(3);
+        passes[0].state.m_Name = "FORWARD";
+        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+        passes[0].program = kBlackProgram;
+        passes[1].state = passes[0].state;
+        passes[1].state.m_Name = "FORWARD_DELTA";
+        passes[1].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardAdd");
+        passes[1].state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[1].program = kReceiverProgram;
+        passes[2].state = passes[0].state;
+        passes[2].state.m_Name = "SHADOWCASTER";
+        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
+        passes[2].program = kCasterProgram;
+        return LoadShader(passes, "AdditiveShadowReceiver");
+    }
+
+    // The scene: a plane receiving shadows, a square hovering above its
+    // middle that casts them, a directional light straight down and a
+    // camera looking down at the plane from behind and above.
+    void MakeScene(float strength, int lightType = kLightDirectional)
+    {
+        Shader* shader = lightType == kLightSpot ? LoadAdditiveReceiverShader() : LoadReceiverShader();
+        ASSERT_NE(nullptr, shader->GetRuntimeShader());
+        material = Material::CreateMaterial(shader, 0);
+        materials.push_back(material);
+        material->SetColor(FastPropertyName("_Color"), ColorRGBA(0.8f, 0.8f, 0.8f, 1.0f));
+        MakeSquare("Plane", Vector3f(0, 0, 0), 5.0f, false, true);
+        MakeSquare("Caster", Vector3f(0, 2, 0), 1.0f, true, false);
+        GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+        GameObject* sun = MakeObject("Sun", Vector3f(0, 10, 0), Vector3f(90, 0, 0));
+        light = CreateObject<Light>();
+        light->Reset();
+        light->SetType(lightType);
+        light->SetRange(30.0f);
+        light->SetSpotAngle(90.0f);
+        light->SetShadows(1);
+        light->SetShadowStrength(strength);
+        sun->AddComponentInternal(light);
+        GameObject* eye = MakeObject("Camera", Vector3f(0, 6, -8), Vector3f(36.87f, 0, 0));
+        camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->AddComponentInternal(camera);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetRenderingPath(Camera::kRenderPathForward);
+        camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+        camera->SetNear(0.3f);
+        camera->SetFar(50.0f);
+    }
+
+    // One cull and render of the camera, read back; the draws it made.
+    UInt32 RenderFrame(std::vector<UInt8>& shot)
+    {
+        device->BeginFrame();
+        const UInt32 before = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
+        {
+            CullResults results;
+            // Projectors draw for the camera the manager is rendering.
+            GetCameraManager()->SetCurrentCameraOnly(camera);
+            camera->Cull(results, 0);
+            camera->RenderWithDefaultFunction(results, 4);
+        }
+        const UInt32 draws = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls) - before;
+        shot.assign(size_t(kSize) * kSize * 4, 0);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        device->GetGL().gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+        device->EndFrame();
+        return draws;
+    }
+
+    // The red channel of the pixel the world point lands on.
+    int RedAt(const std::vector<UInt8>& shot, const Vector3f& world)
+    {
+        const Vector3f screen = camera->WorldToScreenPoint(world);
+        const int x = int(screen.x), y = int(screen.y);
+        EXPECT_TRUE(x >= 0 && x < kSize && y >= 0 && y < kSize) << x << "," << y;
+        if (x < 0 || x >= kSize || y < 0 || y >= kSize)
+            return -1;
+        return shot[(size_t(y) * kSize + size_t(x)) * 4];
+    }
+
+    TempFolder folder{"forward-lighting-on-mesa"};
+    std::vector<Object*> made;
+    std::vector<Shader*> shaders;
+    std::vector<Material*> materials;
+    Material* material = nullptr;
+    Light* light = nullptr;
+    Camera* camera = nullptr;
+};
+
+// The plane under the caster is darker than the plane beside it by the
+// light's shadow strength; the caster's own face, which takes no shadow,
+// keeps the lit colour. Without native shadow-map sampling no map is drawn.
+TEST_F(ForwardLightingOnMesa, ThePlaneUnderTheCasterIsDarkerByTheShadowStrength)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsNativeShadowMap);
+    LogCapture log;
+    MakeScene(0.75f);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<UInt8> shot;
+    // The caster into the map, then the plane and the caster.
+    EXPECT_EQ(3u, RenderFrame(shot));
+    const int lit = RedAt(shot, Vector3f(3.5f, 0, 0));
+    const int shadowed = RedAt(shot, Vector3f(0, 0, 0));
+    const int caster = RedAt(shot, Vector3f(0, 2, 0));
+    const int expectedLit = int(std::lround(0.8 * 255));
+    EXPECT_NEAR(expectedLit, lit, 3);
+    EXPECT_NEAR(expectedLit, caster, 3);
+    EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), shadowed, 3);
+
+    GetGraphicsCaps().supportsNativeShadowMap = 0;
+    EXPECT_EQ(2u, RenderFrame(shot));
+    GetGraphicsCaps().supportsNativeShadowMap = 1;
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+// A spot light straight down casts the same way through its additive pass.
+TEST_F(ForwardLightingOnMesa, ASpotLightsAdditivePassSamplesItsShadowMap)
+{
+    LogCapture log;
+    MakeScene(0.75f, kLightSpot);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const int expectedLit = int(std::lround(0.8 * 255));
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(3.5f, 0, 0)), 3);
+    EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), RedAt(shot, Vector3f(0, 0, 0)), 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A projector above the plane with a solid red material: the plane turns red
+// inside its frustum and keeps its colour elsewhere.
+TEST_F(ForwardLightingOnMesa, AProjectorTintsThePlaneWhereItsFrustumMeetsIt)
+{
+    LogCapture log;
+    MakeScene(0.75f);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<stored_shader_writer::GlslPassSource> passes(1);
+    passes[0].state.m_Name = "PROJECTED";
+    passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+    passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+    passes[0].program = kProjectedProgram;
+    Material* red = Material::CreateMaterial(LoadShader(passes, "Projected"), 0);
+    materials.push_back(red);
+    red->SetColor(FastPropertyName("_Color"), ColorRGBA(1, 0, 0, 1));
+    GameObject* go = MakeObject("Projector", Vector3f(2.5f, 5, 0), Vector3f(90, 0, 0));
+    Projector* projector = CreateObject<Projector>();
+    projector->Reset();
+    go->AddComponentInternal(projector);
+    projector->SetOrthographic(true);
+    projector->SetOrthographicSize(1.0f);
+    projector->SetFarClipPlane(20.0f);
+    projector->SetMaterial(red->GetInstanceID());
+
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const Vector3f inside = camera->WorldToScreenPoint(Vector3f(2.5f, 0, 0));
+    const Vector3f outside = camera->WorldToScreenPoint(Vector3f(-3.0f, 0, 0));
+    const UInt8* in = &shot[(size_t(int(inside.y)) * kSize + size_t(int(inside.x))) * 4];
+    const UInt8* out = &shot[(size_t(int(outside.y)) * kSize + size_t(int(outside.x))) * 4];
+    EXPECT_EQ(255, in[0]);
+    EXPECT_EQ(0, in[1]);
+    EXPECT_NEAR(204, out[0], 3);
+    EXPECT_NEAR(204, out[1], 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+} // namespace forward_lighting_on_mesa_tests
