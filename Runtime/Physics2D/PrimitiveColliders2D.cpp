@@ -91,33 +91,6 @@ bool IsValidQuad(const b2Vec2* points)
 
 // ---- box
 
-namespace PrimitiveColliders2DDetail
-{
-struct StoredVector4 : Vector4f
-{
-    static const char* GetTypeString() { return "Vector4f"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(w, "w");
-    }
-};
-} // namespace PrimitiveColliders2DDetail
-
-template <class TransferFunction> void SpriteTilingProperty::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(static_cast<PrimitiveColliders2DDetail::StoredVector4&>(border), "border");
-    transfer.Transfer(AsStored2D(pivot), "pivot");
-    transfer.Transfer(AsStored2D(oldSize), "oldSize");
-    transfer.Transfer(AsStored2D(newSize), "newSize");
-    transfer.Transfer(drawMode, "drawMode");
-    transfer.Transfer(adaptiveTiling, "adaptiveTiling");
-    transfer.Align();
-    transfer.Transfer(adaptiveTilingThreshold, "adaptiveTilingThreshold");
-}
-
 BoxCollider2D::BoxCollider2D(MemoryLabel label, ObjectCreationMode mode)
     : Collider2D(label, mode), m_Size(1.0f, 1.0f), m_EdgeRadius(0.0f), m_AutoTiling(false)
 {
