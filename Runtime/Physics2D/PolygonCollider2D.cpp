@@ -16,6 +16,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/serialize/ObjectSerialize.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
 
 IMPLEMENT_REGISTER_CLASS(PolygonCollider2D, 60, kClassSealed);
 
@@ -309,6 +310,7 @@ PolygonCollider2D::~PolygonCollider2D() = default;
 void PolygonCollider2D::InitializeClass()
 {
     RegisterMessageHandler<&PolygonCollider2D::OnSpriteTilingPropertyChange>(kSpriteTilingPropertyChange, nullptr);
+    RegisterRenamedField("PolygonCollider2D", "m_Poly", "m_Points");
 }
 
 void PolygonCollider2D::Reset()

@@ -120,10 +120,11 @@ struct StoredPaths
 {
     static const char* GetTypeString() { return "PolygonCollider2D"; }
     Polygon2D polygon{kMemTempAlloc};
+    const char* name = "m_Points";
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         PolygonCollider2DStoredPaths stored{&polygon.GetPaths()};
-        transfer.Transfer(stored, "m_Points");
+        transfer.Transfer(stored, name);
     }
 };
 
@@ -176,5 +177,20 @@ TEST_F(PolygonCollider2DFileTest, PathsRoundTripAndBadCountsAreRefused)
             points += p.size();
         EXPECT_EQ(0u, points) << counts[0] << " " << counts[1];
     }
+}
+TEST_F(PolygonCollider2DFileTest, PathsStoredUnderTheOldNameLoad)
+{
+    StoredPaths stored;
+    stored.name = "m_Poly";
+    stored.polygon.GenerateNGon(3, Vector2f(1, 1), Vector2f(0, 0));
+    TypeTree tree(kMemTypeTree);
+    ASSERT_TRUE(physics2d_file::WriteObjectsFile(path, {}, {physics2d_file::StandIn(4, 60, stored, tree)}));
+    physics2d_file::FileReader file;
+    ASSERT_EQ(0, file.Open(path));
+    ScopedObject<PolygonCollider2D> read;
+    read->Reset();
+    file.Read(4, *read);
+    ASSERT_EQ(1, read->GetPolygon().GetPathCount());
+    EXPECT_EQ(3u, read->GetPolygon().GetPath(0).size());
 }
 } // namespace polygon_collider2d_tests
