@@ -263,3 +263,27 @@ TEST_F(Rigidbody2DTest, RootMotionMovesADynamicBodyAtTheAnimationsSpeed)
     EXPECT_NEAR(-settings->GetGravity().y, body->GetBody()->m_force.y, 1e-4f);
 }
 } // namespace rigidbody2d_tests
+
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+
+namespace rigidbody2d_tests
+{
+TEST_F(Rigidbody2DTest, AParticleEmitterOnA2DBodyTakesTheBodysVelocity)
+{
+    GameObject* go = MakeObject("sparks", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    body->SetGravityScale(0);
+    body->SetVelocity(Vector2f(3, -2));
+    GameObject* child = MakeObject("emitter", Vector3f(0, 0, 0), go->GetTransform());
+    ParticleSystem* system = Add<ParticleSystem>(*child);
+    system->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    system->GetState().playState = 1;
+    system->UpdateImmediate(0, 0.1f);
+    EXPECT_EQ(1, system->GetState().hasRigidbodyVelocity);
+    EXPECT_EQ(Vector3f(3, -2, 0), system->GetState().rigidbodyVelocity);
+
+    body->SetBodyType(kRigidbodyType2DKinematic);
+    system->UpdateImmediate(0, 0.1f);
+    EXPECT_EQ(0, system->GetState().hasRigidbodyVelocity);
+}
+} // namespace rigidbody2d_tests
