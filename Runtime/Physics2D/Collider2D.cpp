@@ -185,26 +185,32 @@ bool Collider2D::CreateFixtures(Rigidbody2D* ignoredBody)
     Rigidbody2D* rb = static_cast<Rigidbody2D*>(static_cast<b2BodyOwner*>(body->GetUserData()));
 
     dynamic_array<b2Shape*> shapes(kMemTempAlloc);
-    if (m_UsedByComposite && GetShapeKind() != 0)
-        if (CompositeCollider2D* composite = CompositeCollider2D::FindFor(*this))
+    CompositeCollider2D* composite = CompositeCollider2D::FindFor(*this);
+    if (composite != nullptr && !(m_UsedByComposite && GetShapeKind() != 0))
+    {
+        // No longer a member: its outline leaves the composite.
+        composite->RemoveCollider(*this);
+        composite = nullptr;
+    }
+    if (composite != nullptr)
+    {
+        // The composite makes the fixtures from the merged outline.
+        if (GetShapeKind() == 2)
         {
-            // The composite makes the fixtures from the merged outline.
-            if (GetShapeKind() == 2)
-            {
-                Paths paths;
-                static_cast<PolygonCollider2D*>(this)->GetCompositePaths(paths, matrix);
-                composite->AddColliderPaths(*this, paths);
-            }
-            else
-            {
-                BuildShapes(shapes, matrix);
-                composite->AddColliderShapes(*this, shapes);
-            }
-            for (b2Shape* shape : shapes)
-                delete shape;
-            m_ShapeMatrix = matrix;
-            return false;
+            Paths paths;
+            static_cast<PolygonCollider2D*>(this)->GetCompositePaths(paths, matrix);
+            composite->AddColliderPaths(*this, paths);
         }
+        else
+        {
+            BuildShapes(shapes, matrix);
+            composite->AddColliderShapes(*this, shapes);
+        }
+        for (b2Shape* shape : shapes)
+            delete shape;
+        m_ShapeMatrix = matrix;
+        return false;
+    }
     if (!BuildShapes(shapes, matrix))
     {
         for (b2Shape* shape : shapes)

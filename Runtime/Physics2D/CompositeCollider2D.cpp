@@ -198,7 +198,7 @@ CompositeCollider2D* CompositeCollider2D::FindFor(Collider2D& collider)
     if (body == nullptr)
         return nullptr;
     CompositeCollider2D* composite = body->GetGameObject().QueryComponent<CompositeCollider2D>();
-    return composite != nullptr && composite->GetEnabled() ? composite : nullptr;
+    return composite != nullptr && composite->GetEnabled() && !composite->m_Leaving ? composite : nullptr;
 }
 
 void CompositeCollider2D::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -246,9 +246,21 @@ void CompositeCollider2D::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void CompositeCollider2D::Deactivate(DeactivateOperation operation)
 {
+    // The members build their own fixtures again, unless the whole game
+    // object goes.
+    dynamic_array<Collider2D*> members(kMemTempAlloc);
+    if (operation != kGameObjectDestroyDeactivate)
+        for (const SubCollider& entry : m_ColliderPaths)
+            if (Collider2D* member = entry.m_Collider.Get())
+                members.push_back(member);
     for (SubCollider& entry : m_ColliderPaths)
         entry.m_ColliderPaths.clear();
     m_ColliderPaths.clear();
+    m_Leaving = true;
+    for (Collider2D* member : members)
+        member->CreateShapes(nullptr);
+    m_ColliderPaths.clear();
+    m_Leaving = false;
     Super::Deactivate(operation);
 }
 

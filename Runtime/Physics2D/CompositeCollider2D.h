@@ -77,4 +77,6 @@ private:
     Polygon2D m_CompositePaths;
     bool m_Dirty = false;
     bool m_SuppressRegeneration = false;
+    // Set while its members leave it.
+    bool m_Leaving = false;
 };

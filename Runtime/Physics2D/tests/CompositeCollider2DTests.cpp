@@ -94,6 +94,22 @@ TEST_F(CompositeCollider2DTest, ManualGenerationKeepsTheFixturesUntilGenerateGeo
     EXPECT_EQ(2, ChainCount());
 }
 
+TEST_F(CompositeCollider2DTest, MembersThatLeaveBuildTheirOwnFixturesAgain)
+{
+    BoxCollider2D* a = AddMemberBox(Vector2f(0, 0));
+    BoxCollider2D* b = AddMemberBox(Vector2f(5, 0));
+    ASSERT_EQ(2, ChainCount());
+    a->SetUsedByComposite(false);
+    EXPECT_EQ(1, a->GetShapeCount());
+    EXPECT_EQ(1u, composite->GetColliderEntryCount());
+    EXPECT_EQ(1, ChainCount());
+
+    composite->Deactivate(kNormalDeactivate);
+    EXPECT_EQ(0, composite->GetShapeCount());
+    EXPECT_EQ(1, b->GetShapeCount());
+    EXPECT_EQ(b2Shape::e_polygon, b->GetFixtures()[0]->GetShape()->GetType());
+}
+
 TEST_F(CompositeCollider2DTest, OutOfRangePointsAreTreatedAsEmptyPaths)
 {
     LogCapture log;
