@@ -186,7 +186,7 @@ void Rigidbody2D::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Rigidbody2D::Deactivate(DeactivateOperation operation)
 {
-    DestroyBody();
+    DestroyBody(operation);
     Super::Deactivate(operation);
 }
 
@@ -237,13 +237,25 @@ void Rigidbody2D::CreateBody()
     RecreateColliderShapes(nullptr);
 }
 
-void Rigidbody2D::DestroyBody()
+void Rigidbody2D::DestroyBody(int operation)
 {
     if (m_Pose.body == nullptr)
         return;
-    // The colliders move to the next body up the hierarchy or the ground.
     if (m_Pose.body->GetFixtureList() != nullptr)
-        RecreateColliderShapes(this);
+    {
+        // On an active game object the colliders move to the next body up
+        // the hierarchy or the ground; otherwise they go with the body.
+        GameObject* go = GetGameObjectPtr();
+        if (go != nullptr && go->IsActive())
+            RecreateColliderShapes(this);
+        else
+        {
+            dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+            GetAttachedColliders(colliders);
+            for (Collider2D* collider : colliders)
+                collider->DestroyShapes(kShapeDestroyRemoval, operation != kGameObjectDestroyDeactivate);
+        }
+    }
     UpdateConstraints(true);
     if (Physics2DManager* manager = GetPhysics2DManager())
         manager->UnregisterRigidbody(*this);
@@ -897,6 +909,28 @@ bool Rigidbody2D::IsTouching(Collider2D& other) const
     GetAttachedColliders(colliders);
     for (Collider2D* collider : colliders)
         if (collider != &other && manager != nullptr && manager->IsTouching(collider, &other))
+            return true;
+    return false;
+}
+
+bool Rigidbody2D::IsTouching(Collider2D& other, const ContactFilter2D& filter) const
+{
+    Physics2DManager* manager = GetPhysics2DManager();
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+        if (collider != &other && manager != nullptr && manager->IsTouching(collider, &other, filter))
+            return true;
+    return false;
+}
+
+bool Rigidbody2D::IsTouching(const ContactFilter2D& filter) const
+{
+    Physics2DManager* manager = GetPhysics2DManager();
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+        if (manager != nullptr && manager->IsTouching(collider, filter))
             return true;
     return false;
 }

@@ -206,6 +206,8 @@ public:
     void GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const;
     int GetAttachedColliderCount() const;
     bool IsTouching(Collider2D& other) const;
+    bool IsTouching(Collider2D& other, const ContactFilter2D& filter) const;
+    bool IsTouching(const ContactFilter2D& filter) const;
     bool IsTouchingLayers(int layerMask) const;
     bool OverlapPoint(const Vector2f& point) const;
     int OverlapCollider(const ContactFilter2D& filter, Collider2DList& results) const;
@@ -224,7 +226,8 @@ public:
     void UpdateConstraints(bool destroyOnly) override;
 
 private:
-    void DestroyBody();
+    // operation: the deactivation that destroys it, -1 for none.
+    void DestroyBody(int operation = -1);
     void ResetPoses();
     // Colliders of the game object and its children build their fixtures
     // again (onto this body, or past it when ignored is this body).

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
 #include "Runtime/Physics2DSolver/b2WheelJoint.h"
 #include "Runtime/core/modules/ModuleMessages.h"
@@ -223,6 +224,49 @@ TEST_F(Rigidbody2DTest, CastAndOverlapFindTheCollidersInTheWayButNotTheBodysOwn)
     Collider2DList overlaps(kMemTempAlloc);
     EXPECT_EQ(1, body->OverlapCollider(UnfilteredContactFilter2D(), overlaps));
     EXPECT_EQ(overlapping, overlaps[0]);
+}
+
+TEST_F(Rigidbody2DTest, TouchQueriesGoOverTheAttachedColliders)
+{
+    BoxCollider2D* floor = AddBox("floor", Vector3f(0, -0.5f, 0), Vector2f(10, 1), false);
+    Rigidbody2D* body = AddBody("crate", Vector3f(0, 0.6f, 0));
+    Add<BoxCollider2D>(body->GetGameObject());
+    EXPECT_FALSE(body->IsTouching(*floor));
+    for (int i = 0; i < 30; ++i)
+        Manager().Simulate();
+    EXPECT_TRUE(body->IsTouching(*floor));
+    EXPECT_TRUE(body->IsTouching(*floor, UnfilteredContactFilter2D()));
+    EXPECT_TRUE(body->IsTouching(UnfilteredContactFilter2D()));
+    EXPECT_TRUE(body->IsTouchingLayers(~0));
+    EXPECT_FALSE(body->IsTouchingLayers(0));
+    EXPECT_TRUE(body->OverlapPoint(body->GetPosition()));
+    EXPECT_FALSE(body->OverlapPoint(Vector2f(4, 4)));
+}
+
+TEST_F(Rigidbody2DTest, AColliderOfSeveralPiecesIsListedOnce)
+{
+    Rigidbody2D* body = AddBody("crate", Vector3f(0, 0, 0));
+    Add<BoxCollider2D>(body->GetGameObject());
+    GameObject* child = MakeObject("arm", Vector3f(0, 0, 0), body->GetGameObject().GetTransform());
+    PolygonCollider2D* polygon = Add<PolygonCollider2D>(*child);
+    Polygon2D::TPath l(kMemTempAlloc);
+    for (Vector2f v : {Vector2f(0, 0), Vector2f(3, 0), Vector2f(3, 1), Vector2f(1, 1), Vector2f(1, 3), Vector2f(0, 3)})
+        l.push_back(v);
+    polygon->GetPolygon().SetPathCount(1);
+    polygon->GetPolygon().SetPath(0, l);
+    polygon->RefreshShapes();
+    ASSERT_GE(polygon->GetShapeCount(), 2);
+    EXPECT_EQ(2, body->GetAttachedColliderCount());
+}
+
+TEST_F(Rigidbody2DTest, DeactivatingTheGameObjectTakesTheCollidersWithTheBody)
+{
+    Rigidbody2D* body = AddBody("crate", Vector3f(0, 0, 0));
+    BoxCollider2D* box = Add<BoxCollider2D>(body->GetGameObject());
+    body->GetGameObject().Deactivate(kNormalDeactivate);
+    EXPECT_EQ(nullptr, body->GetBody());
+    EXPECT_EQ(0, box->GetShapeCount());
+    EXPECT_EQ(nullptr, GetGroundBody2D()->GetFixtureList());
 }
 
 TEST_F(Rigidbody2DTest, RootMotionWithoutAFrameTimeKeepsTheVelocity)
