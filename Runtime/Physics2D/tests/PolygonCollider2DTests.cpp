@@ -7,6 +7,7 @@
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
 #include "Runtime/Physics2DSolver/b2Shape.h"
+#include "Runtime/core/object/MessageData.h"
 #include "tests/support/TempFolder.h"
 
 namespace polygon_collider2d_tests
@@ -101,6 +102,32 @@ TEST_F(PolygonCollider2DTest, APrimitiveStartsAtTheTopAndTurnsCounterClockwise)
         EXPECT_NEAR(expected[i].y, path[i].y, 1e-6f) << i;
     }
     EXPECT_EQ(1, polygon->GetShapeCount());
+}
+
+TEST_F(PolygonCollider2DTest, AutoTilingLaysTheOutlineOverTheTiledSizeOnlyWhenTheSpriteIsTiled)
+{
+    PolygonCollider2D* polygon = AddPolygon({{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}});
+    polygon->SetAutoTiling(true);
+    SpriteTilingProperty property;
+    property.pivot = Vector2f(0.5f, 0.5f);
+    property.oldSize = Vector2f(1, 1);
+    property.newSize = Vector2f(3, 1);
+    const struct
+    {
+        int drawMode;
+        float area;
+    } cases[] = {{0, 1}, {2, 3}};
+    for (const auto& c : cases)
+    {
+        property.drawMode = c.drawMode;
+        MessageData data;
+        data.SetData(&property, nullptr);
+        polygon->GetGameObject().SendMessageAny(kSpriteTilingPropertyChange, data);
+        EXPECT_EQ(c.drawMode, polygon->GetSpriteTilingProperty().drawMode);
+        EXPECT_NEAR(c.area, Area(*polygon), 1e-3f) << c.drawMode;
+    }
+    // The collider's own paths stay as they were.
+    EXPECT_EQ(4u, polygon->GetPolygon().GetPath(0).size());
 }
 
 TEST_F(PolygonCollider2DTest, TheSolverPolygonTestRefusesDegenerateCandidates)
