@@ -498,7 +498,7 @@ template <class TransferFunction> void Collider2D::Transfer(TransferFunction& tr
     transfer.Transfer(m_UsedByEffector, "m_UsedByEffector");
     transfer.Transfer(m_UsedByComposite, "m_UsedByComposite", 0x800000);
     transfer.Align();
-    transfer.Transfer(AsStored2D(m_Offset), "m_Offset");
+    transfer.Transfer(AsStored2D(m_Offset), "m_Offset", 0x200000);
     if (!IsFinite2D(m_Offset))
         m_Offset = Vector2f(0.0f, 0.0f);
 }

@@ -49,8 +49,8 @@ void ConstantForce2D::FixedUpdate()
 template <class TransferFunction> void ConstantForce2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(AsStored2D(m_Force), "m_Force");
-    transfer.Transfer(AsStored2D(m_RelativeForce), "m_RelativeForce");
+    transfer.Transfer(AsStored2D(m_Force), "m_Force", 0x200000);
+    transfer.Transfer(AsStored2D(m_RelativeForce), "m_RelativeForce", 0x200000);
     transfer.Transfer(m_Torque, "m_Torque");
 }
 

@@ -57,7 +57,7 @@ template <class TransferFunction> void TransferOldCenter(TransferFunction& trans
     transfer.SetVersion(2);
     if (!transfer.IsStoredVersion(1))
         return;
-    transfer.Transfer(AsStored2D(offset), "m_Center");
+    transfer.Transfer(AsStored2D(offset), "m_Center", 0x200000);
     if (!IsFinite2D(offset))
         offset = Vector2f(0.0f, 0.0f);
 }
@@ -174,7 +174,7 @@ template <class TransferFunction> void BoxCollider2D::Transfer(TransferFunction&
     transfer.Transfer(m_SpriteTilingProperty, "m_SpriteTilingProperty", 0x800011);
     transfer.Transfer(m_AutoTiling, "m_AutoTiling", 0x800000);
     transfer.Align();
-    transfer.Transfer(AsStored2D(m_Size), "m_Size");
+    transfer.Transfer(AsStored2D(m_Size), "m_Size", 0x200000);
     transfer.Transfer(m_EdgeRadius, "m_EdgeRadius");
 }
 
@@ -340,7 +340,7 @@ bool CapsuleCollider2D::BuildShapes(dynamic_array<b2Shape*>& shapes, const Matri
 template <class TransferFunction> void CapsuleCollider2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(AsStored2D(m_Size), "m_Size");
+    transfer.Transfer(AsStored2D(m_Size), "m_Size", 0x200000);
     transfer.Transfer(m_Direction, "m_Direction");
 }
 

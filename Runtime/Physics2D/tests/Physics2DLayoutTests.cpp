@@ -3,6 +3,8 @@
 // simulates once loaded.
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Physics2D/ConstantForce2D.h"
@@ -207,6 +209,49 @@ TEST_F(Physics2DLayoutTest, AConstantTorqueAddsItsRadiansEveryFixedStep)
     body->GetBody()->m_torque = 0;
     force->FixedUpdate();
     EXPECT_EQ(0.0f, body->GetBody()->m_torque);
+}
+
+// The direct children of a type tree's root, by name: (type, meta flags).
+std::map<std::string, std::pair<std::string, UInt32>> RootFields(Object& object, SInt32 flags)
+{
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(object, tree, flags);
+    std::map<std::string, std::pair<std::string, UInt32>> fields;
+    for (TypeTreeIterator it = tree.Root().FirstChild(); !it.IsNull(); it = it.NextSibling())
+        fields[it.Name()] = {it.Type(), it.Node().m_MetaFlag};
+    return fields;
+}
+
+TEST_F(Physics2DLayoutTest, TypeTreesNameTheStoredFieldsWithTheirFlags)
+{
+    ScopedObject<PolygonCollider2D> polygon;
+    auto fields = RootFields(*polygon, 0);
+    const struct
+    {
+        const char* name;
+        const char* type;
+        UInt32 flags;
+    } expected[] = {{"m_GameObject", "PPtr<GameObject>", 65},
+                    {"m_Density", "float", 0},
+                    {"m_UsedByComposite", "bool", 0x800000},
+                    {"m_Offset", "Vector2f", 0x200000},
+                    {"m_SpriteTilingProperty", "SpriteTilingProperty", 0x800011},
+                    {"m_AutoTiling", "bool", 0x800000},
+                    {"m_Points", "Polygon2D", 0}};
+    for (const auto& e : expected)
+    {
+        ASSERT_EQ(1u, fields.count(e.name)) << e.name;
+        EXPECT_EQ(e.type, fields[e.name].first) << e.name;
+        // Less the flags the tree adds itself (alignment, layout).
+        EXPECT_EQ(e.flags, fields[e.name].second & ~0xC000u) << e.name;
+    }
+    EXPECT_EQ(0u, RootFields(*polygon, 0x4000).count("m_GameObject"));
+
+    ScopedObject<Rigidbody2D> body;
+    auto bodyFields = RootFields(*body, 0);
+    EXPECT_EQ(0x800000u, bodyFields["m_BodyType"].second);
+    EXPECT_EQ(0x400000u, bodyFields["m_Constraints"].second);
+    EXPECT_EQ("PPtr<PhysicsMaterial2D>", bodyFields["m_Material"].first);
 }
 
 class Physics2DSceneTest : public Physics2DWorldTest
