@@ -345,7 +345,7 @@ void PolygonCollider2D::TakeTilingFromRenderer()
         property.adaptiveTiling = renderer->GetSpriteTileMode() != 0;
         property.adaptiveTilingThreshold = renderer->GetAdaptiveModeThreshold();
     }
-    if (memcmp(&property, &m_SpriteTilingProperty, sizeof(property)) != 0)
+    if (!SameSpriteTiling(property, m_SpriteTilingProperty))
         m_SpriteTilingProperty = property;
 }
 
@@ -413,7 +413,7 @@ void PolygonCollider2D::OnSpriteTilingPropertyChange(const SpriteTilingProperty*
 {
     if (property == nullptr)
         m_SpriteTilingProperty.drawMode = 0;
-    else if (memcmp(property, &m_SpriteTilingProperty, sizeof(SpriteTilingProperty)) != 0)
+    else if (!SameSpriteTiling(*property, m_SpriteTilingProperty))
         m_SpriteTilingProperty = *property;
     else
         return;

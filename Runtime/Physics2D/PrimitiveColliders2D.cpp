@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/2D/SpriteColliderTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2DSolver/b2Shape.h"
 #include "Runtime/Renderers/RendererBounds.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 IMPLEMENT_REGISTER_CLASS(BoxCollider2D, 61, kClassSealed);
@@ -98,6 +102,22 @@ BoxCollider2D::BoxCollider2D(MemoryLabel label, ObjectCreationMode mode)
 
 BoxCollider2D::~BoxCollider2D() = default;
 
+void BoxCollider2D::InitializeClass()
+{
+    RegisterMessageHandler<&BoxCollider2D::OnSpriteTilingPropertyChange>(kSpriteTilingPropertyChange, nullptr);
+}
+
+void BoxCollider2D::OnSpriteTilingPropertyChange(const SpriteTilingProperty* property)
+{
+    if (property == nullptr)
+        m_SpriteTilingProperty.drawMode = 0;
+    else if (!SameSpriteTiling(*property, m_SpriteTilingProperty))
+        m_SpriteTilingProperty = *property;
+    else
+        return;
+    CreateShapes(nullptr);
+}
+
 void BoxCollider2D::Reset()
 {
     Super::Reset();
@@ -152,9 +172,44 @@ bool BoxCollider2D::BuildShapes(dynamic_array<b2Shape*>& shapes, const Matrix4x4
     using namespace PrimitiveColliders2DDetail;
     if (!HasActiveGameObject(*this))
         return false;
-    // Sprite tiling has no outline source here, so the box is one rectangle.
     const float hw = m_Size.x * 0.5f, hh = m_Size.y * 0.5f;
     const float ox = m_Offset.x, oy = m_Offset.y;
+    if (m_AutoTiling && m_SpriteTilingProperty.drawMode != 0)
+    {
+        // One polygon per quadrilateral of the sprite's tiled outline.
+        const SpriteTilingProperty& p = m_SpriteTilingProperty;
+        SpriteTilingInfo info;
+        info.border = p.border;
+        info.pivot = p.pivot;
+        info.spriteSize = p.oldSize;
+        info.size = p.newSize;
+        info.drawMode = p.drawMode;
+        info.adaptive = p.adaptiveTiling;
+        info.threshold = p.adaptiveTilingThreshold;
+        ColliderPaths quads(kMemTempAlloc);
+        JobFence fence;
+        ScheduleBoxColliderTiling(fence, info, Vector2f(ox - hw, oy - hh), Vector2f(ox + hw, oy + hh), quads);
+        SyncJobFence(fence);
+        for (const ColliderPath& quad : quads)
+        {
+            if (quad.size() != 4)
+                continue;
+            Vector2f corners[4];
+            b2Vec2 points[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                points[i] = Apply(matrix, quad[i].x, quad[i].y);
+                corners[i] = Vector2f(points[i].x, points[i].y);
+            }
+            if (!IsValidPolygon2D(corners, 4, 6.25e-6f))
+                continue;
+            b2PolygonShape* shape = new b2PolygonShape();
+            shape->Set(points, 4);
+            shape->m_radius = m_EdgeRadius + b2_solverSettings.contactOffset;
+            shapes.push_back(shape);
+        }
+        return !shapes.empty() ? true : SetGeometryInvalid();
+    }
     b2Vec2 points[4] = {Apply(matrix, ox - hw, oy - hh), Apply(matrix, ox + hw, oy - hh),
                         Apply(matrix, ox + hw, oy + hh), Apply(matrix, ox - hw, oy + hh)};
     if (!IsValidQuad(points))

@@ -31,6 +31,14 @@ template <class TransferFunction> void SpriteTilingProperty::Transfer(TransferFu
     transfer.Align();
 }
 
+// Field by field (the record has padding).
+inline bool SameSpriteTiling(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
+{
+    return a.border == b.border && a.pivot == b.pivot && a.oldSize == b.oldSize && a.newSize == b.newSize &&
+           a.drawMode == b.drawMode && a.adaptiveTiling == b.adaptiveTiling &&
+           a.adaptiveTilingThreshold == b.adaptiveTilingThreshold;
+}
+
 // The four primitive 2D colliders: each keeps its few parameters valid and
 // turns them into solver shapes in body space.
 
@@ -45,6 +53,9 @@ public:
 
     BoxCollider2D(MemoryLabel label, ObjectCreationMode mode);
     ~BoxCollider2D() override;
+
+    static void InitializeClass();
+    static void CleanupClass() {}
 
     void Reset() override;
     void ResetFromContext() override;
@@ -64,6 +75,9 @@ public:
     const SpriteTilingProperty& GetSpriteTilingProperty() const { return m_SpriteTilingProperty; }
 
 private:
+    // A new tiling state from the sprite renderer rebuilds the box.
+    void OnSpriteTilingPropertyChange(const SpriteTilingProperty* property);
+
     Vector2f m_Size;
     float m_EdgeRadius;
     bool m_AutoTiling;
