@@ -42,6 +42,9 @@ public:
     void CheckConsistency() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Deactivate(DeactivateOperation operation) override;
+    // It has no enabled flag of its own: always enabled.
+    bool HasEnabledFlag() override { return false; }
+    bool GetEnabled() override { return true; }
     void CreateShapes(Rigidbody2D* ignoredBody) override;
     void SetOffset(const Vector2f& offset) override;
     int GetShapeKind() const override { return 0; }
