@@ -94,6 +94,27 @@ TEST_F(CompositeCollider2DTest, ManualGenerationKeepsTheFixturesUntilGenerateGeo
     EXPECT_EQ(2, ChainCount());
 }
 
+TEST_F(CompositeCollider2DTest, AScriptVertexDistanceIsStoredUnclampedButTheWeldKeepsItsFloor)
+{
+    GameObject* child = MakeObject("polygon", Vector3f(0, 0, 0), go->GetTransform());
+    PolygonCollider2D* polygon = Add<PolygonCollider2D>(*child);
+    Polygon2D::TPath path(kMemTempAlloc);
+    // Two corners 0.003 apart: closer than the 0.005 floor of the weld.
+    for (Vector2f v : {Vector2f(0, 0), Vector2f(2, 0), Vector2f(2, 0.003f), Vector2f(2, 2), Vector2f(0, 2)})
+        path.push_back(v);
+    polygon->GetPolygon().SetPathCount(1);
+    polygon->GetPolygon().SetPath(0, path);
+    polygon->SetUsedByComposite(true);
+    composite->SetVertexDistance(0.0001f);
+    EXPECT_EQ(0.0001f, composite->GetVertexDistance());
+    ASSERT_EQ(1, composite->GetShapeCount());
+    const b2ChainShape& chain = *static_cast<const b2ChainShape*>(composite->GetFixtures()[0]->GetShape());
+    // The loop repeats its first vertex at the end.
+    EXPECT_EQ(4 + 1, chain.m_count);
+    composite->CheckConsistency();
+    EXPECT_EQ(0.0005f, composite->GetVertexDistance());
+}
+
 TEST_F(CompositeCollider2DTest, MembersThatLeaveBuildTheirOwnFixturesAgain)
 {
     BoxCollider2D* a = AddMemberBox(Vector2f(0, 0));

@@ -130,6 +130,19 @@ TEST_F(PolygonCollider2DTest, AutoTilingLaysTheOutlineOverTheTiledSizeOnlyWhenTh
     EXPECT_EQ(4u, polygon->GetPolygon().GetPath(0).size());
 }
 
+TEST_F(PolygonCollider2DTest, WithoutASpriteOrRendererTheDefaultOutlineIsAUnitPentagon)
+{
+    GameObject* go = MakeObject("default", Vector3f(0, 0, 0));
+    PolygonCollider2D* polygon = Add<PolygonCollider2D>(*go);
+    polygon->ResetFromContext();
+    ASSERT_EQ(1, polygon->GetPolygon().GetPathCount());
+    const Polygon2D::TPath& path = polygon->GetPolygon().GetPath(0);
+    ASSERT_EQ(5u, path.size());
+    EXPECT_EQ(Vector2f(0, 1), path[0]);
+    for (const Vector2f& p : path)
+        EXPECT_NEAR(1.0f, std::sqrt(p.x * p.x + p.y * p.y), 1e-5f);
+}
+
 TEST_F(PolygonCollider2DTest, TheSolverPolygonTestRefusesDegenerateCandidates)
 {
     const Vector2f line[3] = {{0, 0}, {1, 0}, {2, 0}};

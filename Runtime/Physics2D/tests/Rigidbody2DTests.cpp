@@ -47,6 +47,55 @@ TEST_F(Rigidbody2DTest, MassFollowsTheAutoMassAndClampRules)
     EXPECT_NEAR(6.0f, body->GetBody()->GetMass(), 1e-4f);
 }
 
+TEST_F(Rigidbody2DTest, OverridesReplaceTheComputedCentreAndInertia)
+{
+    Rigidbody2D* body = AddBody("crate", Vector3f(0, 0, 0));
+    Add<BoxCollider2D>(body->GetGameObject());
+    const float computed = body->GetInertia();
+    EXPECT_GT(computed, 0.0f);
+    body->SetInertia(0);
+    EXPECT_EQ(0.0001f, body->GetInertia());
+    EXPECT_NEAR(0.0001f, body->GetBody()->m_I, 1e-9f);
+    body->SetCenterOfMass(Vector2f(0.25f, 0));
+    EXPECT_EQ(Vector2f(0.25f, 0), body->GetCenterOfMass());
+    EXPECT_NEAR(0.25f, body->GetWorldCenterOfMass().x, 1e-6f);
+    // Both survive the next mass update.
+    body->SetMass(2);
+    EXPECT_EQ(Vector2f(0.25f, 0), body->GetCenterOfMass());
+    EXPECT_EQ(0.0001f, body->GetInertia());
+}
+
+TEST_F(Rigidbody2DTest, SleepModesAndSimulationReachTheSolverBody)
+{
+    Rigidbody2D* body = AddBody("crate", Vector3f(0, 0, 0));
+    body->SetSleepMode(kRigidbodySleepNever);
+    EXPECT_FALSE(body->GetBody()->IsSleepingAllowed());
+    body->SetSleepMode(kRigidbodySleepStartAsleep);
+    EXPECT_TRUE(body->GetBody()->IsSleepingAllowed());
+    body->SetSleeping(true);
+    EXPECT_TRUE(body->IsSleeping());
+    body->SetSleeping(false);
+    EXPECT_TRUE(body->IsAwake());
+    body->SetCollisionDetection(1);
+    EXPECT_TRUE(body->GetBody()->IsBullet());
+
+    body->SetSimulated(false);
+    EXPECT_FALSE(body->GetBody()->IsActive());
+    body->GetGameObject().GetTransform()->SetPosition(Vector3f(4, 5, 0));
+    body->SetSimulated(true);
+    EXPECT_TRUE(body->GetBody()->IsActive());
+    EXPECT_EQ(Vector2f(4, 5), body->GetPosition());
+
+    // A body made asleep starts asleep on activation.
+    GameObject* go = MakeObject("dormant", Vector3f(0, 0, 0));
+    go->Deactivate(kNormalDeactivate);
+    Rigidbody2D* dormant = Add<Rigidbody2D>(*go);
+    dormant->SetSleepMode(kRigidbodySleepStartAsleep);
+    go->Activate();
+    ASSERT_NE(nullptr, dormant->GetBody());
+    EXPECT_TRUE(dormant->IsSleeping());
+}
+
 TEST_F(Rigidbody2DTest, DragsAndGravityScaleAreClamped)
 {
     Rigidbody2D* body = AddBody("crate", Vector3f(0, 0, 0));
