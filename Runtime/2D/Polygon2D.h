@@ -34,6 +34,7 @@ public:
     const TPath& GetPath(int index) const { return m_Paths[index]; }
     TPath& GetPath(int index) { return m_Paths[index]; }
     const TPaths& GetPaths() const { return m_Paths; }
+    TPaths& GetPaths() { return m_Paths; }
     MemoryLabel GetLabel() const { return m_Label; }
     size_t GetTotalPointCount() const;
 

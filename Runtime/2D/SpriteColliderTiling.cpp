@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 
 bool SpriteTilingInfo::operator==(const SpriteTilingInfo& o) const
 {
@@ -362,6 +364,24 @@ TilingJob* MakeJob(const SpriteTilingInfo& info, ColliderPaths& output, float to
     job->cellCount = ComputeSliceCells(info.border, origin, info.size, info.spriteSize, job->cells);
     return job;
 }
+
+// The tile count is capped as the sprite's own tiled mesh caps it: a layout
+// the mesh could not hold gives no outline.
+bool TooManyTiles(TilingJob* job, ColliderPaths& output)
+{
+    UInt32 vertices = 0, indices = 0;
+    CountSliceGeometry(job->info.threshold, job->info.drawMode, job->info.adaptive, job->cells, job->cellCount,
+                       vertices, indices);
+    if (vertices <= kMaxSlicedMeshVertices && indices <= kMaxSlicedMeshIndices)
+        return false;
+    ErrorString(FormatString("Cannot generate the tiled collider outline most likely because the size is too big. "
+                             "Requires %d vertices and %d indices",
+                             int(vertices), int(indices))
+                    .c_str());
+    output.clear();
+    DeleteWithLabel(job, kMemTempJobAlloc);
+    return true;
+}
 } // namespace SpriteColliderTiling_cpp
 
 void SplitOutlineIntoCells(const SpriteTilingInfo& info, const ColliderPaths& outline, ColliderPaths cells[9])
@@ -427,7 +447,7 @@ void ScheduleColliderTiling(JobFence& fence, const SpriteTilingInfo& info, int m
 {
     using namespace SpriteColliderTiling_cpp;
     TilingJob* job = MakeJob(info, output, tolerance, minimumPoints);
-    if (job == nullptr)
+    if (job == nullptr || TooManyTiles(job, output))
         return;
     SplitOutlineIntoCells(info, input, job->inputs);
     for (int c = 0; c < 9; ++c)
@@ -440,7 +460,7 @@ void ScheduleBoxColliderTiling(JobFence& fence, const SpriteTilingInfo& info, co
 {
     using namespace SpriteColliderTiling_cpp;
     TilingJob* job = MakeJob(info, output, tolerance, 1);
-    if (job == nullptr)
+    if (job == nullptr || TooManyTiles(job, output))
         return;
     job->box = true;
     job->inputs[0].resize(1);

@@ -33,6 +33,11 @@ struct SpriteTilingProperty
     SInt32 drawMode = 0;
     bool adaptiveTiling = false;
     float adaptiveTilingThreshold = 0.0f;
+
+    // Auto-tiling colliders store the last one they saw; the 2D physics
+    // module defines the stored form.
+    static const char* GetTypeString() { return "SpriteTilingProperty"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 extern MessageIdentifier kSpriteTilingPropertyChange; // "OnSpriteTilingPropertyChange"
 

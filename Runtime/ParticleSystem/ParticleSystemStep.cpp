@@ -16,6 +16,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/modules/IPhysics.h"
+#include "Runtime/core/modules/IPhysics2D.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/Matrix3x3f.h"
@@ -71,26 +72,49 @@ void ParticleSystem::UpdateEmitterVelocitySource()
     state.hasRigidbodyVelocity = 0;
     if (m_Settings->moveWithTransform != ParticleSystemSettings::kSimulationWorld || GetGameObjectPtr() == nullptr)
         return;
-    IPhysics* physics = GetPhysicsModule();
     TypeRegistry* registry = GetTypeRegistry();
-    const TypeRecord* bodyType = registry != nullptr ? registry->FindTypeByName("Rigidbody") : nullptr;
-    if (physics == nullptr || bodyType == nullptr)
+    if (registry == nullptr)
         return;
-    // The body on the emitter's game object or its nearest ancestor.
-    Dazaz::Component* body = nullptr;
-    for (Transform* t = GetGameObject().GetTransform(); t != nullptr && body == nullptr; t = t->GetParent())
-        if (t->GetGameObjectPtr() != nullptr)
-            body = t->GetGameObject().QueryComponentByType(bodyType);
-    if (body == nullptr)
-        return;
-    // The body class derives from the component alone, at the same address;
-    // the particles module names it only through the physics interface.
-    Rigidbody& rigidbody = *reinterpret_cast<Rigidbody*>(body);
-    if (physics->GetRigidbodyIsKinematic(rigidbody))
-        return;
-    float velocity[3];
-    physics->GetRigidbodyVelocity(rigidbody, velocity);
-    state.rigidbodyVelocity = Vector3f(velocity[0], velocity[1], velocity[2]);
+    // The body on the emitter's game object or its nearest ancestor: a 3D
+    // one, else a 2D one.
+    auto findBody = [this](const TypeRecord* type) -> Dazaz::Component*
+    {
+        if (type == nullptr)
+            return nullptr;
+        for (Transform* t = GetGameObject().GetTransform(); t != nullptr; t = t->GetParent())
+            if (t->GetGameObjectPtr() != nullptr)
+                if (Dazaz::Component* found = t->GetGameObject().QueryComponentByType(type))
+                    return found;
+        return nullptr;
+    };
+    IPhysics* physics = GetPhysicsModule();
+    IPhysics2D* physics2D = GetPhysics2DModule();
+    Dazaz::Component* body = physics != nullptr ? findBody(registry->FindTypeByName("Rigidbody")) : nullptr;
+    if (body != nullptr)
+    {
+        // The body class derives from the component alone, at the same
+        // address; the particles module names it only through the physics
+        // interface.
+        Rigidbody& rigidbody = *reinterpret_cast<Rigidbody*>(body);
+        if (physics->GetRigidbodyIsKinematic(rigidbody))
+            return;
+        float velocity[3];
+        physics->GetRigidbodyVelocity(rigidbody, velocity);
+        state.rigidbodyVelocity = Vector3f(velocity[0], velocity[1], velocity[2]);
+    }
+    else
+    {
+        body = physics2D != nullptr ? findBody(registry->FindTypeByName("Rigidbody2D")) : nullptr;
+        if (body == nullptr)
+            return;
+        // Rigidbody2D also starts with the component at its own address.
+        Rigidbody2D& rigidbody = *reinterpret_cast<Rigidbody2D*>(body);
+        if (physics2D->IsRigidbodyKinematic(rigidbody))
+            return;
+        float velocity[2];
+        physics2D->GetRigidbodyVelocity(rigidbody, velocity);
+        state.rigidbodyVelocity = Vector3f(velocity[0], velocity[1], 0);
+    }
     const Vector3f p = body->GetGameObject().GetTransform()->GetLocalToWorldMatrix().GetPosition();
     state.previousRigidbodyPosition = state.firstStepPending || !wasSet ? p : state.rigidbodyPosition;
     state.rigidbodyPosition = p;

@@ -6,10 +6,12 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Physics2D/CompositeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2DSolver/b2Body.h"
 #include "Runtime/Physics2DSolver/b2Contact.h"
@@ -108,6 +110,9 @@ void Collider2D::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Collider2D::Deactivate(DeactivateOperation operation)
 {
+    if (m_UsedByComposite)
+        if (CompositeCollider2D* composite = CompositeCollider2D::FindFor(*this))
+            composite->RemoveCollider(*this);
     DestroyShapes(kShapeDestroyRemoval, operation != kGameObjectDestroyDeactivate);
     if (Physics2DManager* manager = GetPhysics2DManager())
         manager->RemoveIgnoredPairs(*this);
@@ -180,6 +185,32 @@ bool Collider2D::CreateFixtures(Rigidbody2D* ignoredBody)
     Rigidbody2D* rb = static_cast<Rigidbody2D*>(static_cast<b2BodyOwner*>(body->GetUserData()));
 
     dynamic_array<b2Shape*> shapes(kMemTempAlloc);
+    CompositeCollider2D* composite = CompositeCollider2D::FindFor(*this);
+    if (composite != nullptr && !(m_UsedByComposite && GetShapeKind() != 0))
+    {
+        // No longer a member: its outline leaves the composite.
+        composite->RemoveCollider(*this);
+        composite = nullptr;
+    }
+    if (composite != nullptr)
+    {
+        // The composite makes the fixtures from the merged outline.
+        if (GetShapeKind() == 2)
+        {
+            Paths paths;
+            static_cast<PolygonCollider2D*>(this)->GetCompositePaths(paths, matrix);
+            composite->AddColliderPaths(*this, paths);
+        }
+        else
+        {
+            BuildShapes(shapes, matrix);
+            composite->AddColliderShapes(*this, shapes);
+        }
+        for (b2Shape* shape : shapes)
+            delete shape;
+        m_ShapeMatrix = matrix;
+        return false;
+    }
     if (!BuildShapes(shapes, matrix))
     {
         for (b2Shape* shape : shapes)
@@ -467,7 +498,7 @@ template <class TransferFunction> void Collider2D::Transfer(TransferFunction& tr
     transfer.Transfer(m_UsedByEffector, "m_UsedByEffector");
     transfer.Transfer(m_UsedByComposite, "m_UsedByComposite", 0x800000);
     transfer.Align();
-    transfer.Transfer(AsStored2D(m_Offset), "m_Offset");
+    transfer.Transfer(AsStored2D(m_Offset), "m_Offset", 0x200000);
     if (!IsFinite2D(m_Offset))
         m_Offset = Vector2f(0.0f, 0.0f);
 }

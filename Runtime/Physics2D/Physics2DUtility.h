@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/core/Types.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector2f.h"
 
@@ -43,3 +44,19 @@ inline Quaternionf RotationAboutZ2D(float radians)
 {
     return Quaternionf(0, 0, std::sin(radians * 0.5f), std::cos(radians * 0.5f));
 }
+
+// A layer mask as the 2D effectors store it ("BitField"). Version 1 kept
+// only the lower layers: there bit 5 stood for every upper layer too.
+struct BitField2D
+{
+    UInt32 m_Bits = 0;
+
+    static const char* GetTypeString() { return "BitField"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
+        if (transfer.IsStoredVersion(1) && (m_Bits & 0x20) != 0)
+            m_Bits |= 0xFFFF0000u;
+    }
+};

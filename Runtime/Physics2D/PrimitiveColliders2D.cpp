@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/2D/SpriteColliderTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2DSolver/b2Shape.h"
 #include "Runtime/Renderers/RendererBounds.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 IMPLEMENT_REGISTER_CLASS(BoxCollider2D, 61, kClassSealed);
@@ -57,7 +61,7 @@ template <class TransferFunction> void TransferOldCenter(TransferFunction& trans
     transfer.SetVersion(2);
     if (!transfer.IsStoredVersion(1))
         return;
-    transfer.Transfer(AsStored2D(offset), "m_Center");
+    transfer.Transfer(AsStored2D(offset), "m_Center", 0x200000);
     if (!IsFinite2D(offset))
         offset = Vector2f(0.0f, 0.0f);
 }
@@ -91,39 +95,28 @@ bool IsValidQuad(const b2Vec2* points)
 
 // ---- box
 
-namespace PrimitiveColliders2DDetail
-{
-struct StoredVector4 : Vector4f
-{
-    static const char* GetTypeString() { return "Vector4f"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(w, "w");
-    }
-};
-} // namespace PrimitiveColliders2DDetail
-
-template <class TransferFunction> void SpriteTilingProperty::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(static_cast<PrimitiveColliders2DDetail::StoredVector4&>(border), "border");
-    transfer.Transfer(AsStored2D(pivot), "pivot");
-    transfer.Transfer(AsStored2D(oldSize), "oldSize");
-    transfer.Transfer(AsStored2D(newSize), "newSize");
-    transfer.Transfer(drawMode, "drawMode");
-    transfer.Transfer(adaptiveTiling, "adaptiveTiling");
-    transfer.Align();
-    transfer.Transfer(adaptiveTilingThreshold, "adaptiveTilingThreshold");
-}
-
 BoxCollider2D::BoxCollider2D(MemoryLabel label, ObjectCreationMode mode)
     : Collider2D(label, mode), m_Size(1.0f, 1.0f), m_EdgeRadius(0.0f), m_AutoTiling(false)
 {
 }
 
 BoxCollider2D::~BoxCollider2D() = default;
+
+void BoxCollider2D::InitializeClass()
+{
+    RegisterMessageHandler<&BoxCollider2D::OnSpriteTilingPropertyChange>(kSpriteTilingPropertyChange, nullptr);
+}
+
+void BoxCollider2D::OnSpriteTilingPropertyChange(const SpriteTilingProperty* property)
+{
+    if (property == nullptr)
+        m_SpriteTilingProperty.drawMode = 0;
+    else if (!SameSpriteTiling(*property, m_SpriteTilingProperty))
+        m_SpriteTilingProperty = *property;
+    else
+        return;
+    CreateShapes(nullptr);
+}
 
 void BoxCollider2D::Reset()
 {
@@ -179,9 +172,44 @@ bool BoxCollider2D::BuildShapes(dynamic_array<b2Shape*>& shapes, const Matrix4x4
     using namespace PrimitiveColliders2DDetail;
     if (!HasActiveGameObject(*this))
         return false;
-    // Sprite tiling has no outline source here, so the box is one rectangle.
     const float hw = m_Size.x * 0.5f, hh = m_Size.y * 0.5f;
     const float ox = m_Offset.x, oy = m_Offset.y;
+    if (m_AutoTiling && m_SpriteTilingProperty.drawMode != 0)
+    {
+        // One polygon per quadrilateral of the sprite's tiled outline.
+        const SpriteTilingProperty& p = m_SpriteTilingProperty;
+        SpriteTilingInfo info;
+        info.border = p.border;
+        info.pivot = p.pivot;
+        info.spriteSize = p.oldSize;
+        info.size = p.newSize;
+        info.drawMode = p.drawMode;
+        info.adaptive = p.adaptiveTiling;
+        info.threshold = p.adaptiveTilingThreshold;
+        ColliderPaths quads(kMemTempAlloc);
+        JobFence fence;
+        ScheduleBoxColliderTiling(fence, info, Vector2f(ox - hw, oy - hh), Vector2f(ox + hw, oy + hh), quads);
+        SyncJobFence(fence);
+        for (const ColliderPath& quad : quads)
+        {
+            if (quad.size() != 4)
+                continue;
+            Vector2f corners[4];
+            b2Vec2 points[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                points[i] = Apply(matrix, quad[i].x, quad[i].y);
+                corners[i] = Vector2f(points[i].x, points[i].y);
+            }
+            if (!IsValidPolygon2D(corners, 4, 6.25e-6f))
+                continue;
+            b2PolygonShape* shape = new b2PolygonShape();
+            shape->Set(points, 4);
+            shape->m_radius = m_EdgeRadius + b2_solverSettings.contactOffset;
+            shapes.push_back(shape);
+        }
+        return !shapes.empty() ? true : SetGeometryInvalid();
+    }
     b2Vec2 points[4] = {Apply(matrix, ox - hw, oy - hh), Apply(matrix, ox + hw, oy - hh),
                         Apply(matrix, ox + hw, oy + hh), Apply(matrix, ox - hw, oy + hh)};
     if (!IsValidQuad(points))
@@ -201,7 +229,7 @@ template <class TransferFunction> void BoxCollider2D::Transfer(TransferFunction&
     transfer.Transfer(m_SpriteTilingProperty, "m_SpriteTilingProperty", 0x800011);
     transfer.Transfer(m_AutoTiling, "m_AutoTiling", 0x800000);
     transfer.Align();
-    transfer.Transfer(AsStored2D(m_Size), "m_Size");
+    transfer.Transfer(AsStored2D(m_Size), "m_Size", 0x200000);
     transfer.Transfer(m_EdgeRadius, "m_EdgeRadius");
 }
 
@@ -367,7 +395,7 @@ bool CapsuleCollider2D::BuildShapes(dynamic_array<b2Shape*>& shapes, const Matri
 template <class TransferFunction> void CapsuleCollider2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(AsStored2D(m_Size), "m_Size");
+    transfer.Transfer(AsStored2D(m_Size), "m_Size", 0x200000);
     transfer.Transfer(m_Direction, "m_Direction");
 }
 

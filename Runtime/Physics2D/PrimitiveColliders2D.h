@@ -1,23 +1,43 @@
 #pragma once
 
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/math/Vector4f.h"
 
-// The last tiling state an auto-tiling collider saw from its sprite
-// renderer; stored with the collider.
-struct SpriteTilingProperty
+// The stored "Vector4f" form over the math type's bytes.
+struct Physics2DStoredVector4f : Vector4f
 {
-    Vector4f border = Vector4f(0, 0, 0, 0);
-    Vector2f pivot = Vector2f(0, 0);
-    Vector2f oldSize = Vector2f(0, 0);
-    Vector2f newSize = Vector2f(0, 0);
-    int drawMode = 0;
-    bool adaptiveTiling = false;
-    float adaptiveTilingThreshold = 0;
-
-    static const char* GetTypeString() { return "SpriteTilingProperty"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "Vector4f"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
 };
+
+// The tiling record as the auto-tiling colliders store it.
+template <class TransferFunction> void SpriteTilingProperty::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(static_cast<Physics2DStoredVector4f&>(border), "border");
+    transfer.Transfer(AsStored2D(pivot), "pivot", 0x200000);
+    transfer.Transfer(AsStored2D(oldSize), "oldSize", 0x200000);
+    transfer.Transfer(AsStored2D(newSize), "newSize", 0x200000);
+    transfer.Transfer(adaptiveTilingThreshold, "adaptiveTilingThreshold");
+    transfer.Transfer(drawMode, "drawMode");
+    transfer.Transfer(adaptiveTiling, "adaptiveTiling");
+    transfer.Align();
+}
+
+// Field by field (the record has padding).
+inline bool SameSpriteTiling(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
+{
+    return a.border == b.border && a.pivot == b.pivot && a.oldSize == b.oldSize && a.newSize == b.newSize &&
+           a.drawMode == b.drawMode && a.adaptiveTiling == b.adaptiveTiling &&
+           a.adaptiveTilingThreshold == b.adaptiveTilingThreshold;
+}
 
 // The four primitive 2D colliders: each keeps its few parameters valid and
 // turns them into solver shapes in body space.
@@ -33,6 +53,9 @@ public:
 
     BoxCollider2D(MemoryLabel label, ObjectCreationMode mode);
     ~BoxCollider2D() override;
+
+    static void InitializeClass();
+    static void CleanupClass() {}
 
     void Reset() override;
     void ResetFromContext() override;
@@ -52,6 +75,9 @@ public:
     const SpriteTilingProperty& GetSpriteTilingProperty() const { return m_SpriteTilingProperty; }
 
 private:
+    // A new tiling state from the sprite renderer rebuilds the box.
+    void OnSpriteTilingPropertyChange(const SpriteTilingProperty* property);
+
     Vector2f m_Size;
     float m_EdgeRadius;
     bool m_AutoTiling;

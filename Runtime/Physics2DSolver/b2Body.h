@@ -98,6 +98,18 @@ public:
     bool IsBullet() const { return (m_flags & e_bulletFlag) != 0; }
     bool IsFixedRotation() const { return (m_flags & e_fixedRotationFlag) != 0; }
     bool IsSleepingAllowed() const { return (m_flags & e_autoSleepFlag) != 0; }
+    void SetBullet(bool flag) { m_flags = flag ? (m_flags | e_bulletFlag) : (m_flags & ~e_bulletFlag); }
+    // A body that may not sleep is woken.
+    void SetSleepingAllowed(bool flag)
+    {
+        if (flag)
+            m_flags |= e_autoSleepFlag;
+        else
+        {
+            m_flags &= ~e_autoSleepFlag;
+            SetAwake(true);
+        }
+    }
     b2Fixture* GetFixtureList() const { return m_fixtureList; }
     b2JointEdge* GetJointList() const { return m_jointList; }
     b2ContactEdge* GetContactList() const { return m_contactList; }

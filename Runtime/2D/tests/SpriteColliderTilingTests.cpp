@@ -4,6 +4,7 @@
 
 #include "Runtime/2D/SpriteColliderTiling.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "tests/support/LogCapture.h"
 
 namespace sprite_collider_tiling_tests
 {
@@ -151,5 +152,17 @@ TEST(SpriteColliderTiling, SplitDropsNearDuplicatesAndCutsAtTheGrid)
     EXPECT_EQ(cells[3][0].size(), 3u);
     for (int c : {0, 1, 2, 5, 6, 7, 8})
         EXPECT_TRUE(cells[c].empty()) << c;
+}
+TEST(SpriteColliderTiling, ALayoutTooLargeForTheSpriteMeshGivesNoOutline)
+{
+    LogCapture log;
+    // 0.5-unit centre tiles over 200 x 200 units: 160,000 tiles.
+    SpriteTilingInfo info = Bordered(2);
+    info.size = Vector2f(200, 200);
+    EXPECT_TRUE(TileBox(info, Vector2f(-0.15f, -0.15f), Vector2f(0.15f, 0.15f)).empty());
+    EXPECT_TRUE(TileOutline(info, Paths({{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}})).empty());
+    EXPECT_EQ(2, log.CountMessages("Cannot generate the tiled collider outline", kLogTypeError));
+    info.size = Vector2f(20, 20);
+    EXPECT_FALSE(TileBox(info, Vector2f(-0.15f, -0.15f), Vector2f(0.15f, 0.15f)).empty());
 }
 } // namespace sprite_collider_tiling_tests

@@ -6,6 +6,7 @@
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
 #include "Runtime/Physics2DSolver/b2Shape.h"
+#include "Runtime/core/object/MessageData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -287,5 +288,33 @@ TEST_F(PrimitiveColliders2DTest, MovingTheBodyKeepsTheFixturesAndMovingTheChildR
     child->GetTransform()->SetLocalPosition(Vector3f(2, 0, 0));
     ASSERT_EQ(1, circle->GetShapeCount());
     EXPECT_NEAR(2.0f, static_cast<b2CircleShape*>(circle->GetFixtures()[0]->GetShape())->m_p.x, 1e-5f);
+}
+} // namespace primitive_colliders2d_tests
+
+namespace primitive_colliders2d_tests
+{
+TEST_F(PrimitiveColliders2DTest, AnAutoTilingBoxBecomesOnePolygonPerTileOfATiledSprite)
+{
+    BoxCollider2D* box = AddBox("tiles", Vector3f(0, 0, 0), Vector2f(0.3f, 0.3f), false);
+    box->SetAutoTiling(true);
+    // A one-unit sprite with 0.25-unit borders drawn tiled over 2 x 1: the
+    // small box in the centre cell repeats once per centre tile.
+    SpriteTilingProperty property;
+    property.border = Vector4f(0.25f, 0.25f, 0.25f, 0.25f);
+    property.pivot = Vector2f(0.5f, 0.5f);
+    property.oldSize = Vector2f(1, 1);
+    property.newSize = Vector2f(2, 1);
+    const struct
+    {
+        int drawMode, shapes;
+    } cases[] = {{2, 3}, {0, 1}};
+    for (const auto& c : cases)
+    {
+        property.drawMode = c.drawMode;
+        MessageData data;
+        data.SetData(&property, nullptr);
+        box->GetGameObject().SendMessageAny(kSpriteTilingPropertyChange, data);
+        EXPECT_EQ(c.shapes, box->GetShapeCount()) << c.drawMode;
+    }
 }
 } // namespace primitive_colliders2d_tests
