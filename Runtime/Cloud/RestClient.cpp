@@ -132,7 +132,7 @@ const core::string* RestClient::GetResponseHeader(const core::string& name)
 
 WWWRestClient::~WWWRestClient()
 {
-    ReleaseWWW(m_Request);
+    ReleaseWWW(m_Request.exchange(nullptr));
 }
 
 void WWWRestClient::Reset()
@@ -140,8 +140,7 @@ void WWWRestClient::Reset()
     m_StatusCode = 0;
     m_ResponseState = kNotParsed;
     m_ResponseHeaders.clear();
-    ReleaseWWW(m_Request);
-    m_Request = nullptr;
+    ReleaseWWW(m_Request.exchange(nullptr));
     if (m_Sink != nullptr)
         m_Sink->Reset();
 }
@@ -150,14 +149,16 @@ bool WWWRestClient::Send()
 {
     Reset();
     const bool hasBody = m_PostData != nullptr && m_PostDataLength > 0;
-    m_Request = CreateWWW(m_Url.c_str(), hasBody ? m_PostData : nullptr, hasBody ? m_PostDataLength : -1,
-                          m_RequestHeaders, false, Hash128(), 0);
-    return m_Request != nullptr;
+    WWW* request = CreateWWW(m_Url.c_str(), hasBody ? m_PostData : nullptr, hasBody ? m_PostDataLength : -1,
+                             m_RequestHeaders, false, Hash128(), 0);
+    m_Request.store(request);
+    return request != nullptr;
 }
 
 bool WWWRestClient::IsDone()
 {
-    return m_Request != nullptr && m_Request->IsDone();
+    WWW* request = m_Request.load();
+    return request != nullptr && request->IsDone();
 }
 
 UInt32 WWWRestClient::ParseResponse(const char* headerText, size_t headerLength, const char* errorText,
@@ -209,16 +210,17 @@ UInt32 WWWRestClient::ParseResponse(const char* headerText, size_t headerLength,
 
 void WWWRestClient::ParseIfNeeded()
 {
-    if (m_ResponseState != kNotParsed || m_Request == nullptr || !m_Request->IsDone())
+    WWW* request = m_Request.load();
+    if (m_ResponseState != kNotParsed || request == nullptr || !request->IsDone())
         return;
     m_ResponseHeaders.clear();
     core::string text(kMemCloudService);
-    const char* error = m_Request->GetError();
+    const char* error = request->GetError();
     core::string numberedError(kMemCloudService);
     // The platform request keeps the HTTP status apart from its header text
     // and names an HTTP error without its number: both are put back here so
     // that the status reads as the server sent it.
-    if (iPhoneWWW* platform = dynamic_cast<iPhoneWWW*>(m_Request))
+    if (iPhoneWWW* platform = dynamic_cast<iPhoneWWW*>(request))
     {
         const int64_t status = platform->GetResponseStatus();
         if (status > 0 && status < 1000)
@@ -235,38 +237,38 @@ void WWWRestClient::ParseIfNeeded()
             }
         }
     }
-    text += m_Request->GetResponseHeaders();
+    text += request->GetResponseHeaders();
     m_StatusCode = ParseResponse(text.c_str(), text.size(), error, m_ResponseHeaders);
     m_ResponseState = m_StatusCode >= 200 && m_StatusCode <= 204 ? kSucceeded : kFailed;
 }
 
 void WWWRestClient::Poll()
 {
-    if (m_Sink == nullptr || m_Request == nullptr)
+    WWW* request = m_Request.load();
+    if (m_Sink == nullptr || request == nullptr)
         return;
-    if (!m_Request->IsDone() && m_Request->GetError() == nullptr)
+    if (!request->IsDone() && request->GetError() == nullptr)
         return;
     ParseIfNeeded();
     if (m_ResponseState == kNotParsed)
     {
         // An error text before the transfer ended: the outcome is the error's.
         m_ResponseHeaders.clear();
-        m_StatusCode = ParseResponse("", 0, m_Request->GetError(), m_ResponseHeaders);
+        m_StatusCode = ParseResponse("", 0, request->GetError(), m_ResponseHeaders);
         m_ResponseState = m_StatusCode >= 200 && m_StatusCode <= 204 ? kSucceeded : kFailed;
     }
-    WWW* request = m_Request;
     if (m_ResponseState == kSucceeded)
     {
         const size_t size = request->GetSize();
         if (size != 0 && request->GetData() != nullptr)
             m_Sink->Write(request->GetData(), size);
-        m_Request = nullptr;
+        m_Request.store(nullptr);
         request->Release();
         m_Sink->OnSuccess();
     }
     else
     {
-        m_Request = nullptr;
+        m_Request.store(nullptr);
         request->Release();
         m_Sink->OnFailure();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 
 #include "Runtime/core/Types.h"
@@ -151,7 +152,7 @@ public:
     const core::string* GetResponseHeader(const core::string& name) override;
     const WWWRestHeaderMap& ResponseHeaders() override;
     int GetResponseState() const { return m_ResponseState; }
-    bool HasRequest() const { return m_Request != nullptr; }
+    bool HasRequest() const { return m_Request.load() != nullptr; }
 
     // The status and headers of a response: header lines replace earlier
     // ones of the same upper-cased name; an error text's leading number wins
@@ -162,7 +163,8 @@ public:
 private:
     void ParseIfNeeded();
 
-    WWW* m_Request = nullptr;
+    // Sent from the handler's worker, polled on the main thread.
+    std::atomic<WWW*> m_Request{nullptr};
     UInt32 m_StatusCode = 0;
     int m_ResponseState = kNotParsed;
 };
