@@ -211,6 +211,75 @@ TEST_F(DataDispatcherTest, PlainHttpEndpointsAreRefusedAndTheEventsStayOnDisk)
     EXPECT_TRUE(dispatcher.IsIdle());
 }
 
+TEST_F(DataDispatcherTest, ARunOfRequestsPausesAndGoesOnWithTheCountRestarted)
+{
+    config.maxContinuousRequests = 2;
+    config.pauseSeconds = 60;
+    WriteSession("", "{\"n\":1}\n{\"n\":2}\n{\"n\":3}\n");
+    dispatcher.Start(&config);
+    Settle();
+    ASSERT_EQ(2u, RequestCount());
+    EXPECT_EQ(60u, dispatcher.GetRetryDelay());
+    Advance(59);
+    EXPECT_EQ(2u, RequestCount());
+    Advance(1);
+    ASSERT_EQ(3u, RequestCount());
+    EXPECT_EQ("1", Requests()[2].Header("continuous_request"));
+    EXPECT_EQ("{\"events\":[{\"n\":3}]}", Requests()[2].body);
+}
+
+TEST_F(DataDispatcherTest, AGroupedSessionPostsItsFirstEventToItsOwnUrl)
+{
+    std::vector<std::string> bodies;
+    server.Handle("/own",
+                  [&](const LoopbackHttpRequest& request)
+                  {
+                      std::lock_guard<std::mutex> lock(mutex);
+                      bodies.push_back(request.body);
+                      return LoopbackHttpReply();
+                  });
+    const std::string name = WriteSession("{\"h\":1}", "{\"a\":1}\n");
+    WriteTestFile(archive + "/" + name + "/g", "3|" + server.Url("/own"));
+    dispatcher.Start(&config);
+    Settle();
+    EXPECT_EQ(0u, RequestCount());
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(1u, bodies.size());
+    EXPECT_EQ("{\"a\":1}", bodies[0]);
+}
+
+TEST_F(DataDispatcherTest, TheScanStopsAtTheSessionBeingWritten)
+{
+    const std::string active = WriteSession("", "{\"n\":1}\n", 0, 1);
+    const std::string after = WriteSession("", "{\"n\":2}\n", 0, 2);
+    EventSession open;
+    open.folderName = active.c_str();
+    dispatcher.OnSessionOpened(&open);
+    dispatcher.Start(&config);
+    Settle();
+    EXPECT_EQ(0u, RequestCount());
+    EXPECT_EQ(2u, FolderNames(archive).size());
+}
+
+TEST_F(DataDispatcherTest, AStopDuringPostingSavesTheRemainingEvents)
+{
+    const std::string name = WriteSession("", "{\"n\":1}\n{\"n\":2}\n{\"n\":3}\n");
+    dispatcher.Start(&config);
+    scheduler.RunAll(); // the pass posts the first event
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (scheduler.jobs.empty() && std::chrono::steady_clock::now() < deadline)
+    {
+        dispatcher.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(scheduler.jobs.empty());
+    dispatcher.Stop();
+    scheduler.RunAll();
+    EXPECT_EQ(1u, RequestCount());
+    EXPECT_EQ("{\"n\":2}\n{\"n\":3}\n", ReadText(archive + "/" + name + "/e"));
+    EXPECT_TRUE(dispatcher.IsIdle());
+}
+
 TEST(DataDispatcherEndpoints, OnlyHttpsOrLoopbackIsAccepted)
 {
     const std::pair<const char*, bool> cases[] = {

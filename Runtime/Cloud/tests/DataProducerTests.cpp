@@ -123,6 +123,30 @@ TEST_F(DataProducerTest, KindThreeEventsEachGetASessionOfTheirOwn)
         EXPECT_EQ(0u, File(session, "g").rfind("3|", 0)) << File(session, "g");
 }
 
+TEST_F(DataProducerTest, OneEventPerSessionClosesEverySessionAtOnce)
+{
+    producer.Start(core::string("H"), 1, 30);
+    for (int i = 0; i < 3; ++i)
+        Queue("{\"a\":1}", 0);
+    scheduler.RunAll();
+    EXPECT_EQ((std::vector<size_t>{1, 1, 1}), listener.closed);
+    EXPECT_EQ(3u, Sessions().size());
+    EXPECT_FALSE(producer.IsDispatchRequested());
+}
+
+TEST_F(DataProducerTest, StopClosesTheOpenSessionAndRefusesLaterEvents)
+{
+    producer.Start(core::string("H"), 10, 30);
+    Queue("{\"a\":1}", 0);
+    scheduler.RunAll();
+    EXPECT_TRUE(producer.Stop());
+    EXPECT_EQ(1u, Sessions().size());
+    EXPECT_TRUE(listener.closed.empty()); // stopped queues hand nothing over
+    QueuedEvent* event = QueuedEvent::Create("{}", 0);
+    EXPECT_FALSE(producer.QueueEvent(event));
+    event->Release();
+}
+
 TEST_F(DataProducerTest, WithFourSlotsInUseReservingFails)
 {
     producer.Start(core::string("H"), 10, 30);
