@@ -247,16 +247,11 @@ void WWWRestClient::Poll()
     WWW* request = m_Request.load();
     if (m_Sink == nullptr || request == nullptr)
         return;
-    if (!request->IsDone() && request->GetError() == nullptr)
+    // The platform request names its error before the transfer has ended
+    // and its status is settled: the outcome is read once it is done.
+    if (!request->IsDone())
         return;
     ParseIfNeeded();
-    if (m_ResponseState == kNotParsed)
-    {
-        // An error text before the transfer ended: the outcome is the error's.
-        m_ResponseHeaders.clear();
-        m_StatusCode = ParseResponse("", 0, request->GetError(), m_ResponseHeaders);
-        m_ResponseState = m_StatusCode >= 200 && m_StatusCode <= 204 ? kSucceeded : kFailed;
-    }
     if (m_ResponseState == kSucceeded)
     {
         const size_t size = request->GetSize();
