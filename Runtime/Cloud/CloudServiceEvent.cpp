@@ -25,16 +25,16 @@ void DataErrorEvent::WriteFields(EventJsonWriter& writer) const
     writer.Key("custom_params");
     writer.StartObject();
     writer.Key("path");
-    writer.String(path.c_str(), static_cast<rapidjson::SizeType>(path.size()));
+    writer.String(path);
     writer.Key("folder");
-    writer.String(folder.c_str(), static_cast<rapidjson::SizeType>(folder.size()));
+    writer.String(folder);
     writer.Key("files");
     writer.StartArray();
     for (const FileEntry& file : files)
     {
         writer.StartObject();
         writer.Key("name");
-        writer.String(file.name.c_str(), static_cast<rapidjson::SizeType>(file.name.size()));
+        writer.String(file.name);
         writer.Key("result");
         writer.Int(file.result);
         writer.Key("locked");
@@ -47,13 +47,13 @@ void DataErrorEvent::WriteFields(EventJsonWriter& writer) const
 
 void SerializeEvent(const CloudServiceEvent& event, core::string& out, UInt32 version, const char* prefix)
 {
-    rapidjson::StringBuffer buffer;
-    EventJsonWriter writer(buffer);
+    out.clear();
+    EventJsonWriter writer(out);
     writer.StartObject();
     writer.Key("type");
     if (version == 0)
     {
-        writer.String(event.name.c_str(), static_cast<rapidjson::SizeType>(event.name.size()));
+        writer.String(event.name);
         event.WriteFields(writer);
     }
     else
@@ -68,13 +68,12 @@ void SerializeEvent(const CloudServiceEvent& event, core::string& out, UInt32 ve
         }
         type += event.name;
         type += number;
-        writer.String(type.c_str(), static_cast<rapidjson::SizeType>(type.size()));
+        writer.String(type);
         writer.Key("msg");
         writer.StartObject();
         event.WriteFields(writer);
         writer.EndObject();
     }
     writer.EndObject();
-    out.assign(buffer.GetString(), buffer.GetSize());
 }
 } // namespace DazazEngine::CloudWebService

@@ -29,6 +29,15 @@ TEST(CloudServiceEvent, TypeAndMembersFollowTheProtocolVersion)
     }
 }
 
+TEST(CloudServiceEvent, TextsAreEscapedAndTimesWrittenWhole)
+{
+    CloudServiceEvent event("say \"hi\"\n\x01", 0);
+    event.ts = 1700000000123ull;
+    core::string text;
+    SerializeEvent(event, text, 0, nullptr);
+    EXPECT_STREQ("{\"type\":\"say \\\"hi\\\"\\n\\u0001\",\"ts\":1700000000123}", text.c_str());
+}
+
 TEST(CloudServiceEvent, DataErrorEventListsTwoEmptyEntriesBeforeFilling)
 {
     DataErrorEvent event;
