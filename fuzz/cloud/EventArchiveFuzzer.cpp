@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Runtime/Cloud/DataProducer.h"
@@ -15,14 +17,23 @@
 namespace
 {
 std::string gArchive;
+
+void RemoveArchive()
+{
+    std::error_code error;
+    std::filesystem::remove_all(gArchive, error);
 }
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_console::Silence();
     char pattern[] = "/tmp/fuzz-event-archive-XXXXXX";
     const char* made = mkdtemp(pattern);
-    gArchive = made != nullptr ? made : "/tmp";
+    if (made == nullptr)
+        return 1;
+    gArchive = made;
+    std::atexit(&RemoveArchive);
     return 0;
 }
 
