@@ -1,6 +1,8 @@
 #include "Runtime/Cloud/CloudServiceHandler.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Cloud/BaseDazazConnectClient.h"
@@ -190,6 +192,9 @@ void CloudServiceHandler::PollDownloads()
     if (m_Listener != nullptr)
         m_Listener->OnDownloadFinished(download->name, download->eTag, download->changed,
                                        download->client.GetStatusCode());
+    // A listener that shut the handler down has destroyed the queue already.
+    if (m_Downloads.empty() || m_Downloads.front() != download)
+        return;
     m_Downloads.erase(m_Downloads.begin());
     download->~WebFileDownloader();
     FreeWithLabel(download, kMemCloudService);
@@ -274,9 +279,17 @@ bool CloudServiceHandler::Update()
 {
     if (!m_Initialized.load() || m_Type == kCloudServiceEditor)
         return true;
+    // The listener may drop the client's reference from its callbacks (a
+    // configuration that turns the service off): the frame's own reference
+    // keeps the handler until its step is over.
+    AddRef();
     PollDownloads();
-    m_EventQueue.UpdateDispatchTimer();
-    m_Dispatcher.Update();
+    if (m_Initialized.load())
+    {
+        m_EventQueue.UpdateDispatchTimer();
+        m_Dispatcher.Update();
+    }
+    Release();
     return false;
 }
 
@@ -330,12 +343,20 @@ void CloudWebServicesManager::Unregister(CloudServiceHandler* handler)
 
 void CloudWebServicesManager::StepServices()
 {
-    for (auto it = m_UpdateList.begin(); it != m_UpdateList.end();)
+    // A listener called from Update may release its handler, which then
+    // leaves the list: walk a copy and step only handlers still listed.
+    const std::vector<CloudServiceHandler*> handlers(m_UpdateList.begin(), m_UpdateList.end());
+    for (CloudServiceHandler* handler : handlers)
     {
-        if ((*it)->Update())
-            it = m_UpdateList.erase(it);
-        else
-            ++it;
+        const auto listed = std::find(m_UpdateList.begin(), m_UpdateList.end(), handler);
+        if (listed == m_UpdateList.end())
+            continue;
+        if (handler->Update())
+        {
+            const auto still = std::find(m_UpdateList.begin(), m_UpdateList.end(), handler);
+            if (still != m_UpdateList.end())
+                m_UpdateList.erase(still);
+        }
     }
 }
 

@@ -234,6 +234,39 @@ TEST_F(CloudServiceHandlerTest, DownloadsRunOneAfterTheOther)
     handler.Shutdown();
 }
 
+TEST_F(CloudServiceHandlerTest, ADownloadThatCannotConnectStillCompletes)
+{
+    std::string url;
+    {
+        LoopbackHttpServer gone;
+        url = gone.Url("/config");
+    }
+    CloudServiceHandler& handler = Analytics();
+    ASSERT_TRUE(handler.Initialize(core::string("proj"), 0));
+    ASSERT_TRUE(handler.DownloadFile(core::string("config.json"), core::string(url.c_str()), nullptr, core::string()));
+    ASSERT_TRUE(Frames([&] { return DownloadCount() == 1; }));
+    EXPECT_TRUE(listener.downloads[0].changed);
+    EXPECT_FALSE(listener.downloads[0].status >= 200 && listener.downloads[0].status <= 204);
+    EXPECT_EQ(0u, handler.GetDownloadCount());
+    handler.Shutdown();
+}
+
+TEST_F(CloudServiceHandlerTest, AListenerMayReleaseItsHandlerDuringTheFrame)
+{
+    LoopbackHttpServer server;
+    server.Route("/config", "{}");
+    CloudServiceHandler* handler = manager->GetCloudServiceHandler(kCloudServiceAnalytics);
+    handler->SetListener(&listener);
+    ASSERT_TRUE(handler->Initialize(core::string("proj"), 0));
+    listener.onDownload = [&] { handler->Release(); };
+    ASSERT_TRUE(handler->DownloadFile(core::string("config.json"), core::string(server.Url("/config").c_str()), nullptr,
+                                      core::string()));
+    ASSERT_TRUE(Frames([&] { return DownloadCount() == 1; }));
+    EXPECT_EQ(0u, manager->GetUpdateListSize());
+    // The released handler is gone: the next lookup makes a fresh one.
+    EXPECT_FALSE(manager->GetCloudServiceHandler(kCloudServiceAnalytics)->IsInitialized());
+}
+
 TEST_F(CloudServiceHandlerTest, AnETagEqualToIfNoneMatchIsUnchanged)
 {
     struct Case
