@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -278,6 +283,61 @@ TEST_F(DataDispatcherTest, AStopDuringPostingSavesTheRemainingEvents)
     EXPECT_EQ(1u, RequestCount());
     EXPECT_EQ("{\"n\":2}\n{\"n\":3}\n", ReadText(archive + "/" + name + "/e"));
     EXPECT_TRUE(dispatcher.IsIdle());
+}
+
+// Sets or clears the file's immutable flag; false where the file system or
+// the user cannot.
+bool SetImmutable(const std::string& path, bool on)
+{
+    const int file = open(path.c_str(), O_RDONLY);
+    if (file < 0)
+        return false;
+    int flags = 0;
+    bool ok = ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok)
+    {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(file);
+    return ok;
+}
+
+TEST_F(DataDispatcherTest, AFolderThatCannotBeDeletedIsMarkedReportedAndNotPostedAgain)
+{
+    const std::string name = WriteSession("", "{\"n\":1}\n");
+    const std::string events = archive + "/" + name + "/e";
+    if (!SetImmutable(events, true))
+        GTEST_SKIP() << "no immutable files here";
+    struct Unlock
+    {
+        std::string path;
+        ~Unlock() { SetImmutable(path, false); }
+    } unlock{events};
+    dispatcher.Start(&config);
+    Settle();
+    const auto sent = Requests();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ("{\"events\":[{\"n\":1}]}", sent[0].body);
+    EXPECT_EQ("{\"events\":[{\"type\":\"error\",\"ts\":0,\"name\":\"delete_failed\",\"custom_params\":{\"path\":\"" +
+                  archive + "\",\"folder\":\"" + name +
+                  "\",\"files\":[{\"name\":\"e\",\"result\":0,\"locked\":0},{\"name\":\"s\",\"result\":1,"
+                  "\"locked\":0}]}}]}",
+              sent[1].body);
+    // The later delete attempts removed what they could; the events stay.
+    EXPECT_TRUE(std::filesystem::exists(events));
+    EXPECT_FALSE(std::filesystem::exists(archive + "/" + name + "/s"));
+    EXPECT_TRUE(dispatcher.IsIdle());
+
+    // Later passes only try to delete it; once that works it is gone unposted.
+    dispatcher.ScheduleDispatch();
+    Settle();
+    EXPECT_EQ(2u, RequestCount());
+    SetImmutable(events, false);
+    dispatcher.ScheduleDispatch();
+    Settle();
+    EXPECT_EQ(2u, RequestCount());
+    EXPECT_TRUE(FolderNames(archive).empty());
 }
 
 TEST(DataDispatcherEndpoints, OnlyHttpsOrLoopbackIsAccepted)
