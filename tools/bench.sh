@@ -132,6 +132,7 @@ RATIOS=(
     "player frame, sample game with its press / the scene without it|bench_appshell|BM_SampleGameFrames/iterations:3/manual_time|BM_SampleSceneFrames/iterations:3/manual_time"
     "player frame, sample game with its press / empty scene|bench_appshell|BM_SampleGameFrames/iterations:3/manual_time|BM_EmptySceneFrames/iterations:3/manual_time"
     "player frame, sample scene without the press / harbour scene before the game|bench_appshell|BM_SampleSceneFrames/iterations:3/manual_time|BM_HarbourBeforeTheGameSceneFrames/iterations:3/manual_time"
+    "queue 100k events into the session archive / fwrite of the same lines|bench_cloud|BM_QueueEventsIntoSessionArchive|BM_FwriteSameLinesToOneFile"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then

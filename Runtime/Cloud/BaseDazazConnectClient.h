@@ -20,6 +20,13 @@ class ICloudServiceHandlerListener
 public:
     virtual void OnConfigDownloaded(const core::string& etag) = 0;
     virtual void OnConfigRead(const core::string& text, bool changed) = 0;
+    // A download of the handler's queue finished (main thread). changed is
+    // false only when the response's "ETag" equals the request's
+    // "If-None-Match".
+    virtual void OnDownloadFinished(const core::string& fileName, const core::string& eTag, bool changed,
+                                    UInt32 statusCode) = 0;
+    // The result of ReadFileAsync, on the handler's worker thread.
+    virtual void OnFileRead(const core::string& fileName, const core::string& content, bool ok) = 0;
 
 protected:
     ~ICloudServiceHandlerListener() = default;
@@ -221,4 +228,6 @@ protected:
     virtual void DispatchToHandler(CloudEventRecord* record) { ThreadSharedObject::Release(record); }
     void OnConfigDownloaded(const core::string&) override {}
     void OnConfigRead(const core::string&, bool) override {}
+    void OnDownloadFinished(const core::string&, const core::string&, bool, UInt32) override {}
+    void OnFileRead(const core::string&, const core::string&, bool) override {}
 };

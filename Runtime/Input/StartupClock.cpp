@@ -17,7 +17,15 @@ double DefaultTimeSinceStartup()
     return ReadMonotonicSeconds() - start;
 }
 
+double DefaultWallClock()
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 StartupClockFunction gStartupClock = nullptr;
+WallClockFunction gWallClock = nullptr;
 } // namespace
 
 void SetStartupClock(StartupClockFunction function)
@@ -28,4 +36,14 @@ void SetStartupClock(StartupClockFunction function)
 double GetTimeSinceStartup()
 {
     return gStartupClock != nullptr ? gStartupClock() : DefaultTimeSinceStartup();
+}
+
+void SetWallClock(WallClockFunction function)
+{
+    gWallClock = function;
+}
+
+double GetWallClockSeconds()
+{
+    return gWallClock != nullptr ? gWallClock() : DefaultWallClock();
 }

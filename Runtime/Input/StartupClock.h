@@ -8,3 +8,11 @@ typedef double (*StartupClockFunction)();
 // Null puts the default monotonic clock back.
 void SetStartupClock(StartupClockFunction function);
 double GetTimeSinceStartup();
+
+// Seconds since 1 January 1970 (UTC): the source of the cloud services'
+// session times. Tests install a scripted one, as for the startup clock.
+typedef double (*WallClockFunction)();
+
+// Null puts the system clock back.
+void SetWallClock(WallClockFunction function);
+double GetWallClockSeconds();

@@ -80,6 +80,8 @@ public:
     // The method and headers the request went out with.
     int GetMethod() const { return m_Method; }
     const HeaderHelper& GetRequestHeaders() const { return m_Headers; }
+    // The final response's HTTP status, 0 before there is one.
+    int64_t GetResponseStatus() const { return m_Status.GetStatus(); }
 
 private:
     friend class iPhoneWWWUploadHandler;
