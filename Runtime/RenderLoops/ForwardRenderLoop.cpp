@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -165,6 +166,13 @@ public:
         ShadowMapJobHeader* header;
     };
     std::vector<LightShadowMap> shadowMaps;
+    // The cull's shadow data, for the receivers' shadow-distance test.
+    const ShadowCullData* shadowCullData = nullptr;
+    bool ObjectReceivesShadows(const RenderNode& node) const
+    {
+        return !shadowMaps.empty() && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0 &&
+               (shadowCullData == nullptr || IsWithinShadowDistance(*shadowCullData, node.worldAABB));
+    }
     const LightShadowMap* FindShadowMap(const SharedLightData* light) const
     {
         for (const LightShadowMap& entry : shadowMaps)
@@ -605,6 +613,11 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
         state.shader = object.shader;
         state.pass = key.pass;
         state.flags = NodeDrawStateFlags(node, object.subShaderIndex);
+        // Receivers and non-receivers differ in their shadow keywords and
+        // values, so they never share a batch.
+        const bool receives = loop.ObjectReceivesShadows(node);
+        if (receives)
+            state.flags |= RenderLoopDrawState::kReceivesShadows;
         state.lightmapIndices = LightmapWord(node);
         const ObjectLightAssignment* lights = loop.LightsOf(key.objectIndex);
         const int mode = key.LightMode();
@@ -676,9 +689,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
                 // A shadowed spot light's map for this draw; the main light's
                 // values come back after it.
                 const ForwardShaderRenderLoop::LightShadowMap* shadow =
-                    light.lightType == kLightSpot && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0
-                        ? loop.FindShadowMap(light.lightData)
-                        : nullptr;
+                    light.lightType == kLightSpot && receives ? loop.FindShadowMap(light.lightData) : nullptr;
                 if (shadow != nullptr)
                 {
                     SetShadowReceiverValues(loop, *shadow, lightState.properties, batcher.GetBuiltins());
@@ -709,7 +720,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
             if (lights != nullptr)
                 SetupForwardBaseLights(*lights, lightState, fallbacks);
             ClearShadowKeywords(passContext.keywords);
-            if (loop.mainLightShadows && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0)
+            if (loop.mainLightShadows && receives)
             {
                 SetShadowKeywords(passContext.keywords, loop.shadowLightType, loop.shadowType, loop.shadowProjection,
                                   false, loop.softShadows);
@@ -862,6 +873,7 @@ void RenderShadowMaps(ForwardShaderRenderLoop& loop, Camera& camera, const CullR
             loop.singleCascade = header->cascadeCount <= 1;
         }
     }
+    loop.shadowCullData = cullResults.shadowCullData;
     loop.shadowProjection = quality.shadowProjection;
     loop.softShadows = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
     loop.cameraFar = camera.GetFar();

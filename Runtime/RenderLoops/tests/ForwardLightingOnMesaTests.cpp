@@ -103,6 +103,19 @@ const char* const kBlackProgram =
     "void main() { o = vec4(0.0, 0.0, 0.0, 1.0); }\n"
     "#endif\n";
 
+// The base pass of a surface that takes no shadow: its colour.
+const char* const kUnshadowedProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+    "void main() { o = vec4(_Color.rgb, 1.0); }\n"
+    "#endif\n";
+
 // The caster pass writes depth only (its colour goes nowhere).
 const char* const kCasterProgram = stored_shader_test::kPlacedFlatColourProgram;
 
@@ -232,6 +245,27 @@ protected:
         return LoadShader(passes, "ShadowReceiver");
     }
 
+    // The receiving shader with the shadow sampling only in its
+    // "SHADOWS_DEPTH" variant, as built-in shaders have it.
+    Shader* LoadKeywordReceiverShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes(3);
+        passes[0].state.m_Name = "FORWARD";
+        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+        passes[0].program = kUnshadowedProgram;
+        passes[1].variantOf = 0;
+        passes[1].keywords = {"SHADOWS_DEPTH"};
+        passes[1].program = kReceiverProgram;
+        passes[2].state = passes[0].state;
+        passes[2].state.m_Name = "SHADOWCASTER";
+        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
+        passes[2].program = kCasterProgram;
+        return LoadShader(passes, "KeywordShadowReceiver");
+    }
+
     // For a spot light: a black base pass, the shadow-sampling pass added on
     // top for the light, and the caster pass.
     Shader* LoadAdditiveReceiverShader()
@@ -258,9 +292,10 @@ protected:
     // The scene: a plane receiving shadows, a square hovering above its
     // middle that casts them, a directional light straight down and a
     // camera looking down at the plane from behind and above.
-    void MakeScene(float strength, int lightType = kLightDirectional)
+    void MakeScene(float strength, int lightType = kLightDirectional, Shader* shader = nullptr)
     {
-        Shader* shader = lightType == kLightSpot ? LoadAdditiveReceiverShader() : LoadReceiverShader();
+        if (shader == nullptr)
+            shader = lightType == kLightSpot ? LoadAdditiveReceiverShader() : LoadReceiverShader();
         ASSERT_NE(nullptr, shader->GetRuntimeShader());
         material = Material::CreateMaterial(shader, 0);
         materials.push_back(material);
@@ -353,6 +388,26 @@ TEST_F(ForwardLightingOnMesa, ThePlaneUnderTheCasterIsDarkerByTheShadowStrength)
     GetGraphicsCaps().supportsNativeShadowMap = 1;
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
+// A receiver and non-receivers with one material and pass: each draws with
+// its own shadow keywords, the square between the caster and the plane
+// (which takes no shadows) unshadowed, the plane under it shadowed.
+TEST_F(ForwardLightingOnMesa, NonReceiversDoNotShareAReceiversShadowKeywords)
+{
+    LogCapture log;
+    MakeScene(0.75f, kLightDirectional, LoadKeywordReceiverShader());
+    ASSERT_FALSE(HasFatalFailure());
+    MakeSquare("Between", Vector3f(0, 1, 0), 0.5f, false, false);
+    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const int expectedLit = int(std::lround(0.8 * 255));
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(3.5f, 0, 0)), 3);
+    EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), RedAt(shot, Vector3f(0, 0, -0.8f)), 3);
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 1, 0)), 3);
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 2, 0)), 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
 // A spot light straight down casts the same way through its additive pass.
 TEST_F(ForwardLightingOnMesa, ASpotLightsAdditivePassSamplesItsShadowMap)
 {
