@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/Projector.h"
+#include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
@@ -405,6 +407,30 @@ TEST_F(ForwardLightingOnMesa, NonReceiversDoNotShareAReceiversShadowKeywords)
     EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), RedAt(shot, Vector3f(0, 0, -0.8f)), 3);
     EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 1, 0)), 3);
     EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 2, 0)), 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A quality level without shadows: no map is drawn and the plane stays lit
+// under the caster.
+TEST_F(ForwardLightingOnMesa, QualityShadowsOffDrawNoShadowMap)
+{
+    LogCapture log;
+    QualitySettings* qualitySettings = CreateObject<QualitySettings>();
+    qualitySettings->Reset();
+    std::vector<QualitySetting> levels = qualitySettings->GetLevels();
+    levels[size_t(qualitySettings->GetCurrentIndex())].shadows = 0;
+    qualitySettings->SetLevels(levels);
+    SetManagerPtrInContext(kQualitySettings, qualitySettings);
+    MakeScene(0.75f, kLightDirectional, LoadKeywordReceiverShader());
+    std::vector<UInt8> shot;
+    const UInt32 draws = RenderFrame(shot);
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+    Object::Delete(qualitySettings);
+    ASSERT_FALSE(HasFatalFailure());
+    // The plane and the caster, nothing into a map.
+    EXPECT_EQ(2u, draws);
+    const int expectedLit = int(std::lround(0.8 * 255));
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 0, 0)), 3);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
