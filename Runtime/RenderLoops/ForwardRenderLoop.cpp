@@ -686,14 +686,16 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
                 SetupForwardAddLight(*light.lightData, lightState, light.cookieBinding, fallbacks, factor);
                 SetupLightShadowMask(loop.shadowMaskMixing, *light.lightData, loop.lightmaps, node.lightmapIndex[0],
                                      node.lightmapIndex[1], maskTarget);
-                // A shadowed spot light's map for this draw; the main light's
-                // values come back after it.
+                // A shadowed spot or point light's map for this draw; the
+                // main light's values come back after it.
                 const ForwardShaderRenderLoop::LightShadowMap* shadow =
-                    light.lightType == kLightSpot && receives ? loop.FindShadowMap(light.lightData) : nullptr;
+                    (light.lightType == kLightSpot || light.lightType == kLightPoint) && receives
+                        ? loop.FindShadowMap(light.lightData)
+                        : nullptr;
                 if (shadow != nullptr)
                 {
                     SetShadowReceiverValues(loop, *shadow, lightState.properties, batcher.GetBuiltins());
-                    SetShadowKeywords(passContext.keywords, kLightSpot, shadow->light->m_Shadows.m_Type,
+                    SetShadowKeywords(passContext.keywords, light.lightType, shadow->light->m_Shadows.m_Type,
                                       loop.shadowProjection, false, loop.softShadows);
                 }
                 if (local)
@@ -846,8 +848,8 @@ RenderTexture* RenderLightShadowMap(Camera& camera, const CullResults& cullResul
 }
 
 // The maps of the loop's shadowed lights: the main light's, whose values the
-// base passes read, and the spot lights' for their additive passes (point
-// lights' cube maps are not sampled by these passes).
+// base passes read, and the spot and point lights' for their additive
+// passes.
 void RenderShadowMaps(ForwardShaderRenderLoop& loop, Camera& camera, const CullResults& cullResults,
                       const CameraLightList& lights, const LightingQualityValues& quality,
                       const MinMaxBounds& receivers)
@@ -858,7 +860,7 @@ void RenderShadowMaps(ForwardShaderRenderLoop& loop, Camera& camera, const CullR
     {
         const CameraLightRecord& light = lights.records[i];
         const bool main = i == 0 && lights.hasMainLight;
-        if (!main && light.lightType != kLightSpot)
+        if (!main && light.lightType != kLightSpot && light.lightType != kLightPoint)
             continue;
         ShadowMapJobHeader* header = nullptr;
         RenderTexture* map = RenderLightShadowMap(camera, cullResults, light, quality, receivers, header);
@@ -881,21 +883,42 @@ void RenderShadowMaps(ForwardShaderRenderLoop& loop, Camera& camera, const CullR
 }
 
 // What the receiving passes read of a light's map: the texture, the
-// cascades' matrices, splits and spheres, and the light's shadow strength
+// cascades' matrices, splits and spheres, a point light's position and
+// 1 / range, the half-texel filter offsets, and the light's shadow strength
 // and fade.
 void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardShaderRenderLoop::LightShadowMap& map,
                              ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins)
 {
     static const FastPropertyName kShadowMapTexture("_ShadowMapTexture");
+    const ShadowMapJobHeader& header = *map.header;
     if (properties != nullptr)
-        properties->SetTextureWithDimension(kShadowMapTexture, SInt32(map.map->GetTextureID().m_ID), kTexDim2D, 0);
-    static int worldToShadow = -1, shadowData = -1;
+        properties->SetTextureWithDimension(kShadowMapTexture, SInt32(map.map->GetTextureID().m_ID),
+                                            header.isCube ? kTexDimCUBE : kTexDim2D, 0);
+    static int worldToShadow = -1, shadowData = -1, positionRange = -1, offsets[4] = {-1, -1, -1, -1};
     if (worldToShadow < 0)
     {
         FindBuiltinMatrix("dazaz_WorldToShadow0", worldToShadow);
         FindBuiltinVector("_LightShadowData", shadowData);
+        FindBuiltinVector("_LightPositionRange", positionRange);
+        const char* offsetNames[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
+        for (int i = 0; i < 4; ++i)
+            FindBuiltinVector(offsetNames[i], offsets[i]);
     }
-    const ShadowMapJobHeader& header = *map.header;
+    if (header.lightType == kLightPoint && positionRange >= 0)
+    {
+        float* v = builtins.vectors[positionRange];
+        v[0] = header.lightPosition.x, v[1] = header.lightPosition.y, v[2] = header.lightPosition.z;
+        v[3] = header.lightRange != 0.0f ? 1.0f / header.lightRange : 0.0f;
+    }
+    const float dx = header.width > 0 ? 0.5f / float(header.width) : 0.0f;
+    const float dy = header.height > 0 ? 0.5f / float(header.height) : 0.0f;
+    const float signs[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int i = 0; i < 4; ++i)
+        if (offsets[i] >= 0)
+        {
+            float* v = builtins.vectors[offsets[i]];
+            v[0] = signs[i][0] * dx, v[1] = signs[i][1] * dy, v[2] = 0.0f, v[3] = 0.0f;
+        }
     if (worldToShadow >= 0)
         builtins.matrices[worldToShadow] = header.worldToShadow[0];
     ShaderKeywordSet keywords;

@@ -118,6 +118,50 @@ const char* const kUnshadowedProgram =
     "void main() { o = vec4(_Color.rgb, 1.0); }\n"
     "#endif\n";
 
+// A point light's receiving pass: the distance to the light, as a fraction
+// of its range, against the one its cube map holds in that direction.
+const char* const kPointReceiverProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "out highp vec3 w;\n"
+    "void main() {\n"
+    "  highp vec4 p = dazaz_ObjectToWorld * _glesVertex;\n"
+    "  w = p.xyz;\n"
+    "  gl_Position = dazaz_MatrixVP * p;\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec3 w;\nout lowp vec4 o;\nuniform lowp vec4 _Color;\nuniform highp vec4 _LightShadowData;\n"
+    "uniform highp vec4 _LightPositionRange;\nuniform highp samplerCube _ShadowMapTexture;\n"
+    "void main() {\n"
+    "  highp vec3 d = w - _LightPositionRange.xyz;\n"
+    "  highp float stored = texture(_ShadowMapTexture, d).r;\n"
+    "  highp float lit = stored < length(d) * _LightPositionRange.w - 0.01 ? 0.0 : 1.0;\n"
+    "  o = vec4(_Color.rgb * mix(_LightShadowData.x, 1.0, lit), 1.0);\n"
+    "}\n"
+    "#endif\n";
+
+// A point light's caster pass: its distance to the light as a fraction of
+// the range.
+const char* const kPointCasterProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "out highp vec3 w;\n"
+    "void main() {\n"
+    "  highp vec4 p = dazaz_ObjectToWorld * _glesVertex;\n"
+    "  w = p.xyz;\n"
+    "  gl_Position = dazaz_MatrixVP * p;\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec3 w;\nout highp vec4 o;\nuniform highp vec4 _LightPositionRange;\n"
+    "void main() { o = vec4(length(w - _LightPositionRange.xyz) * _LightPositionRange.w); }\n"
+    "#endif\n";
+
 // The caster pass writes depth only (its colour goes nowhere).
 const char* const kCasterProgram = stored_shader_test::kPlacedFlatColourProgram;
 
@@ -291,6 +335,29 @@ protected:
         return LoadShader(passes, "AdditiveShadowReceiver");
     }
 
+    // For a point light: a black base pass, the cube-map sampling pass added
+    // for the light, and the distance-writing caster pass.
+    Shader* LoadPointReceiverShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes(3);
+        passes[0].state.m_Name = "FORWARD";
+        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+        passes[0].program = kBlackProgram;
+        passes[1].state = passes[0].state;
+        passes[1].state.m_Name = "FORWARD_DELTA";
+        passes[1].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardAdd");
+        passes[1].state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[1].program = kPointReceiverProgram;
+        passes[2].state = passes[0].state;
+        passes[2].state.m_Name = "SHADOWCASTER";
+        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
+        passes[2].program = kPointCasterProgram;
+        return LoadShader(passes, "PointShadowReceiver");
+    }
+
     // The scene: a plane receiving shadows, a square hovering above its
     // middle that casts them, a directional light straight down and a
     // camera looking down at the plane from behind and above.
@@ -445,6 +512,24 @@ TEST_F(ForwardLightingOnMesa, ASpotLightsAdditivePassSamplesItsShadowMap)
     const int expectedLit = int(std::lround(0.8 * 255));
     EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(3.5f, 0, 0)), 3);
     EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), RedAt(shot, Vector3f(0, 0, 0)), 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A point light above the caster: its cube map, drawn with the casters'
+// distances, darkens the plane under the caster in its additive pass.
+TEST_F(ForwardLightingOnMesa, APointLightsAdditivePassSamplesItsCubeShadowMap)
+{
+    LogCapture log;
+    MakeScene(0.75f, kLightPoint, LoadPointReceiverShader());
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<UInt8> shot;
+    // Of the six faces only the one looking down meets the caster; then the
+    // base and additive passes of the plane and the caster.
+    EXPECT_EQ(5u, RenderFrame(shot));
+    const int expectedLit = int(std::lround(0.8 * 255));
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(3.5f, 0, 0)), 3);
+    EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), RedAt(shot, Vector3f(0, 0, 0)), 3);
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 2, 0)), 3);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
