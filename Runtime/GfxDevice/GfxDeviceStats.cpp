@@ -69,6 +69,7 @@ void GfxDeviceStats::ResetFrame()
     m_Extra64A = m_Extra64B = m_Extra64C = 0;
     m_Extra32 = 0;
     m_Grabs = 0;
+    m_ShadowCasters = 0;
     std::memset(m_Block, 0, sizeof(m_Block));
 }
 
@@ -95,6 +96,7 @@ void GfxDeviceStats::CopyCountersTo(GfxDeviceStats& target) const
     std::memcpy(target.m_Block, m_Block, sizeof(m_Block));
     target.m_FrameTime = m_FrameTime;
     target.m_SavedWord = m_SavedWord;
+    target.m_ShadowCasters = m_ShadowCasters;
 }
 
 void GfxDeviceStats::ResetPartial()

@@ -42,6 +42,7 @@
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/PluginEventBuffer.h"
 #include "tests/support/TempFolder.h"
 
 namespace forward_lighting_on_mesa_tests
@@ -164,6 +165,12 @@ const char* const kPointCasterProgram =
 
 // The caster pass writes depth only (its colour goes nowhere).
 const char* const kCasterProgram = stored_shader_test::kPlacedFlatColourProgram;
+
+std::vector<int> g_LightEvents;
+void RecordLightEvent(int eventID)
+{
+    g_LightEvents.push_back(eventID);
+}
 
 class ForwardLightingOnMesa : public GLESDeviceTest
 {
@@ -443,7 +450,9 @@ TEST_F(ForwardLightingOnMesa, ThePlaneUnderTheCasterIsDarkerByTheShadowStrength)
     ASSERT_FALSE(HasFatalFailure());
     std::vector<UInt8> shot;
     // The caster into the map, then the plane and the caster.
+    const UInt32 castersBefore = device->GetFrameStats().GetShadowCasterCount();
     EXPECT_EQ(3u, RenderFrame(shot));
+    EXPECT_EQ(1u, device->GetFrameStats().GetShadowCasterCount() - castersBefore);
     const int lit = RedAt(shot, Vector3f(3.5f, 0, 0));
     const int shadowed = RedAt(shot, Vector3f(0, 0, 0));
     const int caster = RedAt(shot, Vector3f(0, 2, 0));
@@ -531,6 +540,49 @@ TEST_F(ForwardLightingOnMesa, APointLightsAdditivePassSamplesItsCubeShadowMap)
     EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), RedAt(shot, Vector3f(0, 0, 0)), 3);
     EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 2, 0)), 3);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// The light's command buffers run around its map and each of its passes,
+// each where its pass mask matches: (event x 10 + buffer) in run order.
+TEST_F(ForwardLightingOnMesa, ALightsCommandBuffersRunAroundItsShadowMapAndPasses)
+{
+    struct Case
+    {
+        int lightType;
+        std::vector<int> expected;
+    };
+    // Every buffer on events 0, 1, 4 and 5 with all passes, and one on event
+    // 4 for the fourth cube face or the spot view only.
+    const Case cases[] = {
+        {kLightSpot, {0, 40, 41, 50, 10}},
+        {kLightPoint, {0, 40, 50, 40, 50, 40, 50, 40, 41, 50, 40, 50, 40, 50, 10}},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        MakeScene(0.75f, c.lightType, c.lightType == kLightPoint ? LoadPointReceiverShader() : nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        std::vector<RenderingCommandBuffer*> buffers;
+        for (int event : {0, 1, 4, 5})
+            buffers.push_back(plugin_event_buffer::MakePluginEventBuffer(&RecordLightEvent, event * 10));
+        buffers.push_back(plugin_event_buffer::MakePluginEventBuffer(&RecordLightEvent, 41));
+        light->AddCommandBuffer(0, buffers[0], -1);
+        light->AddCommandBuffer(1, buffers[1], -1);
+        light->AddCommandBuffer(4, buffers[2], -1);
+        light->AddCommandBuffer(4, buffers[4], c.lightType == kLightPoint ? 1 << 3 : 1024);
+        light->AddCommandBuffer(5, buffers[3], -1);
+        g_LightEvents.clear();
+        std::vector<UInt8> shot;
+        RenderFrame(shot);
+        EXPECT_EQ(c.expected, g_LightEvents) << c.lightType;
+        light->RemoveAllCommandBuffers();
+        for (RenderingCommandBuffer* buffer : buffers)
+            buffer->Release();
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+        for (Object* object : made)
+            Object::Delete(object);
+        made.clear();
+    }
 }
 
 // A projector above the plane with a solid red material: the plane turns red
