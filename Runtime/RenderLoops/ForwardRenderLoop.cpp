@@ -26,6 +26,7 @@
 #include "Runtime/Lighting/ObjectLightLists.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/RendererLightingState.h"
+#include "Runtime/Lighting/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
@@ -151,6 +152,8 @@ public:
     // The main light's shadow map, which receiving objects' base passes
     // sample.
     bool mainLightShadows = false;
+    // Its map is the screen-space mask.
+    bool screenSpaceShadows = false;
     int shadowLightType = 0;
     int shadowType = 0;
     int shadowProjection = 0;
@@ -725,7 +728,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
             if (loop.mainLightShadows && receives)
             {
                 SetShadowKeywords(passContext.keywords, loop.shadowLightType, loop.shadowType, loop.shadowProjection,
-                                  false, loop.softShadows);
+                                  loop.screenSpaceShadows, loop.softShadows);
                 if (loop.singleCascade)
                     passContext.keywords.Enable(SingleCascadeKeyword());
             }
@@ -795,9 +798,9 @@ namespace forward_render_loop
 // One light's shadow map for this camera: started from the cull's shadow
 // data and the light's casters, drawn, and the camera's target, view,
 // projection and viewport put back. Null when the light gets no map.
-RenderTexture* RenderLightShadowMap(Camera& camera, const CullResults& cullResults, const CameraLightRecord& light,
-                                    const LightingQualityValues& quality, const MinMaxBounds& receivers,
-                                    ShadowMapJobHeader*& header)
+RenderTexture* RenderLightShadowMap(ForwardShaderRenderLoop& loop, Camera& camera, const CullResults& cullResults,
+                                    const CameraLightRecord& light, const LightingQualityValues& quality,
+                                    const MinMaxBounds& receivers, bool collectMask, ShadowMapJobHeader*& header)
 {
     header = nullptr;
     if (!light.castsVisibleShadows || light.lightData == nullptr || light.lightData->m_Shadows.m_Type == 0 ||
@@ -832,7 +835,18 @@ RenderTexture* RenderLightShadowMap(Camera& camera, const CullResults& cullResul
     const Matrix4x4f projection = device.GetProjectionMatrix();
     const Matrix4x4f view = device.GetViewMatrix();
     const GfxRect viewport = device.GetViewport();
-    RenderTexture* map = RenderShadowMap(*header, ShaderPassContext::GetGlobal(), 0);
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    RenderTexture* map = RenderShadowMap(*header, global, 0);
+    if (map != nullptr && collectMask)
+    {
+        // The cascades gathered into the screen-space mask, which the light
+        // pass then samples in the map's place; the map goes back to the
+        // pool.
+        SetShadowReceiverValues(loop, ForwardShaderRenderLoop::LightShadowMap{light.lightData, map, header},
+                                global.properties, device.GetBuiltinParamValues());
+        map =
+            RenderScreenSpaceShadowMask(camera, light.lightData, map, shadows.m_Type, quality.shadowProjection, global);
+    }
     // The camera's target bound again, with its viewport.
     if (GetCameraRenderSteps().restoreTarget != nullptr)
         GetCameraRenderSteps().restoreTarget(camera, Camera::kRenderFlagSetViewport);
@@ -856,30 +870,38 @@ void RenderShadowMaps(ForwardShaderRenderLoop& loop, Camera& camera, const CullR
 {
     if (!AreShadowsEnabled(quality, true))
         return;
+    loop.shadowCullData = cullResults.shadowCullData;
+    loop.shadowProjection = quality.shadowProjection;
+    loop.softShadows = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
+    loop.cameraFar = camera.GetFar();
+    loop.shadowDistance = quality.shadowDistance;
+    // With cascaded shadow maps on the tier, the main directional light is
+    // applied through the screen-space mask.
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    const bool tierCascades =
+        settings != nullptr && settings->GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps;
     for (size_t i = 0; i < lights.records.size(); ++i)
     {
         const CameraLightRecord& light = lights.records[i];
         const bool main = i == 0 && lights.hasMainLight;
         if (!main && light.lightType != kLightSpot && light.lightType != kLightPoint)
             continue;
+        const bool collectMask = main && light.lightType == kLightDirectional && tierCascades;
         ShadowMapJobHeader* header = nullptr;
-        RenderTexture* map = RenderLightShadowMap(camera, cullResults, light, quality, receivers, header);
+        RenderTexture* map =
+            RenderLightShadowMap(loop, camera, cullResults, light, quality, receivers, collectMask, header);
         if (map == nullptr)
             continue;
         loop.shadowMaps.push_back(ForwardShaderRenderLoop::LightShadowMap{light.lightData, map, header});
         if (main)
         {
             loop.mainLightShadows = true;
+            loop.screenSpaceShadows = collectMask;
             loop.shadowLightType = light.lightType;
             loop.shadowType = light.lightData->m_Shadows.m_Type;
             loop.singleCascade = header->cascadeCount <= 1;
         }
     }
-    loop.shadowCullData = cullResults.shadowCullData;
-    loop.shadowProjection = quality.shadowProjection;
-    loop.softShadows = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
-    loop.cameraFar = camera.GetFar();
-    loop.shadowDistance = quality.shadowDistance;
 }
 
 // What the receiving passes read of a light's map: the texture, the

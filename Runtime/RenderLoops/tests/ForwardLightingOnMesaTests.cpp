@@ -4,8 +4,12 @@
 // redrawing the plane where its frustum meets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -15,6 +19,7 @@
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
@@ -163,6 +168,23 @@ const char* const kPointCasterProgram =
     "void main() { o = vec4(length(w - _LightPositionRange.xyz) * _LightPositionRange.w); }\n"
     "#endif\n";
 
+// A receiver of screen-space shadows: the mask at the pixel, which already
+// holds the shadow strength.
+const char* const kScreenMaskReceiverProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\nuniform lowp vec4 _Color;\nuniform highp vec4 _ScreenParams;\n"
+    "uniform highp sampler2D _ShadowMapTexture;\n"
+    "void main() {\n"
+    "  o = vec4(_Color.rgb * texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r, 1.0);\n"
+    "}\n"
+    "#endif\n";
+
 // The caster pass writes depth only (its colour goes nowhere).
 const char* const kCasterProgram = stored_shader_test::kPlacedFlatColourProgram;
 
@@ -263,7 +285,9 @@ protected:
         color.m_Name = "_Color";
         color.m_Type = 0;
         stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader(name, {color}, passes);
-        const std::string path = folder.path() + "/" + name;
+        std::string fileName = name;
+        std::replace(fileName.begin(), fileName.end(), '/', '_');
+        const std::string path = folder.path() + "/" + fileName;
         EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
         Shader* loaded = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
         SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
@@ -317,6 +341,48 @@ protected:
         passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
         passes[2].program = kCasterProgram;
         return LoadShader(passes, "KeywordShadowReceiver");
+    }
+
+    // Unshadowed, or in its "SHADOWS_SCREEN" variant sampling the mask.
+    Shader* LoadScreenMaskReceiverShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes(3);
+        passes[0].state.m_Name = "FORWARD";
+        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+        passes[0].program = kUnshadowedProgram;
+        passes[1].variantOf = 0;
+        passes[1].keywords = {"SHADOWS_SCREEN"};
+        passes[1].program = kScreenMaskReceiverProgram;
+        passes[2].state = passes[0].state;
+        passes[2].state.m_Name = "SHADOWCASTER";
+        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
+        passes[2].program = kCasterProgram;
+        return LoadShader(passes, "ScreenMaskReceiver");
+    }
+
+    // The sample's built-in screen-space shadow collector, its program as
+    // the shader source holds it.
+    Shader* LoadScreenSpaceShadowsShader()
+    {
+        std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/Shaders/Internal-ScreenSpaceShadows.shader");
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        const size_t begin = source.find("GLSLPROGRAM\n");
+        const size_t end = source.find("ENDGLSL");
+        EXPECT_TRUE(begin != std::string::npos && end != std::string::npos);
+        if (begin == std::string::npos || end == std::string::npos)
+            return nullptr;
+        std::vector<stored_shader_writer::GlslPassSource> passes(1);
+        passes[0].state.m_Name = "COLLECT";
+        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
+        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].program = source.substr(begin + 12, end - begin - 12);
+        return LoadShader(passes, "Hidden/Internal-ScreenSpaceShadows");
     }
 
     // For a spot light: a black base pass, the shadow-sampling pass added on
@@ -508,6 +574,46 @@ TEST_F(ForwardLightingOnMesa, QualityShadowsOffDrawNoShadowMap)
     const int expectedLit = int(std::lround(0.8 * 255));
     EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 0, 0)), 3);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// With cascaded shadow maps on the tier, the main directional light's map is
+// gathered into the screen-space mask (over the camera's depth texture, by
+// the built-in collector) and the plane's pass samples the mask; the light's
+// command buffers run before and after the mask.
+TEST_F(ForwardLightingOnMesa, CascadedShadowsReachTheReceiversThroughTheScreenSpaceMask)
+{
+    LogCapture log;
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->Reset();
+    for (int tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        settings->GetTierSettings(tier).useCascadedShadowMaps = true;
+    Shader* collector = LoadScreenSpaceShadowsShader();
+    ASSERT_NE(nullptr, collector);
+    ASSERT_NE(nullptr, collector->GetRuntimeShader());
+    settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows).m_Shader = collector;
+    SetManagerPtrInContext(kGraphicsSettings, settings);
+    MakeScene(0.75f, kLightDirectional, LoadScreenMaskReceiverShader());
+    std::vector<RenderingCommandBuffer*> buffers;
+    for (int event : {2, 3})
+    {
+        buffers.push_back(plugin_event_buffer::MakePluginEventBuffer(&RecordLightEvent, event));
+        light->AddCommandBuffer(event, buffers.back(), -1);
+    }
+    g_LightEvents.clear();
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const int expectedLit = int(std::lround(0.8 * 255));
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(3.5f, 0, 0)), 3);
+    EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), RedAt(shot, Vector3f(0, 0, 0)), 3);
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 2, 0)), 3);
+    EXPECT_EQ(std::vector<int>({2, 3}), g_LightEvents);
+    light->RemoveAllCommandBuffers();
+    for (RenderingCommandBuffer* buffer : buffers)
+        buffer->Release();
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
+    Object::Delete(settings);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeWarning)) << log.ConsoleText();
 }
 
 // A spot light straight down casts the same way through its additive pass.
