@@ -1085,14 +1085,23 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
 
     // The main light's shadow map is drawn before the camera's target is
     // cleared; its receivers are the loop's objects that take shadows.
+    // Only receivers within the shadow distance count; the box grows by 0.01
+    // on each side so that flat receivers keep a volume.
     MinMaxBounds receivers;
     for (const RenderObjectData& object : loop->objects)
     {
         const RenderNode& node = queue.nodes[object.nodeIndex];
-        if ((node.rendererFlags & RenderNode::kReceiveShadowsBit) == 0)
+        if ((node.rendererFlags & RenderNode::kReceiveShadowsBit) == 0 ||
+            (cullResults.shadowCullData != nullptr &&
+             !IsWithinShadowDistance(*cullResults.shadowCullData, node.worldAABB)))
             continue;
         receivers.Encapsulate(node.worldAABB.m_Center - node.worldAABB.m_Extent);
         receivers.Encapsulate(node.worldAABB.m_Center + node.worldAABB.m_Extent);
+    }
+    if (receivers.min.x <= receivers.max.x)
+    {
+        receivers.min -= Vector3f(0.01f, 0.01f, 0.01f);
+        receivers.max += Vector3f(0.01f, 0.01f, 0.01f);
     }
     if (opaque && cameraLights != nullptr)
         RenderShadowMaps(*loop, camera, cullResults, *cameraLights, quality, receivers);
