@@ -182,6 +182,29 @@ void RenderNodeBatcher::Add(const RenderNodeItem& entry)
     m_Pending.push_back(entry);
 }
 
+int RenderNodeBatcher::CheckInstancingCompatible(const RenderNode& node, UInt32 nodeFlags)
+{
+    if ((m_InstanceFlags & kInstancingActive) != 0 &&
+        ((nodeFlags >> 1) & 3) != UInt32((m_InstanceFlags & kInstancingRequestMask) >> kInstancingRequestShift))
+        return 1;
+    if (SInt32(node.customPropertiesHashes[0]) == m_LastNodeKey)
+        return 0;
+    if (!IsInstancing())
+        return 13;
+    const UInt32 key = node.customPropertiesHashes[1];
+    if (key == m_CheckedBlockKey)
+        return (m_InstanceFlags & kInstancingBlockFits) != 0 ? 0 : 14;
+    const bool fitted = (m_InstanceFlags & kInstancingBlockFits) != 0;
+    m_CheckedBlockKey = key;
+    const bool fits = key == 0 || node.customProperties == nullptr ||
+                      render_node_batcher::BlockFitsInstancing(m_InstancingLayout, *node.customProperties);
+    if (fits)
+        m_InstanceFlags |= kInstancingBlockFits;
+    else
+        m_InstanceFlags &= UInt8(~kInstancingBlockFits);
+    return fitted && fits ? 0 : 14;
+}
+
 void RenderNodeBatcher::Flush()
 {
     if (m_Pending.empty())

@@ -67,6 +67,11 @@ public:
                         const ShaderPropertySheet* materialProperties, bool disableBatching, int lodFadeMode,
                         int instancingRequest = 0);
     void Add(const RenderNodeItem& entry);
+    // Whether the node may join the batch being built without applying the
+    // pass again: 0, or why not (1 another instancing request, 13 the pass
+    // has no instancing layout, 14 its property block does not fit it).
+    // nodeFlags is the node's 16-bit renderer flag word.
+    int CheckInstancingCompatible(const RenderNode& node, UInt32 nodeFlags);
     void Flush();
     void DrawNodes(const RenderNodeItem* entries, int count, int pass);
     // Applies the pass without instancing and draws the one node; with
@@ -113,6 +118,8 @@ private:
     InstancingLayout m_InstancingLayout;
     const ShaderPropertySheet* m_MaterialProperties = nullptr;
     UInt8 m_InstanceFlags = 0;
+    // The property-block layout key CheckInstancingCompatible last tested.
+    UInt32 m_CheckedBlockKey = 0;
 };
 
 // A holder of the device's built-in block for the sheets that write per-draw

@@ -70,6 +70,7 @@ void GfxDeviceStats::ResetFrame()
     m_Extra32 = 0;
     m_Grabs = 0;
     m_Uploads = Uploads();
+    m_ShadowCasters = 0;
     std::memset(m_Block, 0, sizeof(m_Block));
 }
 
@@ -97,6 +98,7 @@ void GfxDeviceStats::CopyCountersTo(GfxDeviceStats& target) const
     std::memcpy(target.m_Block, m_Block, sizeof(m_Block));
     target.m_FrameTime = m_FrameTime;
     target.m_SavedWord = m_SavedWord;
+    target.m_ShadowCasters = m_ShadowCasters;
 }
 
 void GfxDeviceStats::ResetPartial()

@@ -52,6 +52,9 @@ public:
     // Copies of the current target into render textures.
     void CountGrab() { ++m_Grabs; }
     UInt32 GetGrabCount() const { return m_Grabs; }
+    // Caster subsets drawn into shadow maps.
+    void AddShadowCasters(UInt32 count) { m_ShadowCasters += count; }
+    UInt32 GetShadowCasterCount() const { return m_ShadowCasters; }
 
     // Per-frame uploads: dynamic geometry allocations and buffer writes.
     struct Uploads
@@ -77,6 +80,7 @@ private:
     SInt64 m_RenderTextureBytes = 0;
     Uploads m_Uploads;
     UInt32 m_Grabs = 0;
+    UInt32 m_ShadowCasters = 0;
     UInt32 m_Counters[kWordCount];
     UInt64 m_Extra64A;
     UInt32 m_Extra32;

@@ -81,6 +81,25 @@ public:
     {
         kLightEventCount = 6
     };
+    // Where a light's command buffers run: around its shadow map, the
+    // screen-space mask and each pass of the map.
+    enum LightEvent
+    {
+        kLightEventBeforeShadowMap = 0,
+        kLightEventAfterShadowMap = 1,
+        kLightEventBeforeScreenspaceMask = 2,
+        kLightEventAfterScreenspaceMask = 3,
+        kLightEventBeforeShadowMapPass = 4,
+        kLightEventAfterShadowMapPass = 5
+    };
+    // The passes of a shadow map, as command-buffer masks: the cube faces
+    // (bits 0-5), the cascades (bits 6-9), the spot view (bit 10).
+    enum ShadowPassMask
+    {
+        kShadowPassMaskPoint = 63,
+        kShadowPassMaskDirectional = 960,
+        kShadowPassMaskSpot = 1024
+    };
     explicit SharedLightData(MemoryLabel label);
     SharedLightData(const SharedLightData& other);
     ~SharedLightData() override;

@@ -2,10 +2,12 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/RendererLightingState.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -61,8 +63,8 @@ const char* ChooseScreenSpaceShadowFilter(const ScreenSpaceShadowFilterInput& in
     return inverse ? "HardShadow_FORCE_INV_PROJECTION_IN_PS" : nullptr;
 }
 
-RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, RenderTexture* shadowMap, int shadowType,
-                                           int shadowProjection, ShaderPassContext& context)
+RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, const SharedLightData* light, RenderTexture* shadowMap,
+                                           int shadowType, int shadowProjection, ShaderPassContext& context)
 {
     using namespace ScreenSpaceShadows_cpp;
     RenderBufferManager& pool = GetRenderBufferManager();
@@ -113,6 +115,9 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, RenderTexture* shadow
     device.SetWorldMatrix(Matrix4x4f::identity);
     static const FastPropertyName kShadowMapTexture("_ShadowMapTexture");
     gMaskMaterial->SetTexture(kShadowMapTexture, shadowMap);
+    RenderNodeQueue eventQueue;
+    if (light != nullptr)
+        light->ExecuteCommandBuffers(SharedLightData::kLightEventBeforeScreenspaceMask, -1, context, eventQueue);
 
     // The filter: a sub-shader found by its "ShadowmapFilter" tag.
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -144,7 +149,13 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, RenderTexture* shadow
         const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (const float* c : corners)
         {
-            Vector3f far = inverseProjection.MultiplyPoint3(Vector3f(c[0] * 2 - 1, c[1] * 2 - 1, 1));
+            // The clip-space corner on the far plane, divided by its w.
+            const Vector3f clip(c[0] * 2 - 1, c[1] * 2 - 1, 1);
+            Vector3f far = inverseProjection.MultiplyPoint3(clip);
+            const float w = inverseProjection.Get(3, 0) * clip.x + inverseProjection.Get(3, 1) * clip.y +
+                            inverseProjection.Get(3, 2) * clip.z + inverseProjection.Get(3, 3);
+            if (w != 0.0f)
+                far = far / w;
             device.ImmediateTexCoord(0, c[0], c[1], 0);
             device.ImmediateTexCoord(1, far.x, far.y, -far.z);
             device.ImmediateVertex(c[0], c[1], 0.1f);
@@ -162,5 +173,8 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, RenderTexture* shadow
     context.keywords.Enable(k.screen);
     context.keywords.Disable(k.depth);
     context.keywords.Disable(k.cube);
+    if (light != nullptr)
+        light->ExecuteCommandBuffers(SharedLightData::kLightEventAfterScreenspaceMask, -1, context, eventQueue);
+    eventQueue.Cleanup();
     return mask;
 }

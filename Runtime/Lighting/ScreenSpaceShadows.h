@@ -26,13 +26,15 @@ const char* ChooseScreenSpaceShadowFilter(const ScreenSpaceShadowFilterInput& in
 
 class Camera;
 class RenderTexture;
+class SharedLightData;
 struct ShaderPassContext;
 
 // Applies a cascaded directional shadow map through a screen-space mask: a
 // full-screen pass of the graphics settings' screen-space-shadows shader
 // writes the light's shadowing into a screen-size temporary texture, and the
 // pass context's keywords are left for the light pass that reads it
-// ("SHADOWS_SCREEN"). The shadow map goes back to the pool. Null (with one
-// warning per process) when the settings have the shader switched off.
-RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, RenderTexture* shadowMap, int shadowType,
-                                           int shadowProjection, ShaderPassContext& context);
+// ("SHADOWS_SCREEN"). The light's command buffers run before and after the
+// pass. The shadow map goes back to the pool. Null (with one warning per
+// process) when the settings have the shader switched off.
+RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, const SharedLightData* light, RenderTexture* shadowMap,
+                                           int shadowType, int shadowProjection, ShaderPassContext& context);

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Lighting/ObjectLightLists.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/RendererLightingState.h"
+#include "Runtime/Lighting/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
@@ -150,6 +152,8 @@ public:
     // The main light's shadow map, which receiving objects' base passes
     // sample.
     bool mainLightShadows = false;
+    // Its map is the screen-space mask.
+    bool screenSpaceShadows = false;
     int shadowLightType = 0;
     int shadowType = 0;
     int shadowProjection = 0;
@@ -165,6 +169,13 @@ public:
         ShadowMapJobHeader* header;
     };
     std::vector<LightShadowMap> shadowMaps;
+    // The cull's shadow data, for the receivers' shadow-distance test.
+    const ShadowCullData* shadowCullData = nullptr;
+    bool ObjectReceivesShadows(const RenderNode& node) const
+    {
+        return !shadowMaps.empty() && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0 &&
+               (shadowCullData == nullptr || IsWithinShadowDistance(*shadowCullData, node.worldAABB));
+    }
     const LightShadowMap* FindShadowMap(const SharedLightData* light) const
     {
         for (const LightShadowMap& entry : shadowMaps)
@@ -605,6 +616,11 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
         state.shader = object.shader;
         state.pass = key.pass;
         state.flags = NodeDrawStateFlags(node, object.subShaderIndex);
+        // Receivers and non-receivers differ in their shadow keywords and
+        // values, so they never share a batch.
+        const bool receives = loop.ObjectReceivesShadows(node);
+        if (receives)
+            state.flags |= RenderLoopDrawState::kReceivesShadows;
         state.lightmapIndices = LightmapWord(node);
         const ObjectLightAssignment* lights = loop.LightsOf(key.objectIndex);
         const int mode = key.LightMode();
@@ -673,16 +689,16 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
                 SetupForwardAddLight(*light.lightData, lightState, light.cookieBinding, fallbacks, factor);
                 SetupLightShadowMask(loop.shadowMaskMixing, *light.lightData, loop.lightmaps, node.lightmapIndex[0],
                                      node.lightmapIndex[1], maskTarget);
-                // A shadowed spot light's map for this draw; the main light's
-                // values come back after it.
+                // A shadowed spot or point light's map for this draw; the
+                // main light's values come back after it.
                 const ForwardShaderRenderLoop::LightShadowMap* shadow =
-                    light.lightType == kLightSpot && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0
+                    (light.lightType == kLightSpot || light.lightType == kLightPoint) && receives
                         ? loop.FindShadowMap(light.lightData)
                         : nullptr;
                 if (shadow != nullptr)
                 {
                     SetShadowReceiverValues(loop, *shadow, lightState.properties, batcher.GetBuiltins());
-                    SetShadowKeywords(passContext.keywords, kLightSpot, shadow->light->m_Shadows.m_Type,
+                    SetShadowKeywords(passContext.keywords, light.lightType, shadow->light->m_Shadows.m_Type,
                                       loop.shadowProjection, false, loop.softShadows);
                 }
                 if (local)
@@ -709,10 +725,10 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
             if (lights != nullptr)
                 SetupForwardBaseLights(*lights, lightState, fallbacks);
             ClearShadowKeywords(passContext.keywords);
-            if (loop.mainLightShadows && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0)
+            if (loop.mainLightShadows && receives)
             {
                 SetShadowKeywords(passContext.keywords, loop.shadowLightType, loop.shadowType, loop.shadowProjection,
-                                  false, loop.softShadows);
+                                  loop.screenSpaceShadows, loop.softShadows);
                 if (loop.singleCascade)
                     passContext.keywords.Enable(SingleCascadeKeyword());
             }
@@ -782,9 +798,9 @@ namespace forward_render_loop
 // One light's shadow map for this camera: started from the cull's shadow
 // data and the light's casters, drawn, and the camera's target, view,
 // projection and viewport put back. Null when the light gets no map.
-RenderTexture* RenderLightShadowMap(Camera& camera, const CullResults& cullResults, const CameraLightRecord& light,
-                                    const LightingQualityValues& quality, const MinMaxBounds& receivers,
-                                    ShadowMapJobHeader*& header)
+RenderTexture* RenderLightShadowMap(ForwardShaderRenderLoop& loop, Camera& camera, const CullResults& cullResults,
+                                    const CameraLightRecord& light, const LightingQualityValues& quality,
+                                    const MinMaxBounds& receivers, bool collectMask, ShadowMapJobHeader*& header)
 {
     header = nullptr;
     if (!light.castsVisibleShadows || light.lightData == nullptr || light.lightData->m_Shadows.m_Type == 0 ||
@@ -819,7 +835,18 @@ RenderTexture* RenderLightShadowMap(Camera& camera, const CullResults& cullResul
     const Matrix4x4f projection = device.GetProjectionMatrix();
     const Matrix4x4f view = device.GetViewMatrix();
     const GfxRect viewport = device.GetViewport();
-    RenderTexture* map = RenderShadowMap(*header, ShaderPassContext::GetGlobal(), 0);
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    RenderTexture* map = RenderShadowMap(*header, global, 0);
+    if (map != nullptr && collectMask)
+    {
+        // The cascades gathered into the screen-space mask, which the light
+        // pass then samples in the map's place; the map goes back to the
+        // pool.
+        SetShadowReceiverValues(loop, ForwardShaderRenderLoop::LightShadowMap{light.lightData, map, header},
+                                global.properties, device.GetBuiltinParamValues());
+        map =
+            RenderScreenSpaceShadowMask(camera, light.lightData, map, shadows.m_Type, quality.shadowProjection, global);
+    }
     // The camera's target bound again, with its viewport.
     if (GetCameraRenderSteps().restoreTarget != nullptr)
         GetCameraRenderSteps().restoreTarget(camera, Camera::kRenderFlagSetViewport);
@@ -835,55 +862,85 @@ RenderTexture* RenderLightShadowMap(Camera& camera, const CullResults& cullResul
 }
 
 // The maps of the loop's shadowed lights: the main light's, whose values the
-// base passes read, and the spot lights' for their additive passes (point
-// lights' cube maps are not sampled by these passes).
+// base passes read, and the spot and point lights' for their additive
+// passes.
 void RenderShadowMaps(ForwardShaderRenderLoop& loop, Camera& camera, const CullResults& cullResults,
                       const CameraLightList& lights, const LightingQualityValues& quality,
                       const MinMaxBounds& receivers)
 {
     if (!AreShadowsEnabled(quality, true))
         return;
+    loop.shadowCullData = cullResults.shadowCullData;
+    loop.shadowProjection = quality.shadowProjection;
+    loop.softShadows = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
+    loop.cameraFar = camera.GetFar();
+    loop.shadowDistance = quality.shadowDistance;
+    // With cascaded shadow maps on the tier, the main directional light is
+    // applied through the screen-space mask.
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    const bool tierCascades =
+        settings != nullptr && settings->GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps;
     for (size_t i = 0; i < lights.records.size(); ++i)
     {
         const CameraLightRecord& light = lights.records[i];
         const bool main = i == 0 && lights.hasMainLight;
-        if (!main && light.lightType != kLightSpot)
+        if (!main && light.lightType != kLightSpot && light.lightType != kLightPoint)
             continue;
+        const bool collectMask = main && light.lightType == kLightDirectional && tierCascades;
         ShadowMapJobHeader* header = nullptr;
-        RenderTexture* map = RenderLightShadowMap(camera, cullResults, light, quality, receivers, header);
+        RenderTexture* map =
+            RenderLightShadowMap(loop, camera, cullResults, light, quality, receivers, collectMask, header);
         if (map == nullptr)
             continue;
         loop.shadowMaps.push_back(ForwardShaderRenderLoop::LightShadowMap{light.lightData, map, header});
         if (main)
         {
             loop.mainLightShadows = true;
+            loop.screenSpaceShadows = collectMask;
             loop.shadowLightType = light.lightType;
             loop.shadowType = light.lightData->m_Shadows.m_Type;
             loop.singleCascade = header->cascadeCount <= 1;
         }
     }
-    loop.shadowProjection = quality.shadowProjection;
-    loop.softShadows = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
-    loop.cameraFar = camera.GetFar();
-    loop.shadowDistance = quality.shadowDistance;
 }
 
 // What the receiving passes read of a light's map: the texture, the
-// cascades' matrices, splits and spheres, and the light's shadow strength
+// cascades' matrices, splits and spheres, a point light's position and
+// 1 / range, the half-texel filter offsets, and the light's shadow strength
 // and fade.
 void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardShaderRenderLoop::LightShadowMap& map,
                              ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins)
 {
     static const FastPropertyName kShadowMapTexture("_ShadowMapTexture");
+    const ShadowMapJobHeader& header = *map.header;
     if (properties != nullptr)
-        properties->SetTextureWithDimension(kShadowMapTexture, SInt32(map.map->GetTextureID().m_ID), kTexDim2D, 0);
-    static int worldToShadow = -1, shadowData = -1;
+        properties->SetTextureWithDimension(kShadowMapTexture, SInt32(map.map->GetTextureID().m_ID),
+                                            header.isCube ? kTexDimCUBE : kTexDim2D, 0);
+    static int worldToShadow = -1, shadowData = -1, positionRange = -1, offsets[4] = {-1, -1, -1, -1};
     if (worldToShadow < 0)
     {
         FindBuiltinMatrix("dazaz_WorldToShadow0", worldToShadow);
         FindBuiltinVector("_LightShadowData", shadowData);
+        FindBuiltinVector("_LightPositionRange", positionRange);
+        const char* offsetNames[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
+        for (int i = 0; i < 4; ++i)
+            FindBuiltinVector(offsetNames[i], offsets[i]);
     }
-    const ShadowMapJobHeader& header = *map.header;
+    if (header.lightType == kLightPoint && positionRange >= 0)
+    {
+        float* v = builtins.vectors[positionRange];
+        v[0] = header.lightPosition.x, v[1] = header.lightPosition.y, v[2] = header.lightPosition.z;
+        v[3] = header.lightRange != 0.0f ? 1.0f / header.lightRange : 0.0f;
+    }
+    const float dx = header.width > 0 ? 0.5f / float(header.width) : 0.0f;
+    const float dy = header.height > 0 ? 0.5f / float(header.height) : 0.0f;
+    const float signs[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int i = 0; i < 4; ++i)
+        if (offsets[i] >= 0)
+        {
+            float* v = builtins.vectors[offsets[i]];
+            v[0] = signs[i][0] * dx, v[1] = signs[i][1] * dy, v[2] = 0.0f, v[3] = 0.0f;
+        }
     if (worldToShadow >= 0)
         builtins.matrices[worldToShadow] = header.worldToShadow[0];
     ShaderKeywordSet keywords;
@@ -1031,14 +1088,23 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
 
     // The main light's shadow map is drawn before the camera's target is
     // cleared; its receivers are the loop's objects that take shadows.
+    // Only receivers within the shadow distance count; the box grows by 0.01
+    // on each side so that flat receivers keep a volume.
     MinMaxBounds receivers;
     for (const RenderObjectData& object : loop->objects)
     {
         const RenderNode& node = queue.nodes[object.nodeIndex];
-        if ((node.rendererFlags & RenderNode::kReceiveShadowsBit) == 0)
+        if ((node.rendererFlags & RenderNode::kReceiveShadowsBit) == 0 ||
+            (cullResults.shadowCullData != nullptr &&
+             !IsWithinShadowDistance(*cullResults.shadowCullData, node.worldAABB)))
             continue;
         receivers.Encapsulate(node.worldAABB.m_Center - node.worldAABB.m_Extent);
         receivers.Encapsulate(node.worldAABB.m_Center + node.worldAABB.m_Extent);
+    }
+    if (receivers.min.x <= receivers.max.x)
+    {
+        receivers.min -= Vector3f(0.01f, 0.01f, 0.01f);
+        receivers.max += Vector3f(0.01f, 0.01f, 0.01f);
     }
     if (opaque && cameraLights != nullptr)
         RenderShadowMaps(*loop, camera, cullResults, *cameraLights, quality, receivers);

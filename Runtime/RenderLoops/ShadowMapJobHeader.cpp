@@ -66,10 +66,13 @@ int CascadeCountFor(const ShadowCullData& cull, const ShadowMapSetupValues& valu
     return count == 2 || count == 4 ? count : 1;
 }
 
-// The first of the point-light map formats the device renders to; -1: none.
+// The first of the point-light map formats the device renders to; -1: none
+// (also when it cannot render to cube maps).
 int PointLightMapFormat()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.supportsRenderToCubemap)
+        return -1;
     for (int format : {14, 12, 15})
         if (caps.supportsRenderTextureFormat[format])
             return format;

@@ -5,7 +5,9 @@
 
 #include "Runtime/Batching/PerObjectLighting.h"
 #include "Runtime/Batching/RenderNodeBatcher.h"
+#include "Runtime/Camera/BillboardCameraParams.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -174,6 +176,11 @@ Vector4f DirectionalShadowBias(const ShadowMapJobHeader& h, int split, float pro
     return Vector4f(-(h.bias * projectionDepthScale), 1.0f, normalBias * std::max(s.texelSizeX, s.texelSizeY), 0.0f);
 }
 
+bool UsesBiasWithoutNormalOffset(UInt32 nodeFlags)
+{
+    return ((nodeFlags >> 2) & 0xF) == 1;
+}
+
 void GetPointShadowFaceVisibility(const ShadowMapJobHeader& h, int face, int* visibility)
 {
     Plane planes[6];
@@ -263,6 +270,7 @@ void RenderShadowCastersRun(int splitIndex, const ShadowMapJobHeader& header, Sh
     MultiplyMatrices4x4(device.GetDeviceProjectionMatrix(), device.GetViewMatrix(), viewProjection);
     BuildShadowCasterDrawEntries(header, splitIndex, visibility, viewProjection, entries, scratch.firstCaster,
                                  scratch.casterCount);
+    device.GetFrameStats().AddShadowCasters(UInt32(entries.size()));
     if (!entries.empty())
     {
         const RenderNodeQueue& queue = header.casterSource;
@@ -272,6 +280,12 @@ void RenderShadowCastersRun(int splitIndex, const ShadowMapJobHeader& header, Sh
                                   passContext.jobifiedRendering);
         LODFadeTracker lodTracker;
         InitLODFadeTracker(lodTracker);
+        // The view's bias, and the form without normal bias for the casters
+        // that have no normals to push along.
+        const int biasIndex = LightIndices().shadowBias;
+        const Vector4f viewBias = GetVector(biasIndex);
+        const Vector4f flatBias(viewBias.x, viewBias.y, 0.0f, viewBias.w);
+        bool flatForm = false;
         UInt64 previousTop = 0;
         int previousSign = 0;
         bool first = true;
@@ -281,10 +295,26 @@ void RenderShadowCastersRun(int splitIndex, const ShadowMapJobHeader& header, Sh
             const ShadowCasterRecord& caster = header.casters[size_t(entry.caster)];
             const ShadowCasterSubset& subset = header.subsets[size_t(entry.subset)];
             const RenderNode& node = queue.nodes[caster.nodeIndex];
+            const UInt32 nodeFlags = node.rendererFlags & 0xFFFF;
+            const bool wantsFlat = UsesBiasWithoutNormalOffset(nodeFlags);
+            if (wantsFlat != flatForm)
+            {
+                batcher.Flush();
+                SetVector(biasIndex, wantsFlat ? flatBias : viewBias);
+                flatForm = wantsFlat;
+            }
             UpdateLODFade(lodTracker, node.lodFade, batcher);
             const int sign = node.lodFade > 0.0f ? 1 : node.lodFade < 0.0f ? -1 : 0;
             const UInt64 top = entry.key >> 40;
-            if (first || top != previousTop || sign != previousSign)
+            const bool topChanged = first || top != previousTop;
+            int reason = 0;
+            if (topChanged)
+                reason = first || ((top ^ previousTop) >> 23) != 0 ? 10 : 11;
+            else if (sign != previousSign)
+                reason = 1;
+            else if (applied)
+                reason = batcher.CheckInstancingCompatible(node, nodeFlags);
+            if (reason != 0 || !applied)
             {
                 batcher.Flush();
                 SetLODFadeKeyword(passContext, sign);
@@ -296,7 +326,7 @@ void RenderShadowCastersRun(int splitIndex, const ShadowMapJobHeader& header, Sh
                                              : nullptr;
                 applied = pass != nullptr && subset.material != nullptr &&
                           batcher.ApplyPass(passContext, *subset.material, subset.shader, pass, passIndex,
-                                            RenderNodeBatcher::kRequestInstancing, false) >= 0;
+                                            int((nodeFlags >> 1) & 3), false) >= 0;
                 previousTop = top;
                 previousSign = sign;
                 first = false;
@@ -305,6 +335,8 @@ void RenderShadowCastersRun(int splitIndex, const ShadowMapJobHeader& header, Sh
                 batcher.Add(RenderNodeItem{caster.nodeIndex, subset.subMesh});
         }
         batcher.Flush();
+        if (flatForm)
+            SetVector(biasIndex, viewBias);
     }
     device.SetViewMatrix(savedView);
     device.SetWorldMatrix(savedWorld);
@@ -351,8 +383,7 @@ void RunView(ShadowMapJobHeader& header, ShadowMapJobHeaderScratch* const* scrat
 }
 } // namespace shadow_map_rendering
 
-RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, const ShaderPassContext& renderContext,
-                               UInt32 setActiveFlags)
+RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& renderContext, UInt32 setActiveFlags)
 {
     using namespace shadow_map_rendering;
     RenderBufferManager& pool = GetRenderBufferManager();
@@ -428,11 +459,42 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, const ShaderPassConte
     const bool savedBackface = saved.userBackfaceMode;
     device.SetUserBackfaceMode(header.lightType == kLightPoint);
     const UInt32 activeFlags = setActiveFlags | 4u | 8u;
-    int count = 0;
+
+    // The light's command buffers around the map and each of its passes.
+    RenderNodeQueue eventQueue;
+    auto runLightEvent = [&](int event, int mask)
+    {
+        if (header.light != nullptr)
+            header.light->ExecuteCommandBuffers(event, mask, renderContext, eventQueue);
+    };
+    const int typeMask = header.lightType == kLightPoint         ? SharedLightData::kShadowPassMaskPoint
+                         : header.lightType == kLightDirectional ? SharedLightData::kShadowPassMaskDirectional
+                                                                 : SharedLightData::kShadowPassMaskSpot;
+    runLightEvent(SharedLightData::kLightEventBeforeShadowMap, typeMask);
+    auto runViewWithEvents = [&](int view, int viewBit)
+    {
+        int count = 0;
+        ShadowMapJobHeaderScratch* const* run = viewScratches(view, count);
+        runLightEvent(SharedLightData::kLightEventBeforeShadowMapPass, viewBit);
+        RunView(header, run, count, renderContext);
+        runLightEvent(SharedLightData::kLightEventAfterShadowMapPass, viewBit);
+    };
+    // Billboards face the shadow views while the map is drawn.
+    bool (*faceCamera)() = GetCameraHostServices().billboardsFaceCameraPosition;
+    const bool billboardsFacePosition = faceCamera != nullptr && faceCamera();
+    BillboardCameraParamsOverride billboards(renderContext.keywords, device.GetBuiltinParamValues());
     if (header.lightType == kLightDirectional)
     {
         RenderTexture::SetActive(map, 0, -1, 0, activeFlags);
         ClearShadowTarget();
+        for (int split = 0; split < header.splitCount; ++split)
+            if (header.splits[split].valid)
+            {
+                const Matrix4x4f& toWorld = header.splits[split].lightToWorld;
+                billboards.Set(billboardsFacePosition, header.splits[split].view,
+                               Vector3f(toWorld.Get(0, 3), toWorld.Get(1, 3), toWorld.Get(2, 3)));
+                break;
+            }
         const GraphicsCaps& caps = GetGraphicsCaps();
         const bool es2 = IsGLLevelES(caps.glContextLevel) && !IsGLLevelES3x(caps.glContextLevel);
         const bool boost = header.shadowType == 2 && caps.graphicsShaderLevel >= 30 && header.tierCascades && !es2 &&
@@ -454,8 +516,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, const ShaderPassConte
                 device.SetViewport(ToRect(viewport));
                 if (useScissor)
                     device.SetScissorRect(ToRect(scissor));
-                ShadowMapJobHeaderScratch* const* run = viewScratches(split, count);
-                RunView(header, run, count, renderContext);
+                runViewWithEvents(split, 64 << split);
                 if (useScissor)
                     device.DisableScissor();
             }
@@ -466,10 +527,10 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, const ShaderPassConte
         {
             RenderTexture::SetActive(map, 0, face, 0, activeFlags);
             ClearShadowTarget();
+            billboards.Set(billboardsFacePosition, header.cubeView[face], header.lightPosition);
             device.SetProjectionMatrix(header.cubeProjection[face]);
             device.SetViewMatrix(header.cubeView[face]);
-            ShadowMapJobHeaderScratch* const* run = viewScratches(face, count);
-            RunView(header, run, count, renderContext);
+            runViewWithEvents(face, 1 << face);
         }
     }
     else
@@ -480,9 +541,10 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, const ShaderPassConte
         device.SetProjectionMatrix(header.spotProjection);
         const float bias = header.bias * biasScale;
         SetVector(ix.shadowBias, Vector4f(header.reversedDepth ? -bias : bias, 0, 0, 0));
-        ShadowMapJobHeaderScratch* const* run = viewScratches(0, count);
-        RunView(header, run, count, renderContext);
+        runViewWithEvents(0, SharedLightData::kShadowPassMaskSpot);
     }
+    runLightEvent(SharedLightData::kLightEventAfterShadowMap, typeMask);
+    eventQueue.Cleanup();
     device.SetUserBackfaceMode(savedBackface);
     for (ShadowMapJobHeaderScratch* scratch : scratches)
         ThreadSharedObject::Release(scratch, kMemTempJobAlloc);

@@ -64,6 +64,11 @@ void GetShadowCascadeTile(const ShadowMapJobHeader& header, int row, int column,
 Vector4f DirectionalShadowBias(const ShadowMapJobHeader& header, int split, float projectionDepthScale,
                                bool softNormalBiasBoost);
 
+// Casters whose 16-bit renderer flag word holds 1 in bits 2 to 5 (trails,
+// lines, particles: no normals to push along) are drawn with the shadow
+// bias's normal offset 0.
+bool UsesBiasWithoutNormalOffset(UInt32 nodeFlags);
+
 // A point light's face: visibility[c] has bit 0 set when caster c's bounds
 // meet the face's side planes.
 void GetPointShadowFaceVisibility(const ShadowMapJobHeader& header, int face, int* visibility);
@@ -72,5 +77,4 @@ void GetPointShadowFaceVisibility(const ShadowMapJobHeader& header, int face, in
 // format, cleared, with the casters of each valid cascade tile, cube face or
 // the spot view drawn into it by device jobs. Null when no texture could be
 // had; the caller returns the texture to the pool when done with it.
-RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, const ShaderPassContext& renderContext,
-                               UInt32 setActiveFlags);
+RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& renderContext, UInt32 setActiveFlags);

@@ -55,10 +55,14 @@ struct StoredShader
 // One pass of a GLSL shader: its fixed-function state (name, tests, blending,
 // light-mode tag) and one GLSL text holding both stages between
 // "#ifdef VERTEX" and "#ifdef FRAGMENT".
+// With variantOf set, the text is instead a keyword variant of an earlier
+// pass: its programs join that pass's, chosen when 'keywords' are on.
 struct GlslPassSource
 {
     ShaderForm::SerializedShaderState state;
     std::string program;
+    int variantOf = -1;
+    std::vector<std::string> keywords;
 };
 
 // A shader of one sub-shader with the given passes, their programs stored
@@ -75,13 +79,24 @@ inline StoredShader BuildGlslShader(const std::string& name,
     ShaderForm::SerializedSubShader subShader;
     subShader.m_Tags = subShaderTags;
     std::vector<std::vector<UInt8>> entries;
+    std::vector<int> passOfSource;
     for (const GlslPassSource& source : passes)
     {
-        ShaderForm::SerializedPass pass;
-        pass.m_State = source.state;
-        pass.m_ProgramMask = (1u << 1) | (1u << 2);
+        const bool variant = source.variantOf >= 0 && size_t(source.variantOf) < passOfSource.size() &&
+                             passOfSource[size_t(source.variantOf)] >= 0;
+        passOfSource.push_back(variant ? -1 : int(subShader.m_Passes.size()));
+        if (!variant)
+        {
+            ShaderForm::SerializedPass pass;
+            pass.m_State = source.state;
+            pass.m_ProgramMask = (1u << 1) | (1u << 2);
+            subShader.m_Passes.push_back(pass);
+        }
+        ShaderForm::SerializedPass& pass =
+            subShader.m_Passes[size_t(variant ? passOfSource[size_t(source.variantOf)] : passOfSource.back())];
         shader_blob_writer::BlobEntry entry;
         entry.programType = kGles3ProgramType;
+        entry.keywords = source.keywords;
         entry.code.assign(source.program.begin(), source.program.end());
         for (int kind = 1; kind <= 2; ++kind)
         {
@@ -91,7 +106,6 @@ inline StoredShader BuildGlslShader(const std::string& name,
             pass.m_Programs[kind].m_SubPrograms.push_back(sub);
             entries.push_back(entry.Encode());
         }
-        subShader.m_Passes.push_back(pass);
     }
     stored.parsedForm.m_SubShaders.push_back(subShader);
     stored.blob.AddRange(kGles3Platform, shader_blob_writer::BuildProgramData(entries));

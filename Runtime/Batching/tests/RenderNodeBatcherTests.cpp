@@ -206,4 +206,46 @@ TEST_F(RenderNodeBatcherTest, InstancedRunsSendABlockThatDoesNotFitTheLayoutDire
     batcher.SetAppliedPass(0x19, programs, false, nullptr, false, 0);
     EXPECT_FALSE(batcher.IsInstancing());
 }
+
+// Whether a node joins the batch being built without the pass applied
+// again: the same property block always does; otherwise only an instanced
+// pass takes it, and only when its block fits the layout and the node asks
+// for the same instancing.
+TEST_F(RenderNodeBatcherTest, InstancingCompatibilityGivesTheBreakReason)
+{
+    MakeNodes(4);
+    ShaderPropertySheet* array = new ShaderPropertySheet(kMemShader);
+    const Vector4f colors[2] = {Vector4f(1, 0, 0, 1), Vector4f(0, 1, 0, 1)};
+    array->SetArray(FastPropertyName("_Color"), kShaderPropVector, colors, 2);
+    queue.nodes[1].customPropertiesHashes[0] = 5;
+    queue.nodes[2].customPropertiesHashes[0] = 6;
+    queue.nodes[2].customPropertiesHashes[1] = 16;
+    queue.nodes[2].customProperties = array;
+    queue.nodes[3].customPropertiesHashes[0] = 7;
+    queue.nodes[3].customPropertiesHashes[1] = 17;
+    const GpuProgramParameters vs = InstancedColorParams();
+    const GpuProgramParameters* programs[6] = {nullptr, &vs, nullptr, nullptr, nullptr, nullptr};
+
+    RenderNodeBatcher plain(device, nullptr, queue, true, true, false);
+    plain.SetAppliedPass(0x19, programs, false, nullptr, false, 0);
+    plain.Add({0, 0});
+    EXPECT_EQ(0, plain.CheckInstancingCompatible(queue.nodes[0], 0));
+    EXPECT_EQ(13, plain.CheckInstancingCompatible(queue.nodes[1], 0));
+    plain.Flush();
+
+    RenderNodeBatcher instanced(device, nullptr, queue, true, true, false);
+    instanced.SetAppliedPass(0x19, programs, true, nullptr, false, 0, RenderNodeBatcher::kRequestInstancing);
+    ASSERT_TRUE(instanced.IsInstancing());
+    instanced.Add({0, 0});
+    // Flag bits 1-2 are the node's instancing request.
+    EXPECT_EQ(1, instanced.CheckInstancingCompatible(queue.nodes[1], 0));
+    EXPECT_EQ(0, instanced.CheckInstancingCompatible(queue.nodes[1], 2));
+    // A block the layout cannot take, asked again: the answer is kept.
+    EXPECT_EQ(14, instanced.CheckInstancingCompatible(queue.nodes[2], 2));
+    EXPECT_EQ(14, instanced.CheckInstancingCompatible(queue.nodes[2], 2));
+    // After a refusal even a fitting block waits for the pass again.
+    EXPECT_EQ(14, instanced.CheckInstancingCompatible(queue.nodes[3], 2));
+    EXPECT_EQ(0, instanced.CheckInstancingCompatible(queue.nodes[3], 2));
+    instanced.Flush();
+}
 } // namespace render_node_batcher_tests

@@ -1,9 +1,9 @@
-#include <cstring>
 #include <vector>
 
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
+#include "tests/support/PluginEventBuffer.h"
 
 namespace light_command_buffer_tests
 {
@@ -13,18 +13,9 @@ void RecordEvent(int eventID)
     g_Events.push_back(eventID);
 }
 
-// A buffer whose one command calls RecordEvent with eventID.
 RenderingCommandBuffer* MakeEventBuffer(int eventID)
 {
-    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
-    UInt8 bytes[24] = {};
-    const UInt32 id = kRenderCommandIssuePluginEvent;
-    void (*callback)(int) = &RecordEvent;
-    std::memcpy(bytes, &id, 4);
-    std::memcpy(bytes + 8, &callback, sizeof(callback));
-    std::memcpy(bytes + 16, &eventID, 4);
-    buffer->GetStream().Append(bytes, sizeof(bytes));
-    return buffer;
+    return plugin_event_buffer::MakePluginEventBuffer(&RecordEvent, eventID);
 }
 
 class LightCommandBufferTest : public LightingTest

@@ -134,7 +134,7 @@ TEST_F(ScreenSpaceShadowMask, DrawsWithTheChosenFilterAndLeavesTheScreenKeywords
             camera->SetProjectionMatrix(perspective);
         }
         RenderTexture* map = ShadowMap();
-        RenderTexture* mask = RenderScreenSpaceShadowMask(*camera, map, c.shadowType, 1, context);
+        RenderTexture* mask = RenderScreenSpaceShadowMask(*camera, nullptr, map, c.shadowType, 1, context);
         ASSERT_NE(nullptr, mask);
         EXPECT_STREQ("Screenspace ShadowMap", mask->GetName());
         EXPECT_EQ(64, mask->GetWidth());
@@ -160,7 +160,7 @@ TEST_F(ScreenSpaceShadowMask, ASwitchedOffSlotWarnsOnceAndGivesTheMapBack)
     for (int i = 0; i < 3; ++i)
     {
         RenderTexture* map = ShadowMap();
-        EXPECT_EQ(nullptr, RenderScreenSpaceShadowMask(*camera, map, 1, 1, ShaderPassContext::GetGlobal()));
+        EXPECT_EQ(nullptr, RenderScreenSpaceShadowMask(*camera, nullptr, map, 1, 1, ShaderPassContext::GetGlobal()));
         RenderTexture* again = ShadowMap();
         EXPECT_EQ(map, again);
         GetRenderBufferManager().ReleaseTempBuffer(again);

@@ -4,16 +4,22 @@
 // redrawing the plane where its frustum meets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
@@ -24,6 +30,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/Projector.h"
+#include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
@@ -40,6 +47,7 @@
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/PluginEventBuffer.h"
 #include "tests/support/TempFolder.h"
 
 namespace forward_lighting_on_mesa_tests
@@ -103,8 +111,88 @@ const char* const kBlackProgram =
     "void main() { o = vec4(0.0, 0.0, 0.0, 1.0); }\n"
     "#endif\n";
 
+// The base pass of a surface that takes no shadow: its colour.
+const char* const kUnshadowedProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+    "void main() { o = vec4(_Color.rgb, 1.0); }\n"
+    "#endif\n";
+
+// A point light's receiving pass: the distance to the light, as a fraction
+// of its range, against the one its cube map holds in that direction.
+const char* const kPointReceiverProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "out highp vec3 w;\n"
+    "void main() {\n"
+    "  highp vec4 p = dazaz_ObjectToWorld * _glesVertex;\n"
+    "  w = p.xyz;\n"
+    "  gl_Position = dazaz_MatrixVP * p;\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec3 w;\nout lowp vec4 o;\nuniform lowp vec4 _Color;\nuniform highp vec4 _LightShadowData;\n"
+    "uniform highp vec4 _LightPositionRange;\nuniform highp samplerCube _ShadowMapTexture;\n"
+    "void main() {\n"
+    "  highp vec3 d = w - _LightPositionRange.xyz;\n"
+    "  highp float stored = texture(_ShadowMapTexture, d).r;\n"
+    "  highp float lit = stored < length(d) * _LightPositionRange.w - 0.01 ? 0.0 : 1.0;\n"
+    "  o = vec4(_Color.rgb * mix(_LightShadowData.x, 1.0, lit), 1.0);\n"
+    "}\n"
+    "#endif\n";
+
+// A point light's caster pass: its distance to the light as a fraction of
+// the range.
+const char* const kPointCasterProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "out highp vec3 w;\n"
+    "void main() {\n"
+    "  highp vec4 p = dazaz_ObjectToWorld * _glesVertex;\n"
+    "  w = p.xyz;\n"
+    "  gl_Position = dazaz_MatrixVP * p;\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec3 w;\nout highp vec4 o;\nuniform highp vec4 _LightPositionRange;\n"
+    "void main() { o = vec4(length(w - _LightPositionRange.xyz) * _LightPositionRange.w); }\n"
+    "#endif\n";
+
+// A receiver of screen-space shadows: the mask at the pixel, which already
+// holds the shadow strength.
+const char* const kScreenMaskReceiverProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\nuniform lowp vec4 _Color;\nuniform highp vec4 _ScreenParams;\n"
+    "uniform highp sampler2D _ShadowMapTexture;\n"
+    "void main() {\n"
+    "  o = vec4(_Color.rgb * texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r, 1.0);\n"
+    "}\n"
+    "#endif\n";
+
 // The caster pass writes depth only (its colour goes nowhere).
 const char* const kCasterProgram = stored_shader_test::kPlacedFlatColourProgram;
+
+std::vector<int> g_LightEvents;
+void RecordLightEvent(int eventID)
+{
+    g_LightEvents.push_back(eventID);
+}
 
 class ForwardLightingOnMesa : public GLESDeviceTest
 {
@@ -197,7 +285,9 @@ protected:
         color.m_Name = "_Color";
         color.m_Type = 0;
         stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader(name, {color}, passes);
-        const std::string path = folder.path() + "/" + name;
+        std::string fileName = name;
+        std::replace(fileName.begin(), fileName.end(), '/', '_');
+        const std::string path = folder.path() + "/" + fileName;
         EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
         Shader* loaded = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
         SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
@@ -232,6 +322,69 @@ protected:
         return LoadShader(passes, "ShadowReceiver");
     }
 
+    // The receiving shader with the shadow sampling only in its
+    // "SHADOWS_DEPTH" variant, as built-in shaders have it.
+    Shader* LoadKeywordReceiverShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes(3);
+        passes[0].state.m_Name = "FORWARD";
+        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+        passes[0].program = kUnshadowedProgram;
+        passes[1].variantOf = 0;
+        passes[1].keywords = {"SHADOWS_DEPTH"};
+        passes[1].program = kReceiverProgram;
+        passes[2].state = passes[0].state;
+        passes[2].state.m_Name = "SHADOWCASTER";
+        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
+        passes[2].program = kCasterProgram;
+        return LoadShader(passes, "KeywordShadowReceiver");
+    }
+
+    // Unshadowed, or in its "SHADOWS_SCREEN" variant sampling the mask.
+    Shader* LoadScreenMaskReceiverShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes(3);
+        passes[0].state.m_Name = "FORWARD";
+        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+        passes[0].program = kUnshadowedProgram;
+        passes[1].variantOf = 0;
+        passes[1].keywords = {"SHADOWS_SCREEN"};
+        passes[1].program = kScreenMaskReceiverProgram;
+        passes[2].state = passes[0].state;
+        passes[2].state.m_Name = "SHADOWCASTER";
+        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
+        passes[2].program = kCasterProgram;
+        return LoadShader(passes, "ScreenMaskReceiver");
+    }
+
+    // The sample's built-in screen-space shadow collector, its program as
+    // the shader source holds it.
+    Shader* LoadScreenSpaceShadowsShader()
+    {
+        std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/Shaders/Internal-ScreenSpaceShadows.shader");
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        const size_t begin = source.find("GLSLPROGRAM\n");
+        const size_t end = source.find("ENDGLSL");
+        EXPECT_TRUE(begin != std::string::npos && end != std::string::npos);
+        if (begin == std::string::npos || end == std::string::npos)
+            return nullptr;
+        std::vector<stored_shader_writer::GlslPassSource> passes(1);
+        passes[0].state.m_Name = "COLLECT";
+        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
+        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].program = source.substr(begin + 12, end - begin - 12);
+        return LoadShader(passes, "Hidden/Internal-ScreenSpaceShadows");
+    }
+
     // For a spot light: a black base pass, the shadow-sampling pass added on
     // top for the light, and the caster pass.
     Shader* LoadAdditiveReceiverShader()
@@ -255,12 +408,36 @@ protected:
         return LoadShader(passes, "AdditiveShadowReceiver");
     }
 
+    // For a point light: a black base pass, the cube-map sampling pass added
+    // for the light, and the distance-writing caster pass.
+    Shader* LoadPointReceiverShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes(3);
+        passes[0].state.m_Name = "FORWARD";
+        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+        passes[0].program = kBlackProgram;
+        passes[1].state = passes[0].state;
+        passes[1].state.m_Name = "FORWARD_DELTA";
+        passes[1].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardAdd");
+        passes[1].state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[1].program = kPointReceiverProgram;
+        passes[2].state = passes[0].state;
+        passes[2].state.m_Name = "SHADOWCASTER";
+        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
+        passes[2].program = kPointCasterProgram;
+        return LoadShader(passes, "PointShadowReceiver");
+    }
+
     // The scene: a plane receiving shadows, a square hovering above its
     // middle that casts them, a directional light straight down and a
     // camera looking down at the plane from behind and above.
-    void MakeScene(float strength, int lightType = kLightDirectional)
+    void MakeScene(float strength, int lightType = kLightDirectional, Shader* shader = nullptr)
     {
-        Shader* shader = lightType == kLightSpot ? LoadAdditiveReceiverShader() : LoadReceiverShader();
+        if (shader == nullptr)
+            shader = lightType == kLightSpot ? LoadAdditiveReceiverShader() : LoadReceiverShader();
         ASSERT_NE(nullptr, shader->GetRuntimeShader());
         material = Material::CreateMaterial(shader, 0);
         materials.push_back(material);
@@ -339,7 +516,9 @@ TEST_F(ForwardLightingOnMesa, ThePlaneUnderTheCasterIsDarkerByTheShadowStrength)
     ASSERT_FALSE(HasFatalFailure());
     std::vector<UInt8> shot;
     // The caster into the map, then the plane and the caster.
+    const UInt32 castersBefore = device->GetFrameStats().GetShadowCasterCount();
     EXPECT_EQ(3u, RenderFrame(shot));
+    EXPECT_EQ(1u, device->GetFrameStats().GetShadowCasterCount() - castersBefore);
     const int lit = RedAt(shot, Vector3f(3.5f, 0, 0));
     const int shadowed = RedAt(shot, Vector3f(0, 0, 0));
     const int caster = RedAt(shot, Vector3f(0, 2, 0));
@@ -353,6 +532,90 @@ TEST_F(ForwardLightingOnMesa, ThePlaneUnderTheCasterIsDarkerByTheShadowStrength)
     GetGraphicsCaps().supportsNativeShadowMap = 1;
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
+// A receiver and non-receivers with one material and pass: each draws with
+// its own shadow keywords, the square between the caster and the plane
+// (which takes no shadows) unshadowed, the plane under it shadowed.
+TEST_F(ForwardLightingOnMesa, NonReceiversDoNotShareAReceiversShadowKeywords)
+{
+    LogCapture log;
+    MakeScene(0.75f, kLightDirectional, LoadKeywordReceiverShader());
+    ASSERT_FALSE(HasFatalFailure());
+    MakeSquare("Between", Vector3f(0, 1, 0), 0.5f, false, false);
+    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const int expectedLit = int(std::lround(0.8 * 255));
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(3.5f, 0, 0)), 3);
+    EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), RedAt(shot, Vector3f(0, 0, -0.8f)), 3);
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 1, 0)), 3);
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 2, 0)), 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A quality level without shadows: no map is drawn and the plane stays lit
+// under the caster.
+TEST_F(ForwardLightingOnMesa, QualityShadowsOffDrawNoShadowMap)
+{
+    LogCapture log;
+    QualitySettings* qualitySettings = CreateObject<QualitySettings>();
+    qualitySettings->Reset();
+    std::vector<QualitySetting> levels = qualitySettings->GetLevels();
+    levels[size_t(qualitySettings->GetCurrentIndex())].shadows = 0;
+    qualitySettings->SetLevels(levels);
+    SetManagerPtrInContext(kQualitySettings, qualitySettings);
+    MakeScene(0.75f, kLightDirectional, LoadKeywordReceiverShader());
+    std::vector<UInt8> shot;
+    const UInt32 draws = RenderFrame(shot);
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+    Object::Delete(qualitySettings);
+    ASSERT_FALSE(HasFatalFailure());
+    // The plane and the caster, nothing into a map.
+    EXPECT_EQ(2u, draws);
+    const int expectedLit = int(std::lround(0.8 * 255));
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 0, 0)), 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// With cascaded shadow maps on the tier, the main directional light's map is
+// gathered into the screen-space mask (over the camera's depth texture, by
+// the built-in collector) and the plane's pass samples the mask; the light's
+// command buffers run before and after the mask.
+TEST_F(ForwardLightingOnMesa, CascadedShadowsReachTheReceiversThroughTheScreenSpaceMask)
+{
+    LogCapture log;
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->Reset();
+    for (int tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        settings->GetTierSettings(tier).useCascadedShadowMaps = true;
+    Shader* collector = LoadScreenSpaceShadowsShader();
+    ASSERT_NE(nullptr, collector);
+    ASSERT_NE(nullptr, collector->GetRuntimeShader());
+    settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows).m_Shader = collector;
+    SetManagerPtrInContext(kGraphicsSettings, settings);
+    MakeScene(0.75f, kLightDirectional, LoadScreenMaskReceiverShader());
+    std::vector<RenderingCommandBuffer*> buffers;
+    for (int event : {2, 3})
+    {
+        buffers.push_back(plugin_event_buffer::MakePluginEventBuffer(&RecordLightEvent, event));
+        light->AddCommandBuffer(event, buffers.back(), -1);
+    }
+    g_LightEvents.clear();
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const int expectedLit = int(std::lround(0.8 * 255));
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(3.5f, 0, 0)), 3);
+    EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), RedAt(shot, Vector3f(0, 0, 0)), 3);
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 2, 0)), 3);
+    EXPECT_EQ(std::vector<int>({2, 3}), g_LightEvents);
+    light->RemoveAllCommandBuffers();
+    for (RenderingCommandBuffer* buffer : buffers)
+        buffer->Release();
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
+    Object::Delete(settings);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeWarning)) << log.ConsoleText();
+}
+
 // A spot light straight down casts the same way through its additive pass.
 TEST_F(ForwardLightingOnMesa, ASpotLightsAdditivePassSamplesItsShadowMap)
 {
@@ -365,6 +628,67 @@ TEST_F(ForwardLightingOnMesa, ASpotLightsAdditivePassSamplesItsShadowMap)
     EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(3.5f, 0, 0)), 3);
     EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), RedAt(shot, Vector3f(0, 0, 0)), 3);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A point light above the caster: its cube map, drawn with the casters'
+// distances, darkens the plane under the caster in its additive pass.
+TEST_F(ForwardLightingOnMesa, APointLightsAdditivePassSamplesItsCubeShadowMap)
+{
+    LogCapture log;
+    MakeScene(0.75f, kLightPoint, LoadPointReceiverShader());
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<UInt8> shot;
+    // Of the six faces only the one looking down meets the caster; then the
+    // base and additive passes of the plane and the caster.
+    EXPECT_EQ(5u, RenderFrame(shot));
+    const int expectedLit = int(std::lround(0.8 * 255));
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(3.5f, 0, 0)), 3);
+    EXPECT_NEAR(int(std::lround(0.8 * 0.25 * 255)), RedAt(shot, Vector3f(0, 0, 0)), 3);
+    EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 2, 0)), 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// The light's command buffers run around its map and each of its passes,
+// each where its pass mask matches: (event x 10 + buffer) in run order.
+TEST_F(ForwardLightingOnMesa, ALightsCommandBuffersRunAroundItsShadowMapAndPasses)
+{
+    struct Case
+    {
+        int lightType;
+        std::vector<int> expected;
+    };
+    // Every buffer on events 0, 1, 4 and 5 with all passes, and one on event
+    // 4 for the fourth cube face or the spot view only.
+    const Case cases[] = {
+        {kLightSpot, {0, 40, 41, 50, 10}},
+        {kLightPoint, {0, 40, 50, 40, 50, 40, 50, 40, 41, 50, 40, 50, 40, 50, 10}},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        MakeScene(0.75f, c.lightType, c.lightType == kLightPoint ? LoadPointReceiverShader() : nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        std::vector<RenderingCommandBuffer*> buffers;
+        for (int event : {0, 1, 4, 5})
+            buffers.push_back(plugin_event_buffer::MakePluginEventBuffer(&RecordLightEvent, event * 10));
+        buffers.push_back(plugin_event_buffer::MakePluginEventBuffer(&RecordLightEvent, 41));
+        light->AddCommandBuffer(0, buffers[0], -1);
+        light->AddCommandBuffer(1, buffers[1], -1);
+        light->AddCommandBuffer(4, buffers[2], -1);
+        light->AddCommandBuffer(4, buffers[4], c.lightType == kLightPoint ? 1 << 3 : 1024);
+        light->AddCommandBuffer(5, buffers[3], -1);
+        g_LightEvents.clear();
+        std::vector<UInt8> shot;
+        RenderFrame(shot);
+        EXPECT_EQ(c.expected, g_LightEvents) << c.lightType;
+        light->RemoveAllCommandBuffers();
+        for (RenderingCommandBuffer* buffer : buffers)
+            buffer->Release();
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+        for (Object* object : made)
+            Object::Delete(object);
+        made.clear();
+    }
 }
 
 // A projector above the plane with a solid red material: the plane turns red

@@ -145,6 +145,10 @@ TEST_F(ShadowMapSetup, FormatFollowsTheDeviceAndPointLightsNeedAFloatTarget)
     ReleaseShadowMapJobHeader(header);
     caps.supportsRenderTextureFormat[15] = 0;
     EXPECT_EQ(Create(point), nullptr);
+    // A device that cannot render to cube maps gets no point-light map.
+    caps.supportsRenderTextureFormat[14] = 1;
+    caps.supportsRenderToCubemap = 0;
+    EXPECT_EQ(Create(point), nullptr);
     EXPECT_EQ(light->GetRefCount(), 1);
 }
 

@@ -81,3 +81,13 @@ TEST(ShadowMapRendering, JobsTakeAtLeast128CastersAndTheLastRunTheRest)
     EXPECT_EQ(firsts[2], 6);
     EXPECT_EQ(counts[2], 4);
 }
+
+// The renderer types whose flag word holds 1 in bits 2 to 5 (4 to 7: trails,
+// lines, particles) draw without the normal offset; meshes, sprites and
+// billboards keep it, whatever the other flag bits.
+TEST(ShadowMapRendering, OnlyRendererTypesFourToSevenDropTheNormalBias)
+{
+    for (UInt32 type = 0; type < 16; ++type)
+        for (UInt32 other : {0u, 0x40u | 0x100u})
+            EXPECT_EQ(type >= 4 && type <= 7, UsesBiasWithoutNormalOffset(type | other)) << type;
+}

@@ -267,6 +267,16 @@ bool WriteGlobalManagers(const std::string& path, const SampleProject& project, 
     else
     {
         written = written && AddSampleShaderTable(assets, *mapper, kManagerCount + 1, objects, error);
+        // The screen-space shadow collector of the graphics settings, stored
+        // with them.
+        Shader* collector =
+            written ? assets.GetShaderOfFile("Shaders/Internal-ScreenSpaceShadows.shader", error) : nullptr;
+        written = written && error.empty();
+        if (collector != nullptr)
+        {
+            graphics->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows).m_Shader = collector;
+            objects.push_back({SInt64(kManagerCount + 1 + (objects.size() - managers)), collector});
+        }
         if (written && !(written = WriteSampleObjectsFileWithStoredShaders(path, objects, assets)))
             error = "cannot write " + path;
     }
