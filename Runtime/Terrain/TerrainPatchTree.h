@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/InstanceID.h"
+#include "Runtime/math/Vector3f.h"
+
+class Heightmap;
+
+struct TerrainPatch
+{
+    enum State
+    {
+        kHidden = 0,
+        kSplit = 1,
+        kDrawn = 2,
+    };
+    enum Flags
+    {
+        kUseSplatMaterials = 1,
+        kRebuildVertices = 2,
+        kEdgeMaskChanged = 4,
+    };
+
+    void* indexBuffer = nullptr;  // the tree's buffer for the edge mask, not counted
+    void* vertexBuffer = nullptr; // the patch's own 17 x 17 vertices
+    SInt32 edgeMask = -1;
+    float error = 1.0f;
+    SInt32 state = kHidden;
+    SInt32 previousState = kHidden;
+    SInt32 x = 0, y = 0, level = 0;
+    AABB bounds;
+    UInt8 flags = 0;
+};
+
+// The per-camera quad tree of a terrain's height-field patches: all patches
+// of all levels in one flat array (finest level first, the root last), the
+// level-of-detail cut chosen each frame and kept within one level across
+// every shared edge, also across neighbouring terrains.
+class TerrainPatchTree
+{
+public:
+    enum Side
+    {
+        kLeft = 0,
+        kRight = 1,
+        kTop = 2,
+        kBottom = 3,
+    };
+
+    TerrainPatchTree(InstanceID terrainData, const Vector3f& position);
+    ~TerrainPatchTree();
+    TerrainPatchTree(const TerrainPatchTree&) = delete;
+    TerrainPatchTree& operator=(const TerrainPatchTree&) = delete;
+
+    // The height field drawn, null when the asset is gone.
+    const Heightmap* GetHeightmap() const;
+    InstanceID GetTerrainData() const { return m_TerrainData; }
+    int GetLevelCount() const { return m_LevelCount; }
+    void SetLevelCount(int levels) { m_LevelCount = levels; }
+
+    const TerrainPatchTree* GetNeighbor(int side) const { return m_Neighbors[side]; }
+    TerrainPatchTree* GetNeighbor(int side) { return m_Neighbors[side]; }
+    void SetNeighbors(TerrainPatchTree* left, TerrainPatchTree* right, TerrainPatchTree* top, TerrainPatchTree* bottom);
+
+    void BuildPatches();
+    dynamic_array<TerrainPatch>& GetPatches() { return m_Patches; }
+    TerrainPatch* GetRoot() { return m_Patches.empty() ? nullptr : &m_Patches.back(); }
+
+    static TerrainPatch* FindPatch(TerrainPatchTree* tree, int x, int y, int level);
+    static TerrainPatch* FindPatchAndTree(TerrainPatchTree*& tree, int x, int y, int level);
+    TerrainPatch* GetNeighborAndTree(const TerrainPatch& patch, int side, TerrainPatchTree*& tree);
+    TerrainPatch* GetChild(const TerrainPatch& patch, int child);
+    TerrainPatch* GetParent(const TerrainPatch& patch);
+    int ComputeEdgeMask(const TerrainPatch& patch);
+
+    // What the terrain manager sets before each level-of-detail pass.
+    void SetCamera(const Vector3f& cameraPosition, int finestLevel, float errorScale, float baseMapDistanceSqr);
+    void SelectLOD(TerrainPatch& patch);
+    void EnforceNeighborLevels(TerrainPatch& patch);
+
+    // The draw walk: updates masks and flags, releases what is no longer
+    // drawn and calls drawPatch for every drawn patch.
+    typedef void (*DrawPatchFunction)(TerrainPatchTree& tree, TerrainPatch& patch, void* userData);
+    void CollectRenderers(TerrainPatch& patch, DrawPatchFunction drawPatch, void* userData);
+    void ReleaseAll();
+
+    // Vertex buffers of patches that stopped being drawn, oldest first.
+    typedef void (*ReleaseBufferFunction)(void* buffer);
+    void SetBufferRelease(ReleaseBufferFunction release) { m_ReleaseBuffer = release; }
+    dynamic_array<void*>& GetFreeVertexBuffers() { return m_FreeVertexBuffers; }
+    void ReleasePatch(TerrainPatch& patch);
+
+private:
+    void HideDescendants(const TerrainPatch& patch);
+    void ForceSplitParent(TerrainPatch& patch);
+    void ReleaseHiddenSubtree(TerrainPatch& patch);
+    float SqrDistanceTo(const TerrainPatch& patch) const;
+    size_t IndexOf(int x, int y, int level) const;
+
+    TerrainPatchTree* m_Neighbors[4] = {nullptr, nullptr, nullptr, nullptr};
+    dynamic_array<TerrainPatch> m_Patches;
+    int m_LevelCount = 0;
+    Vector3f m_Position;
+    Vector3f m_CameraPosition = Vector3f(0, 0, 0);
+    int m_FinestLevel = 0;
+    float m_ErrorScale = 1.0f;
+    float m_BaseMapDistanceSqr = 0.0f;
+    InstanceID m_TerrainData;
+    dynamic_array<void*> m_FreeVertexBuffers;
+    ReleaseBufferFunction m_ReleaseBuffer = nullptr;
+};

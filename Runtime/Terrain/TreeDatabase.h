@@ -1,0 +1,105 @@
+#pragma once
+
+#include <type_traits>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Terrain/TerrainSerialize.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/PPtr.h"
+
+class TerrainData;
+class SwappedBinaryReadTransfer;
+
+// One placed tree. The layout is shared with the managed API, which copies
+// the array as raw 40-byte records.
+struct TreeInstance
+{
+    Vector3f position;
+    float widthScale;
+    float heightScale;
+    float rotation;
+    UInt32 color;         // r in the lowest byte
+    UInt32 lightmapColor; // r in the lowest byte
+    SInt32 index;
+    float distanceScratch; // renderer's per-frame scratch, never stored
+
+    static const char* GetTypeString() { return "TreeInstance"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+static_assert(sizeof(TreeInstance) == 40 && std::is_trivially_copyable_v<TreeInstance>);
+
+struct TreePrototype
+{
+    PPtr<GameObject> prefab;
+    float bendFactor = 1.0f;
+
+    static const char* GetTypeString() { return "TreePrototype"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(prefab, "prefab");
+        transfer.Transfer(bendFactor, "bendFactor");
+    }
+};
+
+// The tree kinds and the placed trees of a TerrainData. Its fields are stored
+// inside the detail database's record.
+class TreeDatabase
+{
+public:
+    explicit TreeDatabase(TerrainData* owner);
+
+    dynamic_array<TreePrototype>& GetTreePrototypes() { return m_TreePrototypes; }
+    dynamic_array<TreeInstance>& GetInstances() { return m_TreeInstances; }
+    const dynamic_array<TreeInstance>& GetInstances() const { return m_TreeInstances; }
+    bool GetIgnorePrefabScale() const { return m_IgnorePrefabScale != 0; }
+    void SetIgnorePrefabScale(bool ignore) { m_IgnorePrefabScale = ignore ? 1 : 0; }
+
+    // Rebuilds the per-prototype records and tells the users (flag 8).
+    void RefreshPrototypes();
+    void DestroyPrototypeMaterials();
+
+    // Clamps positions into the terrain and removes trees whose prototype
+    // index names no prototype, one error per removed index.
+    void ValidateTrees();
+
+    // The two tree fields, in the order they are stored.
+    template <class TransferFunction> void TransferFields(TransferFunction& transfer);
+
+private:
+    TerrainData* m_Owner;
+    dynamic_array<TreePrototype> m_TreePrototypes;
+    dynamic_array<TreeInstance> m_TreeInstances;
+    UInt8 m_IgnorePrefabScale = 0;
+};
+
+// A 32-bit colour stored as "ColorRGBA" version 2 with one "rgba" word. Its
+// four bytes keep their order in a byte-swapped stream.
+struct TreeStoredColor
+{
+    UInt32 rgba;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(rgba, "rgba", 1);
+        if constexpr (std::is_same_v<TransferFunction, SwappedBinaryReadTransfer>)
+            rgba = __builtin_bswap32(rgba);
+    }
+};
+
+template <class TransferFunction> void TreeInstance::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(TerrainStored(position), "position", kTerrainValueTypeMetaFlag);
+    transfer.Transfer(widthScale, "widthScale");
+    transfer.Transfer(heightScale, "heightScale");
+    transfer.Transfer(rotation, "rotation");
+    transfer.Transfer(reinterpret_cast<TreeStoredColor&>(color), "color");
+    transfer.Transfer(reinterpret_cast<TreeStoredColor&>(lightmapColor), "lightmapColor");
+    transfer.Transfer(index, "index");
+}
+
+template <class TransferFunction> void TreeDatabase::TransferFields(TransferFunction& transfer)
+{
+    transfer.Transfer(m_TreeInstances, "m_TreeInstances");
+    transfer.Transfer(m_TreePrototypes, "m_TreePrototypes");
+}
