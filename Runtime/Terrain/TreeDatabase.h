@@ -8,7 +8,6 @@
 #include "Runtime/core/object/PPtr.h"
 
 class TerrainData;
-class SwappedBinaryReadTransfer;
 
 // One placed tree. The layout is shared with the managed API, which copies
 // the array as raw 40-byte records.
@@ -72,8 +71,9 @@ private:
     UInt8 m_IgnorePrefabScale = 0;
 };
 
-// A 32-bit colour stored as "ColorRGBA" version 2 with one "rgba" word. Its
-// four bytes keep their order in a byte-swapped stream.
+// A 32-bit colour stored as "ColorRGBA" version 2 with one "rgba" word,
+// swapped like any other word in a byte-swapped stream (as the file writer
+// stores it).
 struct TreeStoredColor
 {
     UInt32 rgba;
@@ -82,8 +82,6 @@ struct TreeStoredColor
     {
         transfer.SetVersion(2);
         transfer.Transfer(rgba, "rgba", 1);
-        if constexpr (std::is_same_v<TransferFunction, SwappedBinaryReadTransfer>)
-            rgba = __builtin_bswap32(rgba);
     }
 };
 
