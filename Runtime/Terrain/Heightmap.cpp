@@ -228,7 +228,7 @@ AABB Heightmap::GetPatchBounds(int x, int y, int level) const
     return bounds;
 }
 
-float Heightmap::GetInterpolatedHeight(float u, float v) const
+float Heightmap::GetInterpolatedHeightSlow(float u, float v) const
 {
     const float fx = (m_Width - 1) * u;
     const float fz = (m_Height - 1) * v;
@@ -236,12 +236,10 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
     const int iz = int(fz);
     const float tx = fx - ix;
     const float tz = fz - iz;
-    const int x0 = Clamp(ix, 0, m_Width - 1), x1 = Clamp(ix + 1, 0, m_Width - 1);
-    const int z0 = Clamp(iz, 0, m_Height - 1), z1 = Clamp(iz + 1, 0, m_Height - 1);
-    const float h00 = WorldHeight(x0, z0);
-    const float h10 = WorldHeight(x1, z0);
-    const float h01 = WorldHeight(x0, z1);
-    const float h11 = WorldHeight(x1, z1);
+    const float h00 = WorldHeight(ix, iz);
+    const float h10 = WorldHeight(ix + 1, iz);
+    const float h01 = WorldHeight(ix, iz + 1);
+    const float h11 = WorldHeight(ix + 1, iz + 1);
     if (tx > tz)
         return h00 + tx * (h10 - h00) + tz * (h11 - h10);
     return h00 + tx * (h11 - h01) + tz * (h01 - h00);
@@ -249,11 +247,27 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
 
 Vector3f Heightmap::SobelNormal(int x, int z) const
 {
-    auto h = [this](int sx, int sz) { return WorldHeight(sx, sz); };
-    const float gx =
-        (h(x + 1, z - 1) + 2 * h(x + 1, z) + h(x + 1, z + 1)) - (h(x - 1, z - 1) + 2 * h(x - 1, z) + h(x - 1, z + 1));
-    const float gz =
-        (h(x - 1, z + 1) + 2 * h(x, z + 1) + h(x + 1, z + 1)) - (h(x - 1, z - 1) + 2 * h(x, z - 1) + h(x + 1, z - 1));
+    float g[3][3]; // g[dx + 1][dz + 1]
+    if (x >= 1 && z >= 1 && x + 1 < m_Width && z + 1 < m_Height &&
+        m_Heights.size() == size_t(m_Width) * size_t(m_Height))
+    {
+        const float scale = m_Scale.y / kMaxHeightValue;
+        for (int dx = 0; dx < 3; ++dx)
+        {
+            const SInt16* column = m_Heights.data() + size_t(x - 1 + dx) * size_t(m_Height) + (z - 1);
+            g[dx][0] = column[0] * scale;
+            g[dx][1] = column[1] * scale;
+            g[dx][2] = column[2] * scale;
+        }
+    }
+    else
+    {
+        for (int dx = 0; dx < 3; ++dx)
+            for (int dz = 0; dz < 3; ++dz)
+                g[dx][dz] = WorldHeight(x - 1 + dx, z - 1 + dz);
+    }
+    const float gx = (g[2][0] + 2 * g[2][1] + g[2][2]) - (g[0][0] + 2 * g[0][1] + g[0][2]);
+    const float gz = (g[0][2] + 2 * g[1][2] + g[2][2]) - (g[0][0] + 2 * g[1][0] + g[2][0]);
     Vector3f n(-gx / m_Scale.x, 8.0f, -gz / m_Scale.z);
     const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     return length > 0.0f ? n * (1.0f / length) : n;

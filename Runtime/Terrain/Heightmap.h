@@ -70,7 +70,32 @@ public:
 
     float GetPatchError(int x, int y, int level) const;
     AABB GetPatchBounds(int x, int y, int level) const;
-    float GetInterpolatedHeight(float u, float v) const;
+    // World height at (u, v) in [0, 1]: the cell is split along its
+    // diagonal; samples past the grid are clamped.
+    float GetInterpolatedHeight(float u, float v) const
+    {
+        if (m_Heights.empty() || m_Heights.size() != size_t(m_Width) * size_t(m_Height))
+            return GetInterpolatedHeightSlow(u, v);
+        const float fx = (m_Width - 1) * u;
+        const float fz = (m_Height - 1) * v;
+        const int ix = int(fx);
+        const int iz = int(fz);
+        const float tx = fx - ix;
+        const float tz = fz - iz;
+        const int last = m_Width - 1, lastZ = m_Height - 1;
+        const int x0 = ix < 0 ? 0 : (ix > last ? last : ix);
+        const int x1 = ix + 1 < 0 ? 0 : (ix + 1 > last ? last : ix + 1);
+        const int z0 = iz < 0 ? 0 : (iz > lastZ ? lastZ : iz);
+        const int z1 = iz + 1 < 0 ? 0 : (iz + 1 > lastZ ? lastZ : iz + 1);
+        const SInt16* h = m_Heights.data();
+        const float scale = m_Scale.y / kMaxHeightValue;
+        const size_t row0 = size_t(x0) * size_t(m_Height), row1 = size_t(x1) * size_t(m_Height);
+        const float h00 = h[row0 + z0] * scale, h10 = h[row1 + z0] * scale;
+        const float h01 = h[row0 + z1] * scale, h11 = h[row1 + z1] * scale;
+        if (tx > tz)
+            return h00 + tx * (h10 - h00) + tz * (h11 - h10);
+        return h00 + tx * (h11 - h01) + tz * (h01 - h00);
+    }
     Vector3f GetInterpolatedNormal(float u, float v) const;
     float GetHeightRespectingNeighbors(int x, int z, const TerrainPatchTree* tree) const;
     Vector3f CalculateNormalSobelRespectingNeighbors(int x, int z, const TerrainPatchTree* tree) const;
@@ -90,6 +115,7 @@ public:
 private:
     float WorldHeight(int x, int z) const { return GetRawHeight(x, z) * m_Scale.y / kMaxHeightValue; }
     Vector3f SobelNormal(int x, int z) const;
+    float GetInterpolatedHeightSlow(float u, float v) const;
     void CreatePhysicsShape();
     void ReleasePhysicsShape();
 
