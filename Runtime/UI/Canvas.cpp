@@ -81,19 +81,9 @@ const struct
     {115, &DrawOverlaysHook},
 };
 
-// The device buffer of a canvas, deleted with its last reference.
-struct SharedGfxBuffer : public GfxBufferHolder
-{
-    ~SharedGfxBuffer() override
-    {
-        if (buffer != nullptr && IsGfxDeviceActive())
-            GetGfxDevice().DeleteBuffer(buffer);
-    }
-};
-
 // A buffer stays while the canvas alone holds it and it is large enough;
 // otherwise a new one of exactly the size replaces it.
-void PrepareBuffer(GfxDevice& device, GfxBufferHolder*& holder, UInt32 size, int target)
+void PrepareBuffer(GfxDevice& device, SharedGfxBuffer*& holder, UInt32 size, int target)
 {
     if (holder != nullptr && holder->GetRefCount() == 1 && holder->buffer != nullptr &&
         holder->buffer->GetBufferSize() >= size)
@@ -106,9 +96,7 @@ void PrepareBuffer(GfxDevice& device, GfxBufferHolder*& holder, UInt32 size, int
     desc.size = size;
     desc.usage = 1;
     desc.target = target;
-    SharedGfxBuffer* made = NewWithLabel<SharedGfxBuffer>(kMemGeometry);
-    made->buffer = device.CreateBuffer(desc, nullptr, 0);
-    holder = made;
+    holder = SharedGfxBuffer::Create(device, desc, nullptr);
 }
 
 VertexChannelsLayout ChannelsOf(const UI::CanvasVertexLayout& layout)

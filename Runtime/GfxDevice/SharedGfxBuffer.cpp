@@ -1,0 +1,16 @@
+#include "Runtime/GfxDevice/SharedGfxBuffer.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+SharedGfxBuffer::~SharedGfxBuffer()
+{
+    if (buffer != nullptr && IsGfxDeviceActive())
+        GetGfxDevice().DeleteBuffer(buffer);
+}
+
+SharedGfxBuffer* SharedGfxBuffer::Create(GfxDevice& device, const GfxBufferDesc& desc, const void* initialData)
+{
+    SharedGfxBuffer* made = NewWithLabel<SharedGfxBuffer>(kMemGeometry);
+    made->buffer = device.CreateBuffer(desc, initialData, 0);
+    return made;
+}
