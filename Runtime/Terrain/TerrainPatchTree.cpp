@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/TriangleStripConversion.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainPatchIndexCache.h"
 
 TerrainPatchTree::TerrainPatchTree(InstanceID terrainData, const Vector3f& position)
     : m_Patches(kMemTerrain), m_Position(position), m_TerrainData(terrainData), m_FreeVertexBuffers(kMemTerrain)
@@ -15,12 +19,99 @@ TerrainPatchTree::TerrainPatchTree(InstanceID terrainData, const Vector3f& posit
 
 TerrainPatchTree::~TerrainPatchTree()
 {
+    ReleaseGfxResources();
+}
+
+void TerrainPatchTree::ReleaseGfxResources()
+{
     for (TerrainPatch& patch : m_Patches)
+    {
         ReleasePatch(patch);
-    if (m_ReleaseBuffer != nullptr)
-        for (void* buffer : m_FreeVertexBuffers)
-            m_ReleaseBuffer(buffer);
+        patch.flags |= TerrainPatch::kRebuildVertices | TerrainPatch::kEdgeMaskChanged;
+    }
+    for (SharedGfxBuffer* buffer : m_FreeVertexBuffers)
+        SharedGfxBuffer::Release(buffer);
     m_FreeVertexBuffers.clear();
+    m_FreeVertexBuffers.shrink_to_fit();
+    for (SharedGfxBuffer*& buffer : m_IndexBuffers)
+    {
+        SharedGfxBuffer::Release(buffer);
+        buffer = nullptr;
+    }
+}
+
+SharedGfxBuffer* TerrainPatchTree::BuildVertexBuffer(GfxDevice& device, int x, int y, int level)
+{
+    const UInt32 size = kVertexStride * Heightmap::kPatchVertices;
+    GfxBufferDesc desc;
+    desc.size = size;
+    desc.target = 1;
+    desc.usage = 1;
+    SharedGfxBuffer* buffer = nullptr;
+    if (!m_FreeVertexBuffers.empty())
+    {
+        buffer = m_FreeVertexBuffers.front();
+        m_FreeVertexBuffers.erase(m_FreeVertexBuffers.begin());
+        const bool reusable =
+            buffer->GetRefCount() == 1 && buffer->buffer != nullptr && buffer->buffer->GetDesc().size == desc.size &&
+            buffer->buffer->GetDesc().target == desc.target && buffer->buffer->GetDesc().usage == desc.usage;
+        if (!reusable)
+        {
+            SharedGfxBuffer::Release(buffer);
+            buffer = nullptr;
+        }
+    }
+    if (buffer == nullptr)
+        buffer = SharedGfxBuffer::Create(device, desc, nullptr);
+    const Heightmap* heightmap = GetHeightmap();
+    if (heightmap == nullptr || buffer->buffer == nullptr)
+        return buffer;
+    alignas(32) float scratch[kVertexStride / 4 * Heightmap::kPatchVertices];
+    UInt8* bytes = reinterpret_cast<UInt8*>(scratch);
+    heightmap->FillPatchVertices(x, y, level, this, reinterpret_cast<float*>(bytes), kVertexStride,
+                                 reinterpret_cast<float*>(bytes + 12), kVertexStride,
+                                 reinterpret_cast<float*>(bytes + 24), kVertexStride);
+    device.UpdateBuffer(buffer->buffer, scratch, 0);
+    return buffer;
+}
+
+SharedGfxBuffer* TerrainPatchTree::GetIndexBuffer(GfxDevice& device, int mask)
+{
+    if (mask < 0 || mask >= TerrainPatchIndexCache::kPatternCount)
+        return nullptr;
+    if (m_IndexBuffers[mask] != nullptr)
+        return m_IndexBuffers[mask];
+    UInt32 count = 0;
+    const UInt16* strip = TerrainPatchIndexCache::Get(mask, count);
+    dynamic_array<UInt16> list(kMemTempAlloc);
+    if (strip != nullptr)
+        AppendDestripified16(strip, count, list);
+    GfxBufferDesc desc;
+    desc.size = UInt32(list.size() * sizeof(UInt16));
+    desc.target = 2;
+    desc.usage = 0;
+    m_IndexBuffers[mask] = SharedGfxBuffer::Create(device, desc, list.empty() ? nullptr : list.data());
+    return m_IndexBuffers[mask];
+}
+
+void TerrainPatchTree::PreparePatch(GfxDevice& device, TerrainPatch& patch)
+{
+    const bool rebuild = (patch.flags & TerrainPatch::kRebuildVertices) != 0;
+    if (rebuild && patch.vertexBuffer != nullptr)
+    {
+        m_FreeVertexBuffers.push_back(patch.vertexBuffer);
+        patch.vertexBuffer = nullptr;
+    }
+    if (rebuild || patch.vertexBuffer == nullptr)
+    {
+        patch.vertexBuffer = BuildVertexBuffer(device, patch.x, patch.y, patch.level);
+        patch.flags &= UInt8(~TerrainPatch::kRebuildVertices);
+    }
+    if ((patch.flags & TerrainPatch::kEdgeMaskChanged) != 0 || patch.indexBuffer == nullptr)
+    {
+        patch.indexBuffer = GetIndexBuffer(device, patch.edgeMask);
+        patch.flags &= UInt8(~TerrainPatch::kEdgeMaskChanged);
+    }
 }
 
 const Heightmap* TerrainPatchTree::GetHeightmap() const

@@ -5,7 +5,9 @@
 #include "Runtime/core/object/InstanceID.h"
 #include "Runtime/math/Vector3f.h"
 
+class GfxDevice;
 class Heightmap;
+struct SharedGfxBuffer;
 
 struct TerrainPatch
 {
@@ -22,8 +24,8 @@ struct TerrainPatch
         kEdgeMaskChanged = 4,
     };
 
-    void* indexBuffer = nullptr;  // the tree's buffer for the edge mask, not counted
-    void* vertexBuffer = nullptr; // the patch's own 17 x 17 vertices
+    SharedGfxBuffer* indexBuffer = nullptr;  // the tree's buffer for the edge mask, not counted
+    SharedGfxBuffer* vertexBuffer = nullptr; // the patch's own 17 x 17 vertices, one reference
     SInt32 edgeMask = -1;
     float error = 1.0f;
     SInt32 state = kHidden;
@@ -85,11 +87,26 @@ public:
     void CollectRenderers(TerrainPatch& patch, DrawPatchFunction drawPatch, void* userData);
     void ReleaseAll();
 
+    // Patch vertices: position (offset 0), normal (12), texture coordinate
+    // (24, also the lightmap coordinate).
+    static constexpr UInt32 kVertexStride = 32;
+    static constexpr UInt32 kChannelMask = 27;
+
     // Vertex buffers of patches that stopped being drawn, oldest first.
-    typedef void (*ReleaseBufferFunction)(void* buffer);
-    void SetBufferRelease(ReleaseBufferFunction release) { m_ReleaseBuffer = release; }
-    dynamic_array<void*>& GetFreeVertexBuffers() { return m_FreeVertexBuffers; }
+    dynamic_array<SharedGfxBuffer*>& GetFreeVertexBuffers() { return m_FreeVertexBuffers; }
     void ReleasePatch(TerrainPatch& patch);
+    // A filled 17 x 17 vertex buffer (one reference for the caller): the
+    // oldest pooled buffer when nobody else holds it and it has the size,
+    // else a new one.
+    SharedGfxBuffer* BuildVertexBuffer(GfxDevice& device, int x, int y, int level);
+    // The tree's index buffer of an edge mask, made on first use.
+    SharedGfxBuffer* GetIndexBuffer(GfxDevice& device, int mask);
+    // What the patch renderer does before a patch is drawn: fresh vertices
+    // when flagged or missing, the index buffer of its mask.
+    void PreparePatch(GfxDevice& device, TerrainPatch& patch);
+    // Every device buffer goes; patches keep their records and are rebuilt
+    // when drawn again.
+    void ReleaseGfxResources();
 
 private:
     void HideDescendants(const TerrainPatch& patch);
@@ -107,6 +124,6 @@ private:
     float m_ErrorScale = 1.0f;
     float m_BaseMapDistanceSqr = 0.0f;
     InstanceID m_TerrainData;
-    dynamic_array<void*> m_FreeVertexBuffers;
-    ReleaseBufferFunction m_ReleaseBuffer = nullptr;
+    dynamic_array<SharedGfxBuffer*> m_FreeVertexBuffers;
+    SharedGfxBuffer* m_IndexBuffers[16] = {};
 };

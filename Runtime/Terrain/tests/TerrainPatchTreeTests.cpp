@@ -159,7 +159,7 @@ TEST_F(TerrainPatchTreeTest, DrawWalkMasksEdgesAndPoolsBuffersOfPatchesNoLongerD
     auto count = [](TerrainPatchTree&, TerrainPatch& patch, void* user)
     {
         ++*static_cast<int*>(user);
-        patch.vertexBuffer = &patch;
+        patch.vertexBuffer = reinterpret_cast<SharedGfxBuffer*>(&patch);
     };
     tree->CollectRenderers(*tree->GetRoot(), count, &drawn);
     EXPECT_EQ(1, drawn);
@@ -179,7 +179,9 @@ TEST_F(TerrainPatchTreeTest, DrawWalkMasksEdgesAndPoolsBuffersOfPatchesNoLongerD
     tree->ReleaseAll();
     EXPECT_EQ(nullptr, root.vertexBuffer);
     ASSERT_EQ(1u, tree->GetFreeVertexBuffers().size());
-    EXPECT_EQ(&root, tree->GetFreeVertexBuffers()[0]);
+    EXPECT_EQ(reinterpret_cast<SharedGfxBuffer*>(&root), tree->GetFreeVertexBuffers()[0]);
+    // Not a real buffer: out of the pool before the tree releases it.
+    tree->GetFreeVertexBuffers().clear();
     EXPECT_EQ(0, root.flags & (TerrainPatch::kRebuildVertices | TerrainPatch::kEdgeMaskChanged));
 }
 } // namespace patch_tree_tests
