@@ -66,9 +66,27 @@ public:
     int GetColorSpace() const { return m_ColorSpace; }
     bool GetMaterialRequiresMetallic() const { return m_MaterialRequiresMetallic; }
     bool GetMaterialRequiresSmoothness() const { return m_MaterialRequiresSmoothness; }
-    // Main-thread awake after a load.
+    // Main-thread awake after a load: missing alpha textures are made, the
+    // base maps uploaded (made on the loading thread) or made now.
     void AwakeFromLoad();
     void DestroyBaseMaps();
+
+    // Blends the layers into the base map and the metallic map. threaded: on
+    // the loading thread, only when every texture is loaded, no upload.
+    bool RecalculateBasemap(bool threaded);
+    void UploadBasemap();
+    // The base map, rebuilt first when the colour space changed; null until
+    // it has an instance id.
+    Texture2D* GetBasemap();
+    // The generated textures as they are (null before the first build).
+    Texture2D* GetBaseMapTexture() const { return m_BaseMap; }
+    Texture2D* GetMetallicMap() const { return m_MetallicMap; }
+    // A^2 x L weight bytes, texel t's layer k at t x L + k; checks the alpha
+    // textures first (and takes the first one's width as the resolution).
+    void GetSplatWeights(dynamic_array<UInt8>& out, bool mainThread);
+    // One alpha texture per four layers; a missing one is made (layer 0
+    // covering the terrain).
+    void EnsureAlphaTextures();
     bool IsBaseMapDirty() const { return m_BaseMapDirty; }
     void SetBaseMapDirty() { m_BaseMapDirty = true; }
 
