@@ -7,6 +7,7 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PPtr.h"
 
+class Material;
 class TerrainData;
 
 // One placed tree. The layout is shared with the managed API, which copies
@@ -45,7 +46,52 @@ struct TreePrototype
 class TreeDatabase
 {
 public:
+    // What the tree renderers read of one prototype.
+    struct Prototype
+    {
+        enum Kind
+        {
+            kNotDrawable = 0,
+            kMeshTree = 1,
+            kLODTree = 2,
+        };
+
+        Prototype();
+        ~Prototype();
+        Prototype(const Prototype&) = delete;
+        Prototype& operator=(const Prototype&) = delete;
+
+        void Set(InstanceID prefab, bool ignorePrefabScale, float bendFactor);
+        // Prepares material slot i; false when the copy has no billboard
+        // shader.
+        bool SetupMaterial(int slot, Material& material);
+        void DestroyMaterials();
+
+        InstanceID prefab = 0;
+        SInt32 kind = kNotDrawable;
+        InstanceID lodGroup = 0;
+        InstanceID billboardRenderer = 0;
+        InstanceID mesh = 0;
+        AABB bounds;
+        Vector3f scale = Vector3f(1, 1, 1);
+        dynamic_array<float> halfOverCutoff;
+        dynamic_array<Material*> materials;
+        dynamic_array<ColorRGBA> colors;
+        dynamic_array<Material*> billboardMaterials;
+        float billboardHeight = 1.0f;
+        float billboardTop = 1.0f;
+        float billboardWidth = 1.0f;
+        float billboardAspect = 1.0f;
+        float bendFactor = 0.0f;
+    };
+
     explicit TreeDatabase(TerrainData* owner);
+    ~TreeDatabase();
+    TreeDatabase(const TreeDatabase&) = delete;
+    TreeDatabase& operator=(const TreeDatabase&) = delete;
+
+    size_t GetPrototypeCount() const { return m_Prototypes.size(); }
+    const Prototype& GetPrototype(size_t index) const { return *m_Prototypes[index]; }
 
     dynamic_array<TreePrototype>& GetTreePrototypes() { return m_TreePrototypes; }
     dynamic_array<TreeInstance>& GetInstances() { return m_TreeInstances; }
@@ -68,6 +114,7 @@ private:
     TerrainData* m_Owner;
     dynamic_array<TreePrototype> m_TreePrototypes;
     dynamic_array<TreeInstance> m_TreeInstances;
+    dynamic_array<Prototype*> m_Prototypes;
     UInt8 m_IgnorePrefabScale = 0;
 };
 
