@@ -6,7 +6,9 @@
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/math/Rectf.h"
 
+class Mesh;
 class TerrainData;
 
 // The detail layers present in one patch and, per listed layer, S x S
@@ -94,8 +96,16 @@ public:
     // removed with its counts.
     void CheckConsistency();
     void RemoveInvalidLayers();
-    // The layers' prepared geometry is made again and the dirty flag cleared.
+    // The layers' prepared geometry is made again, the atlas packed (or the
+    // one built on the loading thread kept) and the dirty flag cleared.
     void RefreshPrototypes();
+    // Fills every layer's geometry; one texture per layer (null for none).
+    void SetupPrototypeMeshes(dynamic_array<Texture2D*>& textures);
+    // Moves each layer's texture coordinates into its atlas rectangle.
+    void RemapPrototypeUVs(const Rectf* rects, size_t count);
+    // One mesh of every instance of the patch's layers of a render mode, or
+    // null when there is none; the caller owns it.
+    Mesh* BuildPatchMesh(int patchX, int patchY, const Vector3f& terrainSize, int renderMode, float density);
     // The detail atlas is made from the preload list; no atlas while the
     // list is empty or names nothing that loads.
     void BuildAtlasFromPreloadList();
@@ -116,8 +126,12 @@ private:
     float m_WavingGrassStrength = 0.5f;
     float m_WavingGrassAmount = 0.5f;
     float m_WavingGrassSpeed = 0.5f;
+    UInt32 NextRandom();
+
     UInt32 m_Random[4];
     dynamic_array<PPtr<Texture2D>> m_PreloadTextureAtlasData;
+    dynamic_array<Rectf> m_AtlasRects;
+    bool m_AtlasFromPreload = false;
 };
 
 template <class TransferFunction> void DetailPrototype::Transfer(TransferFunction& transfer)
