@@ -78,7 +78,7 @@ int CheckedResolution(SInt32& resolution, const char* what, int owner)
 void SplatDatabase::AwakeFromLoad()
 {
     EnsureAlphaTextures();
-    if (m_BaseMap != nullptr && m_BaseMap->GetInstanceID() == kInstanceIDNone)
+    if (m_BaseMap != nullptr && m_BaseMapNeedsUpload)
         UploadBasemap();
     else
         RecalculateBasemap(false);
@@ -363,6 +363,7 @@ bool SplatDatabase::RecalculateBasemap(bool threaded)
     }
     if (!threaded)
         UploadBasemap();
+    m_BaseMapNeedsUpload = threaded;
     m_ColorSpace = GetActiveColorSpace();
     m_BaseMapDirty = false;
     return true;
@@ -370,6 +371,7 @@ bool SplatDatabase::RecalculateBasemap(bool threaded)
 
 void SplatDatabase::UploadBasemap()
 {
+    m_BaseMapNeedsUpload = false;
     for (Texture2D* texture : {m_BaseMap, m_MetallicMap})
         if (texture != nullptr)
         {

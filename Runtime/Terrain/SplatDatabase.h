@@ -102,4 +102,6 @@ private:
     bool m_MaterialRequiresMetallic = true;
     bool m_MaterialRequiresSmoothness = true;
     bool m_BaseMapDirty = true;
+    // Built on the loading thread, waiting for the main thread's upload.
+    bool m_BaseMapNeedsUpload = false;
 };

@@ -58,6 +58,7 @@ void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void TerrainData::AwakeAfterLoadThreaded()
 {
+    m_SplatDatabase.RecalculateBasemap(true);
     m_DetailDatabase.SetPrototypesDirty();
     m_DetailDatabase.BuildAtlasFromPreloadList();
 }
