@@ -7,11 +7,13 @@
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchTree.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/StoredObjectsFile.h"
@@ -33,6 +35,8 @@ protected:
         GLESDeviceTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         StartObjectWorld([](TypeRegistry&) {});
+        RegisterDefaultConverters();
+        CreatePathNamePersistentManager();
     }
     void TearDown() override
     {
@@ -40,6 +44,7 @@ protected:
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
         for (Object* object : made)
             Object::Delete(object);
+        CleanupPersistentManager();
         DestroyMeshVertexFormatManager();
         Shader::CleanupDefaults();
         ShaderPassContext::DestroyGlobal();
@@ -106,16 +111,13 @@ TEST_F(TerrainOnMesa, LoadedFixturesRaisedCentreSampleShowsItsSilhouette)
     const std::string path = folder.path() + "/terrain";
     ASSERT_TRUE(stored_objects_file::WriteObjectsFile(path, {}, {{1, source}}));
     Object::Delete(source);
-    TerrainData* data = CreateObject<TerrainData>();
-    made.push_back(data);
-    {
-        stored_objects_file::FileReader reader;
-        ASSERT_EQ(0, reader.Open(path));
-        reader.Read(1, *data);
-    }
-    data->CheckConsistency();
     LogCapture log;
-    data->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    const InstanceID id = GetPersistentManager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+    Object* loaded = PPtr<Object>::Dereference(id);
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_TRUE(loaded->Is<TerrainData>());
+    TerrainData* data = static_cast<TerrainData*>(loaded);
+    made.push_back(data);
     ASSERT_EQ(SInt16(2 * kPeak), data->GetHeightmap().GetRawHeight(8, 8));
 
     stored_shader_test::StoredShader stored =
