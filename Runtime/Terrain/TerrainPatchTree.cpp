@@ -38,6 +38,35 @@ void TerrainPatchTree::ReleaseGfxResources()
         SharedGfxBuffer::Release(buffer);
         buffer = nullptr;
     }
+    m_VertexDeclaration = nullptr;
+}
+
+VertexChannelsLayout TerrainPatchTree::GetVertexLayout()
+{
+    // Float positions and normals, two-float texture coordinates; the
+    // lightmap coordinate reads the first texture coordinate.
+    VertexChannelsLayout layout{};
+    layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
+    layout.channels[1] = VertexChannelInfo{0, 12, 0, 3};
+    layout.channels[3] = VertexChannelInfo{0, 24, 0, 2};
+    layout.channels[4] = VertexChannelInfo{0, 24, 0, 2};
+    return layout;
+}
+
+VertexDeclaration* TerrainPatchTree::GetVertexDeclaration(GfxDevice& device)
+{
+    if (m_VertexDeclaration == nullptr)
+        m_VertexDeclaration = device.GetVertexDeclaration(GetVertexLayout());
+    return m_VertexDeclaration;
+}
+
+void TerrainPatchTree::SetLightmap(UInt16 index, UInt16 realtimeIndex, const Vector4f& scaleOffset,
+                                   const Vector4f& realtimeScaleOffset)
+{
+    m_LightmapIndices[0] = index;
+    m_LightmapIndices[1] = realtimeIndex;
+    m_LightmapScaleOffsets[0] = scaleOffset;
+    m_LightmapScaleOffsets[1] = realtimeScaleOffset;
 }
 
 SharedGfxBuffer* TerrainPatchTree::BuildVertexBuffer(GfxDevice& device, int x, int y, int level)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/InstanceID.h"
 #include "Runtime/math/Vector3f.h"
+#include "Runtime/math/Vector4f.h"
 
 class GfxDevice;
 class Heightmap;
@@ -91,6 +93,16 @@ public:
     // (24, also the lightmap coordinate).
     static constexpr UInt32 kVertexStride = 32;
     static constexpr UInt32 kChannelMask = 27;
+    static VertexChannelsLayout GetVertexLayout();
+    // The device's declaration of that layout, kept until the tree drops its
+    // device resources.
+    VertexDeclaration* GetVertexDeclaration(GfxDevice& device);
+
+    // Handed to every patch renderer.
+    void SetLightmap(UInt16 index, UInt16 realtimeIndex, const Vector4f& scaleOffset,
+                     const Vector4f& realtimeScaleOffset);
+    UInt16 GetLightmapIndex(int which) const { return m_LightmapIndices[which]; }
+    const Vector4f& GetLightmapScaleOffset(int which) const { return m_LightmapScaleOffsets[which]; }
 
     // Vertex buffers of patches that stopped being drawn, oldest first.
     dynamic_array<SharedGfxBuffer*>& GetFreeVertexBuffers() { return m_FreeVertexBuffers; }
@@ -126,4 +138,7 @@ private:
     InstanceID m_TerrainData;
     dynamic_array<SharedGfxBuffer*> m_FreeVertexBuffers;
     SharedGfxBuffer* m_IndexBuffers[16] = {};
+    Vector4f m_LightmapScaleOffsets[2] = {Vector4f(1, 1, 0, 0), Vector4f(1, 1, 0, 0)};
+    UInt16 m_LightmapIndices[2] = {0xFFFF, 0xFFFF};
+    VertexDeclaration* m_VertexDeclaration = nullptr;
 };

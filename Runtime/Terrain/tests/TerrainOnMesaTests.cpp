@@ -79,8 +79,6 @@ protected:
         device->SetProjectionMatrix(Matrix4x4f::identity);
         device->SetViewMatrix(view);
         device->SetWorldMatrix(Matrix4x4f::identity);
-        VertexChannelsLayout layout{};
-        layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
         GfxVertexStream stream;
         stream.buffer = patch.vertexBuffer->buffer;
         stream.stride = TerrainPatchTree::kVertexStride;
@@ -89,7 +87,7 @@ protected:
         range.indexCount = patch.indexBuffer->buffer->GetBufferSize() / 2;
         range.vertexCount = 289;
         range.instanceCount = 1;
-        device->DrawBuffers(patch.indexBuffer->buffer, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), 1);
+        device->DrawBuffers(patch.indexBuffer->buffer, &stream, 1, &range, 1, tree->GetVertexDeclaration(*device), 1);
         return mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
     }
 
