@@ -62,12 +62,22 @@ SInt16 Heightmap::GetRawHeight(int x, int z) const
     return index < m_Heights.size() ? m_Heights[index] : m_Heights.back();
 }
 
+size_t Heightmap::RequiredSamples(int levels)
+{
+    const size_t side = (size_t(kPatchCells) << levels) + 1;
+    return side * side;
+}
+
 void Heightmap::SetResolution(int levels)
 {
     m_Levels = levels;
     m_Heights.clear();
     m_PrecomputedError.clear();
     m_MinMaxPatchHeights.clear();
+    // A grid of zeros of the asked size; out-of-range counts are refused by
+    // the consistency check.
+    if (levels >= 0 && levels <= kMaxLevels)
+        m_Heights.resize_initialized(RequiredSamples(levels), 0);
     CheckConsistency();
 }
 
@@ -83,8 +93,20 @@ void Heightmap::CheckConsistency()
         m_Levels = 0;
         m_Heights.clear();
     }
+    size_t samples = RequiredSamples(m_Levels);
+    if (m_Heights.size() != samples && m_Levels > 0)
+    {
+        // Stored heights that do not fill their grid are not used, and a
+        // level count is never trusted to size a grid by itself: a few bytes
+        // could otherwise ask for gigabytes.
+        const core::string message = FormatString(
+            "TerrainData height field holds %zu samples where %d levels need %zu; an empty height field is used.",
+            m_Heights.size(), m_Levels, samples);
+        ErrorString(message.c_str(), m_Owner != nullptr ? m_Owner->GetInstanceID() : 0);
+        m_Levels = 0;
+        samples = RequiredSamples(0);
+    }
     m_Width = m_Height = (kPatchCells << m_Levels) + 1;
-    const size_t samples = size_t(m_Width) * size_t(m_Height);
     if (m_Heights.size() != samples)
     {
         dynamic_array<SInt16> zeros(kMemTerrain);

@@ -38,8 +38,9 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Sizes the grid from the level count and recomputes the patch data when
-    // its arrays do not fit. A level count outside 0..kMaxLevels is refused
-    // (logged) and replaced by 0.
+    // its arrays do not fit. A level count outside 0..kMaxLevels, or heights
+    // that do not fill the grid of a level count above 0, are refused
+    // (logged) and an empty 17 x 17 grid is used.
     void CheckConsistency();
     void UpdatePatches(int x0, int z0, int width, int height, bool forceInfinite);
     float ComputePatchError(int x, int y, int level) const;
@@ -58,6 +59,8 @@ public:
     // per-patch arrays, and the patch count of all levels.
     int GetPatchCountPerSide(int level) const { return 1 << (m_Levels - level); }
     static size_t GetTotalPatchCount(int levels);
+    // ((16 << levels) + 1)^2, for a level count in range.
+    static size_t RequiredSamples(int levels);
     size_t GetPatchIndex(int x, int y, int level) const;
 
     // Replaces the grid: levels and heights (width x height, x-major).

@@ -1,7 +1,10 @@
 #include <cmath>
 #include <limits>
 
+#include <cstring>
+
 #include "Runtime/Terrain/tests/TerrainTestSupport.h"
+#include "Runtime/serialize/CopySerialized.h"
 
 namespace heightmap_tests
 {
@@ -47,6 +50,43 @@ TEST_F(HeightmapTest, LevelCountOutsideTheLimitIsRefusedBeforeAnythingIsSized)
     LogCapture log;
     Map().SetResolution(Heightmap::kMaxLevels - 7);
     EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(HeightmapTest, StoredHeightsThatDoNotFillTheirGridAreRefused)
+{
+    Map().SetResolution(2);
+    Map().SetRawHeight(3, 3, 99);
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    WriteObjectToVector(*data, bytes, 0);
+    // The height field is the last record; its level count sits before the
+    // three floats of the scale.
+    ASSERT_GE(bytes.size(), 16u);
+    struct Case
+    {
+        SInt32 levels;
+        bool refused;
+    };
+    for (const Case& c : {Case{2, false}, Case{3, true}, Case{9, true}, Case{11, true}})
+    {
+        SCOPED_TRACE(c.levels);
+        std::memcpy(bytes.data() + bytes.size() - 16, &c.levels, 4);
+        ScopedObject<TerrainData> copy;
+        ReadObjectFromVector(*copy, bytes, 0);
+        LogCapture log;
+        copy->CheckConsistency();
+        const Heightmap& read = copy->GetHeightmap();
+        EXPECT_EQ(c.refused ? 1 : 0, log.CountMessages("an empty height field is used", kLogTypeError));
+        EXPECT_EQ(c.refused ? 0 : 2, read.GetLevels());
+        EXPECT_EQ(c.refused ? 17 : 65, read.GetWidth());
+        EXPECT_EQ(size_t(read.GetWidth()) * read.GetWidth(), read.GetRawHeights().size());
+        EXPECT_EQ(c.refused ? 0 : 99, read.GetRawHeight(3, 3));
+    }
+    // A new asset of level 0 quietly becomes its 17 x 17 zeros.
+    ScopedObject<TerrainData> fresh;
+    LogCapture log;
+    fresh->CheckConsistency();
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(size_t(289), fresh->GetHeightmap().GetRawHeights().size());
 }
 
 TEST_F(HeightmapTest, PlanarGridHasNoErrorAndARaisedSampleGivesItsDeviation)
