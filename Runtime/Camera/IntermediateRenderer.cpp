@@ -311,8 +311,8 @@ void CanvasBatchIntermediateRenderer::operator delete(void* memory)
 }
 
 CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::Create(
-    ListNode<AssetUser>* canvasUsers, GfxBufferHolder* vertexBuffer, VertexDeclaration* vertexDeclaration, int stride,
-    GfxBufferHolder* indexBuffer, const Matrix4x4f& matrix, UInt16 batchOrder, const AABB& worldBounds,
+    ListNode<AssetUser>* canvasUsers, SharedGfxBuffer* vertexBuffer, VertexDeclaration* vertexDeclaration, int stride,
+    SharedGfxBuffer* indexBuffer, const Matrix4x4f& matrix, UInt16 batchOrder, const AABB& worldBounds,
     InstanceID material, int layer, int shadowCastingMode, bool receiveShadows, IntermediateRenderers& list)
 {
     CanvasBatchIntermediateRenderer* renderer = new CanvasBatchIntermediateRenderer();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
@@ -109,13 +110,6 @@ private:
     SInt32 m_SubMeshIndex = 0;
 };
 
-// A device buffer shared by a canvas and the nodes that draw its batches;
-// made with NewWithLabel under kMemGeometry, the label its last release uses.
-struct GfxBufferHolder : public ThreadSharedObject
-{
-    GfxBuffer* buffer = nullptr;
-};
-
 // One sub-batch of a canvas batch: its range and its properties (one
 // reference held, may be null).
 struct CanvasDrawRecord
@@ -128,8 +122,8 @@ static_assert(sizeof(GfxDrawRange) == 32, "a canvas draw range is copied as 32 b
 // What a canvas batch's node carries to its draw: references of its own.
 struct CanvasBatchNodeData
 {
-    GfxBufferHolder* vertexBuffer;
-    GfxBufferHolder* indexBuffer;
+    SharedGfxBuffer* vertexBuffer;
+    SharedGfxBuffer* indexBuffer;
     SInt32 stride;
     VertexDeclaration* vertexDeclaration;
     SInt32 recordCount;
@@ -143,9 +137,9 @@ class CanvasBatchIntermediateRenderer : public IntermediateRenderer, public Asse
 public:
     // canvasUsers: the canvas's list of asset users (null: none). The canvas
     // then sets the sorting key and adds the records.
-    static CanvasBatchIntermediateRenderer* Create(ListNode<AssetUser>* canvasUsers, GfxBufferHolder* vertexBuffer,
+    static CanvasBatchIntermediateRenderer* Create(ListNode<AssetUser>* canvasUsers, SharedGfxBuffer* vertexBuffer,
                                                    VertexDeclaration* vertexDeclaration, int stride,
-                                                   GfxBufferHolder* indexBuffer, const Matrix4x4f& matrix,
+                                                   SharedGfxBuffer* indexBuffer, const Matrix4x4f& matrix,
                                                    UInt16 batchOrder, const AABB& worldBounds, InstanceID material,
                                                    int layer, int shadowCastingMode, bool receiveShadows,
                                                    IntermediateRenderers& list);
@@ -169,8 +163,8 @@ private:
     void ReleaseResources();
 
     ListNode<AssetUser> m_CanvasUser;
-    GfxBufferHolder* m_VertexBuffer = nullptr;
-    GfxBufferHolder* m_IndexBuffer = nullptr;
+    SharedGfxBuffer* m_VertexBuffer = nullptr;
+    SharedGfxBuffer* m_IndexBuffer = nullptr;
     SInt32 m_Stride = 0;
     VertexDeclaration* m_VertexDeclaration = nullptr;
     UInt16 m_BatchOrder = 0;

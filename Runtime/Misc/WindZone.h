@@ -1,11 +1,15 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/core/containers/ListNode.h"
+#include "Runtime/math/Vector4f.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 // A source of wind for animated trees and grass: a directional zone blows
 // everywhere, a spherical one within its radius. The engine only stores the
-// settings; whoever animates vegetation reads them.
+// settings; whoever animates vegetation or particles reads them from the list
+// of active zones.
 class WindZone : public Behaviour
 {
     REGISTER_CLASS(WindZone, Behaviour);
@@ -18,9 +22,18 @@ public:
         kSpherical = 1,
     };
 
+    typedef ListNode<WindZone> ListNodeType;
+
     WindZone(MemoryLabel label, ObjectCreationMode mode);
 
     void Reset() override;
+    // A zone that becomes active goes to the end of the active list.
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // The force (x, y, z) and turbulence (w) on a world-space box at a time;
+    // any mode other than directional counts as spherical.
+    Vector4f ComputeWindForce(const AABB& bounds, float time) const;
 
     int GetMode() const { return m_Mode; }
     void SetMode(int mode) { m_Mode = mode; }
@@ -42,4 +55,11 @@ private:
     float m_WindTurbulence;
     float m_WindPulseMagnitude;
     float m_WindPulseFrequency;
+    ListNodeType m_Node;
 };
+
+// The enabled, active zones in the order they became so (head node; iterate
+// from head.next until the head again).
+WindZone::ListNodeType& GetActiveWindZones();
+// The sum of every active zone's force at the time since the level loaded.
+Vector4f ComputeTotalWindForce(const AABB& bounds);

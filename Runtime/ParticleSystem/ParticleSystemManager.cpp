@@ -379,14 +379,11 @@ void ParticleSystemManager::GatherWindZones()
     bool wanted = false;
     for (ParticleSystem* system : systems)
         wanted |= system->GetModules().externalForces.GetEnabled();
-    InstanceIDMap* map = GetInstanceIDMap();
-    if (!wanted || map == nullptr)
+    if (!wanted)
         return;
-    // Zones are few and only read while a system feels them; the table
-    // builder keeps the active, enabled ones.
-    for (InstanceIDMap::iterator it = map->begin(); it != map->end(); ++it)
-        if (it->value != nullptr && it->value->Is<WindZone>())
-            windZones.push_back(static_cast<WindZone*>(it->value));
+    WindZone::ListNodeType& head = GetActiveWindZones();
+    for (WindZone::ListNodeType* node = head.next; node != &head; node = node->next)
+        windZones.push_back(node->owner);
 }
 
 void ParticleSystemManager::Update()

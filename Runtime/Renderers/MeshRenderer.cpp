@@ -80,12 +80,6 @@ static_assert(offsetof(MeshRenderingData, meshData) == offsetof(MeshNodeData, me
 
 // --- Mesh render data -----------------------------------------------------------
 
-MeshRenderingBuffer::~MeshRenderingBuffer()
-{
-    if (buffer != nullptr && IsGfxDeviceActive())
-        GetGfxDevice().DeleteBuffer(buffer);
-}
-
 void MeshRenderingData::Init(Mesh* mesh, Mesh* streamsMesh, InstanceID instanceID, MeshRenderingBuffer* replacement,
                              MeshRenderingBuffer* extra)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/PrepareRenderNodes.h"
+#include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/RendererTransformUpdater.h"
@@ -12,12 +13,11 @@ struct GfxDrawRange;
 struct SharedMeshData;
 class SharedMeshRenderingData;
 
-// A device buffer shared with draws in flight (skinned vertices).
-struct MeshRenderingBuffer : public ThreadSharedObject
+// A device buffer shared with draws in flight (skinned vertices), with the
+// layout it holds: the skinned renderer holds one reference, every render
+// node another.
+struct MeshRenderingBuffer : public SharedGfxBuffer
 {
-    // The last reference deletes the device buffer.
-    ~MeshRenderingBuffer() override;
-    GfxBuffer* buffer = nullptr;
     UInt32 stride = 0;
     // The layout of an extra stream.
     MeshVertexFormat* format = nullptr;

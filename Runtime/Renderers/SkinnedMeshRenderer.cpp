@@ -96,16 +96,16 @@ void DrawNodeMotion(const RenderNodeQueue& queue, int nodeIndex, int subMesh, co
     DrawNode(queue, nodeIndex, subMesh, passData, true);
 }
 
-SharedGfxBuffer* NewSharedBuffer(GfxDevice& device, const GfxBufferDesc& desc, UInt32 stride)
+MeshRenderingBuffer* NewSharedBuffer(GfxDevice& device, const GfxBufferDesc& desc, UInt32 stride)
 {
     // Render nodes release their reference without a label: plain new.
-    SharedGfxBuffer* shared = new SharedGfxBuffer();
+    MeshRenderingBuffer* shared = new MeshRenderingBuffer();
     shared->buffer = device.CreateBuffer(desc, nullptr, 0);
     shared->stride = stride;
     return shared;
 }
 
-void ReleaseShared(SharedGfxBuffer*& buffer)
+void ReleaseShared(MeshRenderingBuffer*& buffer)
 {
     ThreadSharedObject::Release(buffer);
     buffer = nullptr;
@@ -721,7 +721,7 @@ void SkinnedMeshRenderer::BakeMesh(Mesh* target)
 
 // --- The skinning pass ------------------------------------------------------------------------
 
-SharedGfxBuffer* SkinnedMeshRenderer::GetSkinnedVertexBuffer(bool gpu)
+MeshRenderingBuffer* SkinnedMeshRenderer::GetSkinnedVertexBuffer(bool gpu)
 {
     using namespace SkinnedMeshRenderer_cpp;
     if (m_CachedMesh == nullptr || !IsGfxDeviceActive())
@@ -754,7 +754,7 @@ void SkinnedMeshRenderer::SubmitSkinning(SkinningRecord* record, bool lastGpuRec
                                          GfxAsyncWriteRequest* writes, int& count)
 {
     WaitForSkinWrite();
-    SharedGfxBuffer* destination = m_SkinnedBuffer;
+    MeshRenderingBuffer* destination = m_SkinnedBuffer;
     if (record->gpuSkinning)
     {
         RetainSkinningRecord(record);

@@ -14,10 +14,6 @@ struct SkinningRecord;
 class SkinnedRendererRegistry;
 class Transform;
 
-// The shared holder of a device vertex buffer that receives deformed
-// vertices: the renderer holds one reference, every render node another.
-typedef MeshRenderingBuffer SharedGfxBuffer;
-
 // Preparation flags of a skinning record.
 enum SkinningPrepareFlags
 {
@@ -84,9 +80,9 @@ public:
     SkinningRecord* PrepareSkinning(UInt32 flags);
     SkinningRecord* PrepareSkinningWithBuffers(UInt32 flags);
     bool ComputeBoneBoundsInRootSpace(MinMaxBounds& out);
-    SharedGfxBuffer* GetSkinnedVertexBuffer(bool gpu);
-    SharedGfxBuffer* GetCurrentSkinnedBuffer() const { return m_SkinnedBuffer; }
-    SharedGfxBuffer* GetPreviousSkinnedBuffer() const { return m_PreviousSkinnedBuffer; }
+    MeshRenderingBuffer* GetSkinnedVertexBuffer(bool gpu);
+    MeshRenderingBuffer* GetCurrentSkinnedBuffer() const { return m_SkinnedBuffer; }
+    MeshRenderingBuffer* GetPreviousSkinnedBuffer() const { return m_PreviousSkinnedBuffer; }
     void SubmitSkinning(SkinningRecord* record, bool lastGpuRecord, GfxDevice& device, GfxAsyncWriteRequest* writes,
                         int& count);
     void WaitForSkinWrite();
@@ -128,8 +124,8 @@ private:
     bool m_SkinnedMotionVectors = true;
     bool m_DirtyAABB = true;
     bool m_SkinAtDraw = false;
-    SharedGfxBuffer* m_SkinnedBuffer = nullptr;
-    SharedGfxBuffer* m_PreviousSkinnedBuffer = nullptr;
+    MeshRenderingBuffer* m_SkinnedBuffer = nullptr;
+    MeshRenderingBuffer* m_PreviousSkinnedBuffer = nullptr;
     dynamic_array<UInt8> m_CpuVertices;
     UInt32 m_SkinnedChannelMask = 0;
     GPUSkinPoseBuffer* m_GpuSkinPoseBuffer = nullptr;

@@ -81,19 +81,9 @@ const struct
     {115, &DrawOverlaysHook},
 };
 
-// The device buffer of a canvas, deleted with its last reference.
-struct SharedGfxBuffer : public GfxBufferHolder
-{
-    ~SharedGfxBuffer() override
-    {
-        if (buffer != nullptr && IsGfxDeviceActive())
-            GetGfxDevice().DeleteBuffer(buffer);
-    }
-};
-
 // A buffer stays while the canvas alone holds it and it is large enough;
 // otherwise a new one of exactly the size replaces it.
-void PrepareBuffer(GfxDevice& device, GfxBufferHolder*& holder, UInt32 size, int target)
+void PrepareBuffer(GfxDevice& device, SharedGfxBuffer*& holder, UInt32 size, int target)
 {
     if (holder != nullptr && holder->GetRefCount() == 1 && holder->buffer != nullptr &&
         holder->buffer->GetBufferSize() >= size)
@@ -106,13 +96,9 @@ void PrepareBuffer(GfxDevice& device, GfxBufferHolder*& holder, UInt32 size, int
     desc.size = size;
     desc.usage = 1;
     desc.target = target;
-    SharedGfxBuffer* made = NewWithLabel<SharedGfxBuffer>(kMemGeometry);
-    // Out of memory (reported by the allocator): no buffer, as when the
-    // device cannot make one.
-    if (made == nullptr)
-        return;
-    made->buffer = device.CreateBuffer(desc, nullptr, 0);
-    holder = made;
+    // Null when out of memory (reported by the allocator): no buffer, as
+    // when the device cannot make one.
+    holder = SharedGfxBuffer::Create(device, desc, nullptr);
 }
 
 VertexChannelsLayout ChannelsOf(const UI::CanvasVertexLayout& layout)

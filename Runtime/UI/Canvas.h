@@ -16,7 +16,7 @@ class AssetUser;
 class Camera;
 class Transform;
 class VertexDeclaration;
-struct GfxBufferHolder;
+struct SharedGfxBuffer;
 namespace UI
 {
 class CanvasRenderer;
@@ -145,8 +145,8 @@ public:
 
     // The device side of the batches: one vertex and one index buffer for
     // the whole canvas (null until geometry was built with a device).
-    GfxBufferHolder* GetVertexBuffer() const { return m_VertexBuffer; }
-    GfxBufferHolder* GetIndexBuffer() const { return m_IndexBuffer; }
+    SharedGfxBuffer* GetVertexBuffer() const { return m_VertexBuffer; }
+    SharedGfxBuffer* GetIndexBuffer() const { return m_IndexBuffer; }
     VertexDeclaration* GetVertexDeclaration() const { return m_VertexDeclaration; }
     UInt32 GetVertexStride() const { return m_BatchOutput.layout.stride; }
     // Every reader of the batch output on the device waits for this first:
@@ -229,8 +229,8 @@ private:
     float m_BoundsMax[3] = {0, 0, 0};
     bool m_BoundsEmpty = true;
     bool m_BoundsDirty = true;
-    GfxBufferHolder* m_VertexBuffer = nullptr;
-    GfxBufferHolder* m_IndexBuffer = nullptr;
+    SharedGfxBuffer* m_VertexBuffer = nullptr;
+    SharedGfxBuffer* m_IndexBuffer = nullptr;
     VertexDeclaration* m_VertexDeclaration = nullptr;
     // The last batch job of the last update (the one building the batches).
     JobFence m_JobFence;

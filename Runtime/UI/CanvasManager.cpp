@@ -70,8 +70,8 @@ void DrawOverlayBatch(UI::Canvas& canvas, const UI::CanvasBatchRun& run, const M
     device.SetProjectionMatrix(ortho * rootMatrix);
     device.SetViewMatrix(Matrix4x4f::identity);
     device.SetWorldMatrix(Matrix4x4f::identity);
-    GfxBufferHolder* vertices = canvas.GetVertexBuffer();
-    GfxBufferHolder* indices = canvas.GetIndexBuffer();
+    SharedGfxBuffer* vertices = canvas.GetVertexBuffer();
+    SharedGfxBuffer* indices = canvas.GetIndexBuffer();
     if (vertices == nullptr || indices == nullptr)
         return;
     PPtr<Material> materialPtr;

@@ -4,35 +4,9 @@
 #include <limits>
 
 #include "Runtime/math/ColorTemperature.h"
-#include "Runtime/math/ImprovedNoisePermutation.h"
 
 namespace ManagedMathKernels
 {
-namespace MathKernelsDetail
-{
-// The permutation table of the gradient noise (the classic 256 entries).
-const UInt8* const kPermutation = kImprovedNoisePermutation;
-
-int Hash(int i)
-{
-    return kPermutation[i & 255];
-}
-float Fade(float t)
-{
-    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
-}
-float Gradient(int hash, float x, float y)
-{
-    const int h = hash & 7;
-    const float u = h < 4 ? x : y;
-    const float v = h < 4 ? y : x;
-    return ((h & 1) != 0 ? -u : u) + ((h & 2) != 0 ? -2.0f * v : 2.0f * v);
-}
-float Lerp(float a, float b, float t)
-{
-    return a + (b - a) * t;
-}
-} // namespace MathKernelsDetail
 
 bool IntersectRayAABB(const float* origin, const float* direction, const float* center, const float* extents,
                       float* distance)
@@ -101,25 +75,4 @@ void CorrelatedColorTemperatureToRGB(float kelvin, float* rgb)
     rgb[2] = color.b;
 }
 
-float PerlinNoise2D(float x, float y)
-{
-    using namespace MathKernelsDetail;
-    const float fx = std::floor(x);
-    const float fy = std::floor(y);
-    const int ix = static_cast<int>(fx) & 255;
-    const int iy = static_cast<int>(fy) & 255;
-    x -= fx;
-    y -= fy;
-    const float u = Fade(x);
-    const float v = Fade(y);
-    const int a = Hash(ix) + iy;
-    const int b = Hash(ix + 1) + iy;
-    const float n00 = Gradient(Hash(a), x, y);
-    const float n10 = Gradient(Hash(b), x - 1.0f, y);
-    const float n01 = Gradient(Hash(a + 1), x, y - 1.0f);
-    const float n11 = Gradient(Hash(b + 1), x - 1.0f, y - 1.0f);
-    // The gradients reach about +-2 at the corners' reach; halve to the
-    // usual range.
-    return Lerp(Lerp(n00, n10, u), Lerp(n01, n11, u), v) * 0.5f;
-}
 } // namespace ManagedMathKernels

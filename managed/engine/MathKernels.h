@@ -13,6 +13,4 @@ float LinearToGamma(float c);
 // The tint of a black body at the temperature in kelvin (clamped to
 // [1000, 40000]): rational fits per channel, each limited to [0, 1].
 void CorrelatedColorTemperatureToRGB(float kelvin, float* rgb);
-// Two-dimensional gradient noise, about [-0.7, 0.8].
-float PerlinNoise2D(float x, float y);
 } // namespace ManagedMathKernels

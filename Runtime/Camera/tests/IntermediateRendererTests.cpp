@@ -205,8 +205,8 @@ TEST_F(IntermediateRendererTest, CanvasBatchesCopyTheirRecordsIntoNodesAndDropEv
 {
     ListNode<AssetUser> canvasUsers;
     canvasUsers.InitializeAsHead();
-    GfxBufferHolder* vertices = NewWithLabel<GfxBufferHolder>(kMemGeometry);
-    GfxBufferHolder* indices = NewWithLabel<GfxBufferHolder>(kMemGeometry);
+    SharedGfxBuffer* vertices = NewWithLabel<SharedGfxBuffer>(kMemGeometry);
+    SharedGfxBuffer* indices = NewWithLabel<SharedGfxBuffer>(kMemGeometry);
     Matrix4x4f identity;
     identity.SetIdentity();
     CanvasBatchIntermediateRenderer* batch = CanvasBatchIntermediateRenderer::Create(

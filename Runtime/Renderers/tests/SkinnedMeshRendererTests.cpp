@@ -391,7 +391,7 @@ TEST_F(SkinnedMeshRendererTest, MotionVectorBuffersSwapOncePerFrame)
 {
     SkinnedMeshRenderer* renderer = MakeSkinned(MakeStrip(), 2);
     renderer->SetUpdateWhenOffscreen(true);
-    std::vector<SharedGfxBuffer*> written;
+    std::vector<MeshRenderingBuffer*> written;
     for (SInt32 frame = 0; frame < 4; ++frame)
     {
         renderer->StorePreviousFrame(frame, renderer->m_WorldMatrix);
@@ -422,7 +422,7 @@ TEST_F(SkinnedMeshRendererTest, ANewVertexCountGetsANewBuffer)
     renderer->SetSkinnedMotionVectors(false);
     Registry().CollectSkinned(false, nullptr);
     renderer->WaitForSkinWrite();
-    SharedGfxBuffer* first = renderer->GetCurrentSkinnedBuffer();
+    MeshRenderingBuffer* first = renderer->GetCurrentSkinnedBuffer();
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(72u, first->buffer->GetBufferSize());
     Registry().CollectSkinned(false, nullptr);

@@ -45,6 +45,21 @@ struct RigidbodyState
     float angularVelocity[3] = {0, 0, 0};
 };
 
+// What a height field is made from: rows x columns 32-bit samples (the
+// 16-bit height in the low half, 0x80 in the third byte), the collision
+// depth below the surface as a negative thickness.
+struct PhysicsHeightFieldDescription
+{
+    UInt32 rows = 0;
+    UInt32 columns = 0;
+    int sampleFormat = 1;
+    UInt32 sampleStride = 4;
+    const void* samples = nullptr;
+    float thickness = 0.0f;
+    float convexEdgeThreshold = 0.0f;
+    UInt32 flags = 0;
+};
+
 class IPhysics
 {
 public:
@@ -121,7 +136,8 @@ public:
     }
     // Releases a kit object (a mesh, a height field); null is ignored.
     virtual void ReleaseKitObject(void* object) { (void)object; }
-    // A kit height field from its descriptor; null until height fields exist.
+    // A kit height field from a PhysicsHeightFieldDescription; null until
+    // height fields exist.
     virtual void* CreateHeightField(const void* descriptor)
     {
         (void)descriptor;

@@ -10,6 +10,7 @@
 #include "Runtime/math/FloatToHalfTables.h"
 #include "Runtime/math/Matrix3x3f.h"
 #include "Runtime/math/Matrix4x4f.h"
+#include "Runtime/math/PerlinNoise.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
 #include "managed/engine/MathKernels.h"
@@ -292,7 +293,7 @@ float LinearToGammaSpace(float c)
 }
 float PerlinNoise(float x, float y)
 {
-    return (ManagedMathKernels::PerlinNoise2D(x, y) + 0.69f) / 1.483f;
+    return (PerlinNoise2D(x, y) + 0.69f) / 1.483f;
 }
 void ColorTemperatureToRGB(float kelvin, ColorRGBA* out)
 {

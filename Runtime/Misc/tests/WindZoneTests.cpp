@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Misc/WindZone.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/SceneWorld.h"
+
+namespace wind_zone_tests
+{
+class WindZoneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry&) {});
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        StopObjectWorld();
+    }
+
+    WindZone* MakeZone(const char* name, const Vector3f& position)
+    {
+        GameObject* go = objects.Make(name);
+        go->GetTransform()->SetPosition(position);
+        WindZone* zone = CreateObject<WindZone>();
+        go->AddComponentInternal(zone);
+        return zone;
+    }
+
+    static std::vector<WindZone*> Active()
+    {
+        std::vector<WindZone*> zones;
+        WindZone::ListNodeType& head = GetActiveWindZones();
+        for (WindZone::ListNodeType* node = head.next; node != &head; node = node->next)
+            zones.push_back(node->owner);
+        return zones;
+    }
+
+    GameObjectFactory objects;
+};
+
+TEST_F(WindZoneTest, ActiveZonesAreListedInTheOrderTheyBecameActive)
+{
+    EXPECT_TRUE(Active().empty());
+    const AABB box(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    const Vector4f none = ComputeTotalWindForce(box);
+    EXPECT_EQ(0.0f, none.x);
+    EXPECT_EQ(0.0f, none.w);
+
+    WindZone* a = MakeZone("a", Vector3f(0, 0, 0));
+    WindZone* b = MakeZone("b", Vector3f(0, 0, 0));
+    EXPECT_EQ((std::vector<WindZone*>{a, b}), Active());
+    a->SetEnabled(false);
+    EXPECT_EQ((std::vector<WindZone*>{b}), Active());
+    a->SetEnabled(true);
+    EXPECT_EQ((std::vector<WindZone*>{b, a}), Active());
+    objects.DeleteAll();
+    EXPECT_TRUE(Active().empty());
+}
+
+TEST_F(WindZoneTest, DirectionalZoneAtTimeZeroPulsesByItsMagnitude)
+{
+    WindZone* zone = MakeZone("directional", Vector3f(5, 5, 5));
+    const Vector4f force = zone->ComputeWindForce(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), 0.0f);
+    EXPECT_FLOAT_EQ(0.0f, force.x);
+    EXPECT_FLOAT_EQ(1.4995f, force.z);
+    EXPECT_FLOAT_EQ(1.4995f, force.w);
+}
+
+TEST_F(WindZoneTest, SphericalZoneFadesToNothingAtItsRadius)
+{
+    struct Case
+    {
+        int mode;
+        float distance;
+        float scale; // of the directional pulse
+    };
+    const Case cases[] = {{1, 10, 0.75f}, {1, 25, 0.0f}, {2, 10, 0.75f}, {1, 20, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        WindZone* zone = MakeZone("spherical", Vector3f(0, 0, 0));
+        zone->SetMode(c.mode);
+        zone->SetWindPulseMagnitude(0.0f);
+        // A point-sized box c.distance along x, its top the same height.
+        const AABB box(Vector3f(c.distance, 0, 0), Vector3f(0, 0, 0));
+        const Vector4f force = zone->ComputeWindForce(box, 0.0f);
+        EXPECT_FLOAT_EQ(c.scale, force.x);
+        EXPECT_FLOAT_EQ(0.0f, force.y);
+        EXPECT_FLOAT_EQ(c.scale, force.w);
+        objects.Delete(&zone->GetGameObject());
+    }
+}
+
+TEST_F(WindZoneTest, ResetRestoresTheDefaults)
+{
+    WindZone* zone = MakeZone("z", Vector3f(0, 0, 0));
+    zone->SetMode(1);
+    zone->SetRadius(3);
+    zone->SetWindMain(7);
+    zone->SetWindTurbulence(8);
+    zone->SetWindPulseMagnitude(9);
+    zone->SetWindPulseFrequency(10);
+    zone->Reset();
+    EXPECT_EQ(0, zone->GetMode());
+    EXPECT_EQ(20.0f, zone->GetRadius());
+    EXPECT_EQ(1.0f, zone->GetWindMain());
+    EXPECT_EQ(1.0f, zone->GetWindTurbulence());
+    EXPECT_EQ(0.5f, zone->GetWindPulseMagnitude());
+    EXPECT_EQ(0.01f, zone->GetWindPulseFrequency());
+}
+} // namespace wind_zone_tests

@@ -1,0 +1,134 @@
+#include "Runtime/Terrain/TerrainData.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/MessageIdentifier.h"
+
+IMPLEMENT_REGISTER_CLASS(TerrainData, 156, kClassFlagNone);
+
+TerrainData::TerrainData(MemoryLabel label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_SplatDatabase(this), m_TreeDatabase(this), m_DetailDatabase(this, &m_TreeDatabase),
+      m_Heightmap(this), m_Users(kMemTerrain)
+{
+}
+
+TerrainData::~TerrainData() = default;
+
+namespace
+{
+void DestroyAllAtShutdown()
+{
+    dynamic_array<Object*> all(kMemTempAlloc);
+    Object::FindAllDerivedObjects(TerrainData::GetClassTypeRecord(), all, true);
+    for (Object* object : all)
+        Object::Delete(object);
+}
+} // namespace
+
+void TerrainData::InitializeClass()
+{
+    GetGlobalCallbacks().sceneObjectsDestroyed.Register(DestroyAllAtShutdown);
+}
+
+void TerrainData::CleanupClass()
+{
+    GetGlobalCallbacks().sceneObjectsDestroyed.Unregister(DestroyAllAtShutdown);
+}
+
+void TerrainData::CleanupBeforeDestroy()
+{
+    NotifyUsers(kWillBeDestroyed);
+    m_SplatDatabase.DestroyBaseMaps();
+    m_TreeDatabase.DestroyPrototypeMaterials();
+    m_DetailDatabase.DestroyAtlasTexture();
+}
+
+void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    m_SplatDatabase.AwakeFromLoad();
+    m_DetailDatabase.RefreshPrototypes();
+    m_TreeDatabase.RefreshPrototypes();
+    NotifyUsers(kFlushEverythingImmediately);
+    m_Heightmap.UpdatePhysicsShape();
+}
+
+void TerrainData::AwakeAfterLoadThreaded()
+{
+    m_SplatDatabase.RecalculateBasemap(true);
+    m_DetailDatabase.SetPrototypesDirty();
+    m_DetailDatabase.BuildAtlasFromPreloadList();
+}
+
+void TerrainData::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Heightmap.CheckConsistency();
+    m_TreeDatabase.ValidateTrees();
+    m_DetailDatabase.CheckConsistency();
+}
+
+void TerrainData::AddUser(InstanceID gameObject)
+{
+    auto it = std::lower_bound(m_Users.begin(), m_Users.end(), gameObject);
+    if (it == m_Users.end() || *it != gameObject)
+        m_Users.insert(it, gameObject);
+}
+
+void TerrainData::RemoveUser(InstanceID gameObject)
+{
+    auto it = std::lower_bound(m_Users.begin(), m_Users.end(), gameObject);
+    if (it != m_Users.end() && *it == gameObject)
+        m_Users.erase(it);
+}
+
+void TerrainData::NotifyUsers(int flags)
+{
+    // A handler may add or remove users; the set is walked as it stood.
+    dynamic_array<InstanceID> users(m_Users, kMemTempAlloc);
+    for (InstanceID id : users)
+    {
+        GameObject* user = PPtr<GameObject>::FromInstanceID(id).Get();
+        if (user == nullptr)
+            continue;
+        user->SendMessage(kOnTerrainChanged, flags, GetPlainTypeRecord(kPlainTypeInt));
+    }
+}
+
+template <class TransferFunction> void Heightmap::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Heights, "m_Heights");
+    transfer.Align();
+    transfer.Transfer(m_PrecomputedError, "m_PrecomputedError");
+    transfer.Transfer(m_MinMaxPatchHeights, "m_MinMaxPatchHeights");
+    transfer.Transfer(m_Width, "m_Width");
+    transfer.Transfer(m_Height, "m_Height");
+    transfer.Transfer(m_Thickness, "m_Thickness");
+    transfer.Transfer(m_Levels, "m_Levels");
+    transfer.Transfer(TerrainStored(m_Scale), "m_Scale", kTerrainValueTypeMetaFlag);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Older height fields carry no usable patch data; it is rebuilt
+        // once the grid is consistent.
+        if (transfer.IsStoredVersionAtMost(1))
+        {
+            m_PrecomputedError.clear();
+            m_MinMaxPatchHeights.clear();
+            CheckConsistency();
+        }
+    }
+}
+
+template <class TransferFunction> void TerrainData::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_SplatDatabase, "m_SplatDatabase", 1);
+    transfer.Transfer(m_DetailDatabase, "m_DetailDatabase", 1);
+    transfer.Transfer(m_Heightmap, "m_Heightmap", 1);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(TerrainData)
