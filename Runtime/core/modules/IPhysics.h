@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "Runtime/core/Types.h"
+
 // The service of the physics module for code that must not depend on it
 // (physics, meshes, particles, terrain, audio, files, legacy networking,
 // scripting and the core). The module installs its PhysicsModule at start-up
