@@ -326,6 +326,11 @@ const char* Peer::HandleRpcPacket(const uint8_t* data, uint32_t length, const Sy
         }
         entry = it->second;
     }
+    if (entry.handler == nullptr)
+    {
+        m_LastRpcError = "RPC '" + name + "' has no handler";
+        return m_LastRpcError.c_str();
+    }
     // The payload starts at a bit offset: copy it to its own aligned buffer.
     BitStream payload;
     for (uint32_t i = 0; i < bits; ++i)
