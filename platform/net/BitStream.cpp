@@ -24,8 +24,18 @@ void BitStream::WriteBit(bool bit)
 
 void BitStream::WriteBits(uint64_t value, int bits)
 {
-    for (int i = bits - 1; i >= 0; --i)
-        WriteBit(((value >> i) & 1u) != 0);
+    // Up to a byte at a time: the free bits of the current byte first.
+    while (bits > 0)
+    {
+        if (m_WriteBit / 8 >= m_Data.size())
+            m_Data.push_back(0);
+        const int free = 8 - int(m_WriteBit % 8);
+        const int take = bits < free ? bits : free;
+        const uint32_t chunk = uint32_t(value >> (bits - take)) & ((1u << take) - 1u);
+        m_Data[m_WriteBit / 8] |= uint8_t(chunk << (free - take));
+        m_WriteBit += size_t(take);
+        bits -= take;
+    }
 }
 
 void BitStream::WriteBytes(const void* data, size_t length)
@@ -69,11 +79,14 @@ bool BitStream::ReadBits(uint64_t& value, int bits)
     if (bits < 0 || bits > 64 || GetNumberOfUnreadBits() < size_t(bits))
         return false;
     uint64_t result = 0;
-    for (int i = 0; i < bits; ++i)
+    while (bits > 0)
     {
-        bool bit = false;
-        ReadBit(bit);
-        result = (result << 1) | (bit ? 1u : 0u);
+        const int left = 8 - int(m_ReadBit % 8);
+        const int take = bits < left ? bits : left;
+        const uint32_t chunk = (uint32_t(m_Data[m_ReadBit / 8]) >> (left - take)) & ((1u << take) - 1u);
+        result = (result << take) | chunk;
+        m_ReadBit += size_t(take);
+        bits -= take;
     }
     value = result;
     return true;
