@@ -10,6 +10,7 @@
 
 #include "Runtime/Networking/NetworkMessages.h"
 #include "Runtime/Networking/StateDeltaPacker.h"
+#include "platform/net/RemoteDatabase.h"
 #include "platform/net/StringCompressor.h"
 
 namespace networking_seeds
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
     const std::string dir = std::string(argv[1]) + "/peer_messages";
     mkdir(argv[1], 0755);
     mkdir(dir.c_str(), 0755);
-    std::vector<std::pair<uint8_t, net::BitStream>> seeds(12);
+    std::vector<std::pair<uint8_t, net::BitStream>> seeds(13);
     for (size_t i = 0; i < seeds.size(); ++i)
         seeds[i].first = uint8_t(i);
     ServerInitMessage init;
@@ -104,7 +105,18 @@ int main(int argc, char** argv)
         rpc.WriteStream(payload);
         seeds[10].second = rpc;
     }
-    net::StringCompressor::Encode("text", seeds[11].second);
+    {
+        net::DataTable table;
+        table.columns = {{"name", net::DataTable::kString}, {"players", net::DataTable::kNumeric}};
+        net::DataTable::Row row;
+        row.id = 1;
+        row.cells.resize(2);
+        row.cells[0].isEmpty = false;
+        row.cells[0].text = "harbour";
+        table.rows = {row};
+        table.Serialize(seeds[11].second);
+    }
+    net::StringCompressor::Encode("text", seeds[12].second);
     bool ok = true;
     for (const auto& seed : seeds)
         ok &= networking_seeds::Write(dir + "/seed" + std::to_string(seed.first), seed.first, seed.second);

@@ -1,5 +1,5 @@
 // Feeds random bytes to every reader of data a peer sends: the engine
-// messages, the built-in RPC payloads, view ids, the delta packer against a
+// messages, the built-in RPC payloads, view ids, database tables, the delta packer against a
 // base taken from the input, and the kit's RPC decoding. A reader may refuse;
 // reading outside the data or allocating by an unchecked count is a finding.
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include "Runtime/Networking/StateDeltaPacker.h"
 #include "platform/net/BitStream.h"
 #include "platform/net/Peer.h"
+#include "platform/net/RemoteDatabase.h"
 #include "platform/net/StringCompressor.h"
 
 namespace
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // First byte: which reader; the rest: the message.
     const uint8_t selector = data[0];
     net::BitStream stream(data + 1, size - 1);
-    switch (selector % 12)
+    switch (selector % 13)
     {
     case 0:
         ServerInitMessage().Read(stream);
