@@ -166,6 +166,11 @@ bool Peer::Connect(const char* host, uint16_t port, const char* password, int pa
         Push(target, other->m_Guid, {kIdAlreadyConnected});
         return true;
     }
+    if (std::find(other->m_Banned.begin(), other->m_Banned.end(), m_Address.ip) != other->m_Banned.end())
+    {
+        Push(target, other->m_Guid, {kIdConnectionBanned});
+        return true;
+    }
     const std::string given(password != nullptr && passwordLength > 0 ? password : "",
                             passwordLength > 0 ? size_t(passwordLength) : 0);
     if (given != other->m_IncomingPassword)
@@ -182,6 +187,27 @@ bool Peer::Connect(const char* host, uint16_t port, const char* password, int pa
     other->m_Connections.push_back(m_Address);
     Push(target, other->m_Guid, {kIdConnectionAccepted});
     other->Push(m_Address, m_Guid, {kIdNewIncomingConnection});
+    return true;
+}
+
+bool Peer::Ping(const char* host, uint16_t port)
+{
+    LoopbackNetwork& network = LoopbackNetwork::Get();
+    NetworkLock lock(network.mutex);
+    SystemAddress target;
+    target.port = port;
+    if (!m_Active || !target.SetFromText(host))
+        return false;
+    Peer* other = network.Find(target);
+    if (other == nullptr)
+        return false;
+    BitStream ping;
+    ping.Write(uint8_t(kIdUnconnectedPing));
+    ping.Write(GetTimeMs());
+    std::vector<uint8_t> bytes(ping.GetData(), ping.GetData() + ping.GetNumberOfBytesUsed());
+    other->PushLocked(m_Address, m_Guid, bytes, uint32_t(ping.GetNumberOfBitsUsed()));
+    bytes[0] = kIdPong;
+    PushLocked(target, other->m_Guid, bytes, uint32_t(ping.GetNumberOfBitsUsed()));
     return true;
 }
 

@@ -71,6 +71,12 @@ public:
     Peer& operator=(const Peer&) = delete;
 
     bool Startup(int maxConnections, uint16_t port);
+    // Unconnected ping: the target sees message 1, the sender gets 28 (pong)
+    // with the 64-bit send time after the id. False when no peer listens there.
+    bool Ping(const char* host, uint16_t port);
+    // Connections from a banned IPv4 address are answered with 22.
+    void AddToBanList(uint32_t ip) { m_Banned.push_back(ip); }
+
     void Shutdown(unsigned blockMilliseconds, uint8_t orderingChannel = 0, PacketPriority priority = kLowPriority);
     bool IsActive() const;
     // Whether a connection to the address is open.
@@ -126,6 +132,7 @@ private:
     PeerGuid m_Guid;
     std::string m_IncomingPassword;
     std::vector<SystemAddress> m_Connections;
+    std::vector<uint32_t> m_Banned;
     std::deque<std::unique_ptr<Packet>> m_Queue;
     struct RpcEntry
     {

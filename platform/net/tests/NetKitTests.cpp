@@ -128,6 +128,30 @@ TEST(NetPeer, RefusedConnectionsReportTheirIds)
     ASSERT_TRUE(b.Connect("127.0.0.1", unused, "", 0));
     EXPECT_EQ(kIdConnectionAttemptFailed, NextId(b));
     EXPECT_FALSE(b.Connect("not an address", unused, "", 0));
+
+    Peer guarded;
+    ASSERT_TRUE(guarded.Startup(4, 0));
+    guarded.AddToBanList(0x7F000001u);
+    ASSERT_TRUE(b.Connect("127.0.0.1", guarded.GetInternalId().port, "", 0));
+    EXPECT_EQ(kIdConnectionBanned, NextId(b));
+}
+
+TEST(NetPeer, UnconnectedPingIsAnsweredWithAPong)
+{
+    Peer a, b;
+    ASSERT_TRUE(a.Startup(1, 0) && b.Startup(1, 0));
+    ASSERT_TRUE(a.Ping("127.0.0.1", b.GetInternalId().port));
+    Packet* ping = b.Receive();
+    ASSERT_NE(nullptr, ping);
+    EXPECT_EQ(kIdUnconnectedPing, ping->data[0]);
+    EXPECT_EQ(a.GetInternalId(), ping->systemAddress);
+    b.DeallocatePacket(ping);
+    Packet* pong = a.Receive();
+    ASSERT_NE(nullptr, pong);
+    EXPECT_EQ(kIdPong, pong->data[0]);
+    EXPECT_EQ(9u, pong->length);
+    a.DeallocatePacket(pong);
+    EXPECT_FALSE(a.Ping("127.0.0.1", 1));
 }
 
 namespace
