@@ -11,16 +11,30 @@ class RenderTexture;
 struct CullResults;
 
 // A shadow map a camera rendered for one light in its current render, kept
-// so later passes (and the second eye) reuse it. The vectors and integers
-// belong to the shadow renderer, which fills and reads them.
+// so later passes (and the second eye) reuse it: the texture the receivers
+// sample and what they read with it.
 struct CachedShadowMap
 {
+    enum
+    {
+        // The map is a cube map (point light).
+        kCube = 1,
+        // The texture is the light's screen-space shadow mask.
+        kScreenSpaceMask = 2
+    };
     RenderTexture* shadowMap = nullptr;
     Matrix4x4f worldToShadow[4];
-    Vector4f splitSphere = Vector4f(0, 0, 0, 0);
+    // A point light's position and 1 / range.
+    Vector4f lightPositionRange = Vector4f(0, 0, 0, 0);
     SInt32 cascadeCount = 0;
-    Vector4f cascadeData[4] = {};
+    // The cascades' culling spheres (centre, squared radius).
+    Vector4f splitSpheres[4] = {};
     SInt32 flags = 0;
+    // The cascades' view distances, and the shadow map's size in texels
+    // (the filter offsets' unit).
+    float splitDistances[5] = {};
+    SInt32 mapWidth = 0;
+    SInt32 mapHeight = 0;
 };
 
 // Per camera: light id (the owner id of the light's shared data) to its

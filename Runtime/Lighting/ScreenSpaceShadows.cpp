@@ -49,6 +49,15 @@ void SetKeyword(ShaderKeywordSet& keywords, ShaderKeyword keyword, bool on)
     else
         keywords.Disable(keyword);
 }
+
+// The light's command buffers around the mask run as part of a light pass.
+void ExecuteMaskEvent(const SharedLightData& light, int event, ShaderPassContext& context, RenderNodeQueue& queue)
+{
+    const UInt8 saved = context.lightPass;
+    context.lightPass = 1;
+    light.ExecuteCommandBuffers(event, -1, context, queue);
+    context.lightPass = saved;
+}
 } // namespace ScreenSpaceShadows_cpp
 
 const char* ChooseScreenSpaceShadowFilter(const ScreenSpaceShadowFilterInput& in)
@@ -117,7 +126,7 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, const SharedLightData
     gMaskMaterial->SetTexture(kShadowMapTexture, shadowMap);
     RenderNodeQueue eventQueue;
     if (light != nullptr)
-        light->ExecuteCommandBuffers(SharedLightData::kLightEventBeforeScreenspaceMask, -1, context, eventQueue);
+        ExecuteMaskEvent(*light, SharedLightData::kLightEventBeforeScreenspaceMask, context, eventQueue);
 
     // The filter: a sub-shader found by its "ShadowmapFilter" tag.
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -174,7 +183,7 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, const SharedLightData
     context.keywords.Disable(k.depth);
     context.keywords.Disable(k.cube);
     if (light != nullptr)
-        light->ExecuteCommandBuffers(SharedLightData::kLightEventAfterScreenspaceMask, -1, context, eventQueue);
+        ExecuteMaskEvent(*light, SharedLightData::kLightEventAfterScreenspaceMask, context, eventQueue);
     eventQueue.Cleanup();
     return mask;
 }

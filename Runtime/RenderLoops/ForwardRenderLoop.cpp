@@ -11,6 +11,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -161,12 +162,16 @@ public:
     bool singleCascade = true;
     float cameraFar = 0.0f;
     float shadowDistance = 0.0f;
-    // The shadowed lights' maps, the main light's first when it has one.
+    // The shadowed lights' maps, the main light's first when it has one:
+    // drawn by this loop (with their job header) or taken from the camera's
+    // cache. Maps the cache keeps go back to the pool when the camera's
+    // render ends; the loop hands back the others.
     struct LightShadowMap
     {
         const SharedLightData* light;
-        RenderTexture* map;
+        CachedShadowMap values;
         ShadowMapJobHeader* header;
+        bool releaseWithLoop;
     };
     std::vector<LightShadowMap> shadowMaps;
     // The cull's shadow data, for the receivers' shadow-distance test.
@@ -795,16 +800,44 @@ void ForwardPrepareJob(ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScr
 
 namespace forward_render_loop
 {
+// What the receivers read of a drawn map, as the camera's cache keeps it.
+CachedShadowMap ReceiverValuesOf(const ShadowMapJobHeader& header, RenderTexture* map)
+{
+    CachedShadowMap values;
+    values.shadowMap = map;
+    for (int i = 0; i < 4; ++i)
+    {
+        values.worldToShadow[i] = header.worldToShadow[i];
+        values.splitSpheres[i] = header.splitSpheres[i];
+    }
+    for (int i = 0; i < 5; ++i)
+        values.splitDistances[i] = header.splitDistances[i];
+    values.cascadeCount = header.cascadeCount;
+    if (header.lightType == kLightPoint)
+        values.lightPositionRange = Vector4f(header.lightPosition.x, header.lightPosition.y, header.lightPosition.z,
+                                             header.lightRange != 0.0f ? 1.0f / header.lightRange : 0.0f);
+    values.flags = header.isCube ? CachedShadowMap::kCube : 0;
+    values.mapWidth = header.width;
+    values.mapHeight = header.height;
+    return values;
+}
+
+bool LightMayHaveShadowMap(const CameraLightRecord& light, const CullResults& cullResults)
+{
+    return light.castsVisibleShadows && light.lightData != nullptr && light.lightData->m_Shadows.m_Type != 0 &&
+           cullResults.shadowCullData != nullptr;
+}
+
 // One light's shadow map for this camera: started from the cull's shadow
 // data and the light's casters, drawn, and the camera's target, view,
 // projection and viewport put back. Null when the light gets no map.
 RenderTexture* RenderLightShadowMap(ForwardShaderRenderLoop& loop, Camera& camera, const CullResults& cullResults,
                                     const CameraLightRecord& light, const LightingQualityValues& quality,
-                                    const MinMaxBounds& receivers, bool collectMask, ShadowMapJobHeader*& header)
+                                    const MinMaxBounds& receivers, bool collectMask, ShadowMapJobHeader*& header,
+                                    CachedShadowMap& received)
 {
     header = nullptr;
-    if (!light.castsVisibleShadows || light.lightData == nullptr || light.lightData->m_Shadows.m_Type == 0 ||
-        cullResults.shadowCullData == nullptr)
+    if (!LightMayHaveShadowMap(light, cullResults))
         return nullptr;
     const ShadowCullingContext* shadowContext = GetCullResultsShadowCasters(cullResults);
     const ShadowCasterCullResult* casters = shadowContext != nullptr ? shadowContext->Find(light.lightData) : nullptr;
@@ -837,15 +870,19 @@ RenderTexture* RenderLightShadowMap(ForwardShaderRenderLoop& loop, Camera& camer
     const GfxRect viewport = device.GetViewport();
     ShaderPassContext& global = ShaderPassContext::GetGlobal();
     RenderTexture* map = RenderShadowMap(*header, global, 0);
+    if (map != nullptr)
+        received = ReceiverValuesOf(*header, map);
     if (map != nullptr && collectMask)
     {
         // The cascades gathered into the screen-space mask, which the light
         // pass then samples in the map's place; the map goes back to the
         // pool.
-        SetShadowReceiverValues(loop, ForwardShaderRenderLoop::LightShadowMap{light.lightData, map, header},
+        SetShadowReceiverValues(loop, ForwardShaderRenderLoop::LightShadowMap{light.lightData, received, header, false},
                                 global.properties, device.GetBuiltinParamValues());
         map =
             RenderScreenSpaceShadowMask(camera, light.lightData, map, shadows.m_Type, quality.shadowProjection, global);
+        received.shadowMap = map;
+        received.flags |= CachedShadowMap::kScreenSpaceMask;
     }
     // The camera's target bound again, with its viewport.
     if (GetCameraRenderSteps().restoreTarget != nullptr)
@@ -880,6 +917,7 @@ void RenderShadowMaps(ForwardShaderRenderLoop& loop, Camera& camera, const CullR
     const GraphicsSettings* settings = GetGraphicsSettings();
     const bool tierCascades =
         settings != nullptr && settings->GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps;
+    ShadowMapCache* cache = loop.context->shadowMapCache;
     for (size_t i = 0; i < lights.records.size(); ++i)
     {
         const CameraLightRecord& light = lights.records[i];
@@ -887,19 +925,37 @@ void RenderShadowMaps(ForwardShaderRenderLoop& loop, Camera& camera, const CullR
         if (!main && light.lightType != kLightSpot && light.lightType != kLightPoint)
             continue;
         const bool collectMask = main && light.lightType == kLightDirectional && tierCascades;
-        ShadowMapJobHeader* header = nullptr;
-        RenderTexture* map =
-            RenderLightShadowMap(loop, camera, cullResults, light, quality, receivers, collectMask, header);
-        if (map == nullptr)
+        if (!LightMayHaveShadowMap(light, cullResults))
             continue;
-        loop.shadowMaps.push_back(ForwardShaderRenderLoop::LightShadowMap{light.lightData, map, header});
+        // A map this camera's render already drew for the light is used
+        // again; a new one is kept for the rest of the render. An eye's
+        // screen-space mask is its own: the loop hands it back.
+        // A light without an owner has no key of its own in the cache.
+        const int lightID = int(light.lightData->m_OwnerID);
+        ShadowMapCache* lightCache = lightID != kInstanceIDNone ? cache : nullptr;
+        const CachedShadowMap* cached = lightCache != nullptr ? lightCache->Find(lightID) : nullptr;
+        ForwardShaderRenderLoop::LightShadowMap entry{light.lightData, CachedShadowMap(), nullptr, false};
+        if (cached != nullptr && cached->shadowMap != nullptr)
+            entry.values = *cached;
+        else
+        {
+            RenderTexture* map = RenderLightShadowMap(loop, camera, cullResults, light, quality, receivers, collectMask,
+                                                      entry.header, entry.values);
+            if (map == nullptr)
+                continue;
+            const bool eyeMask = collectMask && camera.IsRenderingStereoEye();
+            entry.releaseWithLoop = lightCache == nullptr || eyeMask;
+            if (!entry.releaseWithLoop)
+                lightCache->Add(lightID, entry.values);
+        }
+        loop.shadowMaps.push_back(entry);
         if (main)
         {
             loop.mainLightShadows = true;
-            loop.screenSpaceShadows = collectMask;
+            loop.screenSpaceShadows = (entry.values.flags & CachedShadowMap::kScreenSpaceMask) != 0;
             loop.shadowLightType = light.lightType;
             loop.shadowType = light.lightData->m_Shadows.m_Type;
-            loop.singleCascade = header->cascadeCount <= 1;
+            loop.singleCascade = entry.values.cascadeCount <= 1;
         }
     }
 }
@@ -912,10 +968,11 @@ void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardS
                              ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins)
 {
     static const FastPropertyName kShadowMapTexture("_ShadowMapTexture");
-    const ShadowMapJobHeader& header = *map.header;
+    const CachedShadowMap& values = map.values;
+    const bool cube = (values.flags & CachedShadowMap::kCube) != 0;
     if (properties != nullptr)
-        properties->SetTextureWithDimension(kShadowMapTexture, SInt32(map.map->GetTextureID().m_ID),
-                                            header.isCube ? kTexDimCUBE : kTexDim2D, 0);
+        properties->SetTextureWithDimension(kShadowMapTexture, SInt32(values.shadowMap->GetTextureID().m_ID),
+                                            cube ? kTexDimCUBE : kTexDim2D, 0);
     static int worldToShadow = -1, shadowData = -1, positionRange = -1, offsets[4] = {-1, -1, -1, -1};
     if (worldToShadow < 0)
     {
@@ -926,14 +983,14 @@ void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardS
         for (int i = 0; i < 4; ++i)
             FindBuiltinVector(offsetNames[i], offsets[i]);
     }
-    if (header.lightType == kLightPoint && positionRange >= 0)
+    if (cube && positionRange >= 0)
     {
         float* v = builtins.vectors[positionRange];
-        v[0] = header.lightPosition.x, v[1] = header.lightPosition.y, v[2] = header.lightPosition.z;
-        v[3] = header.lightRange != 0.0f ? 1.0f / header.lightRange : 0.0f;
+        const Vector4f& p = values.lightPositionRange;
+        v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = p.w;
     }
-    const float dx = header.width > 0 ? 0.5f / float(header.width) : 0.0f;
-    const float dy = header.height > 0 ? 0.5f / float(header.height) : 0.0f;
+    const float dx = values.mapWidth > 0 ? 0.5f / float(values.mapWidth) : 0.0f;
+    const float dy = values.mapHeight > 0 ? 0.5f / float(values.mapHeight) : 0.0f;
     const float signs[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     for (int i = 0; i < 4; ++i)
         if (offsets[i] >= 0)
@@ -942,9 +999,9 @@ void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardS
             v[0] = signs[i][0] * dx, v[1] = signs[i][1] * dy, v[2] = 0.0f, v[3] = 0.0f;
         }
     if (worldToShadow >= 0)
-        builtins.matrices[worldToShadow] = header.worldToShadow[0];
+        builtins.matrices[worldToShadow] = values.worldToShadow[0];
     ShaderKeywordSet keywords;
-    SetShadowReceiverParams(header.worldToShadow, header.cascadeCount, header.splitDistances, header.splitSpheres,
+    SetShadowReceiverParams(values.worldToShadow, values.cascadeCount, values.splitDistances, values.splitSpheres,
                             builtins, keywords);
     if (shadowData >= 0)
     {
@@ -1184,8 +1241,10 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     InvokeCameraEvent(camera, opaque ? 11 : 17, global, *context.eventNodeQueue);
     for (const ForwardShaderRenderLoop::LightShadowMap& entry : loop->shadowMaps)
     {
-        GetRenderBufferManager().ReleaseTempBuffer(entry.map);
-        ReleaseShadowMapJobHeader(entry.header);
+        if (entry.releaseWithLoop)
+            GetRenderBufferManager().ReleaseTempBuffer(entry.values.shadowMap);
+        if (entry.header != nullptr)
+            ReleaseShadowMapJobHeader(entry.header);
     }
     ThreadSharedObject::Release(loop, kMemTempJobAlloc);
 }

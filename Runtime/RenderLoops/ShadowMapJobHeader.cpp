@@ -4,7 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/PrepareRenderNodes.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/PolygonClipping.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -12,6 +17,7 @@
 #include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -535,11 +541,64 @@ void RunShadowMapJob(void* header)
 }
 } // namespace
 
+void InvokeShadowCasterVisibleCallbacks(const ShadowCasterCullResult& casters, const SceneCullingInput& input,
+                                        const SharedLightData* light)
+{
+    (void)light;
+    bool anyHandler = false;
+    bool hasHandler[kCullingRendererTypeCount];
+    for (int t = 0; t < kCullingRendererTypeCount; ++t)
+    {
+        hasHandler[t] = GetVisibleRendererCallbacks(t).GetCount() > 0;
+        anyHandler = anyHandler || hasHandler[t];
+    }
+    if (!anyHandler)
+        return;
+    dynamic_array<BaseRenderer*> byType[kCullingRendererTypeCount];
+    for (dynamic_array<BaseRenderer*>& list : byType)
+        list.set_memory_label(kMemTempAlloc);
+    for (int l = 0; l < kCullingListCount; ++l)
+    {
+        const CullingNodeList& nodes = input.lists[l];
+        for (const int index : casters.casters[l])
+        {
+            if (index < 0 || index >= nodes.count || nodes.nodes == nullptr)
+                continue;
+            BaseRenderer* renderer = nodes.nodes[index].renderer;
+            if (renderer == nullptr)
+                continue;
+            const int type = renderer->GetRendererType();
+            if (type < kCullingRendererTypeCount && hasHandler[type])
+                byType[type].push_back(renderer);
+        }
+    }
+    // The listeners read their fourth argument as a view matrix (the camera
+    // cull's form), so they get the current camera's, not the light.
+    CameraManager* manager = GetCameraManager();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    const Matrix4x4f view = camera != nullptr ? camera->GetWorldToCameraMatrix() : Matrix4x4f::identity;
+    for (int t = 0; t < kCullingRendererTypeCount; ++t)
+        if (!byType[t].empty())
+            GetVisibleRendererCallbacks(t).Invoke(byType[t].data(), int(byType[t].size()), camera, &view);
+}
+
 ShadowMapJobHeader* StartShadowMapJob(const ShadowCullData& cull, SharedLightData* light,
                                       const ShadowCasterCullResult& casters, const SceneCullingInput& input,
                                       const MinMaxBounds* receiverBounds, const ShadowMapSetupValues& values,
                                       const ShaderReplaceData& replacement)
 {
+    if (receiverBounds == nullptr || IsEmpty(*receiverBounds))
+        return nullptr;
+    // The renderer scene and the renderer modules learn which renderers the
+    // map draws, and every renderer's cached data is brought up to date
+    // before the job reads it.
+    const dynamic_array<int>& staticCasters = casters.casters[kCullingListStatic];
+    const dynamic_array<int>& dynamicCasters = casters.casters[kCullingListDynamic];
+    GetGlobalCallbacks().afterSceneCulling.Invoke(staticCasters.data(), int(staticCasters.size()),
+                                                  dynamicCasters.data(), int(dynamicCasters.size()));
+    if (GetCameraCullingServices().updateAllRenderers != nullptr)
+        GetCameraCullingServices().updateAllRenderers();
+    InvokeShadowCasterVisibleCallbacks(casters, input, light);
     ShadowMapJobHeader* header = CreateShadowMapJobHeader(cull, light, receiverBounds, values);
     if (header == nullptr)
         return nullptr;

@@ -153,6 +153,10 @@ void ReleaseShadowMapJobHeader(ShadowMapJobHeader* header);
 
 struct SceneCullingInput;
 struct ShadowCasterCullResult;
+// Tells the renderer modules (the visible-renderer callbacks of each
+// renderer type) which of their renderers the light's map will draw.
+void InvokeShadowCasterVisibleCallbacks(const ShadowCasterCullResult& casters, const SceneCullingInput& input,
+                                        const SharedLightData* light);
 // Starts a light's shadow map: the header, its casters turned into render
 // nodes, and the shadow job scheduled on the job queue (readers wait for the
 // header's jobFence). Null when the light gets no map this frame: no

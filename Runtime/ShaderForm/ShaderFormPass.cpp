@@ -175,6 +175,7 @@ void ShaderPassContext::CopyFrom(const ShaderPassContext& other)
     applyStencilState = other.applyStencilState;
     jobifiedRendering = other.jobifiedRendering;
     executingCommandBuffer = other.executingCommandBuffer;
+    lightPass = other.lightPass;
 }
 
 void ShaderPassContext::CreateGlobal()

@@ -33,6 +33,9 @@ struct ShaderPassContext
     bool jobifiedRendering = false;
     // Set while a command buffer replays into this context.
     bool executingCommandBuffer = false;
+    // 1 while a light's command buffers run around its screen-space shadow
+    // mask.
+    UInt8 lightPass = 0;
 
     // The one global instance: made at graphics start-up (or on first use),
     // destroyed at shut-down.

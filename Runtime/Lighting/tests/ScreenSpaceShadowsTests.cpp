@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
@@ -9,10 +11,12 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/ScreenSpaceShadows.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PluginEventBuffer.h"
 
 TEST(ScreenSpaceShadowFilter, FollowsSoftnessDeviceAndProjection)
 {
@@ -168,5 +172,34 @@ TEST_F(ScreenSpaceShadowMask, ASwitchedOffSlotWarnsOnceAndGivesTheMapBack)
     EXPECT_LE(
         log.CountMessages("Screenspace cascaded shadow map support is disabled in graphics settings", kLogTypeWarning),
         1);
+}
+// The light's buffers around the mask run as a light pass: the context's
+// light-pass byte is 1 while they run and back to what it was afterwards.
+std::vector<std::pair<int, int>> g_LightPassSeen;
+void RecordLightPass(int eventID)
+{
+    g_LightPassSeen.emplace_back(eventID, ShaderPassContext::GetGlobal().lightPass);
+}
+
+TEST_F(ScreenSpaceShadowMask, TheLightsMaskEventsRunAsALightPass)
+{
+    g_LightPassSeen.clear();
+    SharedLightData* light = NewWithLabel<SharedLightData>(kMemTempAlloc, kMemTempAlloc);
+    for (int event :
+         {SharedLightData::kLightEventBeforeScreenspaceMask, SharedLightData::kLightEventAfterScreenspaceMask})
+    {
+        light->m_CommandBuffers[event].push_back(plugin_event_buffer::MakePluginEventBuffer(&RecordLightPass, event));
+        light->m_ShadowPassMasks[event].push_back(-1);
+    }
+    ShaderPassContext& context = ShaderPassContext::GetGlobal();
+    context.lightPass = 0;
+    RenderTexture* mask = RenderScreenSpaceShadowMask(*camera, light, ShadowMap(), 1, 1, context);
+    ASSERT_NE(nullptr, mask);
+    const std::vector<std::pair<int, int>> expected = {{2, 1}, {3, 1}};
+    EXPECT_EQ(expected, g_LightPassSeen);
+    EXPECT_EQ(0, context.lightPass);
+    GetRenderBufferManager().ReleaseTempBuffer(mask);
+    light->CleanupCommandBuffersAfterRender();
+    ThreadSharedObject::Release(light, kMemTempAlloc);
 }
 } // namespace screen_space_shadow_mask_tests

@@ -21,6 +21,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -650,6 +651,51 @@ TEST_F(ForwardLightingOnMesa, APointLightsAdditivePassSamplesItsCubeShadowMap)
 
 // The light's command buffers run around its map and each of its passes,
 // each where its pass mask matches: (event x 10 + buffer) in run order.
+// The light's map stays in the camera's cache for the rest of the camera's
+// render and goes back to the pool when the render ends; a map the render
+// already holds for the light is used again instead of being drawn anew.
+Camera* g_CacheCamera = nullptr;
+std::vector<size_t> g_CachedMaps;
+void RecordCachedMaps(int)
+{
+    g_CachedMaps.push_back(g_CacheCamera->GetShadowMapCache().GetCount());
+}
+
+TEST_F(ForwardLightingOnMesa, TheMapStaysInTheCamerasCacheUntilItsRenderEnds)
+{
+    LogCapture log;
+    MakeScene(0.75f);
+    ASSERT_FALSE(HasFatalFailure());
+    g_CacheCamera = camera;
+    g_CachedMaps.clear();
+    RenderingCommandBuffer* buffer = plugin_event_buffer::MakePluginEventBuffer(&RecordCachedMaps, 0);
+    camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+    buffer->Release();
+    std::vector<UInt8> shot;
+    UInt32 castersBefore = device->GetFrameStats().GetShadowCasterCount();
+    RenderFrame(shot);
+    EXPECT_EQ(1u, device->GetFrameStats().GetShadowCasterCount() - castersBefore);
+    EXPECT_EQ(std::vector<size_t>{1}, g_CachedMaps);
+    EXPECT_EQ(0u, camera->GetShadowMapCache().GetCount());
+
+    RenderBufferManager& pool = GetRenderBufferManager();
+    CachedShadowMap held;
+    held.shadowMap = pool.GetTempBufferForSize(64, 64, 1, 3, 0, 1, 1, 0);
+    ASSERT_NE(nullptr, held.shadowMap);
+    held.cascadeCount = 1;
+    held.mapWidth = held.mapHeight = 64;
+    camera->GetShadowMapCache().Add(int(light->GetInstanceID()), held);
+    castersBefore = device->GetFrameStats().GetShadowCasterCount();
+    RenderFrame(shot);
+    EXPECT_EQ(0u, device->GetFrameStats().GetShadowCasterCount() - castersBefore);
+    EXPECT_EQ(0u, camera->GetShadowMapCache().GetCount());
+    RenderTexture* again = pool.GetTempBufferForSize(64, 64, 1, 3, 0, 1, 1, 0);
+    EXPECT_EQ(held.shadowMap, again);
+    pool.ReleaseTempBuffer(again);
+    camera->GetRenderEventCommandBuffers().RemoveAll();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
 TEST_F(ForwardLightingOnMesa, ALightsCommandBuffersRunAroundItsShadowMapAndPasses)
 {
     struct Case

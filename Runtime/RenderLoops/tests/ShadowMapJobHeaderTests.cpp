@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -12,6 +13,7 @@
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/RenderLoops/tests/RenderLoopTestSupport.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/jobs/JobSystem.h"
 
 namespace
@@ -446,6 +448,68 @@ TEST_F(ShadowMapSetup, StartTurnsTheCastersIntoNodesAndRunsTheJob)
     EXPECT_EQ(header->casters.size(), 0u);
     ReleaseShadowMapJobHeader(header);
     EXPECT_EQ(light->GetRefCount(), 1);
+}
+
+// Before a map is started, the renderer scene hears of the light's static
+// and dynamic casters and each renderer type's visible-renderer listeners
+// get the casters of their type; without receivers nobody hears anything.
+std::vector<int> g_CulledDynamic;
+int g_CullingCalls = 0;
+std::vector<BaseRenderer*> g_TypeFive;
+int g_TypeCalls = 0;
+void RecordCulling(const int*, int, const int* dynamicIndices, int dynamicCount)
+{
+    ++g_CullingCalls;
+    g_CulledDynamic.assign(dynamicIndices, dynamicIndices + dynamicCount);
+}
+void RecordTypeFive(BaseRenderer* const* renderers, int count, Camera*, const Matrix4x4f* view)
+{
+    ++g_TypeCalls;
+    EXPECT_NE(view, nullptr);
+    g_TypeFive.assign(renderers, renderers + count);
+}
+
+TEST_F(ShadowMapSetup, StartTellsTheListenersWhichRenderersTheMapDraws)
+{
+    std::vector<std::unique_ptr<scene_test::SceneTestRenderer>> renderers;
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+    for (int type : {5, 3, 5, 5})
+    {
+        renderers.push_back(std::make_unique<scene_test::SceneTestRenderer>(type));
+        nodes.push_back(SceneNode{renderers.back().get(), 0, -1, 0, 0});
+        bounds.push_back(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    }
+    SceneCullingInput input;
+    input.lists[kCullingListDynamic] = CullingNodeList{bounds.data(), nodes.data(), 2};
+    input.lists[kCullingListAuxiliary] = CullingNodeList{bounds.data() + 2, nodes.data() + 2, 2};
+    ShadowCasterCullResult casters;
+    casters.casters[kCullingListDynamic].push_back(0);
+    casters.casters[kCullingListDynamic].push_back(1);
+    casters.casters[kCullingListAuxiliary].push_back(1);
+    ShadowMapSetupValues values;
+    values.lightType = kLightSpot;
+    ShaderReplaceData replacement;
+    GetGlobalCallbacks().afterSceneCulling.Register(&RecordCulling);
+    GetVisibleRendererCallbacks(5).Register(&RecordTypeFive);
+    g_CullingCalls = g_TypeCalls = 0;
+    const MinMaxBounds none;
+    EXPECT_EQ(StartShadowMapJob(cull, light, casters, input, &none, values, replacement), nullptr);
+    EXPECT_EQ(g_CullingCalls, 0);
+    EXPECT_EQ(g_TypeCalls, 0);
+
+    ShadowMapJobHeader* header = StartShadowMapJob(cull, light, casters, input, &receivers, values, replacement);
+    GetVisibleRendererCallbacks(5).Unregister(&RecordTypeFive);
+    GetGlobalCallbacks().afterSceneCulling.Unregister(&RecordCulling);
+    EXPECT_EQ(g_CullingCalls, 1);
+    EXPECT_EQ(g_CulledDynamic, (std::vector<int>{0, 1}));
+    EXPECT_EQ(g_TypeCalls, 1);
+    EXPECT_EQ(g_TypeFive, (std::vector<BaseRenderer*>{renderers[0].get(), renderers[3].get()}));
+    if (header != nullptr)
+    {
+        SyncJobFence(header->jobFence);
+        ReleaseShadowMapJobHeader(header);
+    }
 }
 
 // Two-sided casters of a shader draw after its one-sided ones; a view takes
