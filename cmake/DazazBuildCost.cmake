@@ -76,7 +76,16 @@ endif()
 set(DAZAZ_DEBUG_INFO_OPTIONS "${_line_tables}" CACHE STRING "Debug information options of RelWithDebInfo builds")
 add_compile_options("$<$<CONFIG:RelWithDebInfo>:${DAZAZ_DEBUG_INFO_OPTIONS}>")
 
-set(DAZAZ_TEST_COMPILE_OPTIONS "-Og;-g0" CACHE STRING "Compile options of test executables")
+# In the clang sanitizer tree, test code is compiled without optimisation
+# (clang's -Og is -O1, which under the sanitizers costs twice the compile time
+# of -O0; the engine code the tests exercise keeps -O2) and without
+# libFuzzer's coverage, which only the objects the fuzz targets link need.
+if(DAZAZ_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(_test_options -O0 -g0 -fno-sanitize=fuzzer-no-link)
+else()
+  set(_test_options -Og -g0)
+endif()
+set(DAZAZ_TEST_COMPILE_OPTIONS "${_test_options}" CACHE STRING "Compile options of test executables")
 set(DAZAZ_BENCH_COMPILE_OPTIONS "-g0" CACHE STRING "Compile options of benchmark executables")
 
 # A faster linker where one is installed: lld links the test executables in a
