@@ -11,8 +11,12 @@
 # rather than by CMake's UNITY_BUILD, whose units name their sources by
 # absolute path: ours name them from the repository root, so that a unit reads
 # the same in every checkout and ccache shares its object.
+# Library batches of 16 rather than 8 cost 8-10% less CPU. Test batches stay
+# at 8: at 16 (26% less CPU in the clang tree, 14% in gcc's) the toolkit's
+# graphics tests fail under the sanitizers, a device buffer with an invalid
+# vtable at the device's teardown, which batches of 8 do not show.
 option(DAZAZ_UNITY_BUILD "Compile each target's sources in batches (jumbo build)" ON)
-set(DAZAZ_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per jumbo unit in engine libraries")
+set(DAZAZ_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per jumbo unit in engine libraries")
 set(DAZAZ_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per jumbo unit in test executables")
 
 # dazaz_jumbo(<out-var> <target> <batch-size> <source>...): the target's
@@ -76,7 +80,16 @@ endif()
 set(DAZAZ_DEBUG_INFO_OPTIONS "${_line_tables}" CACHE STRING "Debug information options of RelWithDebInfo builds")
 add_compile_options("$<$<CONFIG:RelWithDebInfo>:${DAZAZ_DEBUG_INFO_OPTIONS}>")
 
-set(DAZAZ_TEST_COMPILE_OPTIONS "-Og;-g0" CACHE STRING "Compile options of test executables")
+# In the clang sanitizer tree, test code is compiled without optimisation
+# (clang's -Og is -O1, which under the sanitizers costs twice the compile time
+# of -O0; the engine code the tests exercise keeps -O2) and without
+# libFuzzer's coverage, which only the objects the fuzz targets link need.
+if(DAZAZ_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(_test_options -O0 -g0 -fno-sanitize=fuzzer-no-link)
+else()
+  set(_test_options -Og -g0)
+endif()
+set(DAZAZ_TEST_COMPILE_OPTIONS "${_test_options}" CACHE STRING "Compile options of test executables")
 set(DAZAZ_BENCH_COMPILE_OPTIONS "-g0" CACHE STRING "Compile options of benchmark executables")
 
 # A faster linker where one is installed: lld links the test executables in a

@@ -8,12 +8,16 @@
 #   bash tools/sanitize.sh test [regex]     # run the suite (or the cases
 #                                           # whose names match) only
 # SANITIZE_BUILD_DIR (default build-asan) names the folder, SANITIZE_JOBS the
-# build and test jobs (default: the machine's cores). Any sanitizer report
-# fails the run. Without clang the step is skipped with a message.
+# build jobs (default: the machine's cores plus one, so that a core does not
+# idle while a step reads or writes the disk) and SANITIZE_TEST_JOBS the
+# cases run at once (default: the cores plus two, since many cases wait on
+# servers, timers or the player). Any sanitizer report fails the run.
+# Without clang the step is skipped with a message.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SANITIZE_BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
-SANITIZE_JOBS=${SANITIZE_JOBS:-$(nproc)}
+SANITIZE_JOBS=${SANITIZE_JOBS:-$(( $(nproc) + 1 ))}
+SANITIZE_TEST_JOBS=${SANITIZE_TEST_JOBS:-$(( $(nproc) + 2 ))}
 # ccache shares compiled objects between checkouts: paths under the tree are
 # hashed relative to it, and the build folder's own path is left out.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
@@ -65,7 +69,7 @@ run_suite() {
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
     local dir=$SANITIZE_BUILD_DIR
     local junit="$PWD/$dir/Testing/sanitize-junit.xml"
-    if ctest --test-dir "$dir" --timeout 900 -j "$SANITIZE_JOBS" --output-junit "$junit" \
+    if ctest --test-dir "$dir" --timeout 900 -j "$SANITIZE_TEST_JOBS" --output-junit "$junit" \
         ${1:+-R "$1"} >"$dir/sanitize-suite.log" 2>&1; then
         tail -n 3 "$dir/sanitize-suite.log"
         return 0

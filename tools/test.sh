@@ -8,7 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-jobs=$(nproc)
+# The suites run more cases than cores: many of them wait (on servers,
+# timers, the player's frames); at one case per core, half the cores idle.
+test_jobs=$(( $(nproc) + 2 ))
 
 names=()
 walls=()
@@ -63,7 +65,7 @@ install_check() {
     bash tools/install-deps.sh && python3 tools/check-module-includes.py
 }
 gcc_suite() {
-    ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$jobs"
+    ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$test_jobs"
 }
 
 stage "install check" install_check

@@ -29,6 +29,8 @@
 namespace graphics_api_tests
 {
 using namespace DazazEngine;
+// The engine's own RenderTexture is declared globally too.
+using DazazEngine::RenderTexture;
 using MatrixArray = System::ArrayOf<Matrix4x4>;
 using EObject = DazazEngine::Object;
 

@@ -10,6 +10,9 @@
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/StringBuilder.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace string_tests
+{
 namespace
 {
 using namespace ro2ded::literals;
@@ -258,3 +261,4 @@ TEST(StringBuilders, AppendInsertRemoveAndFormat)
               RaisedClass([] { ro2ded::New<System::Text::StringBuilder>(S("ab"))->Remove(1, 2); }));
 }
 } // namespace
+} // namespace string_tests
