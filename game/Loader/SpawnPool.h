@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
+#include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Object.h"
 
 namespace System
@@ -14,34 +18,177 @@ struct String;
 }
 struct SpawnPool;
 
-// The instances of one prefab, and the bundle the prefab came from.
+// Makes a pool's instances in place of the engine's instantiation.
+struct InstantiateHook
+    : ro2ded::DelegateType<InstantiateHook, DazazEngine::GameObject*(DazazEngine::GameObject*, DazazEngine::Vector3,
+                                                                     DazazEngine::Quaternion)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<InstantiateHook>& c);
+};
+
+// Destroys a pool's instances in place of the engine's deferred destruction.
+struct DestroyHook : ro2ded::DelegateType<DestroyHook, void(DazazEngine::GameObject*)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<DestroyHook>& c);
+};
+
+// The instances of one prefab for one spawn pool: those in use and those
+// parked inactive for reuse, both oldest first.
 struct PrefabPool : System::Object
 {
-    System::String* bundleName = nullptr;
-    // The name under which the prefab holds its bundle.
-    System::String* holderName = nullptr;
-    // Real seconds since start-up when the last instance was despawned; 0
-    // while instances are spawned.
-    float idleSince = 0.0f;
-    System::Collections::Generic::List<DazazEngine::Object*>* spawned = nullptr;
-    SpawnPool* spawnPool = nullptr;
-    System::String* prefabName = nullptr;
+    using TransformList = System::Collections::Generic::List<DazazEngine::Transform*>;
 
-    PrefabPool(System::String* bundleName, System::String* holderName);
+    System::String* bundleName = nullptr;
+    // The prefab's name in its bundle, also the name under which the pool
+    // holds the bundle.
+    System::String* assetName = nullptr;
+    // Unscaled seconds since start-up when the last spawned instance was
+    // despawned; 0 while instances are spawned.
+    float idleSince = 0.0f;
+    DazazEngine::Transform* prefab = nullptr;
+    DazazEngine::GameObject* prefabObject = nullptr;
+    int32_t preloadCount = 1;
+    bool preloadGradually = false;
+    int32_t preloadSteps = 2;
+    float preloadWait = 0.0f;
+    bool capInstances = false;
+    int32_t capCount = 100;
+    bool capRecycle = false;
+    bool trimIdle = false;
+    int32_t trimAbove = 50;
+    int32_t trimInterval = 60;
+    int32_t trimPerPass = 5;
+    bool verbose = false;
+    bool quiet = false;
+    SpawnPool* owner = nullptr;
+    bool trimming = false;
+    TransformList* spawnedInstances = nullptr;
+    TransformList* despawnedInstances = nullptr;
+    bool preloadDone = false;
+    DazazEngine::Coroutine* trimRoutine = nullptr;
+    DazazEngine::Coroutine* preloadRoutine = nullptr;
+
+    PrefabPool();
+    PrefabPool(DazazEngine::Transform* prefab, System::String* bundleName, System::String* assetName);
+
+    System::String* get_bundleName() { return bundleName; }
+    System::String* get_assetName() { return assetName; }
+    bool get_IsLogging();
+    TransformList* get_SpawnedCopy();
+    TransformList* get_DespawnedCopy();
+    int32_t get_TotalCount();
     int32_t LiveSpawnedCount();
+    int32_t get_DespawnedCount();
+    void PurgeDestroyed();
+    bool Contains(DazazEngine::Transform* instance);
+    DazazEngine::Transform* CreateInstance(DazazEngine::Vector3 position, DazazEngine::Quaternion rotation);
+    DazazEngine::Transform* CreateInstanceAtRoot();
+    void InitFromInspector();
+
+    DazazEngine::Transform* Acquire(DazazEngine::Vector3 position, DazazEngine::Quaternion rotation);
+    bool Release(DazazEngine::Transform* instance, bool notify);
+    void AdoptInstance(DazazEngine::Transform* instance, bool parked);
+    void Preload();
+    void Dispose();
+
+    void NameInstance(DazazEngine::Transform* instance);
+    static void SetLayerRecursive(DazazEngine::Transform* transform, int32_t layer);
+    void Log(const std::string& text);
+    std::string PoolName();
+    std::string PrefabName();
 
     static void DefineClass(ro2ded::ClassBuilder<PrefabPool>& c);
 };
 
-// A group of prefab pools.
+// The component through which the game spawns and recycles short-lived
+// objects: one prefab pool per prefab, instances parked under its root.
 struct SpawnPool : DazazEngine::MonoBehaviour
 {
-    System::Collections::Generic::List<PrefabPool*>* prefabPools = nullptr;
-    System::Collections::Generic::Dictionary<System::String*, PrefabPool*>* prefabsByName = nullptr;
-    System::Collections::Generic::List<DazazEngine::Object*>* spawned = nullptr;
+    using TransformList = System::Collections::Generic::List<DazazEngine::Transform*>;
+    using PrefabPoolList = System::Collections::Generic::List<PrefabPool*>;
+    using PrefabMap = System::Collections::Generic::Dictionary<System::String*, DazazEngine::Transform*>;
+    using ObjectMap = System::Collections::Generic::Dictionary<System::Object*, System::Object*>;
 
-    void AddPrefabPool(PrefabPool* pool);
+    // What instances are told, with the pool as argument, after they are
+    // spawned and as they are despawned.
+    static constexpr const char* kSpawnMessage = "OnSpawned";
+    static constexpr const char* kDespawnMessage = "OnDespawned";
+    // The engine's message option: no receiver is required.
+    static constexpr int32_t kDontRequireReceiver = 1;
+
+    System::String* poolName = nullptr;
+    bool resetScale = false;
+    bool applyPoolLayer = false;
+    bool keepParent = false;
+    bool persistAcrossScenes = false;
+    bool verbose = false;
+    PrefabPoolList* configuredPools = nullptr;
+    ObjectMap* extraMap1 = nullptr;
+    float particleWaitLimit = 300.0f;
+    DazazEngine::Transform* root = nullptr;
+    PrefabMap* prefabsByName = nullptr;
+    ObjectMap* extraMap2 = nullptr;
+    PrefabPoolList* prefabPoolList = nullptr;
+    TransformList* spawnedInstances = nullptr;
+    InstantiateHook* instantiateHook = nullptr;
+    DestroyHook* destroyHook = nullptr;
+
+    SpawnPool();
+
+    void Awake();
+    void OnDestroy();
+
+    bool get_persistAcrossScenes() { return persistAcrossScenes; }
+    void set_persistAcrossScenes(bool value);
+    DazazEngine::Transform* get_root() { return root; }
+    System::Collections::Generic::Dictionary<System::String*, PrefabPool*>* get_PrefabPoolsByName();
+    PrefabPoolList* get_prefabPoolList() { return prefabPoolList; }
+    DazazEngine::Transform* get_Item(int32_t index);
+    int32_t get_Count();
+
+    void CreatePrefabPool(PrefabPool* pool);
     void RemovePrefabPool(PrefabPool* pool);
+    void PurgeDestroyedInstances();
+    PrefabPool* GetPrefabPool(DazazEngine::GameObject* prefab);
+    PrefabPool* GetPrefabPoolOf(DazazEngine::Component* prefab);
+    DazazEngine::Transform* GetPrefab(DazazEngine::Transform* instance);
+    DazazEngine::GameObject* GetPrefabObject(DazazEngine::GameObject* instance);
+    bool IsSpawned(DazazEngine::Transform* instance);
+    void Add(DazazEngine::Transform* instance, System::String* prefabName, bool parked, bool reparent);
+
+    DazazEngine::Transform* Spawn(DazazEngine::Transform* prefab, DazazEngine::Vector3 position,
+                                  DazazEngine::Quaternion rotation, DazazEngine::Transform* parent);
+    DazazEngine::Transform* SpawnAt(DazazEngine::Transform* prefab, DazazEngine::Vector3 position,
+                                    DazazEngine::Quaternion rotation);
+    DazazEngine::Transform* SpawnUnder(DazazEngine::Transform* prefab, DazazEngine::Transform* parent);
+    DazazEngine::Transform* SpawnPrefab(DazazEngine::Transform* prefab);
+    DazazEngine::Transform* SpawnObject(DazazEngine::GameObject* prefab, DazazEngine::Vector3 position,
+                                        DazazEngine::Quaternion rotation, DazazEngine::Transform* parent);
+    DazazEngine::Transform* SpawnObjectAt(DazazEngine::GameObject* prefab, DazazEngine::Vector3 position,
+                                          DazazEngine::Quaternion rotation);
+    DazazEngine::Transform* SpawnObjectUnder(DazazEngine::GameObject* prefab, DazazEngine::Transform* parent);
+    DazazEngine::Transform* SpawnObjectPrefab(DazazEngine::GameObject* prefab);
+    DazazEngine::Transform* SpawnNamed(System::String* prefabName, DazazEngine::Vector3 position,
+                                       DazazEngine::Quaternion rotation, DazazEngine::Transform* parent);
+    DazazEngine::Transform* SpawnNamedAt(System::String* prefabName, DazazEngine::Vector3 position,
+                                         DazazEngine::Quaternion rotation);
+    DazazEngine::Transform* SpawnNamedUnder(System::String* prefabName, DazazEngine::Transform* parent);
+    DazazEngine::Transform* SpawnNamedPrefab(System::String* prefabName);
+
+    void Despawn(DazazEngine::Transform* instance);
+    void DespawnUnder(DazazEngine::Transform* instance, DazazEngine::Transform* parent);
+    void DespawnAfter(DazazEngine::Transform* instance, float seconds);
+    void DespawnUnderAfter(DazazEngine::Transform* instance, DazazEngine::Transform* parent, float seconds);
+    void DespawnAll();
+
+    DazazEngine::GameObject* InstantiatePrefab(DazazEngine::GameObject* prefab, DazazEngine::Vector3 position,
+                                               DazazEngine::Quaternion rotation);
+    void DestroyInstance(DazazEngine::GameObject* instance);
+    void Log(const std::string& text);
+    std::string Name();
+    // Parent keeping the world position; rectangle transforms keep their
+    // local values.
+    static void Reparent(DazazEngine::Transform* instance, DazazEngine::Transform* parent);
 
     static void DefineClass(ro2ded::ClassBuilder<SpawnPool>& c);
 };

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "game/Loader/SpawnPool.h"
+
+// The pools' coroutines, enumerators with an explicit state number that run
+// on the owning spawn pool.
+
+// A gradual preload: after the wait, one new parked instance a frame.
+struct PrefabPoolPreloadRoutine : System::Object
+{
+    PrefabPool* pool = nullptr;
+    System::Object* current = nullptr;
+    int32_t state = 0;
+    int32_t step = 0;
+    int32_t perStep = 0;
+    int32_t remainder = 0;
+    int32_t leftInStep = 0;
+
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return current; }
+    void ResetImpl() {}
+    static void DefineClass(ro2ded::ClassBuilder<PrefabPoolPreloadRoutine>& c);
+
+private:
+    bool BeginStep();
+    bool Finish();
+};
+
+// Destroys surplus parked instances, a few a pass, one pass an interval.
+struct PrefabPoolTrimRoutine : System::Object
+{
+    PrefabPool* pool = nullptr;
+    System::Object* current = nullptr;
+    int32_t state = 0;
+
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return current; }
+    void ResetImpl() {}
+    static void DefineClass(ro2ded::ClassBuilder<PrefabPoolTrimRoutine>& c);
+};
+
+// Despawns an instance once its seconds ran out, unless it was deactivated
+// (despawned by someone else) meanwhile.
+struct SpawnPoolDelayedDespawn : System::Object
+{
+    SpawnPool* pool = nullptr;
+    DazazEngine::Transform* instance = nullptr;
+    DazazEngine::Transform* parent = nullptr;
+    float remaining = 0.0f;
+    System::Object* current = nullptr;
+    int32_t state = 0;
+
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return current; }
+    void ResetImpl() {}
+    static void DefineClass(ro2ded::ClassBuilder<SpawnPoolDelayedDespawn>& c);
+};
