@@ -1,5 +1,6 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Utilities/AndroidRequestStub.h"
+#include "game/Utilities/Crc32Tool.h"
 #include "game/Utilities/DelayedCallback.h"
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
@@ -13,6 +14,7 @@
 #include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/TrafficStats.h"
 #include "game/Utilities/UIDebugOverlay.h"
+#include "game/Utilities/VectorUtil.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -25,6 +27,7 @@ void DefineGameUtilityClasses()
 {
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
+    ro2ded::DefineClasses<VectorUtil, Crc32Tool>();
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink, ShaderReplacement>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
