@@ -126,7 +126,8 @@ Transform* PrefabPool::Acquire(Vector3 position, Quaternion rotation)
     if (capInstances && capRecycle && spawnedInstances->get_Count() >= capCount)
     {
         Transform* oldest = spawnedInstances->get_Item(0);
-        Log("recycling " + prefab_pool::NameOf(oldest));
+        if (get_IsLogging())
+            Log("recycling " + prefab_pool::NameOf(oldest));
         Release(oldest, true);
         if (owner != nullptr)
             owner->spawnedInstances->Remove(oldest);
@@ -147,9 +148,9 @@ Transform* PrefabPool::Acquire(Vector3 position, Quaternion rotation)
         else
         {
             spawnedInstances->Add(instance);
-            Log("spawning " + prefab_pool::NameOf(instance) + " again");
-            instance->TransformSetPosition(position);
-            instance->TransformSetRotation(rotation);
+            if (get_IsLogging())
+                Log("spawning " + prefab_pool::NameOf(instance) + " again");
+            instance->TransformSetPositionAndRotation(position, rotation);
         }
     }
     else
@@ -205,7 +206,8 @@ Transform* PrefabPool::CreateInstance(Vector3 position, Quaternion rotation)
             SetLayerRecursive(instance, owner->get_gameObject()->get_layer());
     }
     spawnedInstances->Add(instance);
-    Log("created " + prefab_pool::NameOf(instance));
+    if (get_IsLogging())
+        Log("created " + prefab_pool::NameOf(instance));
     return instance;
 }
 
@@ -225,11 +227,12 @@ void PrefabPool::SetLayerRecursive(Transform* transform, int32_t layer)
 
 bool PrefabPool::Release(Transform* instance, bool notify)
 {
-    Log("despawning " + prefab_pool::NameOf(instance));
+    if (get_IsLogging())
+        Log("despawning " + prefab_pool::NameOf(instance));
     spawnedInstances->Remove(instance);
     despawnedInstances->Add(instance);
     if (notify)
-        instance->get_gameObject()->BroadcastMessage(System::String::New(SpawnPool::kDespawnMessage), owner,
+        instance->get_gameObject()->BroadcastMessage(SpawnPool::DespawnMessage(), owner,
                                                      SpawnPool::kDontRequireReceiver);
     instance->get_gameObject()->SetActive(false);
     if (!trimming && trimIdle && get_TotalCount() > trimAbove && prefab_pool::Live(owner))

@@ -63,6 +63,18 @@ void SpawnPool::Log(const std::string& text)
         GameLog::Log(System::String::New("SpawnPool " + Name() + ": " + text));
 }
 
+System::String* SpawnPool::SpawnMessage()
+{
+    using namespace ro2ded::literals;
+    return "OnSpawned"_s;
+}
+
+System::String* SpawnPool::DespawnMessage()
+{
+    using namespace ro2ded::literals;
+    return "OnDespawned"_s;
+}
+
 void SpawnPool::Awake()
 {
     if (persistAcrossScenes)
@@ -261,7 +273,7 @@ Transform* SpawnPool::Spawn(Transform* prefab, Vector3 position, Quaternion rota
     else if (!keepParent && !DazazEngine::Object::ObjectEqual(instance->TransformGetParent(), root))
         Reparent(instance, root);
     spawnedInstances->Add(instance);
-    instance->get_gameObject()->BroadcastMessage(System::String::New(kSpawnMessage), this, kDontRequireReceiver);
+    instance->get_gameObject()->BroadcastMessage(SpawnMessage(), this, kDontRequireReceiver);
     return instance;
 }
 

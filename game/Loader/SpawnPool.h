@@ -111,8 +111,8 @@ struct SpawnPool : DazazEngine::MonoBehaviour
 
     // What instances are told, with the pool as argument, after they are
     // spawned and as they are despawned.
-    static constexpr const char* kSpawnMessage = "OnSpawned";
-    static constexpr const char* kDespawnMessage = "OnDespawned";
+    static System::String* SpawnMessage();
+    static System::String* DespawnMessage();
     // The engine's message option: no receiver is required.
     static constexpr int32_t kDontRequireReceiver = 1;
 
