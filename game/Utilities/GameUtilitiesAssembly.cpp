@@ -6,10 +6,12 @@
 #include "game/Utilities/DownloadRequest.h"
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/FpsOverlay.h"
+#include "game/Utilities/FrameUpdateDispatcher.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/QueueNode.h"
+#include "game/Utilities/SceneObjectHelpers.h"
 #include "game/Utilities/ShaderReplacement.h"
 #include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/TrafficStats.h"
@@ -27,7 +29,8 @@ void DefineGameUtilityClasses()
 {
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
-    ro2ded::DefineClasses<VectorUtil, Crc32Tool>();
+    ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
+                          SceneObjectHelpers>();
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink, ShaderReplacement>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
