@@ -110,8 +110,9 @@ Vector3 SceneObjectHelpers::SnapToNavGraph(Vector3 pos)
     return manager->GetNearestPosition(pos).clampedPosition;
 }
 
-bool SceneObjectHelpers::CheckOnNavGraph(DazazEngine::Object* context, Vector3 pos)
+bool SceneObjectHelpers::CheckOnNavGraph(System::Object* contextValue, Vector3 pos)
 {
+    auto* context = ro2ded::As<DazazEngine::Object>(contextValue);
     const Vector3 snapped = SnapToNavGraph(pos);
     if (!scene_object_helpers::Live(context))
         return true;
@@ -185,8 +186,9 @@ void SceneObjectHelpers::SetLayerIfDifferent(GameObject* go, int32_t layer)
     UITools::SetLayerRecursive(go, layer);
 }
 
-bool SceneObjectHelpers::NameContainsMarker(DazazEngine::Object* obj)
+bool SceneObjectHelpers::NameContainsMarker(System::Object* value)
 {
+    auto* obj = ro2ded::As<DazazEngine::Object>(value);
     if (!scene_object_helpers::Live(obj))
         return false;
     return obj->get_name()->Contains(System::String::New(kNameMarker));

@@ -38,7 +38,8 @@ struct SceneObjectHelpers : System::Object
     static DazazEngine::Transform* FindChild(DazazEngine::Transform* root, System::String* name, bool exact);
     static DazazEngine::Vector3 GetPosition(DazazEngine::Transform* t);
     static DazazEngine::Vector3 SnapToNavGraph(DazazEngine::Vector3 pos);
-    static bool CheckOnNavGraph(DazazEngine::Object* context, DazazEngine::Vector3 pos);
+    // Context and object: any value that is not an engine object counts as null.
+    static bool CheckOnNavGraph(System::Object* context, DazazEngine::Vector3 pos);
     static bool CheckOnNavGraphById(int32_t id, DazazEngine::Vector3 pos);
     static DazazEngine::Vector3 GetRightSidePoint(DazazEngine::Transform* t);
     static void AttachChild(DazazEngine::GameObject* parent, DazazEngine::GameObject* child,
@@ -51,7 +52,7 @@ struct SceneObjectHelpers : System::Object
     static void SetPositionIfChanged(DazazEngine::Transform* t, bool local, DazazEngine::Vector3 position);
     static void SetPosition(DazazEngine::Transform* t, bool local, float x, float y, float z);
     static void SetLayerIfDifferent(DazazEngine::GameObject* go, int32_t layer);
-    static bool NameContainsMarker(DazazEngine::Object* obj);
+    static bool NameContainsMarker(System::Object* obj);
     static void Ignore(System::Object*) {}
 
     static void DefineClass(ro2ded::ClassBuilder<SceneObjectHelpers>& c);
