@@ -28,6 +28,8 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/ScriptComponentApi.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "game/Loader/SpawnPool.h"
+#include "game/Loader/SpawnPoolRegistry.h"
 #include "game/TimerManager/TimerManager.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Transform.h"
@@ -676,6 +678,29 @@ TEST_F(JsBehaviourTest, ScriptsAddAndFindComponentsByName)
     EXPECT_EQ("true", GlobalText("ScriptComponentApi.GetComponents(kid, 'Game.Wheel').length === 1"));
     EXPECT_NE(std::string::npos, error("ScriptComponentApi.AddComponent(null, 'Probe')").find("NullReference"));
     EXPECT_EQ("", TakeCalls());
+}
+
+// A script spawns a pooled copy of a scene object through the binding,
+// despawns it and gets the same instance back from the next spawn.
+TEST_F(JsBehaviourTest, ScriptsSpawnAPooledSceneObjectAndGetItBackAfterDespawn)
+{
+    RunGlue();
+    Run("var pool = SpawnPools.Global.Create('Props');"
+        "var prefab = DazazEngine.GameObject.Find('Probe');"
+        "var first = pool.Spawn(prefab);"
+        "pool.Despawn(first);"
+        "var parked = !first.gameObject.activeSelf;"
+        "var again = pool.Spawn(prefab);");
+    EXPECT_EQ("true", GlobalText("first instanceof DazazEngine.Transform"));
+    EXPECT_EQ("true", GlobalText("parked"));
+    EXPECT_EQ("true", GlobalText("first === again"));
+    EXPECT_EQ("true", GlobalText("pool.IsSpawned(again) && again.gameObject.activeSelf"));
+    EXPECT_EQ("1", GlobalText("pool.Count"));
+    TakeCalls();
+    SpawnPool* pool = SpawnPools::Global()->get_Item(System::String::New("Props"));
+    DazazEngine::Object::DestroyImmediate(pool->get_gameObject(), false);
+    EXPECT_FALSE(SpawnPools::Global()->ContainsKey(System::String::New("Props")));
+    TakeCalls();
 }
 
 // Scripts add timers whose callbacks are script functions, on the manager
