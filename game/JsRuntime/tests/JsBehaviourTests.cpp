@@ -663,9 +663,27 @@ TEST_F(JsBehaviourTest, ScriptsAddAndFindComponentsByName)
         {"ScriptComponentApi.GetComponents(go, 'Game.Wheel')[0] === wheel", "true"},
         {"ScriptComponentApi.GetComponentsInChildren(go, 'Game.Wheel').length", "1"},
         {"ScriptComponentApi.GetComponentInChildren(kid, 'Game.Wheel')", "undefined"},
+        // Parent searches start at the object itself.
+        {"ScriptComponentApi.GetComponentInParent(kid, 'Unmapped') === plain", "true"},
+        {"ScriptComponentApi.GetComponentInParent(below, 'Shape') === below", "true"},
+        {"ScriptComponentApi.GetComponentsInParent(kid, 'Probe').map(function (p) { return p === probe ? 'self' :"
+         " p === below ? 'child' : '?'; }).join()",
+         "child,self"},
+        {"ScriptComponentApi.GetComponentInParent(kid, 'Game.Wheel') === wheel", "true"},
+        {"ScriptComponentApi.GetComponentsInParent(go, 'Game.Wheel').length", "1"},
+        {"ScriptComponentApi.GetComponentInParent(go, 'Nothing')", "undefined"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, GlobalText(c.expression)) << c.expression;
+    // Inactive objects are searched only when asked.
+    Run("kid.SetActive(false);");
+    TakeCalls();
+    EXPECT_EQ("1", GlobalText("ScriptComponentApi.GetComponentsInChildren(go, 'Probe', false).length"));
+    EXPECT_EQ("2", GlobalText("ScriptComponentApi.GetComponentsInChildren(go, 'Probe', true).length"));
+    EXPECT_EQ("1", GlobalText("ScriptComponentApi.GetComponentsInParent(kid, 'Probe', false).length"));
+    EXPECT_EQ("2", GlobalText("ScriptComponentApi.GetComponentsInParent(kid, 'Probe', true).length"));
+    Run("kid.SetActive(true);");
+    TakeCalls();
 
     // A map entry that names no script component: added, then refused with
     // the cast error; a null game object is refused before anything.
