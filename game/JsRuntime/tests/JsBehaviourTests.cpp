@@ -698,6 +698,33 @@ TEST_F(JsBehaviourTest, ScriptsAddAndFindComponentsByName)
     EXPECT_EQ("", TakeCalls());
 }
 
+// A script function's handle: made once for its id and found again after;
+// an id mapped to another kind of object is refused.
+TEST_F(JsBehaviourTest, FunctionHandlesAreMadeOnceAndOtherObjectsRefused)
+{
+    RunGlue();
+    const int32_t function = JsNativeApi::GetFunctionProperty(0, System::String::New("takeCalls"));
+    ASSERT_NE(0, function);
+    JsObjectHandle* handle = JsRuntime::FunctionHandleFor(function);
+    ASSERT_NE(nullptr, handle);
+    EXPECT_TRUE(handle->isFunction);
+    EXPECT_EQ(function, handle->jsObjectId);
+    EXPECT_EQ(handle, JsRuntime::FunctionHandleFor(function));
+    EXPECT_EQ(&JsRuntime::FunctionHandleFor, JsNativeApi::functionHandleResolver);
+    const int32_t other = JsNativeApi::GetFunctionProperty(0, System::String::New("note"));
+    ASSERT_NE(0, other);
+    JsRuntime::AddObjectMapping(other, ro2ded::New<TriggerFixture>(), false);
+    try
+    {
+        JsRuntime::FunctionHandleFor(other);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("InvalidCast")) << e.what();
+    }
+}
+
 // A script spawns a pooled copy of a scene object through the binding,
 // despawns it and gets the same instance back from the next spawn.
 TEST_F(JsBehaviourTest, ScriptsSpawnAPooledSceneObjectAndGetItBackAfterDespawn)
