@@ -23,9 +23,9 @@ void DefineGameLoaderClasses()
                           LoaderReadyCallback, LoaderDoneCallback, LoaderProgressCallback, WwwDoneCallback,
                           WebRequestDoneCallback, AssetRequest, AssetRequestGroup, LoadedBundle, DeferredUnloads,
                           LoaderStopwatch, AssetLoader, TrackedRecord, HolderTracker, PrefabPool, SpawnPool>();
-    ro2ded::DefineClasses<InstantiateHook, DestroyHook, PrefabPoolPreloadRoutine, PrefabPoolTrimRoutine,
-                          SpawnPoolDelayedDespawn, PoolCreatedCallback, SpawnPoolRegistry, SpawnPools, InstanceHooks,
-                          PreRuntimePoolItem>();
+    ro2ded::DefineClasses<PrefabDirectory, InstantiateHook, DestroyHook, PrefabPoolPreloadRoutine,
+                          PrefabPoolTrimRoutine, SpawnPoolDelayedDespawn, PoolCreatedCallback, SpawnPoolRegistry,
+                          SpawnPools, InstanceHooks, PreRuntimePoolItem>();
     ro2ded::DefineClasses<LoadAllAssetsRoutine, DeferredUnloadRoutine, BundlePumpRoutine, GroupLoadRoutine,
                           AssetPumpRoutine, TextureFetchRoutine, RetryingRequestRoutine, RetryingWwwRoutine,
                           PreloadRoutine, UpdateDownloadRoutine, EntryDownloadRoutine, PackageDownloadRoutine,

@@ -47,8 +47,9 @@ void DestroyHook::DefineClass(ro2ded::ClassBuilder<DestroyHook>& c)
 
 SpawnPool::SpawnPool()
     : poolName(System::String::Empty()), configuredPools(ro2ded::New<PrefabPoolList>()),
-      extraMap1(ro2ded::New<ObjectMap>()), prefabsByName(ro2ded::New<PrefabMap>()), extraMap2(ro2ded::New<ObjectMap>()),
-      prefabPoolList(ro2ded::New<PrefabPoolList>()), spawnedInstances(ro2ded::New<TransformList>())
+      extraMap1(ro2ded::New<ObjectMap>()), prefabsByName(ro2ded::New<PrefabDirectory>()),
+      extraMap2(ro2ded::New<ObjectMap>()), prefabPoolList(ro2ded::New<PrefabPoolList>()),
+      spawnedInstances(ro2ded::New<TransformList>())
 {
 }
 
@@ -111,7 +112,7 @@ void SpawnPool::OnDestroy()
     for (int32_t i = 0; i < prefabPoolList->get_Count(); ++i)
         prefabPoolList->get_Item(i)->Dispose();
     prefabPoolList->Clear();
-    prefabsByName->Clear();
+    prefabsByName->EraseAll();
 }
 
 void SpawnPool::set_persistAcrossScenes(bool value)
@@ -154,7 +155,7 @@ void SpawnPool::CreatePrefabPool(PrefabPool* pool)
     }
     pool->owner = this;
     prefabPoolList->Add(pool);
-    prefabsByName->Add(ro2ded::NullCheck(pool->prefab)->get_name(), pool->prefab);
+    prefabsByName->Insert(ro2ded::NullCheck(pool->prefab)->get_name(), pool->prefab);
     if (pool->preloadDone)
         return;
     Log("preloading " + std::to_string(pool->preloadCount) + " of " + spawn_pool::NameOf(pool->prefab));
@@ -167,7 +168,7 @@ void SpawnPool::RemovePrefabPool(PrefabPool* pool)
         return;
     prefabPoolList->Remove(pool);
     if (spawn_pool::Live(pool->prefab))
-        prefabsByName->Remove(pool->prefab->get_name());
+        prefabsByName->Erase(pool->prefab->get_name());
     for (int32_t i = 0; i < pool->spawnedInstances->get_Count(); ++i)
         spawnedInstances->Remove(pool->spawnedInstances->get_Item(i));
     pool->Dispose();
@@ -314,15 +315,7 @@ Transform* SpawnPool::SpawnObjectPrefab(GameObject* prefab)
 
 Transform* SpawnPool::SpawnNamed(System::String* prefabName, Vector3 position, Quaternion rotation, Transform* parent)
 {
-    Transform* prefab = nullptr;
-    if (!prefabsByName->TryGetValue(ro2ded::NullCheck(prefabName), prefab))
-    {
-        std::string known;
-        for (auto entry : *prefabsByName)
-            known += (known.empty() ? "" : ", ") + entry.get_Key()->ToUtf8();
-        ro2ded::RaiseKeyNotFoundException(
-            ("No prefab named " + prefabName->ToUtf8() + " in the pool; known: [" + known + "]").c_str());
-    }
+    Transform* prefab = prefabsByName->get_Item(prefabName);
     return Spawn(prefab, position, rotation, parent);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/Loader/PrefabDirectory.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/ValueTypes.h"
@@ -106,7 +107,6 @@ struct SpawnPool : DazazEngine::MonoBehaviour
 {
     using TransformList = System::Collections::Generic::List<DazazEngine::Transform*>;
     using PrefabPoolList = System::Collections::Generic::List<PrefabPool*>;
-    using PrefabMap = System::Collections::Generic::Dictionary<System::String*, DazazEngine::Transform*>;
     using ObjectMap = System::Collections::Generic::Dictionary<System::Object*, System::Object*>;
 
     // What instances are told, with the pool as argument, after they are
@@ -126,7 +126,7 @@ struct SpawnPool : DazazEngine::MonoBehaviour
     ObjectMap* extraMap1 = nullptr;
     float particleWaitLimit = 300.0f;
     DazazEngine::Transform* root = nullptr;
-    PrefabMap* prefabsByName = nullptr;
+    PrefabDirectory* prefabsByName = nullptr;
     ObjectMap* extraMap2 = nullptr;
     PrefabPoolList* prefabPoolList = nullptr;
     TransformList* spawnedInstances = nullptr;

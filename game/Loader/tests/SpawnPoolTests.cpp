@@ -3,6 +3,7 @@
 // notifications, and the registry of pools by name.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace spawn_pool_tests
@@ -335,5 +337,31 @@ TEST_F(SpawnPoolTest, PrePlacedItemJoinsItsPoolParked)
     EXPECT_FALSE(placed->get_activeSelf());
     EXPECT_EQ(m_Pool->root, placed->get_transform()->TransformGetParent());
     EXPECT_EQ(2, m_Pool->prefabPoolList->get_Item(0)->get_DespawnedCount());
+}
+TEST_F(SpawnPoolTest, ThePrefabDirectoryReadsButRefusesChanges)
+{
+    m_Pool->CreatePrefabPool(MakePool());
+    PrefabDirectory* prefabs = m_Pool->prefabsByName;
+    EXPECT_EQ(1, prefabs->get_Count());
+    EXPECT_EQ(m_Prefab->get_transform(), prefabs->get_Item(S("Spark")));
+    EXPECT_TRUE(prefabs->ContainsKey(S("Spark")));
+    EXPECT_TRUE(prefabs->get_IsReadOnly());
+    EXPECT_TRUE(prefabs->get_IsFixedSize());
+    EXPECT_EQ("[Spark]", prefabs->ToString()->ToUtf8());
+    EXPECT_EQ(1, prefabs->get_Keys()->get_Count());
+    const std::string missing = ManagedRaiseOf([&] { prefabs->get_Item(S("Smoke")); }).message;
+    EXPECT_NE(std::string::npos, missing.find("Smoke"));
+    EXPECT_NE(std::string::npos, missing.find("[Spark]"));
+    const std::function<void()> refused[] = {
+        [&] { prefabs->Add(S("Smoke"), nullptr); }, [&] { prefabs->set_Item(S("Smoke"), nullptr); },
+        [&] { prefabs->Remove(S("Spark")); },       [&] { prefabs->Clear(); },
+        [&] { prefabs->CopyTo(nullptr, 0); },
+    };
+    for (const auto& call : refused)
+        EXPECT_EQ("System.NotImplementedException", ManagedRaiseOf(call).className);
+    EXPECT_EQ(1, prefabs->get_Count());
+    // The pool's own removal empties it.
+    m_Pool->RemovePrefabPool(m_Pool->prefabPoolList->get_Item(0));
+    EXPECT_EQ(0, prefabs->get_Count());
 }
 } // namespace spawn_pool_tests
