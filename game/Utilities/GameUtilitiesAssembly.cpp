@@ -1,5 +1,6 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Utilities/AndroidRequestStub.h"
+#include "game/Utilities/ColourPalette.h"
 #include "game/Utilities/Crc32Tool.h"
 #include "game/Utilities/DelayedCallback.h"
 #include "game/Utilities/DownloadManager.h"
@@ -7,6 +8,7 @@
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/FpsOverlay.h"
 #include "game/Utilities/FrameUpdateDispatcher.h"
+#include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/PlatformRequestBridge.h"
@@ -30,7 +32,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
-                          SceneObjectHelpers>();
+                          SceneObjectHelpers, ColourPalette, LabelSpriteBinder>();
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink, ShaderReplacement>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
