@@ -33,6 +33,10 @@ std::string NameOf(DazazEngine::Object* object)
 // The text removed from a root's name besides the pool suffix when a pool
 // takes its name from its game object.
 constexpr const char* kCloneMark = "(Clone)";
+constexpr const char* kUseSpawn = "A spawn pool gains instances through Spawn only";
+constexpr const char* kUseDespawn = "A spawn pool gives instances back through Despawn only";
+constexpr const char* kUseIsSpawned = "Ask a spawn pool with IsSpawned";
+constexpr const char* kNotAList = "A spawn pool is not a list to change";
 } // namespace spawn_pool
 
 void InstantiateHook::DefineClass(ro2ded::ClassBuilder<InstantiateHook>& c)
@@ -142,6 +146,70 @@ Transform* SpawnPool::get_Item(int32_t index)
 int32_t SpawnPool::get_Count()
 {
     return spawnedInstances->get_Count();
+}
+
+void SpawnPool::set_Item(int32_t, Transform*)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool::kUseSpawn);
+}
+
+bool SpawnPool::get_IsReadOnly()
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool::kNotAList);
+}
+
+void SpawnPool::AddItem(Transform*)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool::kUseSpawn);
+}
+
+void SpawnPool::Clear()
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool::kUseDespawn);
+}
+
+bool SpawnPool::Contains(Transform*)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool::kUseIsSpawned);
+}
+
+void SpawnPool::CopyTo(System::ArrayOf<Transform*>* array, int32_t index)
+{
+    ro2ded::NullCheck(array);
+    for (int32_t i = 0; i < spawnedInstances->get_Count(); ++i)
+    {
+        if (index + i < 0 || index + i >= array->get_Length())
+            ro2ded::RaiseArgumentException("The array is too small for the spawned instances");
+        array->Data()[index + i] = spawnedInstances->get_Item(i);
+    }
+}
+
+int32_t SpawnPool::IndexOf(Transform*)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool::kNotAList);
+}
+
+void SpawnPool::Insert(int32_t, Transform*)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool::kUseSpawn);
+}
+
+bool SpawnPool::RemoveItem(Transform*)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool::kUseDespawn);
+}
+
+void SpawnPool::RemoveAt(int32_t)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool::kUseDespawn);
+}
+
+System::String* SpawnPool::ToString()
+{
+    std::string names;
+    for (int32_t i = 0; i < spawnedInstances->get_Count(); ++i)
+        names += (names.empty() ? "" : ", ") + spawn_pool::NameOf(spawnedInstances->get_Item(i));
+    return System::String::New("[" + names + "]");
 }
 
 void SpawnPool::CreatePrefabPool(PrefabPool* pool)
@@ -427,6 +495,17 @@ void SpawnPool::DefineClass(ro2ded::ClassBuilder<SpawnPool>& c)
         .Method("get_prefabPoolList", &SpawnPool::get_prefabPoolList)
         .Method("get_Item", &SpawnPool::get_Item)
         .Method("get_Count", &SpawnPool::get_Count)
+        .Method("set_Item", &SpawnPool::set_Item)
+        .Method("get_IsReadOnly", &SpawnPool::get_IsReadOnly)
+        .Method("Add", &SpawnPool::AddItem)
+        .Method("Clear", &SpawnPool::Clear)
+        .Method("Contains", &SpawnPool::Contains)
+        .Method("CopyTo", &SpawnPool::CopyTo)
+        .Method("IndexOf", &SpawnPool::IndexOf)
+        .Method("Insert", &SpawnPool::Insert)
+        .Method("Remove", &SpawnPool::RemoveItem)
+        .Method("RemoveAt", &SpawnPool::RemoveAt)
+        .Method("ToString", &SpawnPool::ToString)
         .Method("Add", &SpawnPool::Add)
         .Method("PurgeDestroyedInstances", &SpawnPool::PurgeDestroyedInstances)
         .Method("CreatePrefabPool", &SpawnPool::CreatePrefabPool)

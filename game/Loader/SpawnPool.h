@@ -146,6 +146,20 @@ struct SpawnPool : DazazEngine::MonoBehaviour
     DazazEngine::Transform* get_Item(int32_t index);
     int32_t get_Count();
 
+    // The list face scripts see: spawned instances by index, copied out or
+    // named; changing it refuses with not-implemented errors.
+    void set_Item(int32_t index, DazazEngine::Transform* instance);
+    bool get_IsReadOnly();
+    void AddItem(DazazEngine::Transform* instance);
+    void Clear();
+    bool Contains(DazazEngine::Transform* instance);
+    void CopyTo(System::ArrayOf<DazazEngine::Transform*>* array, int32_t index);
+    int32_t IndexOf(DazazEngine::Transform* instance);
+    void Insert(int32_t index, DazazEngine::Transform* instance);
+    bool RemoveItem(DazazEngine::Transform* instance);
+    void RemoveAt(int32_t index);
+    System::String* ToString();
+
     void CreatePrefabPool(PrefabPool* pool);
     void RemovePrefabPool(PrefabPool* pool);
     void PurgeDestroyedInstances();

@@ -16,6 +16,10 @@ std::string Text(System::String* text)
     return text != nullptr ? text->ToUtf8() : std::string("null");
 }
 
+constexpr const char* kPoolsJoinThemselves = "Spawn pools register themselves when they wake";
+constexpr const char* kPoolsLeaveThemselves = "Spawn pools leave the registry when destroyed: use Destroy";
+constexpr const char* kNoViews = "The spawn pool registry hands out no key or value views";
+
 // Restores a renamed owner's name however the addition ends.
 struct NameRestorer
 {
@@ -179,12 +183,42 @@ void SpawnPoolRegistry::DestroyAll()
     pools->Clear();
 }
 
+void SpawnPoolRegistry::set_Item(System::String*, SpawnPool*)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool_registry::kPoolsJoinThemselves);
+}
+
+System::Object* SpawnPoolRegistry::get_Keys()
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool_registry::kNoViews);
+}
+
+System::Object* SpawnPoolRegistry::get_Values()
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool_registry::kNoViews);
+}
+
+void SpawnPoolRegistry::AddPool(System::String*, SpawnPool*)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool_registry::kPoolsJoinThemselves);
+}
+
+bool SpawnPoolRegistry::RemoveName(System::String*)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool_registry::kPoolsLeaveThemselves);
+}
+
 void SpawnPoolRegistry::DefineClass(ro2ded::ClassBuilder<SpawnPoolRegistry>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "SpawnPoolRegistry")
         .Constructor<>()
         .Method("get_Count", &SpawnPoolRegistry::get_Count)
         .Method("get_Item", &SpawnPoolRegistry::get_Item)
+        .Method("set_Item", &SpawnPoolRegistry::set_Item)
+        .Method("get_Keys", &SpawnPoolRegistry::get_Keys)
+        .Method("get_Values", &SpawnPoolRegistry::get_Values)
+        .Method("Add", &SpawnPoolRegistry::AddPool)
+        .Method("Remove", &SpawnPoolRegistry::RemoveName)
         .Method("AddCreatedCallback", &SpawnPoolRegistry::AddCreatedCallback)
         .Method("ContainsKey", &SpawnPoolRegistry::ContainsKey)
         .Method("ContainsValue", &SpawnPoolRegistry::ContainsValue)

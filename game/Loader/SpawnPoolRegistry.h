@@ -34,6 +34,12 @@ struct SpawnPoolRegistry : System::Object
     void DestroyAll();
     bool TryGetValue(System::String* name, SpawnPool*& pool);
     System::String* ToString();
+    // The dictionary face scripts see: pools join and leave by themselves.
+    void set_Item(System::String* name, SpawnPool* pool);
+    System::Object* get_Keys();
+    System::Object* get_Values();
+    void AddPool(System::String* name, SpawnPool* pool);
+    bool RemoveName(System::String* name);
 
     // For the pools themselves.
     void Add(SpawnPool* pool);

@@ -338,6 +338,39 @@ TEST_F(SpawnPoolTest, PrePlacedItemJoinsItsPoolParked)
     EXPECT_EQ(m_Pool->root, placed->get_transform()->TransformGetParent());
     EXPECT_EQ(2, m_Pool->prefabPoolList->get_Item(0)->get_DespawnedCount());
 }
+TEST_F(SpawnPoolTest, TheListAndDictionaryFacesReadButRefuseChanges)
+{
+    Transform* a = m_Pool->SpawnObjectPrefab(m_Prefab);
+    EXPECT_EQ(1, m_Pool->get_Count());
+    EXPECT_EQ(a, m_Pool->get_Item(0));
+    auto* copy = System::ArrayOf<Transform*>::New(2);
+    m_Pool->CopyTo(copy, 1);
+    EXPECT_EQ(a, copy->Data()[1]);
+    EXPECT_EQ("[" + a->get_name()->ToUtf8() + "]", m_Pool->ToString()->ToUtf8());
+    SpawnPoolRegistry* registry = SpawnPools::Global();
+    EXPECT_EQ("[Effects]", registry->ToString()->ToUtf8());
+    const std::function<void()> refused[] = {
+        [&] { m_Pool->set_Item(0, a); },
+        [&] { m_Pool->get_IsReadOnly(); },
+        [&] { m_Pool->AddItem(a); },
+        [&] { m_Pool->Clear(); },
+        [&] { m_Pool->Contains(a); },
+        [&] { m_Pool->IndexOf(a); },
+        [&] { m_Pool->Insert(0, a); },
+        [&] { m_Pool->RemoveItem(a); },
+        [&] { m_Pool->RemoveAt(0); },
+        [&] { registry->set_Item(S("x"), m_Pool); },
+        [&] { registry->get_Keys(); },
+        [&] { registry->get_Values(); },
+        [&] { registry->AddPool(S("x"), m_Pool); },
+        [&] { registry->RemoveName(S("Effects")); },
+    };
+    for (const auto& call : refused)
+        EXPECT_EQ("System.NotImplementedException", ManagedRaiseOf(call).className);
+    EXPECT_EQ(1, m_Pool->get_Count());
+    EXPECT_TRUE(registry->ContainsKey(S("Effects")));
+}
+
 TEST_F(SpawnPoolTest, ThePrefabDirectoryReadsButRefusesChanges)
 {
     m_Pool->CreatePrefabPool(MakePool());
