@@ -51,12 +51,15 @@ struct ProbeListener : System::Object
     System::String* name = nullptr;
     FrameUpdateNode* node = nullptr;
     ProbeListener* unregisterOnCall = nullptr;
+    ProbeListener* registerOnCall = nullptr;
 
     void OnFrameUpdateImpl()
     {
         calls->push_back(name->ToUtf8());
         if (unregisterOnCall != nullptr)
             FrameUpdateDispatcher::Unregister(ro2ded::AsInterface<FrameUpdateListener>(unregisterOnCall));
+        if (registerOnCall != nullptr)
+            FrameUpdateDispatcher::Register(ro2ded::AsInterface<FrameUpdateListener>(registerOnCall));
     }
     FrameUpdateNode* GetListNodeImpl() { return node; }
     void SetListNodeImpl(FrameUpdateNode* value) { node = value; }
@@ -235,5 +238,27 @@ TEST_F(SceneHelpersTest, DispatcherSurvivesUnregistersFromInsideItsPass)
     EXPECT_EQ(freed, c->node);
     b->unregisterOnCall = nullptr;
     EXPECT_EQ("b d c", Pass());
+}
+
+TEST_F(SceneHelpersTest, DispatcherCallsListenersRegisteredDuringThePassAndDuplicatesTwice)
+{
+    ProbeListener* a = Probe("a");
+    ProbeListener* b = Probe("b");
+    ProbeListener* late = Probe("late");
+    FrameUpdateDispatcher::Register(L(a));
+    FrameUpdateDispatcher::Register(L(b));
+    a->registerOnCall = late;
+    // Registered during a's call: appended and reached in the same pass.
+    EXPECT_EQ("a b late", Pass());
+    a->registerOnCall = nullptr;
+    ProbeListener* last = Probe("last");
+    late->registerOnCall = last;
+    // Registered during the last listener's call: the cursor has passed.
+    EXPECT_EQ("a b late", Pass());
+    late->registerOnCall = nullptr;
+    EXPECT_EQ("a b late last", Pass());
+    // The same listener twice is called twice.
+    FrameUpdateDispatcher::Register(L(a));
+    EXPECT_EQ("a b late last a", Pass());
 }
 } // namespace scene_helpers_tests
