@@ -43,9 +43,7 @@ bool PrefabPool::get_IsLogging()
 {
     if (quiet)
         return false;
-    if (prefab_pool::Live(owner) && owner->verbose)
-        return true;
-    return verbose;
+    return verbose || (owner != nullptr && owner->verbose);
 }
 
 std::string PrefabPool::PoolName()

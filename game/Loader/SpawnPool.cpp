@@ -326,6 +326,11 @@ Transform* SpawnPool::Spawn(Transform* prefab, Vector3 position, Quaternion rota
     ro2ded::NullCheck(prefab);
     GameObject* prefabObject = prefab->get_gameObject();
     PrefabPool* pool = nullptr;
+    // The same wrapper is the same prefab; the engine's equality only for
+    // the rest.
+    for (int32_t i = 0; i < prefabPoolList->get_Count() && pool == nullptr; ++i)
+        if (prefabPoolList->get_Item(i)->prefabObject == prefabObject)
+            pool = prefabPoolList->get_Item(i);
     for (int32_t i = 0; i < prefabPoolList->get_Count() && pool == nullptr; ++i)
         if (DazazEngine::Object::ObjectEqual(prefabPoolList->get_Item(i)->prefabObject, prefabObject))
             pool = prefabPoolList->get_Item(i);
@@ -410,7 +415,8 @@ void SpawnPool::Despawn(Transform* instance)
         if (pool->spawnedInstances->Contains(instance))
         {
             pool->Release(instance, true);
-            instance->SetParent(root, true);
+            if (instance->TransformGetParent() != root)
+                instance->SetParent(root, true);
             spawnedInstances->Remove(instance);
             return;
         }
