@@ -214,7 +214,7 @@ const ReflectedProperty* ScriptMemberLookup::FindProperty(RuntimeClass* type, Me
         {
             if (signature.memberName != property.name)
                 return false;
-            if (!script_member_lookup::IsGenericType(property.declaringClass) &&
+            if (!signature.anyMemberType && !script_member_lookup::IsGenericType(property.declaringClass) &&
                 signature.memberTypeName != script_member_lookup::SimpleName(property.type))
                 return false;
             return script_member_lookup::ParametersMatch(property.indexSource, property.indexCount, signature);
@@ -237,7 +237,10 @@ const ro2ded::MethodInfo* ScriptMemberLookup::FindMethod(RuntimeClass* type, Mem
         {
             if (signature.memberName != method->name)
                 return false;
-            if (!script_member_lookup::IsGenericType(method->klass) &&
+            if (method->IsGenericDefinition() != (signature.genericArity > 0) ||
+                (signature.genericArity > 0 && method->genericArity != signature.genericArity))
+                return false;
+            if (!signature.anyMemberType && !script_member_lookup::IsGenericType(method->klass) &&
                 signature.memberTypeName !=
                     script_member_lookup::SimpleName(method->returnType != nullptr ? method->returnType() : nullptr))
                 return false;

@@ -53,6 +53,12 @@ struct MemberSignature
     std::string memberName;
     // Field or property type, or method result ("Void" for none).
     std::string memberTypeName;
+    // For call sites that know no result type (the script binding's
+    // descriptions): the member type is not compared.
+    bool anyMemberType = false;
+    // Above 0: only generic method definitions of that many type
+    // parameters match; 0: only methods that are no generic definitions.
+    int32_t genericArity = 0;
 };
 
 // Finds constructors, fields, properties and methods of managed types by
