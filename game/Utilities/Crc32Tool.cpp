@@ -11,6 +11,7 @@
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Text/Encoding.h"
 
 uint32_t Crc32Tool::OfBytes(System::ArrayOf<uint8_t>* bytes)
 {
@@ -22,6 +23,11 @@ uint32_t Crc32Tool::OfString(System::String* text)
 {
     const std::string utf8 = ro2ded::NullCheck(text)->ToUtf8();
     return CRC32End(CRC32Update(CRC32Begin(), utf8.data(), utf8.size()));
+}
+
+uint32_t Crc32Tool::OfText(System::Text::Encoding* encoding, System::String* text)
+{
+    return OfBytes(ro2ded::NullCheck(encoding)->GetBytes(text));
 }
 
 uint32_t Crc32Tool::OfFile(System::String* path)
@@ -47,6 +53,7 @@ void Crc32Tool::DefineClass(ro2ded::ClassBuilder<Crc32Tool>& c)
     c.Name("Assembly-CSharp.dll", "", "Crc32Tool")
         .Method("OfBytes", &Crc32Tool::OfBytes)
         .Method("OfString", &Crc32Tool::OfString)
+        .Method("OfText", &Crc32Tool::OfText)
         .Method("OfFile", &Crc32Tool::OfFile)
         .Method("OfBuffer", &Crc32Tool::OfBuffer);
 }

@@ -8,6 +8,7 @@
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/FpsOverlay.h"
 #include "game/Utilities/FrameUpdateDispatcher.h"
+#include "game/Utilities/FullScreenMoviePlayer.h"
 #include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
@@ -32,7 +33,8 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
-                          SceneObjectHelpers, ColourPalette, LabelSpriteBinder>();
+                          SceneObjectHelpers, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
+                          FullScreenMovieRoutine>();
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink, ShaderReplacement>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();

@@ -1,7 +1,9 @@
 // The item view binder's letter spacing by text length, and the palette.
 #include <gtest/gtest.h>
 
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "game/Utilities/ColourPalette.h"
+#include "game/Utilities/FullScreenMoviePlayer.h"
 #include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Transform.h"
@@ -12,8 +14,27 @@ namespace label_sprite_binder_tests
 {
 using DazazEngine::GameObject;
 
+// The movie call as a player without a movie view answers it.
+struct MovieCalls
+{
+    static inline int played = 0;
+    static inline int scalingMode = -1;
+    static bool Play(System::String*, DazazEngine::Color*, int32_t, int32_t scaling)
+    {
+        ++played;
+        scalingMode = scaling;
+        return true;
+    }
+};
+
 class LabelSpriteBinderTest : public UtilityWorldTest
 {
+protected:
+    static void SetUpTestSuite()
+    {
+        UtilityWorldTest::SetUpTestSuite();
+        RegisterScriptingInternalCall("DazazEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie", &MovieCalls::Play);
+    }
 };
 
 TEST_F(LabelSpriteBinderTest, SpacingFollowsTheMainLabelsLength)
@@ -50,6 +71,23 @@ TEST_F(LabelSpriteBinderTest, AViewWithoutAMainLabelDisablesItself)
     auto* view = ro2ded::New<GameObject>(System::String::New("Bare"));
     auto* binder = view->AddComponent<LabelSpriteBinder>();
     EXPECT_FALSE(binder->get_enabled());
+}
+
+TEST_F(LabelSpriteBinderTest, TheMoviePlayerFinishesOnceAfterItsObjectIsDestroyed)
+{
+    int finished = 0;
+    FullScreenMoviePlayer* player = FullScreenMoviePlayer::Play(System::String::New("intro.mp4"),
+                                                                System::Action<>::FromLambda([&] { ++finished; }));
+    ASSERT_NE(nullptr, player);
+    GameObject* go = player->get_gameObject();
+    EXPECT_EQ("intro.mp4", player->moviePath->ToUtf8());
+    for (int i = 0; i < 6; ++i)
+        m_World.Frame();
+    EXPECT_EQ(1, finished);
+    EXPECT_EQ(1, MovieCalls::played);
+    EXPECT_EQ(FullScreenMoviePlayer::kScalingMode, MovieCalls::scalingMode);
+    EXPECT_FALSE(DazazEngine::Object::ObjectToBool(go));
+    EXPECT_EQ(nullptr, player->onFinished);
 }
 
 TEST_F(LabelSpriteBinderTest, ThePaletteHoldsItsNineOpaqueColours)

@@ -5,6 +5,7 @@
 #include "game/Utilities/VectorUtil.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Text/Encoding.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
@@ -68,6 +69,7 @@ TEST_F(VectorAndCrcTest, CrcIsTheStandardOneAndAMissingFileGivesZero)
     bytes->Data()[1] = 'b';
     bytes->Data()[2] = 'c';
     EXPECT_EQ(0x352441C2u, Crc32Tool::OfBytes(bytes));
+    EXPECT_EQ(0x352441C2u, Crc32Tool::OfText(System::Text::Encoding::get_UTF8(), System::String::New("abc")));
     LogCapture log;
     EXPECT_EQ(0u, Crc32Tool::OfFile(System::String::New("/nowhere/no-such-file.bin")));
     EXPECT_EQ(1, log.CountMessages("", kLogTypeError));
