@@ -6,6 +6,7 @@
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
 #include "game/Utilities/FailureLockout.h"
+#include "game/Utilities/ForwardSpeedSetter.h"
 #include "game/Utilities/FpsOverlay.h"
 #include "game/Utilities/FrameUpdateDispatcher.h"
 #include "game/Utilities/FullScreenMoviePlayer.h"
@@ -34,7 +35,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
                           SceneObjectHelpers, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
-                          FullScreenMovieRoutine>();
+                          ForwardSpeedTarget, ForwardSpeedSetter, FullScreenMovieRoutine>();
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink, ShaderReplacement>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();

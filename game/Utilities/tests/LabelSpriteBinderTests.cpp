@@ -3,6 +3,7 @@
 
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "game/Utilities/ColourPalette.h"
+#include "game/Utilities/ForwardSpeedSetter.h"
 #include "game/Utilities/FullScreenMoviePlayer.h"
 #include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
@@ -88,6 +89,27 @@ TEST_F(LabelSpriteBinderTest, TheMoviePlayerFinishesOnceAfterItsObjectIsDestroye
     EXPECT_EQ(FullScreenMoviePlayer::kScalingMode, MovieCalls::scalingMode);
     EXPECT_FALSE(DazazEngine::Object::ObjectToBool(go));
     EXPECT_EQ(nullptr, player->onFinished);
+}
+
+TEST_F(LabelSpriteBinderTest, TheSpeedSetterPointsEveryTargetAlongTheForwardDirectionOnceAtStart)
+{
+    auto* go = ro2ded::New<GameObject>(System::String::New("Mover"));
+    go->get_transform()->TransformSetEulerAngles(DazazEngine::Vector3{0.0f, 90.0f, 0.0f});
+    auto* first = go->AddComponent<ForwardSpeedTarget>();
+    auto* second = go->AddComponent<ForwardSpeedTarget>();
+    auto* setter = go->AddComponent<ForwardSpeedSetter>();
+    setter->speed = 2.0f;
+    m_World.Frame();
+    for (ForwardSpeedTarget* target : {first, second})
+    {
+        EXPECT_NEAR(2.0f, target->direction.x, 1e-5f);
+        EXPECT_NEAR(0.0f, target->direction.y, 1e-5f);
+        EXPECT_NEAR(0.0f, target->direction.z, 1e-5f);
+    }
+    // Written once: a later turn or change of speed leaves the targets.
+    setter->speed = 5.0f;
+    m_World.Frame();
+    EXPECT_NEAR(2.0f, first->direction.x, 1e-5f);
 }
 
 TEST_F(LabelSpriteBinderTest, ThePaletteHoldsItsNineOpaqueColours)
