@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/Animator.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
@@ -186,6 +187,20 @@ void SceneObjectHelpers::SetLayerIfDifferent(GameObject* go, int32_t layer)
     UITools::SetLayerRecursive(go, layer);
 }
 
+void SceneObjectHelpers::SetAnimatorCullingMode(DazazEngine::Animator* animator, int32_t mode)
+{
+    if (!scene_object_helpers::Live(animator) || animator->get_cullingMode() == mode)
+        return;
+    animator->set_cullingMode(mode);
+}
+
+void SceneObjectHelpers::SetAnimatorsCullingMode(System::ArrayOf<DazazEngine::Animator*>* animators, int32_t mode)
+{
+    ro2ded::NullCheck(animators);
+    for (int32_t i = 0; i < animators->get_Length(); ++i)
+        SetAnimatorCullingMode((*animators)[i], mode);
+}
+
 bool SceneObjectHelpers::NameContainsMarker(System::Object* value)
 {
     auto* obj = ro2ded::As<DazazEngine::Object>(value);
@@ -210,6 +225,8 @@ void SceneObjectHelpers::DefineClass(ro2ded::ClassBuilder<SceneObjectHelpers>& c
         .Method("SetPositionIfChanged", &SceneObjectHelpers::SetPositionIfChanged)
         .Method("SetPosition", &SceneObjectHelpers::SetPosition)
         .Method("SetLayerIfDifferent", &SceneObjectHelpers::SetLayerIfDifferent)
+        .Method("SetAnimatorCullingMode", &SceneObjectHelpers::SetAnimatorCullingMode)
+        .Method("SetAnimatorsCullingMode", &SceneObjectHelpers::SetAnimatorsCullingMode)
         .Method("NameContainsMarker", &SceneObjectHelpers::NameContainsMarker)
         .Method("Ignore", &SceneObjectHelpers::Ignore);
 }

@@ -11,6 +11,7 @@ struct String;
 }
 namespace DazazEngine
 {
+struct Animator;
 struct GameObject;
 struct Object;
 struct Transform;
@@ -52,6 +53,8 @@ struct SceneObjectHelpers : System::Object
     static void SetPositionIfChanged(DazazEngine::Transform* t, bool local, DazazEngine::Vector3 position);
     static void SetPosition(DazazEngine::Transform* t, bool local, float x, float y, float z);
     static void SetLayerIfDifferent(DazazEngine::GameObject* go, int32_t layer);
+    static void SetAnimatorCullingMode(DazazEngine::Animator* animator, int32_t mode);
+    static void SetAnimatorsCullingMode(System::ArrayOf<DazazEngine::Animator*>* animators, int32_t mode);
     static bool NameContainsMarker(System::Object* obj);
     static void Ignore(System::Object*) {}
 

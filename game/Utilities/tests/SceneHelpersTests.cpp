@@ -8,9 +8,11 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "game/Utilities/FrameUpdateDispatcher.h"
 #include "game/Utilities/SceneObjectHelpers.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
+#include "managed/engine/Animator.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -18,6 +20,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace scene_helpers_tests
 {
@@ -73,6 +76,27 @@ struct ProbeListener : System::Object
     }
 };
 
+// The animator's culling mode as the engine keeps it, with the writes counted.
+struct CullingCalls
+{
+    static inline std::vector<std::pair<DazazEngine::Animator*, int32_t>> modes;
+    static inline int writes = 0;
+    static int32_t& Of(DazazEngine::Animator* a)
+    {
+        for (auto& [animator, mode] : modes)
+            if (animator == a)
+                return mode;
+        modes.push_back({a, 0});
+        return modes.back().second;
+    }
+    static int32_t Get(DazazEngine::Animator* a) { return Of(a); }
+    static void Set(DazazEngine::Animator* a, int32_t mode)
+    {
+        ++writes;
+        Of(a) = mode;
+    }
+};
+
 class SceneHelpersTest : public UtilityWorldTest
 {
 protected:
@@ -81,6 +105,8 @@ protected:
         UtilityWorldTest::SetUpTestSuite();
         ro2ded::RegisterAssembly("SceneHelpersTests.dll", [] { ro2ded::DefineClasses<ProbeListener>(); });
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("SceneHelpersTests.dll"));
+        RegisterScriptingInternalCall("DazazEngine.Animator::get_cullingMode", &CullingCalls::Get);
+        RegisterScriptingInternalCall("DazazEngine.Animator::set_cullingMode", &CullingCalls::Set);
     }
     void SetUp() override
     {
@@ -194,6 +220,28 @@ TEST_F(SceneHelpersTest, SetPositionIfChangedSkipsTinyChangesAndDestroyedTransfo
     DazazEngine::Object::DestroyImmediate(go, false);
     SceneObjectHelpers::SetPositionIfChanged(t, false, Vector3{9, 9, 9});
     SceneObjectHelpers::SetPositionIfChanged(nullptr, true, Vector3{9, 9, 9});
+}
+
+TEST_F(SceneHelpersTest, AnimatorCullingIsWrittenOnlyWhenItDiffersAndNullsAreSkipped)
+{
+    auto* first = Make("first")->AddComponent<DazazEngine::Animator>();
+    auto* second = Make("second")->AddComponent<DazazEngine::Animator>();
+    CullingCalls::writes = 0;
+    SceneObjectHelpers::SetAnimatorCullingMode(first, 0);
+    EXPECT_EQ(0, CullingCalls::writes);
+    SceneObjectHelpers::SetAnimatorCullingMode(first, 2);
+    EXPECT_EQ(1, CullingCalls::writes);
+    EXPECT_EQ(2, first->get_cullingMode());
+    SceneObjectHelpers::SetAnimatorCullingMode(nullptr, 1);
+
+    auto* animators = System::ArrayOf<DazazEngine::Animator*>::New(3);
+    (*animators)[0] = first;
+    (*animators)[2] = second;
+    SceneObjectHelpers::SetAnimatorsCullingMode(animators, 2);
+    EXPECT_EQ(2, CullingCalls::writes);
+    EXPECT_EQ(2, second->get_cullingMode());
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([] { SceneObjectHelpers::SetAnimatorsCullingMode(nullptr, 1); }).className);
 }
 
 TEST_F(SceneHelpersTest, NavGraphCheckAllowsHalfAUnitAndLogsOnceBeyond)
