@@ -5,6 +5,7 @@
 #include "game/Loader/FileStore.h"
 #include "game/Loader/MessageBoxSeam.h"
 #include "game/Loader/SpawnPool.h"
+#include "game/Loader/SpawnPoolEnumerators.h"
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "game/Loader/SpawnPoolRoutines.h"
 #include "game/Loader/ZipWorker.h"
@@ -24,8 +25,9 @@ void DefineGameLoaderClasses()
                           WebRequestDoneCallback, AssetRequest, AssetRequestGroup, LoadedBundle, DeferredUnloads,
                           LoaderStopwatch, AssetLoader, TrackedRecord, HolderTracker, PrefabPool, SpawnPool>();
     ro2ded::DefineClasses<PrefabDirectory, InstantiateHook, DestroyHook, PrefabPoolPreloadRoutine,
-                          PrefabPoolTrimRoutine, SpawnPoolDelayedDespawn, PoolCreatedCallback, SpawnPoolRegistry,
-                          SpawnPools, InstanceHooks, PreRuntimePoolItem>();
+                          PrefabPoolTrimRoutine, SpawnPoolDelayedDespawn, SpawnPoolAudioWatch, PoolCreatedCallback,
+                          SpawnPoolRegistry, SpawnPools, InstanceHooks, PreRuntimePoolItem, SpawnedInstanceEnumerator,
+                          NamedEntryEnumerator>();
     ro2ded::DefineClasses<LoadAllAssetsRoutine, DeferredUnloadRoutine, BundlePumpRoutine, GroupLoadRoutine,
                           AssetPumpRoutine, TextureFetchRoutine, RetryingRequestRoutine, RetryingWwwRoutine,
                           PreloadRoutine, UpdateDownloadRoutine, EntryDownloadRoutine, PackageDownloadRoutine,

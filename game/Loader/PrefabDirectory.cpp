@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Loader/SpawnPoolEnumerators.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -105,6 +106,11 @@ void PrefabDirectory::EraseAll()
     map->Clear();
 }
 
+System::Collections::IEnumerator* PrefabDirectory::GetEnumerator()
+{
+    return NamedEntryEnumerator::Over(map);
+}
+
 void PrefabDirectory::DefineClass(ro2ded::ClassBuilder<PrefabDirectory>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "PrefabDirectory")
@@ -121,6 +127,7 @@ void PrefabDirectory::DefineClass(ro2ded::ClassBuilder<PrefabDirectory>& c)
         .Method("Clear", &PrefabDirectory::Clear)
         .Method("CopyTo", &PrefabDirectory::CopyTo)
         .Method("ContainsKey", &PrefabDirectory::ContainsKey)
+        .Method("GetEnumerator", &PrefabDirectory::GetEnumerator)
         .Method("Remove", &PrefabDirectory::Remove)
         .Method("ToString", &PrefabDirectory::ToString)
         .Method("TryGetValue", &PrefabDirectory::TryGetValue);

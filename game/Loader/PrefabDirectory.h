@@ -4,6 +4,7 @@
 
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Object.h"
 
 namespace System
@@ -32,6 +33,8 @@ struct PrefabDirectory : System::Object
     System::Collections::Generic::List<DazazEngine::Transform*>* get_Values();
     bool ContainsKey(System::String* name);
     bool TryGetValue(System::String* name, DazazEngine::Transform*& prefab);
+    // (name, prefab) pairs as they stood when the walk began.
+    System::Collections::IEnumerator* GetEnumerator();
     bool get_IsReadOnly() { return true; }
     bool get_IsFixedSize() { return true; }
     System::String* ToString();

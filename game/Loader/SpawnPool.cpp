@@ -1,8 +1,10 @@
 #include "game/Loader/SpawnPool.h"
 
+#include "game/Loader/SpawnPoolEnumerators.h"
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "game/Loader/SpawnPoolRoutines.h"
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -407,6 +409,39 @@ Transform* SpawnPool::SpawnNamedPrefab(System::String* prefabName)
     return SpawnNamed(prefabName, Vector3::Vector3Zero(), Quaternion::identity(), nullptr);
 }
 
+DazazEngine::AudioSource* SpawnPool::SpawnAudio(DazazEngine::AudioSource* prefab, Vector3 position, Quaternion rotation,
+                                                Transform* parent)
+{
+    Transform* instance = Spawn(ro2ded::NullCheck(prefab)->get_transform(), position, rotation, parent);
+    if (instance == nullptr)
+        return nullptr;
+    auto* source = instance->GetComponent<DazazEngine::AudioSource>();
+    if (!spawn_pool::Live(source))
+        return nullptr;
+    source->Play();
+    auto* watch = ro2ded::New<SpawnPoolAudioWatch>();
+    watch->pool = this;
+    watch->source = source;
+    MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(watch));
+    return source;
+}
+
+DazazEngine::AudioSource* SpawnPool::SpawnAudioAt(DazazEngine::AudioSource* prefab, Vector3 position,
+                                                  Quaternion rotation)
+{
+    return SpawnAudio(prefab, position, rotation, nullptr);
+}
+
+DazazEngine::AudioSource* SpawnPool::SpawnAudioUnder(DazazEngine::AudioSource* prefab, Transform* parent)
+{
+    return SpawnAudio(prefab, Vector3::Vector3Zero(), Quaternion::identity(), parent);
+}
+
+DazazEngine::AudioSource* SpawnPool::SpawnAudioPrefab(DazazEngine::AudioSource* prefab)
+{
+    return SpawnAudio(prefab, Vector3::Vector3Zero(), Quaternion::identity(), nullptr);
+}
+
 void SpawnPool::Despawn(Transform* instance)
 {
     for (int32_t i = 0; i < prefabPoolList->get_Count(); ++i)
@@ -455,6 +490,11 @@ void SpawnPool::DespawnAll()
     copy->AddRange(spawnedInstances);
     for (int32_t i = 0; i < copy->get_Count(); ++i)
         Despawn(copy->get_Item(i));
+}
+
+System::Collections::IEnumerator* SpawnPool::GetEnumerator()
+{
+    return SpawnedInstanceEnumerator::Over(this);
 }
 
 GameObject* SpawnPool::InstantiatePrefab(GameObject* prefab, Vector3 position, Quaternion rotation)
@@ -521,21 +561,26 @@ void SpawnPool::DefineClass(ro2ded::ClassBuilder<SpawnPool>& c)
         .Method("Despawn", &SpawnPool::Despawn)
         .Method("DespawnAll", &SpawnPool::DespawnAll)
         .Method("RemovePrefabPool", &SpawnPool::RemovePrefabPool)
+        .Method("GetEnumerator", &SpawnPool::GetEnumerator)
         .Method("GetPrefab", &SpawnPool::GetPrefab)
         .Method("GetPrefab", &SpawnPool::GetPrefabObject)
         .Method("GetPrefabPool", &SpawnPool::GetPrefabPoolOf)
         .Method("GetPrefabPool", &SpawnPool::GetPrefabPool)
         .Method("IsSpawned", &SpawnPool::IsSpawned)
+        .Method("Spawn", &SpawnPool::SpawnAudio)
         .Method("Spawn", &SpawnPool::Spawn)
         .Method("Spawn", &SpawnPool::SpawnNamed)
         .Method("Spawn", &SpawnPool::SpawnObject)
         .Method("Spawn", &SpawnPool::SpawnObjectAt)
         .Method("Spawn", &SpawnPool::SpawnNamedAt)
+        .Method("Spawn", &SpawnPool::SpawnAudioAt)
         .Method("Spawn", &SpawnPool::SpawnAt)
         .Method("Spawn", &SpawnPool::SpawnUnder)
         .Method("Spawn", &SpawnPool::SpawnObjectUnder)
         .Method("Spawn", &SpawnPool::SpawnNamedUnder)
+        .Method("Spawn", &SpawnPool::SpawnAudioUnder)
         .Method("Spawn", &SpawnPool::SpawnPrefab)
+        .Method("Spawn", &SpawnPool::SpawnAudioPrefab)
         .Method("Spawn", &SpawnPool::SpawnObjectPrefab)
         .Method("Spawn", &SpawnPool::SpawnNamedPrefab);
 }

@@ -17,6 +17,10 @@ namespace System
 {
 struct String;
 }
+namespace DazazEngine
+{
+struct AudioSource;
+}
 struct SpawnPool;
 
 // Makes a pool's instances in place of the engine's instantiation.
@@ -188,12 +192,22 @@ struct SpawnPool : DazazEngine::MonoBehaviour
                                          DazazEngine::Quaternion rotation);
     DazazEngine::Transform* SpawnNamedUnder(System::String* prefabName, DazazEngine::Transform* parent);
     DazazEngine::Transform* SpawnNamedPrefab(System::String* prefabName);
+    // Spawns the source's object, starts it playing and despawns it once it
+    // stopped: the instance's audio source.
+    DazazEngine::AudioSource* SpawnAudio(DazazEngine::AudioSource* prefab, DazazEngine::Vector3 position,
+                                         DazazEngine::Quaternion rotation, DazazEngine::Transform* parent);
+    DazazEngine::AudioSource* SpawnAudioAt(DazazEngine::AudioSource* prefab, DazazEngine::Vector3 position,
+                                           DazazEngine::Quaternion rotation);
+    DazazEngine::AudioSource* SpawnAudioUnder(DazazEngine::AudioSource* prefab, DazazEngine::Transform* parent);
+    DazazEngine::AudioSource* SpawnAudioPrefab(DazazEngine::AudioSource* prefab);
 
     void Despawn(DazazEngine::Transform* instance);
     void DespawnUnder(DazazEngine::Transform* instance, DazazEngine::Transform* parent);
     void DespawnAfter(DazazEngine::Transform* instance, float seconds);
     void DespawnUnderAfter(DazazEngine::Transform* instance, DazazEngine::Transform* parent, float seconds);
     void DespawnAll();
+    // The instances in use, read by index at every step.
+    System::Collections::IEnumerator* GetEnumerator();
 
     DazazEngine::GameObject* InstantiatePrefab(DazazEngine::GameObject* prefab, DazazEngine::Vector3 position,
                                                DazazEngine::Quaternion rotation);

@@ -1,5 +1,6 @@
 #include "game/Loader/SpawnPoolRegistry.h"
 
+#include "game/Loader/SpawnPoolEnumerators.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -208,6 +209,11 @@ bool SpawnPoolRegistry::RemoveName(System::String*)
     ro2ded::RaiseNotImplementedException(spawn_pool_registry::kPoolsLeaveThemselves);
 }
 
+System::Collections::IEnumerator* SpawnPoolRegistry::GetEnumerator()
+{
+    return NamedEntryEnumerator::Over(pools);
+}
+
 void SpawnPoolRegistry::DefineClass(ro2ded::ClassBuilder<SpawnPoolRegistry>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "SpawnPoolRegistry")
@@ -226,6 +232,7 @@ void SpawnPoolRegistry::DefineClass(ro2ded::ClassBuilder<SpawnPoolRegistry>& c)
         .Method("Create", &SpawnPoolRegistry::Create)
         .Method("Destroy", &SpawnPoolRegistry::Destroy)
         .Method("DestroyAll", &SpawnPoolRegistry::DestroyAll)
+        .Method("GetEnumerator", &SpawnPoolRegistry::GetEnumerator)
         .Method("RemoveCreatedCallback", &SpawnPoolRegistry::RemoveCreatedCallback)
         .Method("ToString", &SpawnPoolRegistry::ToString)
         .Method("TryGetValue", &SpawnPoolRegistry::TryGetValue);

@@ -32,6 +32,8 @@ struct SpawnPoolRegistry : System::Object
     SpawnPool* CreateOn(System::String* name, DazazEngine::GameObject* owner);
     bool Destroy(System::String* name);
     void DestroyAll();
+    // (name, pool) pairs as they stood when the walk began.
+    System::Collections::IEnumerator* GetEnumerator();
     bool TryGetValue(System::String* name, SpawnPool*& pool);
     System::String* ToString();
     // The dictionary face scripts see: pools join and leave by themselves.

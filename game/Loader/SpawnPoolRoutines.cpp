@@ -1,6 +1,7 @@
 #include "game/Loader/SpawnPoolRoutines.h"
 
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/YieldInstructions.h"
@@ -160,6 +161,32 @@ bool SpawnPoolDelayedDespawn::MoveNextImpl()
     else
         pool->Despawn(instance);
     return false;
+}
+
+// States: 0 start, 1 after a frame.
+bool SpawnPoolAudioWatch::MoveNextImpl()
+{
+    if (state == 0 || (state == 1 && DazazEngine::Object::ObjectToBool(source) && source->get_isPlaying()))
+    {
+        state = 1;
+        current = nullptr;
+        return true;
+    }
+    if (state == 1 && DazazEngine::Object::ObjectToBool(source))
+    {
+        if (source->get_gameObject()->get_activeInHierarchy())
+            pool->Despawn(source->get_transform());
+        else
+            source->Stop();
+    }
+    state = -1;
+    current = nullptr;
+    return false;
+}
+
+void SpawnPoolAudioWatch::DefineClass(ro2ded::ClassBuilder<SpawnPoolAudioWatch>& c)
+{
+    spawn_pool_routines::DefineEnumerator(c, "SpawnPoolAudioWatch");
 }
 
 void PrefabPoolPreloadRoutine::DefineClass(ro2ded::ClassBuilder<PrefabPoolPreloadRoutine>& c)

@@ -39,6 +39,21 @@ struct PrefabPoolTrimRoutine : System::Object
     static void DefineClass(ro2ded::ClassBuilder<PrefabPoolTrimRoutine>& c);
 };
 
+// Despawns a spawned audio instance on the first frame after it stopped
+// playing; one deactivated meanwhile is only stopped.
+struct SpawnPoolAudioWatch : System::Object
+{
+    SpawnPool* pool = nullptr;
+    DazazEngine::AudioSource* source = nullptr;
+    System::Object* current = nullptr;
+    int32_t state = 0;
+
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return current; }
+    void ResetImpl() {}
+    static void DefineClass(ro2ded::ClassBuilder<SpawnPoolAudioWatch>& c);
+};
+
 // Despawns an instance once its seconds ran out, unless it was deactivated
 // (despawned by someone else) meanwhile.
 struct SpawnPoolDelayedDespawn : System::Object

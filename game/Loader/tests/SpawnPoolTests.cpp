@@ -3,12 +3,15 @@
 // notifications, and the registry of pools by name.
 #include <gtest/gtest.h>
 
+#include "Runtime/core/object/InternalCallRegistration.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/SpawnPoolRegistry.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
@@ -53,6 +56,34 @@ System::String* S(const char* text)
     return System::String::New(text);
 }
 
+// The audio source's playback as the engine keeps it: playing from Play
+// until the clip ends (a test ends it) or Stop.
+struct AudioCalls
+{
+    static inline std::vector<std::pair<DazazEngine::AudioSource*, bool>> playing;
+    static inline int plays = 0;
+    static inline int stops = 0;
+    static bool& Of(DazazEngine::AudioSource* source)
+    {
+        for (auto& [s, on] : playing)
+            if (s == source)
+                return on;
+        playing.push_back({source, false});
+        return playing.back().second;
+    }
+    static void Play(DazazEngine::AudioSource* source, uint64_t)
+    {
+        ++plays;
+        Of(source) = true;
+    }
+    static void Stop(DazazEngine::AudioSource* source)
+    {
+        ++stops;
+        Of(source) = false;
+    }
+    static bool IsPlaying(DazazEngine::AudioSource* source) { return Of(source); }
+};
+
 class SpawnPoolTest : public ::testing::Test
 {
 protected:
@@ -61,6 +92,9 @@ protected:
         ASSERT_TRUE(ScriptWorld::StartRuntime("gameloader_tests"));
         ro2ded::RegisterAssembly("SpawnPoolTests.dll", [] { ro2ded::DefineClasses<PoolListener>(); });
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("SpawnPoolTests.dll"));
+        RegisterScriptingInternalCall("DazazEngine.AudioSource::Play", &AudioCalls::Play);
+        RegisterScriptingInternalCall("DazazEngine.AudioSource::Stop", &AudioCalls::Stop);
+        RegisterScriptingInternalCall("DazazEngine.AudioSource::get_isPlaying", &AudioCalls::IsPlaying);
     }
 
     void SetUp() override
@@ -396,5 +430,74 @@ TEST_F(SpawnPoolTest, ThePrefabDirectoryReadsButRefusesChanges)
     // The pool's own removal empties it.
     m_Pool->RemovePrefabPool(m_Pool->prefabPoolList->get_Item(0));
     EXPECT_EQ(0, prefabs->get_Count());
+}
+// An audio instance plays when spawned and is despawned on the first frame
+// after its clip stopped; one deactivated meanwhile is only stopped.
+TEST_F(SpawnPoolTest, AudioInstancesAreDespawnedOnceTheyStopOrOnlyStoppedWhenDeactivated)
+{
+    auto* prefab = m_Prefab->AddComponent<DazazEngine::AudioSource>();
+    AudioCalls::plays = AudioCalls::stops = 0;
+    DazazEngine::AudioSource* played = m_Pool->SpawnAudioPrefab(prefab);
+    ASSERT_NE(nullptr, played);
+    EXPECT_NE(prefab, played);
+    EXPECT_EQ(1, AudioCalls::plays);
+    Transform* instance = played->get_transform();
+    EXPECT_TRUE(m_Pool->IsSpawned(instance));
+    m_World.Frame();
+    m_World.Frame();
+    EXPECT_TRUE(m_Pool->IsSpawned(instance));
+    AudioCalls::Of(played) = false;
+    m_World.Frame();
+    EXPECT_FALSE(m_Pool->IsSpawned(instance));
+    EXPECT_FALSE(instance->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(0, AudioCalls::stops);
+
+    // The same instance again, deactivated while it plays: stopped, kept.
+    DazazEngine::AudioSource* again = m_Pool->SpawnAudioUnder(prefab, nullptr);
+    ASSERT_EQ(played, again);
+    m_World.Frame();
+    again->get_gameObject()->SetActive(false);
+    AudioCalls::Of(again) = false;
+    m_World.Frame();
+    EXPECT_EQ(1, AudioCalls::stops);
+    EXPECT_TRUE(m_Pool->IsSpawned(instance));
+}
+
+// The pool's enumerator reads its instances in use by index at every step;
+// the registry and the prefab directory walk their (name, value) pairs.
+TEST_F(SpawnPoolTest, EnumeratorsWalkInstancesInUseAndNamedEntries)
+{
+    Transform* a = m_Pool->SpawnObjectPrefab(m_Prefab);
+    Transform* b = m_Pool->SpawnObjectPrefab(m_Prefab);
+    System::Collections::IEnumerator* walk = m_Pool->GetEnumerator();
+    EXPECT_EQ(nullptr, walk->get_Current());
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(a, walk->get_Current());
+    // A change during the walk is seen: b moved to index 0, c joins.
+    m_Pool->Despawn(a);
+    Transform* c = m_Pool->SpawnObjectPrefab(m_Prefab);
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(c, walk->get_Current());
+    EXPECT_FALSE(walk->MoveNext());
+    EXPECT_FALSE(walk->MoveNext());
+    walk->Reset();
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(b, walk->get_Current());
+
+    using Pair = System::Collections::Generic::KeyValuePair<System::String*, SpawnPool*>;
+    System::Collections::IEnumerator* pools = SpawnPools::Global()->GetEnumerator();
+    ASSERT_TRUE(pools->MoveNext());
+    const Pair pool = ro2ded::Unbox<Pair>(pools->get_Current());
+    EXPECT_EQ("Effects", pool.key->ToUtf8());
+    EXPECT_EQ(m_Pool, pool.value);
+    EXPECT_FALSE(pools->MoveNext());
+
+    using PrefabPair = System::Collections::Generic::KeyValuePair<System::String*, Transform*>;
+    System::Collections::IEnumerator* prefabs = m_Pool->prefabsByName->GetEnumerator();
+    ASSERT_TRUE(prefabs->MoveNext());
+    const PrefabPair prefab = ro2ded::Unbox<PrefabPair>(prefabs->get_Current());
+    EXPECT_EQ("Spark", prefab.key->ToUtf8());
+    EXPECT_EQ(m_Prefab->get_transform(), prefab.value);
+    EXPECT_FALSE(prefabs->MoveNext());
 }
 } // namespace spawn_pool_tests
