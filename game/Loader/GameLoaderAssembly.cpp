@@ -25,9 +25,9 @@ void DefineGameLoaderClasses()
                           WebRequestDoneCallback, AssetRequest, AssetRequestGroup, LoadedBundle, DeferredUnloads,
                           LoaderStopwatch, AssetLoader, TrackedRecord, HolderTracker, PrefabPool, SpawnPool>();
     ro2ded::DefineClasses<PrefabDirectory, InstantiateHook, DestroyHook, PrefabPoolPreloadRoutine,
-                          PrefabPoolTrimRoutine, SpawnPoolDelayedDespawn, SpawnPoolAudioWatch, PoolCreatedCallback,
-                          SpawnPoolRegistry, SpawnPools, InstanceHooks, PreRuntimePoolItem, SpawnedInstanceEnumerator,
-                          NamedEntryEnumerator>();
+                          PrefabPoolTrimRoutine, SpawnPoolDelayedDespawn, SpawnPoolAudioWatch, SpawnPoolParticleWatch,
+                          PoolCreatedCallback, SpawnPoolRegistry, SpawnPools, InstanceHooks, PreRuntimePoolItem,
+                          SpawnedInstanceEnumerator, NamedEntryEnumerator>();
     ro2ded::DefineClasses<LoadAllAssetsRoutine, DeferredUnloadRoutine, BundlePumpRoutine, GroupLoadRoutine,
                           AssetPumpRoutine, TextureFetchRoutine, RetryingRequestRoutine, RetryingWwwRoutine,
                           PreloadRoutine, UpdateDownloadRoutine, EntryDownloadRoutine, PackageDownloadRoutine,

@@ -5,6 +5,7 @@
 #include "game/Loader/SpawnPoolRoutines.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -442,6 +443,28 @@ DazazEngine::AudioSource* SpawnPool::SpawnAudioPrefab(DazazEngine::AudioSource* 
     return SpawnAudio(prefab, Vector3::Vector3Zero(), Quaternion::identity(), nullptr);
 }
 
+DazazEngine::ParticleSystem* SpawnPool::SpawnParticles(DazazEngine::ParticleSystem* prefab, Vector3 position,
+                                                       Quaternion rotation, Transform* parent)
+{
+    Transform* instance = Spawn(ro2ded::NullCheck(prefab)->get_transform(), position, rotation, parent);
+    if (instance == nullptr)
+        return nullptr;
+    auto* system = instance->GetComponent<DazazEngine::ParticleSystem>();
+    if (!spawn_pool::Live(system))
+        return nullptr;
+    auto* watch = ro2ded::New<SpawnPoolParticleWatch>();
+    watch->pool = this;
+    watch->system = system;
+    MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(watch));
+    return system;
+}
+
+DazazEngine::ParticleSystem* SpawnPool::SpawnParticlesAt(DazazEngine::ParticleSystem* prefab, Vector3 position,
+                                                         Quaternion rotation)
+{
+    return SpawnParticles(prefab, position, rotation, nullptr);
+}
+
 void SpawnPool::Despawn(Transform* instance)
 {
     for (int32_t i = 0; i < prefabPoolList->get_Count(); ++i)
@@ -569,10 +592,12 @@ void SpawnPool::DefineClass(ro2ded::ClassBuilder<SpawnPool>& c)
         .Method("IsSpawned", &SpawnPool::IsSpawned)
         .Method("Spawn", &SpawnPool::SpawnAudio)
         .Method("Spawn", &SpawnPool::Spawn)
+        .Method("Spawn", &SpawnPool::SpawnParticles)
         .Method("Spawn", &SpawnPool::SpawnNamed)
         .Method("Spawn", &SpawnPool::SpawnObject)
         .Method("Spawn", &SpawnPool::SpawnObjectAt)
         .Method("Spawn", &SpawnPool::SpawnNamedAt)
+        .Method("Spawn", &SpawnPool::SpawnParticlesAt)
         .Method("Spawn", &SpawnPool::SpawnAudioAt)
         .Method("Spawn", &SpawnPool::SpawnAt)
         .Method("Spawn", &SpawnPool::SpawnUnder)

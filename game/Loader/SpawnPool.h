@@ -20,7 +20,8 @@ struct String;
 namespace DazazEngine
 {
 struct AudioSource;
-}
+struct ParticleSystem;
+} // namespace DazazEngine
 struct SpawnPool;
 
 // Makes a pool's instances in place of the engine's instantiation.
@@ -200,6 +201,13 @@ struct SpawnPool : DazazEngine::MonoBehaviour
                                            DazazEngine::Quaternion rotation);
     DazazEngine::AudioSource* SpawnAudioUnder(DazazEngine::AudioSource* prefab, DazazEngine::Transform* parent);
     DazazEngine::AudioSource* SpawnAudioPrefab(DazazEngine::AudioSource* prefab);
+    // Spawns the system's object and despawns it once its particles are
+    // gone (the system's own settings decide when it plays): the instance's
+    // particle system.
+    DazazEngine::ParticleSystem* SpawnParticles(DazazEngine::ParticleSystem* prefab, DazazEngine::Vector3 position,
+                                                DazazEngine::Quaternion rotation, DazazEngine::Transform* parent);
+    DazazEngine::ParticleSystem* SpawnParticlesAt(DazazEngine::ParticleSystem* prefab, DazazEngine::Vector3 position,
+                                                  DazazEngine::Quaternion rotation);
 
     void Despawn(DazazEngine::Transform* instance);
     void DespawnUnder(DazazEngine::Transform* instance, DazazEngine::Transform* parent);

@@ -2,6 +2,7 @@
 
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/YieldInstructions.h"
@@ -187,6 +188,46 @@ bool SpawnPoolAudioWatch::MoveNextImpl()
 void SpawnPoolAudioWatch::DefineClass(ro2ded::ClassBuilder<SpawnPoolAudioWatch>& c)
 {
     spawn_pool_routines::DefineEnumerator(c, "SpawnPoolAudioWatch");
+}
+
+// States: 0 start, 1 after the start delay or a frame.
+bool SpawnPoolParticleWatch::MoveNextImpl()
+{
+    if (state == 0)
+    {
+        state = 1;
+        current = ro2ded::New<DazazEngine::WaitForSeconds>(system->get_startDelay() + 0.25f);
+        return true;
+    }
+    if (state != 1 || !DazazEngine::Object::ObjectToBool(system))
+    {
+        state = -1;
+        current = nullptr;
+        return false;
+    }
+    const bool active = system->get_gameObject()->get_activeInHierarchy();
+    if (active && system->IsAlive(true))
+    {
+        timer += DazazEngine::Time::get_deltaTime();
+        if (timer > pool->particleWaitLimit)
+            GameLog::LogWarning(System::String::New("SpawnPool " + pool->Name() + ": particles live past " +
+                                                    std::to_string(pool->particleWaitLimit) + " seconds"));
+        current = nullptr;
+        return true;
+    }
+    state = -1;
+    current = nullptr;
+    if (active)
+    {
+        pool->Despawn(system->get_transform());
+        system->Clear(true);
+    }
+    return false;
+}
+
+void SpawnPoolParticleWatch::DefineClass(ro2ded::ClassBuilder<SpawnPoolParticleWatch>& c)
+{
+    spawn_pool_routines::DefineEnumerator(c, "SpawnPoolParticleWatch");
 }
 
 void PrefabPoolPreloadRoutine::DefineClass(ro2ded::ClassBuilder<PrefabPoolPreloadRoutine>& c)

@@ -54,6 +54,23 @@ struct SpawnPoolAudioWatch : System::Object
     static void DefineClass(ro2ded::ClassBuilder<SpawnPoolAudioWatch>& c);
 };
 
+// Despawns a spawned particle system once it and its children have no
+// particles left, warning every frame it lives past the pool's limit; one
+// deactivated meanwhile is left alone.
+struct SpawnPoolParticleWatch : System::Object
+{
+    SpawnPool* pool = nullptr;
+    DazazEngine::ParticleSystem* system = nullptr;
+    float timer = 0.0f;
+    System::Object* current = nullptr;
+    int32_t state = 0;
+
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return current; }
+    void ResetImpl() {}
+    static void DefineClass(ro2ded::ClassBuilder<SpawnPoolParticleWatch>& c);
+};
+
 // Despawns an instance once its seconds ran out, unless it was deactivated
 // (despawned by someone else) meanwhile.
 struct SpawnPoolDelayedDespawn : System::Object

@@ -13,6 +13,7 @@
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -84,6 +85,24 @@ struct AudioCalls
     static bool IsPlaying(DazazEngine::AudioSource* source) { return Of(source); }
 };
 
+// A particle system's life as the engine keeps it: alive until a test ends it.
+struct ParticleCalls
+{
+    static inline std::vector<std::pair<DazazEngine::ParticleSystem*, bool>> alive;
+    static inline int clears = 0;
+    static bool& Of(DazazEngine::ParticleSystem* system)
+    {
+        for (auto& [s, on] : alive)
+            if (s == system)
+                return on;
+        alive.push_back({system, true});
+        return alive.back().second;
+    }
+    static float StartDelay(DazazEngine::ParticleSystem*) { return 0.0f; }
+    static bool IsAlive(DazazEngine::ParticleSystem* system, bool) { return Of(system); }
+    static void Clear(DazazEngine::ParticleSystem*, bool) { ++clears; }
+};
+
 class SpawnPoolTest : public ::testing::Test
 {
 protected:
@@ -95,6 +114,9 @@ protected:
         RegisterScriptingInternalCall("DazazEngine.AudioSource::Play", &AudioCalls::Play);
         RegisterScriptingInternalCall("DazazEngine.AudioSource::Stop", &AudioCalls::Stop);
         RegisterScriptingInternalCall("DazazEngine.AudioSource::get_isPlaying", &AudioCalls::IsPlaying);
+        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::get_startDelay", &ParticleCalls::StartDelay);
+        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::IsAlive", &ParticleCalls::IsAlive);
+        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::Clear", &ParticleCalls::Clear);
     }
 
     void SetUp() override
@@ -461,6 +483,32 @@ TEST_F(SpawnPoolTest, AudioInstancesAreDespawnedOnceTheyStopOrOnlyStoppedWhenDea
     m_World.Frame();
     EXPECT_EQ(1, AudioCalls::stops);
     EXPECT_TRUE(m_Pool->IsSpawned(instance));
+}
+
+// A particle instance is watched after its start delay and a quarter second,
+// then despawned and cleared once it has no particles left, with a warning for
+// every frame it lives past the pool's limit.
+TEST_F(SpawnPoolTest, ParticleInstancesAreDespawnedOnceTheirParticlesAreGone)
+{
+    auto* prefab = m_Prefab->AddComponent<DazazEngine::ParticleSystem>();
+    m_Pool->particleWaitLimit = -1.0f;
+    ParticleCalls::clears = 0;
+    DazazEngine::ParticleSystem* system = m_Pool->SpawnParticlesAt(prefab, Vector3{1, 2, 3}, Quaternion::identity());
+    ASSERT_NE(nullptr, system);
+    Transform* instance = system->get_transform();
+    LogCapture log;
+    for (int i = 0; i < 5; ++i)
+        m_World.Frame(0.1);
+    // Past the limit: one warning a frame while the particles live.
+    const int warned = log.CountMessages("particles live past", kLogTypeWarning);
+    EXPECT_LT(0, warned);
+    m_World.Frame(0.1);
+    EXPECT_EQ(warned + 1, log.CountMessages("particles live past", kLogTypeWarning));
+    EXPECT_TRUE(m_Pool->IsSpawned(instance));
+    ParticleCalls::Of(system) = false;
+    m_World.Frame(0.1);
+    EXPECT_FALSE(m_Pool->IsSpawned(instance));
+    EXPECT_EQ(1, ParticleCalls::clears);
 }
 
 // The pool's enumerator reads its instances in use by index at every step;

@@ -1,7 +1,7 @@
-// The engine's audio module is not linked into the loader's tests: bare
-// native classes of its component names, so that the managed audio source
-// is added and found like any engine component. The pool tests fake its
-// members.
+// The engine's audio and particle modules are not linked into the loader's
+// tests: bare native classes of their component names, so that the managed
+// audio source and particle system are added and found like any engine
+// component. The pool tests fake their members.
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/core/object/ClassRegistration.h"
@@ -17,7 +17,9 @@
 
 LOADER_COMPONENT_STAND_IN(AudioBehaviour, Behaviour);
 LOADER_COMPONENT_STAND_IN(AudioSource, AudioBehaviour);
+LOADER_COMPONENT_STAND_IN(ParticleSystem, Dazaz::Component);
 #undef LOADER_COMPONENT_STAND_IN
 
 IMPLEMENT_REGISTER_CLASS(AudioBehaviour, 180, kClassAbstract);
 IMPLEMENT_REGISTER_CLASS(AudioSource, 82, kClassFlagNone);
+IMPLEMENT_REGISTER_CLASS(ParticleSystem, 198, kClassSealed);
