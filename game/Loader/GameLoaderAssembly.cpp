@@ -26,8 +26,8 @@ void DefineGameLoaderClasses()
                           LoaderStopwatch, AssetLoader, TrackedRecord, HolderTracker, PrefabPool, SpawnPool>();
     ro2ded::DefineClasses<PrefabDirectory, InstantiateHook, DestroyHook, PrefabPoolPreloadRoutine,
                           PrefabPoolTrimRoutine, SpawnPoolDelayedDespawn, SpawnPoolAudioWatch, SpawnPoolParticleWatch,
-                          PoolCreatedCallback, SpawnPoolRegistry, SpawnPools, InstanceHooks, PreRuntimePoolItem,
-                          SpawnedInstanceEnumerator, NamedEntryEnumerator>();
+                          SpawnPoolEmitterWatch, PoolCreatedCallback, SpawnPoolRegistry, SpawnPools, InstanceHooks,
+                          PreRuntimePoolItem, SpawnedInstanceEnumerator, NamedEntryEnumerator>();
     ro2ded::DefineClasses<LoadAllAssetsRoutine, DeferredUnloadRoutine, BundlePumpRoutine, GroupLoadRoutine,
                           AssetPumpRoutine, TextureFetchRoutine, RetryingRequestRoutine, RetryingWwwRoutine,
                           PreloadRoutine, UpdateDownloadRoutine, EntryDownloadRoutine, PackageDownloadRoutine,

@@ -5,8 +5,12 @@
 #include "game/Loader/SpawnPoolRoutines.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/OcclusionComponents.h"
+#include "managed/engine/ParticleEmitter.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/RectTransform.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -465,6 +469,46 @@ DazazEngine::ParticleSystem* SpawnPool::SpawnParticlesAt(DazazEngine::ParticleSy
     return SpawnParticles(prefab, position, rotation, nullptr);
 }
 
+namespace spawn_pool
+{
+DazazEngine::ParticleEmitter* SpawnEmitter(SpawnPool* pool, DazazEngine::ParticleEmitter* prefab, Vector3 position,
+                                           Quaternion rotation, System::String* colourName,
+                                           const DazazEngine::Color* colour)
+{
+    Transform* instance = pool->Spawn(ro2ded::NullCheck(prefab)->get_transform(), position, rotation, nullptr);
+    if (instance == nullptr)
+        return nullptr;
+    auto* emitter = instance->GetComponent<DazazEngine::ParticleEmitter>();
+    if (!Live(emitter))
+        return nullptr;
+    if (auto* animator = instance->GetComponent<DazazEngine::ParticleAnimator>(); Live(animator))
+        animator->set_autodestruct(false);
+    if (colour != nullptr)
+        ro2ded::NullCheck(emitter->get_gameObject()->GetComponent<DazazEngine::Renderer>())
+            ->get_material()
+            ->MaterialSetColor(colourName, *colour);
+    emitter->set_emit(true);
+    auto* watch = ro2ded::New<SpawnPoolEmitterWatch>();
+    watch->pool = pool;
+    watch->emitter = emitter;
+    pool->MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(watch));
+    return emitter;
+}
+} // namespace spawn_pool
+
+DazazEngine::ParticleEmitter* SpawnPool::SpawnEmitterTinted(DazazEngine::ParticleEmitter* prefab, Vector3 position,
+                                                            Quaternion rotation, System::String* colourName,
+                                                            DazazEngine::Color colour)
+{
+    return spawn_pool::SpawnEmitter(this, prefab, position, rotation, colourName, &colour);
+}
+
+DazazEngine::ParticleEmitter* SpawnPool::SpawnEmitter(DazazEngine::ParticleEmitter* prefab, Vector3 position,
+                                                      Quaternion rotation)
+{
+    return spawn_pool::SpawnEmitter(this, prefab, position, rotation, nullptr, nullptr);
+}
+
 void SpawnPool::Despawn(Transform* instance)
 {
     for (int32_t i = 0; i < prefabPoolList->get_Count(); ++i)
@@ -590,6 +634,7 @@ void SpawnPool::DefineClass(ro2ded::ClassBuilder<SpawnPool>& c)
         .Method("GetPrefabPool", &SpawnPool::GetPrefabPoolOf)
         .Method("GetPrefabPool", &SpawnPool::GetPrefabPool)
         .Method("IsSpawned", &SpawnPool::IsSpawned)
+        .Method("Spawn", &SpawnPool::SpawnEmitterTinted)
         .Method("Spawn", &SpawnPool::SpawnAudio)
         .Method("Spawn", &SpawnPool::Spawn)
         .Method("Spawn", &SpawnPool::SpawnParticles)
@@ -597,6 +642,7 @@ void SpawnPool::DefineClass(ro2ded::ClassBuilder<SpawnPool>& c)
         .Method("Spawn", &SpawnPool::SpawnObject)
         .Method("Spawn", &SpawnPool::SpawnObjectAt)
         .Method("Spawn", &SpawnPool::SpawnNamedAt)
+        .Method("Spawn", &SpawnPool::SpawnEmitter)
         .Method("Spawn", &SpawnPool::SpawnParticlesAt)
         .Method("Spawn", &SpawnPool::SpawnAudioAt)
         .Method("Spawn", &SpawnPool::SpawnAt)

@@ -20,6 +20,7 @@ struct String;
 namespace DazazEngine
 {
 struct AudioSource;
+struct ParticleEmitter;
 struct ParticleSystem;
 } // namespace DazazEngine
 struct SpawnPool;
@@ -206,6 +207,15 @@ struct SpawnPool : DazazEngine::MonoBehaviour
     // particle system.
     DazazEngine::ParticleSystem* SpawnParticles(DazazEngine::ParticleSystem* prefab, DazazEngine::Vector3 position,
                                                 DazazEngine::Quaternion rotation, DazazEngine::Transform* parent);
+    // Spawns the emitter's object without parent, keeps its animator from
+    // destroying it, switches emission on (the colour form first sets the
+    // named colour of its renderer's material) and despawns it once its
+    // particles are gone: the instance's emitter.
+    DazazEngine::ParticleEmitter* SpawnEmitterTinted(DazazEngine::ParticleEmitter* prefab,
+                                                     DazazEngine::Vector3 position, DazazEngine::Quaternion rotation,
+                                                     System::String* colourName, DazazEngine::Color colour);
+    DazazEngine::ParticleEmitter* SpawnEmitter(DazazEngine::ParticleEmitter* prefab, DazazEngine::Vector3 position,
+                                               DazazEngine::Quaternion rotation);
     DazazEngine::ParticleSystem* SpawnParticlesAt(DazazEngine::ParticleSystem* prefab, DazazEngine::Vector3 position,
                                                   DazazEngine::Quaternion rotation);
 

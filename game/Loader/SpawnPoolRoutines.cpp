@@ -2,6 +2,7 @@
 
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/ParticleEmitter.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -228,6 +229,50 @@ bool SpawnPoolParticleWatch::MoveNextImpl()
 void SpawnPoolParticleWatch::DefineClass(ro2ded::ClassBuilder<SpawnPoolParticleWatch>& c)
 {
     spawn_pool_routines::DefineEnumerator(c, "SpawnPoolParticleWatch");
+}
+
+// States: 0 start, 1 after a frame, 2 after the end of a frame or a frame.
+bool SpawnPoolEmitterWatch::MoveNextImpl()
+{
+    if (state == 0)
+    {
+        state = 1;
+        current = nullptr;
+        return true;
+    }
+    if (state == 1)
+    {
+        state = 2;
+        current = ro2ded::New<DazazEngine::WaitForEndOfFrame>();
+        return true;
+    }
+    if (state != 2 || !DazazEngine::Object::ObjectToBool(emitter))
+    {
+        state = -1;
+        current = nullptr;
+        return false;
+    }
+    const bool active = emitter->get_gameObject()->get_activeInHierarchy();
+    if (active && emitter->get_particleCount() > 0)
+    {
+        timer += DazazEngine::Time::get_deltaTime();
+        if (timer > pool->particleWaitLimit)
+            GameLog::LogWarning(System::String::New("SpawnPool " + pool->Name() + ": particles live past " +
+                                                    std::to_string(pool->particleWaitLimit) + " seconds"));
+        current = nullptr;
+        return true;
+    }
+    state = -1;
+    current = nullptr;
+    emitter->set_emit(false);
+    if (active)
+        pool->Despawn(emitter->get_transform());
+    return false;
+}
+
+void SpawnPoolEmitterWatch::DefineClass(ro2ded::ClassBuilder<SpawnPoolEmitterWatch>& c)
+{
+    spawn_pool_routines::DefineEnumerator(c, "SpawnPoolEmitterWatch");
 }
 
 void PrefabPoolPreloadRoutine::DefineClass(ro2ded::ClassBuilder<PrefabPoolPreloadRoutine>& c)

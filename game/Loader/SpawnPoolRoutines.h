@@ -71,6 +71,23 @@ struct SpawnPoolParticleWatch : System::Object
     static void DefineClass(ro2ded::ClassBuilder<SpawnPoolParticleWatch>& c);
 };
 
+// Switches a spawned emitter off once its particles are gone and despawns
+// it, warning every frame it lives past the pool's limit; one deactivated
+// meanwhile is only switched off.
+struct SpawnPoolEmitterWatch : System::Object
+{
+    SpawnPool* pool = nullptr;
+    DazazEngine::ParticleEmitter* emitter = nullptr;
+    float timer = 0.0f;
+    System::Object* current = nullptr;
+    int32_t state = 0;
+
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return current; }
+    void ResetImpl() {}
+    static void DefineClass(ro2ded::ClassBuilder<SpawnPoolEmitterWatch>& c);
+};
+
 // Despawns an instance once its seconds ran out, unless it was deactivated
 // (despawned by someone else) meanwhile.
 struct SpawnPoolDelayedDespawn : System::Object

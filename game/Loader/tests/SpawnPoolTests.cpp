@@ -3,6 +3,7 @@
 // notifications, and the registry of pools by name.
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 
 #include <functional>
@@ -13,6 +14,8 @@
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/OcclusionComponents.h"
+#include "managed/engine/ParticleEmitter.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
@@ -103,6 +106,20 @@ struct ParticleCalls
     static void Clear(DazazEngine::ParticleSystem*, bool) { ++clears; }
 };
 
+// A legacy emitter's particles (a test sets the count), its emission switch
+// and its animator's self-destruction as the engine keeps them.
+struct EmitterCalls
+{
+    static inline int particles = 0;
+    static inline std::vector<std::string> calls;
+    static int32_t Count(DazazEngine::ParticleEmitter*) { return particles; }
+    static void Emit(DazazEngine::ParticleEmitter*, bool on) { calls.push_back(on ? "emit on" : "emit off"); }
+    static void Autodestruct(DazazEngine::ParticleAnimator*, bool on)
+    {
+        calls.push_back(on ? "autodestruct on" : "autodestruct off");
+    }
+};
+
 class SpawnPoolTest : public ::testing::Test
 {
 protected:
@@ -117,6 +134,9 @@ protected:
         RegisterScriptingInternalCall("DazazEngine.ParticleSystem::get_startDelay", &ParticleCalls::StartDelay);
         RegisterScriptingInternalCall("DazazEngine.ParticleSystem::IsAlive", &ParticleCalls::IsAlive);
         RegisterScriptingInternalCall("DazazEngine.ParticleSystem::Clear", &ParticleCalls::Clear);
+        RegisterScriptingInternalCall("DazazEngine.ParticleEmitter::get_particleCount", &EmitterCalls::Count);
+        RegisterScriptingInternalCall("DazazEngine.ParticleEmitter::set_emit", &EmitterCalls::Emit);
+        RegisterScriptingInternalCall("DazazEngine.ParticleAnimator::set_autodestruct", &EmitterCalls::Autodestruct);
     }
 
     void SetUp() override
@@ -509,6 +529,42 @@ TEST_F(SpawnPoolTest, ParticleInstancesAreDespawnedOnceTheirParticlesAreGone)
     m_World.Frame(0.1);
     EXPECT_FALSE(m_Pool->IsSpawned(instance));
     EXPECT_EQ(1, ParticleCalls::clears);
+}
+
+// An emitter instance is kept from destroying itself and switched on; once
+// its particles are gone it is switched off and despawned, or only switched
+// off when it was deactivated meanwhile.
+TEST_F(SpawnPoolTest, EmitterInstancesAreSwitchedOffAndDespawnedOnceTheirParticlesAreGone)
+{
+    // The emitter class is abstract: its concrete kind is added by name.
+    core::string error;
+    ASSERT_NE(nullptr, AddComponentByName(*static_cast<::GameObject*>(m_Prefab->GetCachedPtr()),
+                                          "EllipsoidParticleEmitter", &error));
+    auto* prefab = m_Prefab->GetComponent<DazazEngine::ParticleEmitter>();
+    ASSERT_NE(nullptr, prefab);
+    m_Prefab->AddComponent<DazazEngine::ParticleAnimator>();
+    EmitterCalls::calls.clear();
+    EmitterCalls::particles = 3;
+    DazazEngine::ParticleEmitter* emitter = m_Pool->SpawnEmitter(prefab, Vector3{}, Quaternion::identity());
+    ASSERT_NE(nullptr, emitter);
+    Transform* instance = emitter->get_transform();
+    EXPECT_EQ((std::vector<std::string>{"autodestruct off", "emit on"}), EmitterCalls::calls);
+    for (int i = 0; i < 4; ++i)
+        m_World.Frame();
+    EXPECT_TRUE(m_Pool->IsSpawned(instance));
+    EmitterCalls::particles = 0;
+    m_World.Frame();
+    EXPECT_FALSE(m_Pool->IsSpawned(instance));
+    EXPECT_EQ("emit off", EmitterCalls::calls.back());
+
+    EmitterCalls::particles = 3;
+    ASSERT_EQ(emitter, m_Pool->SpawnEmitter(prefab, Vector3{}, Quaternion::identity()));
+    for (int i = 0; i < 3; ++i)
+        m_World.Frame();
+    instance->get_gameObject()->SetActive(false);
+    m_World.Frame();
+    EXPECT_EQ("emit off", EmitterCalls::calls.back());
+    EXPECT_TRUE(m_Pool->IsSpawned(instance));
 }
 
 // The pool's enumerator reads its instances in use by index at every step;
