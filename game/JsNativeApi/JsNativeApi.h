@@ -45,6 +45,8 @@ struct JsValueType
     static bool IsNullOrUndefined(int32_t mask) { return (mask & 3) != 0; }
 };
 
+struct JsObjectHandle;
+
 // The managed face of the native binding layer. Native results (0, -1,
 // false, undefined) pass through unchanged; a mode is a fetch or store mode.
 struct JsNativeApi
@@ -116,6 +118,16 @@ struct JsNativeApi
     static bool IsFunction(int32_t mode) { return IsFunctionRaw(mode) == 1; }
     static int32_t GetObjectId(int32_t mode) { return jsb_GetObjectId(mode); }
     static int32_t GetFunctionId(int32_t mode) { return jsb_GetFunctionId(mode); }
+    // The handle of the script function at mode: the one the binding runtime
+    // maps to its id, else a new function handle (which registers itself).
+    // A mapped object of another class raises InvalidCastException. Null
+    // before the runtime installs its resolver.
+    static JsObjectHandle* GetFunction(int32_t mode)
+    {
+        return functionHandleResolver != nullptr ? functionHandleResolver(GetFunctionId(mode)) : nullptr;
+    }
+    // Installed by the binding runtime, which owns the object map.
+    static inline JsObjectHandle* (*functionHandleResolver)(int32_t functionId) = nullptr;
 
     // Writing values.
     static void SetUndefined(int32_t mode) { jsb_SetUndefined(mode); }

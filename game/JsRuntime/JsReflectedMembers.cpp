@@ -3,6 +3,7 @@
 // script passes, and parameterless static methods named by strings.
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/JsRuntime/JsBindSupport.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/JsValueIO.h"
+#include "game/Utilities/ScriptMemberLookup.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -81,27 +83,78 @@ System::Object* ReadBoxed(const char* type, int32_t mode)
     return JsRuntime::GetObjectArg(mode);
 }
 
-// The method of klass or a parent with that name and parameter count,
-// generic definitions of the given arity only when one is asked for; the
-// last find is tried first.
+// The member-lookup signature of a call site's description, made once per
+// (call site, member name): description types become the runtime's simple
+// type names, "ref " and "out " the by-reference flags, and a type parameter
+// (a name without a namespace that is no primitive) takes any type, since
+// closed types carry concrete ones. The descriptions name no result type.
+MemberSignature& LookupSignature(const JsMemberSignature& signature, const char* name, int32_t parameterCount)
+{
+    static std::map<std::pair<const JsMemberSignature*, std::string>, MemberSignature> signatures;
+    auto key = std::make_pair(&signature, std::string(name));
+    auto found = signatures.find(key);
+    if (found != signatures.end())
+        return found->second;
+    static const std::map<std::string, const char*> kPrimitives = {
+        {"bool", "Boolean"},  {"char", "Char"},     {"sbyte", "SByte"},     {"byte", "Byte"},
+        {"short", "Int16"},   {"ushort", "UInt16"}, {"int", "Int32"},       {"uint", "UInt32"},
+        {"long", "Int64"},    {"ulong", "UInt64"},  {"float", "Single"},    {"double", "Double"},
+        {"string", "String"}, {"object", "Object"}, {"Vector2", "Vector2"}, {"Vector3", "Vector3"},
+    };
+    MemberSignature& made = signatures[key];
+    made.memberName = name;
+    made.anyMemberType = true;
+    made.genericArity = signature.genericArity;
+    for (int32_t i = 0; i < parameterCount; ++i)
+    {
+        std::string type = signature.parameterTypes[i];
+        uint8_t flags = 0;
+        if (type.rfind("ref ", 0) == 0)
+            flags = MemberSignature::kByRef;
+        else if (type.rfind("out ", 0) == 0)
+            flags = MemberSignature::kByRef | MemberSignature::kOut;
+        if (flags != 0)
+            type = type.substr(4);
+        std::string suffix;
+        while (type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0)
+        {
+            suffix += "[]";
+            type.resize(type.size() - 2);
+        }
+        std::string simple;
+        if (auto primitive = kPrimitives.find(type); primitive != kPrimitives.end())
+            simple = primitive->second;
+        else if (type.find('.') == std::string::npos)
+            flags |= MemberSignature::kAnyType;
+        else
+            simple = type.substr(type.rfind('.') + 1);
+        made.parameterTypeNames.push_back(simple + suffix);
+        made.parameterFlags.push_back(flags);
+    }
+    return made;
+}
+
+// The member of klass (or a parent) a description names, through the
+// member lookup's per-type index: a constructor for ".ctor", an accessor
+// through its property, else a method.
 const ro2ded::MethodInfo* Find(RuntimeClass* klass, JsMemberSignature& signature, const char* name,
                                int32_t parameterCount)
 {
-    if (signature.foundOn == klass && signature.found != nullptr && std::strcmp(signature.found->name, name) == 0 &&
-        signature.found->parameterCount == parameterCount)
-        return signature.found;
-    for (RuntimeClass* c = klass; c != nullptr; c = c->parent)
-        for (const ro2ded::MethodInfo* method : c->methods)
-        {
-            const bool generic = method->IsGenericDefinition();
-            if (std::strcmp(method->name, name) != 0 || method->parameterCount != parameterCount ||
-                generic != (signature.genericArity > 0) || (generic && method->genericArity != signature.genericArity))
-                continue;
-            signature.foundOn = klass;
-            signature.found = method;
-            return method;
-        }
-    return nullptr;
+    const bool getter = std::strncmp(name, "get_", 4) == 0;
+    const bool setter = std::strncmp(name, "set_", 4) == 0;
+    if (std::strcmp(name, ".ctor") == 0)
+        return ScriptMemberLookup::FindConstructor(klass, LookupSignature(signature, name, parameterCount));
+    if ((getter || setter) && signature.genericArity == 0)
+    {
+        // Index parameters only: a setter's value is the property's type.
+        const int32_t indexCount = setter ? parameterCount - 1 : parameterCount;
+        const ReflectedProperty* property =
+            ScriptMemberLookup::FindProperty(klass, LookupSignature(signature, name + 4, indexCount));
+        if (property == nullptr)
+            return nullptr;
+        return getter ? property->getter : property->setter;
+    }
+    return ScriptMemberLookup::FindMethod(klass, LookupSignature(signature, name, parameterCount));
 }
 
 // Reads the parameters into an argument array (by-reference ones from their

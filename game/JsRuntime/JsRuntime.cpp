@@ -201,6 +201,16 @@ System::Object* JsRuntime::GetObjectArg(int32_t mode)
     return ro2ded::New<JsObjectHandle>(id, false);
 }
 
+JsObjectHandle* JsRuntime::FunctionHandleFor(int32_t functionId)
+{
+    System::Object* mapped = GetObjectById(functionId);
+    if (mapped == nullptr)
+        return ro2ded::New<JsObjectHandle>(functionId, true);
+    if (ro2ded::GetObjectClass(mapped) != ro2ded::ClassOf<JsObjectHandle>())
+        ro2ded::RaiseInvalidCastException(ro2ded::GetObjectClass(mapped), ro2ded::ClassOf<JsObjectHandle>());
+    return static_cast<JsObjectHandle*>(mapped);
+}
+
 System::Object* JsRuntime::GetAnyValueArg(int32_t mode)
 {
     const int32_t type = JsNativeApi::GetValueType(mode);

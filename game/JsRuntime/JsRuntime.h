@@ -155,6 +155,8 @@ struct JsRuntime
 
     // Object maps.
     static System::Object* GetObjectById(int32_t id);
+    // The handle of a script function's id: the mapped one or a new one.
+    static JsObjectHandle* FunctionHandleFor(int32_t functionId);
     static void AddObjectMapping(int32_t id, System::Object* obj, bool weak);
     static void RemoveObjectMapping(int32_t id, int32_t session);
     static void ReplaceValueObject(int32_t id, System::Object* box);

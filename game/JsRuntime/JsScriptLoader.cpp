@@ -233,6 +233,7 @@ void JsRuntime::Init(void (*done)(bool success))
     }
     initialized = true;
     shuttingDown = false;
+    JsNativeApi::functionHandleResolver = &FunctionHandleFor;
     const int32_t result = JsNativeApi::InitEngine(&OnErrorReport, &OnCsCall, &OnRequire, &OnFinalize, &OnPrint);
     firstIdOfSession = JsNativeApi::GetFirstId();
     GameLog::Log(System::String::New("JsRuntime: first value id " + std::to_string(firstIdOfSession)));

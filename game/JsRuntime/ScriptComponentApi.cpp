@@ -26,16 +26,47 @@ DazazEngine::GameObject* GameObjectOf(System::Object* owner)
     return ro2ded::NullCheck(ro2ded::Cast<DazazEngine::Component>(owner)->get_gameObject());
 }
 
-System::ArrayOf<DazazEngine::Component*>* ComponentsOf(DazazEngine::GameObject* go, RuntimeClass* type, bool inChildren)
+// Where a query looks: the object itself, its subtree or its parents.
+enum class Reach
+{
+    Self,
+    Children,
+    Parents,
+};
+
+System::ArrayOf<DazazEngine::Component*>* ComponentsOf(DazazEngine::GameObject* go, RuntimeClass* type, Reach reach,
+                                                       bool includeInactive)
 {
     System::Type* typeObject = System::Type::GetTypeObject(type);
-    return inChildren ? go->GameObjectGetComponentsInChildren(typeObject, false)
-                      : go->GameObjectGetComponents(typeObject);
+    switch (reach)
+    {
+    case Reach::Children:
+        return go->GameObjectGetComponentsInChildren(typeObject, includeInactive);
+    case Reach::Parents:
+        return go->GameObjectGetComponentsInParent(typeObject, includeInactive);
+    default:
+        return go->GameObjectGetComponents(typeObject);
+    }
+}
+
+DazazEngine::Component* FirstComponentOf(DazazEngine::GameObject* go, RuntimeClass* type, Reach reach)
+{
+    System::Type* typeObject = System::Type::GetTypeObject(type);
+    switch (reach)
+    {
+    case Reach::Children:
+        return go->GetComponentInChildren(typeObject, false);
+    case Reach::Parents:
+        return go->GetComponentInParent(typeObject);
+    default:
+        return go->GetComponent(typeObject);
+    }
 }
 
 // The script values of one kind of query, in the engine's order: the first
 // match only, or all of them.
-std::vector<int32_t> Select(System::Object* owner, System::String* name, bool inChildren, bool firstOnly)
+std::vector<int32_t> Select(System::Object* owner, System::String* name, Reach reach, bool firstOnly,
+                            bool includeInactive = false)
 {
     DazazEngine::GameObject* go = GameObjectOf(owner);
     std::vector<int32_t> ids;
@@ -43,18 +74,16 @@ std::vector<int32_t> Select(System::Object* owner, System::String* name, bool in
     {
         if (firstOnly)
         {
-            System::Type* typeObject = System::Type::GetTypeObject(type);
-            DazazEngine::Component* found =
-                inChildren ? go->GetComponentInChildren(typeObject, false) : go->GetComponent(typeObject);
-            ids.push_back(JsRuntime::CreateJsObjectFor(2, found));
+            ids.push_back(JsRuntime::CreateJsObjectFor(2, FirstComponentOf(go, type, reach)));
             return ids;
         }
-        System::ArrayOf<DazazEngine::Component*>* found = ComponentsOf(go, type, inChildren);
+        System::ArrayOf<DazazEngine::Component*>* found = ComponentsOf(go, type, reach, includeInactive);
         for (int32_t i = 0; found != nullptr && i < found->get_Length(); ++i)
             ids.push_back(JsRuntime::CreateJsObjectFor(2, found->Data()[i]));
         return ids;
     }
-    System::ArrayOf<DazazEngine::Component*>* found = ComponentsOf(go, ro2ded::ClassOf<JsBehaviour>(), inChildren);
+    System::ArrayOf<DazazEngine::Component*>* found =
+        ComponentsOf(go, ro2ded::ClassOf<JsBehaviour>(), reach, includeInactive);
     for (int32_t i = 0; found != nullptr && i < found->get_Length(); ++i)
     {
         auto* behaviour = ro2ded::As<JsBehaviour>(found->Data()[i]);
@@ -71,15 +100,15 @@ std::vector<int32_t> Select(System::Object* owner, System::String* name, bool in
     return ids;
 }
 
-int32_t First(System::Object* owner, System::String* name, bool inChildren)
+int32_t First(System::Object* owner, System::String* name, Reach reach)
 {
-    const std::vector<int32_t> ids = Select(owner, name, inChildren, true);
+    const std::vector<int32_t> ids = Select(owner, name, reach, true);
     return ids.empty() ? 0 : ids.front();
 }
 
-System::ArrayOf<JsObjectId>* All(System::Object* owner, System::String* name, bool inChildren)
+System::ArrayOf<JsObjectId>* All(System::Object* owner, System::String* name, Reach reach, bool includeInactive)
 {
-    const std::vector<int32_t> ids = Select(owner, name, inChildren, false);
+    const std::vector<int32_t> ids = Select(owner, name, reach, false, includeInactive);
     auto* result = System::ArrayOf<JsObjectId>::New(static_cast<int32_t>(ids.size()));
     for (size_t i = 0; i < ids.size(); ++i)
         result->Data()[i] = JsObjectId(ids[i]);
@@ -116,20 +145,42 @@ int32_t ScriptComponentApi::AddComponent(DazazEngine::GameObject* go, System::St
 
 int32_t ScriptComponentApi::GetComponent(System::Object* owner, System::String* name)
 {
-    return script_component_api::First(owner, name, false);
+    return script_component_api::First(owner, name, script_component_api::Reach::Self);
 }
 
 System::ArrayOf<JsObjectId>* ScriptComponentApi::GetComponents(System::Object* owner, System::String* name)
 {
-    return script_component_api::All(owner, name, false);
+    return script_component_api::All(owner, name, script_component_api::Reach::Self, false);
 }
 
 int32_t ScriptComponentApi::GetComponentInChildren(System::Object* owner, System::String* name)
 {
-    return script_component_api::First(owner, name, true);
+    return script_component_api::First(owner, name, script_component_api::Reach::Children);
 }
 
 System::ArrayOf<JsObjectId>* ScriptComponentApi::GetComponentsInChildren(System::Object* owner, System::String* name)
 {
-    return script_component_api::All(owner, name, true);
+    return script_component_api::All(owner, name, script_component_api::Reach::Children, false);
+}
+
+System::ArrayOf<JsObjectId>*
+ScriptComponentApi::GetComponentsInChildrenAsked(System::Object* owner, System::String* name, bool includeInactive)
+{
+    return script_component_api::All(owner, name, script_component_api::Reach::Children, includeInactive);
+}
+
+int32_t ScriptComponentApi::GetComponentInParent(System::Object* owner, System::String* name)
+{
+    return script_component_api::First(owner, name, script_component_api::Reach::Parents);
+}
+
+System::ArrayOf<JsObjectId>* ScriptComponentApi::GetComponentsInParent(System::Object* owner, System::String* name)
+{
+    return script_component_api::All(owner, name, script_component_api::Reach::Parents, false);
+}
+
+System::ArrayOf<JsObjectId>* ScriptComponentApi::GetComponentsInParentAsked(System::Object* owner, System::String* name,
+                                                                            bool includeInactive)
+{
+    return script_component_api::All(owner, name, script_component_api::Reach::Parents, includeInactive);
 }

@@ -28,4 +28,10 @@ struct ScriptComponentApi
     static System::ArrayOf<JsObjectId>* GetComponents(System::Object* owner, System::String* name);
     static int32_t GetComponentInChildren(System::Object* owner, System::String* name);
     static System::ArrayOf<JsObjectId>* GetComponentsInChildren(System::Object* owner, System::String* name);
+    static System::ArrayOf<JsObjectId>* GetComponentsInChildrenAsked(System::Object* owner, System::String* name,
+                                                                     bool includeInactive);
+    static int32_t GetComponentInParent(System::Object* owner, System::String* name);
+    static System::ArrayOf<JsObjectId>* GetComponentsInParent(System::Object* owner, System::String* name);
+    static System::ArrayOf<JsObjectId>* GetComponentsInParentAsked(System::Object* owner, System::String* name,
+                                                                   bool includeInactive);
 };

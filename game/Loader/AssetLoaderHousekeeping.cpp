@@ -47,12 +47,12 @@ void AssetLoader::RemoveInstanceUser(DazazEngine::Object* object, System::Object
 void AssetLoader::ReleaseIdlePrefabPools(SpawnPool* spawnPool, bool unloadObjects, bool unloadDependencies,
                                          float idleSeconds)
 {
-    if (spawnPool == nullptr || spawnPool->prefabPools == nullptr)
+    if (spawnPool == nullptr || spawnPool->prefabPoolList == nullptr)
         return;
     const float now = DazazEngine::Time::get_realtimeSinceStartup();
-    for (int32_t i = 0; i < spawnPool->prefabPools->get_Count();)
+    for (int32_t i = 0; i < spawnPool->prefabPoolList->get_Count();)
     {
-        PrefabPool* pool = spawnPool->prefabPools->get_Item(i);
+        PrefabPool* pool = spawnPool->prefabPoolList->get_Item(i);
         if (pool->idleSince != 0.0f && pool->LiveSpawnedCount() == 0 && now > pool->idleSince + idleSeconds)
         {
             // The list shrank: the same index holds the next pool.
@@ -68,11 +68,11 @@ void AssetLoader::ReleasePrefabPool(PrefabPool* pool, bool unloadObjects, bool u
     if (pool == nullptr)
         return;
     AssetLoader* loader = get_Instance();
-    if (!System::String::IsNullOrEmpty(pool->holderName) && loader != nullptr)
+    if (!System::String::IsNullOrEmpty(pool->assetName) && loader != nullptr)
         if (LoadedBundle* record = loader->GetLoadedBundle(pool->bundleName))
-            record->RemoveHolder(pool->holderName);
-    if (pool->spawnPool != nullptr)
-        pool->spawnPool->RemovePrefabPool(pool);
+            record->RemoveHolder(pool->assetName);
+    if (pool->owner != nullptr)
+        pool->owner->RemovePrefabPool(pool);
     if (loader != nullptr)
         loader->UnloadBundleTreeByName(pool->bundleName, unloadObjects, unloadDependencies);
 }

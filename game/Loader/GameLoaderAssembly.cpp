@@ -5,6 +5,9 @@
 #include "game/Loader/FileStore.h"
 #include "game/Loader/MessageBoxSeam.h"
 #include "game/Loader/SpawnPool.h"
+#include "game/Loader/SpawnPoolEnumerators.h"
+#include "game/Loader/SpawnPoolRegistry.h"
+#include "game/Loader/SpawnPoolRoutines.h"
 #include "game/Loader/ZipWorker.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/UIToolkitHost.h"
@@ -21,6 +24,10 @@ void DefineGameLoaderClasses()
                           LoaderReadyCallback, LoaderDoneCallback, LoaderProgressCallback, WwwDoneCallback,
                           WebRequestDoneCallback, AssetRequest, AssetRequestGroup, LoadedBundle, DeferredUnloads,
                           LoaderStopwatch, AssetLoader, TrackedRecord, HolderTracker, PrefabPool, SpawnPool>();
+    ro2ded::DefineClasses<PrefabDirectory, InstantiateHook, DestroyHook, PrefabPoolPreloadRoutine,
+                          PrefabPoolTrimRoutine, SpawnPoolDelayedDespawn, SpawnPoolAudioWatch, SpawnPoolParticleWatch,
+                          SpawnPoolEmitterWatch, PoolCreatedCallback, SpawnPoolRegistry, SpawnPools, InstanceHooks,
+                          PreRuntimePoolItem, SpawnedInstanceEnumerator, NamedEntryEnumerator>();
     ro2ded::DefineClasses<LoadAllAssetsRoutine, DeferredUnloadRoutine, BundlePumpRoutine, GroupLoadRoutine,
                           AssetPumpRoutine, TextureFetchRoutine, RetryingRequestRoutine, RetryingWwwRoutine,
                           PreloadRoutine, UpdateDownloadRoutine, EntryDownloadRoutine, PackageDownloadRoutine,

@@ -1,18 +1,26 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Utilities/AndroidRequestStub.h"
+#include "game/Utilities/ColourPalette.h"
+#include "game/Utilities/Crc32Tool.h"
 #include "game/Utilities/DelayedCallback.h"
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
 #include "game/Utilities/FailureLockout.h"
+#include "game/Utilities/ForwardSpeedSetter.h"
 #include "game/Utilities/FpsOverlay.h"
+#include "game/Utilities/FrameUpdateDispatcher.h"
+#include "game/Utilities/FullScreenMoviePlayer.h"
+#include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/QueueNode.h"
+#include "game/Utilities/SceneObjectHelpers.h"
 #include "game/Utilities/ShaderReplacement.h"
 #include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/TrafficStats.h"
 #include "game/Utilities/UIDebugOverlay.h"
+#include "game/Utilities/VectorUtil.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -25,6 +33,9 @@ void DefineGameUtilityClasses()
 {
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
+    ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
+                          SceneObjectHelpers, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
+                          ForwardSpeedTarget, ForwardSpeedSetter, FullScreenMovieRoutine>();
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink, ShaderReplacement>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();

@@ -16,6 +16,8 @@ Call<void(Animator*, int32_t, AnimatorStateInfo*)>
 Call<void(Animator*, float)> update(ANIMATOR_CALL("Update(System.Single)"));
 Call<void(Animator*, System::String*, int32_t, float)>
     play(ANIMATOR_CALL("Play(System.String,System.Int32,System.Single)"));
+Call<int32_t(Animator*)> getCullingMode(ANIMATOR_CALL("get_cullingMode()"));
+Call<void(Animator*, int32_t)> setCullingMode(ANIMATOR_CALL("set_cullingMode(System.Int32)"));
 #undef ANIMATOR_CALL
 } // namespace AnimatorCalls
 
@@ -34,6 +36,16 @@ void Animator::Update(float deltaTime)
 void Animator::Play(System::String* stateName, int32_t layer, float normalizedTime)
 {
     AnimatorCalls::play(this, stateName, layer, normalizedTime);
+}
+
+int32_t Animator::get_cullingMode()
+{
+    return AnimatorCalls::getCullingMode(this);
+}
+
+void Animator::set_cullingMode(int32_t mode)
+{
+    AnimatorCalls::setCullingMode(this, mode);
 }
 
 void AnimatorStateInfo::DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c)
@@ -59,6 +71,8 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Constructor<>()
         .Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo)
         .Method("Update", &Animator::Update)
-        .Method("Play", &Animator::Play);
+        .Method("Play", &Animator::Play)
+        .Method("get_cullingMode", &Animator::get_cullingMode)
+        .Method("set_cullingMode", &Animator::set_cullingMode);
 }
 } // namespace DazazEngine

@@ -6,7 +6,7 @@
 
 // The script face of the animator component: what the toolkit's animation
 // driver needs of it (play a state at a normalized time, evaluate by a signed
-// delta, read the current state of a layer).
+// delta, read the current state of a layer) and its culling mode.
 namespace DazazEngine
 {
 struct AnimatorStateInfo
@@ -31,6 +31,9 @@ struct Animator : Behaviour
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
     void Update(float deltaTime);
     void Play(System::String* stateName, int32_t layer, float normalizedTime);
+    // 0 always animates; 1 and 2 cut work while no renderer is visible.
+    int32_t get_cullingMode();
+    void set_cullingMode(int32_t mode);
 
     static void DefineClass(ro2ded::ClassBuilder<Animator>& c);
 };

@@ -16,6 +16,7 @@ Call<float(AudioSource*)> getVolume(AUDIO_SOURCE_CALL("get_volume()"));
 Call<void(AudioSource*, float)> setVolume(AUDIO_SOURCE_CALL("set_volume(System.Single)"));
 Call<void(AudioSource*, uint64_t)> play(AUDIO_SOURCE_CALL("Play(System.UInt64)"));
 Call<bool(AudioSource*)> getIsPlaying(AUDIO_SOURCE_CALL("get_isPlaying()"));
+Call<void(AudioSource*)> stop(AUDIO_SOURCE_CALL("Stop()"));
 #undef AUDIO_SOURCE_CALL
 } // namespace AudioSourceCalls
 
@@ -34,6 +35,11 @@ void AudioSource::Play()
     AudioSourceCalls::play(this, 0);
 }
 
+void AudioSource::Stop()
+{
+    AudioSourceCalls::stop(this);
+}
+
 bool AudioSource::get_isPlaying()
 {
     return AudioSourceCalls::getIsPlaying(this);
@@ -48,6 +54,7 @@ void AudioSource::DefineClass(ro2ded::ClassBuilder<AudioSource>& c)
         .Method("get_volume", &AudioSource::get_volume)
         .Method("set_volume", &AudioSource::set_volume)
         .Method("Play", &AudioSource::Play)
+        .Method("Stop", &AudioSource::Stop)
         .Method("get_isPlaying", &AudioSource::get_isPlaying);
 }
 } // namespace DazazEngine

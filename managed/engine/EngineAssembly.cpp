@@ -50,6 +50,8 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
+#include "managed/engine/ParticleEmitter.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Physics2D.h"
 #include "managed/engine/PhysicsComponents.h"
@@ -154,7 +156,7 @@ void DefineEngineAssembly()
                           CombineInstance>();
     ro2ded::DefineClasses<Projector>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
-    ro2ded::DefineClasses<AudioSource, Light>();
+    ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleEmitter>();
     ro2ded::DefineClasses<Plane, GeometryUtility>();
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,

@@ -17,6 +17,7 @@ Call<bool(OcclusionPortal*)> getOpen("DazazEngine.OcclusionPortal::get_open()");
 Call<void(OcclusionPortal*, bool)> setOpen("DazazEngine.OcclusionPortal::set_open(System.Boolean)");
 Call<void(ParticleAnimator*, Vector3*)>
     getRndForce("DazazEngine.ParticleAnimator::INTERNAL_get_rndForce(DazazEngine.Vector3&)");
+Call<void(ParticleAnimator*, bool)> setAutodestruct("DazazEngine.ParticleAnimator::set_autodestruct(System.Boolean)");
 
 template <typename Self> Vector3 Get(Call<void(Self*, Vector3*)>& call, Self* self)
 {
@@ -73,11 +74,17 @@ void OcclusionPortal::DefineClass(ro2ded::ClassBuilder<OcclusionPortal>& c)
         .Method("get_open", &OcclusionPortal::get_open)
         .Method("set_open", &OcclusionPortal::set_open);
 }
+void ParticleAnimator::set_autodestruct(bool value)
+{
+    OcclusionCalls::setAutodestruct(this, value);
+}
+
 void ParticleAnimator::DefineClass(ro2ded::ClassBuilder<ParticleAnimator>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "ParticleAnimator")
         .Parent<Component>()
-        .Method("get_rndForce", &ParticleAnimator::ParticleAnimatorGetRndForce);
+        .Method("get_rndForce", &ParticleAnimator::ParticleAnimatorGetRndForce)
+        .Method("set_autodestruct", &ParticleAnimator::set_autodestruct);
 }
 void TreePrototype::DefineClass(ro2ded::ClassBuilder<TreePrototype>& c)
 {

@@ -29,6 +29,8 @@ struct OcclusionPortal : Component
 struct ParticleAnimator : Component
 {
     Vector3 ParticleAnimatorGetRndForce();
+    // Whether the animator destroys its object once the particles are gone.
+    void set_autodestruct(bool value);
 
     static void DefineClass(ro2ded::ClassBuilder<ParticleAnimator>& c);
 };

@@ -38,6 +38,10 @@ struct Member
     std::string cppName;
     std::string cppSetter; // a property's C++ setter when named
     int genericArity = 0;  // of a generic method ("Name`1")
+    // A method served by a hand-written callback of the method-callback
+    // shape, declared in handHeader: nothing is generated for it.
+    std::string handWritten;
+    std::string handHeader;
 };
 
 struct ClassDesc
@@ -303,6 +307,11 @@ void AddHeaders(const ClassDesc& c, std::set<std::string>& headers)
     for (const auto* list : {&c.fields, &c.properties, &c.ctors, &c.methods})
         for (const Member& m : *list)
         {
+            if (!m.handWritten.empty())
+            {
+                headers.insert(m.handHeader);
+                continue;
+            }
             AddTypeHeaders(m.type, headers);
             for (const Param& p : m.params)
                 AddTypeHeaders(p.type, headers);
@@ -312,7 +321,7 @@ void AddHeaders(const ClassDesc& c, std::set<std::string>& headers)
 // Members of generic classes and generic methods are invoked by reflection.
 bool Reflected(const ClassDesc& c, const Member& m)
 {
-    return c.arity > 0 || m.genericArity > 0;
+    return m.handWritten.empty() && (c.arity > 0 || m.genericArity > 0);
 }
 
 std::vector<ClassDesc> Parse(const std::string& path)
@@ -412,9 +421,12 @@ std::vector<ClassDesc> Parse(const std::string& path)
         if (classes.empty() || !inClass)
             Fail(lineNo, "a member outside a class");
         ClassDesc& c = classes.back();
+        // "hand-written <C++ callback> <header>" after a method's parameters:
+        // the callback is written by hand; the class needs no C++ type for it.
+        const size_t hand = line.rfind(" hand-written ");
         // Members of a generic class are reached by reflection on the closed
         // type; every other class needs its C++ type.
-        if (c.cppType.empty() && c.arity == 0)
+        if (c.cppType.empty() && c.arity == 0 && hand == std::string::npos)
             Fail(lineNo, "members need the class's C++ type");
         Member m;
         m.kind = w[0];
@@ -478,6 +490,16 @@ std::vector<ClassDesc> Parse(const std::string& path)
         std::string tail = Trim(line.substr(close + 1));
         if (tail.rfind("->", 0) == 0)
             m.cppName = Trim(tail.substr(2));
+        if (tail.rfind("hand-written", 0) == 0)
+        {
+            const auto names = Words(tail.substr(12));
+            if (m.kind != "method" || names.size() != 2)
+                Fail(lineNo, "a method ends in \"hand-written <C++ callback> <header>\"");
+            m.handWritten = names[0];
+            m.handHeader = names[1];
+        }
+        else if (hand != std::string::npos)
+            Fail(lineNo, "hand-written follows the parameters");
         auto head = Words(line.substr(0, open));
         if (m.kind == "ctor")
         {
@@ -510,6 +532,8 @@ std::vector<ClassDesc> Parse(const std::string& path)
             for (const Param& p : m.params)
                 if (!p.defaultValue.empty())
                     Fail(lineNo, "members reached by reflection take no default values");
+        if (m.genericArity > 0 && !m.handWritten.empty())
+            Fail(lineNo, "a generic method is reached by reflection, not by hand-written code");
         if (m.cppName.empty())
             m.cppName = m.name;
         c.methods.push_back(m);
@@ -742,6 +766,8 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
     for (size_t i = 0; i < c.methods.size(); ++i)
     {
         const Member& m = c.methods[i];
+        if (!m.handWritten.empty())
+            continue;
         if (Reflected(c, m))
         {
             EmitSignature(o, c, m, "Method" + std::to_string(i), m.name);
@@ -784,7 +810,9 @@ void EmitRegistration(std::ostream& o, const ClassDesc& c)
     for (size_t i = 0; i < c.ctors.size(); ++i)
         o << "    record.constructors.push_back({&" << id << "::Ctor" << i << ", \".ctor\"});\n";
     for (size_t i = 0; i < c.methods.size(); ++i)
-        o << "    record.methods.push_back({&" << id << "::Method" << i << ", \"" << c.methods[i].name << "\"});\n";
+        o << "    record.methods.push_back({&"
+          << (c.methods[i].handWritten.empty() ? id + "::Method" + std::to_string(i) : c.methods[i].handWritten)
+          << ", \"" << c.methods[i].name << "\"});\n";
     o << "    JsRuntime::registeredClasses().push_back(std::move(record));\n}\n\n";
 }
 

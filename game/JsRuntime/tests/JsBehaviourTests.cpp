@@ -28,6 +28,8 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/ScriptComponentApi.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "game/Loader/SpawnPool.h"
+#include "game/Loader/SpawnPoolRegistry.h"
 #include "game/TimerManager/TimerManager.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Transform.h"
@@ -661,9 +663,27 @@ TEST_F(JsBehaviourTest, ScriptsAddAndFindComponentsByName)
         {"ScriptComponentApi.GetComponents(go, 'Game.Wheel')[0] === wheel", "true"},
         {"ScriptComponentApi.GetComponentsInChildren(go, 'Game.Wheel').length", "1"},
         {"ScriptComponentApi.GetComponentInChildren(kid, 'Game.Wheel')", "undefined"},
+        // Parent searches start at the object itself.
+        {"ScriptComponentApi.GetComponentInParent(kid, 'Unmapped') === plain", "true"},
+        {"ScriptComponentApi.GetComponentInParent(below, 'Shape') === below", "true"},
+        {"ScriptComponentApi.GetComponentsInParent(kid, 'Probe').map(function (p) { return p === probe ? 'self' :"
+         " p === below ? 'child' : '?'; }).join()",
+         "child,self"},
+        {"ScriptComponentApi.GetComponentInParent(kid, 'Game.Wheel') === wheel", "true"},
+        {"ScriptComponentApi.GetComponentsInParent(go, 'Game.Wheel').length", "1"},
+        {"ScriptComponentApi.GetComponentInParent(go, 'Nothing')", "undefined"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, GlobalText(c.expression)) << c.expression;
+    // Inactive objects are searched only when asked.
+    Run("kid.SetActive(false);");
+    TakeCalls();
+    EXPECT_EQ("1", GlobalText("ScriptComponentApi.GetComponentsInChildren(go, 'Probe', false).length"));
+    EXPECT_EQ("2", GlobalText("ScriptComponentApi.GetComponentsInChildren(go, 'Probe', true).length"));
+    EXPECT_EQ("1", GlobalText("ScriptComponentApi.GetComponentsInParent(kid, 'Probe', false).length"));
+    EXPECT_EQ("2", GlobalText("ScriptComponentApi.GetComponentsInParent(kid, 'Probe', true).length"));
+    Run("kid.SetActive(true);");
+    TakeCalls();
 
     // A map entry that names no script component: added, then refused with
     // the cast error; a null game object is refused before anything.
@@ -676,6 +696,56 @@ TEST_F(JsBehaviourTest, ScriptsAddAndFindComponentsByName)
     EXPECT_EQ("true", GlobalText("ScriptComponentApi.GetComponents(kid, 'Game.Wheel').length === 1"));
     EXPECT_NE(std::string::npos, error("ScriptComponentApi.AddComponent(null, 'Probe')").find("NullReference"));
     EXPECT_EQ("", TakeCalls());
+}
+
+// A script function's handle: made once for its id and found again after;
+// an id mapped to another kind of object is refused.
+TEST_F(JsBehaviourTest, FunctionHandlesAreMadeOnceAndOtherObjectsRefused)
+{
+    RunGlue();
+    const int32_t function = JsNativeApi::GetFunctionProperty(0, System::String::New("takeCalls"));
+    ASSERT_NE(0, function);
+    JsObjectHandle* handle = JsRuntime::FunctionHandleFor(function);
+    ASSERT_NE(nullptr, handle);
+    EXPECT_TRUE(handle->isFunction);
+    EXPECT_EQ(function, handle->jsObjectId);
+    EXPECT_EQ(handle, JsRuntime::FunctionHandleFor(function));
+    EXPECT_EQ(&JsRuntime::FunctionHandleFor, JsNativeApi::functionHandleResolver);
+    const int32_t other = JsNativeApi::GetFunctionProperty(0, System::String::New("note"));
+    ASSERT_NE(0, other);
+    JsRuntime::AddObjectMapping(other, ro2ded::New<TriggerFixture>(), false);
+    try
+    {
+        JsRuntime::FunctionHandleFor(other);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("InvalidCast")) << e.what();
+    }
+}
+
+// A script spawns a pooled copy of a scene object through the binding,
+// despawns it and gets the same instance back from the next spawn.
+TEST_F(JsBehaviourTest, ScriptsSpawnAPooledSceneObjectAndGetItBackAfterDespawn)
+{
+    RunGlue();
+    Run("var pool = SpawnPools.Global.Create('Props');"
+        "var prefab = DazazEngine.GameObject.Find('Probe');"
+        "var first = pool.Spawn(prefab);"
+        "pool.Despawn(first);"
+        "var parked = !first.gameObject.activeSelf;"
+        "var again = pool.Spawn(prefab);");
+    EXPECT_EQ("true", GlobalText("first instanceof DazazEngine.Transform"));
+    EXPECT_EQ("true", GlobalText("parked"));
+    EXPECT_EQ("true", GlobalText("first === again"));
+    EXPECT_EQ("true", GlobalText("pool.IsSpawned(again) && again.gameObject.activeSelf"));
+    EXPECT_EQ("1", GlobalText("pool.Count"));
+    TakeCalls();
+    SpawnPool* pool = SpawnPools::Global()->get_Item(System::String::New("Props"));
+    DazazEngine::Object::DestroyImmediate(pool->get_gameObject(), false);
+    EXPECT_FALSE(SpawnPools::Global()->ContainsKey(System::String::New("Props")));
+    TakeCalls();
 }
 
 // Scripts add timers whose callbacks are script functions, on the manager

@@ -394,12 +394,93 @@ TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
         "enum A.E A::E e.h\ndelegate A.E A::E e.h\n",
         "enum A.B A::B e.h\nclass 0 A.B class 0\n",
         "enum A.E A::E e.h\n  value X 1\n  method Run void ()\n",
+        // Hand-written members: methods only, naming callback and header.
+        "class 0 A.B class 0\n  method Run void () hand-written A::Run\n",
+        "class 0 A.B class 0\n  method Run`1 void () hand-written A::Run a.h\n",
+        "class 0 A.B class 0\n  property P int get hand-written A::P a.h\n",
+        "class 0 A.B class 0\n  method Run void hand-written A::Run a.h ()\n",
+        // A generated member still needs its class's C++ type.
+        "class 0 A.B class 0\n  method Run void () hand-written A::Run a.h\n  method Walk void ()\n",
     };
     for (const char* description : kBroken)
     {
         TempFolder folder;
         EXPECT_FALSE(Generate(folder, description)) << description;
     }
+}
+
+// A member marked hand-written is registered with the named callback and
+// its header, with nothing generated for it, also in a class without a C++
+// type; the glue chooses among its overloads like any other.
+TEST_F(JsBindingsTest, HandWrittenMembersForwardToTheirNamedCallbacks)
+{
+    TempFolder folder;
+    ASSERT_TRUE(Generate(folder, "class 0 Fixture.Vec struct 0\n"
+                                 "  method Step int static (int a) hand-written Fixture::StepOne f.h\n"
+                                 "  method Step int static (int a, int b) hand-written Fixture::StepTwo f.h\n"));
+    const std::string unit = Generated(folder, "JsBindings_0.cpp");
+    EXPECT_NE(std::string::npos, unit.find("#include \"f.h\""));
+    EXPECT_NE(std::string::npos, unit.find("record.methods.push_back({&Fixture::StepOne, \"Step\"});"));
+    EXPECT_NE(std::string::npos, unit.find("record.methods.push_back({&Fixture::StepTwo, \"Step\"});"));
+    EXPECT_EQ(std::string::npos, unit.find("bool Method"));
+    const std::string glue = Generated(folder, "JsBindings.js");
+    EXPECT_NE(std::string::npos, glue.find("case 1:\n        return CS.Call.apply(CS, [4, 0, 0, true].concat(a));"));
+    EXPECT_NE(std::string::npos, glue.find("case 2:\n        return CS.Call.apply(CS, [4, 0, 1, true].concat(a));"));
+}
+
+// The hand-written vector members: hash codes of the call's own vector,
+// results as vectors, by-reference vectors written back into the script's
+// holders; and a collection's count.
+TEST_F(JsBindingsTest, HandWrittenVectorMembersAndTheCollectionCount)
+{
+    using DazazEngine::Vector2;
+    using DazazEngine::Vector3;
+    EXPECT_EQ("3,0,0", Text("(function(){ var v = DazazEngine.Vector3.MoveTowards({x: 0, y: 0, z: 0},"
+                            " {x: 10, y: 0, z: 0}, 3); return [v.x, v.y, v.z]; })()"));
+    EXPECT_EQ(std::to_string(Vector3{3, 1, 2}.Vector3HashCode()),
+              Text("DazazEngine.Vector3.MoveTowards({x: 3, y: 1, z: 2}, {x: 3, y: 1, z: 2}, 1).GetHashCode()"));
+    EXPECT_EQ(std::to_string(Vector2{0.5f, 4}.Vector2HashCode()),
+              Text("DazazEngine.Vector2.MoveTowards({x: 0.5, y: 4}, {x: 0.5, y: 4}, 1).GetHashCode()"));
+    EXPECT_EQ("1,0", Text("(function(){ var v = DazazEngine.Vector2.MoveTowards({x: 0, y: 0}, {x: 4, y: 0}, 1);"
+                          " return [v.x, v.y]; })()"));
+    EXPECT_EQ("0,1,0,1,0,0,0,0,-1", Text("(function(){ var n = {Value: {x: 0, y: 5, z: 0}};"
+                                         " var t = {Value: {x: 2, y: 2, z: 0}}; var b = {Value: {x: 0, y: 0, z: 0}};"
+                                         " DazazEngine.Vector3.OrthoNormalize(n, t, b);"
+                                         " var r = [n.Value, t.Value, b.Value].map(function (v) {"
+                                         " return [v.x, v.y, v.z].map(Math.round).join(','); }); return r; })()"));
+    EXPECT_EQ("0,1,0", Text("(function(){ var n = {Value: {x: 0, y: 5, z: 0}}; var t = {Value: {x: 2, y: 2, z: 0}};"
+                            " DazazEngine.Vector3.OrthoNormalize(n, t);"
+                            " return [n.Value.x, n.Value.y, n.Value.z]; })()"));
+    // Smooth damping from rest towards x = 10 with velocity (1, 0, 0):
+    // the damped velocity comes back in the holder.
+    Vector3 velocity{1, 0, 0};
+    const Vector3 damped = Vector3::Vector3SpringDamp(Vector3{}, Vector3{10, 0, 0}, velocity, 0.5f, 100.0f, 0.1f);
+    EXPECT_EQ(std::to_string(static_cast<int>(damped.x * 1000)) + "," +
+                  std::to_string(static_cast<int>(velocity.x * 1000)),
+              Text("(function(){ var v = {Value: {x: 1, y: 0, z: 0}};"
+                   " var r = DazazEngine.Vector3.SmoothDamp({x: 0, y: 0, z: 0}, {x: 10, y: 0, z: 0}, v, 0.5, 100, 0.1);"
+                   " return [Math.trunc(r.x * 1000), Math.trunc(v.Value.x * 1000)]; })()"));
+    // The short form takes the frame's delta time and no speed limit.
+    Vector3 frameVelocity{1, 0, 0};
+    const Vector3 frameDamped =
+        Vector3::Vector3SpringDampFrameUnlimited(Vector3{}, Vector3{10, 0, 0}, frameVelocity, 0.5f);
+    EXPECT_EQ(std::to_string(static_cast<int>(frameDamped.x * 1000)) + "," +
+                  std::to_string(static_cast<int>(frameVelocity.x * 1000)) + ",true",
+              Text("(function(){ var held = {x: 1, y: 0, z: 0}; var v = {Value: held};"
+                   " var r = DazazEngine.Vector3.SmoothDamp({x: 0, y: 0, z: 0}, {x: 10, y: 0, z: 0}, v, 0.5);"
+                   " return [Math.trunc(r.x * 1000), Math.trunc(v.Value.x * 1000), v.Value !== held]; })()"));
+    EXPECT_EQ("0,1,0", Text("(function(){ var v = DazazEngine.Vector3.Reflect({x: 0, y: -1, z: 0}, {x: 0, y: 1, z: 0});"
+                            " return [v.x, v.y, v.z]; })()"));
+    EXPECT_EQ("2,0,0,0,3",
+              Text("(function(){ var p = DazazEngine.Vector3.Project({x: 2, y: 3, z: 0}, {x: 1, y: 0, z: 0});"
+                   " var q = DazazEngine.Vector3.ProjectOnPlane({x: 2, y: 3, z: 0}, {x: 1, y: 0, z: 0});"
+                   " return [p.x, p.y, p.z, q.x, q.y]; })()"));
+    ro2ded::ClassOf<System::Collections::Generic::List<int32_t>>();
+    EXPECT_EQ("2", Text("(function(){ var l = new System.Collections.Generic.List$1('System.Int32', 4);"
+                        " l.Add(5); l.Add(7); return l.GetCount(); })()"));
+    EXPECT_NE(std::string::npos, Text("(function(){ try { DazazEngine.Vector3.Slerp({x: 1, y: 0, z: 0},"
+                                      " {x: 0, y: 1, z: 0}, 'half'); return 'none'; } catch (e) { return e; } })()")
+                                     .find("DazazEngine.Vector3.Slerp"));
 }
 
 // A node kind without connections, handed to scripts as a global.

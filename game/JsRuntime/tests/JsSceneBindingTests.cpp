@@ -89,6 +89,27 @@ TEST_F(JsSceneBindingTest, ScriptBuildsRendererAndCameraOnNewGameObjects)
                           " return other.rect.width; })()"));
 }
 
+// The engine-object operators take any script value (one that is not an
+// engine object counts as null); a destroyed object equals null, and
+// destroying null or a destroyed object does nothing.
+TEST_F(JsSceneBindingTest, EngineObjectOperatorsFollowDestroyedEqualsNull)
+{
+    ASSERT_TRUE(Eval("var O = DazazEngine.Object; var a = new DazazEngine.GameObject('a');"
+                     " var b = new DazazEngine.GameObject('b');"));
+    EXPECT_EQ("true,false,true,false,false,true",
+              Text("[O.op_Implicit(a), O.op_Equality(a, b), O.op_Equality(a, a),"
+                   " O.op_Implicit(5), O.op_Implicit(null), O.op_Equality({}, null)]"));
+    ASSERT_TRUE(Eval("O.DestroyImmediate(a); O.DestroyImmediate(a); O.Destroy(null); O.Destroy(7, 1);"
+                     " O.DestroyImmediate(null, true);"));
+    EXPECT_EQ("false,true,true", Text("[O.op_Implicit(a), O.op_Equality(a, null), O.op_Inequality(b, null)]"));
+    ASSERT_TRUE(Eval("O.DestroyImmediate(b, false);"));
+    EXPECT_EQ("false", Text("O.op_Implicit(b)"));
+    ASSERT_TRUE(Eval("var c = new DazazEngine.GameObject('c'); O.Destroy(c); var d = new DazazEngine.GameObject('d');"
+                     " O.Destroy(d, 0.5);"));
+    world.Frame();
+    EXPECT_EQ("false,true", Text("[O.op_Implicit(c), O.op_Implicit(d)]"));
+}
+
 // Overloads of one argument count go by the argument types: a space is one
 // of its listed values, a transform an object of that class, a vector a
 // plain object; enum members read and write their values.

@@ -1044,9 +1044,10 @@ TEST_F(AssetLoaderTest, IdlePrefabPoolsAreReleasedUnlessInUseOrNeverIdle)
     auto* spawnPool = ro2ded::New<SpawnPool>();
     auto pool = [&](const char* bundle, float idleSince)
     {
-        auto* made = ro2ded::New<PrefabPool>(S(bundle), S("pool"));
+        auto* made = ro2ded::New<PrefabPool>(nullptr, S(bundle), S("pool"));
         made->idleSince = idleSince;
-        spawnPool->AddPrefabPool(made);
+        made->owner = spawnPool;
+        spawnPool->prefabPoolList->Add(made);
         m_Loader->GetLoadedBundle(S(bundle))->AddHolder(S("pool"));
         return made;
     };
@@ -1054,12 +1055,12 @@ TEST_F(AssetLoaderTest, IdlePrefabPoolsAreReleasedUnlessInUseOrNeverIdle)
     pool("fx/spark", -100.0f);
     pool("fx/smoke", -100.0f);
     PrefabPool* busy = pool("fx/fire", -100.0f);
-    busy->spawned->Add(m_Loader);
+    busy->spawnedInstances->Add(m_Loader->get_transform());
     pool("fx/rain", 0.0f);
     AssetLoader::ReleaseIdlePrefabPools(spawnPool, false, false, 10.0f);
-    ASSERT_EQ(2, spawnPool->prefabPools->get_Count());
-    EXPECT_EQ("fx/fire", U(spawnPool->prefabPools->get_Item(0)->bundleName));
-    EXPECT_EQ("fx/rain", U(spawnPool->prefabPools->get_Item(1)->bundleName));
+    ASSERT_EQ(2, spawnPool->prefabPoolList->get_Count());
+    EXPECT_EQ("fx/fire", U(spawnPool->prefabPoolList->get_Item(0)->bundleName));
+    EXPECT_EQ("fx/rain", U(spawnPool->prefabPoolList->get_Item(1)->bundleName));
     EXPECT_FALSE(IsLoaded("fx/spark"));
     EXPECT_FALSE(IsLoaded("fx/smoke"));
     EXPECT_TRUE(IsLoaded("fx/fire"));

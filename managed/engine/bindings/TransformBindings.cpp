@@ -32,8 +32,13 @@ ScriptingObjectPtr Wrap(Transform* transform)
 // object, and the transform keeps what it had.
 bool IsFiniteValue(Transform& transform, const char* property, const float* components, int count)
 {
-    return CheckFiniteValue(FormatString("Transform.%s", property).c_str(), transform.GetName(), components, count,
-                            transform.GetInstanceID());
+    // The warning's member name is formatted only for a refused value: this
+    // runs on every position and rotation a script sets.
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(components[i]))
+            return CheckFiniteValue(FormatString("Transform.%s", property).c_str(), transform.GetName(), components,
+                                    count, transform.GetInstanceID());
+    return true;
 }
 bool IsFiniteValue(Transform& transform, const char* property, const Vector3f& value)
 {
