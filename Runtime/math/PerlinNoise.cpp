@@ -33,7 +33,7 @@ int LatticeIndex(float whole)
     const float wrapped = std::fmod(whole, 256.0f);
     return wrapped >= 0.0f && wrapped < 256.0f ? static_cast<int>(wrapped) : 0;
 }
-float Gradient(int hash, float dx, float dy)
+float CornerGradient(int hash, float dx, float dy)
 {
     const int h = hash & 15;
     const float a = h < 8 ? dx : dy;
@@ -57,9 +57,9 @@ float PerlinNoise2D(float x, float y)
     const int j = LatticeIndex(wholeY);
     const int A = p[i] + j;
     const int B = p[i + 1] + j;
-    const float s00 = Gradient(p[p[A]], fx, fy);
-    const float s10 = Gradient(p[p[B]], fx - 1.0f, fy);
-    const float s01 = Gradient(p[p[A + 1]], fx, fy - 1.0f);
-    const float s11 = Gradient(p[p[B + 1]], fx - 1.0f, fy - 1.0f);
+    const float s00 = CornerGradient(p[p[A]], fx, fy);
+    const float s10 = CornerGradient(p[p[B]], fx - 1.0f, fy);
+    const float s01 = CornerGradient(p[p[A + 1]], fx, fy - 1.0f);
+    const float s11 = CornerGradient(p[p[B + 1]], fx - 1.0f, fy - 1.0f);
     return NoiseLerp(v, NoiseLerp(u, s00, s10), NoiseLerp(u, s01, s11));
 }
