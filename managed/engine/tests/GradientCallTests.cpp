@@ -197,7 +197,19 @@ TEST_F(EngineWorldTest, RectOffsetSumsItsSidesPairwise)
         RectOffset* offset = RectOffset::RectOffsetConstruct(c.left, c.right, c.top, c.bottom);
         EXPECT_EQ(c.horizontal, offset->get_horizontal()) << c.left << " + " << c.right;
         EXPECT_EQ(c.vertical, offset->get_vertical()) << c.top << " + " << c.bottom;
+        System::Object::FinalizeSlot(offset);
     }
+}
+
+// An offset made by its own construction owns its margins: what the collector
+// runs for an unreachable one frees them, and a second run frees nothing.
+TEST_F(EngineWorldTest, FinalizingARectOffsetFreesItsRecordOnce)
+{
+    RectOffset* offset = RectOffset::RectOffsetConstruct(1, 2, 3, 4);
+    ASSERT_NE(nullptr, offset->m_Ptr.m_value);
+    System::Object::FinalizeSlot(offset);
+    EXPECT_EQ(nullptr, offset->m_Ptr.m_value);
+    System::Object::FinalizeSlot(offset);
 }
 
 // A managed value whose native record cannot be had raises OutOfMemoryException
