@@ -223,9 +223,10 @@ TEST_F(EngineWorldTest, AManagedValueWhoseRecordCannotBeHadRaisesOutOfMemory)
         MemoryLabel label;
         std::function<void()> make;
     } cases[] = {
-        {"Gradient", kMemDefault, [] { ro2ded::New<Gradient>()->GradientFinalize(); }},
-        {"RectOffset", kMemDefault, [] { ro2ded::New<RectOffset>(); }},
-        {"AnimationCurve", kMemAnimation, [] { ro2ded::New<AnimationCurve>(); }},
+        // Each value made is finalized at once: its record goes with it.
+        {"Gradient", kMemDefault, [] { System::Object::FinalizeSlot(ro2ded::New<Gradient>()); }},
+        {"RectOffset", kMemDefault, [] { System::Object::FinalizeSlot(ro2ded::New<RectOffset>()); }},
+        {"AnimationCurve", kMemAnimation, [] { System::Object::FinalizeSlot(ro2ded::New<AnimationCurve>()); }},
     };
     for (const auto& c : cases)
     {
