@@ -1036,6 +1036,25 @@ TEST_F(ScriptBehaviourTest, StoppingACoroutineOnAnOperationReleasesItsRecordOnce
     }
 }
 
+// At shut-down the conservative collector may still take a dead handle for
+// reachable: the ended records it holds are freed then and detached from it;
+// running records are not.
+TEST_F(ScriptBehaviourTest, EndedRecordsOfUnfinalizedHandlesAreFreedAtShutDown)
+{
+    FreeCoroutinesAwaitingFinalizers();
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    ScriptingObjectPtr handle = StartCoroutineManaged2(*behaviour, Sequence::Make("r", {nullptr}));
+    ASSERT_NE(nullptr, handle);
+    EXPECT_EQ(0, FreeCoroutinesAwaitingFinalizers());
+    EXPECT_NE(nullptr, GetCoroutineOfManagedObject(handle));
+    Frame();
+    EXPECT_EQ(1, FreeCoroutinesAwaitingFinalizers());
+    EXPECT_EQ(nullptr, GetCoroutineOfManagedObject(handle));
+    // A finalizer run afterwards finds no record.
+    System::Object::FinalizeSlot(static_cast<System::Object*>(handle));
+    EXPECT_EQ(0, FreeCoroutinesAwaitingFinalizers());
+}
+
 TEST_F(ScriptBehaviourTest, FinalizingTheManagedHandleHandsTheRecordBack)
 {
     MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
