@@ -36,6 +36,7 @@
 #include "Runtime/Input/StartupClock.h"
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingInvoke.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -246,6 +247,9 @@ void CleanupManagedRuntime()
     gScriptingManager = nullptr;
     SetRuntimeInitializeMethodInvoker(nullptr);
     CleanupScriptingRuntime();
+    // Coroutine records whose handles the last collection still took for
+    // reachable are given back here.
+    FreeCoroutinesAwaitingFinalizers();
 }
 
 bool IsManagedRuntimeRunning()

@@ -51,8 +51,34 @@ void ContinueAfterOperation(Object* target, void* userData)
     Coroutine::ContinueCoroutine(target, userData);
 }
 
+// The ended records that only their managed handle's finalizer gives back.
+Coroutine* gAwaitingFinalizer = nullptr;
+
+void AwaitFinalizer(Coroutine* coroutine)
+{
+    if (coroutine->awaitingPrev != nullptr || gAwaitingFinalizer == coroutine)
+        return;
+    coroutine->awaitingPrev = nullptr;
+    coroutine->awaitingNext = gAwaitingFinalizer;
+    if (gAwaitingFinalizer != nullptr)
+        gAwaitingFinalizer->awaitingPrev = coroutine;
+    gAwaitingFinalizer = coroutine;
+}
+
+void StopAwaitingFinalizer(Coroutine* coroutine)
+{
+    if (coroutine->awaitingPrev != nullptr)
+        coroutine->awaitingPrev->awaitingNext = coroutine->awaitingNext;
+    else if (gAwaitingFinalizer == coroutine)
+        gAwaitingFinalizer = coroutine->awaitingNext;
+    if (coroutine->awaitingNext != nullptr)
+        coroutine->awaitingNext->awaitingPrev = coroutine->awaitingPrev;
+    coroutine->awaitingPrev = coroutine->awaitingNext = nullptr;
+}
+
 void FreeRecord(Coroutine* coroutine)
 {
+    StopAwaitingFinalizer(coroutine);
     coroutine->~Coroutine();
     FreeWithLabel(coroutine, kMemScriptManager);
 }
@@ -149,6 +175,8 @@ void Coroutine::CleanupCoroutine(void* userData)
     coroutine->enumerator.Release();
     if (coroutine->referencedByManaged == 0)
         CoroutineDetail::FreeRecord(coroutine);
+    else
+        CoroutineDetail::AwaitFinalizer(coroutine);
 }
 
 void Coroutine::CleanupCoroutineGC(Coroutine* coroutine)
@@ -480,7 +508,25 @@ ScriptingObjectPtr CreateManagedWrapperForCoroutine(Coroutine* coroutine)
     if (managed != nullptr)
         memcpy(static_cast<char*>(static_cast<void*>(managed)) + kYieldRecordValueOffset, &coroutine,
                sizeof(coroutine));
+    coroutine->managedHandle = managed;
     return managed;
+}
+
+int FreeCoroutinesAwaitingFinalizers()
+{
+    int freed = 0;
+    while (Coroutine* coroutine = CoroutineDetail::gAwaitingFinalizer)
+    {
+        // A finalizer run later finds no record.
+        if (ScriptingObjectPtr managed = coroutine->managedHandle)
+        {
+            Coroutine* none = nullptr;
+            memcpy(static_cast<char*>(static_cast<void*>(managed)) + kYieldRecordValueOffset, &none, sizeof(none));
+        }
+        CoroutineDetail::FreeRecord(coroutine);
+        ++freed;
+    }
+    return freed;
 }
 
 Coroutine* GetCoroutineOfManagedObject(ScriptingObjectPtr managed)

@@ -39,6 +39,11 @@ struct Coroutine
     Coroutine* waitingFor = nullptr;
     void* asyncOperation = nullptr;
     UInt8 nested = 0;
+    // The managed Coroutine object made for it, and the links of the list of
+    // ended records that wait for that object's finalizer.
+    ScriptingObjectPtr managedHandle = nullptr;
+    Coroutine* awaitingPrev = nullptr;
+    Coroutine* awaitingNext = nullptr;
 
     bool IsInList() const { return prev != nullptr; }
     void RemoveFromList();
@@ -72,3 +77,8 @@ void StopAllCoroutines(MonoBehaviour& behaviour);
 void StopActiveCoroutine(Coroutine* coroutine);
 // The native record of a managed Coroutine object (its first field).
 Coroutine* GetCoroutineOfManagedObject(ScriptingObjectPtr managed);
+// Frees the ended records whose managed Coroutine object was never
+// finalized, and detaches them from it. Run when the scripting runtime has
+// stopped: the conservative collector may still see a dead handle then.
+// Returns how many were freed.
+int FreeCoroutinesAwaitingFinalizers();

@@ -1,5 +1,7 @@
 #include "managed/engine/RectOffset.h"
 
+#include <exception>
+
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -9,6 +11,7 @@ namespace DazazEngine
 namespace RectOffsetCalls
 {
 ro2ded::InternalCall<void(RectOffset*)> init("DazazEngine.RectOffset::Init()");
+ro2ded::InternalCall<void(RectOffset*)> cleanup("DazazEngine.RectOffset::Cleanup()");
 ro2ded::InternalCall<int32_t(RectOffset*)> getLeft("DazazEngine.RectOffset::get_left()");
 ro2ded::InternalCall<void(RectOffset*, int32_t)> setLeft("DazazEngine.RectOffset::set_left(System.Int32)");
 ro2ded::InternalCall<int32_t(RectOffset*)> getRight("DazazEngine.RectOffset::get_right()");
@@ -78,6 +81,24 @@ int32_t RectOffset::get_vertical()
     return RectOffsetCalls::getVertical(this);
 }
 
+// The base finalisation runs even when the clean-up raises; the exception is
+// raised again afterwards.
+void RectOffset::RectOffsetFinalize()
+{
+    std::exception_ptr failure;
+    try
+    {
+        RectOffsetCalls::cleanup(this);
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
+    System::Object::FinalizeImpl();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void RectOffset::DefineClass(ro2ded::ClassBuilder<RectOffset>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "RectOffset")
@@ -91,6 +112,7 @@ void RectOffset::DefineClass(ro2ded::ClassBuilder<RectOffset>& c)
         .Method("get_bottom", &RectOffset::get_bottom)
         .Method("set_bottom", &RectOffset::set_bottom)
         .Method("get_horizontal", &RectOffset::get_horizontal)
-        .Method("get_vertical", &RectOffset::get_vertical);
+        .Method("get_vertical", &RectOffset::get_vertical)
+        .Override(System::Object::FinalizeSlot, &RectOffset::RectOffsetFinalize);
 }
 } // namespace DazazEngine

@@ -28,6 +28,8 @@ struct RectOffset : System::Object
     // left + right and top + bottom.
     int32_t get_horizontal();
     int32_t get_vertical();
+    // Frees the native margins when the collector finds the offset unused.
+    void RectOffsetFinalize();
     static void DefineClass(ro2ded::ClassBuilder<RectOffset>& c);
 };
 } // namespace DazazEngine

@@ -22,6 +22,7 @@
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/EngineSupport.h"
+#include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -822,8 +823,15 @@ TEST_F(ScriptBehaviourTest, ACoroutineThatCannotBeHadIsNotStarted)
     EXPECT_EQ(1, log.CountMessages("Coroutine couldn't be started!", kLogTypeLog));
     Frame();
     EXPECT_TRUE(Journal().empty());
-    EXPECT_NE(nullptr, StartCoroutineManaged2(*behaviour, Sequence::Make("d", {nullptr})));
+    ScriptingObjectPtr handle = StartCoroutineManaged2(*behaviour, Sequence::Make("d", {nullptr}));
+    ASSERT_NE(nullptr, handle);
     EXPECT_EQ(Lines{"d:0"}, Journal());
+    // The handle is let go as the collector would let it go, once: its
+    // record goes when the coroutine ends.
+    System::Object::FinalizeSlot(static_cast<System::Object*>(handle));
+    ro2ded::SuppressFinalize(static_cast<System::Object*>(handle));
+    Frame();
+    EXPECT_EQ((Lines{"d:0", "d:1"}), Journal());
 }
 
 // The out-of-memory report of temporary memory on a script thread is logged
@@ -1026,6 +1034,25 @@ TEST_F(ScriptBehaviourTest, StoppingACoroutineOnAnOperationReleasesItsRecordOnce
         operation->Release();
         m_Objects.DeleteAll();
     }
+}
+
+// At shut-down the conservative collector may still take a dead handle for
+// reachable: the ended records it holds are freed then and detached from it;
+// running records are not.
+TEST_F(ScriptBehaviourTest, EndedRecordsOfUnfinalizedHandlesAreFreedAtShutDown)
+{
+    FreeCoroutinesAwaitingFinalizers();
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    ScriptingObjectPtr handle = StartCoroutineManaged2(*behaviour, Sequence::Make("r", {nullptr}));
+    ASSERT_NE(nullptr, handle);
+    EXPECT_EQ(0, FreeCoroutinesAwaitingFinalizers());
+    EXPECT_NE(nullptr, GetCoroutineOfManagedObject(handle));
+    Frame();
+    EXPECT_EQ(1, FreeCoroutinesAwaitingFinalizers());
+    EXPECT_EQ(nullptr, GetCoroutineOfManagedObject(handle));
+    // A finalizer run afterwards finds no record.
+    System::Object::FinalizeSlot(static_cast<System::Object*>(handle));
+    EXPECT_EQ(0, FreeCoroutinesAwaitingFinalizers());
 }
 
 TEST_F(ScriptBehaviourTest, FinalizingTheManagedHandleHandsTheRecordBack)

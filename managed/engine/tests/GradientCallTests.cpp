@@ -197,7 +197,19 @@ TEST_F(EngineWorldTest, RectOffsetSumsItsSidesPairwise)
         RectOffset* offset = RectOffset::RectOffsetConstruct(c.left, c.right, c.top, c.bottom);
         EXPECT_EQ(c.horizontal, offset->get_horizontal()) << c.left << " + " << c.right;
         EXPECT_EQ(c.vertical, offset->get_vertical()) << c.top << " + " << c.bottom;
+        System::Object::FinalizeSlot(offset);
     }
+}
+
+// An offset made by its own construction owns its margins: what the collector
+// runs for an unreachable one frees them, and a second run frees nothing.
+TEST_F(EngineWorldTest, FinalizingARectOffsetFreesItsRecordOnce)
+{
+    RectOffset* offset = RectOffset::RectOffsetConstruct(1, 2, 3, 4);
+    ASSERT_NE(nullptr, offset->m_Ptr.m_value);
+    System::Object::FinalizeSlot(offset);
+    EXPECT_EQ(nullptr, offset->m_Ptr.m_value);
+    System::Object::FinalizeSlot(offset);
 }
 
 // A managed value whose native record cannot be had raises OutOfMemoryException
@@ -211,9 +223,10 @@ TEST_F(EngineWorldTest, AManagedValueWhoseRecordCannotBeHadRaisesOutOfMemory)
         MemoryLabel label;
         std::function<void()> make;
     } cases[] = {
-        {"Gradient", kMemDefault, [] { ro2ded::New<Gradient>()->GradientFinalize(); }},
-        {"RectOffset", kMemDefault, [] { ro2ded::New<RectOffset>(); }},
-        {"AnimationCurve", kMemAnimation, [] { ro2ded::New<AnimationCurve>(); }},
+        // Each value made is finalized at once: its record goes with it.
+        {"Gradient", kMemDefault, [] { System::Object::FinalizeSlot(ro2ded::New<Gradient>()); }},
+        {"RectOffset", kMemDefault, [] { System::Object::FinalizeSlot(ro2ded::New<RectOffset>()); }},
+        {"AnimationCurve", kMemAnimation, [] { System::Object::FinalizeSlot(ro2ded::New<AnimationCurve>()); }},
     };
     for (const auto& c : cases)
     {
