@@ -6,6 +6,7 @@
 #include "game/Loader/PrefabDirectory.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
