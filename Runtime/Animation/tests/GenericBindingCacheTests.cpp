@@ -1,0 +1,266 @@
+// The generic binding cache over components made by the test: native fields
+// found from the type tree by the CRC-32 of their dotted path, custom
+// interfaces by their code, and what is never bound.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/GenericBindingCache.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/core/hash/CRC32.h"
+#include "Runtime/core/modules/IAnimationBinding.h"
+#include "Runtime/serialize/ObjectSerialize.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/SceneWorld.h"
+
+namespace GenericBindingCacheTests
+{
+struct TestColor
+{
+    float r = 0.1f, g = 0.2f, b = 0.3f, a = 1.0f;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(r);
+        TRANSFER(g);
+        TRANSFER(b);
+        TRANSFER(a);
+    }
+};
+
+class BoundProps : public Dazaz::Component
+{
+    REGISTER_CLASS(BoundProps, Dazaz::Component);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    BoundProps(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    float m_Speed = 2.5f;
+    bool m_Flag = true;
+    UInt8 m_Plain = 1;
+    UInt8 m_Toggle = 0;
+    TestColor m_Color;
+    SInt32 m_Count = 3;
+};
+
+template <class TransferFunction> void BoundProps::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_Speed);
+    TRANSFER(m_Flag);
+    TRANSFER(m_Plain);
+    TRANSFER_WITH_FLAGS(m_Toggle, 0x100);
+    transfer.Align();
+    TRANSFER(m_Color);
+    TRANSFER(m_Count);
+}
+IMPLEMENT_OBJECT_SERIALIZE(BoundProps)
+
+UInt32 Crc(const char* text)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), text, strlen(text)));
+}
+
+// A custom interface that answers for "material._Glow" only.
+class GlowBinding : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const AnimationBoundCurve& bound) const override
+    {
+        return bound.attribute == 7 && bound.targetObject != nullptr ? value : -1.0f;
+    }
+    void SetFloatValue(const AnimationBoundCurve& bound, float v) const override
+    {
+        if (bound.attribute == 7)
+            value = v;
+    }
+    bool GenerateBinding(const char* attribute, bool pptrCurve, AnimationGenericBinding& outBinding) const override
+    {
+        outBinding.attribute = Crc(attribute);
+        return !pptrCurve && strcmp(attribute, "material._Glow") == 0;
+    }
+    const AnimationValueKind* ResolveBoundIndex(const AnimationGenericBinding& binding, UInt32& outIndex) const override
+    {
+        if (binding.attribute != Crc("material._Glow"))
+            return nullptr;
+        outIndex = 7;
+        return &kAnimationFloatValue;
+    }
+    mutable float value = 0.75f;
+};
+
+class GenericBindingCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<BoundProps>(registry, 9420); });
+        CreateGenericBindingCache();
+        cache = GetGenericBindingCachePtr();
+        GameObject* go = objects.Make("Target");
+        props = CreateObject<BoundProps>();
+        go->AddComponentInternal(props);
+        transform = go->GetTransform();
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        DestroyGenericBindingCache();
+        StopObjectWorld();
+    }
+
+    GenericBinding Native(const char* attribute, bool pptr = false)
+    {
+        GenericBinding binding;
+        cache->CreateGenericBinding("", BoundProps::GetClassTypeRecord(), 0, attribute, pptr, binding);
+        return binding;
+    }
+
+    GenericBindingCache* cache = nullptr;
+    GameObjectFactory objects;
+    BoundProps* props = nullptr;
+    Transform* transform = nullptr;
+};
+
+TEST_F(GenericBindingCacheTest, TheActiveStateIdIsTheCrcOfItsName)
+{
+    EXPECT_EQ(Crc("m_IsActive"), cache->GetActiveStateID());
+    EXPECT_EQ(CRC32End(CRC32Update(CRC32Begin(), "m_IsActive", 10)), cache->GetActiveStateID());
+}
+
+TEST_F(GenericBindingCacheTest, CreatedBindingsHashPathAndAttribute)
+{
+    GenericBinding binding;
+    cache->CreateGenericBinding("Arm/Hand", BoundProps::GetClassTypeRecord(), 42, "m_Speed", false, binding);
+    EXPECT_EQ(Crc("Arm/Hand"), binding.path);
+    EXPECT_EQ(Crc("m_Speed"), binding.attribute);
+    EXPECT_EQ(42, binding.script.GetInstanceID());
+    EXPECT_EQ(9420, binding.typeID);
+    EXPECT_EQ(0, binding.customType);
+    cache->CreateGenericBinding(nullptr, nullptr, 0, "m_Speed", true, binding);
+    EXPECT_EQ(0u, binding.path);
+    EXPECT_EQ(-1, binding.typeID);
+    EXPECT_EQ(1, binding.isPPtrCurve);
+}
+
+struct NativeCase
+{
+    const char* attribute;
+    bool pptr;
+    SInt32 kind;
+    const void* (*marker)();
+    size_t offset;
+};
+
+TEST_F(GenericBindingCacheTest, NativeFieldsBindByTheirDottedPath)
+{
+    const void* (*none)() = nullptr;
+    const NativeCase cases[] = {
+        {"m_Speed", false, kBindFloat, &GenericBindingCache::FloatMarker, offsetof(BoundProps, m_Speed)},
+        {"m_Flag", false, kBindBool, &GenericBindingCache::BoolMarker, offsetof(BoundProps, m_Flag)},
+        {"m_Toggle", false, kBindBool, &GenericBindingCache::BoolMarker, offsetof(BoundProps, m_Toggle)},
+        {"m_Color.r", false, kBindFloat, &GenericBindingCache::FloatMarker, offsetof(BoundProps, m_Color)},
+        {"m_Color.a", false, kBindFloat, &GenericBindingCache::FloatMarker,
+         offsetof(BoundProps, m_Color) + offsetof(TestColor, a)},
+        // Never bound: a plain UInt8, a non-value field, an object-reference
+        // curve on a float, a missing name.
+        {"m_Plain", false, kBindNone, none, 0},
+        {"m_Count", false, kBindNone, none, 0},
+        {"m_Speed", true, kBindNone, none, 0},
+        {"m_Color", false, kBindNone, none, 0},
+        {"m_Missing", false, kBindNone, none, 0},
+    };
+    for (const NativeCase& c : cases)
+    {
+        SCOPED_TRACE(c.attribute);
+        BoundCurve bound;
+        bound.bindType = 99;
+        const void* marker = cache->BindNative(Native(c.attribute, c.pptr), *transform, bound);
+        EXPECT_EQ(c.marker != nullptr ? c.marker() : nullptr, marker);
+        EXPECT_EQ(c.kind, bound.bindType);
+        if (c.kind == kBindNone)
+        {
+            EXPECT_EQ(nullptr, bound.targetPtr);
+            EXPECT_EQ(nullptr, bound.targetObject);
+            continue;
+        }
+        EXPECT_EQ(props, bound.targetObject);
+        EXPECT_EQ(reinterpret_cast<char*>(props) + c.offset, bound.targetPtr);
+    }
+}
+
+TEST_F(GenericBindingCacheTest, BoundValuesReadTheLiveFields)
+{
+    BoundCurve speed, flag, toggle;
+    cache->BindNative(Native("m_Speed"), *transform, speed);
+    cache->BindNative(Native("m_Flag"), *transform, flag);
+    cache->BindNative(Native("m_Toggle"), *transform, toggle);
+    props->m_Speed = 4.25f;
+    props->m_Toggle = 3;
+    EXPECT_EQ(4.25f, GenericBindingCache::GetFloatValue(speed));
+    EXPECT_EQ(1.0f, GenericBindingCache::GetFloatValue(flag));
+    EXPECT_EQ(1.0f, GenericBindingCache::GetFloatValue(toggle));
+    props->m_Flag = false;
+    EXPECT_EQ(0.0f, GenericBindingCache::GetFloatValue(flag));
+
+    BoundCurve active{nullptr, kBindGameObjectActive, nullptr, transform->GetGameObjectPtr()};
+    EXPECT_EQ(1.0f, GenericBindingCache::GetFloatValue(active));
+}
+
+TEST_F(GenericBindingCacheTest, AClassMissingOnTheGameObjectIsNotBound)
+{
+    GameObject* bare = objects.Make("Bare");
+    BoundCurve bound;
+    EXPECT_EQ(nullptr, cache->BindNative(Native("m_Speed"), *bare->GetTransform(), bound));
+    EXPECT_EQ(kBindNone, bound.bindType);
+    GenericBinding script = Native("m_Speed");
+    EXPECT_EQ(nullptr, cache->BindScript(script, *bare->GetTransform(), bound));
+    EXPECT_EQ(kBindNone, bound.bindType);
+}
+
+TEST_F(GenericBindingCacheTest, CustomBindingsAnswerThroughTheirSlot)
+{
+    GlowBinding glow;
+    cache->RegisterCustomBinding(BoundProps::GetClassTypeRecord(), 20, &glow);
+    EXPECT_EQ(&glow, cache->GetCustomBinding(20));
+    GenericBinding binding = Native("material._Glow");
+    EXPECT_EQ(20, binding.customType);
+    EXPECT_EQ(0, Native("m_Speed").customType);
+
+    BoundCurve bound;
+    EXPECT_EQ(&kAnimationFloatValue, cache->BindCustom(binding, *transform, bound));
+    EXPECT_EQ(20, bound.bindType);
+    EXPECT_EQ(&glow, bound.customBinding);
+    EXPECT_EQ(props, bound.targetObject);
+    EXPECT_EQ(0.75f, GenericBindingCache::GetFloatValue(bound));
+    GenericBindingCache::SetFloatValue(bound, 0.5f);
+    EXPECT_EQ(0.5f, glow.value);
+
+    LogCapture log;
+    cache->RegisterCustomBinding(BoundProps::GetClassTypeRecord(), 31, &glow);
+    EXPECT_EQ(1, log.CountMessages("Custom animation binding type 31", kLogTypeError));
+}
+
+TEST_F(GenericBindingCacheTest, StoredCustomCodesPastTheTableAreNotBound)
+{
+    GlowBinding glow;
+    cache->RegisterCustomBinding(BoundProps::GetClassTypeRecord(), 20, &glow);
+    for (UInt8 code : {UInt8(31), UInt8(64), UInt8(255)})
+    {
+        GenericBinding binding = Native("material._Glow");
+        binding.customType = code;
+        BoundCurve bound;
+        EXPECT_EQ(nullptr, cache->BindCustom(binding, *transform, bound)) << int(code);
+        EXPECT_EQ(kBindNone, bound.bindType);
+        EXPECT_EQ(nullptr, bound.customBinding);
+    }
+    GenericBinding empty = Native("material._Glow");
+    empty.customType = 21;
+    BoundCurve bound;
+    EXPECT_EQ(nullptr, cache->BindCustom(empty, *transform, bound));
+}
+} // namespace GenericBindingCacheTests
