@@ -9,8 +9,11 @@
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/core/hash/CRC32.h"
+#include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/modules/IAnimationBinding.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "tests/support/LogCapture.h"
@@ -93,13 +96,27 @@ public:
     mutable float value = 0.75f;
 };
 
+// The animation module's registration call, forwarded to the cache (the
+// module object itself is not published here).
+class CacheModule : public IAnimation
+{
+public:
+    using IAnimation::RegisterCustomBinding;
+    void RegisterCustomBinding(const TypeRecord* type, int customType, IAnimationBinding* binding) override
+    {
+        if (GenericBindingCache* cache = GetGenericBindingCachePtr())
+            cache->RegisterCustomBinding(type, customType, binding);
+    }
+};
+
 class GenericBindingCacheTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<BoundProps>(registry, 9420); });
         CreateGenericBindingCache();
+        SetAnimationModule(&module);
+        StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<BoundProps>(registry, 9420); });
         cache = GetGenericBindingCachePtr();
         GameObject* go = objects.Make("Target");
         props = CreateObject<BoundProps>();
@@ -109,8 +126,9 @@ protected:
     void TearDown() override
     {
         objects.DeleteAll();
-        DestroyGenericBindingCache();
         StopObjectWorld();
+        SetAnimationModule(nullptr);
+        DestroyGenericBindingCache();
     }
 
     GenericBinding Native(const char* attribute, bool pptr = false)
@@ -120,6 +138,7 @@ protected:
         return binding;
     }
 
+    CacheModule module;
     GenericBindingCache* cache = nullptr;
     GameObjectFactory objects;
     BoundProps* props = nullptr;
@@ -262,5 +281,50 @@ TEST_F(GenericBindingCacheTest, StoredCustomCodesPastTheTableAreNotBound)
     empty.customType = 21;
     BoundCurve bound;
     EXPECT_EQ(nullptr, cache->BindCustom(empty, *transform, bound));
+}
+TEST_F(GenericBindingCacheTest, RectTransformsBindTheirLocalDepth)
+{
+    ASSERT_NE(nullptr, cache->GetCustomBinding(28));
+    GameObject* go = objects.Make("Panel", true, false);
+    UI::RectTransform* rect = CreateObject<UI::RectTransform>();
+    go->AddComponentInternal(rect);
+
+    GenericBinding binding;
+    cache->CreateGenericBinding("", UI::RectTransform::GetClassTypeRecord(), 0, "m_LocalPosition.z", false, binding);
+    EXPECT_EQ(28, binding.customType);
+    EXPECT_EQ(Crc("m_LocalPosition.z"), binding.attribute);
+    GenericBinding pptr;
+    cache->CreateGenericBinding("", UI::RectTransform::GetClassTypeRecord(), 0, "m_LocalPosition.z", true, pptr);
+    EXPECT_EQ(0, pptr.customType);
+
+    BoundCurve bound;
+    EXPECT_EQ(&kAnimationFloatValue, cache->BindCustom(binding, *rect, bound));
+    EXPECT_EQ(rect, bound.targetObject);
+    GenericBindingCache::SetFloatValue(bound, -4.5f);
+    EXPECT_EQ(-4.5f, rect->GetLocalPosition().z);
+    EXPECT_EQ(-4.5f, GenericBindingCache::GetFloatValue(bound));
+    EXPECT_EQ(0.0f, rect->GetLocalPosition().x);
+}
+
+TEST_F(GenericBindingCacheTest, ScriptComponentsBindTheirEnabledFlag)
+{
+    IAnimationBinding* enabled = cache->GetCustomBinding(24);
+    ASSERT_NE(nullptr, enabled);
+    GenericBinding binding;
+    cache->CreateGenericBinding("", MonoBehaviour::GetClassTypeRecord(), 0, "m_Enabled", false, binding);
+    EXPECT_EQ(24, binding.customType);
+    UInt32 index = 0;
+    EXPECT_EQ(&kAnimationBoolValue, enabled->ResolveBoundIndex({binding.attribute, false}, index));
+    EXPECT_EQ(nullptr, enabled->ResolveBoundIndex({binding.attribute, true}, index));
+
+    MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+    transform->GetGameObjectPtr()->AddComponentInternal(behaviour);
+    AnimationBoundCurve bound{0, behaviour, false};
+    enabled->SetFloatValue(bound, 0.0005f);
+    EXPECT_FALSE(behaviour->GetEnabled());
+    EXPECT_EQ(0.0f, enabled->GetFloatValue(bound));
+    enabled->SetFloatValue(bound, -0.002f);
+    EXPECT_TRUE(behaviour->GetEnabled());
+    EXPECT_EQ(1.0f, enabled->GetFloatValue(bound));
 }
 } // namespace GenericBindingCacheTests
