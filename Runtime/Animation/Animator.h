@@ -1,10 +1,14 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 class Avatar;
+class AnimationPlayableOutput;
+class Playable;
+class PlayableOutput;
 class RuntimeAnimatorController;
 
 // The component that plays a controller on an avatar. This holds its stored
@@ -19,6 +23,24 @@ public:
     Animator(MemoryLabel label, ObjectCreationMode mode);
 
     void Reset() override;
+    void CleanupBeforeDestroy() override;
+
+    // The graph outputs whose results this animator applies.
+    void AddBoundOutput(AnimationPlayableOutput* output);
+    void RemoveBoundOutput(AnimationPlayableOutput* output);
+    const dynamic_array<AnimationPlayableOutput*>& GetBoundOutputs() const { return m_BoundOutputs; }
+    // The source's subtree changed: the bindings are rebuilt before the next
+    // evaluation.
+    void OnOutputTopologyChanged(Playable* source, int sourcePort);
+    bool NeedsRebind() const { return m_NeedsRebind; }
+
+    // The director's stage callbacks of animation outputs: the update step
+    // and the evaluate-and-write step of every animator behind the outputs,
+    // with the first output's graph delta time.
+    static void UpdateStageCallback(dynamic_array<PlayableOutput*>& outputs);
+    static void WriteStageCallback(dynamic_array<PlayableOutput*>& outputs);
+    virtual void UpdateStep(double deltaTime) { (void)deltaTime; }
+    virtual void WriteStep() {}
 
     PPtr<Avatar> GetAvatarReference() const { return m_Avatar; }
     void SetAvatarReference(PPtr<Avatar> avatar) { m_Avatar = avatar; }
@@ -33,6 +55,10 @@ public:
     bool m_AllowConstantClipSamplingOptimization;
 
 private:
+    void Rebind() { m_NeedsRebind = true; }
+
+    dynamic_array<AnimationPlayableOutput*> m_BoundOutputs;
+    bool m_NeedsRebind = true;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
 };
