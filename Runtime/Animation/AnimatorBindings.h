@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Runtime/Animation/GenericBindingCache.h"
+#include "Runtime/core/Types.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/math/Quaternionf.h"
+#include "Runtime/math/Vector3f.h"
+
+class Transform;
+namespace ossira
+{
+struct AvatarConstant;
+template <typename T> struct SkeletonPoseT;
+namespace math
+{
+struct xform;
+}
+typedef SkeletonPoseT<math::xform> SkeletonPose;
+namespace memory
+{
+class Allocator;
+}
+} // namespace ossira
+
+// The skeleton nodes of an avatar bound to the transforms below an
+// animator's root: one transform per node (null where none is bound), found
+// by path id (CRC-32 of the "/"-joined path below the root; the root is 0).
+// Bound transforms null their entry when they are destroyed.
+struct AvatarBindings
+{
+    UInt64 nodeCount;
+    Transform** transforms;
+    UInt32 changeMask;
+    SInt32 rootObjectID;
+    ossira::SkeletonPose* pose;
+};
+
+struct AnimatorTransformRecord
+{
+    UInt32 pathID;
+    Transform* transform;
+    SInt32 node;
+};
+
+namespace AnimatorBindings
+{
+// The hierarchy walk, pre-order: node indices from the avatar skeleton's ids
+// (useSkeleton) or from the constant's skeleton name ids.
+void CollectTransforms(Transform& root, UInt32 rootID, dynamic_array<AnimatorTransformRecord>& records,
+                       const ossira::AvatarConstant* avatar, bool useSkeleton);
+AvatarBindings* CreateAvatarBindings(Transform& root, const ossira::AvatarConstant* avatar,
+                                     ossira::memory::Allocator& allocator);
+// Null does nothing.
+void DestroyAvatarBindings(AvatarBindings* bindings, ossira::memory::Allocator& allocator);
+// The local position and rotation of every bound node from firstNode on.
+void WriteSkeletonPose(const AvatarBindings& bindings, const ossira::SkeletonPose& pose, UInt32 firstNode);
+// The bound transforms' local position and rotation into the pose (unbound
+// nodes keep theirs).
+void ReadSkeletonPose(const AvatarBindings& bindings, ossira::SkeletonPose& pose);
+
+// Write-back of generic float properties: kind 7 sets the game object
+// active when the value's magnitude is above 0.001, kind 6 stores 1 or 0 by
+// the same test, kind 5 the float, custom kinds go through their interface.
+// Each target whose bool or float changed is woken (AwakeAfterLoad 16) once
+// per run of consecutive changed entries.
+void WriteFloatProperties(BoundCurve* entries, size_t count, const float* values);
+
+// Degrees, rotation order 4 of the quaternion-to-Euler conversion.
+Vector3f QuaternionToEulerDegrees(const Quaternionf& q);
+// Whether a component of current differs from the stored constant by more
+// than 0.00001 (a NaN difference counts as differing).
+bool DiffersFromConstant(const float* current, const float* constant, int count);
+// The current value of a transform binding of kind 1-4 (3 floats, 4 for
+// kind 2), as the constant optimization compares it.
+int ReadTransformValue(const Transform& transform, int kind, float* out);
+// The constant optimization: how many of the transform bindings (kinds and
+// their walk-record transforms, null without one) stay bound. From the first
+// candidate on, a binding whose transform differs from its constant (the
+// next 3 default floats, 4 for kind 2) makes every binding up to it stay.
+size_t KeptTransformBindingCount(const SInt32* kinds, Transform* const* transforms, size_t count, size_t firstCandidate,
+                                 const float* defaults, bool allowOptimization);
+} // namespace AnimatorBindings

@@ -1,0 +1,142 @@
+// The animator's write-back of float properties and the comparisons of the
+// constant optimization.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/serialize/ObjectSerialize.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/SceneWorld.h"
+
+namespace AnimatorBindingsTests
+{
+// A component that counts its wake-ups with mode 16.
+class Woken : public Dazaz::Component
+{
+    REGISTER_CLASS(Woken, Dazaz::Component);
+
+public:
+    Woken(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        if (mode == AwakeFromLoadMode(16))
+            ++wakes;
+    }
+    float speed = 0.0f;
+    UInt8 flag = 0;
+    int wakes = 0;
+};
+
+class AnimatorBindingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<Woken>(registry, 9450); });
+        go = objects.Make("Target");
+        a = CreateObject<Woken>();
+        b = CreateObject<Woken>();
+        go->AddComponentInternal(a);
+        go->AddComponentInternal(b);
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        StopObjectWorld();
+    }
+    GameObjectFactory objects;
+    GameObject* go = nullptr;
+    Woken* a = nullptr;
+    Woken* b = nullptr;
+};
+
+TEST_F(AnimatorBindingsTest, FloatPropertiesWriteAndWakeOncePerRunOfChanges)
+{
+    BoundCurve entries[] = {
+        {&a->speed, kBindFloat, nullptr, a},       {&a->flag, kBindBool, nullptr, a},
+        {&b->flag, kBindBool, nullptr, b},         {nullptr, kBindGameObjectActive, nullptr, go},
+        {&a->speed, kBindFloat, nullptr, nullptr}, // target destroyed: skipped
+    };
+    const float values[] = {2.5f, 0.002f, 0.0005f, 0.0005f, 9.0f};
+    AnimatorBindings::WriteFloatProperties(entries, 5, values);
+    EXPECT_EQ(2.5f, a->speed);
+    EXPECT_EQ(1, a->flag);
+    EXPECT_EQ(0, b->flag);
+    EXPECT_FALSE(go->IsSelfActive());
+    EXPECT_EQ(1, a->wakes); // two changes in a row on one target
+    EXPECT_EQ(0, b->wakes); // unchanged
+
+    const float again[] = {2.5f, -0.002f, 0.002f, 0.002f, 0.0f};
+    AnimatorBindings::WriteFloatProperties(entries, 5, again);
+    EXPECT_EQ(1, a->wakes);
+    EXPECT_EQ(1, b->wakes);
+    EXPECT_EQ(1, b->flag);
+    EXPECT_TRUE(go->IsSelfActive());
+}
+
+TEST_F(AnimatorBindingsTest, EulerAnglesUseRotationOrderFour)
+{
+    const float s = std::sqrt(0.5f);
+    struct Case
+    {
+        Quaternionf q;
+        Vector3f degrees;
+    };
+    const Case cases[] = {
+        {Quaternionf(0, 0, 0, 1), Vector3f(0, 0, 0)},
+        {Quaternionf(0, s, 0, s), Vector3f(0, 90, 0)},
+        {Quaternionf(s, 0, 0, s), Vector3f(90, 0, 0)},
+        {Quaternionf(0, 0, s, s), Vector3f(0, 0, 90)},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3f e = AnimatorBindings::QuaternionToEulerDegrees(c.q);
+        // asin near 1 loses digits in single precision.
+        EXPECT_NEAR(c.degrees.x, e.x, 0.05f);
+        EXPECT_NEAR(c.degrees.y, e.y, 1e-3f);
+        EXPECT_NEAR(c.degrees.z, e.z, 1e-3f);
+    }
+    // |yz - wx| of 0.5: the singular case puts all of it in Y.
+    const Vector3f singular = AnimatorBindings::QuaternionToEulerDegrees(Quaternionf(s, 0, 0, s));
+    EXPECT_EQ(0.0f, singular.z);
+}
+
+TEST_F(AnimatorBindingsTest, ConstantsWithinTheToleranceCountAsEqual)
+{
+    const float current[3] = {1.0f, 2.0f, 3.0f};
+    const float close[3] = {1.000005f, 2.0f, 3.0f};
+    const float far[3] = {1.00002f, 2.0f, 3.0f};
+    const float nan[3] = {std::numeric_limits<float>::quiet_NaN(), 2.0f, 3.0f};
+    EXPECT_FALSE(AnimatorBindings::DiffersFromConstant(current, close, 3));
+    EXPECT_TRUE(AnimatorBindings::DiffersFromConstant(current, far, 3));
+    EXPECT_TRUE(AnimatorBindings::DiffersFromConstant(current, nan, 3));
+}
+
+TEST_F(AnimatorBindingsTest, TheConstantOptimizationKeepsUpToTheLastDifferingBinding)
+{
+    Transform* t = go->GetTransform();
+    t->SetLocalPosition(Vector3f(1, 2, 3));
+    const float s = std::sqrt(0.5f);
+    t->SetLocalRotation(Quaternionf(0, s, 0, s));
+    // Four bindings, the last two constant: a position, then a rotation as
+    // Euler degrees (0, 90, 0).
+    const SInt32 kinds[4] = {1, 2, 1, 4};
+    Transform* transforms[4] = {t, t, t, t};
+    const float same[6] = {1, 2, 3, 0, 90, 0};
+    EXPECT_EQ(2u, AnimatorBindings::KeptTransformBindingCount(kinds, transforms, 4, 2, same, true));
+    const float fourthDiffers[6] = {1, 2, 3, 0, 90.001f, 0};
+    EXPECT_EQ(4u, AnimatorBindings::KeptTransformBindingCount(kinds, transforms, 4, 2, fourthDiffers, true));
+    const float thirdDiffers[6] = {1, 2, 3.001f, 0, 90, 0};
+    EXPECT_EQ(3u, AnimatorBindings::KeptTransformBindingCount(kinds, transforms, 4, 2, thirdDiffers, true));
+    EXPECT_EQ(4u, AnimatorBindings::KeptTransformBindingCount(kinds, transforms, 4, 2, same, false));
+    // A binding without a transform passes over its floats unchecked.
+    Transform* missing[4] = {t, t, nullptr, t};
+    const float shifted[6] = {9, 9, 9, 0, 90, 0};
+    EXPECT_EQ(2u, AnimatorBindings::KeptTransformBindingCount(kinds, missing, 4, 2, shifted, true));
+}
+} // namespace AnimatorBindingsTests
