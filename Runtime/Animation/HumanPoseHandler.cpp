@@ -1,5 +1,7 @@
 #include "Runtime/Animation/HumanPoseHandler.h"
 
+#include <cmath>
+
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
@@ -10,6 +12,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 
 using namespace ossira;
 
@@ -108,6 +111,24 @@ bool HumanPoseHandler::SetHumanPose(const Vector3f& bodyPosition, const Quaterni
 {
     if (m_AvatarConstant == nullptr || muscles == nullptr)
         return false;
+    // Script values: a non-finite one would reach every bound transform.
+    const float body[7] = {bodyPosition.x, bodyPosition.y, bodyPosition.z, bodyRotation.x,
+                           bodyRotation.y, bodyRotation.z, bodyRotation.w};
+    for (int i = 0; i < 7; ++i)
+        if (!std::isfinite(body[i]))
+        {
+            WarningString(i < 3 ? "HumanPoseHandler.SetHumanPose: bodyPosition must be finite; the pose is not set"
+                                : "HumanPoseHandler.SetHumanPose: bodyRotation must be finite; the pose is not set");
+            return false;
+        }
+    for (int i = 0; i < kMuscleCount; ++i)
+        if (!std::isfinite(muscles[i]))
+        {
+            WarningString(
+                FormatString("HumanPoseHandler.SetHumanPose: muscles[%d] must be finite; the pose is not set", i)
+                    .c_str());
+            return false;
+        }
     const AvatarConstant* constant = m_AvatarConstant;
     const human::Human* human = constant->m_Human.Get();
     const Skeleton* avatarSkeleton = constant->m_AvatarSkeleton.Get();

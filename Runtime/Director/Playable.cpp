@@ -38,8 +38,36 @@ bool Playable::CanEvaluateOnWorker() const
     return m_ScriptMethods == 0;
 }
 
+namespace
+{
+// Scripts hand these values in; a non-finite one would spread through every
+// time and weight below it.
+bool IsFiniteValue(double value, const char* member)
+{
+    if (std::isfinite(value))
+        return true;
+    WarningString(FormatString("Playable %s must be a finite number; the value is ignored", member).c_str());
+    return false;
+}
+} // namespace
+
+void Playable::SetDuration(double seconds)
+{
+    // The largest finite double is the default "no end"; infinity is not.
+    if (IsFiniteValue(seconds, "duration"))
+        m_Duration = seconds;
+}
+
+void Playable::SetSpeed(double speed)
+{
+    if (IsFiniteValue(speed, "speed"))
+        m_Speed = speed;
+}
+
 void Playable::SetInputWeight(int port, float weight)
 {
+    if (!IsFiniteValue(weight, "input weight"))
+        return;
     if (weight < 0.0f || port < 0 || port >= GetInputCount())
         return;
     m_Connections->inputs[port].weight = weight;
@@ -59,6 +87,8 @@ void Playable::PrepareFrame(const PlayableFrameInfo& info)
 
 void Playable::SetTime(double seconds)
 {
+    if (!IsFiniteValue(seconds, "time"))
+        return;
     m_Time = seconds;
     SetFlag(kPlayableTimeSet, true);
     if (!HasFlag(kPlayableSetTimeOnInputs))

@@ -50,7 +50,7 @@ public:
     virtual void SetInputWeight(int port, float weight);
     virtual float GetInputWeight(int port) const;
     virtual void PrepareFrame(const PlayableFrameInfo& info);
-    virtual void SetDuration(double seconds) { m_Duration = seconds; }
+    virtual void SetDuration(double seconds);
     virtual double GetDuration() const { return m_Duration; }
     virtual void SetTime(double seconds);
     virtual double GetTime() const { return m_Time; }
@@ -84,7 +84,7 @@ public:
 
     double GetPreviousTime() const { return m_PreviousTime; }
     double GetSpeed() const { return m_Speed; }
-    void SetSpeed(double speed) { m_Speed = speed; }
+    void SetSpeed(double speed);
     int GetWrapMode() const { return m_WrapMode; }
     void SetWrapMode(int mode) { m_WrapMode = mode; }
     int GetPlayableType() const { return m_PlayableType; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/Avatar.h"
@@ -120,6 +121,26 @@ TEST_F(HumanPoseHandlerTest, APoseSetIsReadBackThroughTheTransforms)
     const float length = std::sqrt(readRotation.x * readRotation.x + readRotation.y * readRotation.y +
                                    readRotation.z * readRotation.z + readRotation.w * readRotation.w);
     EXPECT_NEAR(1.0f, length, 1e-5f);
+}
+
+TEST_F(HumanPoseHandlerTest, NonFiniteScriptValuesAreRefusedByName)
+{
+    HumanPoseHandler handler(avatar, character);
+    Vector3f position;
+    Quaternionf rotation;
+    float muscles[HumanPoseHandler::kMuscleCount];
+    ASSERT_TRUE(handler.GetHumanPose(position, rotation, muscles));
+    const Vector3f hips = bones[human::kHips]->GetLocalPosition();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    LogCapture log;
+    EXPECT_FALSE(handler.SetHumanPose(Vector3f(nan, 0, 0), rotation, muscles));
+    EXPECT_FALSE(handler.SetHumanPose(position, Quaternionf(0, 0, 0, std::numeric_limits<float>::infinity()), muscles));
+    muscles[17] = nan;
+    EXPECT_FALSE(handler.SetHumanPose(position, rotation, muscles));
+    EXPECT_EQ(1, log.CountMessages("bodyPosition must be finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("bodyRotation must be finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("muscles[17] must be finite", kLogTypeWarning));
+    EXPECT_EQ(hips.x, bones[human::kHips]->GetLocalPosition().x);
 }
 
 TEST_F(HumanPoseHandlerTest, MissingOrGenericAvatarsAndRootsLeaveTheHandlerEmpty)

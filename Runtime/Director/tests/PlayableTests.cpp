@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "Runtime/Director/tests/DirectorTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -77,6 +80,30 @@ TEST_F(PlayableTest, InvalidPortsAndNegativeWeightsChangeNothing)
     EXPECT_FALSE(a->SetOutputConnection(kPlayableUnconnected, 1));
     EXPECT_EQ(1, log.CountMessages("attempting to explicitely set an output connection to a non-existing port",
                                    kLogTypeError));
+}
+
+TEST_F(PlayableTest, NonFiniteTimesSpeedsAndWeightsAreRefusedByName)
+{
+    TestPlayable* mixer = NewPlayable(graph);
+    ASSERT_TRUE(mixer->SetInputConnection(nullptr, -1));
+    mixer->SetInputWeight(0, 0.5f);
+    mixer->SetTime(1.5);
+    mixer->SetDuration(4.0);
+    mixer->SetSpeed(2.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    LogCapture log;
+    mixer->SetInputWeight(0, float(nan));
+    mixer->SetTime(inf);
+    mixer->SetDuration(inf);
+    mixer->SetSpeed(-inf);
+    EXPECT_EQ(0.5f, mixer->GetInputWeight(0));
+    EXPECT_EQ(1.5, mixer->GetTime());
+    EXPECT_EQ(4.0, mixer->GetDuration());
+    EXPECT_EQ(2.0, mixer->GetSpeed());
+    for (const char* member : {"input weight", "time", "duration", "speed"})
+        EXPECT_EQ(1, log.CountMessages(std::string("Playable ") + member + " must be a finite number", kLogTypeWarning))
+            << member;
 }
 
 TEST_F(PlayableTest, DisconnectFreesBothEndsAndKeepsThePort)
