@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "Runtime/Animation/ossira/AvatarConstant.h"
+#include "Runtime/Animation/ossira/ValueArray.h"
 #include "Runtime/Animation/ossira/memory/Allocator.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/modules/IAnimationBinding.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 
 namespace AnimatorBindings
 {
@@ -157,6 +159,76 @@ void ReadSkeletonPose(const AvatarBindings& bindings, ossira::SkeletonPose& pose
             pose.m_X[i].t = ossira::math::float3(t.x, t.y, t.z);
             pose.m_X[i].q = ossira::math::float4(q.x, q.y, q.z, q.w);
         }
+}
+
+void WriteTransformValues(const BoundCurve* entries, size_t count, const ossira::ValueArray& values,
+                          const Transform* ignoredTarget)
+{
+    UInt32 position = 0, rotation = 0, scale = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const BoundCurve& entry = entries[i];
+        Transform* target = static_cast<Transform*>(entry.targetObject);
+        const bool write = target != nullptr && target != ignoredTarget;
+        switch (entry.bindType)
+        {
+        case 1:
+            if (write && position < values.m_PositionCount)
+            {
+                const ossira::math::float3& t = values.m_PositionValues[position];
+                target->SetLocalPosition(Vector3f(t.x, t.y, t.z));
+            }
+            ++position;
+            break;
+        case 2:
+        case 4:
+            if (write && rotation < values.m_QuaternionCount)
+            {
+                const ossira::math::float4& q = values.m_QuaternionValues[rotation];
+                target->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
+            }
+            ++rotation;
+            break;
+        case 3:
+            if (write && scale < values.m_ScaleCount)
+            {
+                const ossira::math::float3& s = values.m_ScaleValues[scale];
+                target->SetLocalScale(Vector3f(s.x, s.y, s.z));
+            }
+            ++scale;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void WriteObjectProperties(BoundCurve* entries, size_t count, const SInt32* instanceIDs)
+{
+    Object* pending = nullptr;
+    for (size_t i = 0; i < count; ++i)
+    {
+        BoundCurve& entry = entries[i];
+        if (entry.targetObject == nullptr)
+            continue;
+        if (entry.bindType != kBindPPtr)
+        {
+            if (entry.customBinding != nullptr)
+                entry.customBinding->SetPPtrValue(AnimationBoundCurve{entry.customIndex, entry.targetObject, true},
+                                                  instanceIDs[i]);
+            continue;
+        }
+        ScriptingObjectPtr& field = *static_cast<ScriptingObjectPtr*>(entry.targetPtr);
+        ScriptingObjectPtr wrapper = GetScriptingWrapperForInstanceID(instanceIDs[i]);
+        if (field == wrapper)
+            continue;
+        field = wrapper;
+        if (pending != nullptr && pending != entry.targetObject)
+            pending->AwakeAfterLoad(AwakeFromLoadMode(16));
+        pending = entry.targetObject;
+    }
+    if (pending != nullptr)
+        pending->AwakeAfterLoad(AwakeFromLoadMode(16));
 }
 
 void WriteFloatProperties(BoundCurve* entries, size_t count, const float* values)

@@ -10,6 +10,7 @@ class Transform;
 namespace ossira
 {
 struct AvatarConstant;
+struct ValueArray;
 template <typename T> struct SkeletonPoseT;
 namespace math
 {
@@ -57,6 +58,17 @@ void WriteSkeletonPose(const AvatarBindings& bindings, const ossira::SkeletonPos
 // The bound transforms' local position and rotation into the pose (unbound
 // nodes keep theirs).
 void ReadSkeletonPose(const AvatarBindings& bindings, ossira::SkeletonPose& pose);
+
+// Write-back of transform bindings (bind kinds 1-4 with their target): each
+// takes the next value of its kind from the values (Euler bindings take
+// rotations); entries without a target, or whose target is ignoredTarget,
+// are skipped but still use up their value.
+void WriteTransformValues(const BoundCurve* entries, size_t count, const ossira::ValueArray& values,
+                          const Transform* ignoredTarget);
+// Write-back of object references: kind 9 stores the referenced object's
+// managed wrapper in the script field, custom kinds go through their
+// interface; changed targets are woken as for floats.
+void WriteObjectProperties(BoundCurve* entries, size_t count, const SInt32* instanceIDs);
 
 // Write-back of generic float properties: kind 7 sets the game object
 // active when the value's magnitude is above 0.001, kind 6 stores 1 or 0 by

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/ossira/ValueArray.h"
+#include "Runtime/Animation/ossira/memory/Allocator.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -77,6 +79,36 @@ TEST_F(AnimatorBindingsTest, FloatPropertiesWriteAndWakeOncePerRunOfChanges)
     EXPECT_EQ(1, b->wakes);
     EXPECT_EQ(1, b->flag);
     EXPECT_TRUE(go->IsSelfActive());
+}
+
+TEST_F(AnimatorBindingsTest, TransformValuesGoToTheirTargetsInBindingOrder)
+{
+    Transform* first = go->GetTransform();
+    Transform* second = objects.Make("Second")->GetTransform();
+    Transform* root = objects.Make("Root")->GetTransform();
+    // Per value type: position 0 -> first, rotation 0 (Euler) -> second,
+    // scale 0 -> nobody (destroyed), position 1 -> the ignored root,
+    // rotation 1 -> first, scale 1 -> second.
+    BoundCurve entries[] = {{nullptr, 1, nullptr, first}, {nullptr, 4, nullptr, second}, {nullptr, 3, nullptr, nullptr},
+                            {nullptr, 1, nullptr, root},  {nullptr, 2, nullptr, first},  {nullptr, 3, nullptr, second}};
+    ossira::memory::OssiraAllocator heap(kMemAnimation);
+    ossira::ValueArray values;
+    ossira::math::float3 positions[2] = {ossira::math::float3(1, 2, 3), ossira::math::float3(7, 7, 7)};
+    const float s = std::sqrt(0.5f);
+    ossira::math::float4 rotations[2] = {ossira::math::float4(0, s, 0, s), ossira::math::float4(s, 0, 0, s)};
+    ossira::math::float3 scales[2] = {ossira::math::float3(9, 9, 9), ossira::math::float3(2, 3, 4)};
+    values.m_PositionCount = 2;
+    values.m_PositionValues.Set(positions);
+    values.m_QuaternionCount = 2;
+    values.m_QuaternionValues.Set(rotations);
+    values.m_ScaleCount = 2;
+    values.m_ScaleValues.Set(scales);
+    AnimatorBindings::WriteTransformValues(entries, 6, values, root);
+    EXPECT_EQ(Vector3f(1, 2, 3), first->GetLocalPosition());
+    EXPECT_NEAR(s, first->GetLocalRotation().x, 1e-6f);
+    EXPECT_NEAR(s, second->GetLocalRotation().y, 1e-6f);
+    EXPECT_EQ(Vector3f(2, 3, 4), second->GetLocalScale());
+    EXPECT_EQ(Vector3f(0, 0, 0), root->GetLocalPosition());
 }
 
 TEST_F(AnimatorBindingsTest, EulerAnglesUseRotationOrderFour)
