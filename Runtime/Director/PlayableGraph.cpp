@@ -52,7 +52,7 @@ void PlayableGraph::SetTimeMode(int mode)
 {
     if (mode < kGraphTimeExternalClock || mode > kGraphTimeManual)
     {
-        ErrorString(
+        WarningString(
             FormatString("PlayableGraph time mode %d is not one of 0 to 3; it stays %d", mode, m_TimeMode).c_str());
         return;
     }
@@ -66,7 +66,7 @@ void PlayableGraph::SetUpdateStage(int stage)
     // The stage indexes the director's per-stage lists.
     if (stage < 0 || stage >= kDirectorStageCount)
     {
-        ErrorString(
+        WarningString(
             FormatString("PlayableGraph update stage %d is not one of 0 to 6; it stays %d", stage, m_UpdateStage)
                 .c_str());
         return;

@@ -181,7 +181,8 @@ TEST_F(GraphTest, UpdateStagesAndTimeModesAreCheckedAndChosen)
     graph->SetTimeMode(-1);
     EXPECT_EQ(2, graph->GetUpdateStage());
     EXPECT_EQ(0, graph->GetTimeMode());
-    EXPECT_EQ(2, log.CountMessages("PlayableGraph", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("PlayableGraph update stage 9 is not one of 0 to 6", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("PlayableGraph time mode -1 is not one of 0 to 3", kLogTypeWarning));
     graph->SetUpdateStage(4);
     EXPECT_EQ(4, graph->GetUpdateStage());
     graph->Play();
