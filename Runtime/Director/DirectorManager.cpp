@@ -6,6 +6,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -83,10 +84,14 @@ void EvaluateWorkerGraph(void* userData, unsigned index)
     entry.graph->Evaluate(kPlayableEvaluateUpdate, DirectorManager::GraphDeltaTime(*entry.graph, entry.time));
 }
 
-void UnlinkAll(ListNode<PlayableGraph>& head)
+// Once every object is gone at shut-down: the last commands, and script
+// classes that are about to go.
+void AllObjectsDestroyed()
 {
-    while (head.next != &head)
-        head.next->Unlink();
+    if (gManager == nullptr)
+        return;
+    gManager->ProcessCommands();
+    gManager->ClearScriptMethodCache();
 }
 
 const InitCleanupRegistration kDirectorRegistration([](void*) { CreateDirectorManager(); },
@@ -438,6 +443,7 @@ void CreateDirectorManager()
     PrefillPlayableHandleRecords();
     gManager = RequireAllocation(NewWithLabel<DirectorManager>(kMemDirector), "the DirectorManager");
     InstallHooks(true);
+    GetGlobalCallbacks().sceneObjectsDestroyed.Register(&AllObjectsDestroyed);
 }
 
 void DestroyDirectorManager()
@@ -445,6 +451,7 @@ void DestroyDirectorManager()
     if (gManager == nullptr)
         return;
     InstallHooks(false);
+    GetGlobalCallbacks().sceneObjectsDestroyed.Unregister(&AllObjectsDestroyed);
     DeleteWithLabel(gManager, kMemDirector);
     gManager = nullptr;
     PlayableConnectionPool::FreeAll();

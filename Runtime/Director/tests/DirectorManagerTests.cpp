@@ -3,6 +3,7 @@
 #include "Runtime/Director/tests/DirectorTestSupport.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "tests/support/LogCapture.h"
 
 namespace director_tests
@@ -248,7 +249,17 @@ TEST_F(DirectorTest, ScriptMethodsAreCachedPerClass)
 
     Director().ClearScriptMethodCache();
     EXPECT_TRUE(Director().GetScriptMethods(recording).methods[kScriptPrepareFrame].IsNull());
-    EXPECT_EQ(5, Director().FindScriptMethods(ClassOf<RecordingScript>()));
+    SInt16 second = Director().FindScriptMethods(ClassOf<RecordingScript>());
+    EXPECT_EQ(5, second);
+
+    // The shut-down event after every object is gone clears the cache too,
+    // after applying the commands still queued.
+    PlayableGraph* graph = Director().CreateGraph();
+    NewOutput(graph);
+    graph->Play();
+    GetGlobalCallbacks().sceneObjectsDestroyed.Invoke();
+    EXPECT_TRUE(InList(Director().GetPlayingGraphs(), graph));
+    EXPECT_TRUE(Director().GetScriptMethods(second).methods[kScriptPrepareFrame].IsNull());
 }
 
 TEST_F(GraphTest, ScriptPlayablesHearTheirCallbacksInOrder)
