@@ -161,6 +161,8 @@ TEST_F(GraphTest, DestroyingAGraphInvalidatesItsHandleAtOnceAndDeletesItLater)
 {
     PlayableHandle handle = graph->GetHandle();
     PlayableHandle playableHandle = root->GetHandle();
+    std::vector<int> states;
+    root->stateLog = &states;
     graph->Play();
     Director().ProcessCommands();
     Director().DestroyGraph(handle);
@@ -171,8 +173,8 @@ TEST_F(GraphTest, DestroyingAGraphInvalidatesItsHandleAtOnceAndDeletesItLater)
     EXPECT_FALSE(IsValid(playableHandle));
     EXPECT_TRUE(Director().GetWorkerGraphs(2).empty());
     EXPECT_FALSE(InList(Director().GetPlayingGraphs(), graph));
-    // The play, stop (none) and destroy evaluations reached the playable.
-    EXPECT_EQ((std::vector<int>{1, 0}), root->states);
+    // The play and destroy evaluations reached the playable.
+    EXPECT_EQ((std::vector<int>{1, 0}), states);
 }
 
 TEST_F(GraphTest, UpdateStagesAndTimeModesAreCheckedAndChosen)

@@ -65,13 +65,20 @@ public:
         : Playable(scriptClass, playableType)
     {
     }
-    void OnPlayStateChanged(int state) override { states.push_back(state); }
+    void OnPlayStateChanged(int state) override
+    {
+        states.push_back(state);
+        if (stateLog != nullptr)
+            stateLog->push_back(state);
+    }
     void PrepareFrame(const PlayableFrameInfo& info) override
     {
         ++prepares;
         Playable::PrepareFrame(info);
     }
     std::vector<int> states;
+    // Outlives the playable (graph destruction deletes it).
+    std::vector<int>* stateLog = nullptr;
     int prepares = 0;
 };
 
