@@ -224,11 +224,11 @@ void WriteObjectProperties(BoundCurve* entries, size_t count, const SInt32* inst
             continue;
         field = wrapper;
         if (pending != nullptr && pending != entry.targetObject)
-            pending->AwakeAfterLoad(AwakeFromLoadMode(16));
+            pending->AwakeAfterLoad(kAnimationAwakeFromLoad);
         pending = entry.targetObject;
     }
     if (pending != nullptr)
-        pending->AwakeAfterLoad(AwakeFromLoadMode(16));
+        pending->AwakeAfterLoad(kAnimationAwakeFromLoad);
 }
 
 void WriteFloatProperties(BoundCurve* entries, size_t count, const float* values)
@@ -237,7 +237,7 @@ void WriteFloatProperties(BoundCurve* entries, size_t count, const float* values
     auto wake = [&](Object* target)
     {
         if (pending != nullptr && pending != target)
-            pending->AwakeAfterLoad(AwakeFromLoadMode(16));
+            pending->AwakeAfterLoad(kAnimationAwakeFromLoad);
         pending = target;
     };
     for (size_t i = 0; i < count; ++i)
@@ -284,7 +284,7 @@ void WriteFloatProperties(BoundCurve* entries, size_t count, const float* values
         }
     }
     if (pending != nullptr)
-        pending->AwakeAfterLoad(AwakeFromLoadMode(16));
+        pending->AwakeAfterLoad(kAnimationAwakeFromLoad);
 }
 
 Vector3f QuaternionToEulerDegrees(const Quaternionf& q)

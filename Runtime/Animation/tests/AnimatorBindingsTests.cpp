@@ -26,7 +26,7 @@ public:
     Woken(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
     void AwakeAfterLoad(AwakeFromLoadMode mode) override
     {
-        if (mode == AwakeFromLoadMode(16))
+        if (mode == kAnimationAwakeFromLoad)
             ++wakes;
     }
     float speed = 0.0f;

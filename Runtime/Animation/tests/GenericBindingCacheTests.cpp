@@ -172,26 +172,30 @@ struct NativeCase
     bool pptr;
     SInt32 kind;
     const void* (*marker)();
-    size_t offset;
+    void* (*address)(BoundProps*);
 };
 
 TEST_F(GenericBindingCacheTest, NativeFieldsBindByTheirDottedPath)
 {
     const void* (*none)() = nullptr;
     const NativeCase cases[] = {
-        {"m_Speed", false, kBindFloat, &GenericBindingCache::FloatMarker, offsetof(BoundProps, m_Speed)},
-        {"m_Flag", false, kBindBool, &GenericBindingCache::BoolMarker, offsetof(BoundProps, m_Flag)},
-        {"m_Toggle", false, kBindBool, &GenericBindingCache::BoolMarker, offsetof(BoundProps, m_Toggle)},
-        {"m_Color.r", false, kBindFloat, &GenericBindingCache::FloatMarker, offsetof(BoundProps, m_Color)},
+        {"m_Speed", false, kBindFloat, &GenericBindingCache::FloatMarker,
+         [](BoundProps* p) -> void* { return &p->m_Speed; }},
+        {"m_Flag", false, kBindBool, &GenericBindingCache::BoolMarker,
+         [](BoundProps* p) -> void* { return &p->m_Flag; }},
+        {"m_Toggle", false, kBindBool, &GenericBindingCache::BoolMarker,
+         [](BoundProps* p) -> void* { return &p->m_Toggle; }},
+        {"m_Color.r", false, kBindFloat, &GenericBindingCache::FloatMarker,
+         [](BoundProps* p) -> void* { return &p->m_Color.r; }},
         {"m_Color.a", false, kBindFloat, &GenericBindingCache::FloatMarker,
-         offsetof(BoundProps, m_Color) + offsetof(TestColor, a)},
+         [](BoundProps* p) -> void* { return &p->m_Color.a; }},
         // Never bound: a plain UInt8, a non-value field, an object-reference
         // curve on a float, a missing name.
-        {"m_Plain", false, kBindNone, none, 0},
-        {"m_Count", false, kBindNone, none, 0},
-        {"m_Speed", true, kBindNone, none, 0},
-        {"m_Color", false, kBindNone, none, 0},
-        {"m_Missing", false, kBindNone, none, 0},
+        {"m_Plain", false, kBindNone, none, nullptr},
+        {"m_Count", false, kBindNone, none, nullptr},
+        {"m_Speed", true, kBindNone, none, nullptr},
+        {"m_Color", false, kBindNone, none, nullptr},
+        {"m_Missing", false, kBindNone, none, nullptr},
     };
     for (const NativeCase& c : cases)
     {
@@ -208,7 +212,7 @@ TEST_F(GenericBindingCacheTest, NativeFieldsBindByTheirDottedPath)
             continue;
         }
         EXPECT_EQ(props, bound.targetObject);
-        EXPECT_EQ(reinterpret_cast<char*>(props) + c.offset, bound.targetPtr);
+        EXPECT_EQ(c.address(props), bound.targetPtr);
     }
 }
 

@@ -42,7 +42,7 @@ void RectTransformPropertyBinding::SetFloatValue(const AnimationBoundCurve& boun
         return;
     position.z = value;
     target->SetLocalPositionWithoutNotification(position);
-    target->AwakeAfterLoad(AwakeFromLoadMode(16));
+    target->AwakeAfterLoad(kAnimationAwakeFromLoad);
 }
 
 bool RectTransformPropertyBinding::GenerateBinding(const char* attribute, bool pptrCurve,
