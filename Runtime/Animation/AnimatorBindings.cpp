@@ -1,5 +1,9 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/core/object/TypeRegistry.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -159,6 +163,46 @@ void ReadSkeletonPose(const AvatarBindings& bindings, ossira::SkeletonPose& pose
             pose.m_X[i].t = ossira::math::float3(t.x, t.y, t.z);
             pose.m_X[i].q = ossira::math::float4(q.x, q.y, q.z, q.w);
         }
+}
+
+namespace
+{
+const TypeRecord* ClassOfBinding(const GenericBinding& binding)
+{
+    TypeRegistry* registry = GetTypeRegistry();
+    return registry != nullptr ? registry->FindTypeByPersistentID(binding.typeID) : nullptr;
+}
+} // namespace
+
+const void* BindGenericBinding(GenericBindingCache& cache, const GenericBinding& binding, Transform& transform,
+                               BoundCurve& out)
+{
+    if (binding.customType != 0)
+        return cache.BindCustom(binding, transform, out);
+    const TypeRecord* type = ClassOfBinding(binding);
+    if (type == GameObject::GetClassTypeRecord())
+    {
+        if (binding.attribute != cache.GetActiveStateID() || binding.path == 0 ||
+            transform.GetGameObjectPtr() == nullptr)
+            return nullptr;
+        out = BoundCurve{nullptr, kBindGameObjectActive, nullptr, transform.GetGameObjectPtr()};
+        return GenericBindingCache::BoolMarker();
+    }
+    if (type == nullptr || type->IsDerivedFrom(Transform::GetClassTypeRecord()))
+        return nullptr;
+    if (type == MonoBehaviour::GetClassTypeRecord())
+        return cache.BindScript(binding, transform, out);
+    return cache.BindNative(binding, transform, out);
+}
+
+const void* BindObjectReferenceBinding(GenericBindingCache& cache, const GenericBinding& binding, Transform& transform,
+                                       BoundCurve& out)
+{
+    if (binding.customType != 0)
+        return cache.BindCustom(binding, transform, out);
+    if (ClassOfBinding(binding) == MonoBehaviour::GetClassTypeRecord())
+        return cache.BindScript(binding, transform, out);
+    return nullptr;
 }
 
 void WriteTransformValues(const BoundCurve* entries, size_t count, const ossira::ValueArray& values,

@@ -59,6 +59,16 @@ void WriteSkeletonPose(const AvatarBindings& bindings, const ossira::SkeletonPos
 // nodes keep theirs).
 void ReadSkeletonPose(const AvatarBindings& bindings, ossira::SkeletonPose& pose);
 
+// The bound curve of a clip's generic binding on the transform its path
+// names: custom codes through their interface, a game object's active state
+// (not for the root, path 0), script fields, native fields; transforms are
+// bound as transform bindings, never here. The value-type marker, or null.
+const void* BindGenericBinding(GenericBindingCache& cache, const GenericBinding& binding, Transform& transform,
+                               BoundCurve& out);
+// The same for object-reference curves: custom codes and script fields only.
+const void* BindObjectReferenceBinding(GenericBindingCache& cache, const GenericBinding& binding, Transform& transform,
+                                       BoundCurve& out);
+
 // Write-back of transform bindings (bind kinds 1-4 with their target): each
 // takes the next value of its kind from the values (Euler bindings take
 // rotations); entries without a target, or whose target is ignoredTarget,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -286,6 +287,37 @@ TEST_F(GenericBindingCacheTest, StoredCustomCodesPastTheTableAreNotBound)
     BoundCurve bound;
     EXPECT_EQ(nullptr, cache->BindCustom(empty, *transform, bound));
 }
+TEST_F(GenericBindingCacheTest, TheDispatchBindsActiveStatesBelowTheRootAndNativeFields)
+{
+    GenericBinding active;
+    cache->CreateGenericBinding("Target", GameObject::GetClassTypeRecord(), 0, "m_IsActive", false, active);
+    EXPECT_EQ(cache->GetActiveStateID(), active.attribute);
+    BoundCurve bound;
+    EXPECT_EQ(GenericBindingCache::BoolMarker(),
+              AnimatorBindings::BindGenericBinding(*cache, active, *transform, bound));
+    EXPECT_EQ(kBindGameObjectActive, bound.bindType);
+    EXPECT_EQ(transform->GetGameObjectPtr(), bound.targetObject);
+
+    GenericBinding rootActive = active;
+    rootActive.path = 0;
+    BoundCurve rootBound;
+    EXPECT_EQ(nullptr, AnimatorBindings::BindGenericBinding(*cache, rootActive, *transform, rootBound));
+    EXPECT_EQ(kBindNone, rootBound.bindType);
+
+    GenericBinding position;
+    cache->CreateGenericBinding("", Transform::GetClassTypeRecord(), 0, "m_LocalPosition.x", false, position);
+    BoundCurve positionBound;
+    EXPECT_EQ(nullptr, AnimatorBindings::BindGenericBinding(*cache, position, *transform, positionBound));
+
+    BoundCurve speed;
+    EXPECT_EQ(GenericBindingCache::FloatMarker(),
+              AnimatorBindings::BindGenericBinding(*cache, Native("m_Speed"), *transform, speed));
+    EXPECT_EQ(props, speed.targetObject);
+    BoundCurve reference;
+    EXPECT_EQ(nullptr,
+              AnimatorBindings::BindObjectReferenceBinding(*cache, Native("m_Speed", true), *transform, reference));
+}
+
 TEST_F(GenericBindingCacheTest, RectTransformsBindTheirLocalDepth)
 {
     ASSERT_NE(nullptr, cache->GetCustomBinding(28));
