@@ -5,6 +5,8 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
+#include "Runtime/Animation/ossira/PlayableNodeOutput.h"
+#include "Runtime/Animation/ossira/animation/ClipValues.h"
 #include "Runtime/Animation/ossira/human/Human.h"
 #include "Runtime/Animation/ossira/human/HumanIK.h"
 #include "Runtime/Animation/ossira/human/HumanRetarget.h"
@@ -67,6 +69,15 @@ HumanPoseHandler::~HumanPoseHandler()
     m_AvatarConstant = nullptr;
 }
 
+Quaternionf HumanPoseHandler::BodyRotation(const Quaternionf& root)
+{
+    const float lengthSquared = root.x * root.x + root.y * root.y + root.z * root.z + root.w * root.w;
+    if (!(lengthSquared > 1e-30f))
+        return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    const float scale = 1.0f / std::sqrt(lengthSquared);
+    return Quaternionf(root.x * scale, root.y * scale, root.z * scale, root.w * scale);
+}
+
 bool HumanPoseHandler::GetHumanPose(Vector3f& bodyPosition, Quaternionf& bodyRotation, float* muscles)
 {
     if (m_AvatarConstant == nullptr || muscles == nullptr)
@@ -89,14 +100,7 @@ bool HumanPoseHandler::GetHumanPose(Vector3f& bodyPosition, Quaternionf& bodyRot
 
     const math::xform& root = pose.m_RootX;
     bodyPosition = Vector3f(root.t.x, root.t.y, root.t.z);
-    const float lengthSquared = root.q.x * root.q.x + root.q.y * root.q.y + root.q.z * root.q.z + root.q.w * root.q.w;
-    if (lengthSquared > 1e-30f)
-    {
-        const float scale = 1.0f / std::sqrt(lengthSquared);
-        bodyRotation = Quaternionf(root.q.x * scale, root.q.y * scale, root.q.z * scale, root.q.w * scale);
-    }
-    else
-        bodyRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    bodyRotation = BodyRotation(Quaternionf(root.q.x, root.q.y, root.q.z, root.q.w));
     for (UInt32 i = 0; i < human::kLastMuscle; ++i)
         muscles[i] = pose.m_DoFArray[i];
     for (UInt32 i = 0; i < human::kHandMuscleCount; ++i)
@@ -176,4 +180,42 @@ bool HumanPoseHandler::SetHumanPose(const Vector3f& bodyPosition, const Quaterni
     AnimatorBindings::WriteSkeletonPose(*m_AvatarBindings, *m_AvatarPose, 1);
     m_Root->SendTransformChanged(kPositionChanged | kRotationChanged);
     return true;
+}
+
+void ReRootRootMotionBone(const AvatarConstant* avatar, const SkeletonNodeBinding* bindings,
+                          const math::xform& reference, ValueArray* values, SkeletonPose* poseA, SkeletonPose* poseB)
+{
+    if (avatar == nullptr || bindings == nullptr || values == nullptr || poseA == nullptr || poseB == nullptr ||
+        avatar->m_RootMotionBoneIndex == -1)
+        return;
+    const Skeleton* skeleton = avatar->m_RootMotionSkeleton.Get();
+    const SkeletonPose* defaultPose = avatar->m_DefaultPose.Get();
+    const SInt32* nodeToBinding = avatar->m_RootMotionSkeletonIndexArray.Get();
+    if (skeleton == nullptr || skeleton->m_Count == 0 || defaultPose == nullptr || nodeToBinding == nullptr ||
+        avatar->m_RootMotionSkeletonIndexCount < skeleton->m_Count || poseA->m_Count < skeleton->m_Count ||
+        poseB->m_Count < skeleton->m_Count)
+        return;
+    const SInt32 h = SInt32(skeleton->m_Count) - 1;
+
+    SkeletonChainFromValues(skeleton, defaultPose, values, bindings, nodeToBinding, poseA, h, -1);
+    SkeletonPoseCopy(poseA, poseB);
+    poseA->m_X[0] = reference;
+    if (avatar->m_RootMotionBoneIndex > 0 && h > 0)
+        SkeletonPoseComputeGlobalNode(skeleton, poseA, poseB, h - 1, -1);
+    if (h > 0)
+        SkeletonPoseComputeLocalChain(skeleton, poseB, poseA, h, h);
+    poseA->m_X[0] = math::xform();
+    SkeletonChainToValues(skeleton, poseA, bindings, nodeToBinding, values, h, -1);
+}
+
+void ReRootRootMotionReferences(const AvatarConstant* avatar, const SkeletonNodeBinding* bindings,
+                                const MotionBlendRecord& motion, ValueArray* values, ValueArray* start,
+                                ValueArray* stop, SkeletonPose* poseA, SkeletonPose* poseB, bool withStartAndStop)
+{
+    if (withStartAndStop)
+    {
+        ReRootRootMotionBone(avatar, bindings, motion.motionX[2], start, poseA, poseB);
+        ReRootRootMotionBone(avatar, bindings, motion.motionX[3], stop, poseA, poseB);
+    }
+    ReRootRootMotionBone(avatar, bindings, motion.motionX[1], values, poseA, poseB);
 }

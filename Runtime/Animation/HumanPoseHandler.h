@@ -10,6 +10,9 @@ struct AvatarBindings;
 namespace ossira
 {
 struct AvatarConstant;
+struct MotionBlendRecord;
+struct SkeletonNodeBinding;
+struct ValueArray;
 template <typename T> struct SkeletonPoseT;
 namespace math
 {
@@ -33,6 +36,9 @@ public:
     bool IsBound() const { return m_AvatarConstant != nullptr; }
     bool GetHumanPose(Vector3f& bodyPosition, Quaternionf& bodyRotation, float* muscles);
     bool SetHumanPose(const Vector3f& bodyPosition, const Quaternionf& bodyRotation, const float* muscles);
+    // The body rotation a read reports for the human pose's root rotation:
+    // normalized, or the identity when it has (almost) no length.
+    static Quaternionf BodyRotation(const Quaternionf& root);
 
 private:
     ossira::memory::OssiraAllocator m_Allocator;
@@ -47,3 +53,18 @@ private:
     ossira::SkeletonPose* m_HumanWorkPose3 = nullptr;
     ossira::SkeletonPose* m_HumanWorkPose4 = nullptr;
 };
+
+// Generic root motion: expresses the root-motion bone's values relative to
+// reference and leaves the skeleton root at the identity. bindings holds one
+// entry per avatar node; poseA and poseB are poses of the avatar's root-motion
+// skeleton, whose last node is the bone. Nothing happens for an avatar
+// without a root-motion bone or with poses too small for its chain.
+void ReRootRootMotionBone(const ossira::AvatarConstant* avatar, const ossira::SkeletonNodeBinding* bindings,
+                          const ossira::math::xform& reference, ossira::ValueArray* values, ossira::SkeletonPose* poseA,
+                          ossira::SkeletonPose* poseB);
+// Re-roots values against the motion now, and with withStartAndStop also
+// start and stop against the motion at the clip's start and stop.
+void ReRootRootMotionReferences(const ossira::AvatarConstant* avatar, const ossira::SkeletonNodeBinding* bindings,
+                                const ossira::MotionBlendRecord& motion, ossira::ValueArray* values,
+                                ossira::ValueArray* start, ossira::ValueArray* stop, ossira::SkeletonPose* poseA,
+                                ossira::SkeletonPose* poseB, bool withStartAndStop);

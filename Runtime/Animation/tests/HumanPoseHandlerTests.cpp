@@ -12,6 +12,9 @@
 #include "Runtime/Animation/HumanPoseHandler.h"
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
+#include "Runtime/Animation/ossira/PlayableNodeOutput.h"
+#include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
+#include "Runtime/Animation/ossira/animation/ClipValues.h"
 #include "Runtime/Animation/ossira/human/HumanBodyTables.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/Animation/tests/HumanRig.h"
@@ -123,6 +126,29 @@ TEST_F(HumanPoseHandlerTest, APoseSetIsReadBackThroughTheTransforms)
     EXPECT_NEAR(1.0f, length, 1e-5f);
 }
 
+// Transforms store unit rotations, so a root rotation without length comes
+// only from the retargeting's own arithmetic: the rule is checked on its own.
+TEST(HumanPoseBodyRotation, ARootWithoutLengthReadsAsTheIdentity)
+{
+    const struct
+    {
+        Quaternionf root, expected;
+    } cases[] = {
+        {Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, 0, 1)},
+        {Quaternionf(1e-16f, 0, 0, 0), Quaternionf(0, 0, 0, 1)},
+        {Quaternionf(0, 0, 0, 2), Quaternionf(0, 0, 0, 1)},
+        {Quaternionf(0, 3, 0, 4), Quaternionf(0, 0.6f, 0, 0.8f)},
+    };
+    for (const auto& c : cases)
+    {
+        const Quaternionf q = HumanPoseHandler::BodyRotation(c.root);
+        EXPECT_NEAR(c.expected.x, q.x, 1e-6f);
+        EXPECT_NEAR(c.expected.y, q.y, 1e-6f);
+        EXPECT_NEAR(c.expected.z, q.z, 1e-6f);
+        EXPECT_NEAR(c.expected.w, q.w, 1e-6f);
+    }
+}
+
 TEST_F(HumanPoseHandlerTest, NonFiniteScriptValuesAreRefusedByName)
 {
     HumanPoseHandler handler(avatar, character);
@@ -199,5 +225,113 @@ TEST_F(HumanPoseHandlerTest, TheFirstTransformOfAPathIsBoundAndDestroyedOnesLetG
     EXPECT_FALSE(bones[human::kLeftToes]->HasEvent(nullptr, bindings));
     AnimatorBindings::DestroyAvatarBindings(bindings, heap);
     AnimatorBindings::DestroyAvatarBindings(nullptr, heap);
+}
+} // namespace HumanPoseHandlerTests
+
+namespace HumanPoseHandlerTests
+{
+// A generic avatar of three nodes in a chain (root, hips, spine) whose
+// root-motion bone is the spine; the values hold one position per node.
+class ReRootTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        skeleton = CreateSkeleton(3, 0, heap);
+        motionSkeleton = CreateSkeleton(3, 0, heap);
+        for (SInt32 i = 0; i < 3; ++i)
+        {
+            skeleton->m_Node[i].m_ParentId = motionSkeleton->m_Node[i].m_ParentId = i - 1;
+            skeleton->m_ID[i] = motionSkeleton->m_ID[i] = UInt32(i * 11);
+            bindings[i].m_Position = i;
+        }
+        skeletonPose = CreateSkeletonPose(skeleton, heap);
+        defaultPose = CreateSkeletonPose(skeleton, heap);
+        constant =
+            AvatarConstantBuild(skeleton, skeletonPose, defaultPose, nullptr, motionSkeleton, 2, math::xform(), heap);
+        poseA = CreateSkeletonPose(motionSkeleton, heap);
+        poseB = CreateSkeletonPose(motionSkeleton, heap);
+        positions = ValueArrayConstantCreateUniform(kPositionType, 3, heap);
+        for (ValueArray*& values : sets)
+            values = ValueArrayCreate(positions, heap);
+    }
+    void TearDown() override
+    {
+        for (ValueArray* values : sets)
+            ValueArrayDestroy(values, heap);
+        ValueArrayConstantDestroy(positions, heap);
+        DestroySkeletonPose(poseA, heap);
+        DestroySkeletonPose(poseB, heap);
+        AvatarConstantRelease(constant, heap);
+        DestroySkeletonPose(skeletonPose, heap);
+        DestroySkeletonPose(defaultPose, heap);
+        DestroySkeleton(skeleton, heap);
+        DestroySkeleton(motionSkeleton, heap);
+    }
+    void Fill(ValueArray* values, const math::float3& spine)
+    {
+        values->m_PositionValues[0] = math::float3(7, 7, 7);
+        values->m_PositionValues[1] = math::float3(0, 1, 0);
+        values->m_PositionValues[2] = spine;
+    }
+    static void ExpectPosition(const math::float3& expected, const math::float3& actual)
+    {
+        EXPECT_NEAR(expected.x, actual.x, 1e-5f);
+        EXPECT_NEAR(expected.y, actual.y, 1e-5f);
+        EXPECT_NEAR(expected.z, actual.z, 1e-5f);
+    }
+
+    memory::OssiraAllocator heap{kMemAnimation};
+    Skeleton* skeleton = nullptr;
+    Skeleton* motionSkeleton = nullptr;
+    SkeletonPose* skeletonPose = nullptr;
+    SkeletonPose* defaultPose = nullptr;
+    AvatarConstant* constant = nullptr;
+    SkeletonPose* poseA = nullptr;
+    SkeletonPose* poseB = nullptr;
+    SkeletonNodeBinding bindings[3];
+    ValueArrayConstant* positions = nullptr;
+    ValueArray* sets[3] = {};
+};
+
+TEST_F(ReRootTest, TheBoneIsExpressedBelowTheReferenceAndTheRootBecomesTheIdentity)
+{
+    ASSERT_NE(nullptr, constant);
+    ValueArray* values = sets[0];
+    Fill(values, math::float3(1, 1, 3));
+    math::xform reference;
+    reference.t = math::float3(1, 0, 0);
+    const float half = std::sqrt(0.5f); // 90 degrees about y
+    reference.q = float4(0, half, 0, half);
+    ReRootRootMotionBone(constant, bindings, reference, values, poseA, poseB);
+    ExpectPosition(math::float3(0, 0, 0), values->m_PositionValues[0]);
+    ExpectPosition(math::float3(0, 1, 0), values->m_PositionValues[1]);
+    // The spine seen from reference * hips: (0, 0, 3) turned back by 90 degrees.
+    ExpectPosition(math::float3(-3, 0, 0), values->m_PositionValues[2]);
+
+    // Without a root-motion bone the values stay as they are.
+    Fill(values, math::float3(1, 1, 3));
+    constant->m_RootMotionBoneIndex = -1;
+    ReRootRootMotionBone(constant, bindings, reference, values, poseA, poseB);
+    ExpectPosition(math::float3(1, 1, 3), values->m_PositionValues[2]);
+    ExpectPosition(math::float3(7, 7, 7), values->m_PositionValues[0]);
+}
+
+TEST_F(ReRootTest, StartAndStopAreReRootedAgainstTheirOwnTransformsOnlyWhenAsked)
+{
+    MotionBlendRecord motion;
+    for (int i = 1; i <= 3; ++i)
+        motion.motionX[i].t = math::float3(float(i), 0, 0);
+    // sets: values (motion now), start (clip start), stop (clip stop).
+    for (const bool withStartAndStop : {false, true})
+    {
+        for (ValueArray* values : sets)
+            Fill(values, math::float3(5, 5, 5));
+        ReRootRootMotionReferences(constant, bindings, motion, sets[0], sets[1], sets[2], poseA, poseB,
+                                   withStartAndStop);
+        ExpectPosition(math::float3(4, 4, 5), sets[0]->m_PositionValues[2]);
+        ExpectPosition(withStartAndStop ? math::float3(3, 4, 5) : math::float3(5, 5, 5), sets[1]->m_PositionValues[2]);
+        ExpectPosition(withStartAndStop ? math::float3(2, 4, 5) : math::float3(5, 5, 5), sets[2]->m_PositionValues[2]);
+    }
 }
 } // namespace HumanPoseHandlerTests
