@@ -63,6 +63,9 @@ void OnBoundObjectEvent(void* userData, Object* sender, int eventCode)
     for (UInt64 i = 0; i < bindings->nodeCount; ++i)
         if (bindings->transforms[i] == sender)
             bindings->transforms[i] = nullptr;
+    // Nothing points at the sender any more, so the bindings' destruction will
+    // not visit it: the registration goes now.
+    sender->RemoveEvent(&OnBoundObjectEvent, userData);
 }
 } // namespace
 
