@@ -13,6 +13,7 @@
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/modules/IAnimationBinding.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -154,6 +155,11 @@ void WriteSkeletonPose(const AvatarBindings& bindings, const ossira::SkeletonPos
             transform->SetLocalPositionWithoutNotification(Vector3f(x.t.x, x.t.y, x.t.z));
             transform->SetLocalRotationWithoutNotification(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w));
         }
+}
+
+void ReportTransformChange(Transform& transform, bool byAnimation)
+{
+    transform.SendPendingTransformChanged(byAnimation ? kChangedByAnimation : 0);
 }
 
 void ReadSkeletonPose(const AvatarBindings& bindings, ossira::SkeletonPose& pose)

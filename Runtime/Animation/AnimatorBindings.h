@@ -58,6 +58,9 @@ void WriteSkeletonPose(const AvatarBindings& bindings, const ossira::SkeletonPos
 // The bound transforms' local position and rotation into the pose (unbound
 // nodes keep theirs).
 void ReadSkeletonPose(const AvatarBindings& bindings, ossira::SkeletonPose& pose);
+// After writes without notification: delivers the changes pending in the
+// transform's subtree, marked as made by animation (64) when byAnimation.
+void ReportTransformChange(Transform& transform, bool byAnimation);
 
 // The bound curve of a clip's generic binding on the transform its path
 // names: custom codes through their interface, a game object's active state

@@ -12,7 +12,6 @@
 #include "Runtime/Animation/ossira/human/HumanRetarget.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
-#include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
 
@@ -178,7 +177,7 @@ bool HumanPoseHandler::SetHumanPose(const Vector3f& bodyPosition, const Quaterni
             m_AvatarPose->m_X[indices[i]] = m_HumanWorkPose1->m_X[i];
 
     AnimatorBindings::WriteSkeletonPose(*m_AvatarBindings, *m_AvatarPose, 1);
-    m_Root->SendTransformChanged(kPositionChanged | kRotationChanged);
+    AnimatorBindings::ReportTransformChange(*m_Root, false);
     return true;
 }
 

@@ -20,6 +20,8 @@
 #include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
+#include "Runtime/core/object/MessageHandler.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
@@ -29,12 +31,29 @@ namespace HumanPoseHandlerTests
 using namespace ossira;
 using ossira::math::float4;
 
+// Counts the transform changes its game object hears.
+class ChangeProbe : public Dazaz::Component
+{
+    REGISTER_CLASS(ChangeProbe, Component);
+
+public:
+    ChangeProbe(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    void OnTransformChanged(int flags)
+    {
+        ++changes;
+        lastFlags = flags;
+    }
+    int changes = 0;
+    int lastFlags = 0;
+};
+
 class HumanPoseHandlerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        StartObjectWorld([](TypeRegistry&) {});
+        StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<ChangeProbe>(registry, 9877); },
+                         [] { RegisterMessageHandler<&ChangeProbe::OnTransformChanged>(kOnTransformChanged); });
         HumanTrait::InitializeNames();
         character = Make("Character", nullptr, float4(0, 0, 0, 0));
         Transform* armature = Make("Armature", character, float4(0, 0, 0, 0));
@@ -124,6 +143,27 @@ TEST_F(HumanPoseHandlerTest, APoseSetIsReadBackThroughTheTransforms)
     const float length = std::sqrt(readRotation.x * readRotation.x + readRotation.y * readRotation.y +
                                    readRotation.z * readRotation.z + readRotation.w * readRotation.w);
     EXPECT_NEAR(1.0f, length, 1e-5f);
+}
+
+TEST_F(HumanPoseHandlerTest, ASetPoseReportsTheMovedBonesOnlyAndOnce)
+{
+    ChangeProbe* forearm = CreateObject<ChangeProbe>();
+    bones[human::kLeftLowerArm]->GetGameObjectPtr()->AddComponentInternal(forearm);
+    // The root is never written.
+    ChangeProbe* root = CreateObject<ChangeProbe>();
+    character->GetGameObjectPtr()->AddComponentInternal(root);
+    HumanPoseHandler handler(avatar, character);
+    Vector3f position;
+    Quaternionf rotation;
+    float muscles[HumanPoseHandler::kMuscleCount];
+    ASSERT_TRUE(handler.GetHumanPose(position, rotation, muscles));
+    const int kLeftForearmStretch = 42;
+    muscles[kLeftForearmStretch] -= 0.4f;
+    ASSERT_TRUE(handler.SetHumanPose(position, rotation, muscles));
+    EXPECT_EQ(1, forearm->changes);
+    EXPECT_NE(0, forearm->lastFlags & kRotationChanged);
+    EXPECT_EQ(0, forearm->lastFlags & kChangedByAnimation);
+    EXPECT_EQ(0, root->changes);
 }
 
 // Transforms store unit rotations, so a root rotation without length comes
