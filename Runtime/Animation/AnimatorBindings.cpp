@@ -214,6 +214,88 @@ const void* BindObjectReferenceBinding(GenericBindingCache& cache, const Generic
     return nullptr;
 }
 
+TransformSlots AssignTransformSlots(const SInt32* kinds, Transform* const* targets, const SInt32* nodes,
+                                    size_t keptCount, const Transform* root, NodeValueSlots* nodeSlots,
+                                    size_t nodeCount)
+{
+    TransformSlots slots;
+    SInt32 position = 0, rotation = 0, scale = 0;
+    for (size_t i = 0; i < keptCount; ++i)
+    {
+        SInt32* counter = nullptr;
+        SInt32* rootSlot = nullptr;
+        switch (kinds[i])
+        {
+        case 1:
+            counter = &position;
+            rootSlot = &slots.rootPosition;
+            break;
+        case 2:
+        case 4:
+            counter = &rotation;
+            rootSlot = &slots.rootRotation;
+            break;
+        case 3:
+            counter = &scale;
+            rootSlot = &slots.rootScale;
+            break;
+        default:
+            continue;
+        }
+        const SInt32 slot = (*counter)++;
+        if (targets[i] != nullptr)
+        {
+            slots.changeMask |= kinds[i] == 3 ? 11u : 3u;
+            if (targets[i] == root)
+                *rootSlot = slot;
+        }
+        const SInt32 node = nodes[i];
+        if (nodeSlots == nullptr || targets[i] == nullptr || node < 0 || size_t(node) >= nodeCount)
+            continue;
+        NodeValueSlots& n = nodeSlots[node];
+        (kinds[i] == 1 ? n.position : kinds[i] == 3 ? n.scale : n.rotation) = slot;
+    }
+    return slots;
+}
+
+bool HasRootTransformBindings(const TransformSlots& slots, bool scaleOnly)
+{
+    if (scaleOnly)
+        return slots.rootScale != -1;
+    return slots.rootPosition != -1 || slots.rootRotation != -1 || slots.rootScale != -1;
+}
+
+void WriteRootTransform(const TransformSlots& slots, const ossira::ValueArray& values, Transform& root,
+                        bool skipPositionRotation, bool byAnimation)
+{
+    if (!skipPositionRotation)
+    {
+        if (slots.rootPosition >= 0 && UInt32(slots.rootPosition) < values.m_PositionCount)
+        {
+            const ossira::math::float3& t = values.m_PositionValues[slots.rootPosition];
+            root.SetLocalPositionWithoutNotification(Vector3f(t.x, t.y, t.z));
+        }
+        if (slots.rootRotation >= 0 && UInt32(slots.rootRotation) < values.m_QuaternionCount)
+        {
+            const ossira::math::float4& q = values.m_QuaternionValues[slots.rootRotation];
+            root.SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
+        }
+    }
+    if (slots.rootScale >= 0 && UInt32(slots.rootScale) < values.m_ScaleCount)
+    {
+        const ossira::math::float3& s = values.m_ScaleValues[slots.rootScale];
+        root.SetLocalScaleWithoutNotification(Vector3f(s.x, s.y, s.z));
+    }
+    ReportTransformChange(root, byAnimation);
+}
+
+void ClearBoundCurvesOf(BoundCurve* entries, size_t count, const Object* target)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (entries[i].targetObject == target)
+            entries[i] = BoundCurve();
+}
+
 void WriteTransformValues(const BoundCurve* entries, size_t count, const ossira::ValueArray& values,
                           const Transform* ignoredTarget)
 {

@@ -72,6 +72,42 @@ const void* BindGenericBinding(GenericBindingCache& cache, const GenericBinding&
 const void* BindObjectReferenceBinding(GenericBindingCache& cache, const GenericBinding& binding, Transform& transform,
                                        BoundCurve& out);
 
+// Value slots of the kept transform bindings of a generic bindings record: a
+// binding's slot is its position among the kept bindings of its value type
+// (position: kind 1; rotation: kinds 2 and 4; scale: kind 3), bound or not.
+struct TransformSlots
+{
+    // 3 for each bound position or rotation binding, 11 for a bound scale one.
+    UInt32 changeMask = 0;
+    // The slots of the bindings whose target is the root; the last wins.
+    SInt32 rootPosition = -1;
+    SInt32 rootRotation = -1;
+    SInt32 rootScale = -1;
+};
+// The value slots of one skeleton node, -1 where no kept binding gives one.
+struct NodeValueSlots
+{
+    SInt32 position;
+    SInt32 rotation;
+    SInt32 scale;
+};
+// Over the kept bindings (kinds, targets or null, skeleton nodes or -1):
+// the change mask and root slots, and, when nodeSlots is given (nodeCount
+// entries, all -1 on entry), each node's slots; a later binding of a node
+// and value type replaces an earlier one.
+TransformSlots AssignTransformSlots(const SInt32* kinds, Transform* const* targets, const SInt32* nodes,
+                                    size_t keptCount, const Transform* root, NodeValueSlots* nodeSlots,
+                                    size_t nodeCount);
+// Whether a root position, rotation or scale binding exists (scaleOnly:
+// a root scale binding).
+bool HasRootTransformBindings(const TransformSlots& slots, bool scaleOnly);
+// The root's local position and rotation (unless skipPositionRotation) and
+// scale from their slots, then the change reported as ReportTransformChange.
+void WriteRootTransform(const TransformSlots& slots, const ossira::ValueArray& values, Transform& root,
+                        bool skipPositionRotation, bool byAnimation);
+// Empties every entry whose target is the object (a destroyed target).
+void ClearBoundCurvesOf(BoundCurve* entries, size_t count, const Object* target);
+
 // Write-back of transform bindings (bind kinds 1-4 with their target): each
 // takes the next value of its kind from the values (Euler bindings take
 // rotations); entries without a target, or whose target is ignoredTarget,

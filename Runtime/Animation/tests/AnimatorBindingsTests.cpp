@@ -172,3 +172,90 @@ TEST_F(AnimatorBindingsTest, TheConstantOptimizationKeepsUpToTheLastDifferingBin
     EXPECT_EQ(2u, AnimatorBindings::KeptTransformBindingCount(kinds, missing, 4, 2, shifted, true));
 }
 } // namespace AnimatorBindingsTests
+
+namespace AnimatorBindingsTests
+{
+TEST_F(AnimatorBindingsTest, SlotsCountPerValueTypeAndTheRootAndNodesTakeTheLast)
+{
+    Transform* root = go->GetTransform();
+    Transform* child = objects.Make("Child")->GetTransform();
+    // position 0 root, rotation 0 child (node 1), scale 0 unbound (node 2),
+    // Euler rotation 1 root, position 1 child (node 1), position 2 root
+    // (node 0), scale 1 child; the last binding is beyond the kept count.
+    const SInt32 kinds[] = {1, 2, 3, 4, 1, 1, 3, 1};
+    Transform* const targets[] = {root, child, nullptr, root, child, root, child, child};
+    const SInt32 nodes[] = {-1, 1, 2, -1, 1, 0, 1, 1};
+    AnimatorBindings::NodeValueSlots nodeSlots[3];
+    for (AnimatorBindings::NodeValueSlots& n : nodeSlots)
+        n = {-1, -1, -1};
+    const AnimatorBindings::TransformSlots slots =
+        AnimatorBindings::AssignTransformSlots(kinds, targets, nodes, 7, root, nodeSlots, 3);
+    EXPECT_EQ(11u, slots.changeMask);
+    EXPECT_EQ(2, slots.rootPosition);
+    EXPECT_EQ(1, slots.rootRotation);
+    EXPECT_EQ(-1, slots.rootScale);
+    EXPECT_EQ(2, nodeSlots[0].position);
+    EXPECT_EQ(1, nodeSlots[1].position); // not the binding beyond the kept count
+    EXPECT_EQ(0, nodeSlots[1].rotation);
+    EXPECT_EQ(1, nodeSlots[1].scale);
+    EXPECT_EQ(-1, nodeSlots[2].scale); // unbound
+    EXPECT_TRUE(AnimatorBindings::HasRootTransformBindings(slots, false));
+    EXPECT_FALSE(AnimatorBindings::HasRootTransformBindings(slots, true));
+
+    // Rotations only and nothing bound: no mask, no root, no node table.
+    const SInt32 rotationKinds[] = {2, 2};
+    Transform* const none[] = {nullptr, nullptr};
+    const AnimatorBindings::TransformSlots empty =
+        AnimatorBindings::AssignTransformSlots(rotationKinds, none, nodes, 2, root, nullptr, 0);
+    EXPECT_EQ(0u, empty.changeMask);
+    EXPECT_FALSE(AnimatorBindings::HasRootTransformBindings(empty, false));
+}
+
+TEST_F(AnimatorBindingsTest, TheRootTakesItsSlotsAndPositionAndRotationCanBeSkipped)
+{
+    Transform* root = go->GetTransform();
+    ossira::ValueArray values;
+    ossira::math::float3 positions[2] = {ossira::math::float3(9, 9, 9), ossira::math::float3(1, 2, 3)};
+    ossira::math::float4 rotations[1] = {ossira::math::float4(0, 0, 1, 0)};
+    ossira::math::float3 scales[1] = {ossira::math::float3(2, 2, 2)};
+    values.m_PositionCount = 2;
+    values.m_PositionValues.Set(positions);
+    values.m_QuaternionCount = 1;
+    values.m_QuaternionValues.Set(rotations);
+    values.m_ScaleCount = 1;
+    values.m_ScaleValues.Set(scales);
+    AnimatorBindings::TransformSlots slots;
+    slots.rootPosition = 1;
+    slots.rootRotation = 0;
+    slots.rootScale = 0;
+    AnimatorBindings::WriteRootTransform(slots, values, *root, true, true);
+    EXPECT_EQ(Vector3f(0, 0, 0), root->GetLocalPosition());
+    EXPECT_EQ(1.0f, root->GetLocalRotation().w);
+    EXPECT_EQ(Vector3f(2, 2, 2), root->GetLocalScale());
+    AnimatorBindings::WriteRootTransform(slots, values, *root, false, true);
+    EXPECT_EQ(Vector3f(1, 2, 3), root->GetLocalPosition());
+    EXPECT_EQ(1.0f, root->GetLocalRotation().z);
+    // A slot past the values is not read.
+    slots.rootPosition = 5;
+    positions[1] = ossira::math::float3(4, 4, 4);
+    AnimatorBindings::WriteRootTransform(slots, values, *root, false, true);
+    EXPECT_EQ(Vector3f(1, 2, 3), root->GetLocalPosition());
+}
+
+TEST_F(AnimatorBindingsTest, ADestroyedTargetsEntriesBecomeEmpty)
+{
+    float speed = 0.0f;
+    BoundCurve entries[] = {{&speed, kBindFloat, nullptr, a},
+                            {&speed, kBindFloat, nullptr, b},
+                            {nullptr, kBindGameObjectActive, nullptr, a}};
+    AnimatorBindings::ClearBoundCurvesOf(entries, 3, a);
+    for (int i : {0, 2})
+    {
+        EXPECT_EQ(nullptr, entries[i].targetPtr);
+        EXPECT_EQ(kBindNone, entries[i].bindType);
+        EXPECT_EQ(nullptr, entries[i].targetObject);
+    }
+    EXPECT_EQ(b, entries[1].targetObject);
+    EXPECT_EQ(&speed, entries[1].targetPtr);
+}
+} // namespace AnimatorBindingsTests
