@@ -14,6 +14,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/modules/IAnimationBinding.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -64,6 +66,9 @@ void OnBoundObjectEvent(void* userData, Object* sender, int eventCode)
     for (UInt64 i = 0; i < bindings->nodeCount; ++i)
         if (bindings->transforms[i] == sender)
             bindings->transforms[i] = nullptr;
+    for (UInt64 i = 0; i < bindings->exposedCount; ++i)
+        if (bindings->exposed[i].transform == sender)
+            bindings->exposed[i].transform = nullptr;
     // Nothing points at the sender any more, so the bindings' destruction will
     // not visit it: the registration goes now.
     sender->RemoveEvent(&OnBoundObjectEvent, userData);
@@ -84,7 +89,7 @@ AvatarBindings* CreateAvatarBindings(Transform& root, const ossira::AvatarConsta
     CollectTransforms(root, 0, records, avatar, true);
 
     AvatarBindings* bindings = static_cast<AvatarBindings*>(allocator.Allocate(sizeof(AvatarBindings), 8));
-    *bindings = AvatarBindings{0, nullptr, 0, 0, nullptr};
+    *bindings = AvatarBindings{0, nullptr, 0, 0, 0, nullptr, nullptr};
     GameObject* gameObject = root.GetGameObjectPtr();
     bindings->rootObjectID = gameObject != nullptr ? gameObject->GetInstanceID() : 0;
     const ossira::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
@@ -132,6 +137,61 @@ AvatarBindings* CreateAvatarBindings(Transform& root, const ossira::AvatarConsta
     return bindings;
 }
 
+namespace
+{
+// The skeleton node of the root bone a skinned mesh renderer's mesh names
+// (a path id below the animator's root), -1 without one.
+SInt32 SkinnedRootBoneNode(const Transform& transform, const ossira::Skeleton* skeleton)
+{
+    const GameObject* gameObject = transform.GetGameObjectPtr();
+    const SkinnedMeshRenderer* renderer =
+        gameObject != nullptr ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
+    const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+    if (mesh == nullptr || mesh->m_RootBoneNameHash == 0 || skeleton == nullptr)
+        return -1;
+    return ossira::SkeletonFindNode(skeleton, mesh->m_RootBoneNameHash);
+}
+} // namespace
+
+AvatarBindings* CreateOptimizedAvatarBindings(Transform& root, const ossira::AvatarConstant* avatar,
+                                              ossira::memory::Allocator& allocator)
+{
+    dynamic_array<AnimatorTransformRecord> records(kMemTempAlloc);
+    CollectTransforms(root, 0, records, avatar, false);
+
+    AvatarBindings* bindings = static_cast<AvatarBindings*>(allocator.Allocate(sizeof(AvatarBindings), 8));
+    *bindings = AvatarBindings{0, nullptr, 0, 0, 0, nullptr, nullptr};
+    GameObject* gameObject = root.GetGameObjectPtr();
+    bindings->rootObjectID = gameObject != nullptr ? gameObject->GetInstanceID() : 0;
+    const ossira::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+
+    dynamic_array<ExposedTransform> exposed(kMemTempAlloc);
+    for (const AnimatorTransformRecord& record : records)
+    {
+        if (record.transform->GetParent() != &root)
+            continue;
+        ExposedTransform entry{record.transform, record.node, record.node};
+        const SInt32 rootBone = SkinnedRootBoneNode(*record.transform, skeleton);
+        if (rootBone >= 0)
+            entry.sourceNode = rootBone;
+        if (entry.sourceNode != -1)
+            exposed.push_back(entry);
+    }
+    if (exposed.empty())
+        return bindings;
+    bindings->exposedCount = exposed.size();
+    bindings->exposed =
+        static_cast<ExposedTransform*>(allocator.Allocate(sizeof(ExposedTransform) * exposed.size(), 8));
+    for (size_t i = 0; i < exposed.size(); ++i)
+    {
+        bindings->exposed[i] = exposed[i];
+        Transform* transform = exposed[i].transform;
+        if (!transform->HasEvent(&OnBoundObjectEvent, bindings))
+            transform->AddEvent(&OnBoundObjectEvent, bindings);
+    }
+    return bindings;
+}
+
 void DestroyAvatarBindings(AvatarBindings* bindings, ossira::memory::Allocator& allocator)
 {
     if (bindings == nullptr)
@@ -139,8 +199,13 @@ void DestroyAvatarBindings(AvatarBindings* bindings, ossira::memory::Allocator& 
     for (UInt64 i = 0; i < bindings->nodeCount; ++i)
         if (Transform* transform = bindings->transforms[i])
             transform->RemoveEvent(&OnBoundObjectEvent, bindings);
+    for (UInt64 i = 0; i < bindings->exposedCount; ++i)
+        if (Transform* transform = bindings->exposed[i].transform)
+            transform->RemoveEvent(&OnBoundObjectEvent, bindings);
     if (bindings->transforms != nullptr)
         allocator.Deallocate(bindings->transforms);
+    if (bindings->exposed != nullptr)
+        allocator.Deallocate(bindings->exposed);
     if (bindings->pose != nullptr)
         ossira::DestroySkeletonPose(bindings->pose, allocator);
     allocator.Deallocate(bindings);

@@ -23,16 +23,30 @@ class Allocator;
 }
 } // namespace ossira
 
+// A transform left below the root of an optimized hierarchy: its own
+// skeleton node (-1 when its name is no node) and the node it follows, which
+// is a skinned mesh renderer's root bone when the transform carries one.
+struct ExposedTransform
+{
+    Transform* transform;
+    SInt32 node;
+    SInt32 sourceNode;
+};
+static_assert(sizeof(ExposedTransform) == 16, "one 16-byte entry per exposed transform");
+
 // The skeleton nodes of an avatar bound to the transforms below an
 // animator's root: one transform per node (null where none is bound), found
 // by path id (CRC-32 of the "/"-joined path below the root; the root is 0).
-// Bound transforms null their entry when they are destroyed.
+// An optimized hierarchy binds no nodes, only its exposed transforms. Bound
+// and exposed transforms null their entry when they are destroyed.
 struct AvatarBindings
 {
     UInt64 nodeCount;
     Transform** transforms;
     UInt32 changeMask;
     SInt32 rootObjectID;
+    UInt64 exposedCount;
+    ExposedTransform* exposed;
     ossira::SkeletonPose* pose;
 };
 
@@ -51,6 +65,11 @@ void CollectTransforms(Transform& root, UInt32 rootID, dynamic_array<AnimatorTra
                        const ossira::AvatarConstant* avatar, bool useSkeleton);
 AvatarBindings* CreateAvatarBindings(Transform& root, const ossira::AvatarConstant* avatar,
                                      ossira::memory::Allocator& allocator);
+// For a hierarchy optimized away: the root's direct children, each with the
+// node of its name in the constant's skeleton name ids; those that follow no
+// node are left out.
+AvatarBindings* CreateOptimizedAvatarBindings(Transform& root, const ossira::AvatarConstant* avatar,
+                                              ossira::memory::Allocator& allocator);
 // Null does nothing.
 void DestroyAvatarBindings(AvatarBindings* bindings, ossira::memory::Allocator& allocator);
 // The local position and rotation of every bound node from firstNode on.

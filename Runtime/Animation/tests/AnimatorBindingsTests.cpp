@@ -1,16 +1,24 @@
-// The animator's write-back of float properties and the comparisons of the
-// constant optimization.
+// The animator's write-back of float properties, the comparisons of the
+// constant optimization and the exposed transforms of an optimized hierarchy.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/ValueArray.h"
 #include "Runtime/Animation/ossira/memory/Allocator.h"
+#include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/core/hash/CRC32.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
@@ -257,5 +265,148 @@ TEST_F(AnimatorBindingsTest, ADestroyedTargetsEntriesBecomeEmpty)
     }
     EXPECT_EQ(b, entries[1].targetObject);
     EXPECT_EQ(&speed, entries[1].targetPtr);
+}
+} // namespace AnimatorBindingsTests
+
+namespace AnimatorBindingsTests
+{
+UInt32 PathID(const char* path)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), path, std::strlen(path)));
+}
+
+// The root of an optimized hierarchy over a skeleton of three nodes (root,
+// "Armature", "Armature/Hips"), whose name ids are the names' CRCs.
+class OptimizedAvatarBindingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry&) {});
+        skeleton = ossira::CreateSkeleton(3, 0, heap);
+        const char* paths[] = {"", "Armature", "Armature/Hips"};
+        for (SInt32 i = 0; i < 3; ++i)
+        {
+            skeleton->m_Node[i].m_ParentId = i - 1;
+            skeleton->m_ID[i] = i == 0 ? 0 : PathID(paths[i]);
+        }
+        nameIDs[0] = 0;
+        nameIDs[1] = PathID("Armature");
+        nameIDs[2] = PathID("Hips");
+        constant.m_AvatarSkeleton = skeleton;
+        constant.m_SkeletonNameIDCount = 3;
+        constant.m_SkeletonNameIDArray = nameIDs;
+        root = objects.Make("Root")->GetTransform();
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        for (Mesh* mesh : meshes)
+            Object::Delete(mesh);
+        ossira::DestroySkeleton(skeleton, heap);
+        StopObjectWorld();
+    }
+    // A child of parent; with a skinned mesh renderer when rootBone is given
+    // ("-" for a renderer without a mesh, "" for a mesh without root bone).
+    Transform* Child(Transform* parent, const char* name, const char* rootBone)
+    {
+        GameObject* go = objects.Make(name);
+        go->GetTransform()->SetParent(parent, false);
+        if (rootBone != nullptr)
+        {
+            SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
+            go->AddComponentInternal(renderer);
+            if (std::strcmp(rootBone, "-") != 0)
+            {
+                Mesh* mesh = CreateObject<Mesh>();
+                mesh->m_RootBoneNameHash = rootBone[0] == 0 ? 0 : PathID(rootBone);
+                meshes.push_back(mesh);
+                renderer->SetMesh(mesh);
+            }
+        }
+        return go->GetTransform();
+    }
+
+    ossira::memory::OssiraAllocator heap{kMemAnimation};
+    ossira::Skeleton* skeleton = nullptr;
+    UInt32 nameIDs[3] = {};
+    ossira::AvatarConstant constant;
+    GameObjectFactory objects;
+    std::vector<Mesh*> meshes;
+    Transform* root = nullptr;
+};
+
+TEST_F(OptimizedAvatarBindingsTest, TheRootsChildrenAreExposedWithTheNodeTheyFollow)
+{
+    struct Case
+    {
+        const char* name;
+        const char* rootBone; // null: no skinned mesh renderer
+        bool exposed;
+        SInt32 node;
+        SInt32 sourceNode;
+    };
+    const Case cases[] = {
+        {"Armature", nullptr, true, 1, 1},
+        // A renderer's root bone replaces the node the transform follows.
+        {"Hips", "Armature", true, 2, 1},
+        {"Body", "Armature/Hips", true, -1, 2},
+        // Following no node, these are left out.
+        {"Stray", nullptr, false, -1, -1},
+        {"Cape", "", false, -1, -1},
+        {"Cloak", "Nowhere", false, -1, -1},
+        // Without a root bone that names a node, the own node stays.
+        {"Hips", "-", true, 2, 2},
+        {"Armature", "Nowhere", true, 1, 1},
+    };
+    for (const Case& c : cases)
+        Child(root, c.name, c.rootBone);
+    // Below a child, a transform whose name is a node is no exposed one.
+    Child(&root->GetChild(0), "Hips", nullptr);
+
+    AvatarBindings* bindings = AnimatorBindings::CreateOptimizedAvatarBindings(*root, &constant, heap);
+    EXPECT_EQ(0u, bindings->nodeCount);
+    EXPECT_EQ(nullptr, bindings->transforms);
+    EXPECT_EQ(nullptr, bindings->pose);
+    EXPECT_EQ(0u, bindings->changeMask);
+    EXPECT_EQ(root->GetGameObjectPtr()->GetInstanceID(), bindings->rootObjectID);
+    size_t next = 0;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.name << " (" << (c.rootBone ? c.rootBone : "no renderer") << ")");
+        if (!c.exposed)
+            continue;
+        ASSERT_LT(next, bindings->exposedCount);
+        const ExposedTransform& entry = bindings->exposed[next++];
+        EXPECT_EQ(&root->GetChild(int(i)), entry.transform);
+        EXPECT_EQ(c.node, entry.node);
+        EXPECT_EQ(c.sourceNode, entry.sourceNode);
+    }
+    EXPECT_EQ(next, bindings->exposedCount);
+
+    // A destroyed exposed transform leaves a null entry; the others stay.
+    root->GetChild(2).InvokeEvent(kObjectEventWillDelete);
+    EXPECT_EQ(nullptr, bindings->exposed[2].transform);
+    EXPECT_EQ(&root->GetChild(1), bindings->exposed[1].transform);
+    AnimatorBindings::DestroyAvatarBindings(bindings, heap);
+}
+
+TEST_F(OptimizedAvatarBindingsTest, WithoutASkeletonOnlyNameIDsGiveNodes)
+{
+    Child(root, "Hips", "Armature");
+    Child(root, "Stray", "Armature");
+    constant.m_AvatarSkeleton = static_cast<ossira::Skeleton*>(nullptr);
+    AvatarBindings* bindings = AnimatorBindings::CreateOptimizedAvatarBindings(*root, &constant, heap);
+    ASSERT_EQ(1u, bindings->exposedCount);
+    EXPECT_EQ(2, bindings->exposed[0].node);
+    EXPECT_EQ(2, bindings->exposed[0].sourceNode);
+    AnimatorBindings::DestroyAvatarBindings(bindings, heap);
+
+    // Without an avatar no child follows a node.
+    bindings = AnimatorBindings::CreateOptimizedAvatarBindings(*root, nullptr, heap);
+    EXPECT_EQ(0u, bindings->exposedCount);
+    EXPECT_EQ(nullptr, bindings->exposed);
+    AnimatorBindings::DestroyAvatarBindings(bindings, heap);
 }
 } // namespace AnimatorBindingsTests
