@@ -192,6 +192,46 @@ AvatarBindings* CreateOptimizedAvatarBindings(Transform& root, const ossira::Ava
     return bindings;
 }
 
+void ComputeExposedFlags(const AvatarBindings& bindings, const ossira::AvatarConstant* avatar, const SInt32* kinds,
+                         const UInt32* pathIDs, size_t bindingCount, UInt8* flags)
+{
+    for (UInt64 i = 0; i < bindings.exposedCount; ++i)
+        flags[i] = 0;
+    const ossira::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton == nullptr || skeleton->m_Count == 0)
+        return;
+    dynamic_array<UInt8> marked(kMemTempAlloc);
+    marked.resize(skeleton->m_Count, 0);
+    for (size_t i = 0; i < bindingCount; ++i)
+        if (kinds[i] == 3)
+        {
+            const SInt32 node = ossira::SkeletonFindNode(skeleton, pathIDs[i]);
+            if (node >= 0)
+                marked[node] = 1;
+        }
+    const ossira::human::Human* human = avatar->m_Human.Get();
+    const bool isHuman = human != nullptr && !human->m_Skeleton.IsNull() && human->m_Skeleton->m_Count > 0;
+    const SInt32* reverse = avatar->m_HumanSkeletonReverseIndexArray.Get();
+    const UInt32 reverseCount = reverse != nullptr ? avatar->m_HumanSkeletonReverseIndexCount : 0;
+    // Parents come before their children, so one pass carries a mark down.
+    for (UInt32 node = 1; node < skeleton->m_Count; ++node)
+    {
+        if (isHuman && node < reverseCount && reverse[node] != -1)
+            marked[node] = 0;
+        else
+        {
+            const SInt32 parent = skeleton->m_Node[node].m_ParentId;
+            if (parent >= 0 && UInt32(parent) < skeleton->m_Count && marked[parent])
+                marked[node] = 1;
+        }
+    }
+    for (UInt64 i = 0; i < bindings.exposedCount; ++i)
+    {
+        const SInt32 node = bindings.exposed[i].node;
+        flags[i] = node >= 0 && UInt32(node) < skeleton->m_Count ? marked[node] : 0;
+    }
+}
+
 void DestroyAvatarBindings(AvatarBindings* bindings, ossira::memory::Allocator& allocator)
 {
     if (bindings == nullptr)

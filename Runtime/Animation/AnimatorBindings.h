@@ -70,6 +70,12 @@ AvatarBindings* CreateAvatarBindings(Transform& root, const ossira::AvatarConsta
 // node are left out.
 AvatarBindings* CreateOptimizedAvatarBindings(Transform& root, const ossira::AvatarConstant* avatar,
                                               ossira::memory::Allocator& allocator);
+// The exposed flags of an optimized hierarchy's generic bindings, one per
+// exposed transform: set where its own node is scaled by animation, that is
+// named by a scale binding (kinds and path ids of all transform bindings,
+// kept or not) or below such a node; a human avatar's human nodes never are.
+void ComputeExposedFlags(const AvatarBindings& bindings, const ossira::AvatarConstant* avatar, const SInt32* kinds,
+                         const UInt32* pathIDs, size_t bindingCount, UInt8* flags);
 // Null does nothing.
 void DestroyAvatarBindings(AvatarBindings* bindings, ossira::memory::Allocator& allocator);
 // The local position and rotation of every bound node from firstNode on.

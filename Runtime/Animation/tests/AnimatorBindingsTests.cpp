@@ -409,4 +409,57 @@ TEST_F(OptimizedAvatarBindingsTest, WithoutASkeletonOnlyNameIDsGiveNodes)
     EXPECT_EQ(nullptr, bindings->exposed);
     AnimatorBindings::DestroyAvatarBindings(bindings, heap);
 }
+
+TEST_F(OptimizedAvatarBindingsTest, ExposedFlagsFollowScaleBindingsDownTheSkeleton)
+{
+    // Exposed transforms of the nodes "Armature" (1), "Armature/Hips" (2), the
+    // root (0) and of no node.
+    ExposedTransform exposed[] = {{root, 1, 1}, {root, 2, 2}, {root, 0, 0}, {root, -1, 2}};
+    AvatarBindings bindings{0, nullptr, 0, 0, std::size(exposed), exposed, nullptr};
+    ossira::human::Human human;
+    ossira::Skeleton* humanSkeleton = ossira::CreateSkeleton(1, 0, heap);
+    SInt32 reverse[3] = {-1, -1, 0}; // the hips are a human node
+
+    struct Case
+    {
+        const char* what;
+        std::vector<SInt32> kinds;
+        std::vector<const char*> paths;
+        bool isHuman;
+        UInt8 flags[4];
+    };
+    const Case cases[] = {
+        {"no scale binding", {1, 2, 4}, {"Armature", "Armature", "Armature/Hips"}, false, {0, 0, 0, 0}},
+        {"a scale binding marks its node and those below", {1, 3}, {"Armature/Hips", "Armature"}, false, {1, 1, 0, 0}},
+        {"on the hips alone", {3}, {"Armature/Hips"}, false, {0, 1, 0, 0}},
+        // The root is marked by its own binding alone, and marks everything.
+        {"on the root", {3}, {""}, false, {1, 1, 1, 0}},
+        {"on a path that is no node", {3}, {"Nowhere"}, false, {0, 0, 0, 0}},
+        {"a human node is never marked", {3}, {"Armature"}, true, {1, 0, 0, 0}},
+        {"not even by its own binding", {3}, {"Armature/Hips"}, true, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<UInt32> ids;
+        for (const char* path : c.paths)
+            ids.push_back(path[0] == 0 ? 0 : PathID(path));
+        human.m_Skeleton = c.isHuman ? humanSkeleton : nullptr;
+        constant.m_Human = c.isHuman ? &human : nullptr;
+        constant.m_HumanSkeletonReverseIndexCount = c.isHuman ? 3 : 0;
+        constant.m_HumanSkeletonReverseIndexArray = c.isHuman ? reverse : nullptr;
+        UInt8 flags[4] = {9, 9, 9, 9};
+        AnimatorBindings::ComputeExposedFlags(bindings, &constant, c.kinds.data(), ids.data(), ids.size(), flags);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.flags[i], flags[i]) << "exposed transform " << i;
+    }
+    // Without a skeleton nothing is marked.
+    const SInt32 scale = 3;
+    const UInt32 armature = PathID("Armature");
+    constant.m_AvatarSkeleton = static_cast<ossira::Skeleton*>(nullptr);
+    UInt8 flags[4] = {9, 9, 9, 9};
+    AnimatorBindings::ComputeExposedFlags(bindings, &constant, &scale, &armature, 1, flags);
+    EXPECT_EQ(0, flags[0] | flags[1] | flags[2] | flags[3]);
+    ossira::DestroySkeleton(humanSkeleton, heap);
+}
 } // namespace AnimatorBindingsTests
