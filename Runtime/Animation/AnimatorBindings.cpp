@@ -9,6 +9,7 @@
 
 #include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/ValueArray.h"
+#include "Runtime/Animation/ossira/animation/ClipValues.h"
 #include "Runtime/Animation/ossira/memory/Allocator.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -320,7 +321,7 @@ const void* BindObjectReferenceBinding(GenericBindingCache& cache, const Generic
 }
 
 TransformSlots AssignTransformSlots(const SInt32* kinds, Transform* const* targets, const SInt32* nodes,
-                                    size_t keptCount, const Transform* root, NodeValueSlots* nodeSlots,
+                                    size_t keptCount, const Transform* root, ossira::SkeletonNodeBinding* nodeSlots,
                                     size_t nodeCount)
 {
     TransformSlots slots;
@@ -357,8 +358,8 @@ TransformSlots AssignTransformSlots(const SInt32* kinds, Transform* const* targe
         const SInt32 node = nodes[i];
         if (nodeSlots == nullptr || targets[i] == nullptr || node < 0 || size_t(node) >= nodeCount)
             continue;
-        NodeValueSlots& n = nodeSlots[node];
-        (kinds[i] == 1 ? n.position : kinds[i] == 3 ? n.scale : n.rotation) = slot;
+        ossira::SkeletonNodeBinding& n = nodeSlots[node];
+        (kinds[i] == 1 ? n.m_Position : kinds[i] == 3 ? n.m_Scale : n.m_Quaternion) = slot;
     }
     return slots;
 }

@@ -10,6 +10,7 @@ class Transform;
 namespace ossira
 {
 struct AvatarConstant;
+struct SkeletonNodeBinding;
 struct ValueArray;
 template <typename T> struct SkeletonPoseT;
 namespace math
@@ -109,19 +110,14 @@ struct TransformSlots
     SInt32 rootRotation = -1;
     SInt32 rootScale = -1;
 };
-// The value slots of one skeleton node, -1 where no kept binding gives one.
-struct NodeValueSlots
-{
-    SInt32 position;
-    SInt32 rotation;
-    SInt32 scale;
-};
 // Over the kept bindings (kinds, targets or null, skeleton nodes or -1):
 // the change mask and root slots, and, when nodeSlots is given (nodeCount
-// entries, all -1 on entry), each node's slots; a later binding of a node
-// and value type replaces an earlier one.
+// entries, all -1 on entry), each node's position, rotation and scale slot
+// (-1 where no kept binding gives one), the table that carries a skeleton
+// pose into the values; a later binding of a node and value type replaces
+// an earlier one.
 TransformSlots AssignTransformSlots(const SInt32* kinds, Transform* const* targets, const SInt32* nodes,
-                                    size_t keptCount, const Transform* root, NodeValueSlots* nodeSlots,
+                                    size_t keptCount, const Transform* root, ossira::SkeletonNodeBinding* nodeSlots,
                                     size_t nodeCount);
 // Whether a root position, rotation or scale binding exists (scaleOnly:
 // a root scale binding).

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/ValueArray.h"
+#include "Runtime/Animation/ossira/animation/ClipValues.h"
 #include "Runtime/Animation/ossira/memory/Allocator.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -193,20 +194,18 @@ TEST_F(AnimatorBindingsTest, SlotsCountPerValueTypeAndTheRootAndNodesTakeTheLast
     const SInt32 kinds[] = {1, 2, 3, 4, 1, 1, 3, 1};
     Transform* const targets[] = {root, child, nullptr, root, child, root, child, child};
     const SInt32 nodes[] = {-1, 1, 2, -1, 1, 0, 1, 1};
-    AnimatorBindings::NodeValueSlots nodeSlots[3];
-    for (AnimatorBindings::NodeValueSlots& n : nodeSlots)
-        n = {-1, -1, -1};
+    ossira::SkeletonNodeBinding nodeSlots[3];
     const AnimatorBindings::TransformSlots slots =
         AnimatorBindings::AssignTransformSlots(kinds, targets, nodes, 7, root, nodeSlots, 3);
     EXPECT_EQ(11u, slots.changeMask);
     EXPECT_EQ(2, slots.rootPosition);
     EXPECT_EQ(1, slots.rootRotation);
     EXPECT_EQ(-1, slots.rootScale);
-    EXPECT_EQ(2, nodeSlots[0].position);
-    EXPECT_EQ(1, nodeSlots[1].position); // not the binding beyond the kept count
-    EXPECT_EQ(0, nodeSlots[1].rotation);
-    EXPECT_EQ(1, nodeSlots[1].scale);
-    EXPECT_EQ(-1, nodeSlots[2].scale); // unbound
+    EXPECT_EQ(2, nodeSlots[0].m_Position);
+    EXPECT_EQ(1, nodeSlots[1].m_Position); // not the binding beyond the kept count
+    EXPECT_EQ(0, nodeSlots[1].m_Quaternion);
+    EXPECT_EQ(1, nodeSlots[1].m_Scale);
+    EXPECT_EQ(-1, nodeSlots[2].m_Scale); // unbound
     EXPECT_TRUE(AnimatorBindings::HasRootTransformBindings(slots, false));
     EXPECT_FALSE(AnimatorBindings::HasRootTransformBindings(slots, true));
 
