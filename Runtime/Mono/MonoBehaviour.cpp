@@ -18,6 +18,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/MonoBehaviourGarbageCollect.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/RectTransformScripting.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
@@ -81,12 +82,14 @@ void MonoBehaviour::InitializeClass()
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     InstallScriptingGarbageCollectHooks();
     InstallRectTransformScriptingHook();
+    RegisterMonoBehaviourPropertyBinding();
 }
 
 void MonoBehaviour::CleanupClass()
 {
     RemoveScriptingGarbageCollectHooks();
     RemoveRectTransformScriptingHook();
+    UnregisterMonoBehaviourPropertyBinding();
 }
 
 bool MonoBehaviour::IsInstanceAlive(InstanceID id)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/RectTransformPropertyBinding.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/math/Matrix4x4f.h"
@@ -63,9 +64,13 @@ void RectTransform::InitializeClass()
 {
     RegisterRenamedField("RectTransform", "m_Position", "m_AnchoredPosition");
     RegisterMessageHandler<&RectTransform::OnTransformChanged>(kOnTransformChanged);
+    RegisterRectTransformPropertyBinding();
 }
 
-void RectTransform::CleanupClass() {}
+void RectTransform::CleanupClass()
+{
+    UnregisterRectTransformPropertyBinding();
+}
 
 bool RectTransform::ApproximatelyEqual(float a, float b)
 {

@@ -25,11 +25,13 @@ void StopAllCoroutinesOf(ScriptingObjectPtr self);
 bool GetUseGUILayout(ScriptingObjectPtr self);
 void SetUseGUILayout(ScriptingObjectPtr self, bool value);
 
-// A node of a playable graph: its version changes when the node is
-// destroyed or reused, so stale handles can be told apart.
+// The record a handle names: a playable, output or graph of a playable
+// graph. Its version changes when the object it names is destroyed (the
+// record is then reused), so stale handles can be told apart.
 struct PlayableNode
 {
     uint32_t version;
+    void* object;
 };
 struct PlayableHandle
 {

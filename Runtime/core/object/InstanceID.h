@@ -27,4 +27,6 @@ enum AwakeFromLoadMode
     kDefaultAwakeFromLoad = 0,
     kInstantiateAwakeFromLoad = 4,
     kActivateAwakeFromLoad = 8,
+    // Animation wrote a property of the object.
+    kAnimationAwakeFromLoad = 16,
 };

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/ossira/human/HumanRetarget.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
 #include "Runtime/Animation/ossira/human/HumanSetup.h"

@@ -311,11 +311,13 @@ void HandSetupAxes(const Hand* hand, const SkeletonPose* globalPose, Skeleton* s
 
 Axes HumanGetBoneAxes(const Human* human, UInt32 bone)
 {
-    if (bone < kLastBone && human->m_HumanBoneIndex[bone] >= 0)
+    // A stored bone index or axes id that names nothing gives default axes.
+    const Skeleton* skeleton = human->m_Skeleton.Get();
+    if (bone < kLastBone && skeleton != nullptr && human->m_HumanBoneIndex[bone] >= 0 &&
+        UInt32(human->m_HumanBoneIndex[bone]) < skeleton->m_Count)
     {
-        const Skeleton* skeleton = human->m_Skeleton.Get();
         const SInt32 axesId = skeleton->m_Node[human->m_HumanBoneIndex[bone]].m_AxesId;
-        if (axesId >= 0)
+        if (axesId >= 0 && UInt32(axesId) < skeleton->m_AxesCount)
             return skeleton->m_AxesArray[axesId];
     }
     return Axes();

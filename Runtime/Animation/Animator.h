@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/PPtr.h"
+#include "Runtime/serialize/ObjectSerialize.h"
+
+class Avatar;
+class AnimationPlayableOutput;
+class Playable;
+class PlayableOutput;
+class RuntimeAnimatorController;
+
+// The component that plays a controller on an avatar. This holds its stored
+// fields; data of version 2 or earlier with "m_AnimatePhysics" set reads as
+// update mode 1.
+class Animator : public Behaviour
+{
+    REGISTER_CLASS(Animator, Behaviour);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    Animator(MemoryLabel label, ObjectCreationMode mode);
+
+    void Reset() override;
+    void CleanupBeforeDestroy() override;
+
+    // The graph outputs whose results this animator applies.
+    void AddBoundOutput(AnimationPlayableOutput* output);
+    void RemoveBoundOutput(AnimationPlayableOutput* output);
+    const dynamic_array<AnimationPlayableOutput*>& GetBoundOutputs() const { return m_BoundOutputs; }
+    // The source's subtree changed: the bindings are rebuilt before the next
+    // evaluation.
+    void OnOutputTopologyChanged(Playable* source, int sourcePort);
+    bool NeedsRebind() const { return m_NeedsRebind; }
+
+    // The director's stage callbacks of animation outputs: the update step
+    // and the evaluate-and-write step of every animator behind the outputs,
+    // with the first output's graph delta time.
+    static void UpdateStageCallback(dynamic_array<PlayableOutput*>& outputs);
+    static void WriteStageCallback(dynamic_array<PlayableOutput*>& outputs);
+    virtual void UpdateStep(double deltaTime) { (void)deltaTime; }
+    virtual void WriteStep() {}
+
+    PPtr<Avatar> GetAvatarReference() const { return m_Avatar; }
+    void SetAvatarReference(PPtr<Avatar> avatar) { m_Avatar = avatar; }
+    PPtr<RuntimeAnimatorController> GetControllerReference() const { return m_Controller; }
+    void SetControllerReference(PPtr<RuntimeAnimatorController> controller) { m_Controller = controller; }
+
+    SInt32 m_CullingMode;
+    SInt32 m_UpdateMode;
+    bool m_ApplyRootMotion;
+    bool m_LinearVelocityBlending;
+    bool m_HasTransformHierarchy;
+    bool m_AllowConstantClipSamplingOptimization;
+
+private:
+    void Rebind() { m_NeedsRebind = true; }
+
+    dynamic_array<AnimationPlayableOutput*> m_BoundOutputs;
+    bool m_NeedsRebind = true;
+    PPtr<Avatar> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+};

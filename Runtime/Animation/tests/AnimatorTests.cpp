@@ -1,0 +1,205 @@
+// The animator's stored fields: defaults, Reset, the 40-byte stream after the
+// behaviour part, and the upgrade of version 2 data that held
+// "m_AnimatePhysics".
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/serialize/MemoryCacheReader.h"
+#include "Runtime/serialize/MemoryCacheWriter.h"
+#include "Runtime/serialize/ObjectSerialize.h"
+#include "tests/support/ObjectWorld.h"
+
+namespace AnimatorTests
+{
+// The layout of version 2: the update mode field is followed by the flag
+// that version 3 folded into it.
+class OldAnimator : public Behaviour
+{
+    REGISTER_CLASS(OldAnimator, Behaviour);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    OldAnimator(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    bool withAnimatePhysics = true;
+    SInt32 updateMode = 0;
+    bool animatePhysics = true;
+};
+
+template <class TransferFunction> void OldAnimator::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    SInt32 culling = 2;
+    PPtr<Object> none;
+    transfer.Transfer(none, "m_Avatar");
+    transfer.Transfer(none, "m_Controller");
+    transfer.Transfer(culling, "m_CullingMode");
+    transfer.Transfer(updateMode, "m_UpdateMode");
+    if (withAnimatePhysics)
+        transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+    transfer.Align();
+}
+IMPLEMENT_OBJECT_SERIALIZE(OldAnimator)
+
+class AnimatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<OldAnimator>(registry, 9430); });
+        animator = CreateObject<Animator>();
+    }
+    void TearDown() override
+    {
+        Object::Delete(animator);
+        StopObjectWorld();
+    }
+
+    static dynamic_array<UInt8> Write(Object& object)
+    {
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer writer;
+        writer.GetWriter().Init(sink);
+        object.TransferWrite(writer);
+        EXPECT_TRUE(writer.GetWriter().CompleteWriting());
+        return bytes;
+    }
+
+    // Reads the old layout's data, stored as an "Animator" of the given version.
+    void ReadOld(OldAnimator& old, int version)
+    {
+        TypeTree tree;
+        GenerateTypeTree(static_cast<Object&>(old), tree, 0);
+        tree.SetTypeName(tree.Root(), "Animator");
+        tree.NodeAt(tree.Root()).m_Version = SInt16(version);
+        dynamic_array<UInt8> bytes = Write(old);
+        MemoryCacheReader cache(bytes);
+        TypeTreeReadTransfer reader;
+        reader.SetupReadTransfer(tree.Root(), 0, 0, kMemTempAlloc);
+        reader.GetReader().Init(cache, 0, bytes.size());
+        static_cast<Object*>(animator)->TransferSafeRead(reader);
+    }
+
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorTest, ANewAnimatorRoundTripsItsDefaults)
+{
+    Animator* copy = CreateObject<Animator>();
+    copy->m_UpdateMode = 2;
+    copy->m_HasTransformHierarchy = false;
+    dynamic_array<UInt8> bytes = Write(*animator);
+    MemoryCacheReader cache(bytes);
+    BinaryReadTransfer reader;
+    reader.GetReader().Init(cache, 0, bytes.size());
+    static_cast<Object*>(copy)->TransferRead(reader);
+    EXPECT_EQ(0, copy->m_CullingMode);
+    EXPECT_EQ(0, copy->m_UpdateMode);
+    EXPECT_FALSE(copy->m_ApplyRootMotion);
+    EXPECT_FALSE(copy->m_LinearVelocityBlending);
+    EXPECT_TRUE(copy->m_HasTransformHierarchy);
+    EXPECT_TRUE(copy->m_AllowConstantClipSamplingOptimization);
+    EXPECT_TRUE(copy->GetAvatarReference().IsNull());
+    EXPECT_TRUE(copy->GetControllerReference().IsNull());
+    Object::Delete(copy);
+}
+
+TEST_F(AnimatorTest, TheFieldsTakeFortyBytesAfterTheBehaviour)
+{
+    OldAnimator* behaviourOnly = CreateObject<OldAnimator>();
+    TypeTree tree;
+    GenerateTypeTree(*static_cast<Object*>(animator), tree, 0);
+    EXPECT_STREQ("Animator", tree.Root().Type());
+    EXPECT_EQ(3, tree.Root().Node().m_Version);
+    const char* names[] = {"m_GameObject",
+                           "m_Enabled",
+                           "m_Avatar",
+                           "m_Controller",
+                           "m_CullingMode",
+                           "m_UpdateMode",
+                           "m_ApplyRootMotion",
+                           "m_LinearVelocityBlending",
+                           "m_HasTransformHierarchy",
+                           "m_AllowConstantClipSamplingOptimization"};
+    TypeTreeIterator node = tree.Root().FirstChild();
+    for (const char* name : names)
+    {
+        ASSERT_FALSE(node.IsNull()) << name;
+        EXPECT_STREQ(name, node.Name());
+        node = node.NextSibling();
+    }
+    EXPECT_TRUE(node.IsNull());
+
+    animator->m_ApplyRootMotion = true;
+    animator->m_AllowConstantClipSamplingOptimization = false;
+    dynamic_array<UInt8> full = Write(*animator);
+    // The behaviour part alone.
+    size_t behaviourBytes = 0;
+    {
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer writer;
+        writer.GetWriter().Init(sink);
+        static_cast<Behaviour*>(behaviourOnly)->Behaviour::TransferWrite(writer);
+        ASSERT_TRUE(writer.GetWriter().CompleteWriting());
+        behaviourBytes = bytes.size();
+    }
+    ASSERT_EQ(behaviourBytes + 40, full.size());
+    const UInt8* fields = full.data() + behaviourBytes;
+    const UInt8 flags[8] = {1, 0, 0, 0, 1, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(flags, fields + 32, 8));
+    Object::Delete(behaviourOnly);
+}
+
+TEST_F(AnimatorTest, VersionTwoFoldsAnimatePhysicsIntoTheUpdateMode)
+{
+    struct Case
+    {
+        int version;
+        bool withAnimatePhysics;
+        bool animatePhysics;
+        SInt32 storedUpdateMode;
+        SInt32 expected;
+    };
+    const Case cases[] = {
+        {2, true, true, 0, 1}, {2, true, false, 2, 0}, {2, false, false, 2, 0},
+        {1, true, true, 2, 1}, {3, true, true, 2, 2},  {3, false, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        OldAnimator* old = CreateObject<OldAnimator>();
+        old->withAnimatePhysics = c.withAnimatePhysics;
+        old->animatePhysics = c.animatePhysics;
+        old->updateMode = c.storedUpdateMode;
+        animator->m_UpdateMode = 7;
+        ReadOld(*old, c.version);
+        EXPECT_EQ(c.expected, animator->m_UpdateMode)
+            << "version " << c.version << " animatePhysics " << c.withAnimatePhysics << "/" << c.animatePhysics;
+        EXPECT_EQ(2, animator->m_CullingMode);
+        Object::Delete(old);
+    }
+}
+
+TEST_F(AnimatorTest, ResetKeepsTheReferencesAndTheEvaluationFlags)
+{
+    animator->SetAvatarReference(PPtr<Avatar>::FromInstanceID(12));
+    animator->SetControllerReference(PPtr<RuntimeAnimatorController>::FromInstanceID(14));
+    animator->m_CullingMode = 2;
+    animator->m_UpdateMode = 1;
+    animator->m_ApplyRootMotion = true;
+    animator->m_LinearVelocityBlending = true;
+    animator->m_HasTransformHierarchy = false;
+    animator->m_AllowConstantClipSamplingOptimization = false;
+    animator->Reset();
+    EXPECT_EQ(0, animator->m_CullingMode);
+    EXPECT_EQ(0, animator->m_UpdateMode);
+    EXPECT_FALSE(animator->m_ApplyRootMotion);
+    EXPECT_TRUE(animator->m_HasTransformHierarchy);
+    EXPECT_TRUE(animator->m_LinearVelocityBlending);
+    EXPECT_FALSE(animator->m_AllowConstantClipSamplingOptimization);
+    EXPECT_EQ(12, animator->GetAvatarReference().GetInstanceID());
+    EXPECT_EQ(14, animator->GetControllerReference().GetInstanceID());
+}
+} // namespace AnimatorTests

@@ -1,0 +1,194 @@
+// Script fields through the generic binding cache: a script component found
+// by its script asset, its managed fields bound by the CRC-32 of their names
+// (floats, bools, references to engine classes), what is never bound, and
+// the class entries dropped when scripts are reloaded.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/GenericBindingCache.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace generic_binding_script_tests
+{
+struct AnimatedScript : DazazEngine::MonoBehaviour
+{
+    float speed = 1.5f;
+    bool lit = true;
+    DazazEngine::Transform* target = nullptr;
+    DazazEngine::MonoBehaviour* helper = nullptr;
+    DazazEngine::Object* anything = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<AnimatedScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "AnimatedScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("speed", &AnimatedScript::speed)
+            .Field("lit", &AnimatedScript::lit)
+            .Field("target", &AnimatedScript::target)
+            .Field("helper", &AnimatedScript::helper)
+            .Field("anything", &AnimatedScript::anything);
+    }
+};
+
+void DefineScripts()
+{
+    ro2ded::DefineClasses<AnimatedScript>();
+}
+struct ScriptsRegistration
+{
+    ScriptsRegistration() { ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineScripts); }
+} g_ScriptsRegistration;
+
+class GenericBindingScriptTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("animation_tests")); }
+    void SetUp() override
+    {
+        CreateGenericBindingCache();
+        cache = GetGenericBindingCachePtr();
+        world.Start();
+        script = CreateObject<MonoScript>();
+        script->Init("AnimatedScript", "", "Assembly-CSharp.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        go = objects.Make("Animated");
+        behaviour = CreateObject<MonoBehaviour>();
+        go->AddComponentInternal(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        managed = reinterpret_cast<AnimatedScript*>(behaviour->GetInstance());
+        ASSERT_NE(nullptr, managed);
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        Object::Delete(script);
+        world.Stop();
+        DestroyGenericBindingCache();
+    }
+
+    GenericBinding Binding(const char* attribute, bool pptr, InstanceID scriptID)
+    {
+        GenericBinding binding;
+        cache->CreateGenericBinding("", MonoBehaviour::GetClassTypeRecord(), scriptID, attribute, pptr, binding);
+        return binding;
+    }
+    GenericBinding Binding(const char* attribute, bool pptr)
+    {
+        return Binding(attribute, pptr, script->GetInstanceID());
+    }
+
+    GenericBindingCache* cache = nullptr;
+    ScriptWorld world;
+    GameObjectFactory objects;
+    MonoScript* script = nullptr;
+    GameObject* go = nullptr;
+    MonoBehaviour* behaviour = nullptr;
+    AnimatedScript* managed = nullptr;
+};
+
+TEST_F(GenericBindingScriptTest, ManagedFieldsBindByNameAndKind)
+{
+    const void* kTransform = Transform::GetClassTypeRecord();
+    const struct
+    {
+        const char* attribute;
+        bool pptr;
+        const void* marker; // null: not bound
+        SInt32 kind;
+        const void* field;
+    } cases[] = {
+        {"speed", false, GenericBindingCache::FloatMarker(), kBindFloat, &managed->speed},
+        {"lit", false, GenericBindingCache::BoolMarker(), kBindBool, &managed->lit},
+        {"target", true, kTransform, kBindPPtr, &managed->target},
+        // The curve kind must suit the field.
+        {"speed", true, nullptr, kBindNone, nullptr},
+        {"target", false, nullptr, kBindNone, nullptr},
+        // References to scripts or to any object name no engine class to check.
+        {"helper", true, nullptr, kBindNone, nullptr},
+        {"anything", true, nullptr, kBindNone, nullptr},
+        // The component's own fields are native, not the script's.
+        {"m_Enabled", false, nullptr, kBindNone, nullptr},
+        {"missing", false, nullptr, kBindNone, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        BoundCurve bound;
+        bound.bindType = 99;
+        EXPECT_EQ(c.marker, cache->BindScript(Binding(c.attribute, c.pptr), *go->GetTransform(), bound)) << c.attribute;
+        EXPECT_EQ(c.kind, bound.bindType) << c.attribute;
+        EXPECT_EQ(c.field, bound.targetPtr) << c.attribute;
+        EXPECT_EQ(c.marker != nullptr ? behaviour : nullptr, bound.targetObject) << c.attribute;
+    }
+}
+
+TEST_F(GenericBindingScriptTest, BoundFieldsReadTheLiveObject)
+{
+    BoundCurve speed, lit, target;
+    ASSERT_NE(nullptr, cache->BindScript(Binding("speed", false), *go->GetTransform(), speed));
+    ASSERT_NE(nullptr, cache->BindScript(Binding("lit", false), *go->GetTransform(), lit));
+    ASSERT_NE(nullptr, cache->BindScript(Binding("target", true), *go->GetTransform(), target));
+    EXPECT_EQ(1.5f, GenericBindingCache::GetFloatValue(speed));
+    managed->speed = -4.0f;
+    EXPECT_EQ(-4.0f, GenericBindingCache::GetFloatValue(speed));
+    EXPECT_EQ(1.0f, GenericBindingCache::GetFloatValue(lit));
+    managed->lit = false;
+    EXPECT_EQ(0.0f, GenericBindingCache::GetFloatValue(lit));
+
+    EXPECT_EQ(0, GenericBindingCache::GetPPtrValue(target));
+    Transform* other = objects.Make("Other")->GetTransform();
+    managed->target = reinterpret_cast<DazazEngine::Transform*>(GetOrCreateScriptingWrapper(other));
+    EXPECT_EQ(other->GetInstanceID(), GenericBindingCache::GetPPtrValue(target));
+}
+
+TEST_F(GenericBindingScriptTest, AScriptNotOnTheGameObjectIsNotBound)
+{
+    MonoScript* elsewhere = CreateObject<MonoScript>();
+    elsewhere->Init("AnimatedScript", "", "Assembly-CSharp.dll", false);
+    elsewhere->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    // Another script asset, an object that is no script, and no id at all.
+    const InstanceID ids[] = {elsewhere->GetInstanceID(), go->GetInstanceID(), 0};
+    for (InstanceID id : ids)
+    {
+        BoundCurve bound;
+        bound.bindType = 99;
+        EXPECT_EQ(nullptr, cache->BindScript(Binding("speed", false, id), *go->GetTransform(), bound));
+        EXPECT_EQ(kBindNone, bound.bindType);
+        EXPECT_EQ(nullptr, bound.targetPtr);
+    }
+    EXPECT_EQ(0u, cache->GetScriptClassEntryCount());
+    Object::Delete(elsewhere);
+}
+
+TEST_F(GenericBindingScriptTest, ReloadedScriptsAreAnalysedAgain)
+{
+    BoundCurve bound;
+    ASSERT_NE(nullptr, cache->BindScript(Binding("speed", false), *go->GetTransform(), bound));
+    // A second component of the same class shares the entry.
+    MonoBehaviour* second = CreateObject<MonoBehaviour>();
+    objects.Make("Second")->AddComponentInternal(second);
+    second->SetScript(PPtr<MonoScript>(script));
+    ASSERT_NE(nullptr, cache->BindScript(Binding("lit", false), *second->GetGameObject().GetTransform(), bound));
+    EXPECT_EQ(1u, cache->GetScriptClassEntryCount());
+
+    // Scripts reloaded: the host raises callback array 1.
+    GetGlobalCallbacks().resizeAudioScriptBuffers.Invoke();
+    EXPECT_EQ(0u, cache->GetScriptClassEntryCount());
+    ASSERT_EQ(GenericBindingCache::FloatMarker(),
+              cache->BindScript(Binding("speed", false), *go->GetTransform(), bound));
+    EXPECT_EQ(&managed->speed, bound.targetPtr);
+    EXPECT_EQ(1u, cache->GetScriptClassEntryCount());
+}
+} // namespace generic_binding_script_tests
