@@ -11,6 +11,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/Gradient.h"
+#include "Runtime/math/Rectf.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/Gradient.h"
@@ -229,6 +230,21 @@ int GetRectOffsetVertical(ScriptingObjectPtr self)
     return WrappingSum(offset.top, offset.bottom);
 }
 
+void AddRectOffset(ScriptingObjectPtr self, const Rectf* rect, Rectf* result)
+{
+    const ::RectOffset& offset = RectOffsetOf(self);
+    *result = Rectf(rect->x - float(offset.left), rect->y - float(offset.top),
+                    rect->width + float(offset.left) + float(offset.right),
+                    rect->height + float(offset.top) + float(offset.bottom));
+}
+void RemoveRectOffset(ScriptingObjectPtr self, const Rectf* rect, Rectf* result)
+{
+    const ::RectOffset& offset = RectOffsetOf(self);
+    *result = Rectf(rect->x + float(offset.left), rect->y + float(offset.top),
+                    rect->width - float(offset.left) - float(offset.right),
+                    rect->height - float(offset.top) - float(offset.bottom));
+}
+
 const ScriptingInternalCall kGradientCalls[] = {
     {"DazazEngine.Gradient::Init", &Init},
     {"DazazEngine.Gradient::Cleanup", &Cleanup},
@@ -256,6 +272,8 @@ const ScriptingInternalCall kRectOffsetCalls[] = {
     {"DazazEngine.RectOffset::set_bottom", &SetRectOffsetBottom},
     {"DazazEngine.RectOffset::get_horizontal", &GetRectOffsetHorizontal},
     {"DazazEngine.RectOffset::get_vertical", &GetRectOffsetVertical},
+    {"DazazEngine.RectOffset::INTERNAL_CALL_Add", &AddRectOffset},
+    {"DazazEngine.RectOffset::INTERNAL_CALL_Remove", &RemoveRectOffset},
 };
 const InternalCallGroup kRectOffsetGroup("DazazEngine.RectOffset", kRectOffsetCalls);
 } // namespace GradientBindingsDetail
