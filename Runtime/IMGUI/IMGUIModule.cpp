@@ -81,7 +81,7 @@ bool IsMouseDownUpOrKeyDown(int type)
     return type == kGUIMouseDown || type == kGUIMouseUp || type == kGUIKeyDown;
 }
 
-int DisplayOf(const InputEvent& event)
+int DisplayOf(const NativeEvent& event)
 {
     return event.displayIndex >= 0 && event.displayIndex < GUIDisplayState::kDisplayCount ? event.displayIndex : 0;
 }
@@ -194,12 +194,12 @@ void GUIDispatcher::ProcessInputEvents()
     if (queue == nullptr)
         return;
     for (int display = 0; display < GUIDisplayState::kDisplayCount; ++display)
-        if (const InputEvent* last = queue->FindLastEventForDisplay(display))
+        if (const NativeEvent* last = queue->FindLastEventForDisplay(display))
             m_LastEvent[display] = *last;
     std::vector<UInt32> used;
     for (UInt32 index = 0; index < queue->GetEventCount(); ++index)
     {
-        InputEvent event = queue->GetEvent(index);
+        NativeEvent event = queue->GetEvent(index);
         if (event.type == kGUIMouseMove)
             continue;
         if (IsMouseDownUpOrKeyDown(event.type))
@@ -220,7 +220,7 @@ void GUIDispatcher::RepaintDisplay(int display)
 {
     if (display < 0 || display >= GUIDisplayState::kDisplayCount)
         return;
-    InputEvent event = m_LastEvent[display];
+    NativeEvent event = m_LastEvent[display];
     event.type = kGUIRepaint;
     event.displayIndex = display;
     DispatchEvent(event, false);
@@ -246,7 +246,7 @@ void GUIDispatcher::TakeBackBlock(GUIDisplayState& state, DisplayBlock& block)
     block.namedControls = state.TakeNamedControls();
 }
 
-void GUIDispatcher::DispatchEvent(InputEvent& event, bool processInput)
+void GUIDispatcher::DispatchEvent(NativeEvent& event, bool processInput)
 {
     using namespace IMGUIModuleDetail;
     const int display = DisplayOf(event);

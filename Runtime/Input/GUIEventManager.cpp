@@ -12,7 +12,7 @@ GUIEventManager* GetGUIEventManager()
     return gGUIEventManager.Get();
 }
 
-bool GUIEventManager::PopEvent(InputEvent& out)
+bool GUIEventManager::PopEvent(NativeEvent& out)
 {
     if (m_Events.empty())
         return false;
@@ -27,7 +27,7 @@ void GUIEventManager::RemoveEvent(UInt32 index)
         m_Events.erase(m_Events.begin() + index);
 }
 
-const InputEvent* GUIEventManager::FindLastEventForDisplay(int displayIndex) const
+const NativeEvent* GUIEventManager::FindLastEventForDisplay(int displayIndex) const
 {
     for (size_t i = m_Events.size(); i > 0; --i)
     {
