@@ -29,6 +29,7 @@
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/EngineExceptions.h"
 #include "managed/engine/EngineSupport.h"
+#include "managed/engine/Event.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
@@ -166,6 +167,7 @@ void DefineEngineAssembly()
                           MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper>();
     ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
                           SliderState>();
+    ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,

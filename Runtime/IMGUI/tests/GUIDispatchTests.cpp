@@ -8,10 +8,13 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/tests/GUITestScripts.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/PlatformInputSource.h"
 #include "Runtime/core/modules/ModuleInterfaces.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/Event.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "tests/support/SceneWorld.h"
@@ -21,9 +24,38 @@ namespace gui_dispatch_tests
 {
 using namespace gui_test_scripts;
 
+// Pops the engine's queued events as managed events and uses each.
+struct PopEventGUIScript : DazazEngine::MonoBehaviour
+{
+    struct Popped
+    {
+        int type, button, clickCount;
+        Vector2f position;
+    };
+    static inline std::vector<Popped> popped;
+    void OnGUI()
+    {
+        DazazEngine::Event* e = ro2ded::New<DazazEngine::Event>(0);
+        while (DazazEngine::Event::PopEvent(e))
+        {
+            const DazazEngine::Vector2 position = e->get_mousePosition();
+            const int button = e->get_button(), clickCount = e->get_clickCount();
+            e->Use();
+            popped.push_back({int(e->get_rawType()), button, clickCount, {position.x, position.y}});
+        }
+        e->EventFinalize();
+    }
+    static void DefineClass(ro2ded::ClassBuilder<PopEventGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "PopEventGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &PopEventGUIScript::OnGUI);
+    }
+};
+
 void DefineGameAssembly()
 {
-    ro2ded::DefineClasses<FrontGUIScript, BackGUIScript>();
+    ro2ded::DefineClasses<FrontGUIScript, BackGUIScript, PopEventGUIScript>();
 }
 struct GameAssemblyRegistration
 {
@@ -66,7 +98,7 @@ protected:
     }
     static void QueueEvent(int type, Vector2f mouse, int display = 0)
     {
-        InputEvent event;
+        NativeEvent event;
         event.Init(display);
         event.type = type;
         event.mousePosition = mouse;
@@ -106,6 +138,45 @@ TEST_F(GUIDispatchTest, InputGoesFrontFirstAndStopsAtTheBehaviourThatUsesIt)
     GetGUIDispatcher()->ProcessInputEvents();
     EXPECT_EQ((std::vector<std::string>{"front"}), Calls(kGUIMouseDown));
     EXPECT_EQ(0u, Queue().GetEventCount()) << "a used event leaves the queue";
+}
+
+// A mouse press from the input feed reaches script GUI code as a managed
+// event as it was queued, and leaves the queue when the script pops it.
+TEST_F(GUIDispatchTest, ScriptGUICodePopsAQueuedPressAsAManagedEvent)
+{
+    PopEventGUIScript::popped.clear();
+    ASSERT_NE(nullptr, Add<PopEventGUIScript>());
+    // One finger, double-tapped, at (30, 20) on a screen 100 high.
+    struct OneTouch : PlatformInputSource
+    {
+        int GetTouchCount() const override { return 1; }
+        int GetActiveTouchCount() const override { return 1; }
+        bool GetTouch(int, Touch& out) const override
+        {
+            out = Touch();
+            out.position = Vector2f(30, 20);
+            out.tapCount = 2;
+            return true;
+        }
+        int GetScreenHeight() const override { return 100; }
+    } touch;
+    InputManager* input = CreateObject<InputManager>();
+    ASSERT_NE(nullptr, input);
+    input->SimulateMouseWithTouches(0, &touch);
+    DestroyObjectByInstanceID(input->GetInstanceID());
+    ASSERT_EQ(2u, Queue().GetEventCount()) << "a move to the finger, then the press";
+    ASSERT_EQ(kGUIMouseDown, Queue().GetEvent(1).type);
+
+    GetGUIDispatcher()->RepaintDisplay(0);
+    ASSERT_EQ(2u, PopEventGUIScript::popped.size());
+    EXPECT_EQ(kGUIUsed, PopEventGUIScript::popped[0].type);
+    const PopEventGUIScript::Popped& p = PopEventGUIScript::popped[1];
+    EXPECT_EQ(kGUIUsed, p.type) << "the script used the press it popped";
+    EXPECT_EQ(0, p.button);
+    EXPECT_EQ(2, p.clickCount);
+    EXPECT_EQ(30.0f, p.position.x);
+    EXPECT_EQ(80.0f, p.position.y) << "flipped to GUI space";
+    EXPECT_EQ(0u, Queue().GetEventCount());
 }
 
 TEST_F(GUIDispatchTest, RepaintDrawsTheBackBehaviourFirst)
@@ -148,7 +219,7 @@ TEST_F(GUIDispatchTest, TabMovesKeyboardFocusAndAMouseDownNobodyUsesClearsIt)
     Add<BackGUIScript>();
     auto key = [](UInt16 character, int modifiers)
     {
-        InputEvent event;
+        NativeEvent event;
         event.Init(0);
         event.type = kGUIKeyDown;
         event.character = character;
@@ -169,7 +240,7 @@ TEST_F(GUIDispatchTest, TabMovesKeyboardFocusAndAMouseDownNobodyUsesClearsIt)
     key('a', 0);
     EXPECT_EQ(ids[0], GetGUIDisplayState(0).keyboardControl) << "other keys keep it";
 
-    InputEvent press;
+    NativeEvent press;
     press.Init(0);
     press.type = kGUIMouseDown;
     press.mousePosition = Vector2f(500, 500);
