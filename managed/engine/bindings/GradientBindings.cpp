@@ -232,17 +232,11 @@ int GetRectOffsetVertical(ScriptingObjectPtr self)
 
 void AddRectOffset(ScriptingObjectPtr self, const Rectf* rect, Rectf* result)
 {
-    const ::RectOffset& offset = RectOffsetOf(self);
-    *result = Rectf(rect->x - float(offset.left), rect->y - float(offset.top),
-                    rect->width + float(offset.left) + float(offset.right),
-                    rect->height + float(offset.top) + float(offset.bottom));
+    *result = RectOffsetOf(self).Add(*rect);
 }
 void RemoveRectOffset(ScriptingObjectPtr self, const Rectf* rect, Rectf* result)
 {
-    const ::RectOffset& offset = RectOffsetOf(self);
-    *result = Rectf(rect->x + float(offset.left), rect->y + float(offset.top),
-                    rect->width - float(offset.left) - float(offset.right),
-                    rect->height - float(offset.top) - float(offset.bottom));
+    *result = RectOffsetOf(self).Remove(*rect);
 }
 
 const ScriptingInternalCall kGradientCalls[] = {
