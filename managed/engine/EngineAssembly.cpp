@@ -35,6 +35,7 @@
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUISlider.h"
+#include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/Graphics.h"
@@ -167,7 +168,7 @@ void DefineEngineAssembly()
                           MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper>();
     ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
                           SliderState>();
-    ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event>();
+    ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,
