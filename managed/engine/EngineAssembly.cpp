@@ -34,7 +34,11 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/GUILayout.h"
+#include "managed/engine/GUILayoutOption.h"
 #include "managed/engine/GUISlider.h"
+#include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Gradient.h"
@@ -169,6 +173,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
                           SliderState>();
     ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
+    ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,
