@@ -5,6 +5,7 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Font.h"
+#include "managed/engine/GUIContent.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -78,6 +79,10 @@ struct GUIUtility : System::Object
     // The engine's in-process copy buffer.
     static System::String* get_systemCopyBuffer();
     static void set_systemCopyBuffer(System::String* value);
+    static float get_pixelsPerPoint();
+    // The id of a control with a rectangle (kept for focusable controls).
+    static int32_t GetControlID(int32_t hint, int32_t focus, Rect rect);
+    static void set_textFieldInput(bool value);
 
     static void DefineClass(ro2ded::ClassBuilder<GUIUtility>& c);
 };
@@ -88,6 +93,14 @@ struct GUIClip : System::Object
     static Matrix4x4 GetMatrix();
     // The caller's copy goes on to the engine as it is.
     static void SetMatrix(Matrix4x4 matrix);
+    // Each push is popped within the same event.
+    static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
+    static void Internal_Pop();
+    // Clip space to screen and back; the _Vector2 forms convert in place.
+    static void Unclip_Vector2(Vector2& point);
+    static Vector2 Unclip(Vector2 point);
+    static void Clip_Vector2(Vector2& point);
+    static Vector2 Clip(Vector2 point);
 
     static void DefineClass(ro2ded::ClassBuilder<GUIClip>& c);
 };
@@ -135,6 +148,17 @@ struct GUI : System::Object
     static void SetNextControlName(System::String* name);
     static System::String* GetNameOfFocusedControl();
     static void FocusControl(System::String* name);
+
+    static Color get_color();
+    static void set_color(Color value);
+    static Color get_backgroundColor();
+    static void set_backgroundColor(Color value);
+    static Color get_contentColor();
+    static void set_contentColor(Color value);
+    // The engine's own label, button and toggle; style is a style record.
+    static void DoLabel(Rect position, GUIContent* content, System::IntPtr style);
+    static bool DoButton(Rect position, GUIContent* content, System::IntPtr style);
+    static bool DoToggle(Rect position, int32_t id, bool value, GUIContent* content, System::IntPtr style);
 
     static void DefineClass(ro2ded::ClassBuilder<GUI>& c);
 };
