@@ -2,6 +2,7 @@
 
 #include "managed/engine/Cubemap.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/RectOffset.h"
 #include "managed/engine/RenderBuffer.h"
 #include "managed/engine/RenderingTypes.h"
 #include "managed/engine/Shader.h"
@@ -197,6 +198,12 @@ Call<Texture*(GUITexture*)> getGUITexture("DazazEngine.GUITexture::get_texture()
 Call<void(GUITexture*, Texture*)> setGUITexture("DazazEngine.GUITexture::set_texture(DazazEngine.Texture)");
 Call<void(GUITexture*, Color*)> getGUITextureColor("DazazEngine.GUITexture::INTERNAL_get_color(DazazEngine.Color&)");
 Call<void(GUITexture*, Color*)> setGUITextureColor("DazazEngine.GUITexture::INTERNAL_set_color(DazazEngine.Color&)");
+Call<void(GUIElement*, Camera*, Rect*)> elementScreenRect(
+    "DazazEngine.GUIElement::INTERNAL_CALL_GetScreenRect(DazazEngine.GUIElement,DazazEngine.Camera,DazazEngine.Rect&)");
+Call<void(GUITexture*, Rect*)> getPixelInset("DazazEngine.GUITexture::INTERNAL_get_pixelInset(DazazEngine.Rect&)");
+Call<void(GUITexture*, Rect*)> setPixelInset("DazazEngine.GUITexture::INTERNAL_set_pixelInset(DazazEngine.Rect&)");
+Call<RectOffset*(GUITexture*)> getBorder("DazazEngine.GUITexture::get_border()");
+Call<void(GUITexture*, RectOffset*)> setBorder("DazazEngine.GUITexture::set_border(DazazEngine.RectOffset)");
 } // namespace CameraCalls
 
 #define CAMERA_SETTING_BODIES(T, name)                                                                                 \
@@ -361,6 +368,35 @@ bool GUIElement::GUIElementHitTest(Vector3 screenPosition, Camera* camera)
 bool GUIElement::GUIElementHitTest(Vector3 screenPosition)
 {
     return GUIElementHitTest(screenPosition, nullptr);
+}
+
+Rect GUIElement::GetScreenRect(Camera* camera)
+{
+    Rect rect{};
+    CameraCalls::elementScreenRect(this, camera, &rect);
+    return rect;
+}
+Rect GUIElement::GetScreenRect()
+{
+    return GetScreenRect(nullptr);
+}
+Rect GUITexture::get_pixelInset()
+{
+    Rect rect{};
+    CameraCalls::getPixelInset(this, &rect);
+    return rect;
+}
+void GUITexture::set_pixelInset(Rect value)
+{
+    CameraCalls::setPixelInset(this, &value);
+}
+RectOffset* GUITexture::get_border()
+{
+    return CameraCalls::getBorder(this);
+}
+void GUITexture::set_border(RectOffset* value)
+{
+    CameraCalls::setBorder(this, value);
 }
 
 Texture* GUITexture::get_texture()
@@ -570,7 +606,9 @@ void GUIElement::DefineClass(ro2ded::ClassBuilder<GUIElement>& c)
         .Parent<Behaviour>()
         .Abstract()
         .Method("HitTest", static_cast<bool (GUIElement::*)(Vector3, Camera*)>(&GUIElement::GUIElementHitTest))
-        .Method("HitTest", static_cast<bool (GUIElement::*)(Vector3)>(&GUIElement::GUIElementHitTest));
+        .Method("HitTest", static_cast<bool (GUIElement::*)(Vector3)>(&GUIElement::GUIElementHitTest))
+        .Method("GetScreenRect", static_cast<Rect (GUIElement::*)(Camera*)>(&GUIElement::GetScreenRect))
+        .Method("GetScreenRect", static_cast<Rect (GUIElement::*)()>(&GUIElement::GetScreenRect));
 }
 void GUITexture::DefineClass(ro2ded::ClassBuilder<GUITexture>& c)
 {
@@ -580,7 +618,11 @@ void GUITexture::DefineClass(ro2ded::ClassBuilder<GUITexture>& c)
         .Method("get_texture", &GUITexture::get_texture)
         .Method("set_texture", &GUITexture::set_texture)
         .Method("get_color", &GUITexture::get_color)
-        .Method("set_color", &GUITexture::set_color);
+        .Method("set_color", &GUITexture::set_color)
+        .Method("get_pixelInset", &GUITexture::get_pixelInset)
+        .Method("set_pixelInset", &GUITexture::set_pixelInset)
+        .Method("get_border", &GUITexture::get_border)
+        .Method("set_border", &GUITexture::set_border);
 }
 void GUILayer::DefineClass(ro2ded::ClassBuilder<GUILayer>& c)
 {

@@ -11,6 +11,7 @@
 // camera and the GUI layer's hit test: internal-call wrappers only.
 namespace DazazEngine
 {
+struct RectOffset;
 struct CameraRenderCallback;
 struct RenderTexture;
 struct Cubemap;
@@ -205,6 +206,10 @@ struct GUIElement : Behaviour
     // camera's pixel rectangle (the whole screen for a null camera).
     bool GUIElementHitTest(Vector3 screenPosition, Camera* camera);
     bool GUIElementHitTest(Vector3 screenPosition);
+    // The element's rectangle in screen pixels for that camera (the whole
+    // screen for none).
+    Rect GetScreenRect(Camera* camera);
+    Rect GetScreenRect();
 
     static void DefineClass(ro2ded::ClassBuilder<GUIElement>& c);
 };
@@ -216,6 +221,11 @@ struct GUITexture : GUIElement
     void set_texture(Texture* value);
     Color get_color();
     void set_color(Color value);
+    Rect get_pixelInset();
+    void set_pixelInset(Rect value);
+    // A stand-alone copy: edits reach the element only through set_border.
+    RectOffset* get_border();
+    void set_border(RectOffset* value);
 
     static void DefineClass(ro2ded::ClassBuilder<GUITexture>& c);
 };
