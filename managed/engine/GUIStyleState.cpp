@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Font.h"
+#include "managed/engine/GUIContent.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -66,6 +68,43 @@ Call<int32_t(GUIStyle*)> getFontStyle(STYLE_CALL("get_fontStyle()"));
 Call<void(GUIStyle*, int32_t)> setFontStyle(STYLE_CALL("set_fontStyle(DazazEngine.FontStyle)"));
 Call<bool(GUIStyle*)> getRichText(STYLE_CALL("get_richText()"));
 Call<void(GUIStyle*, bool)> setRichText(STYLE_CALL("set_richText(System.Boolean)"));
+Call<void(GUIStyle*, Font*)> setFont(STYLE_CALL("SetFontInternal(DazazEngine.Font)"));
+Call<Font*(GUIStyle*)> getFont(STYLE_CALL("GetFontInternal()"));
+Call<Font*(GUIStyle*)> getFontDuringLoading(STYLE_CALL("GetFontInternalDuringLoadingThread()"));
+Call<void(GUIContent*, Internal_DrawArguments*)>
+    draw(STYLE_CALL("Internal_Draw(DazazEngine.GUIContent,DazazEngine.Internal_DrawArguments&)"));
+Call<void(void*, Rect*, GUIContent*, int32_t, bool)>
+    draw2(STYLE_CALL("INTERNAL_CALL_Internal_Draw2(System.IntPtr,DazazEngine.Rect&,DazazEngine.GUIContent,System.Int32,"
+                     "System.Boolean)"));
+Call<void(void*, Rect*, GUIContent*, int32_t, bool)>
+    drawPrefixLabel(STYLE_CALL("INTERNAL_CALL_Internal_DrawPrefixLabel(System.IntPtr,DazazEngine.Rect&,"
+                               "DazazEngine.GUIContent,System.Int32,System.Boolean)"));
+Call<void(GUIContent*, Internal_DrawWithTextSelectionArguments*)>
+    drawWithTextSelection(STYLE_CALL("Internal_DrawWithTextSelection(DazazEngine.GUIContent,"
+                                     "DazazEngine.Internal_DrawWithTextSelectionArguments&)"));
+Call<void(void*, Rect*, GUIContent*, int32_t, Color*)>
+    drawCursor(STYLE_CALL("INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,DazazEngine.Rect&,DazazEngine.GUIContent,"
+                          "System.Int32,DazazEngine.Color&)"));
+Call<void(GUIStyle*, System::String*, Rect*)>
+    setMouseTooltip(STYLE_CALL("INTERNAL_CALL_SetMouseTooltip(DazazEngine.GUIStyle,System.String,DazazEngine.Rect&)"));
+Call<void(void*, Rect*, GUIContent*, int32_t, Vector2*)>
+    getCursorPixelPosition(STYLE_CALL("INTERNAL_CALL_Internal_GetCursorPixelPosition(System.IntPtr,DazazEngine.Rect&,"
+                                      "DazazEngine.GUIContent,System.Int32,DazazEngine.Vector2&)"));
+Call<int32_t(void*, Rect*, GUIContent*, Vector2*)>
+    getCursorStringIndex(STYLE_CALL("INTERNAL_CALL_Internal_GetCursorStringIndex(System.IntPtr,DazazEngine.Rect&,"
+                                    "DazazEngine.GUIContent,DazazEngine.Vector2&)"));
+Call<int32_t(void*, System::String*, float)> getNumCharactersThatFit(
+    STYLE_CALL("Internal_GetNumCharactersThatFitWithinWidth(System.IntPtr,System.String,System.Single)"));
+Call<void(void*, GUIContent*, Vector2*)>
+    calcSize(STYLE_CALL("Internal_CalcSize(System.IntPtr,DazazEngine.GUIContent,DazazEngine.Vector2&)"));
+Call<void(void*, GUIContent*, Vector2*, Vector2*)>
+    calcSizeWithConstraints(STYLE_CALL("INTERNAL_CALL_Internal_CalcSizeWithConstraints(System.IntPtr,"
+                                       "DazazEngine.GUIContent,DazazEngine.Vector2&,DazazEngine.Vector2&)"));
+Call<float(void*, GUIContent*, float)>
+    calcHeight(STYLE_CALL("Internal_CalcHeight(System.IntPtr,DazazEngine.GUIContent,System.Single)"));
+Call<void(void*, GUIContent*, float*, float*)> calcMinMaxWidth(
+    STYLE_CALL("Internal_CalcMinMaxWidth(System.IntPtr,DazazEngine.GUIContent,System.Single&,System.Single&)"));
+Call<float(void*)> getLineHeight(STYLE_CALL("Internal_GetLineHeight(System.IntPtr)"));
 #undef STYLE_CALL
 } // namespace GUIStyleCalls
 
@@ -234,6 +273,88 @@ Vector2 GUIStyle::get_Internal_clipOffset()
 void GUIStyle::set_Internal_clipOffset(Vector2 value)
 {
     GUIStyleCalls::setClipOffset(this, &value);
+}
+
+Font* GUIStyle::get_font()
+{
+    return GUIStyleCalls::getFont(this);
+}
+void GUIStyle::set_font(Font* value)
+{
+    GUIStyleCalls::setFont(this, value);
+}
+Font* GUIStyle::GetFontInternalDuringLoadingThread()
+{
+    return GUIStyleCalls::getFontDuringLoading(this);
+}
+void GUIStyle::Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+{
+    Internal_DrawArguments args{m_Ptr, position, isHover, isActive, on, hasKeyboardFocus};
+    GUIStyleCalls::draw(content, &args);
+}
+void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID, bool on)
+{
+    GUIStyleCalls::draw2(m_Ptr.m_value, &position, content, controlID, on);
+}
+void GUIStyle::DrawPrefixLabel(Rect position, GUIContent* content, int32_t controlID)
+{
+    GUIStyleCalls::drawPrefixLabel(m_Ptr.m_value, &position, content, controlID, false);
+}
+void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, bool isHover, bool isActive, bool on,
+                                     bool hasKeyboardFocus, bool drawSelectionAsComposition,
+                                     int32_t firstSelectedCharacter, int32_t lastSelectedCharacter, Color cursorColor,
+                                     Color selectionColor)
+{
+    Internal_DrawWithTextSelectionArguments args{
+        m_Ptr,    position, firstSelectedCharacter, lastSelectedCharacter,     cursorColor, selectionColor, isHover,
+        isActive, on,       hasKeyboardFocus,       drawSelectionAsComposition};
+    GUIStyleCalls::drawWithTextSelection(content, &args);
+}
+void GUIStyle::DrawCursor(Rect position, GUIContent* content, int32_t pos, Color cursorColor)
+{
+    GUIStyleCalls::drawCursor(m_Ptr.m_value, &position, content, pos, &cursorColor);
+}
+void GUIStyle::SetMouseTooltip(System::String* tooltip, Rect screenRect)
+{
+    GUIStyleCalls::setMouseTooltip(this, tooltip, &screenRect);
+}
+Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex)
+{
+    Vector2 result{};
+    GUIStyleCalls::getCursorPixelPosition(m_Ptr.m_value, &position, content, cursorStringIndex, &result);
+    return result;
+}
+int32_t GUIStyle::GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition)
+{
+    return GUIStyleCalls::getCursorStringIndex(m_Ptr.m_value, &position, content, &cursorPixelPosition);
+}
+int32_t GUIStyle::GetNumCharactersThatFitWithinWidth(System::String* text, float width)
+{
+    return GUIStyleCalls::getNumCharactersThatFit(m_Ptr.m_value, text, width);
+}
+Vector2 GUIStyle::CalcSize(GUIContent* content)
+{
+    Vector2 result{};
+    GUIStyleCalls::calcSize(m_Ptr.m_value, content, &result);
+    return result;
+}
+Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* content, Vector2 constraints)
+{
+    Vector2 result{};
+    GUIStyleCalls::calcSizeWithConstraints(m_Ptr.m_value, content, &constraints, &result);
+    return result;
+}
+float GUIStyle::CalcHeight(GUIContent* content, float width)
+{
+    return GUIStyleCalls::calcHeight(m_Ptr.m_value, content, width);
+}
+void GUIStyle::CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxWidth)
+{
+    GUIStyleCalls::calcMinMaxWidth(m_Ptr.m_value, content, &minWidth, &maxWidth);
+}
+float GUIStyle::get_lineHeight()
+{
+    return GUIStyleCalls::getLineHeight(m_Ptr.m_value);
 }
 
 void GUIStyle::GUIStyleFinalize()

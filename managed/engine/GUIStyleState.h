@@ -9,8 +9,26 @@
 // handle of a native GUI style record. Both only forward to their records.
 namespace DazazEngine
 {
+struct Font;
+struct GUIContent;
 struct GUIStyle;
 struct Texture2D;
+
+// The packed arguments of a style draw, as the engine reads them.
+struct Internal_DrawArguments
+{
+    System::IntPtr target;
+    Rect position;
+    int32_t isHover, isActive, on, hasKeyboardFocus;
+};
+struct Internal_DrawWithTextSelectionArguments
+{
+    System::IntPtr target;
+    Rect position;
+    int32_t firstPos, lastPos;
+    Color cursorColor, selectionColor;
+    int32_t isHover, isActive, on, hasKeyboardFocus, drawSelectionAsComposition;
+};
 
 // A handle without a source style owns its record and frees it in its
 // finalizer; one made for a style's state only views the style's record.
@@ -84,6 +102,29 @@ struct GUIStyle : System::Object
     void set_fontStyle(int32_t value);
     bool get_richText();
     void set_richText(bool value);
+
+    Font* get_font();
+    void set_font(Font* value);
+    Font* GetFontInternalDuringLoadingThread();
+
+    // Drawing happens in repaint only; the engine's state decides.
+    void Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
+    void DrawPrefixLabel(Rect position, GUIContent* content, int32_t controlID);
+    void DrawWithTextSelection(Rect position, GUIContent* content, bool isHover, bool isActive, bool on,
+                               bool hasKeyboardFocus, bool drawSelectionAsComposition, int32_t firstSelectedCharacter,
+                               int32_t lastSelectedCharacter, Color cursorColor, Color selectionColor);
+    void DrawCursor(Rect position, GUIContent* content, int32_t pos, Color cursorColor);
+    // The rectangle is not used.
+    void SetMouseTooltip(System::String* tooltip, Rect screenRect);
+    Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);
+    int32_t GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition);
+    int32_t GetNumCharactersThatFitWithinWidth(System::String* text, float width);
+    Vector2 CalcSize(GUIContent* content);
+    Vector2 CalcSizeWithConstraints(GUIContent* content, Vector2 constraints);
+    float CalcHeight(GUIContent* content, float width);
+    void CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxWidth);
+    float get_lineHeight();
 
     void GUIStyleFinalize();
 

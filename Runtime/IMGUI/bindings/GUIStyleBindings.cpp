@@ -4,6 +4,7 @@
 // checked, so nothing is written outside the style record.
 
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/bindings/IMGUIBindings.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
@@ -268,6 +269,119 @@ void SetRichText(ScriptingObjectPtr self, bool value)
     StyleOf(self).m_RichText = value;
 }
 
+// Fonts, by instance id.
+void SetFont(ScriptingObjectPtr self, ScriptingObjectPtr font)
+{
+    StyleOf(self).m_Font = PPtr<TextRendering::Font>::FromInstanceID(LiveInstanceIDOf(font));
+}
+ScriptingObjectPtr GetFont(ScriptingObjectPtr self)
+{
+    const InstanceID id = StyleOf(self).m_Font.GetInstanceID();
+    return id != kInstanceIDNone ? GetScriptingWrapperForInstanceID(id) : nullptr;
+}
+ScriptingObjectPtr GetFontDuringLoading(ScriptingObjectPtr self)
+{
+    return LoadedWrapperOf(StyleOf(self).m_Font.GetInstanceID());
+}
+
+// Drawing and measuring take the style record the managed style holds; one
+// that is missing is refused rather than read.
+::GUIStyle& Record(void* style)
+{
+    if (style == nullptr)
+        RaiseNullException("GetRef");
+    return *static_cast<::GUIStyle*>(style);
+}
+GUIDisplayState& Current()
+{
+    return GetCurrentGUIDisplayState();
+}
+struct DrawArguments
+{
+    void* style;
+    Rectf position;
+    int isHover, isActive, on, hasKeyboardFocus;
+};
+struct DrawWithTextSelectionArguments
+{
+    void* style;
+    Rectf position;
+    int firstPos, lastPos;
+    ColorRGBA cursorColor, selectionColor;
+    int isHover, isActive, on, hasKeyboardFocus, drawSelectionAsComposition;
+};
+void Draw(ScriptingObjectPtr content, const DrawArguments* args)
+{
+    Record(args->style)
+        .Draw(Current(), args->position, GUIContentFromManaged(content), args->isHover != 0, args->isActive != 0,
+              args->on != 0, args->hasKeyboardFocus != 0);
+}
+void DrawWithControlID(void* style, const Rectf* rect, ScriptingObjectPtr content, int controlID, bool on)
+{
+    DrawStyleWithControl(Current(), Record(style), *rect, GUIContentFromManaged(content), controlID, on);
+}
+// The prefix label's content is converted into a separate temporary so that
+// it never shares the control's own.
+void DrawPrefixLabel(void* style, const Rectf* rect, ScriptingObjectPtr content, int controlID, bool on)
+{
+    const GUIContent prefix = GUIContentFromManaged(content);
+    DrawStyleWithControl(Current(), Record(style), *rect, prefix, controlID, on);
+}
+void DrawWithTextSelection(ScriptingObjectPtr content, const DrawWithTextSelectionArguments* args)
+{
+    Record(args->style)
+        .DrawWithTextSelection(Current(), args->position, GUIContentFromManaged(content), args->isHover != 0,
+                               args->isActive != 0, args->on != 0, args->hasKeyboardFocus != 0, args->firstPos,
+                               args->lastPos, args->drawSelectionAsComposition != 0, args->cursorColor,
+                               args->selectionColor);
+}
+void DrawCursor(void* style, const Rectf* rect, ScriptingObjectPtr content, int position, const ColorRGBA* color)
+{
+    Record(style).DrawCursor(Current(), *rect, GUIContentFromManaged(content), position, *color);
+}
+// The rectangle is not used.
+void SetMouseTooltipOf(ScriptingObjectPtr self, ScriptingStringPtr tooltip, const Rectf*)
+{
+    StyleOf(self);
+    SetMouseTooltip(Current(), tooltip != nullptr ? ScriptingStringToCoreString(tooltip) : core::string());
+}
+void GetCursorPixelPosition(void* style, const Rectf* rect, ScriptingObjectPtr content, int index, Vector2f* result)
+{
+    *result = Record(style).GetCursorPixelPosition(Current(), *rect, GUIContentFromManaged(content), index);
+}
+int GetCursorStringIndex(void* style, const Rectf* rect, ScriptingObjectPtr content, const Vector2f* point)
+{
+    return Record(style).GetCursorStringIndex(Current(), *rect, GUIContentFromManaged(content), *point);
+}
+int GetNumCharactersThatFitWithinWidth(void* style, ScriptingStringPtr text, float width)
+{
+    ::GUIStyle& record = Record(style);
+    std::u16string units;
+    if (text != nullptr)
+        units.assign(GetScriptingStringChars(text), size_t(GetScriptingStringLength(text)));
+    return record.GetNumCharactersThatFitWithinWidth(units, width);
+}
+void CalcSize(void* style, ScriptingObjectPtr content, Vector2f* result)
+{
+    *result = Record(style).CalcSize(Current(), GUIContentFromManaged(content));
+}
+void CalcSizeWithConstraints(void* style, ScriptingObjectPtr content, const Vector2f* maxSize, Vector2f* result)
+{
+    *result = Record(style).CalcSizeWithConstraints(Current(), GUIContentFromManaged(content), *maxSize);
+}
+float CalcHeight(void* style, ScriptingObjectPtr content, float width)
+{
+    return Record(style).CalcHeight(Current(), GUIContentFromManaged(content), width);
+}
+void CalcMinMaxWidth(void* style, ScriptingObjectPtr content, float* minWidth, float* maxWidth)
+{
+    Record(style).CalcMinMaxWidth(Current(), GUIContentFromManaged(content), *minWidth, *maxWidth);
+}
+float GetLineHeight(void* style)
+{
+    return Record(style).GetLineHeight();
+}
+
 const ScriptingInternalCall kGUIStyleStateCalls[] = {
     {"DazazEngine.GUIStyleState::Init", &InitState},
     {"DazazEngine.GUIStyleState::Cleanup", &CleanupState},
@@ -315,6 +429,23 @@ const ScriptingInternalCall kGUIStyleRecordCalls[] = {
     {"DazazEngine.GUIStyle::set_fontStyle", &SetFontStyle},
     {"DazazEngine.GUIStyle::get_richText", &GetRichText},
     {"DazazEngine.GUIStyle::set_richText", &SetRichText},
+    {"DazazEngine.GUIStyle::SetFontInternal", &SetFont},
+    {"DazazEngine.GUIStyle::GetFontInternal", &GetFont},
+    {"DazazEngine.GUIStyle::GetFontInternalDuringLoadingThread", &GetFontDuringLoading},
+    {"DazazEngine.GUIStyle::Internal_Draw", &Draw},
+    {"DazazEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", &DrawWithControlID},
+    {"DazazEngine.GUIStyle::INTERNAL_CALL_Internal_DrawPrefixLabel", &DrawPrefixLabel},
+    {"DazazEngine.GUIStyle::Internal_DrawWithTextSelection", &DrawWithTextSelection},
+    {"DazazEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor", &DrawCursor},
+    {"DazazEngine.GUIStyle::INTERNAL_CALL_SetMouseTooltip", &SetMouseTooltipOf},
+    {"DazazEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition", &GetCursorPixelPosition},
+    {"DazazEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex", &GetCursorStringIndex},
+    {"DazazEngine.GUIStyle::Internal_GetNumCharactersThatFitWithinWidth", &GetNumCharactersThatFitWithinWidth},
+    {"DazazEngine.GUIStyle::Internal_CalcSize", &CalcSize},
+    {"DazazEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints", &CalcSizeWithConstraints},
+    {"DazazEngine.GUIStyle::Internal_CalcHeight", &CalcHeight},
+    {"DazazEngine.GUIStyle::Internal_CalcMinMaxWidth", &CalcMinMaxWidth},
+    {"DazazEngine.GUIStyle::Internal_GetLineHeight", &GetLineHeight},
 };
 const InternalCallGroup kGUIStyleRecordGroup("DazazEngine.GUIStyle", kGUIStyleRecordCalls);
 } // namespace GUIStyleBindingsDetail

@@ -32,6 +32,7 @@ protected:
     void TearDown() override
     {
         Queue().Clear();
+        GetGUIDisplayState(0) = GUIDisplayState();
         for (Event* e : m_Made)
             e->EventFinalize();
         EngineWorldTest::TearDown();

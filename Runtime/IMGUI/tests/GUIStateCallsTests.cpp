@@ -25,6 +25,11 @@ protected:
         EngineWorldTest::SetUp();
         GetGUIDisplayState(0) = GUIDisplayState();
     }
+    void TearDown() override
+    {
+        GetGUIDisplayState(0) = GUIDisplayState();
+        EngineWorldTest::TearDown();
+    }
 };
 
 TEST_F(GUIStateCallsTest, ColoursAndPixelsPerPointAreTheCurrentDisplaysState)

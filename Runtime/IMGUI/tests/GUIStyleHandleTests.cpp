@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace GUIStyleHandleTestsDetail
@@ -24,6 +26,7 @@ protected:
     }
     void TearDown() override
     {
+        GetGUIDisplayState(0) = GUIDisplayState();
         style->GUIStyleFinalize();
         EngineWorldTest::TearDown();
     }
@@ -128,5 +131,34 @@ TEST_F(GUIStyleHandleTest, FieldsReadBackAsStored)
     EXPECT_NE(std::string::npos,
               ExpectManagedRaise<System::NullReferenceException>([&] { ro2ded::New<DazazEngine::GUIStyle>(copy); })
                   .find("GetRef"));
+}
+} // namespace GUIStyleHandleTestsDetail
+
+namespace GUIStyleHandleTestsDetail
+{
+// Measuring and tooltips go through the style record; a style without a
+// record is refused and a null content warns and measures as empty.
+TEST_F(GUIStyleHandleTest, MeasuresWithItsRecordAndSetsTooltipsWhateverTheRect)
+{
+    GetGUIDisplayState(0) = GUIDisplayState();
+    Record().m_Padding.left = 3;
+    Record().m_Padding.right = 4;
+    Record().m_FixedHeight = 12.0f;
+    LogCapture log;
+    const Vector2 size = style->CalcSize(nullptr);
+    EXPECT_EQ(7.0f, size.x);
+    EXPECT_EQ(12.0f, size.y);
+    EXPECT_EQ(1, log.CountMessages("GUIContent is null. Use GUIContent.none.", kLogTypeWarning));
+
+    style->SetMouseTooltip(System::String::New("tip"), Rect{1e9f, -1e9f, 0, 0});
+    ASSERT_TRUE(GetGUIDisplayState(0).mouseTooltip.has_value());
+    EXPECT_STREQ("tip", GetGUIDisplayState(0).mouseTooltip->c_str());
+
+    DazazEngine::GUIStyle* gone = ro2ded::New<DazazEngine::GUIStyle>();
+    gone->GUIStyleFinalize();
+    EXPECT_NE(std::string::npos,
+              ExpectManagedRaise<System::NullReferenceException>([&] { gone->CalcSize(nullptr); }).find("GetRef"));
+    EXPECT_NE(std::string::npos,
+              ExpectManagedRaise<System::NullReferenceException>([&] { gone->get_lineHeight(); }).find("GetRef"));
 }
 } // namespace GUIStyleHandleTestsDetail
