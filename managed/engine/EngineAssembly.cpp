@@ -136,7 +136,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
-                          GUIElement, GUITexture, GUILayer, SendMouseEvents, HitInfo>();
+                          GUIElement, GUITexture, GUIText, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
                           Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
     ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader,

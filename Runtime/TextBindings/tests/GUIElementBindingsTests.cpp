@@ -11,9 +11,12 @@
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Text/GUILayer.h"
+#include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/GUITexture.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Material.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -153,6 +156,35 @@ TEST_F(GUIElementBindingsTest, ScreenRectInsetAndBorderOfATextureElement)
     again->RectOffsetFinalize();
     EXPECT_NE(std::string::npos,
               ExpectManagedRaise<System::NullReferenceException>([&] { element->set_border(border); }).find("GetRef"));
+}
+
+// The text element keeps its colour in 8 bits a channel and hands out its own
+// instance of its material.
+TEST_F(GUIElementBindingsTest, TextElementColourAndMaterialInstance)
+{
+    Transform* transform = Make("label");
+    auto* native = static_cast<TextRenderingPrivate::GUIText*>(
+        AddComponent(transform->GetGameObject(), TypeOf<TextRenderingPrivate::GUIText>(), nullptr, nullptr));
+    ASSERT_NE(nullptr, native);
+    auto* text = Wrap<DazazEngine::GUIText>(native);
+    text->set_color({0.5f, 0.5f, 0.5f, 1.0f});
+    EXPECT_FLOAT_EQ(128.0f / 255.0f, text->get_color().r);
+    EXPECT_FLOAT_EQ(1.0f, text->get_color().a);
+    text->set_text(System::String::New("Harbour"));
+    EXPECT_EQ("Harbour", text->get_text()->ToUtf8());
+
+    Material* source = CreateObject<Material>();
+    source->SetName("Glow");
+    native->m_Material = source;
+    DazazEngine::Material* first = text->get_material();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, text->get_material()) << "made once and kept";
+    Material* instance = GetNativeOrNull<Material>(first);
+    ASSERT_NE(nullptr, instance);
+    EXPECT_NE(source, instance);
+    EXPECT_STREQ("Glow (Instance)", instance->GetName());
+    Object::Delete(instance);
+    Object::Delete(source);
 }
 
 // A destroyed element raises the null-reference error from its calls.
