@@ -1,6 +1,7 @@
 #include "managed/engine/GUI.h"
 
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Material.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -38,6 +39,8 @@ Call<void(Rect*, Vector2*, Vector2*, bool)> pushClip("DazazEngine.GUIClip::INTER
 Call<void()> popClip("DazazEngine.GUIClip::Internal_Pop()");
 Call<void(Vector2*)> unclipPoint("DazazEngine.GUIClip::INTERNAL_CALL_Unclip_Vector2(DazazEngine.Vector2&)");
 Call<void(Vector2*)> clipPoint("DazazEngine.GUIClip::INTERNAL_CALL_Clip_Vector2(DazazEngine.Vector2&)");
+Call<Material*()> getBlendMaterial("DazazEngine.GUI::get_blendMaterial()");
+Call<Material*()> getBlitMaterial("DazazEngine.GUI::get_blitMaterial()");
 Call<float()> getPixelsPerPoint("DazazEngine.GUIUtility::Internal_GetPixelsPerPoint()");
 Call<int32_t(int32_t, int32_t, Rect*)>
     getControlIDWithRect("DazazEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2(System.Int32,DazazEngine."
@@ -121,6 +124,15 @@ int32_t GUIUtility::GetControlID(int32_t hint, int32_t focus, Rect rect)
 void GUIUtility::set_textFieldInput(bool value)
 {
     GUICalls::setTextFieldInput(value);
+}
+
+Material* GUI::get_blendMaterial()
+{
+    return GUICalls::getBlendMaterial();
+}
+Material* GUI::get_blitMaterial()
+{
+    return GUICalls::getBlitMaterial();
 }
 
 Color GUI::get_color()

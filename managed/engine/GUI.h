@@ -20,6 +20,7 @@
 // engine makes around every script GUI method.
 namespace DazazEngine
 {
+struct Material;
 // A skin: the default font of GUI text, made current by the GUI's skin setter.
 struct GUISkin : ScriptableObject
 {
@@ -149,6 +150,9 @@ struct GUI : System::Object
     static System::String* GetNameOfFocusedControl();
     static void FocusControl(System::String* name);
 
+    // The shared materials GUI textures are drawn with.
+    static Material* get_blendMaterial();
+    static Material* get_blitMaterial();
     static Color get_color();
     static void set_color(Color value);
     static Color get_backgroundColor();

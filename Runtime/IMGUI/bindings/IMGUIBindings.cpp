@@ -8,6 +8,7 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
@@ -233,6 +234,16 @@ void SetTextFieldInput(bool input)
         manager->SetTextFieldInput(input);
 }
 
+// The shared GUI materials' wrappers; null without a device's shaders.
+ScriptingObjectPtr GetBlendMaterial()
+{
+    return GetScriptingWrapper(GetGUIBlendMaterial());
+}
+ScriptingObjectPtr GetBlitMaterial()
+{
+    return GetScriptingWrapper(GetGUIBlitMaterial());
+}
+
 // The style record a script passes; a style without one is refused rather
 // than read.
 GUIStyle& StyleRecord(void* style)
@@ -322,6 +333,8 @@ const ScriptingInternalCall kGUICalls[] = {
     IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_DoLabel", DoLabelCall),
     IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_DoButton", DoButtonCall),
     IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_DoToggle", DoToggleCall),
+    IMGUI_BINDING("DazazEngine.GUI::get_blendMaterial", GetBlendMaterial),
+    IMGUI_BINDING("DazazEngine.GUI::get_blitMaterial", GetBlitMaterial),
 };
 #undef IMGUI_BINDING
 const InternalCallGroup kGUIUtilityGroup("DazazEngine.GUIUtility", kGUIUtilityCalls);
