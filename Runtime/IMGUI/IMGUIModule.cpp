@@ -196,9 +196,15 @@ void GUIDispatcher::ProcessInputEvents()
     for (int display = 0; display < GUIDisplayState::kDisplayCount; ++display)
         if (const NativeEvent* last = queue->FindLastEventForDisplay(display))
             m_LastEvent[display] = *last;
-    std::vector<UInt32> used;
-    for (UInt32 index = 0; index < queue->GetEventCount(); ++index)
+    // Scripts may pop or queue events while one is dispatched, which shifts
+    // indices: events are followed by their serials instead.
+    std::vector<UInt64> used;
+    UInt64 next = 0;
+    for (UInt32 index = queue->FindEventFromSerial(next); index < queue->GetEventCount();
+         index = queue->FindEventFromSerial(next))
     {
+        const UInt64 serial = queue->GetEventSerial(index);
+        next = serial + 1;
         NativeEvent event = queue->GetEvent(index);
         if (event.type == kGUIMouseMove)
             continue;
@@ -207,13 +213,13 @@ void GUIDispatcher::ProcessInputEvents()
                 m_LastInputTime[DisplayOf(event)] = float(time->GetRealtimeSinceStartup());
         DispatchEvent(event, true);
         if (event.type == kGUIUsed)
-            used.push_back(index);
+            used.push_back(serial);
         // A dispatch may have emptied the queue.
         if (GetGUIEventManager() != queue)
             return;
     }
-    for (auto it = used.rbegin(); it != used.rend(); ++it)
-        queue->RemoveEvent(*it);
+    for (UInt64 serial : used)
+        queue->RemoveEventWithSerial(serial);
 }
 
 void GUIDispatcher::RepaintDisplay(int display)

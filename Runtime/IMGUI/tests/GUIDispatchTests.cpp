@@ -53,9 +53,34 @@ struct PopEventGUIScript : DazazEngine::MonoBehaviour
     }
 };
 
+// On a mouse press, pops the first queued event, then uses the press.
+struct PopOnPressGUIScript : DazazEngine::MonoBehaviour
+{
+    static inline std::vector<int> seen;
+    void OnGUI()
+    {
+        GUIDisplayState& state = GetCurrentGUIDisplayState();
+        if (state.event.type == kGUILayout)
+            return;
+        seen.push_back(state.event.type);
+        if (state.event.type != kGUIMouseDown)
+            return;
+        DazazEngine::Event* e = ro2ded::New<DazazEngine::Event>(0);
+        DazazEngine::Event::PopEvent(e);
+        e->EventFinalize();
+        state.event.type = kGUIUsed;
+    }
+    static void DefineClass(ro2ded::ClassBuilder<PopOnPressGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "PopOnPressGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &PopOnPressGUIScript::OnGUI);
+    }
+};
+
 void DefineGameAssembly()
 {
-    ro2ded::DefineClasses<FrontGUIScript, BackGUIScript, PopEventGUIScript>();
+    ro2ded::DefineClasses<FrontGUIScript, BackGUIScript, PopEventGUIScript, PopOnPressGUIScript>();
 }
 struct GameAssemblyRegistration
 {
@@ -177,6 +202,23 @@ TEST_F(GUIDispatchTest, ScriptGUICodePopsAQueuedPressAsAManagedEvent)
     EXPECT_EQ(30.0f, p.position.x);
     EXPECT_EQ(80.0f, p.position.y) << "flipped to GUI space";
     EXPECT_EQ(0u, Queue().GetEventCount());
+}
+
+// The press pops itself off the front while it is dispatched: the events
+// behind it are still each dispatched once and none of them is removed.
+TEST_F(GUIDispatchTest, AnEventPoppedDuringAnInputPassLeavesTheOthersInPlace)
+{
+    PopOnPressGUIScript::seen.clear();
+    ASSERT_NE(nullptr, Add<PopOnPressGUIScript>());
+    QueueEvent(kGUIMouseDown, Vector2f(10, 10));
+    QueueEvent(kGUIMouseUp, Vector2f(20, 10));
+    QueueEvent(kGUIKeyUp, Vector2f(30, 10));
+    GetGUIDispatcher()->ProcessInputEvents();
+    EXPECT_EQ((std::vector<int>{kGUIMouseDown, kGUIMouseUp, kGUIKeyUp}), PopOnPressGUIScript::seen);
+    ASSERT_EQ(2u, Queue().GetEventCount());
+    EXPECT_EQ(kGUIMouseUp, Queue().GetEvent(0).type);
+    EXPECT_EQ(20.0f, Queue().GetEvent(0).mousePosition.x);
+    EXPECT_EQ(kGUIKeyUp, Queue().GetEvent(1).type);
 }
 
 TEST_F(GUIDispatchTest, RepaintDrawsTheBackBehaviourFirst)
