@@ -1,6 +1,7 @@
 #include "managed/engine/GUI.h"
 
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/GUIStyleState.h"
 #include "managed/engine/Material.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -59,6 +60,14 @@ Call<bool(Rect*, GUIContent*, void*)>
 Call<bool(Rect*, int32_t, bool, GUIContent*, void*)> doToggle(
     "DazazEngine.GUI::INTERNAL_CALL_DoToggle(DazazEngine.Rect&,System.Int32,System.Boolean,DazazEngine.GUIContent,"
     "System.IntPtr)");
+Call<void(int32_t, int32_t, Rect*, GUI::WindowFunction*, GUIContent*, GUIStyle*, GUISkin*, bool, Rect*)>
+    doWindow("DazazEngine.GUI::INTERNAL_CALL_Internal_DoWindow(System.Int32,System.Int32,DazazEngine.Rect&,"
+             "DazazEngine.GUI/WindowFunction,DazazEngine.GUIContent,DazazEngine.GUIStyle,DazazEngine.GUISkin,"
+             "System.Boolean,DazazEngine.Rect&)");
+Call<void(int32_t, int32_t, Rect*, GUI::WindowFunction*, GUIContent*, GUIStyle*, GUISkin*, Rect*)>
+    doModalWindow("DazazEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow(System.Int32,System.Int32,DazazEngine."
+                  "Rect&,DazazEngine.GUI/WindowFunction,DazazEngine.GUIContent,DazazEngine.GUIStyle,DazazEngine."
+                  "GUISkin,DazazEngine.Rect&)");
 
 // The names behind the control-kind hints, in the order of the hint fields.
 constexpr const char* kControlNames[GUI::kControlNameHashCount] = {"Box",    "repeatButton", "Toggle",    "ButtonGrid",
@@ -444,6 +453,42 @@ void GUI::FocusControl(System::String* name)
     GUICalls::focusControl(name);
 }
 
+Rect GUI::Internal_DoWindow(int32_t id, int32_t instanceId, Rect clientRect, WindowFunction* func, GUIContent* title,
+                            GUIStyle* style, GUISkin* skin, bool forceRectOnLayout)
+{
+    Rect result{};
+    GUICalls::doWindow(id, instanceId, &clientRect, func, title, style, skin, forceRectOnLayout, &result);
+    return result;
+}
+
+Rect GUI::Internal_DoModalWindow(int32_t id, int32_t instanceId, Rect clientRect, WindowFunction* func,
+                                 GUIContent* content, GUIStyle* style, GUISkin* skin)
+{
+    Rect result{};
+    GUICalls::doModalWindow(id, instanceId, &clientRect, func, content, style, skin, &result);
+    return result;
+}
+
+void GUI::CallWindowDelegate(WindowFunction* func, int32_t id, int32_t instanceId, GUISkin* skin, int32_t forceRect,
+                             float width, float height, GUIStyle* style)
+{
+    // No handling here: an exception leaves the window's skin current and
+    // reaches the window pass, which hands it to the GUI's handler.
+    GUISkin* saved = GUIGetSkin();
+    GUISetSkin(skin);
+    if (func == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    func->Invoke(id);
+    GUISetSkin(saved);
+}
+
+void GUI::WindowFunction::DefineClass(ro2ded::ClassBuilder<WindowFunction>& c)
+{
+    c.NestedIn<GUI>("WindowFunction").Parent<System::MulticastDelegate>().Sealed();
+    c.AddFlags(ro2ded::kClassDelegate);
+    c.Method("Invoke", &WindowFunction::Invoke);
+}
+
 void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GUI")
@@ -475,6 +520,9 @@ void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
         .Method("set_changed", &GUI::GUISetChanged)
         .Method("SetNextControlName", &GUI::SetNextControlName)
         .Method("GetNameOfFocusedControl", &GUI::GetNameOfFocusedControl)
-        .Method("FocusControl", &GUI::FocusControl);
+        .Method("FocusControl", &GUI::FocusControl)
+        .Method("Internal_DoWindow", &GUI::Internal_DoWindow)
+        .Method("Internal_DoModalWindow", &GUI::Internal_DoModalWindow)
+        .Method("CallWindowDelegate", &GUI::CallWindowDelegate);
 }
 } // namespace DazazEngine

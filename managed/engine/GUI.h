@@ -106,8 +106,16 @@ struct GUIClip : System::Object
     static void DefineClass(ro2ded::ClassBuilder<GUIClip>& c);
 };
 
+struct GUIStyle;
+
 struct GUI : System::Object
 {
+    // A window's contents, called with the window's id.
+    struct WindowFunction : ro2ded::DelegateType<WindowFunction, void(int32_t)>
+    {
+        static void DefineClass(ro2ded::ClassBuilder<WindowFunction>& c);
+    };
+
     static constexpr int kControlNameHashCount = 7;
 
     // Distance a scroll bar moves per step of its arrow buttons.
@@ -163,6 +171,17 @@ struct GUI : System::Object
     static void DoLabel(Rect position, GUIContent* content, System::IntPtr style);
     static bool DoButton(Rect position, GUIContent* content, System::IntPtr style);
     static bool DoToggle(Rect position, int32_t id, bool value, GUIContent* content, System::IntPtr style);
+    // Declares a window for this event and answers its rectangle, which a
+    // drag since the last declaration may have moved; the native window pass
+    // runs func later through CallWindowDelegate.
+    static Rect Internal_DoWindow(int32_t id, int32_t instanceId, Rect clientRect, WindowFunction* func,
+                                  GUIContent* title, GUIStyle* style, GUISkin* skin, bool forceRectOnLayout);
+    static Rect Internal_DoModalWindow(int32_t id, int32_t instanceId, Rect clientRect, WindowFunction* func,
+                                       GUIContent* content, GUIStyle* style, GUISkin* skin);
+    // Run by the native window pass: the window's function with its skin
+    // current, the previous skin put back afterwards.
+    static void CallWindowDelegate(WindowFunction* func, int32_t id, int32_t instanceId, GUISkin* skin,
+                                   int32_t forceRect, float width, float height, GUIStyle* style);
 
     static void DefineClass(ro2ded::ClassBuilder<GUI>& c);
 };

@@ -15,6 +15,7 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIStyleState.h"
 #include "managed/engine/Texture.h"
 
 namespace IMGUIBindingsDetail
@@ -265,6 +266,36 @@ bool DoToggleCall(const Rectf* rect, int id, bool value, ScriptingObjectPtr cont
     return ::DoToggle(Current(), *rect, id, value, GUIContentFromManaged(content), StyleRecord(style));
 }
 
+// A window declared by a script: the managed function, skin and style are
+// kept for the window pass, which draws with the style's record.
+Rectf DeclareWindow(int id, int instanceID, const Rectf* rect, ScriptingObjectPtr function, ScriptingObjectPtr content,
+                    ScriptingObjectPtr style, ScriptingObjectPtr skin, bool forceRect, bool modal)
+{
+    GUIWindowDeclaration declaration;
+    declaration.id = id;
+    declaration.instanceID = instanceID;
+    declaration.rect = *rect;
+    declaration.function = function;
+    declaration.title = GUIContentFromManaged(content);
+    declaration.style = style;
+    declaration.skin = skin;
+    declaration.forceRect = forceRect;
+    declaration.modal = modal;
+    if (style != nullptr)
+        declaration.nativeStyle = static_cast<::GUIStyle*>(static_cast<DazazEngine::GUIStyle*>(style)->m_Ptr.m_value);
+    return DoWindow(Current(), declaration);
+}
+void DoWindowCall(int id, int instanceID, const Rectf* rect, ScriptingObjectPtr function, ScriptingObjectPtr content,
+                  ScriptingObjectPtr style, ScriptingObjectPtr skin, bool forceRect, Rectf* result)
+{
+    *result = DeclareWindow(id, instanceID, rect, function, content, style, skin, forceRect, false);
+}
+void DoModalWindowCall(int id, int instanceID, const Rectf* rect, ScriptingObjectPtr function,
+                       ScriptingObjectPtr content, ScriptingObjectPtr style, ScriptingObjectPtr skin, Rectf* result)
+{
+    *result = DeclareWindow(id, instanceID, rect, function, content, style, skin, true, true);
+}
+
 #define IMGUI_BINDING(name, function)                                                                                  \
     ScriptingInternalCall                                                                                              \
     {                                                                                                                  \
@@ -324,6 +355,8 @@ const ScriptingInternalCall kGUICalls[] = {
     IMGUI_BINDING("DazazEngine.GUI::FocusWindow", FocusWindowOf),
     IMGUI_BINDING("DazazEngine.GUI::UnfocusWindow", UnfocusWindow),
     IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_DragWindow", DragWindowRect),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_Internal_DoWindow", DoWindowCall),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow", DoModalWindowCall),
     IMGUI_BINDING("DazazEngine.GUI::INTERNAL_get_color", GetColor),
     IMGUI_BINDING("DazazEngine.GUI::INTERNAL_set_color", SetColor),
     IMGUI_BINDING("DazazEngine.GUI::INTERNAL_get_backgroundColor", GetBackgroundColor),

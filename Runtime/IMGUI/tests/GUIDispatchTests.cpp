@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/tests/GUITestScripts.h"
 #include "Runtime/Input/GUIEventManager.h"
@@ -15,8 +16,10 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Event.h"
+#include "managed/engine/GUI.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -78,9 +81,49 @@ struct PopOnPressGUIScript : DazazEngine::MonoBehaviour
     }
 };
 
+// Declares script windows through the managed GUI: window 5 (or a modal
+// one), and a second modal window when asked.
+struct WindowGUIScript : DazazEngine::MonoBehaviour
+{
+    struct Run
+    {
+        int id, type, modalID;
+    };
+    static inline std::vector<Run> runs;
+    static inline std::vector<DazazEngine::Rect> declared;
+    static inline DazazEngine::Rect nested{1, 1, 1, 1};
+    static inline bool modal = false, secondModal = false;
+    void OnGUI()
+    {
+        using DazazEngine::GUI;
+        auto* function = GUI::WindowFunction::FromLambda(
+            [](int32_t id)
+            {
+                const GUIDisplayState& state = GetCurrentGUIDisplayState();
+                const GUIWindowRecord* modalWindow = state.windows != nullptr ? state.windows->modalWindow : nullptr;
+                runs.push_back({id, state.event.type, modalWindow != nullptr ? modalWindow->id : -1});
+                nested = GUI::Internal_DoWindow(9, 0, DazazEngine::Rect{0, 0, 5, 5}, nullptr, nullptr, nullptr, nullptr,
+                                                false);
+            });
+        auto* title = ro2ded::New<DazazEngine::GUIContent>();
+        const DazazEngine::Rect rect{10, 20, 100, 50};
+        declared.push_back(modal ? GUI::Internal_DoModalWindow(5, 0, rect, function, title, nullptr, nullptr)
+                                 : GUI::Internal_DoWindow(5, 0, rect, function, title, nullptr, nullptr, false));
+        if (secondModal)
+            declared.push_back(
+                GUI::Internal_DoModalWindow(6, 0, DazazEngine::Rect{1, 2, 3, 4}, function, title, nullptr, nullptr));
+    }
+    static void DefineClass(ro2ded::ClassBuilder<WindowGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "WindowGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &WindowGUIScript::OnGUI);
+    }
+};
+
 void DefineGameAssembly()
 {
-    ro2ded::DefineClasses<FrontGUIScript, BackGUIScript, PopEventGUIScript, PopOnPressGUIScript>();
+    ro2ded::DefineClasses<FrontGUIScript, BackGUIScript, PopEventGUIScript, PopOnPressGUIScript, WindowGUIScript>();
 }
 struct GameAssemblyRegistration
 {
@@ -219,6 +262,55 @@ TEST_F(GUIDispatchTest, AnEventPoppedDuringAnInputPassLeavesTheOthersInPlace)
     EXPECT_EQ(kGUIMouseUp, Queue().GetEvent(0).type);
     EXPECT_EQ(20.0f, Queue().GetEvent(0).mousePosition.x);
     EXPECT_EQ(kGUIKeyUp, Queue().GetEvent(1).type);
+}
+
+// A window a script declares runs its managed function through the window
+// pass with its id, on the layout pass and on the repaint; a window declared
+// from inside it is refused with the empty rectangle.
+TEST_F(GUIDispatchTest, AScriptWindowRunsItsManagedFunctionInTheWindowPass)
+{
+    WindowGUIScript::runs.clear();
+    WindowGUIScript::declared.clear();
+    WindowGUIScript::modal = WindowGUIScript::secondModal = false;
+    ASSERT_NE(nullptr, Add<WindowGUIScript>());
+    LogCapture log;
+    GetGUIDispatcher()->RepaintDisplay(0);
+    ASSERT_FALSE(WindowGUIScript::declared.empty());
+    const DazazEngine::Rect& rect = WindowGUIScript::declared.back();
+    EXPECT_EQ(10.0f, rect.m_XMin);
+    EXPECT_EQ(20.0f, rect.m_YMin);
+    EXPECT_EQ(100.0f, rect.m_Width);
+    EXPECT_EQ(50.0f, rect.m_Height);
+    std::vector<int> types;
+    for (const WindowGUIScript::Run& run : WindowGUIScript::runs)
+    {
+        EXPECT_EQ(5, run.id);
+        types.push_back(run.type);
+    }
+    EXPECT_EQ((std::vector<int>{kGUILayout, kGUIRepaint}), types);
+    EXPECT_EQ(0.0f, WindowGUIScript::nested.m_Width);
+    EXPECT_EQ(0.0f, WindowGUIScript::nested.m_XMin);
+    EXPECT_LE(1, log.CountMessages("You called GUI.Window inside a another window's function", kLogTypeError));
+    EXPECT_EQ(-1, WindowGUIScript::runs.back().modalID);
+}
+
+TEST_F(GUIDispatchTest, OnlyOneScriptWindowIsModal)
+{
+    WindowGUIScript::runs.clear();
+    WindowGUIScript::declared.clear();
+    WindowGUIScript::modal = WindowGUIScript::secondModal = true;
+    ASSERT_NE(nullptr, Add<WindowGUIScript>());
+    LogCapture log;
+    GetGUIDispatcher()->RepaintDisplay(0);
+    WindowGUIScript::modal = WindowGUIScript::secondModal = false;
+    ASSERT_LE(2u, WindowGUIScript::declared.size());
+    const DazazEngine::Rect& second = WindowGUIScript::declared.back();
+    EXPECT_EQ(1.0f, second.m_XMin) << "the refused modal window gets its rectangle back";
+    EXPECT_EQ(4.0f, second.m_Height);
+    EXPECT_LE(1, log.CountMessages("You cannot show two modal windows at once", kLogTypeError));
+    ASSERT_FALSE(WindowGUIScript::runs.empty());
+    EXPECT_EQ(5, WindowGUIScript::runs.back().id);
+    EXPECT_EQ(5, WindowGUIScript::runs.back().modalID);
 }
 
 TEST_F(GUIDispatchTest, RepaintDrawsTheBackBehaviourFirst)
