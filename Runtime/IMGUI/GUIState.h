@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Runtime/IMGUI/GUIClip.h"
-#include "Runtime/Input/NativeEvent.h"
 #include "Runtime/Input/NamedControlRegistry.h"
+#include "Runtime/Input/NativeEvent.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/core/modules/GUIControlIDList.h"
 #include "Runtime/core/object/InstanceID.h"
@@ -70,6 +70,10 @@ struct GUIDisplayState
     bool mouseUsed = false;
     // The display's current event.
     NativeEvent event;
+    // The managed event record made current (Event.current), or null. While
+    // bound, the record's reads and writes go to event above, and the record
+    // gets the content back when another one is bound.
+    NativeEvent* boundEvent = nullptr;
     // The clip nesting and GUI matrix of the running pass.
     GUIClipStack clipStack;
     // Number of script GUI calls running on this display.

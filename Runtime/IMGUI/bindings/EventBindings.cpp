@@ -17,11 +17,32 @@ NativeEvent*& Slot(ScriptingObjectPtr self)
 {
     return *reinterpret_cast<NativeEvent**>(&static_cast<DazazEngine::Event*>(self)->m_Ptr.m_value);
 }
+// The display whose current event the record is, or -1.
+int BoundDisplayOf(const NativeEvent* record)
+{
+    for (int display = 0; display < GUIDisplayState::kDisplayCount; ++display)
+        if (GetGUIDisplayState(display).boundEvent == record)
+            return display;
+    return -1;
+}
+// A record made current is its display's current event: the GUI code and
+// the managed event must see the same one.
 NativeEvent& EventOf(ScriptingObjectPtr self)
 {
     if (self == nullptr || Slot(self) == nullptr)
         RaiseNullException("GetRef");
-    return *Slot(self);
+    const int display = BoundDisplayOf(Slot(self));
+    return display >= 0 ? GetGUIDisplayState(display).event : *Slot(self);
+}
+// Gives a bound record its content back and unbinds it.
+void Unbind(NativeEvent* record)
+{
+    const int display = BoundDisplayOf(record);
+    if (display < 0)
+        return;
+    GUIDisplayState& state = GetGUIDisplayState(display);
+    *record = state.event;
+    state.boundEvent = nullptr;
 }
 
 void Init(ScriptingObjectPtr self, int displayIndex)
@@ -32,7 +53,7 @@ void InitCopy(ScriptingObjectPtr self, ScriptingObjectPtr other)
 {
     if (other == nullptr || Slot(other) == nullptr)
         RaiseNullException("GetRef");
-    Slot(self) = NewWithLabel<NativeEvent>(kMemEditorGui, *Slot(other));
+    Slot(self) = NewWithLabel<NativeEvent>(kMemEditorGui, EventOf(other));
 }
 // The pointer is cleared so that a second clean-up (the finalizer after an
 // explicit one) frees nothing twice.
@@ -40,6 +61,8 @@ void Cleanup(ScriptingObjectPtr self)
 {
     if (self == nullptr || Slot(self) == nullptr)
         return;
+    if (const int display = BoundDisplayOf(Slot(self)); display >= 0)
+        GetGUIDisplayState(display).boundEvent = nullptr;
     DeleteWithLabel(Slot(self), kMemEditorGui);
     Slot(self) = nullptr;
 }
@@ -148,13 +171,19 @@ void Use(ScriptingObjectPtr self)
 {
     EventOf(self).type = NativeEvent::kUsed;
 }
-// The record becomes its display's current event; the state keeps its own
-// copy, so the managed record may go first.
-void SetNativeEvent(const NativeEvent* record)
+// The record becomes its display's current event: the state works on its
+// content until another record is bound or the record is cleaned up (the
+// state keeps its own copy, so the managed record may go first).
+void SetNativeEvent(NativeEvent* record)
 {
     if (record == nullptr)
         return;
-    GetGUIDisplayState(record->displayIndex).event = *record;
+    Unbind(record);
+    GUIDisplayState& state = GetGUIDisplayState(record->displayIndex);
+    if (state.boundEvent != nullptr)
+        Unbind(state.boundEvent);
+    state.event = *record;
+    state.boundEvent = record;
 }
 bool PopEvent(ScriptingObjectPtr self)
 {

@@ -254,6 +254,27 @@ TEST_F(EventTest, CurrentFallsBackToTheMasterEventAndReachesTheGUIState)
     EXPECT_EQ(master, Event::get_current());
 }
 
+// A current event is the state's event while bound: writes through either
+// reach the other, and cleaning it up leaves the state its content.
+TEST_F(EventTest, TheCurrentEventSharesItsContentWithTheGUIState)
+{
+    Event* mine = Make();
+    Event::set_current(mine);
+    GetGUIDisplayState(0).event.type = kGUIMouseDown;
+    EXPECT_EQ(EventType::MouseDown, mine->get_rawType());
+    mine->set_keyCode(KeyCode::Tab);
+    EXPECT_EQ(9, GetGUIDisplayState(0).event.keyCode);
+    Event* other = Make();
+    Event::set_current(other);
+    EXPECT_EQ(EventType::MouseDown, mine->get_rawType()) << "the unbound record keeps what was done to it";
+    GetGUIDisplayState(0).event.type = kGUIKeyUp;
+    EXPECT_EQ(EventType::MouseDown, mine->get_rawType());
+    other->EventFinalize();
+    EXPECT_EQ(nullptr, GetGUIDisplayState(0).boundEvent);
+    EXPECT_EQ(kGUIKeyUp, GetGUIDisplayState(0).event.type);
+    Event::set_current(mine);
+}
+
 TEST_F(EventTest, KeyDescriptionsBuildKeyDownEvents)
 {
     struct Case

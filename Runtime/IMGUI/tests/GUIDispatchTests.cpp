@@ -81,6 +81,25 @@ struct PopOnPressGUIScript : DazazEngine::MonoBehaviour
     }
 };
 
+// Reads a dispatched press through the managed current event and uses it.
+struct CurrentEventGUIScript : DazazEngine::MonoBehaviour
+{
+    static inline std::vector<std::pair<int, float>> seen;
+    void OnGUI()
+    {
+        DazazEngine::Event* current = DazazEngine::Event::get_current();
+        seen.push_back({int(current->get_rawType()), current->get_mousePosition().x});
+        if (current->get_rawType() == DazazEngine::EventType::MouseDown)
+            current->Use();
+    }
+    static void DefineClass(ro2ded::ClassBuilder<CurrentEventGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "CurrentEventGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &CurrentEventGUIScript::OnGUI);
+    }
+};
+
 // Declares script windows through the managed GUI: window 5 (or a modal
 // one), and a second modal window when asked.
 struct WindowGUIScript : DazazEngine::MonoBehaviour
@@ -123,7 +142,8 @@ struct WindowGUIScript : DazazEngine::MonoBehaviour
 
 void DefineGameAssembly()
 {
-    ro2ded::DefineClasses<FrontGUIScript, BackGUIScript, PopEventGUIScript, PopOnPressGUIScript, WindowGUIScript>();
+    ro2ded::DefineClasses<FrontGUIScript, BackGUIScript, PopEventGUIScript, PopOnPressGUIScript, WindowGUIScript,
+                          CurrentEventGUIScript>();
 }
 struct GameAssemblyRegistration
 {
@@ -262,6 +282,21 @@ TEST_F(GUIDispatchTest, AnEventPoppedDuringAnInputPassLeavesTheOthersInPlace)
     EXPECT_EQ(kGUIMouseUp, Queue().GetEvent(0).type);
     EXPECT_EQ(20.0f, Queue().GetEvent(0).mousePosition.x);
     EXPECT_EQ(kGUIKeyUp, Queue().GetEvent(1).type);
+}
+
+// The engine makes the master event current for each dispatched event and
+// the managed current event is that event: it reads the press as queued, and
+// using it through the managed event makes it leave the queue.
+TEST_F(GUIDispatchTest, TheManagedCurrentEventIsTheDispatchedEvent)
+{
+    CurrentEventGUIScript::seen.clear();
+    ASSERT_NE(nullptr, Add<CurrentEventGUIScript>());
+    QueueEvent(kGUIMouseDown, Vector2f(42, 7));
+    GetGUIDispatcher()->ProcessInputEvents();
+    EXPECT_EQ((std::vector<std::pair<int, float>>{{kGUILayout, 42.0f}, {kGUIMouseDown, 42.0f}}),
+              CurrentEventGUIScript::seen);
+    EXPECT_EQ(0u, Queue().GetEventCount()) << "used through the managed event";
+    EXPECT_EQ(kGUIUsed, GetGUIDisplayState(0).event.type);
 }
 
 // A window a script declares runs its managed function through the window
