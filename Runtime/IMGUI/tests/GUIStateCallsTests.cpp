@@ -5,6 +5,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/bindings/IMGUIBindings.h"
+#include "Runtime/core/utilities/CommandLine.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -62,6 +63,17 @@ TEST_F(GUIStateCallsTest, UnclipWithAnEmptyStackWritesTheOrigin)
     EXPECT_EQ(0.0f, unclipped.y);
     GUIClip::Unclip_Vector2(point);
     EXPECT_EQ(0.0f, point.y);
+}
+
+// The copy buffer is the process's own text: what a script sets it reads
+// back, and a null text empties it.
+TEST_F(GUIStateCallsTest, TheCopyBufferRoundTripsInsideTheProcess)
+{
+    GUIUtility::set_systemCopyBuffer(System::String::New("h\xC3\xA9llo"));
+    EXPECT_EQ("h\xC3\xA9llo", GUIUtility::get_systemCopyBuffer()->ToUtf8());
+    EXPECT_EQ("h\xC3\xA9llo", std::string(GetSystemCopyBuffer().c_str()));
+    GUIUtility::set_systemCopyBuffer(nullptr);
+    EXPECT_EQ("", GUIUtility::get_systemCopyBuffer()->ToUtf8());
 }
 
 TEST_F(GUIStateCallsTest, ScriptContentConvertsAndANullContentWarns)
