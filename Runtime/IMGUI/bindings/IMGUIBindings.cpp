@@ -75,11 +75,11 @@ void ClipPoint(Vector2f* point)
 ScriptingStringPtr GetTooltip()
 {
     const GUIDisplayState& state = Current();
-    if (state.mouseTooltip.has_value())
-        return NewScriptingString(state.mouseTooltip->c_str());
-    if (state.keyboardTooltip.has_value())
-        return NewScriptingString(state.keyboardTooltip->c_str());
-    return nullptr;
+    const std::optional<core::string>& tooltip =
+        state.mouseTooltip.has_value() ? state.mouseTooltip : state.keyboardTooltip;
+    if (!tooltip.has_value() || tooltip->empty())
+        return nullptr;
+    return NewScriptingString(tooltip->c_str());
 }
 bool GetChanged()
 {

@@ -5,10 +5,12 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/bindings/IMGUIBindings.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
@@ -74,6 +76,40 @@ TEST_F(GUIStateCallsTest, TheCopyBufferRoundTripsInsideTheProcess)
     EXPECT_EQ("h\xC3\xA9llo", std::string(GetSystemCopyBuffer().c_str()));
     GUIUtility::set_systemCopyBuffer(nullptr);
     EXPECT_EQ("", GUIUtility::get_systemCopyBuffer()->ToUtf8());
+}
+
+// The mouse tooltip wins over the keyboard one; an empty one reads as none,
+// and a script's own setter changes nothing.
+TEST_F(GUIStateCallsTest, TheTooltipComesFromTheDrawnControlsOnly)
+{
+    RegisterAllInternalCalls();
+    auto getTooltip = ro2ded::ResolveTypedInternalCall<System::String*()>("DazazEngine.GUI::Internal_GetTooltip");
+    auto setTooltip = ro2ded::ResolveTypedInternalCall<void(System::String*)>("DazazEngine.GUI::Internal_SetTooltip");
+    ASSERT_NE(nullptr, getTooltip);
+    ASSERT_NE(nullptr, setTooltip);
+    struct Case
+    {
+        std::optional<core::string> mouse, keyboard;
+        const char* expected; // null: no tooltip
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, nullptr},
+        {core::string("m"), core::string("k"), "m"},
+        {std::nullopt, core::string("k"), "k"},
+        {core::string(""), core::string("k"), nullptr},
+    };
+    GUIDisplayState& state = GetCurrentGUIDisplayState();
+    for (const Case& c : cases)
+    {
+        state.mouseTooltip = c.mouse;
+        state.keyboardTooltip = c.keyboard;
+        setTooltip(System::String::New("script"));
+        System::String* tooltip = getTooltip();
+        const std::string text = tooltip != nullptr ? tooltip->ToUtf8() : "(none)";
+        EXPECT_EQ(c.expected != nullptr ? c.expected : "(none)", text);
+    }
+    state.mouseTooltip.reset();
+    state.keyboardTooltip.reset();
 }
 
 TEST_F(GUIStateCallsTest, ScriptContentConvertsAndANullContentWarns)
