@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/ios/CGGeometry.h"
 
 // The one screen. Its size in points and its scale come from the command
@@ -9,6 +11,17 @@ class UIScreen
 {
 public:
     static UIScreen& mainScreen();
+    // An external screen of the size in points; it is listed once connected.
+    UIScreen(double widthPoints, double heightPoints, double scale);
+
+    // The connected screens, the main screen first.
+    static std::vector<UIScreen*> screens();
+    // An external screen appears or goes: posts the notification below with
+    // the screen as its object.
+    static void connectScreen(UIScreen* screen);
+    static void disconnectScreen(UIScreen* screen);
+    static constexpr const char* kDidConnectNotification = "UIScreenDidConnectNotification";
+    static constexpr const char* kDidDisconnectNotification = "UIScreenDidDisconnectNotification";
 
     CGRect bounds() const { return CGRectMake(0, 0, m_Width, m_Height); }
     double scale() const { return m_Scale; }

@@ -1,0 +1,266 @@
+// Display surfaces and the display manager on Mesa's real EGL and GLES:
+// which GL objects a surface gets, what present resolves and copies, when a
+// rebuild or a resolution request takes effect, and the screens' list.
+
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Classes/AppController/DisplayList.h"
+#include "Classes/AppController/DisplayManager.h"
+#include "Classes/AppController/DisplaySurfaceGLES.h"
+#include "Classes/Shell/DeferredShellEvents.h"
+#include "platform/gles/EAGLContext.h"
+#include "platform/ios/UIScreen.h"
+
+namespace display_surface_on_mesa_tests
+{
+class DisplaySurfaceOnMesa : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(eagl::InitializeDisplay());
+        m_Master = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+        ASSERT_NE(m_Master, nullptr);
+        ASSERT_TRUE(eagl::SetCurrentContext(m_Master));
+        InitRenderingGLES(apiOpenGLES3);
+        GetDisplaySurfaceGLESCounters() = DisplaySurfaceGLESCounters();
+        m_Layer.width = 64;
+        m_Layer.height = 32;
+        m_Surface.drawLayer = &m_Layer;
+        m_Surface.glContext = m_Master;
+        m_Surface.api = apiOpenGLES3;
+    }
+    void TearDown() override
+    {
+        ReleaseScreenSurfaceGLES(&m_Surface);
+        ReleaseRenderTargetGLES(&m_Surface);
+        ReleaseDepthBufferGLES(&m_Surface);
+        GetDisplayTextureCacheHooks() = DisplayTextureCacheHooks();
+        eagl::SetCurrentContext(nullptr);
+        eagl::DestroyContext(m_Master);
+    }
+
+    // The build of a connection's rebuild, for a surface of the layer's size.
+    void Build(int samples, int width, int height, int noDepth, int cache)
+    {
+        m_Surface.systemWidth = m_Layer.width;
+        m_Surface.systemHeight = m_Layer.height;
+        m_Surface.targetWidth = width > 0 ? std::uint32_t(width) : m_Layer.width;
+        m_Surface.targetHeight = height > 0 ? std::uint32_t(height) : m_Layer.height;
+        m_Surface.sampleCount = samples;
+        m_Surface.noDepthAndStencil = noDepth;
+        m_Surface.useTextureCache = cache;
+        BuildScreenSurfaceGLES(&m_Surface);
+        BuildRenderTargetGLES(&m_Surface);
+        BuildDepthBufferGLES(&m_Surface);
+    }
+
+    // Clears the framebuffer the engine renders into.
+    void ClearRendering(float r, float g, float b)
+    {
+        const GLuint renders = m_Surface.msaaFramebuffer     ? m_Surface.msaaFramebuffer
+                               : m_Surface.targetFramebuffer ? m_Surface.targetFramebuffer
+                                                             : m_Surface.systemFramebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, renders);
+        glClearColor(r, g, b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    std::vector<std::uint8_t> ReadSystem()
+    {
+        std::vector<std::uint8_t> pixels(std::size_t(m_Layer.width) * m_Layer.height * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Surface.systemFramebuffer);
+        glReadPixels(0, 0, GLsizei(m_Layer.width), GLsizei(m_Layer.height), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    eagl::Context* m_Master = nullptr;
+    DrawableLayer m_Layer;
+    DazazDisplaySurfaceGLES m_Surface;
+};
+
+TEST_F(DisplaySurfaceOnMesa, BuildsTheObjectsItsSettingsNeed)
+{
+    struct Case
+    {
+        const char* name;
+        int samples, width, height, noDepth;
+        bool target, msaa, depth;
+        int copies, resolves;
+    };
+    const Case cases[] = {
+        {"screen size, no MSAA", 0, 64, 32, 0, false, false, true, 0, 0},
+        {"one sample is none", 1, 64, 32, 0, false, false, true, 0, 0},
+        {"MSAA without a target", 4, 64, 32, 0, false, true, true, 0, 1},
+        {"no depth and stencil", 0, 64, 32, 1, false, false, false, 0, 0},
+        {"-1 x -1 is the screen size", 0, -1, -1, 0, false, false, true, 0, 0},
+        {"smaller target", 0, 32, 16, 0, true, false, true, 1, 0},
+        {"smaller target with MSAA", 4, 32, 16, 0, true, true, true, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        GetDisplaySurfaceGLESCounters() = DisplaySurfaceGLESCounters();
+        Build(c.samples, c.width, c.height, c.noDepth, 0);
+        EXPECT_EQ(c.target, m_Surface.targetFramebuffer != 0) << c.name;
+        EXPECT_EQ(c.msaa, m_Surface.msaaFramebuffer != 0) << c.name;
+        EXPECT_EQ(c.depth, m_Surface.depthRenderbuffer != 0) << c.name;
+        ClearRendering(1, 0, 0);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << c.name;
+        PreparePresentGLES(&m_Surface);
+        EXPECT_EQ(c.copies, GetDisplaySurfaceGLESCounters().scaledCopies) << c.name;
+        EXPECT_EQ(c.resolves, GetDisplaySurfaceGLESCounters().resolves) << c.name;
+        if (c.copies > 0 || c.resolves > 0)
+        {
+            // The rendered colour reached every corner of the screen.
+            const std::vector<std::uint8_t> pixels = ReadSystem();
+            for (std::size_t at : {std::size_t(0), pixels.size() - 4})
+            {
+                EXPECT_EQ(255, pixels[at]) << c.name;
+                EXPECT_EQ(0, pixels[at + 1]) << c.name;
+            }
+        }
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << c.name;
+    }
+}
+
+// Each cache object is released once however often the target is released.
+std::vector<void*> gReleased;
+int gCacheObjects[3];
+TEST_F(DisplaySurfaceOnMesa, ReleasingTwiceReleasesEachCacheObjectOnce)
+{
+    gReleased.clear();
+    DisplayTextureCacheHooks& hooks = GetDisplayTextureCacheHooks();
+    hooks.createCache = [](eagl::Context*) -> void* { return &gCacheObjects[0]; };
+    hooks.createTexture = [](void*, std::uint32_t w, std::uint32_t h, void** texture, void** buffer) -> std::uint32_t
+    {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(w), GLsizei(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        *texture = &gCacheObjects[1];
+        *buffer = &gCacheObjects[2];
+        return name;
+    };
+    hooks.release = [](void* object) { gReleased.push_back(object); };
+    Build(0, -1, -1, 0, 1);
+    EXPECT_NE(0u, m_Surface.targetFramebuffer);
+    EXPECT_EQ(&gCacheObjects[0], m_Surface.videoTextureCache);
+    ReleaseRenderTargetGLES(&m_Surface);
+    ReleaseRenderTargetGLES(&m_Surface);
+    EXPECT_EQ(3u, gReleased.size());
+    EXPECT_EQ(0u, m_Surface.targetColorTexture);
+    EXPECT_EQ(nullptr, m_Surface.videoTextureCache);
+}
+
+TEST_F(DisplaySurfaceOnMesa, AFailedCacheFallsBackToAPlainTexture)
+{
+    GetDisplayTextureCacheHooks().createCache = [](eagl::Context*) -> void* { return nullptr; };
+    Build(0, -1, -1, 0, 1);
+    EXPECT_NE(0u, m_Surface.targetColorTexture);
+    EXPECT_EQ(nullptr, m_Surface.videoTextureCache);
+    EXPECT_EQ(1, GetDisplaySurfaceGLESCounters().texturesMade);
+}
+
+// The manager over the stand-in's screens.
+class DisplayManagerOnMesa : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(eagl::InitializeDisplay());
+        m_Master = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+        ASSERT_NE(m_Master, nullptr);
+        ASSERT_TRUE(eagl::SetCurrentContext(m_Master));
+        InitRenderingGLES(apiOpenGLES3);
+        ClearDisplayList();
+        DisplayManager::Destroy();
+        DisplayManager::Initialize();
+        DisplayManager::Instance().setMasterContext(m_Master);
+    }
+    void TearDown() override
+    {
+        UIScreen::disconnectScreen(&m_Second);
+        DisplayManager::Destroy();
+        ClearDisplayList();
+        ProcessDeferredShellEvents();
+        eagl::SetCurrentContext(nullptr);
+        eagl::DestroyContext(m_Master);
+    }
+
+    eagl::Context* m_Master = nullptr;
+    UIScreen m_Second{320, 240, 1};
+};
+
+TEST_F(DisplayManagerOnMesa, ListsTheMainScreenFirstAsScreensComeAndGo)
+{
+    DisplayManager& manager = DisplayManager::Instance();
+    manager.updateDisplayListInDazaz();
+    EXPECT_EQ(1u, manager.displayCount());
+    ASSERT_EQ(1, GetDisplayEntryCount());
+    UIScreen::connectScreen(&m_Second);
+    EXPECT_EQ(2u, manager.displayCount());
+    ASSERT_EQ(2, GetDisplayEntryCount());
+    EXPECT_EQ(static_cast<void*>(&UIScreen::mainScreen()), GetDisplayEntry(0)->screen);
+    EXPECT_EQ(static_cast<void*>(&m_Second), GetDisplayEntry(1)->screen);
+    UIScreen::disconnectScreen(&m_Second);
+    EXPECT_EQ(1u, manager.displayCount());
+    EXPECT_FALSE(IsDisplayAvailable(&m_Second));
+    EXPECT_EQ(nullptr, GetDisplayEntry(1));
+}
+
+TEST_F(DisplayManagerOnMesa, AResolutionRequestAppliesAfterTheNextPresent)
+{
+    UIScreen::connectScreen(&m_Second);
+    int width = 0, height = 0;
+    // The first query sets the never-shown screen up.
+    GetDisplayRenderingResolution(&m_Second, &width, &height);
+    EXPECT_EQ(320, width);
+    EXPECT_EQ(240, height);
+    DisplayConnection* connection = DisplayManager::Instance().display(&m_Second);
+    ASSERT_NE(nullptr, connection);
+    RenderingSurfaceParams params;
+    params.sampleCount = 4;
+    params.sRGBEnabled = 1;
+    params.noDepthAndStencil = 1;
+    connection->recreateSurface(params);
+
+    SetDisplayRenderingResolution(&m_Second, 160, 120);
+    GetDisplayRenderingResolution(&m_Second, &width, &height);
+    EXPECT_EQ(320, width) << "applied before the present";
+    connection->present();
+    GetDisplayRenderingResolution(&m_Second, &width, &height);
+    EXPECT_EQ(160, width);
+    EXPECT_EQ(120, height);
+    EXPECT_EQ(160, connection->requestedRenderingSize().width);
+    const DazazDisplaySurfaceGLES* surface = connection->surfaceGLES();
+    EXPECT_EQ(4, surface->sampleCount);
+    EXPECT_EQ(1, surface->sRGBEnabled);
+    EXPECT_EQ(1, surface->noDepthAndStencil);
+    EXPECT_NE(0u, surface->targetFramebuffer);
+    EXPECT_NE(0u, surface->msaaFramebuffer);
+}
+
+TEST_F(DisplayManagerOnMesa, ARebuildWithUnchangedSettingsRebuildsNothing)
+{
+    UIScreen::connectScreen(&m_Second);
+    int width = 0, height = 0;
+    GetDisplayRenderingResolution(&m_Second, &width, &height);
+    DisplayConnection* connection = DisplayManager::Instance().display(&m_Second);
+    ASSERT_NE(nullptr, connection);
+    const DazazDisplaySurfaceGLES before = *connection->surfaceGLES();
+    GetDisplaySurfaceGLESCounters() = DisplaySurfaceGLESCounters();
+    RenderingSurfaceParams same;
+    same.requestedWidth = 320;
+    same.requestedHeight = 240;
+    same.noDepthAndStencil = before.noDepthAndStencil;
+    connection->recreateSurface(same);
+    EXPECT_EQ(0, GetDisplaySurfaceGLESCounters().framebuffersMade);
+    EXPECT_EQ(0, GetDisplaySurfaceGLESCounters().renderbuffersMade);
+    EXPECT_EQ(before.systemFramebuffer, connection->surfaceGLES()->systemFramebuffer);
+}
+} // namespace display_surface_on_mesa_tests
