@@ -2,18 +2,41 @@
 
 #include "platform/ios/UIViewController.h"
 
+class NSBundle;
+
 // The root view controllers the shell switches between: one that rotates
 // with the device within the enabled orientations, and one pinned to each
 // interface orientation (1 portrait, 2 portrait upside down, 3 landscape
 // right, 4 landscape left).
-class DazazDefaultViewController : public UIViewController
+// What every root controller answers the platform about the status bar,
+// the home indicator and the screen edges whose system gestures wait.
+class DazazViewControllerBase : public UIViewController
+{
+public:
+    // Info.plist "UIStatusBarHidden"; hidden when the key is absent. Read once.
+    static bool prefersStatusBarHidden();
+    // 1 (light content) for the two black styles of "UIStatusBarStyle", else 0. Read once.
+    static int preferredStatusBarStyle();
+    // The player setting "deferSystemGesturesMode" as edges: 1 top, 2 left,
+    // 4 bottom, 8 right.
+    static unsigned preferredScreenEdgesDeferringSystemGestures();
+    // The player setting "hideHomeButton".
+    static bool prefersHomeIndicatorAutoHidden();
+
+    // The answers above for a given bundle and setting.
+    static bool StatusBarHiddenIn(const NSBundle& bundle);
+    static int StatusBarStyleIn(const NSBundle& bundle);
+    static unsigned EdgesForDeferMode(int deferSystemGesturesMode);
+};
+
+class DazazDefaultViewController : public DazazViewControllerBase
 {
 public:
     unsigned supportedInterfaceOrientations() const override { return UIInterfaceOrientationMaskAll; }
     bool shouldAutorotate() const override { return true; }
 };
 
-class DazazPinnedViewController : public UIViewController
+class DazazPinnedViewController : public DazazViewControllerBase
 {
 public:
     explicit DazazPinnedViewController(UIInterfaceOrientation orientation) : m_Pinned(orientation)

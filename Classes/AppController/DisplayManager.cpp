@@ -5,8 +5,9 @@
 
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayList.h"
+#include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/EngineEntryPoints.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Classes/AppController/RenderPluginDelegate.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/UIScreen.h"
@@ -27,11 +28,6 @@ float ScreenPixelScale(const UIScreen& screen)
     return float(native);
 }
 
-bool DisableDepthAndStencil()
-{
-    const PlayerSettings* settings = GetPlayerSettingsPointer();
-    return settings != nullptr && settings->GetDisableDepthAndStencilBuffers();
-}
 } // namespace
 
 DisplayConnection::DisplayConnection(UIScreen* screen) : m_Screen(screen)
@@ -271,7 +267,7 @@ void EnsureDisplayReadyForRendering(UIScreen* screen)
     if (surface == nullptr || surface->systemFramebuffer == 0)
     {
         RenderingSurfaceParams params;
-        params.noDepthAndStencil = DisableDepthAndStencil() ? 1 : 0;
+        params.noDepthAndStencil = GetDepthAndStencilDisabledSetting() ? 1 : 0;
         connection->recreateSurface(params);
         if (DisplayConnection* main = manager.mainDisplay())
             if (main->surfaceGLES() != nullptr && main->surfaceGLES()->glContext != nullptr)
@@ -352,4 +348,32 @@ void DestroyEngineBuffersOnAllDisplays()
 {
     DisplayManager::Instance().enumerateDisplaysWithBlock([](DisplayConnection& connection)
                                                           { ReleaseEngineBuffersGLES(connection.surfaceGLES()); });
+}
+
+RenderingSurfaceParams WantedMainDisplaySurfaceParams()
+{
+    RenderingSurfaceParams params;
+    int width = 0, height = 0;
+    GetRequestedRenderingSize(&width, &height);
+    params.sampleCount = GetDesiredSampleCount(0);
+    params.requestedWidth = width > 0 ? width : -1;
+    params.requestedHeight = height > 0 ? height : -1;
+    params.sRGBEnabled = IsSRGBRequested() ? 1 : 0;
+    params.noDepthAndStencil = GetDepthAndStencilDisabledSetting() ? 1 : 0;
+    params.useTextureCache = 0;
+    return params;
+}
+
+void RecreateMainDisplaySurface()
+{
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    if (main == nullptr)
+        return;
+    RenderingSurfaceParams params = WantedMainDisplaySurfaceParams();
+    RenderPluginDelegate* delegate = GetRenderPluginDelegate();
+    if (delegate != nullptr && delegate->onBeforeMainDisplaySurfaceRecreate)
+        delegate->onBeforeMainDisplaySurfaceRecreate(&params);
+    main->recreateSurface(params);
+    if (delegate != nullptr && delegate->onAfterMainDisplaySurfaceRecreate)
+        delegate->onAfterMainDisplaySurfaceRecreate();
 }

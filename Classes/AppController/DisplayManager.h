@@ -101,5 +101,11 @@ void SetDisplayRenderingResolution(void* screen, int width, int height);
 eagl::Context* MainDisplayGLESContext();
 void StartFrameOnAllDisplays();
 void DestroyEngineBuffersOnAllDisplays();
+// The main display's rebuild: the wanted parameters (the requested rendering
+// size, else the screen's; the quality level's sample count; sRGB and depth
+// from the player settings), shown to the render delegate, which may change
+// them, then applied; the delegate hears when it is done.
+RenderingSurfaceParams WantedMainDisplaySurfaceParams();
+void RecreateMainDisplaySurface();
 // Sets a screen's view and surface up when it has none yet.
 void EnsureDisplayReadyForRendering(UIScreen* screen);

@@ -6,6 +6,8 @@
 #include <initializer_list>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DisplayRenderSurfaces.h"
+#include "Classes/AppController/RenderPluginDelegate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -61,28 +63,7 @@ GfxDeviceGLES* ActiveDeviceGLES()
 
 void DestroyHandle(RenderSurfaceHandle& handle)
 {
-    if (handle.object != nullptr)
-    {
-        if (IsGfxDeviceActive())
-            GetGfxDevice().DestroyRenderSurface(handle);
-        handle = RenderSurfaceHandle();
-    }
-}
-
-// An engine surface over a shell GL object, reusing the old wrapper.
-RenderSurfaceHandle Wrap(GfxDeviceGLES& device, RenderSurfaceHandle& existing, bool color, GLuint texture,
-                         GLuint renderbuffer, std::uint32_t width, std::uint32_t height, int samples)
-{
-    RenderSurfaceGLES* surface = AsSurfaceGLES(existing);
-    if (surface == nullptr)
-        surface = CreateExternalSurfaceGLES(device, color, int(width), int(height), true);
-    else
-        InitExternalSurfaceGLES(surface, color, int(width), int(height), true);
-    surface->samples = samples > 1 ? samples : 1;
-    surface->renderBuffer = renderbuffer;
-    if (texture != 0)
-        RegisterExternalTextureGLES(device, surface, texture);
-    return RenderSurfaceHandle(surface);
+    DestroyWrappedRenderSurface(handle);
 }
 } // namespace
 
@@ -299,24 +280,30 @@ void WrapEngineBuffersGLES(DazazDisplaySurfaceGLES* surface)
     GfxDeviceGLES* device = ActiveDeviceGLES();
     if (device == nullptr)
         return;
+    SurfaceSizeDesc rendering, system;
+    rendering.width = surface->targetWidth;
+    rendering.height = surface->targetHeight;
+    rendering.samples = std::uint32_t(surface->sampleCount > 1 ? surface->sampleCount : 1);
+    system.width = surface->systemWidth;
+    system.height = surface->systemHeight;
     GLuint colorTexture = 0, colorRenderbuffer = surface->systemColorRenderbuffer;
     if (surface->msaaFramebuffer != 0)
         colorRenderbuffer = surface->msaaColorRenderbuffer;
     else if (surface->targetFramebuffer != 0)
         colorTexture = surface->targetColorTexture, colorRenderbuffer = 0;
-    const std::uint32_t tw = surface->targetWidth, th = surface->targetHeight;
-    surface->engineColorBuffer =
-        Wrap(*device, surface->engineColorBuffer, true, colorTexture, colorRenderbuffer, tw, th, surface->sampleCount);
-    // Without a depth buffer the engine still gets a depth surface: an empty one.
+    surface->engineColorBuffer = WrapGLESRenderSurface(*device, surface->engineColorBuffer, true, colorTexture,
+                                                       colorRenderbuffer, surface->colorPixelFormat, rendering);
     surface->engineDepthBuffer =
-        Wrap(*device, surface->engineDepthBuffer, false, 0, surface->depthRenderbuffer, tw, th, surface->sampleCount);
+        surface->depthRenderbuffer != 0
+            ? WrapGLESRenderSurface(*device, surface->engineDepthBuffer, false, 0, surface->depthRenderbuffer,
+                                    surface->depthPixelFormat, rendering)
+            : CreatePlaceholderRenderSurface(*device, surface->engineDepthBuffer, false, rendering);
     if (surface->msaaFramebuffer != 0 || surface->targetFramebuffer != 0)
     {
         surface->systemColorBuffer =
-            Wrap(*device, surface->systemColorBuffer, true, 0, surface->systemColorRenderbuffer, surface->systemWidth,
-                 surface->systemHeight, 1);
-        surface->systemDepthBuffer =
-            Wrap(*device, surface->systemDepthBuffer, false, 0, 0, surface->systemWidth, surface->systemHeight, 1);
+            WrapGLESRenderSurface(*device, surface->systemColorBuffer, true, 0, surface->systemColorRenderbuffer,
+                                  surface->colorPixelFormat, system);
+        surface->systemDepthBuffer = CreatePlaceholderRenderSurface(*device, surface->systemDepthBuffer, false, system);
     }
     else
     {
@@ -325,7 +312,8 @@ void WrapEngineBuffersGLES(DazazDisplaySurfaceGLES* surface)
     }
     if (surface->msaaFramebuffer != 0 && surface->targetFramebuffer != 0)
         surface->resolveTargetBuffer =
-            Wrap(*device, surface->resolveTargetBuffer, true, surface->targetColorTexture, 0, tw, th, 1);
+            WrapGLESRenderSurface(*device, surface->resolveTargetBuffer, true, surface->targetColorTexture, 0,
+                                  surface->colorPixelFormat, rendering);
     else
         DestroyHandle(surface->resolveTargetBuffer);
 }
@@ -355,6 +343,9 @@ void PreparePresentGLES(DazazDisplaySurfaceGLES* surface)
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         counters.resolves++;
     }
+    if (RenderPluginDelegate* delegate = GetRenderPluginDelegate())
+        if (delegate->onFrameResolved)
+            delegate->onFrameResolved();
     if (surface->targetColorTexture != 0)
     {
         // The scaled copy of the rendering target onto the screen.

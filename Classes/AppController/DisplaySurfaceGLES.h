@@ -10,7 +10,6 @@ namespace eagl
 class Context;
 }
 
-
 // What a display surface is (re)built with; values 0 or less for the size
 // mean the screen's own.
 struct RenderingSurfaceParams

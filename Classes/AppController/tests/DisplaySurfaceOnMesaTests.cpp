@@ -11,8 +11,12 @@
 
 #include "Classes/AppController/DisplayList.h"
 #include "Classes/AppController/DisplayManager.h"
+#include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/DisplaySurfaceGLES.h"
+#include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/Shell/DeferredShellEvents.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/UIScreen.h"
 
@@ -262,5 +266,105 @@ TEST_F(DisplayManagerOnMesa, ARebuildWithUnchangedSettingsRebuildsNothing)
     EXPECT_EQ(0, GetDisplaySurfaceGLESCounters().framebuffersMade);
     EXPECT_EQ(0, GetDisplaySurfaceGLESCounters().renderbuffersMade);
     EXPECT_EQ(before.systemFramebuffer, connection->surfaceGLES()->systemFramebuffer);
+}
+
+// The engine's view of a display: wrappers over the shell's GL objects made
+// with the engine's own device.
+class DisplayEngineBuffersOnMesa : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        InitRenderingGLES(apiOpenGLES3);
+        ClearDisplayList();
+        DisplayManager::Destroy();
+        DisplayManager::Initialize();
+        DisplayManager::Instance().setMasterContext(eagl::CurrentContext());
+        main = DisplayManager::Instance().mainDisplay();
+        ASSERT_NE(nullptr, main);
+        main->createWithLayerSize(64, 32);
+    }
+    void TearDown() override
+    {
+        SetRenderPluginDelegate(nullptr);
+        eagl::Context* master = DisplayManager::Instance().masterContext();
+        DisplayManager::Destroy();
+        eagl::SetCurrentContext(master);
+        ClearDisplayList();
+        ProcessDeferredShellEvents();
+        GLESDeviceTest::TearDown();
+    }
+    DisplayConnection* main = nullptr;
+};
+
+TEST_F(DisplayEngineBuffersOnMesa, NoDepthGivesAPlaceholderAndAResetKeepsItsRecord)
+{
+    RenderingSurfaceParams params;
+    params.noDepthAndStencil = 1;
+    main->recreateSurface(params);
+    const DazazDisplaySurfaceGLES* surface = main->surfaceGLES();
+    ASSERT_NE(nullptr, surface->engineColorBuffer.object);
+    ASSERT_NE(nullptr, surface->engineDepthBuffer.object);
+    EXPECT_EQ(0u, surface->depthRenderbuffer);
+    EXPECT_EQ(nullptr, surface->systemColorBuffer.object) << "the engine renders into the system buffers";
+    EXPECT_EQ(surface->systemColorRenderbuffer, AsSurfaceGLES(surface->engineColorBuffer)->renderBuffer);
+
+    SurfaceSizeDesc desc;
+    desc.width = 16;
+    desc.height = 8;
+    RenderSurfaceBase* before = surface->engineDepthBuffer.object;
+    const RenderSurfaceHandle reset = CreatePlaceholderRenderSurface(*device, surface->engineDepthBuffer, false, desc);
+    EXPECT_EQ(before, reset.object);
+    EXPECT_EQ(16, reset.object->width);
+    EXPECT_EQ(0, reset.object->samples);
+    EXPECT_EQ(UInt32(kSurfaceCreateFailed), reset.object->flags);
+}
+
+TEST_F(DisplayEngineBuffersOnMesa, ASmallerTargetWrapsTheScreenToo)
+{
+    RenderingSurfaceParams params;
+    params.requestedWidth = 32;
+    params.requestedHeight = 16;
+    params.sampleCount = 4;
+    main->recreateSurface(params);
+    const DazazDisplaySurfaceGLES* surface = main->surfaceGLES();
+    EXPECT_EQ(32, surface->engineColorBuffer.object->width);
+    EXPECT_EQ(4, surface->engineColorBuffer.object->samples);
+    ASSERT_NE(nullptr, surface->systemColorBuffer.object);
+    EXPECT_EQ(64, surface->systemColorBuffer.object->width);
+    ASSERT_NE(nullptr, surface->systemDepthBuffer.object);
+    ASSERT_NE(nullptr, surface->resolveTargetBuffer.object);
+    // The same rebuild again wraps nothing anew.
+    const RenderSurfaceBase* color = surface->engineColorBuffer.object;
+    main->recreateSurface(params);
+    EXPECT_EQ(color, main->surfaceGLES()->engineColorBuffer.object);
+    DestroyEngineBuffersOnAllDisplays();
+    EXPECT_EQ(nullptr, main->surfaceGLES()->engineColorBuffer.object);
+    EXPECT_NE(0u, main->surfaceGLES()->msaaColorRenderbuffer) << "the shell's objects stay";
+}
+
+TEST_F(DisplayEngineBuffersOnMesa, TheRenderDelegateMayChangeTheMainSurfacesSampleCount)
+{
+    auto delegate = std::make_shared<RenderPluginArrayDelegate>();
+    auto plugin = std::make_shared<RenderPluginDelegate>();
+    bool after = false;
+    plugin->onBeforeMainDisplaySurfaceRecreate = [](RenderingSurfaceParams* p) { p->sampleCount = 4; };
+    plugin->onAfterMainDisplaySurfaceRecreate = [&after] { after = true; };
+    delegate->delegateArray = {plugin};
+    SetRenderPluginDelegate(delegate);
+    RecreateMainDisplaySurface();
+    EXPECT_TRUE(after);
+    EXPECT_EQ(4, main->surfaceGLES()->sampleCount);
+    EXPECT_NE(0u, main->surfaceGLES()->msaaFramebuffer);
+}
+
+TEST(DisplaySettingsQueries, TheSampleCountIsClampedAndSRGBNeedsSettings)
+{
+    EXPECT_EQ(4, GetDesiredSampleCount(8));
+    EXPECT_EQ(0, GetDesiredSampleCount(-3));
+    EXPECT_EQ(2, GetDesiredSampleCount(2));
+    EXPECT_FALSE(IsSRGBRequested());
 }
 } // namespace display_surface_on_mesa_tests

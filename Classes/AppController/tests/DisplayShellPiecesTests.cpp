@@ -1,0 +1,134 @@
+// The shell's display pieces that need no GL: orientation arithmetic, launch
+// image names, the root controllers' answers, lifecycle listeners and the
+// render delegates' fan-out.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Classes/AppController/DazazViewControllers.h"
+#include "Classes/AppController/OrientationSupport.h"
+#include "Classes/AppController/RenderPluginDelegate.h"
+#include "platform/ios/NSBundle.h"
+#include "platform/ios/NSNotificationCenter.h"
+#include "tests/support/TempFolder.h"
+
+namespace display_shell_pieces_tests
+{
+TEST(OrientationSupport, QuarterTurnsMoveTheOrientation)
+{
+    EXPECT_EQ(3, OrientationAfterTransform(1, TransformForOrientation(3)));
+    EXPECT_EQ(1, OrientationAfterTransform(1, TransformBetweenOrientations(3, 3)));
+    EXPECT_EQ(2, OrientationAfterTransform(1, TransformForOrientation(2)));
+    EXPECT_EQ(2, OrientationAfterTransform(4, TransformForOrientation(4)));
+    EXPECT_EQ(3, OrientationAfterTransform(1, TransformBetweenOrientations(3, 2)));
+    EXPECT_EQ(4, OrientationAfterTransform(1, TransformForOrientation(4)));
+    // An all-zero transform (no coordinator) keeps the orientation.
+    EXPECT_EQ(4, OrientationAfterTransform(4, CGAffineTransform{0, 0, 0, 0, 0, 0}));
+}
+
+TEST(OrientationSupport, AnUnknownOrientationIsPrintedAndKept)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, OrientationAfterTransform(0, TransformForOrientation(3)));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("rotation unhandled: 90\n"));
+}
+
+TEST(OrientationSupport, LaunchImageNamesFollowTheDevice)
+{
+    struct Case
+    {
+        const char* expected;
+        LaunchImageQuery query;
+    };
+    LaunchImageQuery zoomedPhone; // 667 points at scale 3, not orientable
+    zoomedPhone.scale = 3;
+    LaunchImageQuery tallPhone;
+    tallPhone.width = 375;
+    tallPhone.height = 812;
+    tallPhone.scale = 3;
+    tallPhone.orientable = IsSplashOrientable(0, 375, 812);
+    LaunchImageQuery tablet;
+    tablet.idiom = 1;
+    tablet.width = 1024;
+    tablet.height = 768;
+    tablet.orientation = 3;
+    tablet.orientable = IsSplashOrientable(1, 1024, 768);
+    tablet.portraitAllowed = false;
+    tablet.landscapeAllowed = true;
+    const Case cases[] = {
+        {"LaunchImage-800-667h@2x", zoomedPhone},
+        {"LaunchImage-1100-Portrait-2436h@3x", tallPhone},
+        {"LaunchImage-700-Landscape@2x~ipad", tablet},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, LaunchImageFileName(c.query));
+    EXPECT_FALSE(IsSplashOrientable(0, 375, 667));
+    EXPECT_EQ("LaunchImage~2436h", LaunchImageCatalogName(tallPhone));
+}
+
+TEST(DazazViewControllerBase, AnswersFromTheBundleAndTheSettings)
+{
+    TempFolder folder;
+    NSBundle bare(folder.path());
+    EXPECT_TRUE(DazazViewControllerBase::StatusBarHiddenIn(bare));
+    EXPECT_EQ(0, DazazViewControllerBase::StatusBarStyleIn(bare));
+    {
+        std::ofstream info(folder.path() + "/Info.plist");
+        info << "UIStatusBarHidden = false\nUIStatusBarStyle = UIStatusBarStyleLightContent\n";
+    }
+    NSBundle shown(folder.path());
+    EXPECT_FALSE(DazazViewControllerBase::StatusBarHiddenIn(shown));
+    EXPECT_EQ(0, DazazViewControllerBase::StatusBarStyleIn(shown));
+    {
+        std::ofstream info(folder.path() + "/Info.plist");
+        info << "UIStatusBarStyle = UIStatusBarStyleBlackOpaque\n";
+    }
+    EXPECT_EQ(1, DazazViewControllerBase::StatusBarStyleIn(NSBundle(folder.path())));
+    // 5: top (1) and bottom (4).
+    EXPECT_EQ(1u | 4u, DazazViewControllerBase::EdgesForDeferMode(5));
+}
+
+TEST(LifeCycleListeners, OnlyTheHandlersAListenerHasAreRegistered)
+{
+    static LifeCycleListener listener; // notifications reach it for the process
+    int entered = 0;
+    listener.didEnterBackground = [&entered](const NSNotification&) { ++entered; };
+    EXPECT_EQ(1, RegisterLifeCycleListener(listener));
+    NSNotificationCenter::defaultCenter().postNotification("UIApplicationDidEnterBackgroundNotification");
+    EXPECT_EQ(1, entered);
+    listener.didEnterBackground = nullptr;
+}
+
+TEST(RenderPluginArrayDelegate, FansOutInOrderAndSkipsDelegatesWithoutTheHandler)
+{
+    RenderPluginArrayDelegate array;
+    std::vector<std::string> calls;
+    auto first = std::make_shared<RenderPluginDelegate>();
+    first->onBeforeMainDisplaySurfaceRecreate = [&calls](RenderingSurfaceParams* p)
+    {
+        calls.push_back("first");
+        p->sampleCount = 2;
+    };
+    auto silent = std::make_shared<RenderPluginDelegate>();
+    auto last = std::make_shared<RenderPluginDelegate>();
+    last->onBeforeMainDisplaySurfaceRecreate = [&calls](RenderingSurfaceParams* p)
+    {
+        calls.push_back("last");
+        p->sampleCount *= 2;
+    };
+    last->onFrameResolved = [&calls] { calls.push_back("resolved"); };
+    RenderingSurfaceParams params;
+    array.onBeforeMainDisplaySurfaceRecreate(&params); // empty list: nothing
+    EXPECT_TRUE(calls.empty());
+    array.delegateArray = {first, silent, last};
+    array.onBeforeMainDisplaySurfaceRecreate(&params);
+    array.onFrameResolved();
+    array.onAfterMainDisplaySurfaceRecreate();
+    EXPECT_EQ((std::vector<std::string>{"first", "last", "resolved"}), calls);
+    EXPECT_EQ(4, params.sampleCount);
+}
+} // namespace display_shell_pieces_tests
