@@ -8,6 +8,7 @@
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
+#include "Classes/AppController/VideoTextureCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -77,12 +78,6 @@ DisplaySurfaceGLESCounters& GetDisplaySurfaceGLESCounters()
 {
     static DisplaySurfaceGLESCounters counters;
     return counters;
-}
-
-DisplayTextureCacheHooks& GetDisplayTextureCacheHooks()
-{
-    static DisplayTextureCacheHooks hooks;
-    return hooks;
 }
 
 void InitRenderingGLES(std::int32_t api)
@@ -171,13 +166,14 @@ void BuildRenderTargetGLES(DazazDisplaySurfaceGLES* surface)
     if (surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight ||
         surface->useTextureCache)
     {
-        const DisplayTextureCacheHooks& hooks = GetDisplayTextureCacheHooks();
-        if (surface->useTextureCache && hooks.createCache != nullptr)
-            surface->videoTextureCache = hooks.createCache(surface->glContext);
-        if (surface->videoTextureCache != nullptr && hooks.createTexture != nullptr)
-            surface->targetColorTexture =
-                hooks.createTexture(surface->videoTextureCache, surface->targetWidth, surface->targetHeight,
-                                    &surface->cacheTexture, &surface->cachePixelBuffer);
+        if (surface->useTextureCache)
+            surface->videoTextureCache = NewVideoTextureCache();
+        if (surface->videoTextureCache != nullptr)
+        {
+            surface->cacheTexture = MakeCacheBackedRenderTexture(surface->videoTextureCache.get(), surface->targetWidth,
+                                                                 surface->targetHeight, surface->cachePixelBuffer);
+            surface->targetColorTexture = GetGLTextureFromCVTextureCache(surface->cacheTexture.get());
+        }
         const bool fromCache = surface->targetColorTexture != 0;
         if (!fromCache)
         {
@@ -223,15 +219,10 @@ void ReleaseRenderTargetGLES(DazazDisplaySurfaceGLES* surface)
     surface->targetColorTexture = 0;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    const DisplayTextureCacheHooks& hooks = GetDisplayTextureCacheHooks();
-    for (void** object : {&surface->cacheTexture, &surface->cachePixelBuffer, &surface->videoTextureCache})
-        if (*object != nullptr)
-        {
-            if (hooks.release != nullptr)
-                hooks.release(*object);
-            GetDisplaySurfaceGLESCounters().cacheReleases++;
-            *object = nullptr;
-        }
+    // The texture goes with the last reference to it, then its buffer and cache.
+    surface->cacheTexture.reset();
+    surface->cachePixelBuffer.reset();
+    surface->videoTextureCache.reset();
     if (surface->targetFramebuffer != 0)
         glDeleteFramebuffers(1, &surface->targetFramebuffer);
     if (surface->msaaColorRenderbuffer != 0)

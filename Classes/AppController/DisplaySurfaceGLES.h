@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Classes/AppController/FrameDriver.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -9,6 +10,12 @@ namespace eagl
 {
 class Context;
 }
+namespace cv
+{
+class TextureCache;
+class CacheTexture;
+class PixelBuffer;
+} // namespace cv
 
 // What a display surface is (re)built with; values 0 or less for the size
 // mean the screen's own.
@@ -27,9 +34,9 @@ struct DazazDisplaySurfaceBase
 {
     RenderSurfaceHandle engineColorBuffer, engineDepthBuffer;
     RenderSurfaceHandle systemColorBuffer, systemDepthBuffer;
-    void* videoTextureCache = nullptr;
-    void* cacheTexture = nullptr;
-    void* cachePixelBuffer = nullptr;
+    std::shared_ptr<cv::TextureCache> videoTextureCache;
+    std::shared_ptr<cv::CacheTexture> cacheTexture;
+    std::shared_ptr<cv::PixelBuffer> cachePixelBuffer;
     std::uint32_t targetWidth = 0, targetHeight = 0;
     std::uint32_t systemWidth = 0, systemHeight = 0;
     std::int32_t sampleCount = 0;
@@ -120,18 +127,5 @@ struct DisplaySurfaceGLESCounters
     int texturesMade = 0;
     int resolves = 0;
     int scaledCopies = 0;
-    int cacheReleases = 0;
 };
 DisplaySurfaceGLESCounters& GetDisplaySurfaceGLESCounters();
-
-// The video texture cache the rendering target may use; the stand-in's
-// cache hands out plain GL textures. Null when none can be made.
-struct DisplayTextureCacheHooks
-{
-    void* (*createCache)(eagl::Context* context) = nullptr;
-    // A texture of the size and its pixel buffer; answers the GL name, 0 on failure.
-    std::uint32_t (*createTexture)(void* cache, std::uint32_t width, std::uint32_t height, void** texture,
-                                   void** pixelBuffer) = nullptr;
-    void (*release)(void* object) = nullptr;
-};
-DisplayTextureCacheHooks& GetDisplayTextureCacheHooks();

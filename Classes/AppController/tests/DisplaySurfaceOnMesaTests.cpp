@@ -7,6 +7,8 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "Classes/AppController/DisplayList.h"
@@ -14,6 +16,7 @@
 #include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/DisplaySurfaceGLES.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
+#include "Classes/AppController/VideoTextureCache.h"
 #include "Classes/Shell/DeferredShellEvents.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
@@ -44,7 +47,6 @@ protected:
         ReleaseScreenSurfaceGLES(&m_Surface);
         ReleaseRenderTargetGLES(&m_Surface);
         ReleaseDepthBufferGLES(&m_Surface);
-        GetDisplayTextureCacheHooks() = DisplayTextureCacheHooks();
         eagl::SetCurrentContext(nullptr);
         eagl::DestroyContext(m_Master);
     }
@@ -132,42 +134,66 @@ TEST_F(DisplaySurfaceOnMesa, BuildsTheObjectsItsSettingsNeed)
     }
 }
 
-// Each cache object is released once however often the target is released.
-std::vector<void*> gReleased;
-int gCacheObjects[3];
-TEST_F(DisplaySurfaceOnMesa, ReleasingTwiceReleasesEachCacheObjectOnce)
+// The cache objects go once however often the target is released; the
+// target's texture is the cache texture, which the cache keeps.
+TEST_F(DisplaySurfaceOnMesa, ACacheBackedTargetIsReleasedOnce)
 {
-    gReleased.clear();
-    DisplayTextureCacheHooks& hooks = GetDisplayTextureCacheHooks();
-    hooks.createCache = [](eagl::Context*) -> void* { return &gCacheObjects[0]; };
-    hooks.createTexture = [](void*, std::uint32_t w, std::uint32_t h, void** texture, void** buffer) -> std::uint32_t
-    {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(w), GLsizei(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        *texture = &gCacheObjects[1];
-        *buffer = &gCacheObjects[2];
-        return name;
-    };
-    hooks.release = [](void* object) { gReleased.push_back(object); };
     Build(0, -1, -1, 0, 1);
-    EXPECT_NE(0u, m_Surface.targetFramebuffer);
-    EXPECT_EQ(&gCacheObjects[0], m_Surface.videoTextureCache);
+    EXPECT_NE(0u, m_Surface.targetFramebuffer) << "a cache-backed target even at screen size";
+    ASSERT_NE(nullptr, m_Surface.cacheTexture);
+    ASSERT_NE(nullptr, m_Surface.cachePixelBuffer);
+    const GLuint name = m_Surface.targetColorTexture;
+    EXPECT_EQ(name, m_Surface.cacheTexture->Name());
+    EXPECT_EQ(0, GetDisplaySurfaceGLESCounters().texturesMade);
+    const std::weak_ptr<cv::CacheTexture> texture = m_Surface.cacheTexture;
+    const std::weak_ptr<cv::TextureCache> cache = m_Surface.videoTextureCache;
     ReleaseRenderTargetGLES(&m_Surface);
+    EXPECT_TRUE(texture.expired());
+    EXPECT_TRUE(cache.expired());
+    EXPECT_FALSE(glIsTexture(name));
     ReleaseRenderTargetGLES(&m_Surface);
-    EXPECT_EQ(3u, gReleased.size());
     EXPECT_EQ(0u, m_Surface.targetColorTexture);
-    EXPECT_EQ(nullptr, m_Surface.videoTextureCache);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
-TEST_F(DisplaySurfaceOnMesa, AFailedCacheFallsBackToAPlainTexture)
+TEST_F(DisplaySurfaceOnMesa, APixelBufferBecomesATextureOfItsPixels)
 {
-    GetDisplayTextureCacheHooks().createCache = [](eagl::Context*) -> void* { return nullptr; };
-    Build(0, -1, -1, 0, 1);
-    EXPECT_NE(0u, m_Surface.targetColorTexture);
-    EXPECT_EQ(nullptr, m_Surface.videoTextureCache);
-    EXPECT_EQ(1, GetDisplaySurfaceGLESCounters().texturesMade);
+    std::shared_ptr<cv::TextureCache> cache = NewVideoTextureCache();
+    ASSERT_NE(nullptr, cache);
+    std::shared_ptr<cv::PixelBuffer> buffer = MakeCachePixelBuffer(3, 2);
+    ASSERT_NE(nullptr, buffer);
+    EXPECT_EQ(nullptr, buffer->BaseAddress()) << "unlocked";
+    EXPECT_EQ(64u, buffer->BytesPerRow());
+    ASSERT_EQ(cv::kReturnSuccess, buffer->Lock());
+    std::uint8_t* pixels = buffer->BaseAddress();
+    for (int i = 0; i < 4; ++i)
+        pixels[i] = std::uint8_t(10 + i); // B G R A of the first pixel
+    buffer->Unlock();
+    std::shared_ptr<cv::CacheTexture> texture = MakeCacheTextureFromImage(cache.get(), buffer, 3, 2);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_TRUE(IsCacheTextureFlipped(texture.get()));
+    GLuint fb = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->Name(), 0);
+    std::uint8_t rgba[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(12, rgba[0]);
+    EXPECT_EQ(11, rgba[1]);
+    EXPECT_EQ(10, rgba[2]);
+    EXPECT_EQ(13, rgba[3]);
+    // A flush takes the buffer's new pixels.
+    buffer->Lock();
+    buffer->BaseAddress()[2] = 200;
+    buffer->Unlock();
+    FlushVideoTextureCache(cache.get());
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(200, rgba[0]);
+    glDeleteFramebuffers(1, &fb);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(nullptr, MakeCacheTextureFromImage(cache.get(), buffer, 4, 2));
+    EXPECT_NE(std::string::npos,
+              testing::internal::GetCapturedStdout().find("Error at CVOpenGLESTextureCacheCreateTextureFromImage: "));
 }
 
 // The manager over the stand-in's screens.
