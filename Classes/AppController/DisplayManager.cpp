@@ -8,6 +8,7 @@
 #include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
+#include "platform/ios/DisplayShellCalls.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/UIScreen.h"
@@ -16,6 +17,9 @@ namespace
 {
 std::unique_ptr<DisplayManager>& Singleton()
 {
+    // The centre the manager observes is made first, so it outlives the manager.
+    static NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    (void)center;
     static std::unique_ptr<DisplayManager> manager;
     return manager;
 }
@@ -376,4 +380,58 @@ void RecreateMainDisplaySurface()
     main->recreateSurface(params);
     if (delegate != nullptr && delegate->onAfterMainDisplaySurfaceRecreate)
         delegate->onAfterMainDisplaySurfaceRecreate();
+}
+
+namespace
+{
+// The main screen renders into the context's own surface until it goes
+// through its display connection: its answers stay the screen's.
+bool IsMainScreenOnly(void* screen)
+{
+    const DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    return screen == &UIScreen::mainScreen() && (main == nullptr || main->surface() == nullptr);
+}
+
+void ShellDisplaySystemResolution(void* screen, int* width, int* height)
+{
+    if (!IsMainScreenOnly(screen))
+        return GetDisplaySystemResolution(screen, width, height);
+    const CGSize size = UIScreen::mainScreen().pixelSize();
+    *width = int(size.width);
+    *height = int(size.height);
+}
+
+void ShellDisplayRenderingResolution(void* screen, int* width, int* height)
+{
+    if (!IsMainScreenOnly(screen))
+        return GetDisplayRenderingResolution(screen, width, height);
+    ShellDisplaySystemResolution(screen, width, height);
+}
+
+void ShellDisplayRenderingBuffers(void* screen, void** color, void** depth)
+{
+    if (IsMainScreenOnly(screen))
+        return;
+    RenderSurfaceHandle colorHandle, depthHandle;
+    GetDisplayRenderingBuffers(screen, &colorHandle, &depthHandle);
+    *color = colorHandle.object;
+    *depth = depthHandle.object;
+}
+
+void ShellSetDisplayRenderingResolution(void* screen, int width, int height)
+{
+    if (IsMainScreenOnly(screen))
+        return RequestRenderingResolution(unsigned(width), unsigned(height));
+    SetDisplayRenderingResolution(screen, width, height);
+}
+} // namespace
+
+void InstallDisplayShellCalls()
+{
+    DisplayShellCalls& calls = GetDisplayShellCalls();
+    calls.isActive = &IsDisplayActive;
+    calls.systemResolution = &ShellDisplaySystemResolution;
+    calls.renderingResolution = &ShellDisplayRenderingResolution;
+    calls.renderingBuffers = &ShellDisplayRenderingBuffers;
+    calls.setRenderingResolution = &ShellSetDisplayRenderingResolution;
 }

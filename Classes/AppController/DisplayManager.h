@@ -109,3 +109,6 @@ RenderingSurfaceParams WantedMainDisplaySurfaceParams();
 void RecreateMainDisplaySurface();
 // Sets a screen's view and surface up when it has none yet.
 void EnsureDisplayReadyForRendering(UIScreen* screen);
+
+// Routes the managed Display's calls to the displays here.
+void InstallDisplayShellCalls();
