@@ -8,8 +8,8 @@
 #include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
-#include "platform/ios/DisplayShellCalls.h"
 #include "platform/gles/EAGLContext.h"
+#include "platform/ios/DisplayShellCalls.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/UIScreen.h"
 

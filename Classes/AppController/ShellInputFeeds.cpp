@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "Classes/AppController/PNGFrameWriter.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/PlatformInputSource.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/math/Matrix4x4f.h"
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIScreen.h"
@@ -86,6 +89,72 @@ void EndShellInputFrame()
     iPhoneInput::PublishTouches();
 }
 
+bool CaptureSupersized(int width, int height, int factor, void (*renderTile)(int i, int l, int factor, void* user),
+                       bool (*readTile)(unsigned char* rgba, int width, int height, void* user), void* user,
+                       std::vector<unsigned char>& result)
+{
+    const size_t n = size_t(factor), w = size_t(width), h = size_t(height);
+    result.assign(w * n * h * n * 4, 0);
+    std::vector<unsigned char> tile(w * h * 4);
+    for (int l = 0; l < factor; ++l)
+        for (int i = 0; i < factor; ++i)
+        {
+            renderTile(i, l, factor, user);
+            if (!readTile(tile.data(), width, height, user))
+                return false;
+            for (size_t y = 0; y < h; ++y)
+                for (size_t x = 0; x < w; ++x)
+                    std::memcpy(&result[((y * n + size_t(l)) * w * n + x * n + size_t(i)) * 4], &tile[(y * w + x) * 4],
+                                4);
+        }
+    return true;
+}
+
+void ShiftProjectionForTile(Matrix4x4f& projection, bool orthographic, int i, int l, int factor, float viewportWidth,
+                            float viewportHeight)
+{
+    const float dx = (float(i) / float(factor) - 0.5f) / (viewportWidth / 2);
+    const float dy = (float(l) / float(factor) - 0.5f) / (viewportHeight / 2);
+    if (orthographic)
+    {
+        projection.Get(0, 3) -= dx;
+        projection.Get(1, 3) -= dy;
+    }
+    else
+    {
+        projection.Get(0, 2) += dx;
+        projection.Get(1, 2) += dy;
+    }
+}
+
+namespace
+{
+void RenderShiftedCameras(int i, int l, int factor, void*)
+{
+    CameraManager* manager = GetCameraManager();
+    if (manager == nullptr)
+        return;
+    std::vector<Camera*> cameras(manager->GetAllCamerasCount());
+    size_t count = 0;
+    manager->GetAllCameras(cameras.data(), cameras.size(), count);
+    for (size_t c = 0; c < count; ++c)
+    {
+        Camera& camera = *cameras[c];
+        camera.ResetProjectionMatrix();
+        const Rectf viewport = camera.GetScreenViewportRect();
+        Matrix4x4f projection = camera.GetProjectionMatrix();
+        ShiftProjectionForTile(projection, camera.GetOrthographic(), i, l, factor, viewport.width, viewport.height);
+        camera.SetProjectionMatrix(projection);
+    }
+    RenderCamerasOfManager(0);
+}
+
+bool ReadBackBuffer(unsigned char* rgba, int width, int height, void*)
+{
+    return IsGfxDeviceActive() && GetGfxDevice().CaptureScreenshot(0, 0, width, height, rgba);
+}
+} // namespace
+
 void CaptureQueuedScreenshot()
 {
     std::string path;
@@ -94,6 +163,44 @@ void CaptureQueuedScreenshot()
         return;
     const CGSize size = UIScreen::mainScreen().pixelSize();
     const int width = int(size.width), height = int(size.height);
+    if (superSize >= 2 && width > 0 && height > 0)
+    {
+        // Each camera's own projection comes back afterwards.
+        struct Saved
+        {
+            Camera* camera;
+            bool implicit;
+            Matrix4x4f projection;
+        };
+        std::vector<Saved> saved;
+        if (CameraManager* manager = GetCameraManager())
+        {
+            std::vector<Camera*> cameras(manager->GetAllCamerasCount());
+            size_t count = 0;
+            manager->GetAllCameras(cameras.data(), cameras.size(), count);
+            for (size_t c = 0; c < count; ++c)
+                saved.push_back(
+                    {cameras[c], cameras[c]->IsProjectionMatrixImplicit(), cameras[c]->GetProjectionMatrix()});
+        }
+        std::vector<unsigned char> image;
+        const bool captured =
+            CaptureSupersized(width, height, superSize, &RenderShiftedCameras, &ReadBackBuffer, nullptr, image);
+        for (Saved& s : saved)
+        {
+            if (s.implicit)
+                s.camera->ResetProjectionMatrix();
+            else
+                s.camera->SetProjectionMatrix(s.projection);
+        }
+        if (!captured)
+        {
+            ErrorString("Failed to capture screen shot");
+            return;
+        }
+        if (!WritePNGFile(path, image.data(), width * superSize, height * superSize, true))
+            ErrorString(("Failed to store screen shot " + path).c_str());
+        return;
+    }
     std::vector<UInt8> pixels(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4);
     if (!IsGfxDeviceActive() || pixels.empty() || !GetGfxDevice().CaptureScreenshot(0, 0, width, height, pixels.data()))
     {

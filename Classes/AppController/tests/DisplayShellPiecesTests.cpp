@@ -12,6 +12,8 @@
 #include "Classes/AppController/DazazViewControllers.h"
 #include "Classes/AppController/OrientationSupport.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
+#include "Classes/AppController/ShellInputFeeds.h"
+#include "Runtime/math/Matrix4x4f.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "tests/support/TempFolder.h"
@@ -130,5 +132,63 @@ TEST(RenderPluginArrayDelegate, FansOutInOrderAndSkipsDelegatesWithoutTheHandler
     array.onAfterMainDisplaySurfaceRecreate();
     EXPECT_EQ((std::vector<std::string>{"first", "last", "resolved"}), calls);
     EXPECT_EQ(4, params.sampleCount);
+}
+
+// Each tile is filled with its own (i, l); the result shows which tile
+// every pixel came from.
+TEST(SupersizedScreenshots, TilesAreInterleavedPixelByPixel)
+{
+    struct Tiles
+    {
+        int i = 0, l = 0, rendered = 0;
+    } tiles;
+    const auto render = [](int i, int l, int, void* user)
+    {
+        Tiles& t = *static_cast<Tiles*>(user);
+        t.i = i;
+        t.l = l;
+        ++t.rendered;
+    };
+    const auto read = [](unsigned char* rgba, int width, int height, void* user)
+    {
+        const Tiles& t = *static_cast<const Tiles*>(user);
+        for (int p = 0; p < width * height; ++p)
+        {
+            rgba[p * 4] = static_cast<unsigned char>(t.i);
+            rgba[p * 4 + 1] = static_cast<unsigned char>(t.l);
+            rgba[p * 4 + 2] = static_cast<unsigned char>(p % width);
+            rgba[p * 4 + 3] = static_cast<unsigned char>(p / width);
+        }
+        return true;
+    };
+    std::vector<unsigned char> image;
+    ASSERT_TRUE(CaptureSupersized(100, 50, 2, render, read, &tiles, image));
+    EXPECT_EQ(4, tiles.rendered);
+    ASSERT_EQ(size_t(200 * 100 * 4), image.size());
+    for (int y : {0, 1, 2, 99})
+        for (int x : {0, 1, 2, 199})
+        {
+            const unsigned char* p = &image[size_t(y * 200 + x) * 4];
+            EXPECT_EQ(x % 2, p[0]) << x << "," << y;
+            EXPECT_EQ(y % 2, p[1]) << x << "," << y;
+            EXPECT_EQ(x / 2, p[2]) << x << "," << y;
+            EXPECT_EQ(y / 2, p[3]) << x << "," << y;
+        }
+    const auto failing = [](unsigned char*, int, int, void*) { return false; };
+    EXPECT_FALSE(CaptureSupersized(100, 50, 2, render, failing, &tiles, image));
+}
+
+TEST(SupersizedScreenshots, ProjectionsShiftBySubPixelSteps)
+{
+    Matrix4x4f perspective;
+    perspective.SetIdentity();
+    ShiftProjectionForTile(perspective, false, 1, 0, 2, 100, 50);
+    EXPECT_FLOAT_EQ(0.0f, perspective.Get(0, 2)) << "(1/2 - 1/2) / 50";
+    EXPECT_FLOAT_EQ(-0.5f / 25, perspective.Get(1, 2));
+    Matrix4x4f orthographic;
+    orthographic.SetIdentity();
+    ShiftProjectionForTile(orthographic, true, 0, 1, 2, 100, 50);
+    EXPECT_FLOAT_EQ(0.5f / 50, orthographic.Get(0, 3));
+    EXPECT_FLOAT_EQ(0.0f, orthographic.Get(1, 3));
 }
 } // namespace display_shell_pieces_tests
