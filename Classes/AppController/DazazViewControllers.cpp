@@ -1,7 +1,11 @@
 #include "Classes/AppController/DazazViewControllers.h"
 
 #include "Runtime/Misc/PlayerSettings.h"
+#include <map>
+#include <vector>
+
 #include "platform/ios/NSBundle.h"
+#include "platform/ios/NSNotificationCenter.h"
 
 bool DazazViewControllerBase::StatusBarHiddenIn(const NSBundle& bundle)
 {
@@ -49,4 +53,56 @@ bool DazazViewControllerBase::prefersHomeIndicatorAutoHidden()
 {
     const PlayerSettings* settings = GetPlayerSettingsPointer();
     return settings != nullptr && settings->GetHideHomeButton();
+}
+
+namespace
+{
+std::map<ViewControllerListener*, std::vector<UInt64>>& ListenerTokens()
+{
+    static std::map<ViewControllerListener*, std::vector<UInt64>> tokens;
+    return tokens;
+}
+} // namespace
+
+int RegisterViewControllerListener(ViewControllerListener& listener)
+{
+    typedef ViewControllerListener L;
+    const struct
+    {
+        L::Handler L::*handler;
+        const char* name;
+    } rows[] = {
+        {&L::viewWillLayoutSubviews, "kDazazViewWillLayoutSubviews"},
+        {&L::viewDidLayoutSubviews, "kDazazViewDidLayoutSubviews"},
+        {&L::viewWillDisappear, "kDazazViewWillDisappear"},
+        {&L::viewDidDisappear, "kDazazViewDidDisappear"},
+        {&L::viewWillAppear, "kDazazViewWillAppear"},
+        {&L::viewDidAppear, "kDazazViewDidAppear"},
+        {&L::interfaceWillChangeOrientation, "kDazazInterfaceWillChangeOrientation"},
+        {&L::interfaceDidChangeOrientation, "kDazazInterfaceDidChangeOrientation"},
+    };
+    std::vector<UInt64>& tokens = ListenerTokens()[&listener];
+    for (const auto& row : rows)
+        if (listener.*row.handler)
+        {
+            L::Handler L::*handler = row.handler;
+            tokens.push_back(
+                NSNotificationCenter::defaultCenter().addObserver(row.name, nullptr,
+                                                                  [&listener, handler](const NSNotification& n)
+                                                                  {
+                                                                      if (listener.*handler)
+                                                                          (listener.*handler)(n);
+                                                                  }));
+        }
+    return int(tokens.size());
+}
+
+void UnregisterViewControllerListener(ViewControllerListener& listener)
+{
+    auto found = ListenerTokens().find(&listener);
+    if (found == ListenerTokens().end())
+        return;
+    for (UInt64 token : found->second)
+        NSNotificationCenter::defaultCenter().removeObserver(token);
+    ListenerTokens().erase(found);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/ios/UIViewController.h"
+
+struct NSNotification;
 
 class NSBundle;
 
@@ -71,3 +75,20 @@ class DazazLandscapeLeftOnlyViewController : public DazazPinnedViewController
 public:
     DazazLandscapeLeftOnlyViewController() : DazazPinnedViewController(UIInterfaceOrientationLandscapeLeft) {}
 };
+
+// An object following the root view's layout, appearance and orientation
+// notifications (posted under "kDazazViewWillLayoutSubviews", ...,
+// "kDazazInterfaceDidChangeOrientation"): each handler it sets is
+// registered for its notification alone. Main thread.
+struct ViewControllerListener
+{
+    typedef std::function<void(const NSNotification&)> Handler;
+    Handler viewWillLayoutSubviews, viewDidLayoutSubviews;
+    Handler viewWillDisappear, viewDidDisappear;
+    Handler viewWillAppear, viewDidAppear;
+    Handler interfaceWillChangeOrientation, interfaceDidChangeOrientation;
+};
+// Answers how many notifications the listener now observes.
+int RegisterViewControllerListener(ViewControllerListener& listener);
+// Stops every observation of the listener.
+void UnregisterViewControllerListener(ViewControllerListener& listener);

@@ -94,6 +94,21 @@ TEST(DazazViewControllerBase, AnswersFromTheBundleAndTheSettings)
     EXPECT_EQ(1u | 4u, DazazViewControllerBase::EdgesForDeferMode(5));
 }
 
+TEST(ViewControllerListeners, AListenerHearsOnlyWhatItHandlesUntilUnregistered)
+{
+    ViewControllerListener listener;
+    int appeared = 0;
+    listener.viewDidAppear = [&appeared](const NSNotification&) { ++appeared; };
+    EXPECT_EQ(1, RegisterViewControllerListener(listener));
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    center.postNotification("kDazazViewWillAppear");
+    center.postNotification("kDazazViewDidAppear");
+    EXPECT_EQ(1, appeared);
+    UnregisterViewControllerListener(listener);
+    center.postNotification("kDazazViewDidAppear");
+    EXPECT_EQ(1, appeared);
+}
+
 TEST(LifeCycleListeners, OnlyTheHandlersAListenerHasAreRegistered)
 {
     static LifeCycleListener listener; // notifications reach it for the process
