@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/OrientationSupport.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSNotificationCenter.h"
 
@@ -105,4 +107,24 @@ void UnregisterViewControllerListener(ViewControllerListener& listener)
     for (UInt64 token : found->second)
         NSNotificationCenter::defaultCenter().removeObserver(token);
     ListenerTokens().erase(found);
+}
+
+void DazazViewControllerBase::viewWillTransitionToSize(CGSize, UIViewControllerTransitionCoordinator* coordinator)
+{
+    const int current = interfaceOrientation() > 4 ? 1 : int(interfaceOrientation());
+    const CGAffineTransform none{0, 0, 0, 0, 0, 0};
+    const int next = OrientationAfterTransform(current, coordinator != nullptr ? coordinator->targetTransform() : none);
+    if ((supportedInterfaceOrientations() & (1u << (next > 4 ? 1 : next))) == 0)
+        return;
+    DazazAppController* controller = GetAppController();
+    if (controller != nullptr)
+        controller->interfaceWillChangeOrientationTo(next);
+    if (coordinator != nullptr)
+        coordinator->animateAlongsideTransition(
+            [this, current]
+            {
+                view()->setNeedsLayout();
+                if (DazazAppController* app = GetAppController())
+                    app->interfaceDidChangeOrientationFrom(current);
+            });
 }

@@ -27,6 +27,11 @@ public:
     // The player setting "hideHomeButton".
     static bool prefersHomeIndicatorAutoHidden();
 
+    // A size transition that turns the interface to a supported orientation
+    // tells the application controller before and, when the transition
+    // completes, after; views animate then only with "useOSAutorotation".
+    void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator) override;
+
     // The answers above for a given bundle and setting.
     static bool StatusBarHiddenIn(const NSBundle& bundle);
     static int StatusBarStyleIn(const NSBundle& bundle);

@@ -2,13 +2,11 @@
 
 #include <string>
 
+#include "platform/ios/CGGeometry.h"
+
 // Orientation arithmetic the views, controllers and splash share. Screen
 // orientations: 0 none, 1 portrait, 2 portrait upside down, 3 landscape
 // left, 4 landscape right (equal to the platform's interface orientations).
-struct CGAffineTransform
-{
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-};
 
 CGAffineTransform TransformForOrientation(int orientation);
 CGAffineTransform TransformBetweenOrientations(int from, int to);

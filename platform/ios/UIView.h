@@ -40,6 +40,7 @@ public:
     UIWindow* window();
 
     void setNeedsLayout() { m_NeedsLayout = true; }
+    bool needsLayout() const { return m_NeedsLayout; }
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
 

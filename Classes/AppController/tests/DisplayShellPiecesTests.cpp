@@ -109,6 +109,35 @@ TEST(ViewControllerListeners, AListenerHearsOnlyWhatItHandlesUntilUnregistered)
     EXPECT_EQ(1, appeared);
 }
 
+TEST(DazazViewControllerBase, ATransitionOutsideTheMaskChangesNothing)
+{
+    DazazPortraitOnlyViewController portrait;
+    portrait.view()->layoutIfNeeded();
+    UIViewControllerTransitionCoordinator coordinator;
+    coordinator.setTargetTransform(TransformForOrientation(3));
+    portrait.viewWillTransitionToSize(CGSize{667, 375}, &coordinator);
+    coordinator.completeTransition();
+    EXPECT_FALSE(portrait.view()->needsLayout());
+    DazazDefaultViewController rotating;
+    rotating.view()->layoutIfNeeded();
+    UIViewControllerTransitionCoordinator turn;
+    turn.setTargetTransform(TransformForOrientation(3));
+    rotating.viewWillTransitionToSize(CGSize{667, 375}, &turn);
+    turn.completeTransition();
+    EXPECT_TRUE(rotating.view()->needsLayout()) << "laid out again once the turn completed";
+}
+
+TEST(UIViewControllerStandIn, PresentsAndDismissesAnotherController)
+{
+    UIViewController root, modal;
+    root.presentViewController(&modal);
+    EXPECT_EQ(&modal, root.presentedViewController());
+    EXPECT_EQ(&root, modal.presentingViewController());
+    modal.dismissViewController();
+    EXPECT_EQ(nullptr, root.presentedViewController());
+    EXPECT_EQ(nullptr, modal.presentingViewController());
+}
+
 TEST(LifeCycleListeners, OnlyTheHandlersAListenerHasAreRegistered)
 {
     static LifeCycleListener listener; // notifications reach it for the process
