@@ -36,8 +36,9 @@ float ScreenPixelScale(const UIScreen& screen)
 
 DisplayConnection::DisplayConnection(UIScreen* screen) : m_Screen(screen)
 {
-    const CGSize pixels = screen->pixelSize();
-    m_ScreenSize = pixels;
+    screen->setCurrentMode(screen->preferredMode());
+    screen->setOverscanCompensation(2);
+    m_ScreenSize = screen->currentMode().size;
 }
 
 DisplayConnection::~DisplayConnection()

@@ -127,6 +127,8 @@ void UIScreen::setSize(double widthPoints, double heightPoints, double scale)
         m_Height = heightPoints;
     if (scale > 0)
         m_Scale = scale;
+    // The screen's one mode follows its new size.
+    m_HasCurrentMode = false;
 }
 
 namespace

@@ -29,6 +29,23 @@ public:
     // The size in pixels: points times scale.
     CGSize pixelSize() const;
 
+    // A screen mode: its size in pixels. The one mode of a screen is its
+    // pixel size; the current mode is the preferred one unless set.
+    struct Mode
+    {
+        CGSize size;
+    };
+    Mode preferredMode() const { return Mode{pixelSize()}; }
+    Mode currentMode() const { return m_HasCurrentMode ? m_CurrentMode : preferredMode(); }
+    void setCurrentMode(const Mode& mode)
+    {
+        m_CurrentMode = mode;
+        m_HasCurrentMode = true;
+    }
+    // 0 scale, 1 insets, 2 none.
+    int overscanCompensation() const { return m_Overscan; }
+    void setOverscanCompensation(int mode) { m_Overscan = mode; }
+
     // Values that are not positive are ignored.
     void setSize(double widthPoints, double heightPoints, double scale);
     // Sets the size from the command line. A value that is not a positive,
@@ -47,6 +64,9 @@ private:
     double m_Width;
     double m_Height;
     double m_Scale;
+    Mode m_CurrentMode;
+    bool m_HasCurrentMode = false;
+    int m_Overscan = 0;
     int m_MaxPixelWidth = 0;
     int m_MaxPixelHeight = 0;
 };

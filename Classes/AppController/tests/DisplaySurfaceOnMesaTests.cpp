@@ -230,6 +230,7 @@ TEST_F(DisplayManagerOnMesa, ListsTheMainScreenFirstAsScreensComeAndGo)
 {
     DisplayManager& manager = DisplayManager::Instance();
     manager.updateDisplayListInDazaz();
+    EXPECT_EQ(2, UIScreen::mainScreen().overscanCompensation()) << "no compensation";
     EXPECT_EQ(1u, manager.displayCount());
     ASSERT_EQ(1, GetDisplayEntryCount());
     UIScreen::connectScreen(&m_Second);
