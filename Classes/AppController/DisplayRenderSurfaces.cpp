@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/BlitProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/EnumTablesGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/core/object/TypeRegistry.h"
 
 bool GetDepthAndStencilDisabledSetting()
 {
@@ -74,4 +80,78 @@ void DestroyWrappedRenderSurface(RenderSurfaceHandle& handle)
     if (IsGfxDeviceActive())
         GetGfxDevice().DestroyRenderSurface(handle);
     handle = RenderSurfaceHandle();
+}
+
+void DetachCamerasFromDisplayBuffers(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    if (IsGfxDeviceActive())
+        GetRealGfxDevice().FinishRendering();
+    dynamic_array<Object*> cameras;
+    Object::FindAllDerivedObjects(TypeOf<Camera>(), cameras, false);
+    for (Object* object : cameras)
+    {
+        Camera* camera = static_cast<Camera*>(object);
+        const bool onColor = color.object != nullptr && camera->GetTargetColorBuffers()[0].object == color.object;
+        const bool onDepth = depth.object != nullptr && camera->GetTargetDepthBuffer().object == depth.object;
+        if (onColor || onDepth)
+            camera->SetTargetTexture(nullptr);
+    }
+}
+
+void BindDisplayRenderTarget(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    GfxRenderTargetSetup setup;
+    setup.colorCount = color.object != nullptr ? 1 : 0;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.mipLevel = 0;
+    setup.cubemapFace = -1;
+    GetRealGfxDevice().SetRenderTargets(setup);
+}
+
+void CopyTargetToScreen(RenderSurfaceHandle source, RenderSurfaceHandle systemColor, RenderSurfaceHandle systemDepth)
+{
+    ScreenManager* screen = GetScreenManager();
+    LowerResBlitTexture* blit = screen != nullptr ? screen->GetLowerResBlitTexture() : nullptr;
+    if (blit == nullptr)
+    {
+        LogMessage("No blit texture to copy the display's target to the screen", 0, __FILE__, __LINE__, kLogModeError,
+                   0);
+        return;
+    }
+    CopyTargetToScreen(*blit, source, systemColor, systemDepth);
+}
+
+void CopyTargetToScreen(LowerResBlitTexture& blit, RenderSurfaceHandle source, RenderSurfaceHandle systemColor,
+                        RenderSurfaceHandle systemDepth)
+{
+    RenderSurfaceBase* from = source.object;
+    if (from == nullptr || !IsGfxDeviceActive())
+        return;
+    GfxDeviceGLES& device = static_cast<GfxDeviceGLES&>(GetRealGfxDevice());
+
+    // The blit texture aliases the rendered image: its record takes the
+    // source's GL name (a source without a texture is skipped).
+    const TextureID blitID = blit.GetTextureID();
+    TextureRecordGLES* record = FindTextureRecordGLES(blitID);
+    if (record == nullptr)
+    {
+        TextureRecordGLES fresh;
+        fresh.name = 0;
+        fresh.target = device.GetGL().GetEnumTables().GetTarget(kTexDim2D);
+        record = RegisterTextureRecordGLES(blitID, fresh);
+    }
+    if (const TextureRecordGLES* sourceRecord = FindTextureRecordGLES(from->textureID))
+        record->name = sourceRecord->name;
+    blit.SetSize(from->width, from->height);
+    blit.SetTexelSize(Vector2f(1.0f / float(from->width), 1.0f / float(from->height)));
+
+    BindDisplayRenderTarget(systemColor, systemDepth);
+    FramebufferStateGLES& framebuffer = device.GetFramebufferState();
+    framebuffer.Prepare();
+    const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    device.Clear(1, black, 1.0f, 0);
+    if (RenderSurfaceBase* to = systemColor.object)
+        device.SetViewport(GfxRect{0, 0, to->width, to->height});
+    framebuffer.GetBlitProgram().BlitFull(device, blitID);
 }

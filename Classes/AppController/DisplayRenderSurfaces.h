@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GfxDeviceGLES;
+class LowerResBlitTexture;
 
 // The engine side of the display surfaces: engine render surfaces around the
 // shell's GL objects, placeholders, and the settings the shell reads at
@@ -30,3 +31,14 @@ RenderSurfaceHandle WrapGLESRenderSurface(GfxDeviceGLES& device, RenderSurfaceHa
 RenderSurfaceHandle CreatePlaceholderRenderSurface(GfxDeviceGLES& device, RenderSurfaceHandle existing, bool isColor,
                                                    const SurfaceSizeDesc& desc);
 void DestroyWrappedRenderSurface(RenderSurfaceHandle& handle);
+
+// Cameras rendering into a display's buffers go back to the back buffer
+// before those buffers are freed; waits for the GPU first.
+void DetachCamerasFromDisplayBuffers(RenderSurfaceHandle color, RenderSurfaceHandle depth);
+// Sets the pair as the render target on the real device (not the client).
+void BindDisplayRenderTarget(RenderSurfaceHandle color, RenderSurfaceHandle depth);
+// Draws the source colour surface scaled over the system surfaces through
+// the screen manager's blit texture; 'blit' stands for it where given.
+void CopyTargetToScreen(RenderSurfaceHandle source, RenderSurfaceHandle systemColor, RenderSurfaceHandle systemDepth);
+void CopyTargetToScreen(LowerResBlitTexture& blit, RenderSurfaceHandle source, RenderSurfaceHandle systemColor,
+                        RenderSurfaceHandle systemDepth);

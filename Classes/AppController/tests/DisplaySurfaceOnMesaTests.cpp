@@ -18,10 +18,15 @@
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/VideoTextureCache.h"
 #include "Classes/Shell/DeferredShellEvents.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/UIScreen.h"
+#include "tests/support/ObjectWorld.h"
 
 namespace display_surface_on_mesa_tests
 {
@@ -385,6 +390,83 @@ TEST_F(DisplayEngineBuffersOnMesa, TheRenderDelegateMayChangeTheMainSurfacesSamp
     EXPECT_TRUE(after);
     EXPECT_EQ(4, main->surfaceGLES()->sampleCount);
     EXPECT_NE(0u, main->surfaceGLES()->msaaFramebuffer);
+}
+
+// The engine's copy of a smaller target to the screen and the cameras that
+// a display going away must give up.
+class DisplayScreenCopyOnMesa : public DisplayEngineBuffersOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        DisplayEngineBuffersOnMesa::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        StartObjectWorld([](TypeRegistry&) {});
+        RenderingSurfaceParams params;
+        params.requestedWidth = 32;
+        params.requestedHeight = 16;
+        main->recreateSurface(params);
+        surface = main->surfaceGLES();
+        ASSERT_NE(0u, surface->targetFramebuffer);
+    }
+    void TearDown() override
+    {
+        StopObjectWorld();
+        DisplayEngineBuffersOnMesa::TearDown();
+    }
+    const DazazDisplaySurfaceGLES* surface = nullptr;
+};
+
+TEST_F(DisplayScreenCopyOnMesa, TheTargetIsDrawnScaledOverTheWholeScreen)
+{
+    // Framebuffers are per context: this one's own over the shared images.
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->targetColorTexture, 0);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->systemColorRenderbuffer);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    device->GetFramebufferState().InvalidateState();
+
+    LowerResBlitTexture* blit = CreateObject<LowerResBlitTexture>();
+    CopyTargetToScreen(*blit, surface->engineColorBuffer, surface->systemColorBuffer, surface->systemDepthBuffer);
+    EXPECT_EQ(32, blit->GetDataWidth());
+    EXPECT_EQ(16, blit->GetDataHeight());
+    EXPECT_EQ(surface->targetColorTexture, FindGLTextureGLES(blit->GetTextureID())) << "the blit aliases the target";
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    std::vector<std::uint8_t> pixels(64 * 32 * 4);
+    glReadPixels(0, 0, 64, 32, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (const int at : {0, 31 * 64 + 63, 16 * 64 + 32})
+    {
+        EXPECT_EQ(255, pixels[at * 4]) << at;
+        EXPECT_EQ(0, pixels[at * 4 + 2]) << at << ": the screen's own colour shows";
+    }
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
+TEST_F(DisplayScreenCopyOnMesa, CamerasOnTheDisplaysBuffersGoBackToTheBackBuffer)
+{
+    struct Case
+    {
+        bool onColor, onDepth, detached;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, true, true}, Case{false, false, false}})
+    {
+        Camera* camera = CreateObject<Camera>();
+        const RenderSurfaceHandle color = c.onColor ? surface->engineColorBuffer : surface->systemColorBuffer;
+        const RenderSurfaceHandle depth = c.onDepth ? surface->engineDepthBuffer : surface->systemDepthBuffer;
+        RenderTexture* const textures[1] = {nullptr};
+        camera->SetTargetBuffersInternal(nullptr, 1, &color, depth, textures);
+        ASSERT_EQ(color.object, camera->GetTargetColorBuffers()[0].object);
+        DetachCamerasFromDisplayBuffers(surface->engineColorBuffer, surface->engineDepthBuffer);
+        EXPECT_EQ(c.detached, camera->GetTargetColorBuffers()[0].object != color.object) << c.onColor << c.onDepth;
+        EXPECT_EQ(c.detached, camera->GetTargetDepthBuffer().object != depth.object) << c.onColor << c.onDepth;
+        DestroyObjectByInstanceID(camera->GetInstanceID());
+    }
 }
 
 TEST(DisplaySettingsQueries, TheSampleCountIsClampedAndSRGBNeedsSettings)
