@@ -6,6 +6,10 @@
 
 #include "Classes/AppController/DazazAppController.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "platform/ios/UIView.h"
+#include "platform/ios/UIViewController.h"
+
+extern bool gSystemVersionAtLeast8_0;
 
 namespace
 {
@@ -66,6 +70,24 @@ CGAffineTransform TransformForOrientation(int orientation)
 CGAffineTransform TransformBetweenOrientations(int from, int to)
 {
     return Concat(Invert(TransformForOrientation(from)), TransformForOrientation(to));
+}
+
+int InterfaceOrientationOfController(const UIViewController& controller)
+{
+    const int orientation = int(controller.interfaceOrientation());
+    return orientation > 4 ? 1 : orientation;
+}
+
+void OrientView(const UIViewController& controller, UIView& view, int orientation)
+{
+    const int current = InterfaceOrientationOfController(controller);
+    const CGAffineTransform wanted = gSystemVersionAtLeast8_0 ? TransformBetweenOrientations(current, orientation)
+                                                              : TransformForOrientation(orientation);
+    const CGSize size = view.bounds().size;
+    const CGAffineTransform m = Concat(Invert(view.transform()), wanted);
+    view.setTransform(wanted);
+    view.setBounds(CGRectMake(0, 0, std::fabs(size.width * m.a + size.height * m.c),
+                              std::fabs(size.width * m.b + size.height * m.d)));
 }
 
 int OrientationAfterTransform(int orientation, const CGAffineTransform& transform)

@@ -15,6 +15,15 @@ CGAffineTransform TransformBetweenOrientations(int from, int to);
 // is no quarter turn is an internal error.
 int OrientationAfterTransform(int orientation, const CGAffineTransform& transform);
 
+class UIView;
+class UIViewController;
+
+// The controller's interface orientation, values above 4 as portrait.
+int InterfaceOrientationOfController(const UIViewController& controller);
+// Turns the view from the controller's orientation to 'orientation' and
+// sizes its bounds so it still covers the screen after the turn.
+void OrientView(const UIViewController& controller, UIView& view, int orientation);
+
 // What the launch image's file name depends on.
 struct LaunchImageQuery
 {

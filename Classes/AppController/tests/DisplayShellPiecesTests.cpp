@@ -16,10 +16,41 @@
 #include "Runtime/math/Matrix4x4f.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSNotificationCenter.h"
+#include "platform/ios/UIView.h"
+#include "platform/ios/UIViewController.h"
 #include "tests/support/TempFolder.h"
+
+extern bool gSystemVersionAtLeast8_0;
 
 namespace display_shell_pieces_tests
 {
+TEST(OrientationSupport, OrientingAViewTurnsItFromTheControllersOrientationAndKeepsItCoveringTheScreen)
+{
+    struct Case
+    {
+        bool since8;
+        int controller, wanted;
+        double width, height, b; // bounds after, transform's b after
+    };
+    const bool saved = gSystemVersionAtLeast8_0;
+    for (const Case c : {Case{true, 1, 3, 200, 100, 1}, Case{true, 3, 3, 100, 200, 0}, Case{true, 1, 2, 100, 200, 0},
+                         Case{false, 3, 3, 200, 100, 1}})
+    {
+        gSystemVersionAtLeast8_0 = c.since8;
+        UIViewController controller;
+        controller.setInterfaceOrientation(UIInterfaceOrientation(c.controller));
+        UIView view(CGRectMake(0, 0, 100, 200));
+        OrientView(controller, view, c.wanted);
+        EXPECT_NEAR(c.width, view.bounds().size.width, 1e-9) << c.controller << c.wanted;
+        EXPECT_NEAR(c.height, view.bounds().size.height, 1e-9) << c.controller << c.wanted;
+        EXPECT_NEAR(c.b, view.transform().b, 1e-9) << c.controller << c.wanted;
+        // Orienting again to the same place changes nothing.
+        OrientView(controller, view, c.wanted);
+        EXPECT_NEAR(c.width, view.bounds().size.width, 1e-9);
+    }
+    gSystemVersionAtLeast8_0 = saved;
+}
+
 TEST(OrientationSupport, QuarterTurnsMoveTheOrientation)
 {
     EXPECT_EQ(3, OrientationAfterTransform(1, TransformForOrientation(3)));
