@@ -109,6 +109,42 @@ void UnregisterViewControllerListener(ViewControllerListener& listener)
     ListenerTokens().erase(found);
 }
 
+namespace
+{
+bool UseOSAutorotation()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPointer();
+    return settings != nullptr && settings->GetUseOSAutorotation();
+}
+
+void PostOrientationNotification(const char* name)
+{
+    DazazAppController* app = GetAppController();
+    NSNotificationCenter::defaultCenter().postNotification(name, app != nullptr ? app->rootViewController() : nullptr);
+}
+} // namespace
+
+void DazazViewControllerBase::willRotateToInterfaceOrientation(UIInterfaceOrientation to, double)
+{
+    UIView::setAnimationsEnabled(UseOSAutorotation());
+    if (DazazAppController* app = GetAppController())
+        app->interfaceWillChangeOrientationTo(int(to) > 4 ? 1 : int(to));
+    PostOrientationNotification("kDazazInterfaceWillChangeOrientation");
+}
+
+void DazazViewControllerBase::didRotateFromInterfaceOrientation(UIInterfaceOrientation from)
+{
+    if (UIView* own = view())
+    {
+        own->setNeedsLayout();
+        own->layoutIfNeeded();
+    }
+    if (DazazAppController* app = GetAppController())
+        app->interfaceDidChangeOrientationFrom(int(from) > 4 ? 1 : int(from));
+    UIView::setAnimationsEnabled(true);
+    PostOrientationNotification("kDazazInterfaceDidChangeOrientation");
+}
+
 void DazazViewControllerBase::viewWillTransitionToSize(CGSize, UIViewControllerTransitionCoordinator* coordinator)
 {
     const int current = interfaceOrientation() > 4 ? 1 : int(interfaceOrientation());
@@ -116,6 +152,7 @@ void DazazViewControllerBase::viewWillTransitionToSize(CGSize, UIViewControllerT
     const int next = OrientationAfterTransform(current, coordinator != nullptr ? coordinator->targetTransform() : none);
     if ((supportedInterfaceOrientations() & (1u << (next > 4 ? 1 : next))) == 0)
         return;
+    UIView::setAnimationsEnabled(UseOSAutorotation());
     DazazAppController* controller = GetAppController();
     if (controller != nullptr)
         controller->interfaceWillChangeOrientationTo(next);
@@ -126,5 +163,6 @@ void DazazViewControllerBase::viewWillTransitionToSize(CGSize, UIViewControllerT
                 view()->setNeedsLayout();
                 if (DazazAppController* app = GetAppController())
                     app->interfaceDidChangeOrientationFrom(current);
+                UIView::setAnimationsEnabled(true);
             });
 }

@@ -31,6 +31,10 @@ public:
     // tells the application controller before and, when the transition
     // completes, after; views animate then only with "useOSAutorotation".
     void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator) override;
+    // The older rotation pair: the same calls around the turn, and the
+    // interface orientation notifications.
+    void willRotateToInterfaceOrientation(UIInterfaceOrientation to, double duration) override;
+    void didRotateFromInterfaceOrientation(UIInterfaceOrientation from) override;
 
     // The answers above for a given bundle and setting.
     static bool StatusBarHiddenIn(const NSBundle& bundle);

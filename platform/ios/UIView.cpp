@@ -22,6 +22,21 @@ void UIView::setFrame(const CGRect& frame)
     m_Frame = frame;
 }
 
+namespace
+{
+bool gAnimationsEnabled = true;
+}
+
+void UIView::setAnimationsEnabled(bool enabled)
+{
+    gAnimationsEnabled = enabled;
+}
+
+bool UIView::areAnimationsEnabled()
+{
+    return gAnimationsEnabled;
+}
+
 void UIView::setBounds(const CGRect& bounds)
 {
     CGRect frame = m_Frame;

@@ -43,6 +43,10 @@ public:
     // The window at the top of the superview chain, or null.
     UIWindow* window();
 
+    // Whether view changes animate (process-wide).
+    static void setAnimationsEnabled(bool enabled);
+    static bool areAnimationsEnabled();
+
     void setNeedsLayout() { m_NeedsLayout = true; }
     bool needsLayout() const { return m_NeedsLayout; }
     void layoutIfNeeded();

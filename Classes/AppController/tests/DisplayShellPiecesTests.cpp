@@ -158,6 +158,26 @@ TEST(DazazViewControllerBase, ATransitionOutsideTheMaskChangesNothing)
     EXPECT_TRUE(rotating.view()->needsLayout()) << "laid out again once the turn completed";
 }
 
+TEST(DazazViewControllerBase, TheOlderRotationPairPostsTheOrientationNotificationsAndHoldsAnimations)
+{
+    ViewControllerListener listener;
+    std::vector<std::string> heard;
+    listener.interfaceWillChangeOrientation = [&heard](const NSNotification&)
+    { heard.push_back(UIView::areAnimationsEnabled() ? "will, animated" : "will"); };
+    listener.interfaceDidChangeOrientation = [&heard](const NSNotification&)
+    { heard.push_back(UIView::areAnimationsEnabled() ? "did, animated" : "did"); };
+    RegisterViewControllerListener(listener);
+    DazazDefaultViewController rotating;
+    rotating.view()->layoutIfNeeded();
+    rotating.willRotateToInterfaceOrientation(UIInterfaceOrientationLandscapeRight, 0);
+    rotating.view()->setNeedsLayout();
+    rotating.didRotateFromInterfaceOrientation(UIInterfaceOrientationPortrait);
+    UnregisterViewControllerListener(listener);
+    // Without "useOSAutorotation" the turn itself does not animate.
+    EXPECT_EQ((std::vector<std::string>{"will", "did, animated"}), heard);
+    EXPECT_FALSE(rotating.view()->needsLayout()) << "laid out at once after the turn";
+}
+
 TEST(UIViewControllerStandIn, PresentsAndDismissesAnotherController)
 {
     UIViewController root, modal;
