@@ -144,6 +144,38 @@ void SplashScreenController::create(UIWindow* window)
         window->setRootViewController(this);
     const int orientation = ClampOrientation(interfaceOrientation());
     m_Splash->updateOrientation(gSplash.splashOrientable ? orientation : gSplash.defaultSplashOrientation);
+    OrientView(*this, *m_Splash, gSplash.splashOrientable ? orientation : gSplash.defaultSplashOrientation);
+}
+
+void SplashScreenController::willRotateToInterfaceOrientation(UIInterfaceOrientation to, double duration)
+{
+    if (gSplash.splashOrientable && m_Splash != nullptr)
+        m_Splash->updateOrientation(ClampOrientation(to));
+    UIViewController::willRotateToInterfaceOrientation(to, duration);
+}
+
+void SplashScreenController::didRotateFromInterfaceOrientation(UIInterfaceOrientation from)
+{
+    if (!gSplash.splashOrientable && m_Splash != nullptr)
+        OrientView(*this, *m_Splash, gSplash.defaultSplashOrientation);
+    UIViewController::didRotateFromInterfaceOrientation(from);
+}
+
+void SplashScreenController::viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator)
+{
+    const CGAffineTransform none{0, 0, 0, 0, 0, 0};
+    const int next = OrientationAfterTransform(InterfaceOrientationOfController(*this),
+                                               coordinator != nullptr ? coordinator->targetTransform() : none);
+    if (gSplash.splashOrientable && m_Splash != nullptr)
+        m_Splash->updateOrientation(next);
+    if (coordinator != nullptr)
+        coordinator->animateAlongsideTransition(
+            [this]
+            {
+                if (!gSplash.splashOrientable && m_Splash != nullptr)
+                    OrientView(*this, *m_Splash, gSplash.defaultSplashOrientation);
+            });
+    UIViewController::viewWillTransitionToSize(size, coordinator);
 }
 
 unsigned SplashScreenController::supportedInterfaceOrientations() const

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "Classes/AppController/OrientationSupport.h"
 #include "Classes/AppController/SplashScreen.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/UIDevice.h"
@@ -73,6 +74,57 @@ TEST_F(SplashScreenTest, ALandscapeLeftOnlyPhoneWithItsStoryboardDrawsInOrientat
     EXPECT_TRUE(GetSplashState().usesLaunchStoryboard);
     EXPECT_EQ(4, GetSplashState().defaultSplashOrientation);
     EXPECT_TRUE(GetSplashScreenController()->splash()->showsStoryboard());
+}
+
+TEST_F(SplashScreenTest, AFixedSplashIsTurnedBackToItsOrientationAfterEveryTurn)
+{
+    UIScreen::mainScreen().setSize(375, 667, 2);
+    WriteBundle("UISupportedInterfaceOrientations[] = UIInterfaceOrientationLandscapeLeft\n"
+                "UILaunchStoryboardName = LaunchScreen-iPhone\n");
+    ShowSplashScreen(nullptr);
+    SplashScreenController* controller = GetSplashScreenController();
+    SplashScreen* splash = controller->splash();
+    ASSERT_FALSE(GetSplashState().splashOrientable);
+    // Drawn in orientation 4 from a portrait controller: a quarter turn back.
+    EXPECT_NEAR(-1, splash->transform().b, 1e-9);
+    EXPECT_NEAR(667, splash->bounds().size.width, 1e-9);
+
+    // The older pair: once the interface is in 4 the splash needs no turn.
+    controller->setInterfaceOrientation(UIInterfaceOrientationLandscapeLeft);
+    controller->willRotateToInterfaceOrientation(UIInterfaceOrientationLandscapeLeft, 0);
+    controller->didRotateFromInterfaceOrientation(UIInterfaceOrientationPortrait);
+    EXPECT_NEAR(0, splash->transform().b, 1e-9);
+    EXPECT_NEAR(375, splash->bounds().size.width, 1e-9);
+
+    // A size transition turns it back only when the transition completes.
+    UIViewControllerTransitionCoordinator coordinator;
+    coordinator.setTargetTransform(TransformBetweenOrientations(4, 1));
+    controller->viewWillTransitionToSize(CGSize{375, 667}, &coordinator);
+    controller->setInterfaceOrientation(UIInterfaceOrientationPortrait);
+    EXPECT_NEAR(0, splash->transform().b, 1e-9);
+    coordinator.completeTransition();
+    EXPECT_NEAR(-1, splash->transform().b, 1e-9);
+    EXPECT_NEAR(667, splash->bounds().size.width, 1e-9);
+}
+
+TEST_F(SplashScreenTest, AnOrientableSplashShowsTheArtworkOfTheNewOrientation)
+{
+    WriteBundle("UISupportedInterfaceOrientations[] = UIInterfaceOrientationPortrait\n"
+                "UISupportedInterfaceOrientations[] = UIInterfaceOrientationLandscapeRight\n",
+                "LaunchImage-1100-Portrait-2436h@3x.png");
+    std::ofstream(m_Folder.path() + "/LaunchImage-1100-Landscape-2436h@3x.png") << "x";
+    ShowSplashScreen(nullptr);
+    SplashScreenController* controller = GetSplashScreenController();
+    ASSERT_TRUE(GetSplashState().splashOrientable);
+    const std::string portrait = controller->splash()->imageName();
+    controller->willRotateToInterfaceOrientation(UIInterfaceOrientationLandscapeRight, 0);
+    EXPECT_NE(portrait, controller->splash()->imageName());
+    UIViewControllerTransitionCoordinator coordinator;
+    coordinator.setTargetTransform(TransformBetweenOrientations(3, 1));
+    controller->setInterfaceOrientation(UIInterfaceOrientationLandscapeRight);
+    controller->viewWillTransitionToSize(CGSize{375, 812}, &coordinator);
+    EXPECT_EQ(portrait, controller->splash()->imageName());
+    EXPECT_NEAR(0, controller->splash()->transform().b, 1e-9) << "an orientable splash is never turned";
 }
 
 TEST_F(SplashScreenTest, TheIndicatorShowsOnlyForAStyle)
