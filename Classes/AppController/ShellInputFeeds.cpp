@@ -1,5 +1,6 @@
 #include "Classes/AppController/ShellInputFeeds.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,10 +9,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Input/PlatformInputSource.h"
+#include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/ScreenshotQueue.h"
@@ -147,6 +151,16 @@ void RenderShiftedCameras(int i, int l, int factor, void*)
         camera.SetProjectionMatrix(projection);
     }
     RenderCamerasOfManager(0);
+    // The frame's overlays and GUI draw over each tile as they do over the
+    // frame: the GUI with sRGB writes off.
+    CallOverlayHook(0);
+    if (!IsGfxDeviceActive())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const bool sRGBWrite = device.GetSRGBWrite();
+    device.SetSRGBWrite(false);
+    CallGUIHook(0);
+    device.SetSRGBWrite(sRGBWrite);
 }
 
 bool ReadBackBuffer(unsigned char* rgba, int width, int height, void*)
@@ -154,6 +168,41 @@ bool ReadBackBuffer(unsigned char* rgba, int width, int height, void*)
     return IsGfxDeviceActive() && GetGfxDevice().CaptureScreenshot(0, 0, width, height, rgba);
 }
 } // namespace
+
+void SupersizeTextureState::Save(int factor)
+{
+    m_SRGBWrite = IsGfxDeviceActive() && GetGfxDevice().GetSRGBWrite();
+    m_Biases.clear();
+    dynamic_array<Object*> textures;
+    Object::FindAllDerivedObjects(TypeOf<Texture>(), textures, false);
+    const float sharper = -1.0f - std::log2(float(factor));
+    for (Object* object : textures)
+    {
+        Texture& texture = *static_cast<Texture*>(object);
+        float& bias = texture.GetSettingsMutable().mipBias;
+        m_Biases.push_back({texture.GetInstanceID(), bias});
+        if (texture.HasMipMap() && texture.GetDimension() == kTexDim2D)
+            bias += sharper;
+        texture.ApplySettings();
+    }
+    Texture::GetGlobalAnisotropicFilteringLimits(m_MinAniso, m_MaxAniso);
+    Texture::SetGlobalAnisotropicFilteringLimits(16, 16);
+}
+
+void SupersizeTextureState::Restore()
+{
+    for (const SavedBias& saved : m_Biases)
+        if (Object* object = FindObjectFromInstanceID(saved.instanceID, kFindObjectDontLoad))
+        {
+            Texture& texture = *static_cast<Texture*>(object);
+            texture.GetSettingsMutable().mipBias = saved.mipBias;
+            texture.ApplySettings();
+        }
+    m_Biases.clear();
+    if (IsGfxDeviceActive())
+        GetGfxDevice().SetSRGBWrite(m_SRGBWrite);
+    Texture::SetGlobalAnisotropicFilteringLimits(m_MinAniso, m_MaxAniso);
+}
 
 void CaptureQueuedScreenshot()
 {
@@ -182,9 +231,12 @@ void CaptureQueuedScreenshot()
                 saved.push_back(
                     {cameras[c], cameras[c]->IsProjectionMatrixImplicit(), cameras[c]->GetProjectionMatrix()});
         }
+        SupersizeTextureState textures;
+        textures.Save(superSize);
         std::vector<unsigned char> image;
         const bool captured =
             CaptureSupersized(width, height, superSize, &RenderShiftedCameras, &ReadBackBuffer, nullptr, image);
+        textures.Restore();
         for (Saved& s : saved)
         {
             if (s.implicit)

@@ -32,3 +32,25 @@ class Matrix4x4f;
 // Wc x Hc pixel viewport.
 void ShiftProjectionForTile(Matrix4x4f& projection, bool orthographic, int i, int l, int factor, float viewportWidth,
                             float viewportHeight);
+
+// What a supersized capture changes and puts back: the device's sRGB
+// writes, each 2D mip-mapped texture's mip bias (sharper by log2 N + 1
+// levels, so the large image is not blurred) and the anisotropic limits
+// (both 16 meanwhile).
+class SupersizeTextureState
+{
+public:
+    void Save(int factor);
+    // Textures gone meanwhile are skipped.
+    void Restore();
+
+private:
+    struct SavedBias
+    {
+        int instanceID;
+        float mipBias;
+    };
+    std::vector<SavedBias> m_Biases;
+    int m_MinAniso = 1, m_MaxAniso = 1;
+    bool m_SRGBWrite = false;
+};

@@ -13,11 +13,13 @@
 #include "Classes/AppController/OrientationSupport.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/ShellInputFeeds.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/UIView.h"
 #include "platform/ios/UIViewController.h"
+#include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
 
 extern bool gSystemVersionAtLeast8_0;
@@ -271,6 +273,41 @@ TEST(SupersizedScreenshots, TilesAreInterleavedPixelByPixel)
         }
     const auto failing = [](unsigned char*, int, int, void*) { return false; };
     EXPECT_FALSE(CaptureSupersized(100, 50, 2, render, failing, &tiles, image));
+}
+
+TEST(SupersizedScreenshots, MipMappedTexturesAreSharperAndAnisotropyFullDuringTheCapture)
+{
+    StartObjectWorld([](TypeRegistry&) {});
+    Texture2D* mipmapped = CreateObject<Texture2D>();
+    ASSERT_TRUE(mipmapped->InitTexture(8, 8, kTexFormatRGBA32, Texture2D::kMipmapMask, 1, -1, 0));
+    Texture2D* flat = CreateObject<Texture2D>();
+    ASSERT_TRUE(flat->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, 1, 0));
+    Texture2D* gone = CreateObject<Texture2D>();
+    ASSERT_TRUE(gone->InitTexture(8, 8, kTexFormatRGBA32, Texture2D::kMipmapMask, 1, -1, 0));
+    ASSERT_TRUE(mipmapped->HasMipMap());
+    ASSERT_FALSE(flat->HasMipMap());
+    mipmapped->GetSettingsMutable().mipBias = 0.5f;
+    Texture::SetGlobalAnisotropicFilteringLimits(2, 8);
+
+    SupersizeTextureState state;
+    state.Save(4);
+    EXPECT_FLOAT_EQ(0.5f - 1.0f - 2.0f, mipmapped->GetSettings().mipBias);
+    EXPECT_FLOAT_EQ(0.0f, flat->GetSettings().mipBias);
+    int minAniso = 0, maxAniso = 0;
+    Texture::GetGlobalAnisotropicFilteringLimits(minAniso, maxAniso);
+    EXPECT_EQ(16, minAniso);
+    EXPECT_EQ(16, maxAniso);
+    Object::Delete(gone);
+    state.Restore();
+    EXPECT_FLOAT_EQ(0.5f, mipmapped->GetSettings().mipBias);
+    Texture::GetGlobalAnisotropicFilteringLimits(minAniso, maxAniso);
+    EXPECT_EQ(2, minAniso);
+    EXPECT_EQ(8, maxAniso);
+
+    Texture::SetGlobalAnisotropicFilteringLimits(-1, -1);
+    Object::Delete(mipmapped);
+    Object::Delete(flat);
+    StopObjectWorld();
 }
 
 TEST(SupersizedScreenshots, ProjectionsShiftBySubPixelSteps)
