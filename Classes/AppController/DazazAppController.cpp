@@ -8,6 +8,7 @@
 #include "Classes/AppController/DazazView.h"
 #include "Classes/AppController/DazazViewControllers.h"
 #include "Classes/AppController/DisplayList.h"
+#include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
@@ -271,9 +272,16 @@ void DazazAppController::startDazaz()
     if (gFlags.appReady)
         ShellInternalError("[DazazAppController startDazaz:] called after Dazaz has been initialized");
     gCalls.startEngineGraphics(false);
-    // The display list: the one screen of this platform.
-    void* screens[1] = {&UIScreen::mainScreen()};
-    UpdateDisplayListInEngine(screens, 1);
+    // The display list: the main screen first, then any external screen.
+    DisplayManager& displays = DisplayManager::Instance();
+    displays.setMasterContext(mainDisplayContext());
+    if (DisplayConnection* main = displays.mainDisplay(); main != nullptr && !main->hasView())
+    {
+        const CGSize pixels = UIScreen::mainScreen().pixelSize();
+        main->createWithLayerSize(pixels.width, pixels.height);
+    }
+    InstallDisplayShellCalls();
+    displays.updateDisplayListInDazaz();
     gCalls.loadFirstScene();
     showGameUI();
     createDisplayLink();

@@ -1,19 +1,55 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/ios/UIViewController.h"
+
+struct NSNotification;
+
+class NSBundle;
 
 // The root view controllers the shell switches between: one that rotates
 // with the device within the enabled orientations, and one pinned to each
 // interface orientation (1 portrait, 2 portrait upside down, 3 landscape
 // right, 4 landscape left).
-class DazazDefaultViewController : public UIViewController
+// What every root controller answers the platform about the status bar,
+// the home indicator and the screen edges whose system gestures wait.
+class DazazViewControllerBase : public UIViewController
+{
+public:
+    // Info.plist "UIStatusBarHidden"; hidden when the key is absent. Read once.
+    static bool prefersStatusBarHidden();
+    // 1 (light content) for the two black styles of "UIStatusBarStyle", else 0. Read once.
+    static int preferredStatusBarStyle();
+    // The player setting "deferSystemGesturesMode" as edges: 1 top, 2 left,
+    // 4 bottom, 8 right.
+    static unsigned preferredScreenEdgesDeferringSystemGestures();
+    // The player setting "hideHomeButton".
+    static bool prefersHomeIndicatorAutoHidden();
+
+    // A size transition that turns the interface to a supported orientation
+    // tells the application controller before and, when the transition
+    // completes, after; views animate then only with "useOSAutorotation".
+    void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator) override;
+    // The older rotation pair: the same calls around the turn, and the
+    // interface orientation notifications.
+    void willRotateToInterfaceOrientation(UIInterfaceOrientation to, double duration) override;
+    void didRotateFromInterfaceOrientation(UIInterfaceOrientation from) override;
+
+    // The answers above for a given bundle and setting.
+    static bool StatusBarHiddenIn(const NSBundle& bundle);
+    static int StatusBarStyleIn(const NSBundle& bundle);
+    static unsigned EdgesForDeferMode(int deferSystemGesturesMode);
+};
+
+class DazazDefaultViewController : public DazazViewControllerBase
 {
 public:
     unsigned supportedInterfaceOrientations() const override { return UIInterfaceOrientationMaskAll; }
     bool shouldAutorotate() const override { return true; }
 };
 
-class DazazPinnedViewController : public UIViewController
+class DazazPinnedViewController : public DazazViewControllerBase
 {
 public:
     explicit DazazPinnedViewController(UIInterfaceOrientation orientation) : m_Pinned(orientation)
@@ -48,3 +84,20 @@ class DazazLandscapeLeftOnlyViewController : public DazazPinnedViewController
 public:
     DazazLandscapeLeftOnlyViewController() : DazazPinnedViewController(UIInterfaceOrientationLandscapeLeft) {}
 };
+
+// An object following the root view's layout, appearance and orientation
+// notifications (posted under "kDazazViewWillLayoutSubviews", ...,
+// "kDazazInterfaceDidChangeOrientation"): each handler it sets is
+// registered for its notification alone. Main thread.
+struct ViewControllerListener
+{
+    typedef std::function<void(const NSNotification&)> Handler;
+    Handler viewWillLayoutSubviews, viewDidLayoutSubviews;
+    Handler viewWillDisappear, viewDidDisappear;
+    Handler viewWillAppear, viewDidAppear;
+    Handler interfaceWillChangeOrientation, interfaceDidChangeOrientation;
+};
+// Answers how many notifications the listener now observes.
+int RegisterViewControllerListener(ViewControllerListener& listener);
+// Stops every observation of the listener.
+void UnregisterViewControllerListener(ViewControllerListener& listener);

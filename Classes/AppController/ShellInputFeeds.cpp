@@ -1,15 +1,22 @@
 #include "Classes/AppController/ShellInputFeeds.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Classes/AppController/PNGFrameWriter.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Input/PlatformInputSource.h"
+#include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/math/Matrix4x4f.h"
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIScreen.h"
@@ -86,6 +93,117 @@ void EndShellInputFrame()
     iPhoneInput::PublishTouches();
 }
 
+bool CaptureSupersized(int width, int height, int factor, void (*renderTile)(int i, int l, int factor, void* user),
+                       bool (*readTile)(unsigned char* rgba, int width, int height, void* user), void* user,
+                       std::vector<unsigned char>& result)
+{
+    const size_t n = size_t(factor), w = size_t(width), h = size_t(height);
+    result.assign(w * n * h * n * 4, 0);
+    std::vector<unsigned char> tile(w * h * 4);
+    for (int l = 0; l < factor; ++l)
+        for (int i = 0; i < factor; ++i)
+        {
+            renderTile(i, l, factor, user);
+            if (!readTile(tile.data(), width, height, user))
+                return false;
+            for (size_t y = 0; y < h; ++y)
+                for (size_t x = 0; x < w; ++x)
+                    std::memcpy(&result[((y * n + size_t(l)) * w * n + x * n + size_t(i)) * 4], &tile[(y * w + x) * 4],
+                                4);
+        }
+    return true;
+}
+
+void ShiftProjectionForTile(Matrix4x4f& projection, bool orthographic, int i, int l, int factor, float viewportWidth,
+                            float viewportHeight)
+{
+    const float dx = (float(i) / float(factor) - 0.5f) / (viewportWidth / 2);
+    const float dy = (float(l) / float(factor) - 0.5f) / (viewportHeight / 2);
+    if (orthographic)
+    {
+        projection.Get(0, 3) -= dx;
+        projection.Get(1, 3) -= dy;
+    }
+    else
+    {
+        projection.Get(0, 2) += dx;
+        projection.Get(1, 2) += dy;
+    }
+}
+
+namespace
+{
+void RenderShiftedCameras(int i, int l, int factor, void*)
+{
+    CameraManager* manager = GetCameraManager();
+    if (manager == nullptr)
+        return;
+    std::vector<Camera*> cameras(manager->GetAllCamerasCount());
+    size_t count = 0;
+    manager->GetAllCameras(cameras.data(), cameras.size(), count);
+    for (size_t c = 0; c < count; ++c)
+    {
+        Camera& camera = *cameras[c];
+        camera.ResetProjectionMatrix();
+        const Rectf viewport = camera.GetScreenViewportRect();
+        Matrix4x4f projection = camera.GetProjectionMatrix();
+        ShiftProjectionForTile(projection, camera.GetOrthographic(), i, l, factor, viewport.width, viewport.height);
+        camera.SetProjectionMatrix(projection);
+    }
+    RenderCamerasOfManager(0);
+    // The frame's overlays and GUI draw over each tile as they do over the
+    // frame: the GUI with sRGB writes off.
+    CallOverlayHook(0);
+    if (!IsGfxDeviceActive())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const bool sRGBWrite = device.GetSRGBWrite();
+    device.SetSRGBWrite(false);
+    CallGUIHook(0);
+    device.SetSRGBWrite(sRGBWrite);
+}
+
+bool ReadBackBuffer(unsigned char* rgba, int width, int height, void*)
+{
+    return IsGfxDeviceActive() && GetGfxDevice().CaptureScreenshot(0, 0, width, height, rgba);
+}
+} // namespace
+
+void SupersizeTextureState::Save(int factor)
+{
+    m_SRGBWrite = IsGfxDeviceActive() && GetGfxDevice().GetSRGBWrite();
+    m_Biases.clear();
+    dynamic_array<Object*> textures;
+    Object::FindAllDerivedObjects(TypeOf<Texture>(), textures, false);
+    const float sharper = -1.0f - std::log2(float(factor));
+    for (Object* object : textures)
+    {
+        Texture& texture = *static_cast<Texture*>(object);
+        float& bias = texture.GetSettingsMutable().mipBias;
+        m_Biases.push_back({texture.GetInstanceID(), bias});
+        if (texture.HasMipMap() && texture.GetDimension() == kTexDim2D)
+            bias += sharper;
+        texture.ApplySettings();
+    }
+    Texture::GetGlobalAnisotropicFilteringLimits(m_MinAniso, m_MaxAniso);
+    Texture::SetGlobalAnisotropicFilteringLimits(16, 16);
+}
+
+void SupersizeTextureState::Restore()
+{
+    for (const SavedBias& saved : m_Biases)
+        if (Object* object = FindObjectFromInstanceID(saved.instanceID, kFindObjectDontLoad))
+        {
+            Texture& texture = *static_cast<Texture*>(object);
+            texture.GetSettingsMutable().mipBias = saved.mipBias;
+            texture.ApplySettings();
+        }
+    m_Biases.clear();
+    if (IsGfxDeviceActive())
+        GetGfxDevice().SetSRGBWrite(m_SRGBWrite);
+    Texture::SetGlobalAnisotropicFilteringLimits(m_MinAniso, m_MaxAniso);
+}
+
 void CaptureQueuedScreenshot()
 {
     std::string path;
@@ -94,6 +212,47 @@ void CaptureQueuedScreenshot()
         return;
     const CGSize size = UIScreen::mainScreen().pixelSize();
     const int width = int(size.width), height = int(size.height);
+    if (superSize >= 2 && width > 0 && height > 0)
+    {
+        // Each camera's own projection comes back afterwards.
+        struct Saved
+        {
+            Camera* camera;
+            bool implicit;
+            Matrix4x4f projection;
+        };
+        std::vector<Saved> saved;
+        if (CameraManager* manager = GetCameraManager())
+        {
+            std::vector<Camera*> cameras(manager->GetAllCamerasCount());
+            size_t count = 0;
+            manager->GetAllCameras(cameras.data(), cameras.size(), count);
+            for (size_t c = 0; c < count; ++c)
+                saved.push_back(
+                    {cameras[c], cameras[c]->IsProjectionMatrixImplicit(), cameras[c]->GetProjectionMatrix()});
+        }
+        SupersizeTextureState textures;
+        textures.Save(superSize);
+        std::vector<unsigned char> image;
+        const bool captured =
+            CaptureSupersized(width, height, superSize, &RenderShiftedCameras, &ReadBackBuffer, nullptr, image);
+        textures.Restore();
+        for (Saved& s : saved)
+        {
+            if (s.implicit)
+                s.camera->ResetProjectionMatrix();
+            else
+                s.camera->SetProjectionMatrix(s.projection);
+        }
+        if (!captured)
+        {
+            ErrorString("Failed to capture screen shot");
+            return;
+        }
+        if (!WritePNGFile(path, image.data(), width * superSize, height * superSize, true))
+            ErrorString(("Failed to store screen shot " + path).c_str());
+        return;
+    }
     std::vector<UInt8> pixels(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4);
     if (!IsGfxDeviceActive() || pixels.empty() || !GetGfxDevice().CaptureScreenshot(0, 0, width, height, pixels.data()))
     {

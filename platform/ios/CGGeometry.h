@@ -25,3 +25,9 @@ inline CGRect CGRectMake(double x, double y, double width, double height)
     rect.size.height = height;
     return rect;
 }
+
+// A 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct CGAffineTransform
+{
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+};

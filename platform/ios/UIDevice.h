@@ -18,6 +18,8 @@ public:
     std::optional<std::string> systemName() const;
     std::optional<std::string> systemVersion() const;
     std::string machine() const;
+    // 1 (tablet) for an "iPad" hardware model, else 0 (phone).
+    int userInterfaceIdiom() const { return machine().rfind("iPad", 0) == 0 ? 1 : 0; }
     int processorCount() const;
     std::string identifierForVendor() const;
 

@@ -1,5 +1,6 @@
 #include "platform/ios/UIScreen.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "platform/ios/NSNotificationCenter.h"
 
 namespace
 {
@@ -125,4 +127,47 @@ void UIScreen::setSize(double widthPoints, double heightPoints, double scale)
         m_Height = heightPoints;
     if (scale > 0)
         m_Scale = scale;
+    // The screen's one mode follows its new size.
+    m_HasCurrentMode = false;
+}
+
+namespace
+{
+std::vector<UIScreen*>& ExternalScreens()
+{
+    static std::vector<UIScreen*> screens;
+    return screens;
+}
+} // namespace
+
+UIScreen::UIScreen(double widthPoints, double heightPoints, double scale)
+    : m_Width(widthPoints), m_Height(heightPoints), m_Scale(scale)
+{
+}
+
+std::vector<UIScreen*> UIScreen::screens()
+{
+    std::vector<UIScreen*> all{&mainScreen()};
+    all.insert(all.end(), ExternalScreens().begin(), ExternalScreens().end());
+    return all;
+}
+
+void UIScreen::connectScreen(UIScreen* screen)
+{
+    std::vector<UIScreen*>& external = ExternalScreens();
+    if (screen == nullptr || screen == &mainScreen() ||
+        std::find(external.begin(), external.end(), screen) != external.end())
+        return;
+    external.push_back(screen);
+    NSNotificationCenter::defaultCenter().postNotification(kDidConnectNotification, screen);
+}
+
+void UIScreen::disconnectScreen(UIScreen* screen)
+{
+    std::vector<UIScreen*>& external = ExternalScreens();
+    const auto found = std::find(external.begin(), external.end(), screen);
+    if (found == external.end())
+        return;
+    external.erase(found);
+    NSNotificationCenter::defaultCenter().postNotification(kDidDisconnectNotification, screen);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/ios/CGGeometry.h"
 
 // The one screen. Its size in points and its scale come from the command
@@ -9,12 +11,40 @@ class UIScreen
 {
 public:
     static UIScreen& mainScreen();
+    // An external screen of the size in points; it is listed once connected.
+    UIScreen(double widthPoints, double heightPoints, double scale);
+
+    // The connected screens, the main screen first.
+    static std::vector<UIScreen*> screens();
+    // An external screen appears or goes: posts the notification below with
+    // the screen as its object.
+    static void connectScreen(UIScreen* screen);
+    static void disconnectScreen(UIScreen* screen);
+    static constexpr const char* kDidConnectNotification = "UIScreenDidConnectNotification";
+    static constexpr const char* kDidDisconnectNotification = "UIScreenDidDisconnectNotification";
 
     CGRect bounds() const { return CGRectMake(0, 0, m_Width, m_Height); }
     double scale() const { return m_Scale; }
     double nativeScale() const { return m_Scale; }
     // The size in pixels: points times scale.
     CGSize pixelSize() const;
+
+    // A screen mode: its size in pixels. The one mode of a screen is its
+    // pixel size; the current mode is the preferred one unless set.
+    struct Mode
+    {
+        CGSize size;
+    };
+    Mode preferredMode() const { return Mode{pixelSize()}; }
+    Mode currentMode() const { return m_HasCurrentMode ? m_CurrentMode : preferredMode(); }
+    void setCurrentMode(const Mode& mode)
+    {
+        m_CurrentMode = mode;
+        m_HasCurrentMode = true;
+    }
+    // 0 scale, 1 insets, 2 none.
+    int overscanCompensation() const { return m_Overscan; }
+    void setOverscanCompensation(int mode) { m_Overscan = mode; }
 
     // Values that are not positive are ignored.
     void setSize(double widthPoints, double heightPoints, double scale);
@@ -34,6 +64,9 @@ private:
     double m_Width;
     double m_Height;
     double m_Scale;
+    Mode m_CurrentMode;
+    bool m_HasCurrentMode = false;
+    int m_Overscan = 0;
     int m_MaxPixelWidth = 0;
     int m_MaxPixelHeight = 0;
 };

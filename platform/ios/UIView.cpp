@@ -22,6 +22,30 @@ void UIView::setFrame(const CGRect& frame)
     m_Frame = frame;
 }
 
+namespace
+{
+bool gAnimationsEnabled = true;
+}
+
+void UIView::setAnimationsEnabled(bool enabled)
+{
+    gAnimationsEnabled = enabled;
+}
+
+bool UIView::areAnimationsEnabled()
+{
+    return gAnimationsEnabled;
+}
+
+void UIView::setBounds(const CGRect& bounds)
+{
+    CGRect frame = m_Frame;
+    frame.origin.x += (m_Frame.size.width - bounds.size.width) / 2;
+    frame.origin.y += (m_Frame.size.height - bounds.size.height) / 2;
+    frame.size = bounds.size;
+    setFrame(frame);
+}
+
 void UIView::addSubview(UIView* view)
 {
     if (view == nullptr || view == this)

@@ -20,6 +20,10 @@ public:
     const CGRect& frame() const { return m_Frame; }
     void setFrame(const CGRect& frame);
     CGRect bounds() const { return CGRectMake(0, 0, m_Frame.size.width, m_Frame.size.height); }
+    // A new bounds size keeps the view's centre.
+    void setBounds(const CGRect& bounds);
+    const CGAffineTransform& transform() const { return m_Transform; }
+    void setTransform(const CGAffineTransform& transform) { m_Transform = transform; }
 
     double contentScaleFactor() const { return m_ContentScale; }
     void setContentScaleFactor(double scale) { m_ContentScale = scale > 0 ? scale : 1.0; }
@@ -39,7 +43,12 @@ public:
     // The window at the top of the superview chain, or null.
     UIWindow* window();
 
+    // Whether view changes animate (process-wide).
+    static void setAnimationsEnabled(bool enabled);
+    static bool areAnimationsEnabled();
+
     void setNeedsLayout() { m_NeedsLayout = true; }
+    bool needsLayout() const { return m_NeedsLayout; }
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
 
@@ -48,6 +57,7 @@ protected:
 
 private:
     CGRect m_Frame;
+    CGAffineTransform m_Transform;
     double m_ContentScale;
     bool m_Hidden;
     bool m_MultipleTouch;

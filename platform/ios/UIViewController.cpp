@@ -1,6 +1,7 @@
 #include "platform/ios/UIViewController.h"
 
 #include <atomic>
+#include <cmath>
 
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
@@ -10,7 +11,73 @@ namespace
 {
 UIInterfaceOrientation s_DeviceOrientation = UIInterfaceOrientationPortrait;
 std::atomic<int> s_AttemptRotationCount{0};
+bool s_UsesSizeTransitions = true;
+
+double OrientationAngle(UIInterfaceOrientation orientation)
+{
+    const double pi = 3.14159265358979323846;
+    switch (orientation)
+    {
+    case UIInterfaceOrientationPortraitUpsideDown:
+        return pi;
+    case UIInterfaceOrientationLandscapeRight:
+        return pi / 2;
+    case UIInterfaceOrientationLandscapeLeft:
+        return -pi / 2;
+    default:
+        return 0;
+    }
+}
+
+// The rotation that turns the interface from one orientation to the other.
+CGAffineTransform RotationBetween(UIInterfaceOrientation from, UIInterfaceOrientation to)
+{
+    const double angle = OrientationAngle(to) - OrientationAngle(from);
+    CGAffineTransform t;
+    t.a = std::cos(angle);
+    t.b = std::sin(angle);
+    t.c = -t.b;
+    t.d = t.a;
+    return t;
+}
+
+bool IsLandscape(UIInterfaceOrientation orientation)
+{
+    return orientation == UIInterfaceOrientationLandscapeLeft || orientation == UIInterfaceOrientationLandscapeRight;
+}
 } // namespace
+
+void UIViewControllerTransitionCoordinator::completeTransition()
+{
+    std::vector<std::function<void()>> completions;
+    completions.swap(m_Completions);
+    for (std::function<void()>& completion : completions)
+        if (completion)
+            completion();
+}
+
+void UIViewController::setUsesSizeTransitions(bool uses)
+{
+    s_UsesSizeTransitions = uses;
+}
+
+void UIViewController::presentViewController(UIViewController* controller)
+{
+    if (controller == nullptr || controller == this || m_Presented != nullptr)
+        return;
+    m_Presented = controller;
+    controller->m_Presenting = this;
+}
+
+void UIViewController::dismissViewController()
+{
+    // Either side may dismiss: the presenter's presented controller goes.
+    UIViewController* presenter = m_Presented != nullptr ? this : m_Presenting;
+    if (presenter == nullptr || presenter->m_Presented == nullptr)
+        return;
+    presenter->m_Presented->m_Presenting = nullptr;
+    presenter->m_Presented = nullptr;
+}
 
 UIViewController::UIViewController() : m_Orientation(UIInterfaceOrientationPortrait) {}
 
@@ -50,8 +117,26 @@ void UIViewController::attemptRotationToDeviceOrientation()
     UIViewController* root = window ? window->rootViewController() : nullptr;
     if (root == nullptr || !root->shouldAutorotate())
         return;
-    if ((root->supportedInterfaceOrientations() & (1u << s_DeviceOrientation)) != 0)
-        root->setInterfaceOrientation(s_DeviceOrientation);
+    if ((root->supportedInterfaceOrientations() & (1u << s_DeviceOrientation)) == 0)
+        return;
+    const UIInterfaceOrientation from = root->interfaceOrientation(), to = s_DeviceOrientation;
+    if (from == to)
+        return;
+    if (s_UsesSizeTransitions)
+    {
+        CGSize size = UIScreen::mainScreen().bounds().size;
+        if (IsLandscape(to))
+            size = CGSize{size.height, size.width};
+        UIViewControllerTransitionCoordinator coordinator;
+        coordinator.setTargetTransform(RotationBetween(from, to));
+        root->viewWillTransitionToSize(size, &coordinator);
+        root->setInterfaceOrientation(to);
+        coordinator.completeTransition();
+        return;
+    }
+    root->willRotateToInterfaceOrientation(to, 0);
+    root->setInterfaceOrientation(to);
+    root->didRotateFromInterfaceOrientation(from);
 }
 
 int UIViewController::attemptRotationCount()

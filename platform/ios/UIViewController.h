@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/ios/UIView.h"
 
@@ -25,6 +26,26 @@ enum UIInterfaceOrientationMask
     UIInterfaceOrientationMaskAll = 0x1E
 };
 
+// What a size transition tells its controller: the rotation it applies
+// and the blocks to run when it completes (the stand-in completes at once
+// after the controller's transition call).
+class UIViewControllerTransitionCoordinator
+{
+public:
+    CGAffineTransform targetTransform() const { return m_Transform; }
+    void setTargetTransform(const CGAffineTransform& transform) { m_Transform = transform; }
+    // No alongside animation on this host: only the completion is kept.
+    void animateAlongsideTransition(std::function<void()> completion)
+    {
+        m_Completions.push_back(std::move(completion));
+    }
+    void completeTransition();
+
+private:
+    CGAffineTransform m_Transform;
+    std::vector<std::function<void()>> m_Completions;
+};
+
 // Owns its view (made by loadView on first access). The interface
 // orientation follows the device only through rotation requests: the shell
 // or a test sets it, and attemptRotationToDeviceOrientation asks the key
@@ -45,6 +66,20 @@ public:
     virtual unsigned supportedInterfaceOrientations() const { return UIInterfaceOrientationMaskAll; }
     virtual bool shouldAutorotate() const { return true; }
 
+    // The rotation callbacks attemptRotationToDeviceOrientation makes: the
+    // size transition with a coordinator (systems 8.0 and later), else the
+    // older pair; the defaults do nothing.
+    virtual void viewWillTransitionToSize(CGSize, UIViewControllerTransitionCoordinator*) {}
+    virtual void willRotateToInterfaceOrientation(UIInterfaceOrientation, double) {}
+    virtual void didRotateFromInterfaceOrientation(UIInterfaceOrientation) {}
+    static void setUsesSizeTransitions(bool uses);
+
+    // Shows another controller over this one (not owned) until dismissed.
+    void presentViewController(UIViewController* controller);
+    void dismissViewController();
+    UIViewController* presentedViewController() const { return m_Presented; }
+    UIViewController* presentingViewController() const { return m_Presenting; }
+
     UIInterfaceOrientation interfaceOrientation() const { return m_Orientation; }
     void setInterfaceOrientation(UIInterfaceOrientation orientation) { m_Orientation = orientation; }
 
@@ -64,4 +99,6 @@ protected:
 private:
     std::unique_ptr<UIView> m_View;
     UIInterfaceOrientation m_Orientation;
+    UIViewController* m_Presented = nullptr;
+    UIViewController* m_Presenting = nullptr;
 };

@@ -53,6 +53,7 @@
 #include "platform/ios/NSUserDefaults.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UIScreen.h"
 #include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -733,7 +734,7 @@ void QueuedScreenshotIsWrittenAfterTheFrame()
     CHILD_EXPECT(bundle.written);
     StartEngine(bundle);
     const std::string path = bundle.path + "/shot.png";
-    ScreenshotQueue::Request(path, 40);
+    ScreenshotQueue::Request(path, 1);
     iPhoneInput::AddTouch(iPhoneTouchValue());
     iPhoneInput::AddAccelerationEvent(iPhoneAccelerationEvent{0.0f, 0.0f, -1.0f, 0.0f});
     RunFrameFromShell(false);
@@ -746,6 +747,33 @@ void QueuedScreenshotIsWrittenAfterTheFrame()
     CHILD_EXPECT(iPhoneInput::GetAccelerationEventCount() == 0);
     RunFrameFromShell(false);
     CHILD_EXPECT(iPhoneInput::GetTouchCount() == 0);
+    FinishChild();
+}
+
+// A super size of 2 on a 100 x 50 screen writes a 200 x 100 file; of two
+// requests before a frame only the second is written.
+void SupersizedScreenshotIsTwiceTheScreensSize()
+{
+    UIScreen::mainScreen().setSize(50, 25, 2);
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartEngine(bundle);
+    const std::string first = bundle.path + "/first.png", second = bundle.path + "/second.png";
+    ScreenshotQueue::Request(first, 2);
+    ScreenshotQueue::Request(second, 2);
+    RunFrameFromShell(false);
+    CHILD_EXPECT(!std::ifstream(first).good());
+    std::ifstream png(second, std::ios::binary);
+    unsigned char header[24] = {};
+    png.read(reinterpret_cast<char*>(header), 24);
+    CHILD_EXPECT(png.good());
+    const auto be32 = [&header](int at)
+    {
+        return (unsigned(header[at]) << 24) | (unsigned(header[at + 1]) << 16) | (unsigned(header[at + 2]) << 8) |
+               unsigned(header[at + 3]);
+    };
+    CHILD_EXPECT(be32(16) == 200);
+    CHILD_EXPECT(be32(20) == 100);
     FinishChild();
 }
 
@@ -975,6 +1003,11 @@ TEST_F(EngineEntryPointsTest, TheScriptingManagerIsTheStoredOneWithTheBuildsAsse
 TEST_F(EngineEntryPointsTest, QueuedScreenshotIsWrittenAsPNGAfterTheFrame)
 {
     EXPECT_EXIT(QueuedScreenshotIsWrittenAfterTheFrame(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, SupersizedScreenshotIsTwiceTheScreensSize)
+{
+    EXPECT_EXIT(SupersizedScreenshotIsTwiceTheScreensSize(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, SceneCamerasRenderOffscreenFirstEveryFrame)

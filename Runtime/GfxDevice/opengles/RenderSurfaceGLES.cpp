@@ -210,3 +210,15 @@ RenderSurfaceGLES* SetupExternalSurfaceGLES(GfxDevice& device, RenderSurfaceGLES
     }
     return surface;
 }
+
+RenderSurfaceGLES* SetupExternalSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool colorSurface,
+                                            TextureDimension dim, TextureID id, UInt32 renderBuffer,
+                                            RenderTextureFormat format, bool sRGB, UInt32 flags, int width, int height,
+                                            bool backBuffer)
+{
+    const int row = device.GetGL().GetEnumTables().GetRenderTextureFormatRow(int(format), sRGB);
+    if (row < 0)
+        flags |= kSurfaceCreateFailed;
+    return SetupExternalSurfaceGLES(device, surface, colorSurface, dim, id, renderBuffer, row < 0 ? 0 : row, flags,
+                                    width, height, backBuffer);
+}

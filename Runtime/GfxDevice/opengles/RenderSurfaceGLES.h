@@ -70,6 +70,13 @@ TextureID RegisterExternalTextureGLES(GfxDevice& device, RenderSurfaceGLES* surf
 RenderSurfaceGLES* SetupExternalSurfaceGLES(GfxDevice& device, RenderSurfaceGLES* surface, bool colorSurface,
                                             TextureDimension dim, TextureID id, UInt32 renderBuffer, int row,
                                             UInt32 flags, int width, int height, bool backBuffer);
+// The same with the format given as a render-texture format (sRGB picks the
+// sRGB row when the format has one); a format without a row describes the
+// surface only, as kSurfaceCreateFailed does.
+RenderSurfaceGLES* SetupExternalSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool colorSurface,
+                                            TextureDimension dim, TextureID id, UInt32 renderBuffer,
+                                            RenderTextureFormat format, bool sRGB, UInt32 flags, int width, int height,
+                                            bool backBuffer);
 
 // Pixel transfers of the bound target.
 // The OpenGL ES 2.0 resolve of a multisampled framebuffer into another.

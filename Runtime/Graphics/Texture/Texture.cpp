@@ -348,6 +348,13 @@ void Texture::SetGlobalAnisotropicFilteringLimits(int minAniso, int maxAniso)
     SetAnisotropicFilteringForced(state.anisoMode, true);
 }
 
+void Texture::GetGlobalAnisotropicFilteringLimits(int& minAniso, int& maxAniso)
+{
+    const texture::GlobalState& state = texture::Globals();
+    minAniso = state.forcedMinAniso;
+    maxAniso = state.forcedMaxAniso;
+}
+
 void Texture::SetMasterTextureLimit(int limit, bool reload)
 {
     texture::GlobalState& state = texture::Globals();

@@ -82,6 +82,7 @@ public:
     static void SetAnisotropicFiltering(int mode);
     static int GetAnisotropicFiltering();
     static void SetGlobalAnisotropicFilteringLimits(int minAniso, int maxAniso);
+    static void GetGlobalAnisotropicFilteringLimits(int& minAniso, int& maxAniso);
     static void SetMasterTextureLimit(int limit, bool reload);
     static int GetMasterTextureLimit();
     static void ReloadAll(bool unload, bool load, bool force);

@@ -1,11 +1,13 @@
 // The native side of "DazazEngine.Display" and "DazazEngine.DynamicGI" on
-// this platform: one display (the main screen) and no realtime GI runtime.
+// this platform: the shell's displays (the main screen alone until the shell
+// installs its calls) and no realtime GI runtime.
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 #include "managed/engine/DisplayState.h"
+#include "platform/ios/DisplayShellCalls.h"
 #include "platform/ios/UIScreen.h"
 
 namespace DisplayBindingsDetail
@@ -17,29 +19,41 @@ bool IsMainScreen(void* display)
 }
 void GetSystemExt(void* display, int* width, int* height)
 {
+    if (GetDisplayShellCalls().systemResolution != nullptr)
+        return GetDisplayShellCalls().systemResolution(display, width, height);
     const CGSize size = UIScreen::mainScreen().pixelSize();
     *width = IsMainScreen(display) ? int(size.width) : 0;
     *height = IsMainScreen(display) ? int(size.height) : 0;
 }
-// The off-screen surface is the screen's size in pixels.
+// Without the shell's displays the surface is the screen's size in pixels.
 void GetRenderingExt(void* display, int* width, int* height)
 {
+    if (GetDisplayShellCalls().renderingResolution != nullptr)
+        return GetDisplayShellCalls().renderingResolution(display, width, height);
     GetSystemExt(display, width, height);
 }
-// RenderBuffer values: the handle field of each. The off-screen surface has
-// no separate render-surface objects to hand out.
+// RenderBuffer values: the handle field of each.
 struct RenderBufferRecord
 {
     int renderTextureInstanceID;
     void* bufferPtr;
 };
-void GetRenderingBuffers(void*, RenderBufferRecord* color, RenderBufferRecord* depth)
+void GetRenderingBuffers(void* display, RenderBufferRecord* color, RenderBufferRecord* depth)
 {
     color->bufferPtr = nullptr;
     depth->bufferPtr = nullptr;
+    if (GetDisplayShellCalls().renderingBuffers != nullptr)
+        GetDisplayShellCalls().renderingBuffers(display, &color->bufferPtr, &depth->bufferPtr);
 }
 void SetRenderingResolution(void* display, int width, int height)
 {
+    DisplayRenderingRequest& request = GetDisplayRenderingRequest();
+    request.width = width;
+    request.height = height;
+    ++request.count;
+    // The shell's display manager applies it (and logs the main screen's).
+    if (GetDisplayShellCalls().setRenderingResolution != nullptr)
+        return GetDisplayShellCalls().setRenderingResolution(display, width, height);
     if (IsMainScreen(display))
     {
         if (width == 0 || height == 0)
@@ -47,11 +61,6 @@ void SetRenderingResolution(void* display, int width, int height)
         else
             PrintConsoleLog("Requesting Resolution: %ux%u\n", unsigned(width), unsigned(height));
     }
-    // The requestRenderingResolution of the display: recorded for the shell.
-    DisplayRenderingRequest& request = GetDisplayRenderingRequest();
-    request.width = width;
-    request.height = height;
-    ++request.count;
 }
 void ActivateDisplay(void*, int, int, int) {}
 void SetParams(void*, int, int, int, int) {}
@@ -63,6 +72,8 @@ int RelativeMouseAt(int, int, int* rx, int* ry)
 }
 bool GetActive(void* display)
 {
+    if (GetDisplayShellCalls().isActive != nullptr)
+        return GetDisplayShellCalls().isActive(display);
     return IsMainScreen(display);
 }
 

@@ -1,0 +1,168 @@
+#include "Classes/AppController/DazazViewControllers.h"
+
+#include "Runtime/Misc/PlayerSettings.h"
+#include <map>
+#include <vector>
+
+#include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/OrientationSupport.h"
+#include "platform/ios/NSBundle.h"
+#include "platform/ios/NSNotificationCenter.h"
+
+bool DazazViewControllerBase::StatusBarHiddenIn(const NSBundle& bundle)
+{
+    return bundle.infoBool("UIStatusBarHidden", true);
+}
+
+int DazazViewControllerBase::StatusBarStyleIn(const NSBundle& bundle)
+{
+    const std::string name = bundle.infoString("UIStatusBarStyle");
+    return name == "UIStatusBarStyleBlackOpaque" || name == "UIStatusBarStyleBlackTranslucent" ? 1 : 0;
+}
+
+unsigned DazazViewControllerBase::EdgesForDeferMode(int mode)
+{
+    // The setting's bits are the platform's edge bits.
+    return unsigned(mode) & 0xFu;
+}
+
+bool DazazViewControllerBase::prefersStatusBarHidden()
+{
+    static const bool hidden = StatusBarHiddenIn(NSBundle::mainBundle());
+    return hidden;
+}
+
+int DazazViewControllerBase::preferredStatusBarStyle()
+{
+    static const int style = StatusBarStyleIn(NSBundle::mainBundle());
+    return style;
+}
+
+unsigned DazazViewControllerBase::preferredScreenEdgesDeferringSystemGestures()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPointer();
+    if (settings == nullptr)
+        return 0;
+    unsigned mode = 0;
+    mode |= settings->GetDeferSystemGesturesTop() ? 1u : 0u;
+    mode |= settings->GetDeferSystemGesturesLeft() ? 2u : 0u;
+    mode |= settings->GetDeferSystemGesturesBottom() ? 4u : 0u;
+    mode |= settings->GetDeferSystemGesturesRight() ? 8u : 0u;
+    return EdgesForDeferMode(int(mode));
+}
+
+bool DazazViewControllerBase::prefersHomeIndicatorAutoHidden()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPointer();
+    return settings != nullptr && settings->GetHideHomeButton();
+}
+
+namespace
+{
+std::map<ViewControllerListener*, std::vector<UInt64>>& ListenerTokens()
+{
+    static std::map<ViewControllerListener*, std::vector<UInt64>> tokens;
+    return tokens;
+}
+} // namespace
+
+int RegisterViewControllerListener(ViewControllerListener& listener)
+{
+    typedef ViewControllerListener L;
+    const struct
+    {
+        L::Handler L::*handler;
+        const char* name;
+    } rows[] = {
+        {&L::viewWillLayoutSubviews, "kDazazViewWillLayoutSubviews"},
+        {&L::viewDidLayoutSubviews, "kDazazViewDidLayoutSubviews"},
+        {&L::viewWillDisappear, "kDazazViewWillDisappear"},
+        {&L::viewDidDisappear, "kDazazViewDidDisappear"},
+        {&L::viewWillAppear, "kDazazViewWillAppear"},
+        {&L::viewDidAppear, "kDazazViewDidAppear"},
+        {&L::interfaceWillChangeOrientation, "kDazazInterfaceWillChangeOrientation"},
+        {&L::interfaceDidChangeOrientation, "kDazazInterfaceDidChangeOrientation"},
+    };
+    std::vector<UInt64>& tokens = ListenerTokens()[&listener];
+    for (const auto& row : rows)
+        if (listener.*row.handler)
+        {
+            L::Handler L::*handler = row.handler;
+            tokens.push_back(
+                NSNotificationCenter::defaultCenter().addObserver(row.name, nullptr,
+                                                                  [&listener, handler](const NSNotification& n)
+                                                                  {
+                                                                      if (listener.*handler)
+                                                                          (listener.*handler)(n);
+                                                                  }));
+        }
+    return int(tokens.size());
+}
+
+void UnregisterViewControllerListener(ViewControllerListener& listener)
+{
+    auto found = ListenerTokens().find(&listener);
+    if (found == ListenerTokens().end())
+        return;
+    for (UInt64 token : found->second)
+        NSNotificationCenter::defaultCenter().removeObserver(token);
+    ListenerTokens().erase(found);
+}
+
+namespace
+{
+bool UseOSAutorotation()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPointer();
+    return settings != nullptr && settings->GetUseOSAutorotation();
+}
+
+void PostOrientationNotification(const char* name)
+{
+    DazazAppController* app = GetAppController();
+    NSNotificationCenter::defaultCenter().postNotification(name, app != nullptr ? app->rootViewController() : nullptr);
+}
+} // namespace
+
+void DazazViewControllerBase::willRotateToInterfaceOrientation(UIInterfaceOrientation to, double)
+{
+    UIView::setAnimationsEnabled(UseOSAutorotation());
+    if (DazazAppController* app = GetAppController())
+        app->interfaceWillChangeOrientationTo(int(to) > 4 ? 1 : int(to));
+    PostOrientationNotification("kDazazInterfaceWillChangeOrientation");
+}
+
+void DazazViewControllerBase::didRotateFromInterfaceOrientation(UIInterfaceOrientation from)
+{
+    if (UIView* own = view())
+    {
+        own->setNeedsLayout();
+        own->layoutIfNeeded();
+    }
+    if (DazazAppController* app = GetAppController())
+        app->interfaceDidChangeOrientationFrom(int(from) > 4 ? 1 : int(from));
+    UIView::setAnimationsEnabled(true);
+    PostOrientationNotification("kDazazInterfaceDidChangeOrientation");
+}
+
+void DazazViewControllerBase::viewWillTransitionToSize(CGSize, UIViewControllerTransitionCoordinator* coordinator)
+{
+    const int current = interfaceOrientation() > 4 ? 1 : int(interfaceOrientation());
+    const CGAffineTransform none{0, 0, 0, 0, 0, 0};
+    const int next = OrientationAfterTransform(current, coordinator != nullptr ? coordinator->targetTransform() : none);
+    if ((supportedInterfaceOrientations() & (1u << (next > 4 ? 1 : next))) == 0)
+        return;
+    UIView::setAnimationsEnabled(UseOSAutorotation());
+    DazazAppController* controller = GetAppController();
+    if (controller != nullptr)
+        controller->interfaceWillChangeOrientationTo(next);
+    if (coordinator != nullptr)
+        coordinator->animateAlongsideTransition(
+            [this, current]
+            {
+                view()->setNeedsLayout();
+                if (DazazAppController* app = GetAppController())
+                    app->interfaceDidChangeOrientationFrom(current);
+                UIView::setAnimationsEnabled(true);
+            });
+}

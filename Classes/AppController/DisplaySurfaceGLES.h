@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Classes/AppController/FrameDriver.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+namespace eagl
+{
+class Context;
+}
+namespace cv
+{
+class TextureCache;
+class CacheTexture;
+class PixelBuffer;
+} // namespace cv
+
+// What a display surface is (re)built with; values 0 or less for the size
+// mean the screen's own.
+struct RenderingSurfaceParams
+{
+    std::int32_t sampleCount = 0;
+    std::int32_t requestedWidth = -1;
+    std::int32_t requestedHeight = -1;
+    std::int32_t sRGBEnabled = 0;
+    std::int32_t noDepthAndStencil = 0;
+    std::int32_t useTextureCache = 0;
+};
+
+// The common head of every display surface record.
+struct DazazDisplaySurfaceBase
+{
+    RenderSurfaceHandle engineColorBuffer, engineDepthBuffer;
+    RenderSurfaceHandle systemColorBuffer, systemDepthBuffer;
+    std::shared_ptr<cv::TextureCache> videoTextureCache;
+    std::shared_ptr<cv::CacheTexture> cacheTexture;
+    std::shared_ptr<cv::PixelBuffer> cachePixelBuffer;
+    std::uint32_t targetWidth = 0, targetHeight = 0;
+    std::uint32_t systemWidth = 0, systemHeight = 0;
+    std::int32_t sampleCount = 0;
+    std::int32_t useTextureCache = 0;
+    std::int32_t sRGBEnabled = 0;
+    std::int32_t noDepthAndStencil = 0;
+    std::int32_t captureScreenshots = 0;
+    std::int32_t api = 0;
+};
+
+// The drawable layer of a view: the size its storage gets. The stand-in's
+// layer has no pixels of its own; the screen's renderbuffer takes its size.
+struct DrawableLayer
+{
+    std::uint32_t width = 0, height = 0;
+};
+
+// A GLES display: the screen's colour renderbuffer, an optional rendering
+// target of another size, an optional multisample framebuffer and one shared
+// depth/stencil renderbuffer.
+struct DazazDisplaySurfaceGLES : DazazDisplaySurfaceBase
+{
+    DrawableLayer* drawLayer = nullptr;
+    eagl::Context* glContext = nullptr;
+    std::uint32_t systemFramebuffer = 0;
+    std::uint32_t systemColorRenderbuffer = 0;
+    std::uint32_t targetFramebuffer = 0;
+    std::uint32_t targetColorTexture = 0;
+    std::uint32_t msaaFramebuffer = 0;
+    std::uint32_t msaaColorRenderbuffer = 0;
+    RenderSurfaceHandle resolveTargetBuffer;
+    std::uint32_t depthRenderbuffer = 0;
+    std::uint32_t colorPixelFormat = 0;
+    std::uint32_t depthPixelFormat = 0;
+};
+
+// Capabilities probed once when the graphics device is up.
+struct DisplayCapsGLES
+{
+    bool discardSupported = false;
+    bool msaaSupported = false;
+    bool packedDepthStencilSupported = false;
+};
+DisplayCapsGLES& GetDisplayCapsGLES();
+// Sets the capabilities for 'api' (2 or 3) from the current context's
+// extensions; any other api is an internal error.
+void InitRenderingGLES(std::int32_t api);
+
+// Makes a context current for a scope and puts the previous one back.
+class CurrentContextScope
+{
+public:
+    explicit CurrentContextScope(eagl::Context* wanted);
+    explicit CurrentContextScope(const DazazDisplaySurfaceBase* surface);
+    ~CurrentContextScope();
+    CurrentContextScope(const CurrentContextScope&) = delete;
+    CurrentContextScope& operator=(const CurrentContextScope&) = delete;
+
+private:
+    eagl::Context* m_Old = nullptr;
+    eagl::Context* m_New = nullptr;
+};
+
+eagl::Context* CreateSharedContext(eagl::Context* share);
+
+// Surface steps, in build order system, rendering, depth, engine buffers.
+void BuildScreenSurfaceGLES(DazazDisplaySurfaceGLES* surface);
+void ReleaseScreenSurfaceGLES(DazazDisplaySurfaceGLES* surface);
+void BuildRenderTargetGLES(DazazDisplaySurfaceGLES* surface);
+void ReleaseRenderTargetGLES(DazazDisplaySurfaceGLES* surface);
+void BuildDepthBufferGLES(DazazDisplaySurfaceGLES* surface);
+void ReleaseDepthBufferGLES(DazazDisplaySurfaceGLES* surface);
+// Engine wrappers are made only while a GLES graphics device is active.
+void WrapEngineBuffersGLES(DazazDisplaySurfaceGLES* surface);
+void ReleaseEngineBuffersGLES(DazazDisplaySurfaceGLES* surface);
+// Resolve, screenshot, scaled copy to the screen and discard.
+void PreparePresentGLES(DazazDisplaySurfaceGLES* surface);
+// Shows the screen's renderbuffer: the stand-in copies it into the
+// context's display surface and presents that.
+void PresentScreenGLES(DazazDisplaySurfaceGLES* surface);
+
+// Counts of GL calls the surface steps made, for checks of what a rebuild
+// or present did.
+struct DisplaySurfaceGLESCounters
+{
+    int framebuffersMade = 0;
+    int renderbuffersMade = 0;
+    int texturesMade = 0;
+    int resolves = 0;
+    int scaledCopies = 0;
+};
+DisplaySurfaceGLESCounters& GetDisplaySurfaceGLESCounters();

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Classes/AppController/DisplaySurfaceGLES.h"
+#include "platform/ios/NSNotificationCenter.h"
+
+// A native plug-in following the application's lifecycle: each handler it
+// sets is registered for its notification; unset ones are not. Main thread.
+struct LifeCycleListener
+{
+    typedef std::function<void(const NSNotification&)> Handler;
+    Handler didFinishLaunching;
+    Handler didBecomeActive;
+    Handler willResignActive;
+    Handler didEnterBackground;
+    Handler willEnterForeground;
+    Handler willTerminate;
+    virtual ~LifeCycleListener() = default;
+};
+
+// Observes, from any sender, the notification of every handler the listener
+// has; there is no unregister, so the listener must outlive the process's
+// notifications. Answers how many notifications were observed.
+int RegisterLifeCycleListener(LifeCycleListener& listener);
+
+// The application controller's render delegate: learns the main display
+// surface once graphics are up, may change the parameters of every rebuild
+// of that surface, and hears of every resolved frame. Each handler is
+// optional.
+class RenderPluginDelegate : public LifeCycleListener
+{
+public:
+    // Stores the surface and registers the delegate as a lifecycle listener.
+    virtual void mainDisplayInited(DazazDisplaySurfaceBase* surface);
+    std::function<void(RenderingSurfaceParams* params)> onBeforeMainDisplaySurfaceRecreate;
+    std::function<void()> onAfterMainDisplaySurfaceRecreate;
+    std::function<void()> onFrameResolved;
+
+    DazazDisplaySurfaceBase* mainDisplaySurface = nullptr;
+};
+
+// Fans every call out to its delegates in order, skipping those that have
+// no handler for it; launch is not passed on.
+class RenderPluginArrayDelegate : public RenderPluginDelegate
+{
+public:
+    RenderPluginArrayDelegate();
+    void mainDisplayInited(DazazDisplaySurfaceBase* surface) override;
+
+    std::vector<std::shared_ptr<RenderPluginDelegate>> delegateArray;
+};
+
+// The render delegate the application controller calls (null: none).
+RenderPluginDelegate* GetRenderPluginDelegate();
+void SetRenderPluginDelegate(std::shared_ptr<RenderPluginDelegate> delegate);

@@ -1,0 +1,479 @@
+// Display surfaces and the display manager on Mesa's real EGL and GLES:
+// which GL objects a surface gets, what present resolves and copies, when a
+// rebuild or a resolution request takes effect, and the screens' list.
+
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/AppController/DisplayList.h"
+#include "Classes/AppController/DisplayManager.h"
+#include "Classes/AppController/DisplayRenderSurfaces.h"
+#include "Classes/AppController/DisplaySurfaceGLES.h"
+#include "Classes/AppController/RenderPluginDelegate.h"
+#include "Classes/AppController/VideoTextureCache.h"
+#include "Classes/Shell/DeferredShellEvents.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
+#include "platform/gles/EAGLContext.h"
+#include "platform/ios/UIScreen.h"
+#include "tests/support/ObjectWorld.h"
+
+namespace display_surface_on_mesa_tests
+{
+class DisplaySurfaceOnMesa : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(eagl::InitializeDisplay());
+        m_Master = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+        ASSERT_NE(m_Master, nullptr);
+        ASSERT_TRUE(eagl::SetCurrentContext(m_Master));
+        InitRenderingGLES(apiOpenGLES3);
+        GetDisplaySurfaceGLESCounters() = DisplaySurfaceGLESCounters();
+        m_Layer.width = 64;
+        m_Layer.height = 32;
+        m_Surface.drawLayer = &m_Layer;
+        m_Surface.glContext = m_Master;
+        m_Surface.api = apiOpenGLES3;
+    }
+    void TearDown() override
+    {
+        ReleaseScreenSurfaceGLES(&m_Surface);
+        ReleaseRenderTargetGLES(&m_Surface);
+        ReleaseDepthBufferGLES(&m_Surface);
+        eagl::SetCurrentContext(nullptr);
+        eagl::DestroyContext(m_Master);
+    }
+
+    // The build of a connection's rebuild, for a surface of the layer's size.
+    void Build(int samples, int width, int height, int noDepth, int cache)
+    {
+        m_Surface.systemWidth = m_Layer.width;
+        m_Surface.systemHeight = m_Layer.height;
+        m_Surface.targetWidth = width > 0 ? std::uint32_t(width) : m_Layer.width;
+        m_Surface.targetHeight = height > 0 ? std::uint32_t(height) : m_Layer.height;
+        m_Surface.sampleCount = samples;
+        m_Surface.noDepthAndStencil = noDepth;
+        m_Surface.useTextureCache = cache;
+        BuildScreenSurfaceGLES(&m_Surface);
+        BuildRenderTargetGLES(&m_Surface);
+        BuildDepthBufferGLES(&m_Surface);
+    }
+
+    // Clears the framebuffer the engine renders into.
+    void ClearRendering(float r, float g, float b)
+    {
+        const GLuint renders = m_Surface.msaaFramebuffer     ? m_Surface.msaaFramebuffer
+                               : m_Surface.targetFramebuffer ? m_Surface.targetFramebuffer
+                                                             : m_Surface.systemFramebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, renders);
+        glClearColor(r, g, b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    std::vector<std::uint8_t> ReadSystem()
+    {
+        std::vector<std::uint8_t> pixels(std::size_t(m_Layer.width) * m_Layer.height * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Surface.systemFramebuffer);
+        glReadPixels(0, 0, GLsizei(m_Layer.width), GLsizei(m_Layer.height), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    eagl::Context* m_Master = nullptr;
+    DrawableLayer m_Layer;
+    DazazDisplaySurfaceGLES m_Surface;
+};
+
+TEST_F(DisplaySurfaceOnMesa, BuildsTheObjectsItsSettingsNeed)
+{
+    struct Case
+    {
+        const char* name;
+        int samples, width, height, noDepth;
+        bool target, msaa, depth;
+        int copies, resolves;
+    };
+    const Case cases[] = {
+        {"screen size, no MSAA", 0, 64, 32, 0, false, false, true, 0, 0},
+        {"one sample is none", 1, 64, 32, 0, false, false, true, 0, 0},
+        {"MSAA without a target", 4, 64, 32, 0, false, true, true, 0, 1},
+        {"no depth and stencil", 0, 64, 32, 1, false, false, false, 0, 0},
+        {"-1 x -1 is the screen size", 0, -1, -1, 0, false, false, true, 0, 0},
+        {"smaller target", 0, 32, 16, 0, true, false, true, 1, 0},
+        {"smaller target with MSAA", 4, 32, 16, 0, true, true, true, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        GetDisplaySurfaceGLESCounters() = DisplaySurfaceGLESCounters();
+        Build(c.samples, c.width, c.height, c.noDepth, 0);
+        EXPECT_EQ(c.target, m_Surface.targetFramebuffer != 0) << c.name;
+        EXPECT_EQ(c.msaa, m_Surface.msaaFramebuffer != 0) << c.name;
+        EXPECT_EQ(c.depth, m_Surface.depthRenderbuffer != 0) << c.name;
+        ClearRendering(1, 0, 0);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << c.name;
+        PreparePresentGLES(&m_Surface);
+        EXPECT_EQ(c.copies, GetDisplaySurfaceGLESCounters().scaledCopies) << c.name;
+        EXPECT_EQ(c.resolves, GetDisplaySurfaceGLESCounters().resolves) << c.name;
+        if (c.copies > 0 || c.resolves > 0)
+        {
+            // The rendered colour reached every corner of the screen.
+            const std::vector<std::uint8_t> pixels = ReadSystem();
+            for (std::size_t at : {std::size_t(0), pixels.size() - 4})
+            {
+                EXPECT_EQ(255, pixels[at]) << c.name;
+                EXPECT_EQ(0, pixels[at + 1]) << c.name;
+            }
+        }
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << c.name;
+    }
+}
+
+// The cache objects go once however often the target is released; the
+// target's texture is the cache texture, which the cache keeps.
+TEST_F(DisplaySurfaceOnMesa, ACacheBackedTargetIsReleasedOnce)
+{
+    Build(0, -1, -1, 0, 1);
+    EXPECT_NE(0u, m_Surface.targetFramebuffer) << "a cache-backed target even at screen size";
+    ASSERT_NE(nullptr, m_Surface.cacheTexture);
+    ASSERT_NE(nullptr, m_Surface.cachePixelBuffer);
+    const GLuint name = m_Surface.targetColorTexture;
+    EXPECT_EQ(name, m_Surface.cacheTexture->Name());
+    EXPECT_EQ(0, GetDisplaySurfaceGLESCounters().texturesMade);
+    const std::weak_ptr<cv::CacheTexture> texture = m_Surface.cacheTexture;
+    const std::weak_ptr<cv::TextureCache> cache = m_Surface.videoTextureCache;
+    ReleaseRenderTargetGLES(&m_Surface);
+    EXPECT_TRUE(texture.expired());
+    EXPECT_TRUE(cache.expired());
+    EXPECT_FALSE(glIsTexture(name));
+    ReleaseRenderTargetGLES(&m_Surface);
+    EXPECT_EQ(0u, m_Surface.targetColorTexture);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+TEST_F(DisplaySurfaceOnMesa, APixelBufferBecomesATextureOfItsPixels)
+{
+    std::shared_ptr<cv::TextureCache> cache = NewVideoTextureCache();
+    ASSERT_NE(nullptr, cache);
+    std::shared_ptr<cv::PixelBuffer> buffer = MakeCachePixelBuffer(3, 2);
+    ASSERT_NE(nullptr, buffer);
+    EXPECT_EQ(nullptr, buffer->BaseAddress()) << "unlocked";
+    EXPECT_EQ(64u, buffer->BytesPerRow());
+    ASSERT_EQ(cv::kReturnSuccess, buffer->Lock());
+    std::uint8_t* pixels = buffer->BaseAddress();
+    for (int i = 0; i < 4; ++i)
+        pixels[i] = std::uint8_t(10 + i); // B G R A of the first pixel
+    buffer->Unlock();
+    std::shared_ptr<cv::CacheTexture> texture = MakeCacheTextureFromImage(cache.get(), buffer, 3, 2);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_TRUE(IsCacheTextureFlipped(texture.get()));
+    GLuint fb = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->Name(), 0);
+    std::uint8_t rgba[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(12, rgba[0]);
+    EXPECT_EQ(11, rgba[1]);
+    EXPECT_EQ(10, rgba[2]);
+    EXPECT_EQ(13, rgba[3]);
+    // A flush takes the buffer's new pixels.
+    buffer->Lock();
+    buffer->BaseAddress()[2] = 200;
+    buffer->Unlock();
+    FlushVideoTextureCache(cache.get());
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(200, rgba[0]);
+    glDeleteFramebuffers(1, &fb);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(nullptr, MakeCacheTextureFromImage(cache.get(), buffer, 4, 2));
+    EXPECT_NE(std::string::npos,
+              testing::internal::GetCapturedStdout().find("Error at CVOpenGLESTextureCacheCreateTextureFromImage: "));
+}
+
+// The manager over the stand-in's screens.
+class DisplayManagerOnMesa : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(eagl::InitializeDisplay());
+        m_Master = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+        ASSERT_NE(m_Master, nullptr);
+        ASSERT_TRUE(eagl::SetCurrentContext(m_Master));
+        InitRenderingGLES(apiOpenGLES3);
+        ClearDisplayList();
+        DisplayManager::Destroy();
+        DisplayManager::Initialize();
+        DisplayManager::Instance().setMasterContext(m_Master);
+    }
+    void TearDown() override
+    {
+        UIScreen::disconnectScreen(&m_Second);
+        DisplayManager::Destroy();
+        ClearDisplayList();
+        ProcessDeferredShellEvents();
+        eagl::SetCurrentContext(nullptr);
+        eagl::DestroyContext(m_Master);
+    }
+
+    eagl::Context* m_Master = nullptr;
+    UIScreen m_Second{320, 240, 1};
+};
+
+TEST_F(DisplayManagerOnMesa, ListsTheMainScreenFirstAsScreensComeAndGo)
+{
+    DisplayManager& manager = DisplayManager::Instance();
+    manager.updateDisplayListInDazaz();
+    EXPECT_EQ(2, UIScreen::mainScreen().overscanCompensation()) << "no compensation";
+    EXPECT_EQ(1u, manager.displayCount());
+    ASSERT_EQ(1, GetDisplayEntryCount());
+    UIScreen::connectScreen(&m_Second);
+    EXPECT_EQ(2u, manager.displayCount());
+    ASSERT_EQ(2, GetDisplayEntryCount());
+    EXPECT_EQ(static_cast<void*>(&UIScreen::mainScreen()), GetDisplayEntry(0)->screen);
+    EXPECT_EQ(static_cast<void*>(&m_Second), GetDisplayEntry(1)->screen);
+    UIScreen::disconnectScreen(&m_Second);
+    EXPECT_EQ(1u, manager.displayCount());
+    EXPECT_FALSE(IsDisplayAvailable(&m_Second));
+    EXPECT_EQ(nullptr, GetDisplayEntry(1));
+}
+
+TEST_F(DisplayManagerOnMesa, AResolutionRequestAppliesAfterTheNextPresent)
+{
+    UIScreen::connectScreen(&m_Second);
+    int width = 0, height = 0;
+    // The first query sets the never-shown screen up.
+    GetDisplayRenderingResolution(&m_Second, &width, &height);
+    EXPECT_EQ(320, width);
+    EXPECT_EQ(240, height);
+    DisplayConnection* connection = DisplayManager::Instance().display(&m_Second);
+    ASSERT_NE(nullptr, connection);
+    RenderingSurfaceParams params;
+    params.sampleCount = 4;
+    params.sRGBEnabled = 1;
+    params.noDepthAndStencil = 1;
+    connection->recreateSurface(params);
+
+    SetDisplayRenderingResolution(&m_Second, 160, 120);
+    GetDisplayRenderingResolution(&m_Second, &width, &height);
+    EXPECT_EQ(320, width) << "applied before the present";
+    connection->present();
+    GetDisplayRenderingResolution(&m_Second, &width, &height);
+    EXPECT_EQ(160, width);
+    EXPECT_EQ(120, height);
+    EXPECT_EQ(160, connection->requestedRenderingSize().width);
+    const DazazDisplaySurfaceGLES* surface = connection->surfaceGLES();
+    EXPECT_EQ(4, surface->sampleCount);
+    EXPECT_EQ(1, surface->sRGBEnabled);
+    EXPECT_EQ(1, surface->noDepthAndStencil);
+    EXPECT_NE(0u, surface->targetFramebuffer);
+    EXPECT_NE(0u, surface->msaaFramebuffer);
+}
+
+TEST_F(DisplayManagerOnMesa, ARebuildWithUnchangedSettingsRebuildsNothing)
+{
+    UIScreen::connectScreen(&m_Second);
+    int width = 0, height = 0;
+    GetDisplayRenderingResolution(&m_Second, &width, &height);
+    DisplayConnection* connection = DisplayManager::Instance().display(&m_Second);
+    ASSERT_NE(nullptr, connection);
+    const DazazDisplaySurfaceGLES before = *connection->surfaceGLES();
+    GetDisplaySurfaceGLESCounters() = DisplaySurfaceGLESCounters();
+    RenderingSurfaceParams same;
+    same.requestedWidth = 320;
+    same.requestedHeight = 240;
+    same.noDepthAndStencil = before.noDepthAndStencil;
+    connection->recreateSurface(same);
+    EXPECT_EQ(0, GetDisplaySurfaceGLESCounters().framebuffersMade);
+    EXPECT_EQ(0, GetDisplaySurfaceGLESCounters().renderbuffersMade);
+    EXPECT_EQ(before.systemFramebuffer, connection->surfaceGLES()->systemFramebuffer);
+}
+
+// The engine's view of a display: wrappers over the shell's GL objects made
+// with the engine's own device.
+class DisplayEngineBuffersOnMesa : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        InitRenderingGLES(apiOpenGLES3);
+        ClearDisplayList();
+        DisplayManager::Destroy();
+        DisplayManager::Initialize();
+        DisplayManager::Instance().setMasterContext(eagl::CurrentContext());
+        main = DisplayManager::Instance().mainDisplay();
+        ASSERT_NE(nullptr, main);
+        main->createWithLayerSize(64, 32);
+    }
+    void TearDown() override
+    {
+        SetRenderPluginDelegate(nullptr);
+        eagl::Context* master = DisplayManager::Instance().masterContext();
+        DisplayManager::Destroy();
+        eagl::SetCurrentContext(master);
+        ClearDisplayList();
+        ProcessDeferredShellEvents();
+        GLESDeviceTest::TearDown();
+    }
+    DisplayConnection* main = nullptr;
+};
+
+TEST_F(DisplayEngineBuffersOnMesa, NoDepthGivesAPlaceholderAndAResetKeepsItsRecord)
+{
+    RenderingSurfaceParams params;
+    params.noDepthAndStencil = 1;
+    main->recreateSurface(params);
+    const DazazDisplaySurfaceGLES* surface = main->surfaceGLES();
+    ASSERT_NE(nullptr, surface->engineColorBuffer.object);
+    ASSERT_NE(nullptr, surface->engineDepthBuffer.object);
+    EXPECT_EQ(0u, surface->depthRenderbuffer);
+    EXPECT_EQ(nullptr, surface->systemColorBuffer.object) << "the engine renders into the system buffers";
+    EXPECT_EQ(surface->systemColorRenderbuffer, AsSurfaceGLES(surface->engineColorBuffer)->renderBuffer);
+
+    SurfaceSizeDesc desc;
+    desc.width = 16;
+    desc.height = 8;
+    RenderSurfaceBase* before = surface->engineDepthBuffer.object;
+    const RenderSurfaceHandle reset = CreatePlaceholderRenderSurface(*device, surface->engineDepthBuffer, false, desc);
+    EXPECT_EQ(before, reset.object);
+    EXPECT_EQ(16, reset.object->width);
+    EXPECT_EQ(0, reset.object->samples);
+    EXPECT_EQ(UInt32(kSurfaceCreateFailed), reset.object->flags);
+}
+
+TEST_F(DisplayEngineBuffersOnMesa, ASmallerTargetWrapsTheScreenToo)
+{
+    RenderingSurfaceParams params;
+    params.requestedWidth = 32;
+    params.requestedHeight = 16;
+    params.sampleCount = 4;
+    main->recreateSurface(params);
+    const DazazDisplaySurfaceGLES* surface = main->surfaceGLES();
+    EXPECT_EQ(32, surface->engineColorBuffer.object->width);
+    EXPECT_EQ(4, surface->engineColorBuffer.object->samples);
+    ASSERT_NE(nullptr, surface->systemColorBuffer.object);
+    EXPECT_EQ(64, surface->systemColorBuffer.object->width);
+    ASSERT_NE(nullptr, surface->systemDepthBuffer.object);
+    ASSERT_NE(nullptr, surface->resolveTargetBuffer.object);
+    // The same rebuild again wraps nothing anew.
+    const RenderSurfaceBase* color = surface->engineColorBuffer.object;
+    main->recreateSurface(params);
+    EXPECT_EQ(color, main->surfaceGLES()->engineColorBuffer.object);
+    DestroyEngineBuffersOnAllDisplays();
+    EXPECT_EQ(nullptr, main->surfaceGLES()->engineColorBuffer.object);
+    EXPECT_NE(0u, main->surfaceGLES()->msaaColorRenderbuffer) << "the shell's objects stay";
+}
+
+TEST_F(DisplayEngineBuffersOnMesa, TheRenderDelegateMayChangeTheMainSurfacesSampleCount)
+{
+    auto delegate = std::make_shared<RenderPluginArrayDelegate>();
+    auto plugin = std::make_shared<RenderPluginDelegate>();
+    bool after = false;
+    plugin->onBeforeMainDisplaySurfaceRecreate = [](RenderingSurfaceParams* p) { p->sampleCount = 4; };
+    plugin->onAfterMainDisplaySurfaceRecreate = [&after] { after = true; };
+    delegate->delegateArray = {plugin};
+    SetRenderPluginDelegate(delegate);
+    RecreateMainDisplaySurface();
+    EXPECT_TRUE(after);
+    EXPECT_EQ(4, main->surfaceGLES()->sampleCount);
+    EXPECT_NE(0u, main->surfaceGLES()->msaaFramebuffer);
+}
+
+// The engine's copy of a smaller target to the screen and the cameras that
+// a display going away must give up.
+class DisplayScreenCopyOnMesa : public DisplayEngineBuffersOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        DisplayEngineBuffersOnMesa::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        StartObjectWorld([](TypeRegistry&) {});
+        RenderingSurfaceParams params;
+        params.requestedWidth = 32;
+        params.requestedHeight = 16;
+        main->recreateSurface(params);
+        surface = main->surfaceGLES();
+        ASSERT_NE(0u, surface->targetFramebuffer);
+    }
+    void TearDown() override
+    {
+        StopObjectWorld();
+        DisplayEngineBuffersOnMesa::TearDown();
+    }
+    const DazazDisplaySurfaceGLES* surface = nullptr;
+};
+
+TEST_F(DisplayScreenCopyOnMesa, TheTargetIsDrawnScaledOverTheWholeScreen)
+{
+    // Framebuffers are per context: this one's own over the shared images.
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->targetColorTexture, 0);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->systemColorRenderbuffer);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    device->GetFramebufferState().InvalidateState();
+
+    LowerResBlitTexture* blit = CreateObject<LowerResBlitTexture>();
+    CopyTargetToScreen(*blit, surface->engineColorBuffer, surface->systemColorBuffer, surface->systemDepthBuffer);
+    EXPECT_EQ(32, blit->GetDataWidth());
+    EXPECT_EQ(16, blit->GetDataHeight());
+    EXPECT_EQ(surface->targetColorTexture, FindGLTextureGLES(blit->GetTextureID())) << "the blit aliases the target";
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    std::vector<std::uint8_t> pixels(64 * 32 * 4);
+    glReadPixels(0, 0, 64, 32, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (const int at : {0, 31 * 64 + 63, 16 * 64 + 32})
+    {
+        EXPECT_EQ(255, pixels[at * 4]) << at;
+        EXPECT_EQ(0, pixels[at * 4 + 2]) << at << ": the screen's own colour shows";
+    }
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
+TEST_F(DisplayScreenCopyOnMesa, CamerasOnTheDisplaysBuffersGoBackToTheBackBuffer)
+{
+    struct Case
+    {
+        bool onColor, onDepth, detached;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, true, true}, Case{false, false, false}})
+    {
+        Camera* camera = CreateObject<Camera>();
+        const RenderSurfaceHandle color = c.onColor ? surface->engineColorBuffer : surface->systemColorBuffer;
+        const RenderSurfaceHandle depth = c.onDepth ? surface->engineDepthBuffer : surface->systemDepthBuffer;
+        RenderTexture* const textures[1] = {nullptr};
+        camera->SetTargetBuffersInternal(nullptr, 1, &color, depth, textures);
+        ASSERT_EQ(color.object, camera->GetTargetColorBuffers()[0].object);
+        DetachCamerasFromDisplayBuffers(surface->engineColorBuffer, surface->engineDepthBuffer);
+        EXPECT_EQ(c.detached, camera->GetTargetColorBuffers()[0].object != color.object) << c.onColor << c.onDepth;
+        EXPECT_EQ(c.detached, camera->GetTargetDepthBuffer().object != depth.object) << c.onColor << c.onDepth;
+        DestroyObjectByInstanceID(camera->GetInstanceID());
+    }
+}
+
+TEST(DisplaySettingsQueries, TheSampleCountIsClampedAndSRGBNeedsSettings)
+{
+    EXPECT_EQ(4, GetDesiredSampleCount(8));
+    EXPECT_EQ(0, GetDesiredSampleCount(-3));
+    EXPECT_EQ(2, GetDesiredSampleCount(2));
+    EXPECT_FALSE(IsSRGBRequested());
+}
+} // namespace display_surface_on_mesa_tests

@@ -1,0 +1,146 @@
+// The splash's artwork choice from the bundle and the loading indicator.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "Classes/AppController/OrientationSupport.h"
+#include "Classes/AppController/SplashScreen.h"
+#include "platform/ios/NSBundle.h"
+#include "platform/ios/UIDevice.h"
+#include "platform/ios/UIScreen.h"
+#include "platform/ios/UIWindow.h"
+#include "tests/support/TempFolder.h"
+
+extern bool gSystemVersionAtLeast7_0;
+extern bool gSystemVersionAtLeast8_0;
+
+namespace splash_screen_tests
+{
+class SplashScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_OldBundle = NSBundle::mainBundle().bundlePath();
+        gSystemVersionAtLeast7_0 = gSystemVersionAtLeast8_0 = true;
+        UIDevice::currentDevice().SetMachine("iPhone10,3");
+        UIScreen::mainScreen().setSize(375, 812, 3);
+    }
+    void TearDown() override
+    {
+        HideActivityIndicator();
+        HideSplashScreen();
+        UIScreen::mainScreen().setSize(375, 667, 2);
+        NSBundle::setMainBundlePath(m_OldBundle);
+    }
+    void WriteBundle(const std::string& info, const char* extraFile = nullptr)
+    {
+        std::ofstream(m_Folder.path() + "/Info.plist") << info;
+        if (extraFile != nullptr)
+            std::ofstream(m_Folder.path() + "/" + extraFile) << "x";
+        NSBundle::setMainBundlePath(m_Folder.path());
+    }
+    TempFolder m_Folder;
+    std::string m_OldBundle;
+};
+
+TEST_F(SplashScreenTest, ATallPhoneShowsItsPortraitLaunchImage)
+{
+    WriteBundle("UISupportedInterfaceOrientations[] = UIInterfaceOrientationPortrait\n",
+                "LaunchImage-1100-Portrait-2436h@3x.png");
+    UIWindow window(UIScreen::mainScreen().bounds());
+    ShowSplashScreen(&window);
+    SplashScreenController* controller = GetSplashScreenController();
+    ASSERT_NE(nullptr, controller);
+    EXPECT_TRUE(GetSplashState().splashOrientable);
+    EXPECT_EQ(2u, controller->supportedInterfaceOrientations());
+    EXPECT_EQ(controller, window.rootViewController());
+    EXPECT_EQ("LaunchImage-1100-Portrait-2436h@3x", controller->splash()->imageName());
+    EXPECT_TRUE(controller->splash()->showsImage());
+    HideSplashScreen();
+    EXPECT_EQ(nullptr, GetSplashScreenController());
+    EXPECT_EQ(nullptr, window.rootViewController());
+}
+
+TEST_F(SplashScreenTest, ALandscapeLeftOnlyPhoneWithItsStoryboardDrawsInOrientationFour)
+{
+    UIScreen::mainScreen().setSize(375, 667, 2);
+    WriteBundle("UISupportedInterfaceOrientations[] = UIInterfaceOrientationLandscapeLeft\n"
+                "UILaunchStoryboardName = LaunchScreen-iPhone\n",
+                "LaunchScreen-iPhone.nib");
+    ShowSplashScreen(nullptr);
+    EXPECT_TRUE(GetSplashState().usesLaunchStoryboard);
+    EXPECT_EQ(4, GetSplashState().defaultSplashOrientation);
+    EXPECT_TRUE(GetSplashScreenController()->splash()->showsStoryboard());
+}
+
+TEST_F(SplashScreenTest, AFixedSplashIsTurnedBackToItsOrientationAfterEveryTurn)
+{
+    UIScreen::mainScreen().setSize(375, 667, 2);
+    WriteBundle("UISupportedInterfaceOrientations[] = UIInterfaceOrientationLandscapeLeft\n"
+                "UILaunchStoryboardName = LaunchScreen-iPhone\n");
+    ShowSplashScreen(nullptr);
+    SplashScreenController* controller = GetSplashScreenController();
+    SplashScreen* splash = controller->splash();
+    ASSERT_FALSE(GetSplashState().splashOrientable);
+    // Drawn in orientation 4 from a portrait controller: a quarter turn back.
+    EXPECT_NEAR(-1, splash->transform().b, 1e-9);
+    EXPECT_NEAR(667, splash->bounds().size.width, 1e-9);
+
+    // The older pair: once the interface is in 4 the splash needs no turn.
+    controller->setInterfaceOrientation(UIInterfaceOrientationLandscapeLeft);
+    controller->willRotateToInterfaceOrientation(UIInterfaceOrientationLandscapeLeft, 0);
+    controller->didRotateFromInterfaceOrientation(UIInterfaceOrientationPortrait);
+    EXPECT_NEAR(0, splash->transform().b, 1e-9);
+    EXPECT_NEAR(375, splash->bounds().size.width, 1e-9);
+
+    // A size transition turns it back only when the transition completes.
+    UIViewControllerTransitionCoordinator coordinator;
+    coordinator.setTargetTransform(TransformBetweenOrientations(4, 1));
+    controller->viewWillTransitionToSize(CGSize{375, 667}, &coordinator);
+    controller->setInterfaceOrientation(UIInterfaceOrientationPortrait);
+    EXPECT_NEAR(0, splash->transform().b, 1e-9);
+    coordinator.completeTransition();
+    EXPECT_NEAR(-1, splash->transform().b, 1e-9);
+    EXPECT_NEAR(667, splash->bounds().size.width, 1e-9);
+}
+
+TEST_F(SplashScreenTest, AnOrientableSplashShowsTheArtworkOfTheNewOrientation)
+{
+    WriteBundle("UISupportedInterfaceOrientations[] = UIInterfaceOrientationPortrait\n"
+                "UISupportedInterfaceOrientations[] = UIInterfaceOrientationLandscapeRight\n",
+                "LaunchImage-1100-Portrait-2436h@3x.png");
+    std::ofstream(m_Folder.path() + "/LaunchImage-1100-Landscape-2436h@3x.png") << "x";
+    ShowSplashScreen(nullptr);
+    SplashScreenController* controller = GetSplashScreenController();
+    ASSERT_TRUE(GetSplashState().splashOrientable);
+    const std::string portrait = controller->splash()->imageName();
+    controller->willRotateToInterfaceOrientation(UIInterfaceOrientationLandscapeRight, 0);
+    EXPECT_NE(portrait, controller->splash()->imageName());
+    UIViewControllerTransitionCoordinator coordinator;
+    coordinator.setTargetTransform(TransformBetweenOrientations(3, 1));
+    controller->setInterfaceOrientation(UIInterfaceOrientationLandscapeRight);
+    controller->viewWillTransitionToSize(CGSize{375, 812}, &coordinator);
+    EXPECT_EQ(portrait, controller->splash()->imageName());
+    EXPECT_NEAR(0, controller->splash()->transform().b, 1e-9) << "an orientable splash is never turned";
+}
+
+TEST_F(SplashScreenTest, TheIndicatorShowsOnlyForAStyle)
+{
+    UIView parent(CGRectMake(0, 0, 100, 60));
+    ShowActivityIndicator(&parent, -1);
+    EXPECT_EQ(nullptr, GetActivityIndicator());
+    ShowActivityIndicator(&parent, 2);
+    ActivityIndicator* indicator = GetActivityIndicator();
+    ASSERT_NE(nullptr, indicator);
+    EXPECT_TRUE(indicator->isAnimating());
+    EXPECT_EQ(&parent, indicator->superview());
+    EXPECT_EQ(50, indicator->frame().origin.x);
+    EXPECT_EQ(30, indicator->frame().origin.y);
+    HideActivityIndicator();
+    EXPECT_EQ(nullptr, GetActivityIndicator());
+    EXPECT_TRUE(parent.subviews().empty());
+}
+} // namespace splash_screen_tests

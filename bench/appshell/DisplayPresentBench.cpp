@@ -1,0 +1,117 @@
+// Presenting a 1280x720 display whose frame renders at 640x360 with 4x MSAA
+// (resolve, scaled copy to the screen, discard), through the display
+// surface's present steps, against the same GL calls issued directly in the
+// same run. The two should cost the same within about 10%.
+//   ./build/bench/bench_appshell --benchmark_filter=DisplayPresent --benchmark_min_time=0.5
+
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include "Classes/AppController/DisplaySurfaceGLES.h"
+#include "platform/gles/EAGLContext.h"
+
+namespace displaypresentbench
+{
+const int kScreenWidth = 1280, kScreenHeight = 720;
+const int kTargetWidth = 640, kTargetHeight = 360;
+
+eagl::Context* Context()
+{
+    static eagl::Context* context = []
+    {
+        eagl::Context* made = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+        if (made != nullptr && !eagl::SetCurrentContext(made))
+            made = nullptr;
+        return made;
+    }();
+    return context;
+}
+
+struct Surface
+{
+    DrawableLayer layer{kScreenWidth, kScreenHeight};
+    DazazDisplaySurfaceGLES surface;
+    Surface()
+    {
+        InitRenderingGLES(apiOpenGLES3);
+        surface.drawLayer = &layer;
+        surface.glContext = Context();
+        surface.api = apiOpenGLES3;
+        surface.systemWidth = kScreenWidth;
+        surface.systemHeight = kScreenHeight;
+        surface.targetWidth = kTargetWidth;
+        surface.targetHeight = kTargetHeight;
+        surface.sampleCount = 4;
+        BuildScreenSurfaceGLES(&surface);
+        BuildRenderTargetGLES(&surface);
+        BuildDepthBufferGLES(&surface);
+    }
+    ~Surface()
+    {
+        ReleaseScreenSurfaceGLES(&surface);
+        ReleaseRenderTargetGLES(&surface);
+        ReleaseDepthBufferGLES(&surface);
+    }
+    // A frame's worth of drawing: the multisample target cleared.
+    void Draw()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, surface.msaaFramebuffer);
+        glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    void Finish()
+    {
+        // One pixel read back waits for the rasterizer, as a present would.
+        unsigned char pixel[4];
+        glBindFramebuffer(GL_FRAMEBUFFER, surface.systemFramebuffer);
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        benchmark::DoNotOptimize(pixel);
+    }
+};
+
+void BM_DisplayPresentThroughSurface(benchmark::State& state)
+{
+    if (Context() == nullptr)
+        return state.SkipWithError("no GLES context");
+    Surface s;
+    for (auto _ : state)
+    {
+        s.Draw();
+        PreparePresentGLES(&s.surface);
+        s.Finish();
+    }
+}
+BENCHMARK(BM_DisplayPresentThroughSurface)->Unit(benchmark::kMillisecond);
+
+void BM_DisplayPresentDirectGL(benchmark::State& state)
+{
+    if (Context() == nullptr)
+        return state.SkipWithError("no GLES context");
+    Surface s;
+    const DazazDisplaySurfaceGLES& f = s.surface;
+    const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    const GLenum all[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    for (auto _ : state)
+    {
+        s.Draw();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, f.msaaFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.targetFramebuffer);
+        glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, depthStencil);
+        glBlitFramebuffer(0, 0, kTargetWidth, kTargetHeight, 0, 0, kTargetWidth, kTargetHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, f.targetFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.systemFramebuffer);
+        glBlitFramebuffer(0, 0, kTargetWidth, kTargetHeight, 0, 0, kScreenWidth, kScreenHeight, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, f.msaaFramebuffer);
+        glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 3, all);
+        glBindFramebuffer(GL_FRAMEBUFFER, f.targetFramebuffer);
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 3, all);
+        glBindFramebuffer(GL_FRAMEBUFFER, f.systemFramebuffer);
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, depthStencil);
+        s.Finish();
+    }
+}
+BENCHMARK(BM_DisplayPresentDirectGL)->Unit(benchmark::kMillisecond);
+} // namespace displaypresentbench

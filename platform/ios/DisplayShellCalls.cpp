@@ -1,0 +1,7 @@
+#include "platform/ios/DisplayShellCalls.h"
+
+DisplayShellCalls& GetDisplayShellCalls()
+{
+    static DisplayShellCalls calls;
+    return calls;
+}
