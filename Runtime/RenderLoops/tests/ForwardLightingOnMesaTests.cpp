@@ -302,24 +302,49 @@ protected:
         return loaded;
     }
 
+    // A lit, depth-tested, unculled base pass of the main light.
+    static stored_shader_writer::GlslPassSource ForwardBasePass(const char* program)
+    {
+        stored_shader_writer::GlslPassSource pass{};
+        pass.state.m_Name = "FORWARD";
+        pass.state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        pass.state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        pass.state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        pass.state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+        pass.program = program;
+        return pass;
+    }
+    // The base pass's state as the shadow-caster pass.
+    static stored_shader_writer::GlslPassSource CasterPass(const stored_shader_writer::GlslPassSource& base,
+                                                           const char* program)
+    {
+        stored_shader_writer::GlslPassSource pass{};
+        pass.state = base.state;
+        pass.state.m_Name = "SHADOWCASTER";
+        pass.state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
+        pass.program = program;
+        return pass;
+    }
+    // The base pass's state, blended additively, as a further light's pass.
+    static stored_shader_writer::GlslPassSource AdditivePass(const stored_shader_writer::GlslPassSource& base,
+                                                             const char* program)
+    {
+        stored_shader_writer::GlslPassSource pass{};
+        pass.state = base.state;
+        pass.state.m_Name = "FORWARD_DELTA";
+        pass.state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardAdd");
+        pass.state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
+        pass.program = program;
+        return pass;
+    }
+
     // The receiving shader: a lit base pass that samples the main light's
     // shadow map and a shadow-caster pass.
     Shader* LoadReceiverShader()
     {
-        ShaderForm::SerializedProperty color;
-        color.m_Name = "_Color";
-        color.m_Type = 0;
         std::vector<stored_shader_writer::GlslPassSource> passes(2);
-        passes[0].state.m_Name = "FORWARD";
-        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
-        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
-        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
-        passes[0].program = kReceiverProgram;
-        passes[1].state = passes[0].state;
-        passes[1].state.m_Name = "SHADOWCASTER";
-        passes[1].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
-        passes[1].program = kCasterProgram;
+        passes[0] = ForwardBasePass(kReceiverProgram);
+        passes[1] = CasterPass(passes[0], kCasterProgram);
         return LoadShader(passes, "ShadowReceiver");
     }
 
@@ -328,19 +353,11 @@ protected:
     Shader* LoadKeywordReceiverShader()
     {
         std::vector<stored_shader_writer::GlslPassSource> passes(3);
-        passes[0].state.m_Name = "FORWARD";
-        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
-        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
-        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
-        passes[0].program = kUnshadowedProgram;
+        passes[0] = ForwardBasePass(kUnshadowedProgram);
         passes[1].variantOf = 0;
         passes[1].keywords = {"SHADOWS_DEPTH"};
         passes[1].program = kReceiverProgram;
-        passes[2].state = passes[0].state;
-        passes[2].state.m_Name = "SHADOWCASTER";
-        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
-        passes[2].program = kCasterProgram;
+        passes[2] = CasterPass(passes[0], kCasterProgram);
         return LoadShader(passes, "KeywordShadowReceiver");
     }
 
@@ -348,19 +365,11 @@ protected:
     Shader* LoadScreenMaskReceiverShader()
     {
         std::vector<stored_shader_writer::GlslPassSource> passes(3);
-        passes[0].state.m_Name = "FORWARD";
-        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
-        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
-        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
-        passes[0].program = kUnshadowedProgram;
+        passes[0] = ForwardBasePass(kUnshadowedProgram);
         passes[1].variantOf = 0;
         passes[1].keywords = {"SHADOWS_SCREEN"};
         passes[1].program = kScreenMaskReceiverProgram;
-        passes[2].state = passes[0].state;
-        passes[2].state.m_Name = "SHADOWCASTER";
-        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
-        passes[2].program = kCasterProgram;
+        passes[2] = CasterPass(passes[0], kCasterProgram);
         return LoadShader(passes, "ScreenMaskReceiver");
     }
 
@@ -391,21 +400,9 @@ protected:
     Shader* LoadAdditiveReceiverShader()
     {
         std::vector<stored_shader_writer::GlslPassSource> passes(3);
-        passes[0].state.m_Name = "FORWARD";
-        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
-        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
-        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
-        passes[0].program = kBlackProgram;
-        passes[1].state = passes[0].state;
-        passes[1].state.m_Name = "FORWARD_DELTA";
-        passes[1].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardAdd");
-        passes[1].state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[1].program = kReceiverProgram;
-        passes[2].state = passes[0].state;
-        passes[2].state.m_Name = "SHADOWCASTER";
-        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
-        passes[2].program = kCasterProgram;
+        passes[0] = ForwardBasePass(kBlackProgram);
+        passes[1] = AdditivePass(passes[0], kReceiverProgram);
+        passes[2] = CasterPass(passes[0], kCasterProgram);
         return LoadShader(passes, "AdditiveShadowReceiver");
     }
 
@@ -414,21 +411,9 @@ protected:
     Shader* LoadPointReceiverShader()
     {
         std::vector<stored_shader_writer::GlslPassSource> passes(3);
-        passes[0].state.m_Name = "FORWARD";
-        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
-        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
-        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
-        passes[0].program = kBlackProgram;
-        passes[1].state = passes[0].state;
-        passes[1].state.m_Name = "FORWARD_DELTA";
-        passes[1].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardAdd");
-        passes[1].state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[1].program = kPointReceiverProgram;
-        passes[2].state = passes[0].state;
-        passes[2].state.m_Name = "SHADOWCASTER";
-        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
-        passes[2].program = kPointCasterProgram;
+        passes[0] = ForwardBasePass(kBlackProgram);
+        passes[1] = AdditivePass(passes[0], kPointReceiverProgram);
+        passes[2] = CasterPass(passes[0], kPointCasterProgram);
         return LoadShader(passes, "PointShadowReceiver");
     }
 
