@@ -28,19 +28,6 @@ UInt32 WallSeconds()
     return static_cast<UInt32>(static_cast<UInt64>(GetWallClockSeconds()));
 }
 
-UInt64 LeadingFolderNumber(const core::string& text)
-{
-    UInt64 value = 0;
-    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    {
-        const UInt64 digit = static_cast<UInt64>(text[i] - '0');
-        if (value > (~0ull - digit) / 10)
-            return 0;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
 bool IsValidEvent(const core::string& json)
 {
     return !json.empty() && json[0] == '{' && json[json.size() - 1] == '}';
