@@ -411,13 +411,8 @@ void PolygonCollider2D::SetAutoTiling(bool value)
 
 void PolygonCollider2D::OnSpriteTilingPropertyChange(const SpriteTilingProperty* property)
 {
-    if (property == nullptr)
-        m_SpriteTilingProperty.drawMode = 0;
-    else if (!SameSpriteTiling(*property, m_SpriteTilingProperty))
-        m_SpriteTilingProperty = *property;
-    else
-        return;
-    CreateShapes(nullptr);
+    if (TakeSpriteTiling(m_SpriteTilingProperty, property))
+        CreateShapes(nullptr);
 }
 
 bool PolygonCollider2D::TiledPaths(Polygon2D::TPaths& out)

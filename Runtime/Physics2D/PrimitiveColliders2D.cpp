@@ -109,13 +109,8 @@ void BoxCollider2D::InitializeClass()
 
 void BoxCollider2D::OnSpriteTilingPropertyChange(const SpriteTilingProperty* property)
 {
-    if (property == nullptr)
-        m_SpriteTilingProperty.drawMode = 0;
-    else if (!SameSpriteTiling(*property, m_SpriteTilingProperty))
-        m_SpriteTilingProperty = *property;
-    else
-        return;
-    CreateShapes(nullptr);
+    if (TakeSpriteTiling(m_SpriteTilingProperty, property))
+        CreateShapes(nullptr);
 }
 
 void BoxCollider2D::Reset()

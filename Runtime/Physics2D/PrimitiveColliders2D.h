@@ -39,6 +39,19 @@ inline bool SameSpriteTiling(const SpriteTilingProperty& a, const SpriteTilingPr
            a.adaptiveTilingThreshold == b.adaptiveTilingThreshold;
 }
 
+// A renderer's tiling message: none ends tiling, a different record is kept.
+// True when the stored record changed and the shapes need making anew.
+inline bool TakeSpriteTiling(SpriteTilingProperty& stored, const SpriteTilingProperty* property)
+{
+    if (property == nullptr)
+        stored.drawMode = 0;
+    else if (!SameSpriteTiling(*property, stored))
+        stored = *property;
+    else
+        return false;
+    return true;
+}
+
 // The four primitive 2D colliders: each keeps its few parameters valid and
 // turns them into solver shapes in body space.
 
