@@ -47,6 +47,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/PluginEventBuffer.h"
 #include "tests/support/TempFolder.h"
@@ -288,16 +289,7 @@ protected:
         stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader(name, {color}, passes);
         std::string fileName = name;
         std::replace(fileName.begin(), fileName.end(), '/', '_');
-        const std::string path = folder.path() + "/" + fileName;
-        EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
-        Shader* loaded = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
-        SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
-        EXPECT_EQ(int(SerializedFile::kReady),
-                  file->InitializeRead(path.c_str(), SerializedFile::kCacheBlockSize, false, 0));
-        file->ReadObject(1, 1, true, nullptr, nullptr, *loaded);
-        file->Release();
-        loaded->AwakeAfterLoadThreaded();
-        loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        Shader* loaded = mesa_rendering::LoadStoredShader(stored, folder.path() + "/" + fileName);
         shaders.push_back(loaded);
         return loaded;
     }
