@@ -340,29 +340,27 @@ protected:
         return LoadShader(passes, "ShadowReceiver");
     }
 
-    // The receiving shader with the shadow sampling only in its
-    // "SHADOWS_DEPTH" variant, as built-in shaders have it.
+    // Unshadowed, with the shadow sampling only in the keyword's variant of
+    // the base pass, as built-in shaders have it; and a caster pass.
+    Shader* LoadVariantReceiverShader(const char* keyword, const char* variantProgram, const char* name)
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes(3);
+        passes[0] = ForwardBasePass(kUnshadowedProgram);
+        passes[1].variantOf = 0;
+        passes[1].keywords = {keyword};
+        passes[1].program = variantProgram;
+        passes[2] = CasterPass(passes[0], kCasterProgram);
+        return LoadShader(passes, name);
+    }
+    // Samples the shadow map in its "SHADOWS_DEPTH" variant.
     Shader* LoadKeywordReceiverShader()
     {
-        std::vector<stored_shader_writer::GlslPassSource> passes(3);
-        passes[0] = ForwardBasePass(kUnshadowedProgram);
-        passes[1].variantOf = 0;
-        passes[1].keywords = {"SHADOWS_DEPTH"};
-        passes[1].program = kReceiverProgram;
-        passes[2] = CasterPass(passes[0], kCasterProgram);
-        return LoadShader(passes, "KeywordShadowReceiver");
+        return LoadVariantReceiverShader("SHADOWS_DEPTH", kReceiverProgram, "KeywordShadowReceiver");
     }
-
-    // Unshadowed, or in its "SHADOWS_SCREEN" variant sampling the mask.
+    // Samples the screen-space mask in its "SHADOWS_SCREEN" variant.
     Shader* LoadScreenMaskReceiverShader()
     {
-        std::vector<stored_shader_writer::GlslPassSource> passes(3);
-        passes[0] = ForwardBasePass(kUnshadowedProgram);
-        passes[1].variantOf = 0;
-        passes[1].keywords = {"SHADOWS_SCREEN"};
-        passes[1].program = kScreenMaskReceiverProgram;
-        passes[2] = CasterPass(passes[0], kCasterProgram);
-        return LoadShader(passes, "ScreenMaskReceiver");
+        return LoadVariantReceiverShader("SHADOWS_SCREEN", kScreenMaskReceiverProgram, "ScreenMaskReceiver");
     }
 
     // The sample's built-in screen-space shadow collector, its program as
