@@ -181,13 +181,7 @@ struct FrameScene
         device->BeginFrame();
         EngineFrame();
         device->EndFrame();
-        const GLFunctions& gl = device->GetGL().gl;
-        const SharedMeshRenderingData& buffers = mesh->GetRenderingData();
-        gl.glBindVertexArray(0);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<BufferGLES*>(buffers.m_VertexStreams[0].buffer)->GetGLName());
-        gl.glEnableVertexAttribArray(0);
-        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(buffers.m_VertexStreams[0].stride), nullptr);
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<BufferGLES*>(buffers.m_IndexBuffer)->GetGLName());
+        bench_support::BindMeshPositions(*device, *mesh);
     }
     void PlainFrame()
     {

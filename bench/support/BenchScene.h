@@ -1,13 +1,15 @@
 #pragma once
 
 // Pieces of the scenes that benchmarks draw with cameras on the real device:
-// placed game objects, the quad mesh the renderers share and the program a
-// warm frame left bound. Header-only.
+// placed game objects, the quad mesh the renderers share, the program a
+// warm frame left bound and the mesh bound for plain drawing. Header-only.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "tests/support/ObjectWorld.h"
 
 namespace bench_support
@@ -43,5 +45,18 @@ inline void CurrentProgram(GfxDeviceGLES& device, GLuint& program, GLint& object
     program = GLuint(current);
     if (program != 0)
         objectToWorld = gl.glGetUniformLocation(program, "dazaz_ObjectToWorld");
+}
+
+// The mesh's positions as attribute 0 and its indices bound for plain
+// drawing, outside any vertex array object.
+inline void BindMeshPositions(GfxDeviceGLES& device, Mesh& mesh)
+{
+    const GLFunctions& gl = device.GetGL().gl;
+    const SharedMeshRenderingData& buffers = mesh.GetRenderingData();
+    gl.glBindVertexArray(0);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<BufferGLES*>(buffers.m_VertexStreams[0].buffer)->GetGLName());
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(buffers.m_VertexStreams[0].stride), nullptr);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<BufferGLES*>(buffers.m_IndexBuffer)->GetGLName());
 }
 } // namespace bench_support
