@@ -21,6 +21,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/serialize/StoredBitField.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
 IMPLEMENT_REGISTER_CLASS(Camera, 20, kClassSealed);
@@ -67,18 +68,6 @@ struct StoredRect : Rectf
     }
 };
 static_assert(sizeof(StoredRect) == sizeof(Rectf));
-
-struct StoredBitField
-{
-    UInt32 m_Bits;
-    static const char* GetTypeString() { return "BitField"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits");
-    }
-};
-static_assert(sizeof(StoredBitField) == sizeof(UInt32));
 
 } // namespace camera_component
 
@@ -272,7 +261,8 @@ template <class TransferFunction> void Camera::Transfer(TransferFunction& transf
     transfer.Align();
     transfer.Transfer(m_OrthographicSize, "orthographic size");
     transfer.Transfer(m_Depth, "m_Depth");
-    transfer.Transfer(reinterpret_cast<StoredBitField&>(m_CullingMask), "m_CullingMask");
+    StoredBitField<2> cullingMask{m_CullingMask};
+    transfer.Transfer(cullingMask, "m_CullingMask");
     transfer.Transfer(m_RenderingPath, "m_RenderingPath");
     transfer.Transfer(m_TargetTexture, "m_TargetTexture");
     transfer.Transfer(m_TargetDisplay, "m_TargetDisplay");

@@ -28,19 +28,6 @@ UInt32 WallSeconds()
     return static_cast<UInt32>(static_cast<UInt64>(GetWallClockSeconds()));
 }
 
-UInt64 LeadingFolderNumber(const core::string& text)
-{
-    UInt64 value = 0;
-    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    {
-        const UInt64 digit = static_cast<UInt64>(text[i] - '0');
-        if (value > (~0ull - digit) / 10)
-            return 0;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
 bool IsValidEvent(const core::string& json)
 {
     return !json.empty() && json[0] == '{' && json[json.size() - 1] == '}';
@@ -57,6 +44,35 @@ bool StartsWith(const core::string& text, const char* prefix)
 {
     const size_t length = std::strlen(prefix);
     return text.size() >= length && std::memcmp(text.c_str(), prefix, length) == 0;
+}
+
+// A document body (format 1) opens with the session's header under its key
+// and the events array; a lines body starts with the header as a line.
+void AppendBodyStart(BlockStringBuilder& body, const DispatchConfig& config, UInt32 format, const core::string& header)
+{
+    if (format == 1)
+    {
+        body.Append("{");
+        if (!header.empty())
+        {
+            body.Append("\"");
+            body.Append(config.headerKey);
+            body.Append("\":");
+            body.Append(header);
+            body.Append(",");
+        }
+        body.Append("\"");
+        body.Append(config.eventsKey);
+        body.Append("\":[");
+    }
+    else if (!header.empty())
+    {
+        body.Append("{\"");
+        body.Append(config.commonKey);
+        body.Append("\":");
+        body.Append(header);
+        body.Append("}\n");
+    }
 }
 } // namespace
 
@@ -365,29 +381,7 @@ int DataDispatcher::PostBatch(EventSession& session)
         {
             url = format == 1 ? m_Config->documentUrl : m_Config->linesUrl;
             BlockStringBuilder body;
-            if (format == 1)
-            {
-                body.Append("{");
-                if (!session.header.empty())
-                {
-                    body.Append("\"");
-                    body.Append(m_Config->headerKey);
-                    body.Append("\":");
-                    body.Append(session.header);
-                    body.Append(",");
-                }
-                body.Append("\"");
-                body.Append(m_Config->eventsKey);
-                body.Append("\":[");
-            }
-            else if (!session.header.empty())
-            {
-                body.Append("{\"");
-                body.Append(m_Config->commonKey);
-                body.Append("\":");
-                body.Append(session.header);
-                body.Append("}\n");
-            }
+            AppendBodyStart(body, *m_Config, format, session.header);
             UInt64 valid = 0;
             m_BatchFlaggedCount = m_BatchInvalidCount = 0;
             for (UInt64 i = 0; i < examined; ++i)
@@ -550,37 +544,11 @@ void DataDispatcher::ReportDeleteFailure(EventSession& session)
     SerializeEvent(report, text, 0, nullptr);
     BlockStringBuilder body;
     core::string url(kMemCloudService);
+    url = format == 1 ? m_Config->documentUrl : m_Config->linesUrl;
+    AppendBodyStart(body, *m_Config, format, session.header);
+    body.Append(text);
     if (format == 1)
-    {
-        url = m_Config->documentUrl;
-        body.Append("{");
-        if (!session.header.empty())
-        {
-            body.Append("\"");
-            body.Append(m_Config->headerKey);
-            body.Append("\":");
-            body.Append(session.header);
-            body.Append(",");
-        }
-        body.Append("\"");
-        body.Append(m_Config->eventsKey);
-        body.Append("\":[");
-        body.Append(text);
         body.Append("]}");
-    }
-    else
-    {
-        url = m_Config->linesUrl;
-        if (!session.header.empty())
-        {
-            body.Append("{\"");
-            body.Append(m_Config->commonKey);
-            body.Append("\":");
-            body.Append(session.header);
-            body.Append("}\n");
-        }
-        body.Append(text);
-    }
     body.ToString(m_Body);
     m_BatchCount = 1;
     ReleaseCurrent(session);

@@ -33,19 +33,6 @@ bool WriteWholeFile(const core::string& path, const char* data, size_t size)
     return ok;
 }
 
-UInt64 LeadingDecimal(const core::string& text)
-{
-    UInt64 value = 0;
-    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    {
-        const UInt64 digit = static_cast<UInt64>(text[i] - '0');
-        if (value > (~0ull - digit) / 10)
-            return 0;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
 UInt32 WholeSecondsSinceStartup()
 {
     return static_cast<UInt32>(static_cast<UInt64>(GetTimeSinceStartup()));
@@ -217,9 +204,22 @@ QueuedEvent* EventSession::ParseLine(const char* line, size_t length)
     return event;
 }
 
+UInt64 LeadingFolderNumber(const core::string& text)
+{
+    UInt64 value = 0;
+    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    {
+        const UInt64 digit = static_cast<UInt64>(text[i] - '0');
+        if (value > (~0ull - digit) / 10)
+            return 0;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
 bool EventSession::Load(const core::string& folder, char* buffer, size_t bufferSize)
 {
-    id = LeadingDecimal(folder);
+    id = LeadingFolderNumber(folder);
     createdSeconds = static_cast<UInt32>(id / 100000ull);
     counter = static_cast<UInt16>(id % 100000ull);
     folderName = folder;

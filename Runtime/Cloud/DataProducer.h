@@ -39,6 +39,10 @@ public:
     static void operator delete(void* pointer);
 };
 
+// The number a session folder's name starts with; 0 when it has no leading
+// digits or they overflow.
+UInt64 LeadingFolderNumber(const core::string& text);
+
 // One session of events (a data block): a slot of the producer, saved to
 // its own folder of the archive.
 class EventSession

@@ -20,6 +20,7 @@
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/serialize/ObjectSerialize.h"
+#include "Runtime/serialize/StoredBitField.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
 IMPLEMENT_REGISTER_CLASS(Light, 108, kClassSealed);
@@ -75,14 +76,6 @@ struct BakingOutput
         t.Transfer(channel, "occlusionMaskChannel");
         t.Transfer(mask, "lightmappingMask");
     }
-};
-
-// A layer mask stored as "BitField".
-struct BitField
-{
-    UInt32& bits;
-    static const char* GetTypeString() { return "BitField"; }
-    template <class T> void Transfer(T& t) { t.Transfer(bits, "m_Bits"); }
 };
 } // namespace Light_cpp
 
@@ -691,7 +684,7 @@ template <class TransferFunction> void Light::Transfer(TransferFunction& transfe
     }
     transfer.Transfer(m_Flare, "m_Flare");
     transfer.Transfer(data.m_RenderMode, "m_RenderMode");
-    Light_cpp::BitField mask{data.m_CullingMask};
+    StoredBitField<> mask{data.m_CullingMask};
     transfer.Transfer(mask, "m_CullingMask", 0x400001);
     transfer.Transfer(data.m_Lightmapping, "m_Lightmapping");
     transfer.Transfer(AsSerialized(data.m_AreaSize), "m_AreaSize", kVectorBodyMetaFlag);

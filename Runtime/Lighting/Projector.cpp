@@ -21,20 +21,13 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/serialize/ObjectSerialize.h"
+#include "Runtime/serialize/StoredBitField.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
 IMPLEMENT_REGISTER_CLASS(Projector, 119, 0);
 
 namespace Projector_cpp
 {
-// The ignored layers, stored as the engine's bit field record.
-struct StoredLayers
-{
-    UInt32& m_Bits;
-    static const char* GetTypeString() { return "BitField"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(m_Bits, "m_Bits"); }
-};
-
 const float kMinimumMagnitude = 0.00000001f;
 
 float AwayFromZero(float value)
@@ -169,7 +162,7 @@ template <class TransferFunction> void Projector::Transfer(TransferFunction& tra
     transfer.Align();
     transfer.Transfer(m_OrthographicSize, "m_OrthographicSize");
     transfer.Transfer(m_Material, "m_Material");
-    Projector_cpp::StoredLayers layers{m_IgnoreLayers};
+    StoredBitField<> layers{m_IgnoreLayers};
     transfer.Transfer(layers, "m_IgnoreLayers", 0x400001);
 }
 

@@ -6,20 +6,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/core/object/PPtr.h"
-
-// The layers a world collision tests against, stored as the engine's bit
-// field record.
-struct ParticleCollisionLayers
-{
-    UInt32 m_Bits = ~0u;
-
-    static const char* GetTypeString() { return "BitField"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits");
-    }
-};
+#include "Runtime/serialize/StoredBitField.h"
 
 // Collisions with up to six planes or with the world's colliders.
 class CollisionModule : public ParticleSystemModule
@@ -48,7 +35,7 @@ public:
         minKillSpeed = 0.0f;
         maxKillSpeed = 10000.0f;
         radiusScale = 1.0f;
-        collidesWith.m_Bits = ~0u;
+        collidesWith = ~0u;
         maxCollisionShapes = 256;
         quality = 0;
         voxelSize = 0.5f;
@@ -84,7 +71,8 @@ public:
     float minKillSpeed = 0.0f;
     float maxKillSpeed = 10000.0f;
     float radiusScale = 1.0f;
-    ParticleCollisionLayers collidesWith;
+    // The layers a world collision tests against.
+    UInt32 collidesWith = ~0u;
     SInt32 maxCollisionShapes = 256;
     SInt32 quality = 0;
     float voxelSize = 0.5f;
@@ -135,7 +123,8 @@ template <class TransferFunction> void CollisionModule::Transfer(TransferFunctio
     transfer.Transfer(minKillSpeed, "minKillSpeed");
     transfer.Transfer(maxKillSpeed, "maxKillSpeed");
     transfer.Transfer(radiusScale, "radiusScale");
-    transfer.Transfer(collidesWith, "collidesWith");
+    StoredBitField<2> layers{collidesWith};
+    transfer.Transfer(layers, "collidesWith");
     transfer.Transfer(maxCollisionShapes, "maxCollisionShapes");
     transfer.Transfer(quality, "quality");
     transfer.Transfer(voxelSize, "voxelSize");

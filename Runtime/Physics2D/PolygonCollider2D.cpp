@@ -411,26 +411,13 @@ void PolygonCollider2D::SetAutoTiling(bool value)
 
 void PolygonCollider2D::OnSpriteTilingPropertyChange(const SpriteTilingProperty* property)
 {
-    if (property == nullptr)
-        m_SpriteTilingProperty.drawMode = 0;
-    else if (!SameSpriteTiling(*property, m_SpriteTilingProperty))
-        m_SpriteTilingProperty = *property;
-    else
-        return;
-    CreateShapes(nullptr);
+    if (TakeSpriteTiling(m_SpriteTilingProperty, property))
+        CreateShapes(nullptr);
 }
 
 bool PolygonCollider2D::TiledPaths(Polygon2D::TPaths& out)
 {
-    const SpriteTilingProperty& p = m_SpriteTilingProperty;
-    SpriteTilingInfo info;
-    info.border = p.border;
-    info.pivot = p.pivot;
-    info.spriteSize = p.oldSize;
-    info.size = p.newSize;
-    info.drawMode = p.drawMode;
-    info.adaptive = p.adaptiveTiling;
-    info.threshold = p.adaptiveTilingThreshold;
+    const SpriteTilingInfo info = TilingInfoOf(m_SpriteTilingProperty);
     ColliderPaths input(kMemTempAlloc), tiled(kMemTempAlloc);
     for (const Polygon2D::TPath& path : m_Points.GetPaths())
         input.push_back(path);

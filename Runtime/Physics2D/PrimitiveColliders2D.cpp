@@ -109,13 +109,8 @@ void BoxCollider2D::InitializeClass()
 
 void BoxCollider2D::OnSpriteTilingPropertyChange(const SpriteTilingProperty* property)
 {
-    if (property == nullptr)
-        m_SpriteTilingProperty.drawMode = 0;
-    else if (!SameSpriteTiling(*property, m_SpriteTilingProperty))
-        m_SpriteTilingProperty = *property;
-    else
-        return;
-    CreateShapes(nullptr);
+    if (TakeSpriteTiling(m_SpriteTilingProperty, property))
+        CreateShapes(nullptr);
 }
 
 void BoxCollider2D::Reset()
@@ -177,15 +172,7 @@ bool BoxCollider2D::BuildShapes(dynamic_array<b2Shape*>& shapes, const Matrix4x4
     if (m_AutoTiling && m_SpriteTilingProperty.drawMode != 0)
     {
         // One polygon per quadrilateral of the sprite's tiled outline.
-        const SpriteTilingProperty& p = m_SpriteTilingProperty;
-        SpriteTilingInfo info;
-        info.border = p.border;
-        info.pivot = p.pivot;
-        info.spriteSize = p.oldSize;
-        info.size = p.newSize;
-        info.drawMode = p.drawMode;
-        info.adaptive = p.adaptiveTiling;
-        info.threshold = p.adaptiveTilingThreshold;
+        const SpriteTilingInfo info = TilingInfoOf(m_SpriteTilingProperty);
         ColliderPaths quads(kMemTempAlloc);
         JobFence fence;
         ScheduleBoxColliderTiling(fence, info, Vector2f(ox - hw, oy - hh), Vector2f(ox + hw, oy + hh), quads);

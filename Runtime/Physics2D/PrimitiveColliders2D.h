@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/2D/SpriteColliderTiling.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
@@ -37,6 +38,33 @@ inline bool SameSpriteTiling(const SpriteTilingProperty& a, const SpriteTilingPr
     return a.border == b.border && a.pivot == b.pivot && a.oldSize == b.oldSize && a.newSize == b.newSize &&
            a.drawMode == b.drawMode && a.adaptiveTiling == b.adaptiveTiling &&
            a.adaptiveTilingThreshold == b.adaptiveTilingThreshold;
+}
+
+// The stored record as the tiling jobs take it.
+inline SpriteTilingInfo TilingInfoOf(const SpriteTilingProperty& p)
+{
+    SpriteTilingInfo info;
+    info.border = p.border;
+    info.pivot = p.pivot;
+    info.spriteSize = p.oldSize;
+    info.size = p.newSize;
+    info.drawMode = p.drawMode;
+    info.adaptive = p.adaptiveTiling;
+    info.threshold = p.adaptiveTilingThreshold;
+    return info;
+}
+
+// A renderer's tiling message: none ends tiling, a different record is kept.
+// True when the stored record changed and the shapes need making anew.
+inline bool TakeSpriteTiling(SpriteTilingProperty& stored, const SpriteTilingProperty* property)
+{
+    if (property == nullptr)
+        stored.drawMode = 0;
+    else if (!SameSpriteTiling(*property, stored))
+        stored = *property;
+    else
+        return false;
+    return true;
 }
 
 // The four primitive 2D colliders: each keeps its few parameters valid and

@@ -39,6 +39,7 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "bench/support/AlternatingBursts.h"
+#include "bench/support/BenchScene.h"
 #include "bench/support/SquareDevice.h"
 #include "bench/support/StoredShaderLoading.h"
 #include "managed/engine/Graphics.h"
@@ -110,10 +111,7 @@ struct FrameScene
         managedMaterial = static_cast<DazazEngine::Material*>(GetScriptingWrapper(material));
 
         mesh = CreateObject<Mesh>();
-        const Vector3f corners[4] = {{-0.4f, -0.4f, 0}, {0.4f, -0.4f, 0}, {0.4f, 0.4f, 0}, {-0.4f, 0.4f, 0}};
-        mesh->SetVertices(corners, 4);
-        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
-        if (!mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles))
+        if (!bench_support::SetQuad(*mesh))
             return;
         managedMesh = static_cast<DazazEngine::Mesh*>(GetScriptingWrapper(mesh));
 

@@ -44,6 +44,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "bench/support/AlternatingBursts.h"
+#include "bench/support/BenchScene.h"
 #include "bench/support/SquareDevice.h"
 #include "bench/support/StoredShaderLoading.h"
 #include "platform/gles/EAGLContext.h"
@@ -73,17 +74,6 @@ struct FrameScene
         return scene;
     }
 
-    static GameObject* MakeObject(const char* name, const Vector3f& position)
-    {
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName(name);
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentInternal(transform);
-        transform->SetLocalPosition(position);
-        go->Activate();
-        return go;
-    }
-
     FrameScene()
     {
         // Keep the driver's per-frame memory mapped between frames, so both
@@ -106,15 +96,12 @@ struct FrameScene
         material->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
 
         mesh = CreateObject<Mesh>();
-        const Vector3f corners[4] = {{-0.4f, -0.4f, 0}, {0.4f, -0.4f, 0}, {0.4f, 0.4f, 0}, {-0.4f, 0.4f, 0}};
-        mesh->SetVertices(corners, 4);
-        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
-        if (!mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles))
+        if (!bench_support::SetQuad(*mesh))
             return;
 
         InstallCameraModule();
         InstallRenderLoopModule();
-        GameObject* eye = MakeObject("Camera", Vector3f(0, 0, 0));
+        GameObject* eye = bench_support::MakeObject("Camera", Vector3f(0, 0, 0));
         camera = CreateObject<Camera>();
         camera->Reset();
         eye->AddComponentInternal(camera);
@@ -128,7 +115,7 @@ struct FrameScene
         for (int i = 0; i < kRenderers; ++i)
         {
             const Vector3f position(float(i % 10) - 5.0f, float((i / 10) % 10) - 5.0f, 20.0f + float(i / 100));
-            GameObject* go = MakeObject("Quad", position);
+            GameObject* go = bench_support::MakeObject("Quad", position);
             MeshFilter* filter = CreateObject<MeshFilter>();
             go->AddComponentInternal(filter);
             MeshRenderer* renderer = CreateObject<MeshRenderer>();
@@ -146,12 +133,7 @@ struct FrameScene
         device->BeginFrame();
         EngineFrame();
         device->EndFrame();
-        const GLFunctions& gl = device->GetGL().gl;
-        GLint current = 0;
-        gl.glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        program = GLuint(current);
-        if (program != 0)
-            objectToWorld = gl.glGetUniformLocation(program, "dazaz_ObjectToWorld");
+        bench_support::CurrentProgram(*device, program, objectToWorld);
     }
 
     bool Ready(benchmark::State& state) const
@@ -199,13 +181,7 @@ struct FrameScene
         device->BeginFrame();
         EngineFrame();
         device->EndFrame();
-        const GLFunctions& gl = device->GetGL().gl;
-        const SharedMeshRenderingData& buffers = mesh->GetRenderingData();
-        gl.glBindVertexArray(0);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<BufferGLES*>(buffers.m_VertexStreams[0].buffer)->GetGLName());
-        gl.glEnableVertexAttribArray(0);
-        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(buffers.m_VertexStreams[0].stride), nullptr);
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<BufferGLES*>(buffers.m_IndexBuffer)->GetGLName());
+        bench_support::BindMeshPositions(*device, *mesh);
     }
     void PlainFrame()
     {

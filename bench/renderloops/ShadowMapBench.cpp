@@ -41,6 +41,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "bench/support/AlternatingBursts.h"
+#include "bench/support/BenchScene.h"
 #include "bench/support/SquareDevice.h"
 #include "bench/support/StoredShaderLoading.h"
 #include "tests/support/ObjectWorld.h"
@@ -73,17 +74,6 @@ struct ShadowScene
         return scene;
     }
 
-    static GameObject* MakeObject(const char* name, const Vector3f& position)
-    {
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName(name);
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentInternal(transform);
-        transform->SetLocalPosition(position);
-        go->Activate();
-        return go;
-    }
-
     // "Test/Flat" with a second pass that casts shadows.
     static stored_shader_test::StoredShader CasterShader()
     {
@@ -112,15 +102,12 @@ struct ShadowScene
             return;
         material = Material::CreateMaterial(shader, 0);
         mesh = CreateObject<Mesh>();
-        const Vector3f corners[4] = {{-0.4f, -0.4f, 0}, {0.4f, -0.4f, 0}, {0.4f, 0.4f, 0}, {-0.4f, 0.4f, 0}};
-        mesh->SetVertices(corners, 4);
-        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
-        if (!mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles))
+        if (!bench_support::SetQuad(*mesh))
             return;
 
         InstallCameraModule();
         InstallRenderLoopModule();
-        GameObject* eye = MakeObject("Camera", Vector3f(0, 0, 0));
+        GameObject* eye = bench_support::MakeObject("Camera", Vector3f(0, 0, 0));
         camera = CreateObject<Camera>();
         camera->Reset();
         eye->AddComponentInternal(camera);
@@ -132,7 +119,7 @@ struct ShadowScene
         for (int i = 0; i < kCasters; ++i)
         {
             const Vector3f position(float(i % 10) - 5.0f, float((i / 10) % 10) - 5.0f, 20.0f + float(i / 100));
-            GameObject* go = MakeObject("Caster", position);
+            GameObject* go = bench_support::MakeObject("Caster", position);
             MeshFilter* filter = CreateObject<MeshFilter>();
             go->AddComponentInternal(filter);
             MeshRenderer* renderer = CreateObject<MeshRenderer>();
@@ -148,7 +135,7 @@ struct ShadowScene
         GetRendererTransformUpdater().UpdateAll(GetRendererScene());
         receivers = MinMaxBounds(Vector3f(-6, -6, 19), Vector3f(6, 6, 30));
 
-        GameObject* lamp = MakeObject("Spot", Vector3f(0, 0, 0));
+        GameObject* lamp = bench_support::MakeObject("Spot", Vector3f(0, 0, 0));
         light = CreateObject<Light>();
         light->Reset();
         lamp->AddComponentInternal(light);
@@ -175,12 +162,7 @@ struct ShadowScene
         device->BeginFrame();
         EngineMap();
         device->EndFrame();
-        const GLFunctions& gl = device->GetGL().gl;
-        GLint current = 0;
-        gl.glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        program = GLuint(current);
-        if (program != 0)
-            objectToWorld = gl.glGetUniformLocation(program, "dazaz_ObjectToWorld");
+        bench_support::CurrentProgram(*device, program, objectToWorld);
     }
 
     bool Ready(benchmark::State& state) const
@@ -216,13 +198,7 @@ struct ShadowScene
         device->BeginFrame();
         EngineMap();
         device->EndFrame();
-        const GLFunctions& gl = device->GetGL().gl;
-        const SharedMeshRenderingData& buffers = mesh->GetRenderingData();
-        gl.glBindVertexArray(0);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<BufferGLES*>(buffers.m_VertexStreams[0].buffer)->GetGLName());
-        gl.glEnableVertexAttribArray(0);
-        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(buffers.m_VertexStreams[0].stride), nullptr);
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<BufferGLES*>(buffers.m_IndexBuffer)->GetGLName());
+        bench_support::BindMeshPositions(*device, *mesh);
     }
     void PlainMap()
     {

@@ -2,15 +2,12 @@
 // a plain and a compressed mesh in both byte orders, with and without type
 // trees.
 //   fuzz_mesh_seeds <root>  ->  <root>/mesh/*
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "fuzz/FuzzSeedLayouts.h"
 #include "fuzz/mesh/FuzzMeshSetup.h"
-#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
@@ -42,41 +39,23 @@ void FillMesh(Mesh& mesh, UInt8 compression)
     mesh.SetIndices(strip, 4, 1, kPrimitiveTriangleStrip);
     mesh.m_MeshCompression = compression;
 }
+
+bool WriteMeshes(SerializedFileWriter& writer, const std::string& path)
+{
+    Mesh plain(kMemTempAlloc, kCreateObjectDefault);
+    FillMesh(plain, 0);
+    writer.AddObject(1, plain);
+    Mesh compressed(kMemTempAlloc, kCreateObjectDefault);
+    FillMesh(compressed, 2);
+    writer.AddObject(2, compressed);
+    const bool written = writer.WriteToFile(path.c_str());
+    plain.CleanupBeforeDestroy();
+    compressed.CleanupBeforeDestroy();
+    return written;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 1;
-    }
-    SetUpMeshFuzzRegistry();
-    const std::string folder = std::string(argv[1]) + "/mesh";
-    mkdir(argv[1], 0755);
-    mkdir(folder.c_str(), 0755);
-    for (bool bigEndian : {false, true})
-        for (bool typeTrees : {true, false})
-        {
-            SerializedFileWriterSettings settings;
-            settings.bigEndian = bigEndian;
-            settings.enableTypeTree = typeTrees;
-            SerializedFileWriter writer(settings);
-            Mesh plain(kMemTempAlloc, kCreateObjectDefault);
-            FillMesh(plain, 0);
-            writer.AddObject(1, plain);
-            Mesh compressed(kMemTempAlloc, kCreateObjectDefault);
-            FillMesh(compressed, 2);
-            writer.AddObject(2, compressed);
-            const std::string name = folder + "/mesh" + (bigEndian ? "be" : "le") + (typeTrees ? "tree" : "plain");
-            const bool written = writer.WriteToFile(name.c_str());
-            plain.CleanupBeforeDestroy();
-            compressed.CleanupBeforeDestroy();
-            if (!written)
-            {
-                fprintf(stderr, "could not write %s\n", name.c_str());
-                return 1;
-            }
-        }
-    return 0;
+    return fuzz_seed_layouts::WriteEveryLayout(argc, argv, SetUpMeshFuzzRegistry, "mesh", "mesh", WriteMeshes);
 }

@@ -3,14 +3,11 @@
 // code that needs padding and constant buffers with parameters, in both
 // byte orders, with and without type trees.
 //   fuzz_shaderform_seeds <root>  ->  <root>/compute_shader/*
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <string>
 
 #include "Runtime/ShaderForm/ComputeShader.h"
+#include "fuzz/FuzzSeedLayouts.h"
 #include "fuzz/shaderform/FuzzComputeShaderSetup.h"
-#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
@@ -64,35 +61,18 @@ void FillShader(ComputeShader& shader)
         shader.GetVariants().push_back(variant);
     }
 }
+
+bool WriteShader(SerializedFileWriter& writer, const std::string& path)
+{
+    ComputeShader shader(kMemTempAlloc, kCreateObjectDefault);
+    FillShader(shader);
+    writer.AddObject(1, shader);
+    return writer.WriteToFile(path.c_str());
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 1;
-    }
-    SetUpComputeShaderFuzzRegistry();
-    const std::string folder = std::string(argv[1]) + "/compute_shader";
-    mkdir(argv[1], 0755);
-    mkdir(folder.c_str(), 0755);
-    for (bool bigEndian : {false, true})
-        for (bool typeTrees : {true, false})
-        {
-            SerializedFileWriterSettings settings;
-            settings.bigEndian = bigEndian;
-            settings.enableTypeTree = typeTrees;
-            SerializedFileWriter writer(settings);
-            ComputeShader shader(kMemTempAlloc, kCreateObjectDefault);
-            FillShader(shader);
-            writer.AddObject(1, shader);
-            const std::string name = folder + "/compute" + (bigEndian ? "be" : "le") + (typeTrees ? "tree" : "plain");
-            if (!writer.WriteToFile(name.c_str()))
-            {
-                fprintf(stderr, "could not write %s\n", name.c_str());
-                return 1;
-            }
-        }
-    return 0;
+    return fuzz_seed_layouts::WriteEveryLayout(argc, argv, SetUpComputeShaderFuzzRegistry, "compute_shader", "compute",
+                                               WriteShader);
 }

@@ -2,14 +2,11 @@
 // writer: a small terrain with every record kind, in both byte orders, with
 // and without type trees.
 //   fuzz_terrain_seeds <root>  ->  <root>/terrain_data/*
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <string>
 
 #include "Runtime/Terrain/TerrainData.h"
+#include "fuzz/FuzzSeedLayouts.h"
 #include "fuzz/terrain/FuzzTerrainSetup.h"
-#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
@@ -43,35 +40,18 @@ void FillTerrain(TerrainData& data)
         trees.GetInstances().push_back(tree);
     }
 }
+
+bool WriteTerrain(SerializedFileWriter& writer, const std::string& path)
+{
+    TerrainData terrain(kMemTempAlloc, kCreateObjectDefault);
+    FillTerrain(terrain);
+    writer.AddObject(1, terrain);
+    return writer.WriteToFile(path.c_str());
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 1;
-    }
-    SetUpTerrainFuzzRegistry();
-    const std::string folder = std::string(argv[1]) + "/terrain_data";
-    mkdir(argv[1], 0755);
-    mkdir(folder.c_str(), 0755);
-    for (bool bigEndian : {false, true})
-        for (bool typeTrees : {true, false})
-        {
-            SerializedFileWriterSettings settings;
-            settings.bigEndian = bigEndian;
-            settings.enableTypeTree = typeTrees;
-            SerializedFileWriter writer(settings);
-            TerrainData terrain(kMemTempAlloc, kCreateObjectDefault);
-            FillTerrain(terrain);
-            writer.AddObject(1, terrain);
-            const std::string name = folder + "/terrain" + (bigEndian ? "be" : "le") + (typeTrees ? "tree" : "plain");
-            if (!writer.WriteToFile(name.c_str()))
-            {
-                fprintf(stderr, "could not write %s\n", name.c_str());
-                return 1;
-            }
-        }
-    return 0;
+    return fuzz_seed_layouts::WriteEveryLayout(argc, argv, SetUpTerrainFuzzRegistry, "terrain_data", "terrain",
+                                               WriteTerrain);
 }

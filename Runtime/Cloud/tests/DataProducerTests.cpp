@@ -39,6 +39,16 @@ protected:
         EXPECT_TRUE(producer.QueueEvent(event));
         event->Release();
     }
+    // One block waits from 0 s; at 30 s its timer schedules the dispatch job.
+    void QueueABlockAndRunItsTimerOut()
+    {
+        producer.Start(core::string("H"), 10, 30);
+        Queue("{\"a\":1}", 0);
+        scheduler.RunAll();
+        producer.UpdateDispatchTimer();
+        ScriptedClock::now = 30.0;
+        producer.UpdateDispatchTimer();
+    }
     std::vector<std::string> Sessions() const
     {
         const auto names = FolderNames(archive);
@@ -201,12 +211,7 @@ TEST_F(DataProducerTest, ANewWaitingBlockRestartsTheTimer)
 
 TEST_F(DataProducerTest, PausedRunsNoTimerButAScheduledDispatchCompletes)
 {
-    producer.Start(core::string("H"), 10, 30);
-    Queue("{\"a\":1}", 0);
-    scheduler.RunAll();
-    producer.UpdateDispatchTimer();
-    ScriptedClock::now = 30.0;
-    producer.UpdateDispatchTimer();
+    QueueABlockAndRunItsTimerOut();
     ASSERT_EQ(1u, scheduler.jobs.size());
     producer.Pause(false);
     ScriptedClock::now = 100.0;
@@ -218,12 +223,7 @@ TEST_F(DataProducerTest, PausedRunsNoTimerButAScheduledDispatchCompletes)
 
 TEST_F(DataProducerTest, AFlushBeforeTheTimedJobLeavesTheJobNothingToDo)
 {
-    producer.Start(core::string("H"), 10, 30);
-    Queue("{\"a\":1}", 0);
-    scheduler.RunAll();
-    producer.UpdateDispatchTimer();
-    ScriptedClock::now = 30.0;
-    producer.UpdateDispatchTimer();
+    QueueABlockAndRunItsTimerOut();
     const int current = producer.GetCurrentSlot();
     ASSERT_LT(current, 4);
     producer.FlushBlock(producer.GetSlot(current));

@@ -47,6 +47,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/PluginEventBuffer.h"
 #include "tests/support/TempFolder.h"
@@ -288,80 +289,78 @@ protected:
         stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader(name, {color}, passes);
         std::string fileName = name;
         std::replace(fileName.begin(), fileName.end(), '/', '_');
-        const std::string path = folder.path() + "/" + fileName;
-        EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
-        Shader* loaded = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
-        SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
-        EXPECT_EQ(int(SerializedFile::kReady),
-                  file->InitializeRead(path.c_str(), SerializedFile::kCacheBlockSize, false, 0));
-        file->ReadObject(1, 1, true, nullptr, nullptr, *loaded);
-        file->Release();
-        loaded->AwakeAfterLoadThreaded();
-        loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        Shader* loaded = mesa_rendering::LoadStoredShader(stored, folder.path() + "/" + fileName);
         shaders.push_back(loaded);
         return loaded;
+    }
+
+    // A lit, depth-tested, unculled base pass of the main light.
+    static stored_shader_writer::GlslPassSource ForwardBasePass(const char* program)
+    {
+        stored_shader_writer::GlslPassSource pass{};
+        pass.state.m_Name = "FORWARD";
+        pass.state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        pass.state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        pass.state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        pass.state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+        pass.program = program;
+        return pass;
+    }
+    // The base pass's state as the shadow-caster pass.
+    static stored_shader_writer::GlslPassSource CasterPass(const stored_shader_writer::GlslPassSource& base,
+                                                           const char* program)
+    {
+        stored_shader_writer::GlslPassSource pass{};
+        pass.state = base.state;
+        pass.state.m_Name = "SHADOWCASTER";
+        pass.state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
+        pass.program = program;
+        return pass;
+    }
+    // The base pass's state, blended additively, as a further light's pass.
+    static stored_shader_writer::GlslPassSource AdditivePass(const stored_shader_writer::GlslPassSource& base,
+                                                             const char* program)
+    {
+        stored_shader_writer::GlslPassSource pass{};
+        pass.state = base.state;
+        pass.state.m_Name = "FORWARD_DELTA";
+        pass.state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardAdd");
+        pass.state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
+        pass.program = program;
+        return pass;
     }
 
     // The receiving shader: a lit base pass that samples the main light's
     // shadow map and a shadow-caster pass.
     Shader* LoadReceiverShader()
     {
-        ShaderForm::SerializedProperty color;
-        color.m_Name = "_Color";
-        color.m_Type = 0;
         std::vector<stored_shader_writer::GlslPassSource> passes(2);
-        passes[0].state.m_Name = "FORWARD";
-        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
-        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
-        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
-        passes[0].program = kReceiverProgram;
-        passes[1].state = passes[0].state;
-        passes[1].state.m_Name = "SHADOWCASTER";
-        passes[1].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
-        passes[1].program = kCasterProgram;
+        passes[0] = ForwardBasePass(kReceiverProgram);
+        passes[1] = CasterPass(passes[0], kCasterProgram);
         return LoadShader(passes, "ShadowReceiver");
     }
 
-    // The receiving shader with the shadow sampling only in its
-    // "SHADOWS_DEPTH" variant, as built-in shaders have it.
+    // Unshadowed, with the shadow sampling only in the keyword's variant of
+    // the base pass, as built-in shaders have it; and a caster pass.
+    Shader* LoadVariantReceiverShader(const char* keyword, const char* variantProgram, const char* name)
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes(3);
+        passes[0] = ForwardBasePass(kUnshadowedProgram);
+        passes[1].variantOf = 0;
+        passes[1].keywords = {keyword};
+        passes[1].program = variantProgram;
+        passes[2] = CasterPass(passes[0], kCasterProgram);
+        return LoadShader(passes, name);
+    }
+    // Samples the shadow map in its "SHADOWS_DEPTH" variant.
     Shader* LoadKeywordReceiverShader()
     {
-        std::vector<stored_shader_writer::GlslPassSource> passes(3);
-        passes[0].state.m_Name = "FORWARD";
-        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
-        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
-        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
-        passes[0].program = kUnshadowedProgram;
-        passes[1].variantOf = 0;
-        passes[1].keywords = {"SHADOWS_DEPTH"};
-        passes[1].program = kReceiverProgram;
-        passes[2].state = passes[0].state;
-        passes[2].state.m_Name = "SHADOWCASTER";
-        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
-        passes[2].program = kCasterProgram;
-        return LoadShader(passes, "KeywordShadowReceiver");
+        return LoadVariantReceiverShader("SHADOWS_DEPTH", kReceiverProgram, "KeywordShadowReceiver");
     }
-
-    // Unshadowed, or in its "SHADOWS_SCREEN" variant sampling the mask.
+    // Samples the screen-space mask in its "SHADOWS_SCREEN" variant.
     Shader* LoadScreenMaskReceiverShader()
     {
-        std::vector<stored_shader_writer::GlslPassSource> passes(3);
-        passes[0].state.m_Name = "FORWARD";
-        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
-        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
-        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
-        passes[0].program = kUnshadowedProgram;
-        passes[1].variantOf = 0;
-        passes[1].keywords = {"SHADOWS_SCREEN"};
-        passes[1].program = kScreenMaskReceiverProgram;
-        passes[2].state = passes[0].state;
-        passes[2].state.m_Name = "SHADOWCASTER";
-        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
-        passes[2].program = kCasterProgram;
-        return LoadShader(passes, "ScreenMaskReceiver");
+        return LoadVariantReceiverShader("SHADOWS_SCREEN", kScreenMaskReceiverProgram, "ScreenMaskReceiver");
     }
 
     // The sample's built-in screen-space shadow collector, its program as
@@ -391,21 +390,9 @@ protected:
     Shader* LoadAdditiveReceiverShader()
     {
         std::vector<stored_shader_writer::GlslPassSource> passes(3);
-        passes[0].state.m_Name = "FORWARD";
-        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
-        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
-        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
-        passes[0].program = kBlackProgram;
-        passes[1].state = passes[0].state;
-        passes[1].state.m_Name = "FORWARD_DELTA";
-        passes[1].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardAdd");
-        passes[1].state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[1].program = kReceiverProgram;
-        passes[2].state = passes[0].state;
-        passes[2].state.m_Name = "SHADOWCASTER";
-        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
-        passes[2].program = kCasterProgram;
+        passes[0] = ForwardBasePass(kBlackProgram);
+        passes[1] = AdditivePass(passes[0], kReceiverProgram);
+        passes[2] = CasterPass(passes[0], kCasterProgram);
         return LoadShader(passes, "AdditiveShadowReceiver");
     }
 
@@ -414,21 +401,9 @@ protected:
     Shader* LoadPointReceiverShader()
     {
         std::vector<stored_shader_writer::GlslPassSource> passes(3);
-        passes[0].state.m_Name = "FORWARD";
-        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
-        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[0].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
-        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
-        passes[0].program = kBlackProgram;
-        passes[1].state = passes[0].state;
-        passes[1].state.m_Name = "FORWARD_DELTA";
-        passes[1].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardAdd");
-        passes[1].state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
-        passes[1].program = kPointReceiverProgram;
-        passes[2].state = passes[0].state;
-        passes[2].state.m_Name = "SHADOWCASTER";
-        passes[2].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ShadowCaster");
-        passes[2].program = kPointCasterProgram;
+        passes[0] = ForwardBasePass(kBlackProgram);
+        passes[1] = AdditivePass(passes[0], kPointReceiverProgram);
+        passes[2] = CasterPass(passes[0], kPointCasterProgram);
         return LoadShader(passes, "PointShadowReceiver");
     }
 

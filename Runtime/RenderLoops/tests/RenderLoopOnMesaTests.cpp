@@ -171,16 +171,7 @@ protected:
     }
     Shader* LoadStoredShader(stored_shader_test::StoredShader& stored)
     {
-        EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
-        Shader* loaded = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
-        SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
-        EXPECT_EQ(int(SerializedFile::kReady),
-                  file->InitializeRead(path.c_str(), SerializedFile::kCacheBlockSize, false, 0));
-        file->ReadObject(1, 1, true, nullptr, nullptr, *loaded);
-        file->Release();
-        loaded->AwakeAfterLoadThreaded();
-        loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        return loaded;
+        return mesa_rendering::LoadStoredShader(stored, path);
     }
 
     std::string path;

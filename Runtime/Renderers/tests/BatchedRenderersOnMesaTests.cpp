@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
+#include "tests/support/ShaderWorldOnMesa.h"
 
 namespace batched_renderers_on_mesa_tests
 {
@@ -33,17 +34,13 @@ void RecordAndDrawBatch(const RenderNodeQueue& queue, const RenderNodeBatch& bat
     DrawMeshNodeBatch(queue, batch, passData);
 }
 
-class BatchedRenderersOnMesa : public GLESDeviceTest
+class BatchedRenderersOnMesa : public mesa_rendering::ShaderWorldOnMesa
 {
 protected:
     void SetUp() override
     {
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        GLESDeviceTest::SetUp();
+        ShaderWorldOnMesa::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        StartObjectWorld([](TypeRegistry&) {});
         Batches().clear();
     }
     void TearDown() override
@@ -51,12 +48,7 @@ protected:
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
         scene_test::DeleteAllObjects();
         DestroyMeshVertexFormatManager();
-        Shader::CleanupDefaults();
-        ShaderPassContext::DestroyGlobal();
-        StopObjectWorld();
-        GLESDeviceTest::TearDown();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        ShaderWorldOnMesa::TearDown();
     }
 
     Material* FlatMaterial(Shader* shader, const ColorRGBA& color)

@@ -16,6 +16,7 @@
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
+#include "tests/support/ShaderWorldOnMesa.h"
 #include "tests/support/StoredObjectsFile.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,17 +25,13 @@ namespace terrain_on_mesa_tests
 const int kSize = 32;
 const SInt16 kPeak = 16383;
 
-class TerrainOnMesa : public GLESDeviceTest
+class TerrainOnMesa : public mesa_rendering::ShaderWorldOnMesa
 {
 protected:
     void SetUp() override
     {
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        GLESDeviceTest::SetUp();
+        ShaderWorldOnMesa::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        StartObjectWorld([](TypeRegistry&) {});
         RegisterDefaultConverters();
         CreatePathNamePersistentManager();
     }
@@ -46,12 +43,7 @@ protected:
             Object::Delete(object);
         CleanupPersistentManager();
         DestroyMeshVertexFormatManager();
-        Shader::CleanupDefaults();
-        ShaderPassContext::DestroyGlobal();
-        StopObjectWorld();
-        GLESDeviceTest::TearDown();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        ShaderWorldOnMesa::TearDown();
     }
 
     // The level-0 patch seen from the side (x across, height up), drawn with

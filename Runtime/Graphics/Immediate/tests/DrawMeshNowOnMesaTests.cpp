@@ -18,34 +18,21 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/ShaderWorldOnMesa.h"
 
 namespace draw_mesh_now_on_mesa_tests
 {
 const int kWidth = 32;
 const int kHeight = 16;
 
-class DrawMeshNowOnMesa : public GLESDeviceTest
+class DrawMeshNowOnMesa : public mesa_rendering::ShaderWorldOnMesa
 {
 protected:
-    void SetUp() override
-    {
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        GLESDeviceTest::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        StartObjectWorld([](TypeRegistry&) {});
-    }
     void TearDown() override
     {
         for (Object* object : objects)
             Object::Delete(object);
-        Shader::CleanupDefaults();
-        ShaderPassContext::DestroyGlobal();
-        StopObjectWorld();
-        GLESDeviceTest::TearDown();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        ShaderWorldOnMesa::TearDown();
     }
 
     Shader* LoadShader()
