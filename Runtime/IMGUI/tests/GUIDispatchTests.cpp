@@ -120,7 +120,7 @@ struct WindowGUIScript : DazazEngine::MonoBehaviour
             {
                 const GUIDisplayState& state = GetCurrentGUIDisplayState();
                 const GUIWindowRecord* modalWindow = state.windows != nullptr ? state.windows->modalWindow : nullptr;
-                runs.push_back({id, state.event.type, modalWindow != nullptr ? modalWindow->id : -1});
+                runs.push_back({id, int(state.event.type), modalWindow != nullptr ? modalWindow->id : -1});
                 nested = GUI::Internal_DoWindow(9, 0, DazazEngine::Rect{0, 0, 5, 5}, nullptr, nullptr, nullptr, nullptr,
                                                 false);
             });
