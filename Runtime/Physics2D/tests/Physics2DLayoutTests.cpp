@@ -316,9 +316,10 @@ TEST_F(Physics2DSceneTest, ALoadedSceneFallsAndComesToRestOnAStaticPolygon)
         for (GameObject* go : {crate, rock, ground})
             go->Activate();
         ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), objects));
-        for (auto& entry : objects)
-            if (entry.second->Is<GameObject>())
-                DestroyGameObjectHierarchy(*static_cast<GameObject*>(entry.second));
+        // Destroying a hierarchy frees its components too, so the objects
+        // are not looked at again after the first destruction.
+        for (GameObject* go : {crate, rock, ground})
+            DestroyGameObjectHierarchy(*go);
     }
     const SInt64 locals[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 11);
