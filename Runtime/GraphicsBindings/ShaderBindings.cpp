@@ -46,13 +46,6 @@ ScriptingObjectPtr Find(ScriptingStringPtr name)
     return GetScriptingWrapper(mapper != nullptr ? mapper->FindShader(text.c_str()) : nullptr);
 }
 
-int PropertyToID(ScriptingStringPtr name)
-{
-    if (name == nullptr)
-        return -1;
-    return FastPropertyName::FromTransientText(ScriptingStringToCoreString(name).c_str()).index;
-}
-
 void WarmupAllShaders()
 {
     Shader::WarmupAllShaders();
@@ -230,7 +223,7 @@ template <int Type, ArrayElementKind Kind> void GetGlobalArrayList(int id, Scrip
     }
 const ScriptingInternalCall kShaderCalls[] = {
     SHADER_BINDING("Find", Find),
-    SHADER_BINDING("PropertyToID", PropertyToID),
+    SHADER_BINDING("PropertyToID", ScriptingStringToPropertyID),
     SHADER_BINDING("WarmupAllShaders", WarmupAllShaders),
     SHADER_BINDING("get_isSupported", GetIsSupported),
     SHADER_BINDING("get_maximumLOD", GetMaximumLOD),

@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/DazazPropertySheet.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -164,3 +165,10 @@ SInt32 ComputeBufferHandleOf(ScriptingObjectPtr buffer)
     return record != nullptr ? SInt32(record->GetBufferID()) : 0;
 }
 } // namespace ShaderValueBindings
+
+int ScriptingStringToPropertyID(ScriptingStringPtr name)
+{
+    if (name == nullptr)
+        return -1;
+    return FastPropertyName::FromTransientText(ScriptingStringToCoreString(name).c_str()).index;
+}

@@ -73,3 +73,8 @@ int ArrayLength(ScriptingArrayPtr values);
 // The device handle of a managed compute buffer; 0 for null or released.
 SInt32 ComputeBufferHandleOf(ScriptingObjectPtr buffer);
 } // namespace ShaderValueBindings
+
+// The shader property id of a name from a script (registered when new, -1
+// while no name table exists); -1 for a null string, which leaves the table
+// untouched.
+int ScriptingStringToPropertyID(ScriptingStringPtr name);

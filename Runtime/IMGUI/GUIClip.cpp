@@ -26,7 +26,7 @@ Vector2f ProjectPoint(const Matrix4x4f& m, const Vector2f& p)
 }
 } // namespace GUIClipDetail
 
-void GUIClipStack::BeginGUIPass(InputEvent& event, float pixelsPerPoint)
+void GUIClipStack::BeginGUIPass(NativeEvent& event, float pixelsPerPoint)
 {
     m_PixelsPerPoint = pixelsPerPoint;
     m_AbsoluteMousePosition = event.mousePosition;
@@ -38,9 +38,9 @@ void GUIClipStack::BeginGUIPass(InputEvent& event, float pixelsPerPoint)
     Apply(event);
 }
 
-void GUIClipStack::EndGUIPass(InputEvent& event)
+void GUIClipStack::EndGUIPass(NativeEvent& event)
 {
-    if (event.type != InputEvent::kIgnore && event.type != GUIClipDetail::kUsedEvent)
+    if (event.type != NativeEvent::kIgnore && event.type != GUIClipDetail::kUsedEvent)
     {
         if (m_Entries.empty())
         {
@@ -56,7 +56,7 @@ void GUIClipStack::EndGUIPass(InputEvent& event)
     event.delta = m_AbsoluteMousePosition - m_PreviousAbsoluteMousePosition;
 }
 
-void GUIClipStack::Push(InputEvent& event, const Rectf& rect, Vector2f scrollOffset, Vector2f renderOffset,
+void GUIClipStack::Push(NativeEvent& event, const Rectf& rect, Vector2f scrollOffset, Vector2f renderOffset,
                         bool resetOffset)
 {
     if (m_Entries.empty())
@@ -108,7 +108,7 @@ void GUIClipStack::Push(InputEvent& event, const Rectf& rect, Vector2f scrollOff
     Apply(event);
 }
 
-void GUIClipStack::Pop(InputEvent& event)
+void GUIClipStack::Pop(NativeEvent& event)
 {
     if (m_Entries.size() < 2)
     {
@@ -135,7 +135,7 @@ Vector2f GUIClipStack::Clip(const Vector2f& point) const
     return GUIClipDetail::ProjectPoint(m_InverseMatrix, point) - top.scrollOffset - Vector2f(top.rect.x, top.rect.y);
 }
 
-void GUIClipStack::SetMatrix(InputEvent& event, const Matrix4x4f& matrix)
+void GUIClipStack::SetMatrix(NativeEvent& event, const Matrix4x4f& matrix)
 {
     Matrix4x4f inverse;
     if (!Matrix4x4f::Invert(matrix, inverse))
@@ -150,7 +150,7 @@ void GUIClipStack::SetMatrix(InputEvent& event, const Matrix4x4f& matrix)
         Apply(event);
 }
 
-void GUIClipStack::Apply(InputEvent& event)
+void GUIClipStack::Apply(NativeEvent& event)
 {
     const GUIClipEntry& top = m_Entries.back();
     event.mousePosition = Clip(m_AbsoluteMousePosition);

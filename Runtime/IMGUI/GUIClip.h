@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Runtime/Input/InputEvent.h"
+#include "Runtime/Input/NativeEvent.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Rectf.h"
 #include "Runtime/math/Vector2f.h"
@@ -22,12 +22,12 @@ struct GUIClipEntry
 class GUIClipStack
 {
 public:
-    void BeginGUIPass(InputEvent& event, float pixelsPerPoint);
-    void EndGUIPass(InputEvent& event);
+    void BeginGUIPass(NativeEvent& event, float pixelsPerPoint);
+    void EndGUIPass(NativeEvent& event);
     void Clear() { m_Entries.clear(); }
 
-    void Push(InputEvent& event, const Rectf& rect, Vector2f scrollOffset, Vector2f renderOffset, bool resetOffset);
-    void Pop(InputEvent& event);
+    void Push(NativeEvent& event, const Rectf& rect, Vector2f scrollOffset, Vector2f renderOffset, bool resetOffset);
+    void Pop(NativeEvent& event);
 
     // Local to absolute and back; (0,0) on an empty stack.
     Vector2f Unclip(const Vector2f& point) const;
@@ -35,14 +35,14 @@ public:
 
     const Matrix4x4f& GetMatrix() const { return m_Matrix; }
     // Refuses (and logs) a matrix that cannot be inverted.
-    void SetMatrix(InputEvent& event, const Matrix4x4f& matrix);
+    void SetMatrix(NativeEvent& event, const Matrix4x4f& matrix);
 
     const std::vector<GUIClipEntry>& GetEntries() const { return m_Entries; }
     const Rectf& GetVisibleRect() const { return m_VisibleRect; }
     bool IsClipEnabled() const { return m_ClipEnabled; }
 
 private:
-    void Apply(InputEvent& event);
+    void Apply(NativeEvent& event);
 
     std::vector<GUIClipEntry> m_Entries;
     Matrix4x4f m_Matrix = Matrix4x4f::identity;

@@ -238,7 +238,7 @@ core::string GetNameOfFocusedControl(const GUIDisplayState& state)
 
 // ---------------------------------------------------------------- event filtering
 
-int GetFilteredEventType(const GUIDisplayState& state, const InputEvent& event)
+int GetFilteredEventType(const GUIDisplayState& state, const NativeEvent& event)
 {
     const int type = event.type;
     if (!state.enabled)
@@ -250,7 +250,7 @@ int GetFilteredEventType(const GUIDisplayState& state, const InputEvent& event)
     return type;
 }
 
-int GetTypeForControl(const GUIDisplayState& state, const InputEvent& event, SInt32 id)
+int GetTypeForControl(const GUIDisplayState& state, const NativeEvent& event, SInt32 id)
 {
     const SInt32 hot = GetGUISharedState().hotControl;
     if (hot == 0)
@@ -336,7 +336,7 @@ bool Contains(const Rectf& rect, const Vector2f& point)
 bool PressAndRelease(GUIDisplayState& state, const Rectf& rect, SInt32 id)
 {
     GUISharedState& shared = GetGUISharedState();
-    InputEvent& event = state.event;
+    NativeEvent& event = state.event;
     switch (GetTypeForControl(state, event, id))
     {
     case kGUIMouseDown:

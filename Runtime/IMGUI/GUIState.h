@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Runtime/IMGUI/GUIClip.h"
-#include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/NamedControlRegistry.h"
+#include "Runtime/Input/NativeEvent.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/core/modules/GUIControlIDList.h"
 #include "Runtime/core/object/InstanceID.h"
@@ -69,7 +69,11 @@ struct GUIDisplayState
     Matrix4x4f matrix = Matrix4x4f::identity;
     bool mouseUsed = false;
     // The display's current event.
-    InputEvent event;
+    NativeEvent event;
+    // The managed event record made current (Event.current), or null. While
+    // bound, the record's reads and writes go to event above, and the record
+    // gets the content back when another one is bound.
+    NativeEvent* boundEvent = nullptr;
     // The clip nesting and GUI matrix of the running pass.
     GUIClipStack clipStack;
     // Number of script GUI calls running on this display.
@@ -135,8 +139,8 @@ SInt32 GetControlID(GUIDisplayState& state, SInt32 hint, SInt32 focusType, const
 // only repaint, layout and used; mouse presses outside the clip read as
 // ignore. With one, mouse and key events reach only enabled controls inside
 // the clip, the hot control and (keys) the keyboard control.
-int GetFilteredEventType(const GUIDisplayState& state, const InputEvent& event);
-int GetTypeForControl(const GUIDisplayState& state, const InputEvent& event, SInt32 id);
+int GetFilteredEventType(const GUIDisplayState& state, const NativeEvent& event);
+int GetTypeForControl(const GUIDisplayState& state, const NativeEvent& event, SInt32 id);
 
 // Where tab moves keyboard focus over the lists (in dispatch order); 0 when
 // no list has a focusable control.

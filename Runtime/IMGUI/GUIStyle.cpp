@@ -117,8 +117,8 @@ Rectf Intersect(const Rectf& a, const Rectf& b)
 
 void DrawQuad(const Rectf& rect, Texture* texture, const ColorRGBA& color, const RectOffset* border)
 {
-    const int l = border != nullptr ? border->m_Left : 0, r = border != nullptr ? border->m_Right : 0;
-    const int t = border != nullptr ? border->m_Top : 0, b = border != nullptr ? border->m_Bottom : 0;
+    const int l = border != nullptr ? border->left : 0, r = border != nullptr ? border->right : 0;
+    const int t = border != nullptr ? border->top : 0, b = border != nullptr ? border->bottom : 0;
     DrawGUITexture(rect, texture, l, r, t, b, ColorRGBA32(color), GetGUIBlendMaterial(), -1);
 }
 
@@ -602,8 +602,8 @@ Vector2f GUIStyle::CalcSizeWithConstraints(const GUIDisplayState& state, const G
     }
     if (m_ImagePosition != kImageOnly && content.text.empty() && GUIStyleDetail::ImageOf(content) == nullptr)
         size.y = GetLineHeight();
-    size.x = m_FixedWidth != 0.0f ? m_FixedWidth : size.x + float(m_Padding.m_Left + m_Padding.m_Right);
-    size.y = m_FixedHeight != 0.0f ? m_FixedHeight : size.y + float(m_Padding.m_Top + m_Padding.m_Bottom);
+    size.x = m_FixedWidth != 0.0f ? m_FixedWidth : size.x + float(m_Padding.left + m_Padding.right);
+    size.y = m_FixedHeight != 0.0f ? m_FixedHeight : size.y + float(m_Padding.top + m_Padding.bottom);
     return size;
 }
 
@@ -633,7 +633,7 @@ float GUIStyle::CalcHeight(const GUIDisplayState& state, const GUIContent& conte
     default:
         break;
     }
-    return height + float(m_Padding.m_Top + m_Padding.m_Bottom);
+    return height + float(m_Padding.top + m_Padding.bottom);
 }
 
 void GUIStyle::CalcMinMaxWidth(const GUIDisplayState& state, const GUIContent& content, float& minWidth,
@@ -680,7 +680,7 @@ void GUIStyle::CalcMinMaxWidth(const GUIDisplayState& state, const GUIContent& c
             maxWidth += iw;
         }
     }
-    const float padding = float(m_Padding.m_Left + m_Padding.m_Right);
+    const float padding = float(m_Padding.left + m_Padding.right);
     minWidth += padding;
     maxWidth += padding;
 }
@@ -715,7 +715,7 @@ int GUIStyle::GetNumCharactersThatFitWithinWidth(const std::u16string& text, flo
         return 0;
     return module->GetCharacterIndexAtPosition(*font, reinterpret_cast<const UInt16*>(text.data()), int(text.size()),
                                                m_FontSize, m_FontStyle,
-                                               width - float(m_Padding.m_Left + m_Padding.m_Right));
+                                               width - float(m_Padding.left + m_Padding.right));
 }
 
 // ---------------------------------------------------------------- shared resources

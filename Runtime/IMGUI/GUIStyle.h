@@ -4,6 +4,7 @@
 
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/math/ColorRGBA.h"
@@ -27,22 +28,6 @@ struct GUIStyleState
     ColorRGBA m_TextColor = ColorRGBA(0, 0, 0, 1);
 
     bool HasBackground() const { return m_Background.Get() != nullptr; }
-};
-
-struct RectOffset
-{
-    SInt32 m_Left = 0, m_Right = 0, m_Top = 0, m_Bottom = 0;
-
-    Rectf Remove(const Rectf& r) const
-    {
-        return Rectf(r.x + float(m_Left), r.y + float(m_Top), r.width - float(m_Left + m_Right),
-                     r.height - float(m_Top + m_Bottom));
-    }
-    Rectf Add(const Rectf& r) const
-    {
-        return Rectf(r.x - float(m_Left), r.y - float(m_Top), r.width + float(m_Left + m_Right),
-                     r.height + float(m_Top + m_Bottom));
-    }
 };
 
 enum ImagePosition

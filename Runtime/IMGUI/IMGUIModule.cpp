@@ -81,7 +81,7 @@ bool IsMouseDownUpOrKeyDown(int type)
     return type == kGUIMouseDown || type == kGUIMouseUp || type == kGUIKeyDown;
 }
 
-int DisplayOf(const InputEvent& event)
+int DisplayOf(const NativeEvent& event)
 {
     return event.displayIndex >= 0 && event.displayIndex < GUIDisplayState::kDisplayCount ? event.displayIndex : 0;
 }
@@ -194,12 +194,18 @@ void GUIDispatcher::ProcessInputEvents()
     if (queue == nullptr)
         return;
     for (int display = 0; display < GUIDisplayState::kDisplayCount; ++display)
-        if (const InputEvent* last = queue->FindLastEventForDisplay(display))
+        if (const NativeEvent* last = queue->FindLastEventForDisplay(display))
             m_LastEvent[display] = *last;
-    std::vector<UInt32> used;
-    for (UInt32 index = 0; index < queue->GetEventCount(); ++index)
+    // Scripts may pop or queue events while one is dispatched, which shifts
+    // indices: events are followed by their serials instead.
+    std::vector<UInt64> used;
+    UInt64 next = 0;
+    for (UInt32 index = queue->FindEventFromSerial(next); index < queue->GetEventCount();
+         index = queue->FindEventFromSerial(next))
     {
-        InputEvent event = queue->GetEvent(index);
+        const UInt64 serial = queue->GetEventSerial(index);
+        next = serial + 1;
+        NativeEvent event = queue->GetEvent(index);
         if (event.type == kGUIMouseMove)
             continue;
         if (IsMouseDownUpOrKeyDown(event.type))
@@ -207,20 +213,20 @@ void GUIDispatcher::ProcessInputEvents()
                 m_LastInputTime[DisplayOf(event)] = float(time->GetRealtimeSinceStartup());
         DispatchEvent(event, true);
         if (event.type == kGUIUsed)
-            used.push_back(index);
+            used.push_back(serial);
         // A dispatch may have emptied the queue.
         if (GetGUIEventManager() != queue)
             return;
     }
-    for (auto it = used.rbegin(); it != used.rend(); ++it)
-        queue->RemoveEvent(*it);
+    for (UInt64 serial : used)
+        queue->RemoveEventWithSerial(serial);
 }
 
 void GUIDispatcher::RepaintDisplay(int display)
 {
     if (display < 0 || display >= GUIDisplayState::kDisplayCount)
         return;
-    InputEvent event = m_LastEvent[display];
+    NativeEvent event = m_LastEvent[display];
     event.type = kGUIRepaint;
     event.displayIndex = display;
     DispatchEvent(event, false);
@@ -246,7 +252,7 @@ void GUIDispatcher::TakeBackBlock(GUIDisplayState& state, DisplayBlock& block)
     block.namedControls = state.TakeNamedControls();
 }
 
-void GUIDispatcher::DispatchEvent(InputEvent& event, bool processInput)
+void GUIDispatcher::DispatchEvent(NativeEvent& event, bool processInput)
 {
     using namespace IMGUIModuleDetail;
     const int display = DisplayOf(event);

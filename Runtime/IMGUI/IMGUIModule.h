@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Runtime/IMGUI/GUIState.h"
-#include "Runtime/Input/InputEvent.h"
+#include "Runtime/Input/NativeEvent.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/modules/IIMGUI.h"
 #include "Runtime/core/utilities/NonCopyable.h"
@@ -29,7 +29,7 @@ public:
     void ProcessInputEvents();
     void RepaintDisplay(int display);
     // event is updated to the type the dispatch left (12 when used).
-    void DispatchEvent(InputEvent& event, bool processInput);
+    void DispatchEvent(NativeEvent& event, bool processInput);
     float GetLastInputTime(int display) const;
     bool GetMouseUsed() const { return m_MouseUsed; }
 
@@ -56,7 +56,7 @@ private:
     ListNode<Behaviour> m_Objects;
     bool m_MouseUsed = false;
     float m_LastInputTime[GUIDisplayState::kDisplayCount] = {};
-    InputEvent m_LastEvent[GUIDisplayState::kDisplayCount];
+    NativeEvent m_LastEvent[GUIDisplayState::kDisplayCount];
     DisplayBlock m_Blocks[GUIDisplayState::kDisplayCount];
     // Rebuilt for every event; kept to reuse its storage.
     std::vector<DepthNode> m_DepthList;

@@ -372,7 +372,7 @@ void InputManager::QueueMouseEvent(int displayIndex, int type, int button, int c
     GUIEventManager* queue = GetGUIEventManager();
     if (queue == nullptr)
         return;
-    InputEvent event;
+    NativeEvent event;
     event.Init(displayIndex);
     event.type = type;
     event.button = button;
@@ -434,13 +434,13 @@ void InputManager::SimulateMouseWithTouches(int displayIndex, const PlatformInpu
                          m_MouseScrollDelta.x * m_MouseScrollDelta.x + m_MouseScrollDelta.y * m_MouseScrollDelta.y;
     if (motion > 0.000001f)
     {
-        int type = InputEvent::kMouseMove;
+        int type = NativeEvent::kMouseMove;
         int button = 0;
         if (pressed[0] && m_LastSimulatedButtons[0])
-            type = InputEvent::kMouseDrag;
+            type = NativeEvent::kMouseDrag;
         if (pressed[1] && m_LastSimulatedButtons[1])
         {
-            type = InputEvent::kMouseDrag;
+            type = NativeEvent::kMouseDrag;
             button = 1;
         }
         QueueMouseEvent(displayIndex, type, button, clickCount, screenHeight);
@@ -450,7 +450,7 @@ void InputManager::SimulateMouseWithTouches(int displayIndex, const PlatformInpu
     {
         if (pressed[b] == m_LastSimulatedButtons[b])
             continue;
-        QueueMouseEvent(displayIndex, pressed[b] ? InputEvent::kMouseDown : InputEvent::kMouseUp, b, clickCount,
+        QueueMouseEvent(displayIndex, pressed[b] ? NativeEvent::kMouseDown : NativeEvent::kMouseUp, b, clickCount,
                         screenHeight);
         if (!pressed[b])
         {
@@ -459,9 +459,9 @@ void InputManager::SimulateMouseWithTouches(int displayIndex, const PlatformInpu
             GUIEventManager* queue = GetGUIEventManager();
             if (queue != nullptr)
             {
-                InputEvent away;
+                NativeEvent away;
                 away.Init(displayIndex);
-                away.type = InputEvent::kMouseUp;
+                away.type = NativeEvent::kMouseUp;
                 away.mousePosition = Vector2f(FLT_MAX, FLT_MAX);
                 queue->QueueEvent(away);
             }

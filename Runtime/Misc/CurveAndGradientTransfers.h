@@ -4,18 +4,33 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/math/AnimationCurve.h"
 #include "Runtime/math/Gradient.h"
+#include "Runtime/math/Rectf.h"
 
 // Serialized forms of the float curve, the colour gradient and the rectangle
 // offset. The native types stay plain; they move through these views, e.g.
 //     transfer.Transfer(AsSerialized(m_Gradient), "m_Gradient");
 
-// Four int32 margins, in this order.
+// Four int32 margins, in this order: the record of a managed RectOffset and
+// of a GUI style's border, margin, padding and overflow.
 struct RectOffset
 {
     SInt32 left = 0;
     SInt32 right = 0;
     SInt32 top = 0;
     SInt32 bottom = 0;
+
+    // The rectangle shrunk by the four sides and grown by them; no clamping.
+    // Each side is converted on its own, so large sides cannot overflow.
+    Rectf Remove(const Rectf& r) const
+    {
+        return Rectf(r.x + float(left), r.y + float(top), r.width - float(left) - float(right),
+                     r.height - float(top) - float(bottom));
+    }
+    Rectf Add(const Rectf& r) const
+    {
+        return Rectf(r.x - float(left), r.y - float(top), r.width + float(left) + float(right),
+                     r.height + float(top) + float(bottom));
+    }
 
     static const char* GetTypeString()
     {

@@ -48,9 +48,11 @@ void GUITextSetText(ScriptingObjectPtr self, ScriptingStringPtr value)
 ScriptingObjectPtr GUITextGetMaterial(ScriptingObjectPtr self)
 {
     GUIText& text = Text(self);
+    // The element's own material counts even while no font resolves.
+    Material* material = text.m_Material.Get();
     TextRendering::Font* font = nullptr;
-    Material* material = nullptr;
-    text.GetFontAndMaterial(font, material);
+    if (material == nullptr)
+        text.GetFontAndMaterial(font, material);
     if (material == nullptr)
         material = static_cast<Material*>(GetBuiltinResourceManager().GetResource(TypeOf<Material>(), "Font.mat"));
     if (material == nullptr)

@@ -2,6 +2,7 @@
 
 #include "managed/engine/Cubemap.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/RectOffset.h"
 #include "managed/engine/RenderBuffer.h"
 #include "managed/engine/RenderingTypes.h"
 #include "managed/engine/Shader.h"
@@ -197,6 +198,39 @@ Call<Texture*(GUITexture*)> getGUITexture("DazazEngine.GUITexture::get_texture()
 Call<void(GUITexture*, Texture*)> setGUITexture("DazazEngine.GUITexture::set_texture(DazazEngine.Texture)");
 Call<void(GUITexture*, Color*)> getGUITextureColor("DazazEngine.GUITexture::INTERNAL_get_color(DazazEngine.Color&)");
 Call<void(GUITexture*, Color*)> setGUITextureColor("DazazEngine.GUITexture::INTERNAL_set_color(DazazEngine.Color&)");
+Call<void(GUIElement*, Camera*, Rect*)> elementScreenRect(
+    "DazazEngine.GUIElement::INTERNAL_CALL_GetScreenRect(DazazEngine.GUIElement,DazazEngine.Camera,DazazEngine.Rect&)");
+Call<void(GUITexture*, Rect*)> getPixelInset("DazazEngine.GUITexture::INTERNAL_get_pixelInset(DazazEngine.Rect&)");
+Call<void(GUITexture*, Rect*)> setPixelInset("DazazEngine.GUITexture::INTERNAL_set_pixelInset(DazazEngine.Rect&)");
+Call<RectOffset*(GUITexture*)> getBorder("DazazEngine.GUITexture::get_border()");
+Call<void(GUITexture*, RectOffset*)> setBorder("DazazEngine.GUITexture::set_border(DazazEngine.RectOffset)");
+#define GUITEXT_CALL(name) "DazazEngine.GUIText::" name
+Call<System::String*(GUIText*)> textGetText(GUITEXT_CALL("get_text()"));
+Call<void(GUIText*, System::String*)> textSetText(GUITEXT_CALL("set_text(System.String)"));
+Call<Material*(GUIText*)> textGetMaterial(GUITEXT_CALL("get_material()"));
+Call<void(GUIText*, Material*)> textSetMaterial(GUITEXT_CALL("set_material(DazazEngine.Material)"));
+Call<void(GUIText*, Vector2*)> textGetPixelOffset(GUITEXT_CALL("Internal_GetPixelOffset(DazazEngine.Vector2&)"));
+Call<void(GUIText*, Vector2*)>
+    textSetPixelOffset(GUITEXT_CALL("INTERNAL_CALL_Internal_SetPixelOffset(DazazEngine.GUIText,DazazEngine.Vector2&)"));
+Call<Font*(GUIText*)> textGetFont(GUITEXT_CALL("get_font()"));
+Call<void(GUIText*, Font*)> textSetFont(GUITEXT_CALL("set_font(DazazEngine.Font)"));
+Call<int32_t(GUIText*)> textGetAlignment(GUITEXT_CALL("get_alignment()"));
+Call<void(GUIText*, int32_t)> textSetAlignment(GUITEXT_CALL("set_alignment(DazazEngine.TextAlignment)"));
+Call<int32_t(GUIText*)> textGetAnchor(GUITEXT_CALL("get_anchor()"));
+Call<void(GUIText*, int32_t)> textSetAnchor(GUITEXT_CALL("set_anchor(DazazEngine.TextAnchor)"));
+Call<float(GUIText*)> textGetLineSpacing(GUITEXT_CALL("get_lineSpacing()"));
+Call<void(GUIText*, float)> textSetLineSpacing(GUITEXT_CALL("set_lineSpacing(System.Single)"));
+Call<float(GUIText*)> textGetTabSize(GUITEXT_CALL("get_tabSize()"));
+Call<void(GUIText*, float)> textSetTabSize(GUITEXT_CALL("set_tabSize(System.Single)"));
+Call<int32_t(GUIText*)> textGetFontSize(GUITEXT_CALL("get_fontSize()"));
+Call<void(GUIText*, int32_t)> textSetFontSize(GUITEXT_CALL("set_fontSize(System.Int32)"));
+Call<int32_t(GUIText*)> textGetFontStyle(GUITEXT_CALL("get_fontStyle()"));
+Call<void(GUIText*, int32_t)> textSetFontStyle(GUITEXT_CALL("set_fontStyle(DazazEngine.FontStyle)"));
+Call<bool(GUIText*)> textGetRichText(GUITEXT_CALL("get_richText()"));
+Call<void(GUIText*, bool)> textSetRichText(GUITEXT_CALL("set_richText(System.Boolean)"));
+Call<void(GUIText*, Color*)> textGetColor(GUITEXT_CALL("INTERNAL_get_color(DazazEngine.Color&)"));
+Call<void(GUIText*, Color*)> textSetColor(GUITEXT_CALL("INTERNAL_set_color(DazazEngine.Color&)"));
+#undef GUITEXT_CALL
 } // namespace CameraCalls
 
 #define CAMERA_SETTING_BODIES(T, name)                                                                                 \
@@ -361,6 +395,136 @@ bool GUIElement::GUIElementHitTest(Vector3 screenPosition, Camera* camera)
 bool GUIElement::GUIElementHitTest(Vector3 screenPosition)
 {
     return GUIElementHitTest(screenPosition, nullptr);
+}
+
+System::String* GUIText::get_text()
+{
+    return CameraCalls::textGetText(this);
+}
+void GUIText::set_text(System::String* value)
+{
+    CameraCalls::textSetText(this, value);
+}
+Material* GUIText::get_material()
+{
+    return CameraCalls::textGetMaterial(this);
+}
+void GUIText::set_material(Material* value)
+{
+    CameraCalls::textSetMaterial(this, value);
+}
+Vector2 GUIText::get_pixelOffset()
+{
+    Vector2 value{};
+    CameraCalls::textGetPixelOffset(this, &value);
+    return value;
+}
+void GUIText::set_pixelOffset(Vector2 value)
+{
+    CameraCalls::textSetPixelOffset(this, &value);
+}
+Font* GUIText::get_font()
+{
+    return CameraCalls::textGetFont(this);
+}
+void GUIText::set_font(Font* value)
+{
+    CameraCalls::textSetFont(this, value);
+}
+TextAlignment GUIText::get_alignment()
+{
+    return static_cast<TextAlignment>(CameraCalls::textGetAlignment(this));
+}
+void GUIText::set_alignment(TextAlignment value)
+{
+    CameraCalls::textSetAlignment(this, static_cast<int32_t>(value));
+}
+TextAnchor GUIText::get_anchor()
+{
+    return static_cast<TextAnchor>(CameraCalls::textGetAnchor(this));
+}
+void GUIText::set_anchor(TextAnchor value)
+{
+    CameraCalls::textSetAnchor(this, static_cast<int32_t>(value));
+}
+float GUIText::get_lineSpacing()
+{
+    return CameraCalls::textGetLineSpacing(this);
+}
+void GUIText::set_lineSpacing(float value)
+{
+    CameraCalls::textSetLineSpacing(this, value);
+}
+float GUIText::get_tabSize()
+{
+    return CameraCalls::textGetTabSize(this);
+}
+void GUIText::set_tabSize(float value)
+{
+    CameraCalls::textSetTabSize(this, value);
+}
+int32_t GUIText::get_fontSize()
+{
+    return CameraCalls::textGetFontSize(this);
+}
+void GUIText::set_fontSize(int32_t value)
+{
+    CameraCalls::textSetFontSize(this, value);
+}
+FontStyle GUIText::get_fontStyle()
+{
+    return static_cast<FontStyle>(CameraCalls::textGetFontStyle(this));
+}
+void GUIText::set_fontStyle(FontStyle value)
+{
+    CameraCalls::textSetFontStyle(this, static_cast<int32_t>(value));
+}
+bool GUIText::get_richText()
+{
+    return CameraCalls::textGetRichText(this);
+}
+void GUIText::set_richText(bool value)
+{
+    CameraCalls::textSetRichText(this, value);
+}
+Color GUIText::get_color()
+{
+    Color value{};
+    CameraCalls::textGetColor(this, &value);
+    return value;
+}
+void GUIText::set_color(Color value)
+{
+    CameraCalls::textSetColor(this, &value);
+}
+
+Rect GUIElement::GetScreenRect(Camera* camera)
+{
+    Rect rect{};
+    CameraCalls::elementScreenRect(this, camera, &rect);
+    return rect;
+}
+Rect GUIElement::GetScreenRect()
+{
+    return GetScreenRect(nullptr);
+}
+Rect GUITexture::get_pixelInset()
+{
+    Rect rect{};
+    CameraCalls::getPixelInset(this, &rect);
+    return rect;
+}
+void GUITexture::set_pixelInset(Rect value)
+{
+    CameraCalls::setPixelInset(this, &value);
+}
+RectOffset* GUITexture::get_border()
+{
+    return CameraCalls::getBorder(this);
+}
+void GUITexture::set_border(RectOffset* value)
+{
+    CameraCalls::setBorder(this, value);
 }
 
 Texture* GUITexture::get_texture()
@@ -570,7 +734,39 @@ void GUIElement::DefineClass(ro2ded::ClassBuilder<GUIElement>& c)
         .Parent<Behaviour>()
         .Abstract()
         .Method("HitTest", static_cast<bool (GUIElement::*)(Vector3, Camera*)>(&GUIElement::GUIElementHitTest))
-        .Method("HitTest", static_cast<bool (GUIElement::*)(Vector3)>(&GUIElement::GUIElementHitTest));
+        .Method("HitTest", static_cast<bool (GUIElement::*)(Vector3)>(&GUIElement::GUIElementHitTest))
+        .Method("GetScreenRect", static_cast<Rect (GUIElement::*)(Camera*)>(&GUIElement::GetScreenRect))
+        .Method("GetScreenRect", static_cast<Rect (GUIElement::*)()>(&GUIElement::GetScreenRect));
+}
+void GUIText::DefineClass(ro2ded::ClassBuilder<GUIText>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "GUIText")
+        .Parent<GUIElement>()
+        .Constructor<>()
+        .Method("get_text", &GUIText::get_text)
+        .Method("set_text", &GUIText::set_text)
+        .Method("get_material", &GUIText::get_material)
+        .Method("set_material", &GUIText::set_material)
+        .Method("get_pixelOffset", &GUIText::get_pixelOffset)
+        .Method("set_pixelOffset", &GUIText::set_pixelOffset)
+        .Method("get_font", &GUIText::get_font)
+        .Method("set_font", &GUIText::set_font)
+        .Method("get_alignment", &GUIText::get_alignment)
+        .Method("set_alignment", &GUIText::set_alignment)
+        .Method("get_anchor", &GUIText::get_anchor)
+        .Method("set_anchor", &GUIText::set_anchor)
+        .Method("get_lineSpacing", &GUIText::get_lineSpacing)
+        .Method("set_lineSpacing", &GUIText::set_lineSpacing)
+        .Method("get_tabSize", &GUIText::get_tabSize)
+        .Method("set_tabSize", &GUIText::set_tabSize)
+        .Method("get_fontSize", &GUIText::get_fontSize)
+        .Method("set_fontSize", &GUIText::set_fontSize)
+        .Method("get_fontStyle", &GUIText::get_fontStyle)
+        .Method("set_fontStyle", &GUIText::set_fontStyle)
+        .Method("get_richText", &GUIText::get_richText)
+        .Method("set_richText", &GUIText::set_richText)
+        .Method("get_color", &GUIText::get_color)
+        .Method("set_color", &GUIText::set_color);
 }
 void GUITexture::DefineClass(ro2ded::ClassBuilder<GUITexture>& c)
 {
@@ -580,7 +776,11 @@ void GUITexture::DefineClass(ro2ded::ClassBuilder<GUITexture>& c)
         .Method("get_texture", &GUITexture::get_texture)
         .Method("set_texture", &GUITexture::set_texture)
         .Method("get_color", &GUITexture::get_color)
-        .Method("set_color", &GUITexture::set_color);
+        .Method("set_color", &GUITexture::set_color)
+        .Method("get_pixelInset", &GUITexture::get_pixelInset)
+        .Method("set_pixelInset", &GUITexture::set_pixelInset)
+        .Method("get_border", &GUITexture::get_border)
+        .Method("set_border", &GUITexture::set_border);
 }
 void GUILayer::DefineClass(ro2ded::ClassBuilder<GUILayer>& c)
 {

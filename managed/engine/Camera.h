@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "managed/engine/Component.h"
+#include "managed/engine/Font.h"
 #include "managed/engine/Screen.h"
+#include "managed/engine/TextGenerator.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/System/Delegate.h"
 
@@ -11,6 +13,8 @@
 // camera and the GUI layer's hit test: internal-call wrappers only.
 namespace DazazEngine
 {
+struct Material;
+struct RectOffset;
 struct CameraRenderCallback;
 struct RenderTexture;
 struct Cubemap;
@@ -205,6 +209,10 @@ struct GUIElement : Behaviour
     // camera's pixel rectangle (the whole screen for a null camera).
     bool GUIElementHitTest(Vector3 screenPosition, Camera* camera);
     bool GUIElementHitTest(Vector3 screenPosition);
+    // The element's rectangle in screen pixels for that camera (the whole
+    // screen for none).
+    Rect GetScreenRect(Camera* camera);
+    Rect GetScreenRect();
 
     static void DefineClass(ro2ded::ClassBuilder<GUIElement>& c);
 };
@@ -216,8 +224,46 @@ struct GUITexture : GUIElement
     void set_texture(Texture* value);
     Color get_color();
     void set_color(Color value);
+    Rect get_pixelInset();
+    void set_pixelInset(Rect value);
+    // A stand-alone copy: edits reach the element only through set_border.
+    RectOffset* get_border();
+    void set_border(RectOffset* value);
 
     static void DefineClass(ro2ded::ClassBuilder<GUITexture>& c);
+};
+
+// A text drawn in screen space by the cameras' GUI layers; its colour is
+// stored with 8 bits a channel.
+struct GUIText : GUIElement
+{
+    System::String* get_text();
+    void set_text(System::String* value);
+    // This element's own instance of its material (made on first read).
+    Material* get_material();
+    void set_material(Material* value);
+    Vector2 get_pixelOffset();
+    void set_pixelOffset(Vector2 value);
+    Font* get_font();
+    void set_font(Font* value);
+    TextAlignment get_alignment();
+    void set_alignment(TextAlignment value);
+    TextAnchor get_anchor();
+    void set_anchor(TextAnchor value);
+    float get_lineSpacing();
+    void set_lineSpacing(float value);
+    float get_tabSize();
+    void set_tabSize(float value);
+    int32_t get_fontSize();
+    void set_fontSize(int32_t value);
+    FontStyle get_fontStyle();
+    void set_fontStyle(FontStyle value);
+    bool get_richText();
+    void set_richText(bool value);
+    Color get_color();
+    void set_color(Color value);
+
+    static void DefineClass(ro2ded::ClassBuilder<GUIText>& c);
 };
 
 struct GUILayer : Behaviour

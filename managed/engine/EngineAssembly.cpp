@@ -29,11 +29,17 @@
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/EngineExceptions.h"
 #include "managed/engine/EngineSupport.h"
+#include "managed/engine/Event.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/GUILayout.h"
+#include "managed/engine/GUILayoutOption.h"
 #include "managed/engine/GUISlider.h"
+#include "managed/engine/GUIStateObjectCache.h"
+#include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/Graphics.h"
@@ -132,7 +138,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
-                          GUIElement, GUITexture, GUILayer, SendMouseEvents, HitInfo>();
+                          GUIElement, GUITexture, GUIText, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
                           Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
     ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader,
@@ -167,7 +173,9 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<MeshSubsetCombineUtility, MeshSubsetCombineUtility::MeshInstance,
                           MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper>();
     ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
-                          SliderState>();
+                          GUI::WindowFunction, SliderState>();
+    ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
+    ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,

@@ -1,6 +1,8 @@
 #include "managed/engine/GUI.h"
 
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/GUIStyleState.h"
+#include "managed/engine/Material.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -32,6 +34,40 @@ Call<int32_t()> getKeyboardControl("DazazEngine.GUIUtility::Internal_GetKeyboard
 Call<void(int32_t)> setKeyboardControl("DazazEngine.GUIUtility::Internal_SetKeyboardControl(System.Int32)");
 Call<System::String*()> getSystemCopyBuffer("DazazEngine.GUIUtility::get_systemCopyBuffer()");
 Call<void(System::String*)> setSystemCopyBuffer("DazazEngine.GUIUtility::set_systemCopyBuffer(System.String)");
+Call<void(Rect*, Vector2*, Vector2*, bool)> pushClip("DazazEngine.GUIClip::INTERNAL_CALL_Internal_Push("
+                                                     "DazazEngine.Rect&,DazazEngine.Vector2&,DazazEngine.Vector2&,"
+                                                     "System.Boolean)");
+Call<void()> popClip("DazazEngine.GUIClip::Internal_Pop()");
+Call<void(Vector2*)> unclipPoint("DazazEngine.GUIClip::INTERNAL_CALL_Unclip_Vector2(DazazEngine.Vector2&)");
+Call<void(Vector2*)> clipPoint("DazazEngine.GUIClip::INTERNAL_CALL_Clip_Vector2(DazazEngine.Vector2&)");
+Call<Material*()> getBlendMaterial("DazazEngine.GUI::get_blendMaterial()");
+Call<Material*()> getBlitMaterial("DazazEngine.GUI::get_blitMaterial()");
+Call<float()> getPixelsPerPoint("DazazEngine.GUIUtility::Internal_GetPixelsPerPoint()");
+Call<int32_t(int32_t, int32_t, Rect*)>
+    getControlIDWithRect("DazazEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2(System.Int32,DazazEngine."
+                         "FocusType,DazazEngine.Rect&)");
+Call<void(bool)> setTextFieldInput("DazazEngine.GUIUtility::set_textFieldInput(System.Boolean)");
+Call<void(Color*)> getColor("DazazEngine.GUI::INTERNAL_get_color(DazazEngine.Color&)");
+Call<void(Color*)> setColor("DazazEngine.GUI::INTERNAL_set_color(DazazEngine.Color&)");
+Call<void(Color*)> getBackgroundColor("DazazEngine.GUI::INTERNAL_get_backgroundColor(DazazEngine.Color&)");
+Call<void(Color*)> setBackgroundColor("DazazEngine.GUI::INTERNAL_set_backgroundColor(DazazEngine.Color&)");
+Call<void(Color*)> getContentColor("DazazEngine.GUI::INTERNAL_get_contentColor(DazazEngine.Color&)");
+Call<void(Color*)> setContentColor("DazazEngine.GUI::INTERNAL_set_contentColor(DazazEngine.Color&)");
+Call<void(Rect*, GUIContent*, void*)>
+    doLabel("DazazEngine.GUI::INTERNAL_CALL_DoLabel(DazazEngine.Rect&,DazazEngine.GUIContent,System.IntPtr)");
+Call<bool(Rect*, GUIContent*, void*)>
+    doButton("DazazEngine.GUI::INTERNAL_CALL_DoButton(DazazEngine.Rect&,DazazEngine.GUIContent,System.IntPtr)");
+Call<bool(Rect*, int32_t, bool, GUIContent*, void*)> doToggle(
+    "DazazEngine.GUI::INTERNAL_CALL_DoToggle(DazazEngine.Rect&,System.Int32,System.Boolean,DazazEngine.GUIContent,"
+    "System.IntPtr)");
+Call<void(int32_t, int32_t, Rect*, GUI::WindowFunction*, GUIContent*, GUIStyle*, GUISkin*, bool, Rect*)>
+    doWindow("DazazEngine.GUI::INTERNAL_CALL_Internal_DoWindow(System.Int32,System.Int32,DazazEngine.Rect&,"
+             "DazazEngine.GUI/WindowFunction,DazazEngine.GUIContent,DazazEngine.GUIStyle,DazazEngine.GUISkin,"
+             "System.Boolean,DazazEngine.Rect&)");
+Call<void(int32_t, int32_t, Rect*, GUI::WindowFunction*, GUIContent*, GUIStyle*, GUISkin*, Rect*)>
+    doModalWindow("DazazEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow(System.Int32,System.Int32,DazazEngine."
+                  "Rect&,DazazEngine.GUI/WindowFunction,DazazEngine.GUIContent,DazazEngine.GUIStyle,DazazEngine."
+                  "GUISkin,DazazEngine.Rect&)");
 
 // The names behind the control-kind hints, in the order of the hint fields.
 constexpr const char* kControlNames[GUI::kControlNameHashCount] = {"Box",    "repeatButton", "Toggle",    "ButtonGrid",
@@ -57,6 +93,98 @@ void GUISkin::SkinChangedDelegate::DefineClass(ro2ded::ClassBuilder<SkinChangedD
     c.NestedIn<GUISkin>("SkinChangedDelegate").Parent<System::MulticastDelegate>().Sealed();
     c.AddFlags(ro2ded::kClassDelegate);
     c.Method("Invoke", &SkinChangedDelegate::Invoke);
+}
+
+void GUIClip::Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
+{
+    GUICalls::pushClip(&screenRect, &scrollOffset, &renderOffset, resetOffset);
+}
+void GUIClip::Internal_Pop()
+{
+    GUICalls::popClip();
+}
+void GUIClip::Unclip_Vector2(Vector2& point)
+{
+    GUICalls::unclipPoint(&point);
+}
+Vector2 GUIClip::Unclip(Vector2 point)
+{
+    Unclip_Vector2(point);
+    return point;
+}
+void GUIClip::Clip_Vector2(Vector2& point)
+{
+    GUICalls::clipPoint(&point);
+}
+Vector2 GUIClip::Clip(Vector2 point)
+{
+    Clip_Vector2(point);
+    return point;
+}
+
+float GUIUtility::get_pixelsPerPoint()
+{
+    return GUICalls::getPixelsPerPoint();
+}
+int32_t GUIUtility::GetControlID(int32_t hint, int32_t focus, Rect rect)
+{
+    return GUICalls::getControlIDWithRect(hint, focus, &rect);
+}
+void GUIUtility::set_textFieldInput(bool value)
+{
+    GUICalls::setTextFieldInput(value);
+}
+
+Material* GUI::get_blendMaterial()
+{
+    return GUICalls::getBlendMaterial();
+}
+Material* GUI::get_blitMaterial()
+{
+    return GUICalls::getBlitMaterial();
+}
+
+Color GUI::get_color()
+{
+    Color color{};
+    GUICalls::getColor(&color);
+    return color;
+}
+void GUI::set_color(Color value)
+{
+    GUICalls::setColor(&value);
+}
+Color GUI::get_backgroundColor()
+{
+    Color color{};
+    GUICalls::getBackgroundColor(&color);
+    return color;
+}
+void GUI::set_backgroundColor(Color value)
+{
+    GUICalls::setBackgroundColor(&value);
+}
+Color GUI::get_contentColor()
+{
+    Color color{};
+    GUICalls::getContentColor(&color);
+    return color;
+}
+void GUI::set_contentColor(Color value)
+{
+    GUICalls::setContentColor(&value);
+}
+void GUI::DoLabel(Rect position, GUIContent* content, System::IntPtr style)
+{
+    GUICalls::doLabel(&position, content, style.m_value);
+}
+bool GUI::DoButton(Rect position, GUIContent* content, System::IntPtr style)
+{
+    return GUICalls::doButton(&position, content, style.m_value);
+}
+bool GUI::DoToggle(Rect position, int32_t id, bool value, GUIContent* content, System::IntPtr style)
+{
+    return GUICalls::doToggle(&position, id, value, content, style.m_value);
 }
 
 void GUISkin::DefineClass(ro2ded::ClassBuilder<GUISkin>& c)
@@ -325,6 +453,42 @@ void GUI::FocusControl(System::String* name)
     GUICalls::focusControl(name);
 }
 
+Rect GUI::Internal_DoWindow(int32_t id, int32_t instanceId, Rect clientRect, WindowFunction* func, GUIContent* title,
+                            GUIStyle* style, GUISkin* skin, bool forceRectOnLayout)
+{
+    Rect result{};
+    GUICalls::doWindow(id, instanceId, &clientRect, func, title, style, skin, forceRectOnLayout, &result);
+    return result;
+}
+
+Rect GUI::Internal_DoModalWindow(int32_t id, int32_t instanceId, Rect clientRect, WindowFunction* func,
+                                 GUIContent* content, GUIStyle* style, GUISkin* skin)
+{
+    Rect result{};
+    GUICalls::doModalWindow(id, instanceId, &clientRect, func, content, style, skin, &result);
+    return result;
+}
+
+void GUI::CallWindowDelegate(WindowFunction* func, int32_t id, int32_t instanceId, GUISkin* skin, int32_t forceRect,
+                             float width, float height, GUIStyle* style)
+{
+    // No handling here: an exception leaves the window's skin current and
+    // reaches the window pass, which hands it to the GUI's handler.
+    GUISkin* saved = GUIGetSkin();
+    GUISetSkin(skin);
+    if (func == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    func->Invoke(id);
+    GUISetSkin(saved);
+}
+
+void GUI::WindowFunction::DefineClass(ro2ded::ClassBuilder<WindowFunction>& c)
+{
+    c.NestedIn<GUI>("WindowFunction").Parent<System::MulticastDelegate>().Sealed();
+    c.AddFlags(ro2ded::kClassDelegate);
+    c.Method("Invoke", &WindowFunction::Invoke);
+}
+
 void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GUI")
@@ -356,6 +520,9 @@ void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
         .Method("set_changed", &GUI::GUISetChanged)
         .Method("SetNextControlName", &GUI::SetNextControlName)
         .Method("GetNameOfFocusedControl", &GUI::GetNameOfFocusedControl)
-        .Method("FocusControl", &GUI::FocusControl);
+        .Method("FocusControl", &GUI::FocusControl)
+        .Method("Internal_DoWindow", &GUI::Internal_DoWindow)
+        .Method("Internal_DoModalWindow", &GUI::Internal_DoModalWindow)
+        .Method("CallWindowDelegate", &GUI::CallWindowDelegate);
 }
 } // namespace DazazEngine

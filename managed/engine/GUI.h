@@ -5,6 +5,7 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Font.h"
+#include "managed/engine/GUIContent.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -19,6 +20,7 @@
 // engine makes around every script GUI method.
 namespace DazazEngine
 {
+struct Material;
 // A skin: the default font of GUI text, made current by the GUI's skin setter.
 struct GUISkin : ScriptableObject
 {
@@ -78,6 +80,10 @@ struct GUIUtility : System::Object
     // The engine's in-process copy buffer.
     static System::String* get_systemCopyBuffer();
     static void set_systemCopyBuffer(System::String* value);
+    static float get_pixelsPerPoint();
+    // The id of a control with a rectangle (kept for focusable controls).
+    static int32_t GetControlID(int32_t hint, int32_t focus, Rect rect);
+    static void set_textFieldInput(bool value);
 
     static void DefineClass(ro2ded::ClassBuilder<GUIUtility>& c);
 };
@@ -88,12 +94,28 @@ struct GUIClip : System::Object
     static Matrix4x4 GetMatrix();
     // The caller's copy goes on to the engine as it is.
     static void SetMatrix(Matrix4x4 matrix);
+    // Each push is popped within the same event.
+    static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
+    static void Internal_Pop();
+    // Clip space to screen and back; the _Vector2 forms convert in place.
+    static void Unclip_Vector2(Vector2& point);
+    static Vector2 Unclip(Vector2 point);
+    static void Clip_Vector2(Vector2& point);
+    static Vector2 Clip(Vector2 point);
 
     static void DefineClass(ro2ded::ClassBuilder<GUIClip>& c);
 };
 
+struct GUIStyle;
+
 struct GUI : System::Object
 {
+    // A window's contents, called with the window's id.
+    struct WindowFunction : ro2ded::DelegateType<WindowFunction, void(int32_t)>
+    {
+        static void DefineClass(ro2ded::ClassBuilder<WindowFunction>& c);
+    };
+
     static constexpr int kControlNameHashCount = 7;
 
     // Distance a scroll bar moves per step of its arrow buttons.
@@ -135,6 +157,31 @@ struct GUI : System::Object
     static void SetNextControlName(System::String* name);
     static System::String* GetNameOfFocusedControl();
     static void FocusControl(System::String* name);
+
+    // The shared materials GUI textures are drawn with.
+    static Material* get_blendMaterial();
+    static Material* get_blitMaterial();
+    static Color get_color();
+    static void set_color(Color value);
+    static Color get_backgroundColor();
+    static void set_backgroundColor(Color value);
+    static Color get_contentColor();
+    static void set_contentColor(Color value);
+    // The engine's own label, button and toggle; style is a style record.
+    static void DoLabel(Rect position, GUIContent* content, System::IntPtr style);
+    static bool DoButton(Rect position, GUIContent* content, System::IntPtr style);
+    static bool DoToggle(Rect position, int32_t id, bool value, GUIContent* content, System::IntPtr style);
+    // Declares a window for this event and answers its rectangle, which a
+    // drag since the last declaration may have moved; the native window pass
+    // runs func later through CallWindowDelegate.
+    static Rect Internal_DoWindow(int32_t id, int32_t instanceId, Rect clientRect, WindowFunction* func,
+                                  GUIContent* title, GUIStyle* style, GUISkin* skin, bool forceRectOnLayout);
+    static Rect Internal_DoModalWindow(int32_t id, int32_t instanceId, Rect clientRect, WindowFunction* func,
+                                       GUIContent* content, GUIStyle* style, GUISkin* skin);
+    // Run by the native window pass: the window's function with its skin
+    // current, the previous skin put back afterwards.
+    static void CallWindowDelegate(WindowFunction* func, int32_t id, int32_t instanceId, GUISkin* skin,
+                                   int32_t forceRect, float width, float height, GUIStyle* style);
 
     static void DefineClass(ro2ded::ClassBuilder<GUI>& c);
 };

@@ -48,6 +48,8 @@
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/scripting/MonoManager.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/Display.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
@@ -527,8 +529,8 @@ void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
     FinishChild();
 }
 
-// Managed classes of a game and of the engine, as the loaded assemblies
-// offer them: a start-up method and the low-memory callback.
+// A managed class of a game, as its loaded assembly offers it: a start-up
+// method. The engine's own classes are the real ones.
 struct GameBoot : System::Object
 {
     static inline int32_t s_Runs = 0;
@@ -539,43 +541,12 @@ struct GameBoot : System::Object
     }
 };
 
-struct EngineApplication : System::Object
-{
-    static inline int32_t s_LowMemoryCalls = 0;
-    static void CallLowMemory() { ++s_LowMemoryCalls; }
-    static void DefineClass(ro2ded::ClassBuilder<EngineApplication>& c)
-    {
-        c.Name("DazazEngine.dll", "DazazEngine", "Application")
-            .Method("CallLowMemory", &EngineApplication::CallLowMemory);
-    }
-};
-
-struct EngineDisplay : System::Object
-{
-    static inline std::vector<void*> s_Screens;
-    static inline int32_t s_Updates = 0;
-    static void RecreateDisplayList(System::ArrayOf<System::IntPtr>* displays)
-    {
-        s_Screens.clear();
-        for (const System::IntPtr& display : *displays)
-            s_Screens.push_back(display.m_value);
-    }
-    static void FireDisplaysUpdated() { ++s_Updates; }
-    static void DefineClass(ro2ded::ClassBuilder<EngineDisplay>& c)
-    {
-        c.Name("DazazEngine.dll", "DazazEngine", "Display")
-            .Method("RecreateDisplayList", &EngineDisplay::RecreateDisplayList)
-            .Method("FireDisplaysUpdated", &EngineDisplay::FireDisplaysUpdated);
-    }
-};
-
 void ManagedCallsReachTheLoadedAssemblies()
 {
     Bundle bundle;
     StartRuntime();
     StartEngineWithoutGraphics(bundle.path.c_str());
     ro2ded::RegisterAssembly("Game.dll", []() { ro2ded::DefineClasses<GameBoot>(); });
-    ro2ded::RegisterAssembly("DazazEngine.dll", []() { ro2ded::DefineClasses<EngineApplication, EngineDisplay>(); });
     CHILD_EXPECT(ro2ded::OpenAssembly("Game.dll") != nullptr);
     CHILD_EXPECT(ro2ded::OpenAssembly("DazazEngine.dll") != nullptr);
 
@@ -595,17 +566,31 @@ void ManagedCallsReachTheLoadedAssemblies()
         CHILD_EXPECT(GameBoot::s_Runs == 1);
     }
 
+    // The low-memory notice reaches the script's handler of the managed
+    // Application.
+    static int lowMemoryCalls = 0;
+    DazazEngine::Application::ApplicationAddLowMemory(
+        DazazEngine::ApplicationLowMemoryCallback::FromLambda([] { ++lowMemoryCalls; }));
     NotifyLowMemory();
-    CHILD_EXPECT(EngineApplication::s_LowMemoryCalls == 1);
+    CHILD_EXPECT(lowMemoryCalls == 1);
 
     // A changed display list reaches scripts in the next deferred delivery.
+    static int displayUpdates = 0;
+    DazazEngine::Display::DisplayAddDisplaysUpdated(
+        DazazEngine::Display::DisplaysUpdatedHandler::FromLambda([] { ++displayUpdates; }));
     int screens[2];
     void* const listed[2] = {&screens[0], &screens[1]};
     UpdateDisplayListInEngine(listed, 2);
-    CHILD_EXPECT(EngineDisplay::s_Updates == 0);
+    CHILD_EXPECT(displayUpdates == 0);
     ProcessDeferredShellEvents();
-    CHILD_EXPECT((EngineDisplay::s_Screens == std::vector<void*>{listed[0], listed[1]}));
-    CHILD_EXPECT(EngineDisplay::s_Updates == 1);
+    System::ArrayOf<DazazEngine::Display*>* displays = DazazEngine::Display::displays;
+    CHILD_EXPECT(displays != nullptr && displays->get_Length() == 2);
+    if (displays != nullptr && displays->get_Length() == 2)
+    {
+        CHILD_EXPECT(displays->Data()[0]->nativeDisplay.m_value == listed[0]);
+        CHILD_EXPECT(displays->Data()[1]->nativeDisplay.m_value == listed[1]);
+    }
+    CHILD_EXPECT(displayUpdates == 1);
 
     ShutdownEngineFromShell();
     CHILD_EXPECT(GetRuntimeInitializeMethodInvoker() == nullptr);

@@ -6,11 +6,17 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIStyleState.h"
+#include "managed/engine/Texture.h"
 
 namespace IMGUIBindingsDetail
 {
@@ -69,11 +75,11 @@ void ClipPoint(Vector2f* point)
 ScriptingStringPtr GetTooltip()
 {
     const GUIDisplayState& state = Current();
-    if (state.mouseTooltip.has_value())
-        return NewScriptingString(state.mouseTooltip->c_str());
-    if (state.keyboardTooltip.has_value())
-        return NewScriptingString(state.keyboardTooltip->c_str());
-    return nullptr;
+    const std::optional<core::string>& tooltip =
+        state.mouseTooltip.has_value() ? state.mouseTooltip : state.keyboardTooltip;
+    if (!tooltip.has_value() || tooltip->empty())
+        return nullptr;
+    return NewScriptingString(tooltip->c_str());
 }
 bool GetChanged()
 {
@@ -191,6 +197,105 @@ float CursorFlashSpeed()
     return 2.0f;
 }
 
+void GetColor(ColorRGBA* color)
+{
+    *color = Current().color;
+}
+void SetColor(const ColorRGBA* color)
+{
+    Current().color = *color;
+}
+void GetBackgroundColor(ColorRGBA* color)
+{
+    *color = Current().backgroundColor;
+}
+void SetBackgroundColor(const ColorRGBA* color)
+{
+    Current().backgroundColor = *color;
+}
+void GetContentColor(ColorRGBA* color)
+{
+    *color = Current().contentColor;
+}
+void SetContentColor(const ColorRGBA* color)
+{
+    Current().contentColor = *color;
+}
+float GetPixelsPerPoint()
+{
+    return Current().pixelsPerPoint;
+}
+int GetControlIDWithRect(int hint, int focusType, const Rectf* rect)
+{
+    return ::GetControlID(Current(), hint, focusType, *rect);
+}
+void SetTextFieldInput(bool input)
+{
+    if (InputManager* manager = GetInputManager())
+        manager->SetTextFieldInput(input);
+}
+
+// The shared GUI materials' wrappers; null without a device's shaders.
+ScriptingObjectPtr GetBlendMaterial()
+{
+    return GetScriptingWrapper(GetGUIBlendMaterial());
+}
+ScriptingObjectPtr GetBlitMaterial()
+{
+    return GetScriptingWrapper(GetGUIBlitMaterial());
+}
+
+// The style record a script passes; a style without one is refused rather
+// than read.
+GUIStyle& StyleRecord(void* style)
+{
+    if (style == nullptr)
+        RaiseNullException("GetRef");
+    return *static_cast<GUIStyle*>(style);
+}
+void DoLabelCall(const Rectf* rect, ScriptingObjectPtr content, void* style)
+{
+    ::DoLabel(Current(), *rect, GUIContentFromManaged(content), StyleRecord(style));
+}
+bool DoButtonCall(const Rectf* rect, ScriptingObjectPtr content, void* style)
+{
+    return ::DoButton(Current(), *rect, GUIContentFromManaged(content), StyleRecord(style));
+}
+bool DoToggleCall(const Rectf* rect, int id, bool value, ScriptingObjectPtr content, void* style)
+{
+    return ::DoToggle(Current(), *rect, id, value, GUIContentFromManaged(content), StyleRecord(style));
+}
+
+// A window declared by a script: the managed function, skin and style are
+// kept for the window pass, which draws with the style's record.
+Rectf DeclareWindow(int id, int instanceID, const Rectf* rect, ScriptingObjectPtr function, ScriptingObjectPtr content,
+                    ScriptingObjectPtr style, ScriptingObjectPtr skin, bool forceRect, bool modal)
+{
+    GUIWindowDeclaration declaration;
+    declaration.id = id;
+    declaration.instanceID = instanceID;
+    declaration.rect = *rect;
+    declaration.function = function;
+    declaration.title = GUIContentFromManaged(content);
+    declaration.style = style;
+    declaration.skin = skin;
+    declaration.forceRect = forceRect;
+    declaration.modal = modal;
+    if (style != nullptr)
+        declaration.nativeStyle = static_cast<::GUIStyle*>(static_cast<DazazEngine::GUIStyle*>(style)->m_Ptr.m_value);
+    return DoWindow(Current(), declaration);
+}
+void DoWindowCall(int id, int instanceID, const Rectf* rect, ScriptingObjectPtr function, ScriptingObjectPtr content,
+                  ScriptingObjectPtr style, ScriptingObjectPtr skin, bool forceRect, Rectf* result)
+{
+    *result = DeclareWindow(id, instanceID, rect, function, content, style, skin, forceRect, false);
+}
+void DoModalWindowCall(int id, int instanceID, const Rectf* rect, ScriptingObjectPtr function,
+                       ScriptingObjectPtr content, ScriptingObjectPtr style, ScriptingObjectPtr skin, Rectf* result)
+{
+    *result = DeclareWindow(id, instanceID, rect, function, content, style, skin, true, true);
+}
+
 #define IMGUI_BINDING(name, function)                                                                                  \
     ScriptingInternalCall                                                                                              \
     {                                                                                                                  \
@@ -208,6 +313,9 @@ const ScriptingInternalCall kGUIUtilityCalls[] = {
     IMGUI_BINDING("DazazEngine.GUIUtility::get_mouseUsed", GetMouseUsed),
     IMGUI_BINDING("DazazEngine.GUIUtility::set_mouseUsed", SetMouseUsed),
     IMGUI_BINDING("DazazEngine.GUIUtility::get_hasModalWindow", GetHasModalWindow),
+    IMGUI_BINDING("DazazEngine.GUIUtility::Internal_GetPixelsPerPoint", GetPixelsPerPoint),
+    IMGUI_BINDING("DazazEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2", GetControlIDWithRect),
+    IMGUI_BINDING("DazazEngine.GUIUtility::set_textFieldInput", SetTextFieldInput),
 };
 const ScriptingInternalCall kGUILayoutUtilityCalls[] = {
     IMGUI_BINDING("DazazEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect", GetWindowRectOf),
@@ -247,6 +355,19 @@ const ScriptingInternalCall kGUICalls[] = {
     IMGUI_BINDING("DazazEngine.GUI::FocusWindow", FocusWindowOf),
     IMGUI_BINDING("DazazEngine.GUI::UnfocusWindow", UnfocusWindow),
     IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_DragWindow", DragWindowRect),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_Internal_DoWindow", DoWindowCall),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow", DoModalWindowCall),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_get_color", GetColor),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_set_color", SetColor),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_get_backgroundColor", GetBackgroundColor),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_set_backgroundColor", SetBackgroundColor),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_get_contentColor", GetContentColor),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_set_contentColor", SetContentColor),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_DoLabel", DoLabelCall),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_DoButton", DoButtonCall),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_DoToggle", DoToggleCall),
+    IMGUI_BINDING("DazazEngine.GUI::get_blendMaterial", GetBlendMaterial),
+    IMGUI_BINDING("DazazEngine.GUI::get_blitMaterial", GetBlitMaterial),
 };
 #undef IMGUI_BINDING
 const InternalCallGroup kGUIUtilityGroup("DazazEngine.GUIUtility", kGUIUtilityCalls);
@@ -256,6 +377,24 @@ const InternalCallGroup kGUIGroup("DazazEngine.GUI", kGUICalls);
 const InternalCallGroup kGUILayoutUtilityGroup("DazazEngine.GUILayoutUtility", kGUILayoutUtilityCalls);
 const InternalCallGroup kGUISettingsGroup("DazazEngine.GUISettings", kGUISettingsCalls);
 } // namespace IMGUIBindingsDetail
+
+GUIContent GUIContentFromManaged(ScriptingObjectPtr managed)
+{
+    GUIContent content;
+    if (managed == nullptr)
+    {
+        WarningString("GUIContent is null. Use GUIContent.none.");
+        return content;
+    }
+    auto* script = static_cast<DazazEngine::GUIContent*>(managed);
+    if (script->m_Text != nullptr)
+        content.text.assign(script->m_Text->GetChars(), size_t(script->m_Text->get_Length()));
+    if (script->m_Tooltip != nullptr)
+        content.tooltip = ScriptingStringToCoreString(script->m_Tooltip);
+    if (Object* image = GetNativeOrNull<Object>(script->m_Image))
+        content.image = image->GetInstanceID();
+    return content;
+}
 
 InstanceID GetGUIDefaultFont()
 {

@@ -18,11 +18,11 @@ const char* const kInvalidMatrix = "Ignoring invalid matrix assinged to GUI.matr
 struct GUIClipTest : ::testing::Test
 {
     GUIClipStack stack;
-    InputEvent event;
+    NativeEvent event;
 
     void SetUp() override
     {
-        event.type = InputEvent::kMouseMove;
+        event.type = NativeEvent::kMouseMove;
         event.mousePosition = Vector2f(30, 40);
         event.delta = Vector2f(2, 3);
         stack.BeginGUIPass(event, 1.0f);
@@ -85,11 +85,11 @@ TEST_F(GUIClipTest, AnUnbalancedPassIsReportedUnlessUsedAndTheMouseComesBack)
         int type;
         int reports;
     };
-    const Case cases[] = {{InputEvent::kMouseMove, 1}, {11, 0}, {12, 0}};
+    const Case cases[] = {{NativeEvent::kMouseMove, 1}, {11, 0}, {12, 0}};
     for (const Case& c : cases)
     {
         LogCapture log;
-        event.type = InputEvent::kMouseMove;
+        event.type = NativeEvent::kMouseMove;
         event.mousePosition = Vector2f(30, 40);
         event.delta = Vector2f(2, 3);
         stack.BeginGUIPass(event, 1.0f);
@@ -155,8 +155,8 @@ TEST(GUIClipRepaintTest, OnlyRepaintSetsTheDeviceAndTheClipTextureMapsTheVisible
     clipMatrix = Matrix4x4f::identity;
 
     GUIClipStack stack;
-    InputEvent event;
-    event.type = InputEvent::kMouseMove;
+    NativeEvent event;
+    event.type = NativeEvent::kMouseMove;
     stack.BeginGUIPass(event, 1.0f);
     stack.Push(event, Rectf(10, 20, 50, 40), Vector2f(-5, 0), Vector2f(0, 0), false);
     EXPECT_EQ(0, device.viewports);
@@ -209,7 +209,7 @@ TEST(GUIClipCallsTest, TheRegisteredCallsWorkOnTheCurrentDisplaysStack)
     ASSERT_TRUE(push && pop && clip && unclip);
 
     GUIDisplayState& state = GetCurrentGUIDisplayState();
-    state.event.type = InputEvent::kMouseMove;
+    state.event.type = NativeEvent::kMouseMove;
     state.event.mousePosition = Vector2f(30, 40);
     state.clipStack.BeginGUIPass(state.event, 1.0f);
     const Rectf rect(10, 20, 50, 50);

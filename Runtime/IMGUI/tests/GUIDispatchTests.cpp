@@ -5,15 +5,21 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/tests/GUITestScripts.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/PlatformInputSource.h"
 #include "Runtime/core/modules/ModuleInterfaces.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/Event.h"
+#include "managed/engine/GUI.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -21,9 +27,123 @@ namespace gui_dispatch_tests
 {
 using namespace gui_test_scripts;
 
+// Pops the engine's queued events as managed events and uses each.
+struct PopEventGUIScript : DazazEngine::MonoBehaviour
+{
+    struct Popped
+    {
+        int type, button, clickCount;
+        Vector2f position;
+    };
+    static inline std::vector<Popped> popped;
+    void OnGUI()
+    {
+        DazazEngine::Event* e = ro2ded::New<DazazEngine::Event>(0);
+        while (DazazEngine::Event::PopEvent(e))
+        {
+            const DazazEngine::Vector2 position = e->get_mousePosition();
+            const int button = e->get_button(), clickCount = e->get_clickCount();
+            e->Use();
+            popped.push_back({int(e->get_rawType()), button, clickCount, {position.x, position.y}});
+        }
+        e->EventFinalize();
+    }
+    static void DefineClass(ro2ded::ClassBuilder<PopEventGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "PopEventGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &PopEventGUIScript::OnGUI);
+    }
+};
+
+// On a mouse press, pops the first queued event, then uses the press.
+struct PopOnPressGUIScript : DazazEngine::MonoBehaviour
+{
+    static inline std::vector<int> seen;
+    void OnGUI()
+    {
+        GUIDisplayState& state = GetCurrentGUIDisplayState();
+        if (state.event.type == kGUILayout)
+            return;
+        seen.push_back(state.event.type);
+        if (state.event.type != kGUIMouseDown)
+            return;
+        DazazEngine::Event* e = ro2ded::New<DazazEngine::Event>(0);
+        DazazEngine::Event::PopEvent(e);
+        e->EventFinalize();
+        state.event.type = kGUIUsed;
+    }
+    static void DefineClass(ro2ded::ClassBuilder<PopOnPressGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "PopOnPressGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &PopOnPressGUIScript::OnGUI);
+    }
+};
+
+// Reads a dispatched press through the managed current event and uses it.
+struct CurrentEventGUIScript : DazazEngine::MonoBehaviour
+{
+    static inline std::vector<std::pair<int, float>> seen;
+    void OnGUI()
+    {
+        DazazEngine::Event* current = DazazEngine::Event::get_current();
+        seen.push_back({int(current->get_rawType()), current->get_mousePosition().x});
+        if (current->get_rawType() == DazazEngine::EventType::MouseDown)
+            current->Use();
+    }
+    static void DefineClass(ro2ded::ClassBuilder<CurrentEventGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "CurrentEventGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &CurrentEventGUIScript::OnGUI);
+    }
+};
+
+// Declares script windows through the managed GUI: window 5 (or a modal
+// one), and a second modal window when asked.
+struct WindowGUIScript : DazazEngine::MonoBehaviour
+{
+    struct Run
+    {
+        int id, type, modalID;
+    };
+    static inline std::vector<Run> runs;
+    static inline std::vector<DazazEngine::Rect> declared;
+    static inline DazazEngine::Rect nested{1, 1, 1, 1};
+    static inline bool modal = false, secondModal = false;
+    void OnGUI()
+    {
+        using DazazEngine::GUI;
+        auto* function = GUI::WindowFunction::FromLambda(
+            [](int32_t id)
+            {
+                const GUIDisplayState& state = GetCurrentGUIDisplayState();
+                const GUIWindowRecord* modalWindow = state.windows != nullptr ? state.windows->modalWindow : nullptr;
+                runs.push_back({id, int(state.event.type), modalWindow != nullptr ? modalWindow->id : -1});
+                nested = GUI::Internal_DoWindow(9, 0, DazazEngine::Rect{0, 0, 5, 5}, nullptr, nullptr, nullptr, nullptr,
+                                                false);
+            });
+        auto* title = ro2ded::New<DazazEngine::GUIContent>();
+        const DazazEngine::Rect rect{10, 20, 100, 50};
+        declared.push_back(modal ? GUI::Internal_DoModalWindow(5, 0, rect, function, title, nullptr, nullptr)
+                                 : GUI::Internal_DoWindow(5, 0, rect, function, title, nullptr, nullptr, false));
+        if (secondModal)
+            declared.push_back(
+                GUI::Internal_DoModalWindow(6, 0, DazazEngine::Rect{1, 2, 3, 4}, function, title, nullptr, nullptr));
+    }
+    static void DefineClass(ro2ded::ClassBuilder<WindowGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "WindowGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &WindowGUIScript::OnGUI);
+    }
+};
+
 void DefineGameAssembly()
 {
-    ro2ded::DefineClasses<FrontGUIScript, BackGUIScript>();
+    ro2ded::DefineClasses<FrontGUIScript, BackGUIScript, PopEventGUIScript, PopOnPressGUIScript, WindowGUIScript,
+                          CurrentEventGUIScript>();
 }
 struct GameAssemblyRegistration
 {
@@ -66,7 +186,7 @@ protected:
     }
     static void QueueEvent(int type, Vector2f mouse, int display = 0)
     {
-        InputEvent event;
+        NativeEvent event;
         event.Init(display);
         event.type = type;
         event.mousePosition = mouse;
@@ -106,6 +226,126 @@ TEST_F(GUIDispatchTest, InputGoesFrontFirstAndStopsAtTheBehaviourThatUsesIt)
     GetGUIDispatcher()->ProcessInputEvents();
     EXPECT_EQ((std::vector<std::string>{"front"}), Calls(kGUIMouseDown));
     EXPECT_EQ(0u, Queue().GetEventCount()) << "a used event leaves the queue";
+}
+
+// A mouse press from the input feed reaches script GUI code as a managed
+// event as it was queued, and leaves the queue when the script pops it.
+TEST_F(GUIDispatchTest, ScriptGUICodePopsAQueuedPressAsAManagedEvent)
+{
+    PopEventGUIScript::popped.clear();
+    ASSERT_NE(nullptr, Add<PopEventGUIScript>());
+    // One finger, double-tapped, at (30, 20) on a screen 100 high.
+    struct OneTouch : PlatformInputSource
+    {
+        int GetTouchCount() const override { return 1; }
+        int GetActiveTouchCount() const override { return 1; }
+        bool GetTouch(int, Touch& out) const override
+        {
+            out = Touch();
+            out.position = Vector2f(30, 20);
+            out.tapCount = 2;
+            return true;
+        }
+        int GetScreenHeight() const override { return 100; }
+    } touch;
+    InputManager* input = CreateObject<InputManager>();
+    ASSERT_NE(nullptr, input);
+    input->SimulateMouseWithTouches(0, &touch);
+    DestroyObjectByInstanceID(input->GetInstanceID());
+    ASSERT_EQ(2u, Queue().GetEventCount()) << "a move to the finger, then the press";
+    ASSERT_EQ(kGUIMouseDown, Queue().GetEvent(1).type);
+
+    GetGUIDispatcher()->RepaintDisplay(0);
+    ASSERT_EQ(2u, PopEventGUIScript::popped.size());
+    EXPECT_EQ(kGUIUsed, PopEventGUIScript::popped[0].type);
+    const PopEventGUIScript::Popped& p = PopEventGUIScript::popped[1];
+    EXPECT_EQ(kGUIUsed, p.type) << "the script used the press it popped";
+    EXPECT_EQ(0, p.button);
+    EXPECT_EQ(2, p.clickCount);
+    EXPECT_EQ(30.0f, p.position.x);
+    EXPECT_EQ(80.0f, p.position.y) << "flipped to GUI space";
+    EXPECT_EQ(0u, Queue().GetEventCount());
+}
+
+// The press pops itself off the front while it is dispatched: the events
+// behind it are still each dispatched once and none of them is removed.
+TEST_F(GUIDispatchTest, AnEventPoppedDuringAnInputPassLeavesTheOthersInPlace)
+{
+    PopOnPressGUIScript::seen.clear();
+    ASSERT_NE(nullptr, Add<PopOnPressGUIScript>());
+    QueueEvent(kGUIMouseDown, Vector2f(10, 10));
+    QueueEvent(kGUIMouseUp, Vector2f(20, 10));
+    QueueEvent(kGUIKeyUp, Vector2f(30, 10));
+    GetGUIDispatcher()->ProcessInputEvents();
+    EXPECT_EQ((std::vector<int>{kGUIMouseDown, kGUIMouseUp, kGUIKeyUp}), PopOnPressGUIScript::seen);
+    ASSERT_EQ(2u, Queue().GetEventCount());
+    EXPECT_EQ(kGUIMouseUp, Queue().GetEvent(0).type);
+    EXPECT_EQ(20.0f, Queue().GetEvent(0).mousePosition.x);
+    EXPECT_EQ(kGUIKeyUp, Queue().GetEvent(1).type);
+}
+
+// The engine makes the master event current for each dispatched event and
+// the managed current event is that event: it reads the press as queued, and
+// using it through the managed event makes it leave the queue.
+TEST_F(GUIDispatchTest, TheManagedCurrentEventIsTheDispatchedEvent)
+{
+    CurrentEventGUIScript::seen.clear();
+    ASSERT_NE(nullptr, Add<CurrentEventGUIScript>());
+    QueueEvent(kGUIMouseDown, Vector2f(42, 7));
+    GetGUIDispatcher()->ProcessInputEvents();
+    EXPECT_EQ((std::vector<std::pair<int, float>>{{kGUILayout, 42.0f}, {kGUIMouseDown, 42.0f}}),
+              CurrentEventGUIScript::seen);
+    EXPECT_EQ(0u, Queue().GetEventCount()) << "used through the managed event";
+    EXPECT_EQ(kGUIUsed, GetGUIDisplayState(0).event.type);
+}
+
+// A window a script declares runs its managed function through the window
+// pass with its id, on the layout pass and on the repaint; a window declared
+// from inside it is refused with the empty rectangle.
+TEST_F(GUIDispatchTest, AScriptWindowRunsItsManagedFunctionInTheWindowPass)
+{
+    WindowGUIScript::runs.clear();
+    WindowGUIScript::declared.clear();
+    WindowGUIScript::modal = WindowGUIScript::secondModal = false;
+    ASSERT_NE(nullptr, Add<WindowGUIScript>());
+    LogCapture log;
+    GetGUIDispatcher()->RepaintDisplay(0);
+    ASSERT_FALSE(WindowGUIScript::declared.empty());
+    const DazazEngine::Rect& rect = WindowGUIScript::declared.back();
+    EXPECT_EQ(10.0f, rect.m_XMin);
+    EXPECT_EQ(20.0f, rect.m_YMin);
+    EXPECT_EQ(100.0f, rect.m_Width);
+    EXPECT_EQ(50.0f, rect.m_Height);
+    std::vector<int> types;
+    for (const WindowGUIScript::Run& run : WindowGUIScript::runs)
+    {
+        EXPECT_EQ(5, run.id);
+        types.push_back(run.type);
+    }
+    EXPECT_EQ((std::vector<int>{kGUILayout, kGUIRepaint}), types);
+    EXPECT_EQ(0.0f, WindowGUIScript::nested.m_Width);
+    EXPECT_EQ(0.0f, WindowGUIScript::nested.m_XMin);
+    EXPECT_LE(1, log.CountMessages("You called GUI.Window inside a another window's function", kLogTypeError));
+    EXPECT_EQ(-1, WindowGUIScript::runs.back().modalID);
+}
+
+TEST_F(GUIDispatchTest, OnlyOneScriptWindowIsModal)
+{
+    WindowGUIScript::runs.clear();
+    WindowGUIScript::declared.clear();
+    WindowGUIScript::modal = WindowGUIScript::secondModal = true;
+    ASSERT_NE(nullptr, Add<WindowGUIScript>());
+    LogCapture log;
+    GetGUIDispatcher()->RepaintDisplay(0);
+    WindowGUIScript::modal = WindowGUIScript::secondModal = false;
+    ASSERT_LE(2u, WindowGUIScript::declared.size());
+    const DazazEngine::Rect& second = WindowGUIScript::declared.back();
+    EXPECT_EQ(1.0f, second.m_XMin) << "the refused modal window gets its rectangle back";
+    EXPECT_EQ(4.0f, second.m_Height);
+    EXPECT_LE(1, log.CountMessages("You cannot show two modal windows at once", kLogTypeError));
+    ASSERT_FALSE(WindowGUIScript::runs.empty());
+    EXPECT_EQ(5, WindowGUIScript::runs.back().id);
+    EXPECT_EQ(5, WindowGUIScript::runs.back().modalID);
 }
 
 TEST_F(GUIDispatchTest, RepaintDrawsTheBackBehaviourFirst)
@@ -148,7 +388,7 @@ TEST_F(GUIDispatchTest, TabMovesKeyboardFocusAndAMouseDownNobodyUsesClearsIt)
     Add<BackGUIScript>();
     auto key = [](UInt16 character, int modifiers)
     {
-        InputEvent event;
+        NativeEvent event;
         event.Init(0);
         event.type = kGUIKeyDown;
         event.character = character;
@@ -169,7 +409,7 @@ TEST_F(GUIDispatchTest, TabMovesKeyboardFocusAndAMouseDownNobodyUsesClearsIt)
     key('a', 0);
     EXPECT_EQ(ids[0], GetGUIDisplayState(0).keyboardControl) << "other keys keep it";
 
-    InputEvent press;
+    NativeEvent press;
     press.Init(0);
     press.type = kGUIMouseDown;
     press.mousePosition = Vector2f(500, 500);

@@ -184,7 +184,7 @@ protected:
     }
     void Queue(int type, Vector2f mouse)
     {
-        InputEvent event;
+        NativeEvent event;
         event.Init(0);
         event.type = type;
         event.mousePosition = mouse;

@@ -84,8 +84,8 @@ TEST_F(GUIStyleDrawingTest, TheBackgroundCoversTheRoundedRectGrownByItsOverflow)
 {
     GUIStyle style;
     style.m_Normal.m_Background = m_Background;
-    style.m_Overflow.m_Left = 2;
-    style.m_Overflow.m_Bottom = 3;
+    style.m_Overflow.left = 2;
+    style.m_Overflow.bottom = 3;
     style.Draw(m_State, Rectf(10.4f, 20.6f, 30, 10), GUIContent(), false, false, false, false);
     ASSERT_EQ(1u, Drawn());
     EXPECT_TRUE(m_Device->VBO().committed[0].drawn);
@@ -126,8 +126,8 @@ TEST_F(GUIStyleDrawingTest, ContentWithAnImageDrawsItInsideThePaddingAndClipsWhe
     m_Owned.push_back(image);
     GUIStyle style;
     style.m_ImagePosition = kImageOnly;
-    style.m_Padding.m_Left = 5;
-    style.m_Padding.m_Top = 5;
+    style.m_Padding.left = 5;
+    style.m_Padding.top = 5;
     GUIContent content;
     content.image = image->GetInstanceID();
     style.Draw(m_State, Rectf(0, 0, 100, 100), content, false, false, false, false);

@@ -111,10 +111,10 @@ TEST_F(GUIStyleTest, MeasuringWithoutTextAndWithFixedSizes)
 {
     GUIStyle style;
     style.m_Font = m_Font;
-    style.m_Padding.m_Top = 2;
-    style.m_Padding.m_Bottom = 3;
-    style.m_Padding.m_Left = 4;
-    style.m_Padding.m_Right = 1;
+    style.m_Padding.top = 2;
+    style.m_Padding.bottom = 3;
+    style.m_Padding.left = 4;
+    style.m_Padding.right = 1;
     EXPECT_EQ(Vector2f(5, 23), style.CalcSize(m_State, GUIContent())) << "empty content measures one line";
     style.m_ImagePosition = kImageOnly;
     EXPECT_EQ(Vector2f(5, 5), style.CalcSize(m_State, GUIContent())) << "image only: no line";
@@ -214,8 +214,8 @@ protected:
 TEST_F(GUIStyleTextTest, WordWrappedTextNeverAsksMoreThan32PixelsAsItsMinimum)
 {
     const GUIContent content = Text(u"A rather long line of words that wraps");
-    m_Style.m_Padding.m_Left = 3;
-    m_Style.m_Padding.m_Right = 4;
+    m_Style.m_Padding.left = 3;
+    m_Style.m_Padding.right = 4;
     float minWidth = 0, maxWidth = 0;
     m_Style.CalcMinMaxWidth(m_State, content, minWidth, maxWidth);
     EXPECT_GT(maxWidth, 39.0f + 7.0f);

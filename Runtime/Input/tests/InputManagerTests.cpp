@@ -454,11 +454,11 @@ TEST_F(InputManagerTest, TwoTouchesReleasedTogether)
 
     // Move, then both down, y flipped by the screen height, tap count 2.
     ASSERT_EQ(3u, events->GetEventCount());
-    const int types[] = {InputEvent::kMouseMove, InputEvent::kMouseDown, InputEvent::kMouseDown};
+    const int types[] = {NativeEvent::kMouseMove, NativeEvent::kMouseDown, NativeEvent::kMouseDown};
     const int buttons[] = {0, 0, 1};
     for (UInt32 i = 0; i < 3; ++i)
     {
-        const InputEvent& event = events->GetEvent(i);
+        const NativeEvent& event = events->GetEvent(i);
         EXPECT_EQ(types[i], event.type) << i;
         EXPECT_EQ(buttons[i], event.button) << i;
         EXPECT_EQ(200.0f, event.mousePosition.x);
@@ -479,13 +479,13 @@ TEST_F(InputManagerTest, TwoTouchesReleasedTogether)
     ASSERT_EQ(4u, events->GetEventCount());
     for (UInt32 b = 0; b < 2; ++b)
     {
-        const InputEvent& release = events->GetEvent(2 * b);
-        EXPECT_EQ(InputEvent::kMouseUp, release.type);
+        const NativeEvent& release = events->GetEvent(2 * b);
+        EXPECT_EQ(NativeEvent::kMouseUp, release.type);
         EXPECT_EQ(static_cast<int>(b), release.button);
         EXPECT_EQ(180.0f, release.mousePosition.y);
         EXPECT_EQ(1, release.clickCount);
-        const InputEvent& away = events->GetEvent(2 * b + 1);
-        EXPECT_EQ(InputEvent::kMouseUp, away.type);
+        const NativeEvent& away = events->GetEvent(2 * b + 1);
+        EXPECT_EQ(NativeEvent::kMouseUp, away.type);
         EXPECT_EQ(0, away.button);
         EXPECT_EQ(FLT_MAX, away.mousePosition.x);
         EXPECT_EQ(FLT_MAX, away.mousePosition.y);
@@ -509,8 +509,8 @@ TEST_F(InputManagerTest, HeldTouchMovingDrags)
     platform.touches[0].phase = Touch::kMoved;
     Frame();
     ASSERT_EQ(1u, events->GetEventCount());
-    const InputEvent& drag = events->GetEvent(0);
-    EXPECT_EQ(InputEvent::kMouseDrag, drag.type);
+    const NativeEvent& drag = events->GetEvent(0);
+    EXPECT_EQ(NativeEvent::kMouseDrag, drag.type);
     EXPECT_EQ(0, drag.button);
     EXPECT_EQ(10.0f, drag.delta.x);
     EXPECT_EQ(20.0f, drag.delta.y);
@@ -546,7 +546,7 @@ TEST_F(InputManagerTest, TouchesMoveTheMouseWithoutButtonsWhenSimulationIsOff)
     EXPECT_EQ(40.0f, input->GetMousePosition().x);
     // The GUI still sees the touch as a press.
     ASSERT_EQ(2u, events->GetEventCount());
-    EXPECT_EQ(InputEvent::kMouseDown, events->GetEvent(1).type);
+    EXPECT_EQ(NativeEvent::kMouseDown, events->GetEvent(1).type);
 }
 
 TEST_F(InputManagerTest, ResetInputAxesDropsTheFrameButKeepsTheMouse)
@@ -599,11 +599,11 @@ TEST_F(InputManagerTest, JoystickNamesComeFromThePlatform)
 TEST(GUIEventManager, QueueOperations)
 {
     GUIEventManager queue;
-    InputEvent out;
+    NativeEvent out;
     EXPECT_FALSE(queue.PopEvent(out));
     for (int i = 0; i < 4; ++i)
     {
-        InputEvent event;
+        NativeEvent event;
         event.Init(i % 2);
         event.button = i;
         queue.QueueEvent(event);
@@ -617,7 +617,7 @@ TEST(GUIEventManager, QueueOperations)
     EXPECT_EQ(3u, queue.GetEventCount());
     EXPECT_TRUE(queue.PopEvent(out));
     EXPECT_EQ(0, out.button);
-    EXPECT_EQ(InputEvent::kIgnore, out.type);
+    EXPECT_EQ(NativeEvent::kIgnore, out.type);
     EXPECT_EQ(2, queue.GetEvent(0).button);
     queue.Clear();
     EXPECT_EQ(0u, queue.GetEventCount());

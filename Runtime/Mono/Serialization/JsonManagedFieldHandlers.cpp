@@ -530,3 +530,9 @@ void TransferManagedObject(JsonWriteTransfer& transfer, ScriptingObjectPtr objec
 {
     RunScriptingObjectCommands(&transfer, JsonManagedFieldHandlersDetail::kWriteKey, object, klass, cache);
 }
+
+void TransferManagedObject(JsonReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
+                           MonoScriptCache* cache)
+{
+    RunScriptingObjectCommands(&transfer, JsonManagedFieldHandlersDetail::kReadKey, object, klass, cache);
+}

@@ -16,7 +16,7 @@ constexpr SInt32 kJsonUtilityFlags = kIgnoreOwnerReference;
 // The kind-9 plan of the object's class, built for this call only.
 void ReadObject(JsonReadTransfer& reader, ScriptingObjectPtr object, ScriptingClassPtr klass)
 {
-    RunScriptingObjectCommands(&reader, SerializationCommandKey{kJSONReadBackend, 0}, object, klass, nullptr);
+    TransferManagedObject(reader, object, klass, nullptr);
 }
 } // namespace JsonUtilityDetail
 

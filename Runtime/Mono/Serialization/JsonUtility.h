@@ -33,6 +33,10 @@ void ToJson(ScriptingObjectPtr object, core::string& out, bool prettyPrint, SInt
 // node (with the script's prebuilt list when a cache is given).
 void TransferManagedObject(JsonWriteTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
                            MonoScriptCache* cache);
+// Fills the serialized fields of a managed object from the reader's current
+// node, the same way.
+void TransferManagedObject(JsonReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
+                           MonoScriptCache* cache);
 
 // Fills and registers the handler tables of transfer kinds 9 (read) and 8
 // (write); run when the managed classes are set up.

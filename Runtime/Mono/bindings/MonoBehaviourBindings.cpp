@@ -125,7 +125,7 @@ void SetUseGUILayout(ScriptingObjectPtr self, bool value)
 
 bool IsPlayableHandleValid(PlayableHandle* handle)
 {
-    return handle->node != nullptr && handle->node->version == handle->version;
+    return handle->IsValid();
 }
 
 namespace

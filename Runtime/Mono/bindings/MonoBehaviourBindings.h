@@ -33,10 +33,24 @@ struct PlayableNode
     uint32_t version;
     void* object;
 };
-struct PlayableHandle
+// The shape shared by the handles of playables, graphs and outputs: valid
+// while there is a node and it still carries the handle's version. Only the
+// pair is read; a null node is never touched.
+struct PlayableNodeHandle
 {
     PlayableNode* node;
     uint32_t version;
+
+    bool IsValid() const { return node != nullptr && node->version == version; }
+};
+struct PlayableHandle : PlayableNodeHandle
+{
+};
+struct PlayableGraphHandle : PlayableNodeHandle
+{
+};
+struct PlayableOutputHandle : PlayableNodeHandle
+{
 };
 bool IsPlayableHandleValid(PlayableHandle* handle);
 } // namespace MonoBehaviourBindings

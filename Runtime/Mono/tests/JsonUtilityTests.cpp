@@ -286,6 +286,26 @@ TEST_F(JsonUtilityTest, ManagedFieldsRoundTripAndCallbacksRunOncePerCall)
     EXPECT_EQ(1, Sample::s_Before);
 }
 
+// The read entry fills an object from a reader other modules parsed, and
+// builds its list anew each call when no script cache is given.
+TEST_F(JsonUtilityTest, AReaderFillsManagedObjectsThroughTheReadEntry)
+{
+    std::string text = R"({"count":3,"ratio":0.5,"numbers":[1,2]})";
+    core::string error;
+    JsonReadTransfer* reader = JsonUtility::ParseDocument(text.data(), error, 0);
+    ASSERT_NE(nullptr, reader) << error.c_str();
+    for (int round = 0; round < 2; ++round)
+    {
+        Small* small = ro2ded::New<Small>();
+        TransferManagedObject(*reader, small, ro2ded::ClassOf<Small>(), nullptr);
+        EXPECT_EQ(3, small->count) << round;
+        EXPECT_EQ(0.5f, small->ratio) << round;
+        ASSERT_NE(nullptr, small->numbers) << round;
+        EXPECT_EQ(2, small->numbers->get_Length()) << round;
+    }
+    JsonUtility::DestroyReader(reader);
+}
+
 TEST_F(JsonUtilityTest, ArraysKeepTheirObjectWhenTheLengthAgrees)
 {
     Sample* target = ro2ded::New<Sample>();

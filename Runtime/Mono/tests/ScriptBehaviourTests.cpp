@@ -753,6 +753,31 @@ TEST_F(ScriptBehaviourTest, CoroutineCallsCheckTheirArguments)
     MonoBehaviourBindings::StopCoroutineByName(behaviour->GetInstance(), nullptr);
 }
 
+// A handle goes stale when its node's version moves on (the node memory
+// still there), and a handle without a node is invalid whatever its version.
+TEST(PlayableHandleTest, AHandleIsValidWhileItsNodeKeepsItsVersion)
+{
+    using namespace MonoBehaviourBindings;
+    PlayableNode node{7};
+    PlayableHandle playable{{&node, 7}};
+    PlayableGraphHandle graph{{&node, 7}};
+    PlayableOutputHandle output{{&node, 7}};
+    EXPECT_TRUE(IsPlayableHandleValid(&playable));
+    EXPECT_TRUE(graph.IsValid());
+    EXPECT_TRUE(output.IsValid());
+    node.version = 8; // the graph was destroyed
+    EXPECT_FALSE(IsPlayableHandleValid(&playable));
+    EXPECT_FALSE(graph.IsValid());
+    EXPECT_FALSE(output.IsValid());
+    for (uint32_t version : {0u, 7u, 0xFFFFFFFFu})
+    {
+        PlayableHandle none{{nullptr, version}};
+        EXPECT_FALSE(IsPlayableHandleValid(&none)) << version;
+        const PlayableGraphHandle noGraph{{nullptr, version}};
+        EXPECT_FALSE(noGraph.IsValid()) << version;
+    }
+}
+
 // ---------------------------------------------------------------- pending-awake queue
 
 TEST_F(ScriptBehaviourTest, QueueWakesGameObjectsThenTransformsThenScriptsNewestFirst)

@@ -11,9 +11,13 @@
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Text/GUILayer.h"
+#include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/GUITexture.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/RectOffset.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/ManagedRaise.h"
@@ -120,6 +124,67 @@ TEST_F(GUIElementBindingsTest, TextureElementKeepsItsTextureAndColour)
     element->set_color({1.0f, 0.25f, 0.0f, 0.75f});
     EXPECT_FLOAT_EQ(0.25f, native->GetColor().g);
     EXPECT_FLOAT_EQ(0.75f, element->get_color().a);
+}
+
+TEST_F(GUIElementBindingsTest, ScreenRectInsetAndBorderOfATextureElement)
+{
+    GUITexture* native = MakeElement();
+    auto* element = Wrap<DazazEngine::GUITexture>(native);
+    const DazazEngine::Rect onScreen = element->GetScreenRect();
+    EXPECT_FLOAT_EQ(50.0f, onScreen.m_XMin);
+    EXPECT_FLOAT_EQ(100.0f, onScreen.m_Width);
+    EXPECT_FLOAT_EQ(25.0f, element->GetScreenRect(Wrap<DazazEngine::Camera>(camera)).m_XMin);
+
+    element->set_pixelInset({1.5f, 2.0f, 3.0f, 4.25f});
+    EXPECT_FLOAT_EQ(4.25f, native->m_PixelInset.height);
+    EXPECT_FLOAT_EQ(1.5f, element->get_pixelInset().m_XMin);
+
+    native->m_LeftBorder = 1;
+    native->m_BottomBorder = 4;
+    DazazEngine::RectOffset* border = element->get_border();
+    DazazEngine::RectOffset* again = element->get_border();
+    ASSERT_NE(nullptr, border);
+    EXPECT_NE(border, again);
+    EXPECT_EQ(1, border->get_left());
+    EXPECT_EQ(4, border->get_bottom());
+    border->set_left(9);
+    EXPECT_EQ(1, native->m_LeftBorder) << "a copy until it is assigned back";
+    EXPECT_EQ(1, again->get_left());
+    element->set_border(border);
+    EXPECT_EQ(9, native->m_LeftBorder);
+    border->RectOffsetFinalize();
+    again->RectOffsetFinalize();
+    EXPECT_NE(std::string::npos,
+              ExpectManagedRaise<System::NullReferenceException>([&] { element->set_border(border); }).find("GetRef"));
+}
+
+// The text element keeps its colour in 8 bits a channel and hands out its own
+// instance of its material.
+TEST_F(GUIElementBindingsTest, TextElementColourAndMaterialInstance)
+{
+    Transform* transform = Make("label");
+    auto* native = static_cast<TextRenderingPrivate::GUIText*>(
+        AddComponent(transform->GetGameObject(), TypeOf<TextRenderingPrivate::GUIText>(), nullptr, nullptr));
+    ASSERT_NE(nullptr, native);
+    auto* text = Wrap<DazazEngine::GUIText>(native);
+    text->set_color({0.5f, 0.5f, 0.5f, 1.0f});
+    EXPECT_FLOAT_EQ(128.0f / 255.0f, text->get_color().r);
+    EXPECT_FLOAT_EQ(1.0f, text->get_color().a);
+    text->set_text(System::String::New("Harbour"));
+    EXPECT_EQ("Harbour", text->get_text()->ToUtf8());
+
+    Material* source = CreateObject<Material>();
+    source->SetName("Glow");
+    native->m_Material = source;
+    DazazEngine::Material* first = text->get_material();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, text->get_material()) << "made once and kept";
+    Material* instance = GetNativeOrNull<Material>(first);
+    ASSERT_NE(nullptr, instance);
+    EXPECT_NE(source, instance);
+    EXPECT_STREQ("Glow (Instance)", instance->GetName());
+    Object::Delete(instance);
+    Object::Delete(source);
 }
 
 // A destroyed element raises the null-reference error from its calls.

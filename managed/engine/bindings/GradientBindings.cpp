@@ -11,6 +11,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/Gradient.h"
+#include "Runtime/math/Rectf.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/Gradient.h"
@@ -237,6 +238,15 @@ int GetRectOffsetVertical(ScriptingObjectPtr self)
     return WrappingSum(offset.top, offset.bottom);
 }
 
+void AddRectOffset(ScriptingObjectPtr self, const Rectf* rect, Rectf* result)
+{
+    *result = RectOffsetOf(self).Add(*rect);
+}
+void RemoveRectOffset(ScriptingObjectPtr self, const Rectf* rect, Rectf* result)
+{
+    *result = RectOffsetOf(self).Remove(*rect);
+}
+
 const ScriptingInternalCall kGradientCalls[] = {
     {"DazazEngine.Gradient::Init", &Init},
     {"DazazEngine.Gradient::Cleanup", &Cleanup},
@@ -264,6 +274,8 @@ const ScriptingInternalCall kRectOffsetCalls[] = {
     {"DazazEngine.RectOffset::set_bottom", &SetRectOffsetBottom},
     {"DazazEngine.RectOffset::get_horizontal", &GetRectOffsetHorizontal},
     {"DazazEngine.RectOffset::get_vertical", &GetRectOffsetVertical},
+    {"DazazEngine.RectOffset::INTERNAL_CALL_Add", &AddRectOffset},
+    {"DazazEngine.RectOffset::INTERNAL_CALL_Remove", &RemoveRectOffset},
 };
 const InternalCallGroup kRectOffsetGroup("DazazEngine.RectOffset", kRectOffsetCalls);
 } // namespace GradientBindingsDetail

@@ -14,6 +14,7 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace GradientCallTestsDetail
 {
@@ -246,5 +247,60 @@ TEST_F(EngineWorldTest, AManagedValueWhoseRecordCannotBeHadRaisesOutOfMemory)
         EXPECT_TRUE(raised) << c.name;
         EXPECT_NO_THROW(c.make()) << c.name;
     }
+}
+TEST_F(EngineWorldTest, RectOffsetGrowsAndShrinksRectangles)
+{
+    struct Case
+    {
+        Rect rect, added, removed;
+    };
+    RectOffset* offset = RectOffset::RectOffsetConstruct(1, 2, 3, 4);
+    for (const Case& c : {Case{{10, 10, 100, 50}, {9, 7, 103, 57}, {11, 13, 97, 43}},
+                          Case{{10, 10, 100, 100}, {9, 7, 103, 107}, {11, 13, 97, 93}},
+                          Case{{0, 0, 2, 5}, {-1, -3, 5, 12}, {1, 3, -1, -2}}})
+    {
+        const Rect added = offset->Add(c.rect);
+        const Rect removed = offset->Remove(c.rect);
+        EXPECT_EQ(c.added.m_XMin, added.m_XMin);
+        EXPECT_EQ(c.added.m_YMin, added.m_YMin);
+        EXPECT_EQ(c.added.m_Width, added.m_Width);
+        EXPECT_EQ(c.added.m_Height, added.m_Height);
+        EXPECT_EQ(c.removed.m_XMin, removed.m_XMin);
+        EXPECT_EQ(c.removed.m_YMin, removed.m_YMin);
+        EXPECT_EQ(c.removed.m_Width, removed.m_Width);
+        EXPECT_EQ(c.removed.m_Height, removed.m_Height);
+    }
+    offset->set_left(-5);
+    offset->set_right(3);
+    EXPECT_EQ(-2, offset->get_horizontal());
+    EXPECT_STREQ("RectOffset (l:-5 r:3 t:3 b:4)", offset->ToString()->ToUtf8().c_str());
+    offset->RectOffsetFinalize();
+}
+
+// An owner-less handle releases its record when finalised; a view of an
+// owner's record leaves it alone; a record-less handle raises "GetRef".
+TEST_F(EngineWorldTest, RectOffsetFinalizerFreesOnlyOwnerlessRecords)
+{
+    RectOffset* own = RectOffset::RectOffsetConstruct(1, 2, 3, 4);
+    ASSERT_NE(nullptr, own->m_Ptr.m_value);
+    own->RectOffsetFinalize();
+    EXPECT_EQ(nullptr, own->m_Ptr.m_value);
+
+    // The native record: left, right, top, bottom.
+    struct
+    {
+        int32_t left = 7, right = 0, top = 0, bottom = 0;
+    } record;
+    System::Object* owner = ro2ded::New<System::Object>();
+    RectOffset* view = RectOffset::RectOffsetWrap(owner, System::IntPtr{&record});
+    EXPECT_EQ(7, view->get_left());
+    view->set_bottom(9);
+    view->RectOffsetFinalize();
+    EXPECT_EQ(&record, view->m_Ptr.m_value);
+    EXPECT_EQ(9, record.bottom);
+
+    RectOffset* empty = RectOffset::RectOffsetWrap(nullptr, System::IntPtr{nullptr});
+    ExpectManagedRaise<System::NullReferenceException>([&] { empty->Add(Rect{}); });
+    empty->RectOffsetFinalize();
 }
 } // namespace GradientCallTestsDetail

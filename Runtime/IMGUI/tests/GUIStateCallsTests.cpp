@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/bindings/IMGUIBindings.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/utilities/CommandLine.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace GUIStateCallsTestsDetail
+{
+using namespace DazazEngine;
+
+class GUIStateCallsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        GetGUIDisplayState(0) = GUIDisplayState();
+    }
+    void TearDown() override
+    {
+        GetGUIDisplayState(0) = GUIDisplayState();
+        EngineWorldTest::TearDown();
+    }
+};
+
+TEST_F(GUIStateCallsTest, ColoursAndPixelsPerPointAreTheCurrentDisplaysState)
+{
+    struct Case
+    {
+        void (*set)(Color);
+        Color (*get)();
+        ColorRGBA GUIDisplayState::*field;
+    };
+    const Case cases[] = {{&GUI::set_color, &GUI::get_color, &GUIDisplayState::color},
+                          {&GUI::set_backgroundColor, &GUI::get_backgroundColor, &GUIDisplayState::backgroundColor},
+                          {&GUI::set_contentColor, &GUI::get_contentColor, &GUIDisplayState::contentColor}};
+    for (const Case& c : cases)
+    {
+        c.set(Color{0.1f, 0.2f, 0.3f, 0.4f});
+        EXPECT_EQ(0.3f, (GetGUIDisplayState(0).*c.field).b);
+        EXPECT_EQ(0.4f, c.get().a);
+    }
+    GetGUIDisplayState(0).pixelsPerPoint = 2.0f;
+    EXPECT_EQ(2.0f, GUIUtility::get_pixelsPerPoint());
+}
+
+TEST_F(GUIStateCallsTest, UnclipWithAnEmptyStackWritesTheOrigin)
+{
+    Vector2 point{5.0f, 7.0f};
+    const Vector2 unclipped = GUIClip::Unclip(point);
+    EXPECT_EQ(5.0f, point.x) << "the caller's value stays";
+    EXPECT_EQ(0.0f, unclipped.x);
+    EXPECT_EQ(0.0f, unclipped.y);
+    GUIClip::Unclip_Vector2(point);
+    EXPECT_EQ(0.0f, point.y);
+}
+
+// The copy buffer is the process's own text: what a script sets it reads
+// back, and a null text empties it.
+TEST_F(GUIStateCallsTest, TheCopyBufferRoundTripsInsideTheProcess)
+{
+    GUIUtility::set_systemCopyBuffer(System::String::New("h\xC3\xA9llo"));
+    EXPECT_EQ("h\xC3\xA9llo", GUIUtility::get_systemCopyBuffer()->ToUtf8());
+    EXPECT_EQ("h\xC3\xA9llo", std::string(GetSystemCopyBuffer().c_str()));
+    GUIUtility::set_systemCopyBuffer(nullptr);
+    EXPECT_EQ("", GUIUtility::get_systemCopyBuffer()->ToUtf8());
+}
+
+// The mouse tooltip wins over the keyboard one; an empty one reads as none,
+// and a script's own setter changes nothing.
+TEST_F(GUIStateCallsTest, TheTooltipComesFromTheDrawnControlsOnly)
+{
+    RegisterAllInternalCalls();
+    auto getTooltip = ro2ded::ResolveTypedInternalCall<System::String*()>("DazazEngine.GUI::Internal_GetTooltip");
+    auto setTooltip = ro2ded::ResolveTypedInternalCall<void(System::String*)>("DazazEngine.GUI::Internal_SetTooltip");
+    ASSERT_NE(nullptr, getTooltip);
+    ASSERT_NE(nullptr, setTooltip);
+    struct Case
+    {
+        std::optional<core::string> mouse, keyboard;
+        const char* expected; // null: no tooltip
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, nullptr},
+        {core::string("m"), core::string("k"), "m"},
+        {std::nullopt, core::string("k"), "k"},
+        {core::string(""), core::string("k"), nullptr},
+    };
+    GUIDisplayState& state = GetCurrentGUIDisplayState();
+    for (const Case& c : cases)
+    {
+        state.mouseTooltip = c.mouse;
+        state.keyboardTooltip = c.keyboard;
+        setTooltip(System::String::New("script"));
+        System::String* tooltip = getTooltip();
+        const std::string text = tooltip != nullptr ? tooltip->ToUtf8() : "(none)";
+        EXPECT_EQ(c.expected != nullptr ? c.expected : "(none)", text);
+    }
+    state.mouseTooltip.reset();
+    state.keyboardTooltip.reset();
+}
+
+TEST_F(GUIStateCallsTest, ScriptContentConvertsAndANullContentWarns)
+{
+    DazazEngine::GUIContent* managed =
+        ro2ded::New<DazazEngine::GUIContent>(System::String::New("Hi"), System::String::New("tip"));
+    const ::GUIContent content = GUIContentFromManaged(managed);
+    EXPECT_EQ(u"Hi", content.text);
+    EXPECT_EQ("tip", std::string(content.tooltip.c_str()));
+    EXPECT_EQ(kInstanceIDNone, content.image);
+
+    LogCapture log;
+    const ::GUIContent empty = GUIContentFromManaged(nullptr);
+    EXPECT_TRUE(empty.text.empty());
+    EXPECT_EQ(1, log.CountMessages("GUIContent is null. Use GUIContent.none.", kLogTypeWarning));
+}
+
+// A label drawn with a style record outside repaint draws nothing; a button
+// without a style record is refused.
+TEST_F(GUIStateCallsTest, ControlsTakeAStyleRecord)
+{
+    ::GUIStyle style;
+    GetGUIDisplayState(0).event.type = kGUILayout;
+    GUI::DoLabel(Rect{0, 0, 10, 10}, DazazEngine::GUIContent::None(), System::IntPtr{&style});
+    EXPECT_FALSE(GUI::DoButton(Rect{0, 0, 10, 10}, DazazEngine::GUIContent::None(), System::IntPtr{&style}));
+    EXPECT_NE(std::string::npos, ExpectManagedRaise<System::NullReferenceException>(
+                                     [] {
+                                         GUI::DoButton(Rect{0, 0, 10, 10}, nullptr, System::IntPtr{nullptr});
+                                     })
+                                     .find("GetRef"));
+}
+} // namespace GUIStateCallsTestsDetail

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "managed/engine/GUIStyleState.h"
+#include "managed/engine/RectOffset.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace GUIStyleHandleTestsDetail
+{
+using namespace DazazEngine;
+
+class GUIStyleHandleTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        style = ro2ded::New<DazazEngine::GUIStyle>();
+    }
+    void TearDown() override
+    {
+        GetGUIDisplayState(0) = GUIDisplayState();
+        style->GUIStyleFinalize();
+        EngineWorldTest::TearDown();
+    }
+    ::GUIStyle& Record() { return *static_cast<::GUIStyle*>(style->m_Ptr.m_value); }
+
+    DazazEngine::GUIStyle* style = nullptr;
+};
+
+TEST_F(GUIStyleHandleTest, ANewStateIsOpaqueBlackWithoutBackground)
+{
+    DazazEngine::GUIStyleState* state = ro2ded::New<DazazEngine::GUIStyleState>();
+    const Color color = state->get_textColor();
+    EXPECT_EQ(0.0f, color.r);
+    EXPECT_EQ(0.0f, color.g);
+    EXPECT_EQ(0.0f, color.b);
+    EXPECT_EQ(1.0f, color.a);
+    EXPECT_EQ(nullptr, state->get_background());
+    state->set_background(nullptr);
+    EXPECT_EQ(nullptr, state->get_background());
+    state->GUIStyleStateFinalize();
+    EXPECT_EQ(nullptr, state->m_Ptr.m_value) << "the owner-less handle freed its record";
+    state->GUIStyleStateFinalize();
+    EXPECT_NE(std::string::npos,
+              ExpectManagedRaise<System::NullReferenceException>([&] { state->get_textColor(); }).find("GetRef"));
+}
+
+// Handles of a style's states view the style's record: they see each other's
+// writes and never free it.
+TEST_F(GUIStyleHandleTest, StateHandlesOfAStyleShareItsRecord)
+{
+    DazazEngine::GUIStyleState* hover = style->GetStyleState(1);
+    DazazEngine::GUIStyleState* again = style->GetStyleState(1);
+    hover->set_textColor(Color{0.25f, 0.5f, 0.75f, 1.0f});
+    EXPECT_EQ(0.5f, again->get_textColor().g);
+    EXPECT_EQ(0.5f, Record().m_Hover.m_TextColor.g);
+    hover->GUIStyleStateFinalize();
+    EXPECT_EQ(&Record().m_Hover, hover->m_Ptr.m_value);
+    EXPECT_EQ(0.75f, again->get_textColor().b);
+}
+
+TEST_F(GUIStyleHandleTest, AssigningAStateChangesOnlyThatState)
+{
+    DazazEngine::GUIStyleState* source = ro2ded::New<DazazEngine::GUIStyleState>();
+    source->set_textColor(Color{1.0f, 0.0f, 0.0f, 0.5f});
+    style->AssignStyleState(3, source->m_Ptr);
+    const ::GUIStyleState* states[] = {&Record().m_Normal,   &Record().m_Hover,    &Record().m_Active,
+                                       &Record().m_Focused,  &Record().m_OnNormal, &Record().m_OnHover,
+                                       &Record().m_OnActive, &Record().m_OnFocused};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(i == 3 ? 1.0f : 0.0f, states[i]->m_TextColor.r) << "state " << i;
+    EXPECT_EQ(0.5f, Record().m_Focused.m_TextColor.a);
+    source->GUIStyleStateFinalize();
+}
+
+// Indices from scripts are checked before anything is read or written.
+TEST_F(GUIStyleHandleTest, SubRecordIndicesOutsideTheRecordAreRefused)
+{
+    DazazEngine::GUIStyleState* source = ro2ded::New<DazazEngine::GUIStyleState>();
+    DazazEngine::RectOffset* offset = DazazEngine::RectOffset::RectOffsetConstruct(1, 2, 3, 4);
+    const ::GUIStyle before = Record();
+    for (int32_t index : {-1, 8, 100})
+    {
+        ExpectManagedRaise<System::ArgumentException>([&] { style->AssignStyleState(index, source->m_Ptr); });
+        ExpectManagedRaise<System::ArgumentException>([&] { style->GetStyleState(index); });
+    }
+    for (int32_t index : {-1, 4, 9})
+    {
+        ExpectManagedRaise<System::ArgumentException>([&] { style->AssignRectOffset(index, offset->m_Ptr); });
+        ExpectManagedRaise<System::ArgumentException>([&] { style->GetRectOffsetPtr(index); });
+    }
+    EXPECT_EQ(before.m_Overflow.left, Record().m_Overflow.left);
+    EXPECT_EQ(before.m_FixedWidth, Record().m_FixedWidth);
+
+    style->AssignRectOffset(2, offset->m_Ptr);
+    EXPECT_EQ(4, Record().m_Padding.bottom);
+    EXPECT_EQ(0, Record().m_Margin.bottom);
+    DazazEngine::RectOffset* padding = DazazEngine::RectOffset::RectOffsetWrap(style, style->GetRectOffsetPtr(2));
+    EXPECT_EQ(3, padding->get_horizontal());
+    padding->RectOffsetFinalize();
+    EXPECT_EQ(1, Record().m_Padding.left) << "a style's offset outlives its handle";
+    offset->RectOffsetFinalize();
+    source->GUIStyleStateFinalize();
+}
+
+TEST_F(GUIStyleHandleTest, FieldsReadBackAsStored)
+{
+    style->set_wordWrap(true);
+    EXPECT_TRUE(style->get_wordWrap());
+    EXPECT_EQ(1, *reinterpret_cast<const unsigned char*>(&Record().m_WordWrap));
+    style->set_name(System::String::New("box"));
+    EXPECT_EQ("box", style->get_name()->ToUtf8());
+    style->set_contentOffset(Vector2{2.0f, -3.0f});
+    EXPECT_EQ(-3.0f, style->get_contentOffset().y);
+    style->set_fontSize(14);
+    DazazEngine::GUIStyle* copy = ro2ded::New<DazazEngine::GUIStyle>(style);
+    style->set_fontSize(20);
+    EXPECT_EQ(14, copy->get_fontSize());
+    EXPECT_EQ("box", copy->get_name()->ToUtf8());
+    copy->GUIStyleFinalize();
+    EXPECT_EQ(nullptr, copy->m_Ptr.m_value);
+    copy->GUIStyleFinalize();
+    EXPECT_NE(std::string::npos,
+              ExpectManagedRaise<System::NullReferenceException>([&] { ro2ded::New<DazazEngine::GUIStyle>(copy); })
+                  .find("GetRef"));
+}
+} // namespace GUIStyleHandleTestsDetail
+
+namespace GUIStyleHandleTestsDetail
+{
+// Measuring and tooltips go through the style record; a style without a
+// record is refused and a null content warns and measures as empty.
+TEST_F(GUIStyleHandleTest, MeasuresWithItsRecordAndSetsTooltipsWhateverTheRect)
+{
+    GetGUIDisplayState(0) = GUIDisplayState();
+    Record().m_Padding.left = 3;
+    Record().m_Padding.right = 4;
+    Record().m_FixedHeight = 12.0f;
+    LogCapture log;
+    const Vector2 size = style->CalcSize(nullptr);
+    EXPECT_EQ(7.0f, size.x);
+    EXPECT_EQ(12.0f, size.y);
+    EXPECT_EQ(1, log.CountMessages("GUIContent is null. Use GUIContent.none.", kLogTypeWarning));
+
+    style->SetMouseTooltip(System::String::New("tip"), Rect{1e9f, -1e9f, 0, 0});
+    ASSERT_TRUE(GetGUIDisplayState(0).mouseTooltip.has_value());
+    EXPECT_STREQ("tip", GetGUIDisplayState(0).mouseTooltip->c_str());
+
+    DazazEngine::GUIStyle* gone = ro2ded::New<DazazEngine::GUIStyle>();
+    gone->GUIStyleFinalize();
+    EXPECT_NE(std::string::npos,
+              ExpectManagedRaise<System::NullReferenceException>([&] { gone->CalcSize(nullptr); }).find("GetRef"));
+    EXPECT_NE(std::string::npos,
+              ExpectManagedRaise<System::NullReferenceException>([&] { gone->get_lineHeight(); }).find("GetRef"));
+}
+} // namespace GUIStyleHandleTestsDetail

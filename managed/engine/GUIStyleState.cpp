@@ -1,0 +1,377 @@
+#include "managed/engine/GUIStyleState.h"
+
+#include <exception>
+
+#include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Font.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/Texture.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/Objects.h"
+
+namespace DazazEngine
+{
+namespace GUIStyleStateCalls
+{
+template <typename F> using Call = ro2ded::InternalCall<F>;
+#define STATE_CALL(name) "DazazEngine.GUIStyleState::" name
+Call<void(GUIStyleState*)> init(STATE_CALL("Init()"));
+Call<void(GUIStyleState*)> cleanup(STATE_CALL("Cleanup()"));
+Call<void(GUIStyleState*, Texture2D*)> setBackground(STATE_CALL("SetBackgroundInternal(DazazEngine.Texture2D)"));
+Call<Texture2D*(GUIStyleState*)> getBackground(STATE_CALL("GetBackgroundInternal()"));
+Call<Texture2D*(GUIStyleState*)>
+    getBackgroundFromDeserialization(STATE_CALL("GetBackgroundInternalFromDeserialization()"));
+Call<void(GUIStyleState*, Color*)> getTextColor(STATE_CALL("INTERNAL_get_textColor(DazazEngine.Color&)"));
+Call<void(GUIStyleState*, Color*)> setTextColor(STATE_CALL("INTERNAL_set_textColor(DazazEngine.Color&)"));
+#undef STATE_CALL
+} // namespace GUIStyleStateCalls
+
+namespace GUIStyleCalls
+{
+template <typename F> using Call = ro2ded::InternalCall<F>;
+#define STYLE_CALL(name) "DazazEngine.GUIStyle::" name
+Call<void(GUIStyle*)> init(STYLE_CALL("Init()"));
+Call<void(GUIStyle*, GUIStyle*)> initCopy(STYLE_CALL("InitCopy(DazazEngine.GUIStyle)"));
+Call<void(GUIStyle*)> cleanup(STYLE_CALL("Cleanup()"));
+Call<System::String*(GUIStyle*)> getName(STYLE_CALL("get_name()"));
+Call<void(GUIStyle*, System::String*)> setName(STYLE_CALL("set_name(System.String)"));
+Call<void(GUIStyle*, int32_t, System::IntPtr*)>
+    getStyleStatePtr(STYLE_CALL("INTERNAL_CALL_GetStyleStatePtr(DazazEngine.GUIStyle,System.Int32,System.IntPtr&)"));
+Call<void(GUIStyle*, int32_t, void*)> assignStyleState(STYLE_CALL("AssignStyleState(System.Int32,System.IntPtr)"));
+Call<void(GUIStyle*, int32_t, System::IntPtr*)>
+    getRectOffsetPtr(STYLE_CALL("INTERNAL_CALL_GetRectOffsetPtr(DazazEngine.GUIStyle,System.Int32,System.IntPtr&)"));
+Call<void(GUIStyle*, int32_t, void*)> assignRectOffset(STYLE_CALL("AssignRectOffset(System.Int32,System.IntPtr)"));
+Call<int32_t(GUIStyle*)> getImagePosition(STYLE_CALL("get_imagePosition()"));
+Call<void(GUIStyle*, int32_t)> setImagePosition(STYLE_CALL("set_imagePosition(System.Int32)"));
+Call<int32_t(GUIStyle*)> getAlignment(STYLE_CALL("get_alignment()"));
+Call<void(GUIStyle*, int32_t)> setAlignment(STYLE_CALL("set_alignment(DazazEngine.TextAnchor)"));
+Call<bool(GUIStyle*)> getWordWrap(STYLE_CALL("get_wordWrap()"));
+Call<void(GUIStyle*, bool)> setWordWrap(STYLE_CALL("set_wordWrap(System.Boolean)"));
+Call<int32_t(GUIStyle*)> getClipping(STYLE_CALL("get_clipping()"));
+Call<void(GUIStyle*, int32_t)> setClipping(STYLE_CALL("set_clipping(System.Int32)"));
+Call<void(GUIStyle*, Vector2*)> getContentOffset(STYLE_CALL("INTERNAL_get_contentOffset(DazazEngine.Vector2&)"));
+Call<void(GUIStyle*, Vector2*)> setContentOffset(STYLE_CALL("INTERNAL_set_contentOffset(DazazEngine.Vector2&)"));
+Call<void(GUIStyle*, Vector2*)> getClipOffset(STYLE_CALL("INTERNAL_get_Internal_clipOffset(DazazEngine.Vector2&)"));
+Call<void(GUIStyle*, Vector2*)> setClipOffset(STYLE_CALL("INTERNAL_set_Internal_clipOffset(DazazEngine.Vector2&)"));
+Call<float(GUIStyle*)> getFixedWidth(STYLE_CALL("get_fixedWidth()"));
+Call<void(GUIStyle*, float)> setFixedWidth(STYLE_CALL("set_fixedWidth(System.Single)"));
+Call<float(GUIStyle*)> getFixedHeight(STYLE_CALL("get_fixedHeight()"));
+Call<void(GUIStyle*, float)> setFixedHeight(STYLE_CALL("set_fixedHeight(System.Single)"));
+Call<bool(GUIStyle*)> getStretchWidth(STYLE_CALL("get_stretchWidth()"));
+Call<void(GUIStyle*, bool)> setStretchWidth(STYLE_CALL("set_stretchWidth(System.Boolean)"));
+Call<bool(GUIStyle*)> getStretchHeight(STYLE_CALL("get_stretchHeight()"));
+Call<void(GUIStyle*, bool)> setStretchHeight(STYLE_CALL("set_stretchHeight(System.Boolean)"));
+Call<int32_t(GUIStyle*)> getFontSize(STYLE_CALL("get_fontSize()"));
+Call<void(GUIStyle*, int32_t)> setFontSize(STYLE_CALL("set_fontSize(System.Int32)"));
+Call<int32_t(GUIStyle*)> getFontStyle(STYLE_CALL("get_fontStyle()"));
+Call<void(GUIStyle*, int32_t)> setFontStyle(STYLE_CALL("set_fontStyle(DazazEngine.FontStyle)"));
+Call<bool(GUIStyle*)> getRichText(STYLE_CALL("get_richText()"));
+Call<void(GUIStyle*, bool)> setRichText(STYLE_CALL("set_richText(System.Boolean)"));
+Call<void(GUIStyle*, Font*)> setFont(STYLE_CALL("SetFontInternal(DazazEngine.Font)"));
+Call<Font*(GUIStyle*)> getFont(STYLE_CALL("GetFontInternal()"));
+Call<Font*(GUIStyle*)> getFontDuringLoading(STYLE_CALL("GetFontInternalDuringLoadingThread()"));
+Call<void(GUIContent*, Internal_DrawArguments*)>
+    draw(STYLE_CALL("Internal_Draw(DazazEngine.GUIContent,DazazEngine.Internal_DrawArguments&)"));
+Call<void(void*, Rect*, GUIContent*, int32_t, bool)>
+    draw2(STYLE_CALL("INTERNAL_CALL_Internal_Draw2(System.IntPtr,DazazEngine.Rect&,DazazEngine.GUIContent,System.Int32,"
+                     "System.Boolean)"));
+Call<void(void*, Rect*, GUIContent*, int32_t, bool)>
+    drawPrefixLabel(STYLE_CALL("INTERNAL_CALL_Internal_DrawPrefixLabel(System.IntPtr,DazazEngine.Rect&,"
+                               "DazazEngine.GUIContent,System.Int32,System.Boolean)"));
+Call<void(GUIContent*, Internal_DrawWithTextSelectionArguments*)>
+    drawWithTextSelection(STYLE_CALL("Internal_DrawWithTextSelection(DazazEngine.GUIContent,"
+                                     "DazazEngine.Internal_DrawWithTextSelectionArguments&)"));
+Call<void(void*, Rect*, GUIContent*, int32_t, Color*)>
+    drawCursor(STYLE_CALL("INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,DazazEngine.Rect&,DazazEngine.GUIContent,"
+                          "System.Int32,DazazEngine.Color&)"));
+Call<void(GUIStyle*, System::String*, Rect*)>
+    setMouseTooltip(STYLE_CALL("INTERNAL_CALL_SetMouseTooltip(DazazEngine.GUIStyle,System.String,DazazEngine.Rect&)"));
+Call<void(void*, Rect*, GUIContent*, int32_t, Vector2*)>
+    getCursorPixelPosition(STYLE_CALL("INTERNAL_CALL_Internal_GetCursorPixelPosition(System.IntPtr,DazazEngine.Rect&,"
+                                      "DazazEngine.GUIContent,System.Int32,DazazEngine.Vector2&)"));
+Call<int32_t(void*, Rect*, GUIContent*, Vector2*)>
+    getCursorStringIndex(STYLE_CALL("INTERNAL_CALL_Internal_GetCursorStringIndex(System.IntPtr,DazazEngine.Rect&,"
+                                    "DazazEngine.GUIContent,DazazEngine.Vector2&)"));
+Call<int32_t(void*, System::String*, float)> getNumCharactersThatFit(
+    STYLE_CALL("Internal_GetNumCharactersThatFitWithinWidth(System.IntPtr,System.String,System.Single)"));
+Call<void(void*, GUIContent*, Vector2*)>
+    calcSize(STYLE_CALL("Internal_CalcSize(System.IntPtr,DazazEngine.GUIContent,DazazEngine.Vector2&)"));
+Call<void(void*, GUIContent*, Vector2*, Vector2*)>
+    calcSizeWithConstraints(STYLE_CALL("INTERNAL_CALL_Internal_CalcSizeWithConstraints(System.IntPtr,"
+                                       "DazazEngine.GUIContent,DazazEngine.Vector2&,DazazEngine.Vector2&)"));
+Call<float(void*, GUIContent*, float)>
+    calcHeight(STYLE_CALL("Internal_CalcHeight(System.IntPtr,DazazEngine.GUIContent,System.Single)"));
+Call<void(void*, GUIContent*, float*, float*)> calcMinMaxWidth(
+    STYLE_CALL("Internal_CalcMinMaxWidth(System.IntPtr,DazazEngine.GUIContent,System.Single&,System.Single&)"));
+Call<float(void*)> getLineHeight(STYLE_CALL("Internal_GetLineHeight(System.IntPtr)"));
+#undef STYLE_CALL
+} // namespace GUIStyleCalls
+
+namespace
+{
+// The base finalisation runs even when the clean-up raises; the exception is
+// raised again afterwards.
+template <typename Cleanup> void FinalizeAfter(System::Object* self, Cleanup cleanup)
+{
+    std::exception_ptr failure;
+    try
+    {
+        cleanup();
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
+    self->System::Object::FinalizeImpl();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+} // namespace
+
+GUIStyleState::GUIStyleState()
+{
+    GUIStyleStateCalls::init(this);
+}
+GUIStyleState* GUIStyleState::WrapStyleState(GUIStyle* style, System::IntPtr source)
+{
+    GUIStyleState* state = ro2ded::New<GUIStyleState>(style, source);
+    state->m_Background = state->GetBackgroundInternal();
+    return state;
+}
+GUIStyleState* GUIStyleState::WrapStyleStateFromDeserialization(GUIStyle* style, System::IntPtr source)
+{
+    GUIStyleState* state = ro2ded::New<GUIStyleState>(style, source);
+    state->m_Background = state->GetBackgroundInternalFromDeserialization();
+    return state;
+}
+Texture2D* GUIStyleState::get_background()
+{
+    return GetBackgroundInternal();
+}
+void GUIStyleState::set_background(Texture2D* value)
+{
+    GUIStyleStateCalls::setBackground(this, value);
+    m_Background = value;
+}
+Color GUIStyleState::get_textColor()
+{
+    Color color{};
+    GUIStyleStateCalls::getTextColor(this, &color);
+    return color;
+}
+void GUIStyleState::set_textColor(Color value)
+{
+    GUIStyleStateCalls::setTextColor(this, &value);
+}
+Texture2D* GUIStyleState::GetBackgroundInternal()
+{
+    return GUIStyleStateCalls::getBackground(this);
+}
+Texture2D* GUIStyleState::GetBackgroundInternalFromDeserialization()
+{
+    return GUIStyleStateCalls::getBackgroundFromDeserialization(this);
+}
+void GUIStyleState::GUIStyleStateFinalize()
+{
+    FinalizeAfter(this,
+                  [this]
+                  {
+                      if (m_SourceStyle == nullptr)
+                          GUIStyleStateCalls::cleanup(this);
+                  });
+}
+
+void GUIStyleState::DefineClass(ro2ded::ClassBuilder<GUIStyleState>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "GUIStyleState")
+        .Field("m_Ptr", &GUIStyleState::m_Ptr, ro2ded::kFieldPrivate)
+        .Field("m_SourceStyle", &GUIStyleState::m_SourceStyle, ro2ded::kFieldPrivate)
+        .Field("m_Background", &GUIStyleState::m_Background, ro2ded::kFieldPrivate)
+        .Method("get_background", &GUIStyleState::get_background)
+        .Method("set_background", &GUIStyleState::set_background)
+        .Method("get_textColor", &GUIStyleState::get_textColor)
+        .Method("set_textColor", &GUIStyleState::set_textColor)
+        .Override(System::Object::FinalizeSlot, &GUIStyleState::GUIStyleStateFinalize);
+}
+
+GUIStyle::GUIStyle()
+{
+    GUIStyleCalls::init(this);
+}
+GUIStyle::GUIStyle(GUIStyle* other)
+{
+    GUIStyleCalls::initCopy(this, other);
+}
+System::String* GUIStyle::get_name()
+{
+    return GUIStyleCalls::getName(this);
+}
+void GUIStyle::set_name(System::String* value)
+{
+    GUIStyleCalls::setName(this, value);
+}
+GUIStyleState* GUIStyle::GetStyleState(int32_t index)
+{
+    System::IntPtr ptr{};
+    GUIStyleCalls::getStyleStatePtr(this, index, &ptr);
+    return GUIStyleState::WrapStyleState(this, ptr);
+}
+void GUIStyle::AssignStyleState(int32_t index, System::IntPtr source)
+{
+    GUIStyleCalls::assignStyleState(this, index, source.m_value);
+}
+System::IntPtr GUIStyle::GetRectOffsetPtr(int32_t index)
+{
+    System::IntPtr ptr{};
+    GUIStyleCalls::getRectOffsetPtr(this, index, &ptr);
+    return ptr;
+}
+void GUIStyle::AssignRectOffset(int32_t index, System::IntPtr source)
+{
+    GUIStyleCalls::assignRectOffset(this, index, source.m_value);
+}
+
+#define STYLE_FIELD(Type, name, getter, setter)                                                                        \
+    Type GUIStyle::get_##name()                                                                                        \
+    {                                                                                                                  \
+        return GUIStyleCalls::getter(this);                                                                            \
+    }                                                                                                                  \
+    void GUIStyle::set_##name(Type value)                                                                              \
+    {                                                                                                                  \
+        GUIStyleCalls::setter(this, value);                                                                            \
+    }
+STYLE_FIELD(int32_t, imagePosition, getImagePosition, setImagePosition)
+STYLE_FIELD(int32_t, alignment, getAlignment, setAlignment)
+STYLE_FIELD(bool, wordWrap, getWordWrap, setWordWrap)
+STYLE_FIELD(int32_t, clipping, getClipping, setClipping)
+STYLE_FIELD(float, fixedWidth, getFixedWidth, setFixedWidth)
+STYLE_FIELD(float, fixedHeight, getFixedHeight, setFixedHeight)
+STYLE_FIELD(bool, stretchWidth, getStretchWidth, setStretchWidth)
+STYLE_FIELD(bool, stretchHeight, getStretchHeight, setStretchHeight)
+STYLE_FIELD(int32_t, fontSize, getFontSize, setFontSize)
+STYLE_FIELD(int32_t, fontStyle, getFontStyle, setFontStyle)
+STYLE_FIELD(bool, richText, getRichText, setRichText)
+#undef STYLE_FIELD
+
+Vector2 GUIStyle::get_contentOffset()
+{
+    Vector2 value{};
+    GUIStyleCalls::getContentOffset(this, &value);
+    return value;
+}
+void GUIStyle::set_contentOffset(Vector2 value)
+{
+    GUIStyleCalls::setContentOffset(this, &value);
+}
+Vector2 GUIStyle::get_Internal_clipOffset()
+{
+    Vector2 value{};
+    GUIStyleCalls::getClipOffset(this, &value);
+    return value;
+}
+void GUIStyle::set_Internal_clipOffset(Vector2 value)
+{
+    GUIStyleCalls::setClipOffset(this, &value);
+}
+
+Font* GUIStyle::get_font()
+{
+    return GUIStyleCalls::getFont(this);
+}
+void GUIStyle::set_font(Font* value)
+{
+    GUIStyleCalls::setFont(this, value);
+}
+Font* GUIStyle::GetFontInternalDuringLoadingThread()
+{
+    return GUIStyleCalls::getFontDuringLoading(this);
+}
+void GUIStyle::Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+{
+    Internal_DrawArguments args{m_Ptr, position, isHover, isActive, on, hasKeyboardFocus};
+    GUIStyleCalls::draw(content, &args);
+}
+void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID, bool on)
+{
+    GUIStyleCalls::draw2(m_Ptr.m_value, &position, content, controlID, on);
+}
+void GUIStyle::DrawPrefixLabel(Rect position, GUIContent* content, int32_t controlID)
+{
+    GUIStyleCalls::drawPrefixLabel(m_Ptr.m_value, &position, content, controlID, false);
+}
+void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, bool isHover, bool isActive, bool on,
+                                     bool hasKeyboardFocus, bool drawSelectionAsComposition,
+                                     int32_t firstSelectedCharacter, int32_t lastSelectedCharacter, Color cursorColor,
+                                     Color selectionColor)
+{
+    Internal_DrawWithTextSelectionArguments args{
+        m_Ptr,    position, firstSelectedCharacter, lastSelectedCharacter,     cursorColor, selectionColor, isHover,
+        isActive, on,       hasKeyboardFocus,       drawSelectionAsComposition};
+    GUIStyleCalls::drawWithTextSelection(content, &args);
+}
+void GUIStyle::DrawCursor(Rect position, GUIContent* content, int32_t pos, Color cursorColor)
+{
+    GUIStyleCalls::drawCursor(m_Ptr.m_value, &position, content, pos, &cursorColor);
+}
+void GUIStyle::SetMouseTooltip(System::String* tooltip, Rect screenRect)
+{
+    GUIStyleCalls::setMouseTooltip(this, tooltip, &screenRect);
+}
+Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex)
+{
+    Vector2 result{};
+    GUIStyleCalls::getCursorPixelPosition(m_Ptr.m_value, &position, content, cursorStringIndex, &result);
+    return result;
+}
+int32_t GUIStyle::GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition)
+{
+    return GUIStyleCalls::getCursorStringIndex(m_Ptr.m_value, &position, content, &cursorPixelPosition);
+}
+int32_t GUIStyle::GetNumCharactersThatFitWithinWidth(System::String* text, float width)
+{
+    return GUIStyleCalls::getNumCharactersThatFit(m_Ptr.m_value, text, width);
+}
+Vector2 GUIStyle::CalcSize(GUIContent* content)
+{
+    Vector2 result{};
+    GUIStyleCalls::calcSize(m_Ptr.m_value, content, &result);
+    return result;
+}
+Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* content, Vector2 constraints)
+{
+    Vector2 result{};
+    GUIStyleCalls::calcSizeWithConstraints(m_Ptr.m_value, content, &constraints, &result);
+    return result;
+}
+float GUIStyle::CalcHeight(GUIContent* content, float width)
+{
+    return GUIStyleCalls::calcHeight(m_Ptr.m_value, content, width);
+}
+void GUIStyle::CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxWidth)
+{
+    GUIStyleCalls::calcMinMaxWidth(m_Ptr.m_value, content, &minWidth, &maxWidth);
+}
+float GUIStyle::get_lineHeight()
+{
+    return GUIStyleCalls::getLineHeight(m_Ptr.m_value);
+}
+
+void GUIStyle::GUIStyleFinalize()
+{
+    FinalizeAfter(this, [this] { GUIStyleCalls::cleanup(this); });
+}
+
+void GUIStyle::DefineClass(ro2ded::ClassBuilder<GUIStyle>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "GUIStyle")
+        .Field("m_Ptr", &GUIStyle::m_Ptr, ro2ded::kFieldPrivate)
+        .Method("get_name", &GUIStyle::get_name)
+        .Method("set_name", &GUIStyle::set_name)
+        .Method("get_wordWrap", &GUIStyle::get_wordWrap)
+        .Method("set_wordWrap", &GUIStyle::set_wordWrap)
+        .Method("get_fontSize", &GUIStyle::get_fontSize)
+        .Method("set_fontSize", &GUIStyle::set_fontSize)
+        .Override(System::Object::FinalizeSlot, &GUIStyle::GUIStyleFinalize);
+}
+} // namespace DazazEngine

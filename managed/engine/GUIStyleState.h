@@ -1,0 +1,133 @@
+#pragma once
+
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/String.h"
+
+// The background and text colour of one visual state of a GUI style, and the
+// handle of a native GUI style record. Both only forward to their records.
+namespace DazazEngine
+{
+struct Font;
+struct GUIContent;
+struct GUIStyle;
+struct Texture2D;
+
+// The packed arguments of a style draw, as the engine reads them.
+struct Internal_DrawArguments
+{
+    System::IntPtr target;
+    Rect position;
+    int32_t isHover, isActive, on, hasKeyboardFocus;
+};
+struct Internal_DrawWithTextSelectionArguments
+{
+    System::IntPtr target;
+    Rect position;
+    int32_t firstPos, lastPos;
+    Color cursorColor, selectionColor;
+    int32_t isHover, isActive, on, hasKeyboardFocus, drawSelectionAsComposition;
+};
+
+// A handle without a source style owns its record and frees it in its
+// finalizer; one made for a style's state only views the style's record.
+struct GUIStyleState : System::Object
+{
+    System::IntPtr m_Ptr;
+    GUIStyle* m_SourceStyle = nullptr;
+    // Keeps the background last set or read reachable while the handle lives.
+    Texture2D* m_Background = nullptr;
+
+    GUIStyleState();
+    GUIStyleState(GUIStyle* sourceStyle, System::IntPtr source) : m_Ptr(source), m_SourceStyle(sourceStyle) {}
+    static GUIStyleState* WrapStyleState(GUIStyle* style, System::IntPtr source);
+    // Finds an already loaded background only.
+    static GUIStyleState* WrapStyleStateFromDeserialization(GUIStyle* style, System::IntPtr source);
+
+    Texture2D* get_background();
+    void set_background(Texture2D* value);
+    Color get_textColor();
+    void set_textColor(Color value);
+
+    Texture2D* GetBackgroundInternal();
+    Texture2D* GetBackgroundInternalFromDeserialization();
+    void GUIStyleStateFinalize();
+
+    static void DefineClass(ro2ded::ClassBuilder<GUIStyleState>& c);
+};
+
+// The handle of a native GUI style record; owns it and frees it in its
+// finalizer.
+struct GUIStyle : System::Object
+{
+    System::IntPtr m_Ptr;
+
+    GUIStyle();
+    // A copy of other's record; "GetRef" when other is null or empty.
+    explicit GUIStyle(GUIStyle* other);
+
+    System::String* get_name();
+    void set_name(System::String* value);
+    // State index 0..7: normal, hover, active, focused, then their on-states.
+    GUIStyleState* GetStyleState(int32_t index);
+    void AssignStyleState(int32_t index, System::IntPtr source);
+    // Offset index 0..3: border, margin, padding, overflow.
+    System::IntPtr GetRectOffsetPtr(int32_t index);
+    void AssignRectOffset(int32_t index, System::IntPtr source);
+
+    int32_t get_imagePosition();
+    void set_imagePosition(int32_t value);
+    int32_t get_alignment();
+    void set_alignment(int32_t value);
+    bool get_wordWrap();
+    void set_wordWrap(bool value);
+    int32_t get_clipping();
+    void set_clipping(int32_t value);
+    Vector2 get_contentOffset();
+    void set_contentOffset(Vector2 value);
+    Vector2 get_Internal_clipOffset();
+    void set_Internal_clipOffset(Vector2 value);
+    float get_fixedWidth();
+    void set_fixedWidth(float value);
+    float get_fixedHeight();
+    void set_fixedHeight(float value);
+    bool get_stretchWidth();
+    void set_stretchWidth(bool value);
+    bool get_stretchHeight();
+    void set_stretchHeight(bool value);
+    int32_t get_fontSize();
+    void set_fontSize(int32_t value);
+    int32_t get_fontStyle();
+    void set_fontStyle(int32_t value);
+    bool get_richText();
+    void set_richText(bool value);
+
+    Font* get_font();
+    void set_font(Font* value);
+    Font* GetFontInternalDuringLoadingThread();
+
+    // Drawing happens in repaint only; the engine's state decides.
+    void Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
+    void DrawPrefixLabel(Rect position, GUIContent* content, int32_t controlID);
+    void DrawWithTextSelection(Rect position, GUIContent* content, bool isHover, bool isActive, bool on,
+                               bool hasKeyboardFocus, bool drawSelectionAsComposition, int32_t firstSelectedCharacter,
+                               int32_t lastSelectedCharacter, Color cursorColor, Color selectionColor);
+    void DrawCursor(Rect position, GUIContent* content, int32_t pos, Color cursorColor);
+    // The rectangle is not used.
+    void SetMouseTooltip(System::String* tooltip, Rect screenRect);
+    Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);
+    int32_t GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition);
+    int32_t GetNumCharactersThatFitWithinWidth(System::String* text, float width);
+    Vector2 CalcSize(GUIContent* content);
+    Vector2 CalcSizeWithConstraints(GUIContent* content, Vector2 constraints);
+    float CalcHeight(GUIContent* content, float width);
+    void CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxWidth);
+    float get_lineHeight();
+
+    void GUIStyleFinalize();
+
+    static void DefineClass(ro2ded::ClassBuilder<GUIStyle>& c);
+};
+} // namespace DazazEngine

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/GUILayout.h"
+#include "managed/engine/GUILayoutOption.h"
+#include "managed/engine/GUIStateObjectCache.h"
+#include "managed/engine/RectOffset.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace GUIRecordsTestsDetail
+{
+using namespace DazazEngine;
+
+TEST_F(EngineWorldTest, TemporaryContentsAreSharedAndClearedBetweenPasses)
+{
+    GUIContent* first = GUIContent::Temp(System::String::New("one"));
+    first->set_tooltip(System::String::New("tip"));
+    GUIContent* second = GUIContent::Temp(System::String::New("two"));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ("two", second->get_text()->ToUtf8());
+    EXPECT_EQ("", second->get_tooltip()->ToUtf8()) << "the tooltip is reset";
+    EXPECT_EQ(nullptr, second->get_image());
+    GUIContent::ClearStaticCache();
+    EXPECT_EQ(nullptr, second->get_text());
+    EXPECT_EQ("", second->get_tooltip()->ToUtf8());
+
+    auto* texts = System::ArrayOf<System::String*>::New(2);
+    texts->At(0) = System::String::New("a");
+    System::ArrayOf<GUIContent*>* contents = GUIContent::Temp(texts);
+    ASSERT_EQ(2, contents->get_Length());
+    EXPECT_NE(first, contents->At(0));
+    EXPECT_EQ(nullptr, contents->At(1)->get_text());
+    EXPECT_EQ(0, GUIContent::Temp(System::ArrayOf<System::String*>::New(0))->get_Length());
+    ExpectManagedRaise<System::NullReferenceException>(
+        [] { GUIContent::Temp(static_cast<System::ArrayOf<System::String*>*>(nullptr)); });
+}
+
+TEST_F(EngineWorldTest, ContentHashesFollowTheTextOnly)
+{
+    GUIContent* empty = GUIContent::None();
+    EXPECT_EQ(0, empty->get_hash());
+    EXPECT_EQ(0, ro2ded::New<GUIContent>(static_cast<System::String*>(nullptr), nullptr, nullptr)->get_hash());
+    GUIContent* a = ro2ded::New<GUIContent>(System::String::New("ok"), System::String::New("x"));
+    GUIContent* b = ro2ded::New<GUIContent>(System::String::New("ok"));
+    EXPECT_EQ(a->get_hash(), b->get_hash());
+    EXPECT_NE(0, a->get_hash());
+    GUIContent* copy = GUIContent::GUIContentCopy(a);
+    EXPECT_EQ("x", copy->get_tooltip()->ToUtf8());
+    ExpectManagedRaise<System::NullReferenceException>([] { GUIContent::GUIContentCopy(nullptr); });
+}
+
+TEST_F(EngineWorldTest, LayoutOptionsApplyInListOrder)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<GUILayoutOption*> options;
+        GUILayoutLimits start;
+        float minWidth, maxWidth;
+        int32_t stretchWidth;
+    };
+    GUILayoutLimits stretching;
+    stretching.stretchWidth = 1;
+    const Case cases[] = {
+        {"min 100 then max 50", {GUILayout::MinWidth(100), GUILayout::MaxWidth(50)}, {}, 50, 50, 0},
+        {"max 50 then min 100", {GUILayout::MaxWidth(50), GUILayout::MinWidth(100)}, {}, 100, 100, 0},
+        {"width 0", {GUILayout::Width(0)}, stretching, 0, 0, 0},
+        {"no expand then min 10", {GUILayout::ExpandWidth(false), GUILayout::MinWidth(10)}, stretching, 10, 10, 0},
+        {"max 10 then expand", {GUILayout::MaxWidth(10), GUILayout::ExpandWidth(true)}, stretching, 0, 10, 1},
+        {"code 9", {ro2ded::New<GUILayoutOption>(GUILayoutOptionType(9), ro2ded::Box(5.0f))}, stretching, 0, 0, 1},
+        {"code 40", {ro2ded::New<GUILayoutOption>(GUILayoutOptionType(40), nullptr)}, stretching, 0, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        auto* list = System::ArrayOf<GUILayoutOption*>::New(int32_t(c.options.size()));
+        for (size_t i = 0; i < c.options.size(); ++i)
+            list->At(int32_t(i)) = c.options[i];
+        GUILayoutLimits limits = c.start;
+        limits.ApplyOptions(list);
+        EXPECT_EQ(c.minWidth, limits.minWidth) << c.name;
+        EXPECT_EQ(c.maxWidth, limits.maxWidth) << c.name;
+        EXPECT_EQ(c.stretchWidth, limits.stretchWidth) << c.name;
+    }
+    GUILayoutLimits limits;
+    limits.ApplyOptions(nullptr);
+    auto* wrongBox = System::ArrayOf<GUILayoutOption*>::New(1);
+    wrongBox->At(0) = ro2ded::New<GUILayoutOption>(GUILayoutOptionType::minWidth, ro2ded::Box(int32_t(3)));
+    ExpectManagedRaise<System::InvalidCastException>([&] { limits.ApplyOptions(wrongBox); });
+    auto* withNull = System::ArrayOf<GUILayoutOption*>::New(1);
+    ExpectManagedRaise<System::NullReferenceException>([&] { limits.ApplyOptions(withNull); });
+}
+
+TEST_F(EngineWorldTest, TheStateCacheKeepsOneObjectPerControlID)
+{
+    System::Type* content = System::Type::Of<GUIContent>();
+    System::Type* offset = System::Type::Of<RectOffset>();
+    EXPECT_EQ(nullptr, GUIStateObjectCache::QueryStateObject(content, 4711)) << "no entry reads as null";
+
+    System::Object* first = GUIStateObjectCache::GetStateObject(content, 4712);
+    EXPECT_EQ(first, GUIStateObjectCache::GetStateObject(content, 4712));
+    EXPECT_EQ(first, GUIStateObjectCache::QueryStateObject(System::Type::Of<System::Object>(), 4712));
+    EXPECT_EQ(nullptr, GUIStateObjectCache::QueryStateObject(offset, 4712));
+
+    System::Object* replaced = GUIStateObjectCache::GetStateObject(offset, 4712);
+    EXPECT_NE(first, replaced);
+    EXPECT_EQ(replaced, GUIStateObjectCache::QueryStateObject(offset, 4712));
+    EXPECT_EQ(nullptr, GUIStateObjectCache::QueryStateObject(content, 4712));
+    EXPECT_NE(first, GUIStateObjectCache::GetStateObject(content, 4712)) << "a fresh object again";
+
+    ExpectManagedRaise<System::MissingMethodException>(
+        [] { GUIStateObjectCache::GetStateObject(System::Type::Of<GUILayoutOption>(), 4713); });
+    EXPECT_EQ(nullptr, GUIStateObjectCache::QueryStateObject(System::Type::Of<System::Object>(), 4713));
+}
+} // namespace GUIRecordsTestsDetail
