@@ -758,7 +758,7 @@ TEST_F(ScriptBehaviourTest, CoroutineCallsCheckTheirArguments)
 TEST(PlayableHandleTest, AHandleIsValidWhileItsNodeKeepsItsVersion)
 {
     using namespace MonoBehaviourBindings;
-    PlayableNode node{7};
+    PlayableNode node{7, nullptr};
     PlayableHandle playable{{&node, 7}};
     PlayableGraphHandle graph{{&node, 7}};
     PlayableOutputHandle output{{&node, 7}};
