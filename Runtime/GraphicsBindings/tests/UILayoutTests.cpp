@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
-#include "managed/engine/UI/AspectRatioFitter.h"
 #include "managed/engine/UI/CanvasScaler.h"
 #include "managed/engine/UI/ContentSizeFitter.h"
 #include "managed/engine/UI/ControlRecords.h"
@@ -23,6 +22,7 @@
 #include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/LayoutRebuilder.h"
 #include "managed/engine/UI/PropertySetter.h"
+#include "managed/engine/UI/RatioFitter.h"
 #include "managed/engine/UI/VerticalLayoutGroup.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "tests/support/LogCapture.h"

@@ -2,11 +2,11 @@
 
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/Sprite.h"
-#include "managed/engine/UI/AspectRatioFitter.h"
 #include "managed/engine/UI/ContentSizeFitter.h"
 #include "managed/engine/UI/ControlRecords.h"
 #include "managed/engine/UI/Graphic.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/RatioFitter.h"
 #include "platform/ro2ded/ClassBuilder.h"
 
 namespace DazazEngine::UI

@@ -1,6 +1,5 @@
 #include "managed/engine/UI/UICoreClasses.h"
 
-#include "managed/engine/UI/AspectRatioFitter.h"
 #include "managed/engine/UI/CanvasScaler.h"
 #include "managed/engine/UI/CanvasUpdateRegistry.h"
 #include "managed/engine/UI/ClipperRegistry.h"
@@ -19,6 +18,7 @@
 #include "managed/engine/UI/MaskableGraphic.h"
 #include "managed/engine/UI/MeshEffects.h"
 #include "managed/engine/UI/PropertySetter.h"
+#include "managed/engine/UI/RatioFitter.h"
 #include "managed/engine/UI/RawImage.h"
 #include "managed/engine/UI/RectMask2D.h"
 #include "managed/engine/UI/StencilMaterialCache.h"

@@ -1,4 +1,4 @@
-#include "managed/engine/UI/AspectRatioFitter.h"
+#include "managed/engine/UI/RatioFitter.h"
 
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/EngineAttributes.h"

@@ -1,4 +1,4 @@
-// The shell's display pieces that need no GL: orientation arithmetic, launch
+// The shell's display code that needs no GL: orientation arithmetic, launch
 // image names, the root controllers' answers, lifecycle listeners and the
 // render delegates' fan-out.
 
@@ -24,7 +24,7 @@
 
 extern bool gSystemVersionAtLeast8_0;
 
-namespace display_shell_pieces_tests
+namespace display_shell_without_gl_tests
 {
 TEST(OrientationSupport, OrientingAViewTurnsItFromTheControllersOrientationAndKeepsItCoveringTheScreen)
 {
@@ -323,4 +323,4 @@ TEST(SupersizedScreenshots, ProjectionsShiftBySubPixelSteps)
     EXPECT_FLOAT_EQ(0.5f / 50, orthographic.Get(0, 3));
     EXPECT_FLOAT_EQ(0.0f, orthographic.Get(1, 3));
 }
-} // namespace display_shell_pieces_tests
+} // namespace display_shell_without_gl_tests
