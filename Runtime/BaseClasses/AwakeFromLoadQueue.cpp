@@ -196,7 +196,11 @@ void AwakeFromLoadQueue::CheckConsistencyAndAwake(AwakeFromLoadMode mode, bool c
     }
     for (int i = 0; i < kBucketCount; ++i)
     {
-        if (i == kSortedBucket)
+        // An awake may queue more objects into later buckets, so emptiness is
+        // read as each bucket's turn comes; an empty bucket has nothing to do.
+        if (m_Buckets[i].empty())
+            continue;
+        if (i == kSortedBucket && m_Buckets[i].size() > 1)
         {
             dynamic_array<Item>& scripts = m_Buckets[kSortedBucket];
             dynamic_array<int> orders(kMemTempAlloc);

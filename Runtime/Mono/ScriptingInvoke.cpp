@@ -156,18 +156,32 @@ bool ScriptingSendMessageUpwards(GameObject& gameObject, const char* methodName,
 
 bool ScriptingBroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
-    const InstanceID id = gameObject.GetInstanceID();
-    bool received = ScriptingSendMessage(gameObject, methodName, argument);
-    GameObject* current = PPtr<GameObject>::FromInstanceID(id).Get();
-    Transform* transform = current != nullptr ? current->GetTransform() : nullptr;
+    // The object's own receivers first; it is gone when one destroyed it
+    // (stop), and alive otherwise: the send looks it up after every call.
+    bool stop = false;
+    bool received = ScriptingInvokeDetail::SendToComponents(gameObject, methodName, argument, stop);
+    Transform* transform = stop ? nullptr : gameObject.GetTransform();
     if (transform == nullptr)
         return received;
-    dynamic_array<InstanceID> children(kMemTempAlloc);
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        children.push_back(transform->GetChild(i).GetGameObject().GetInstanceID());
-    for (InstanceID child : children)
+    // The children as they are now, by id: a receiver may add, remove or
+    // destroy children. Most objects have a few, kept on the stack.
+    const int count = transform->GetChildrenCount();
+    if (count == 0)
+        return received;
+    constexpr int kOnStack = 16;
+    InstanceID onStack[kOnStack];
+    dynamic_array<InstanceID> onHeap(kMemTempAlloc);
+    InstanceID* children = onStack;
+    if (count > kOnStack)
     {
-        if (GameObject* childObject = PPtr<GameObject>::FromInstanceID(child).Get())
+        onHeap.resize_uninitialized(count);
+        children = onHeap.data();
+    }
+    for (int i = 0; i < count; ++i)
+        children[i] = transform->GetChild(i).GetGameObject().GetInstanceID();
+    for (int i = 0; i < count; ++i)
+    {
+        if (GameObject* childObject = PPtr<GameObject>::FromInstanceID(children[i]).Get())
             received |= ScriptingBroadcastMessage(*childObject, methodName, argument);
     }
     return received;

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Runtime/core/memory/MemorySystem.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "managed/engine/Transform.h"
@@ -25,6 +26,11 @@ struct PoolWorld
 
     PoolWorld()
     {
+        // The player starts the memory system on its main thread before
+        // anything else (temporary memory then comes from the thread's stack
+        // allocator); so does this process, so that both sides pay what a
+        // game pays.
+        GetMemorySystem().InitializeMainThreadAllocators();
         ScriptWorld::StartRuntime("bench_gameloader");
         scripting.Start();
         prefab = ro2ded::New<DazazEngine::GameObject>(System::String::New("Spark"));

@@ -155,6 +155,11 @@ UTFConversionResult ConvertUTF16ToUTF8(const char16_t** sourceStart, const char1
     UInt8* end = reinterpret_cast<UInt8*>(targetEnd);
     while (source < sourceEnd)
     {
+        // Runs of ASCII, the usual text of names and messages, copy as they are.
+        while (source < sourceEnd && *source < 0x80 && target < end)
+            *target++ = static_cast<UInt8>(*source++);
+        if (source == sourceEnd)
+            break;
         const char16_t* unitStart = source;
         UInt32 ch = *source++;
         if (ch >= kHighSurrogateStart && ch <= kHighSurrogateEnd)
