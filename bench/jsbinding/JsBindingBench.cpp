@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "Runtime/core/memory/MemorySystem.h"
 #include "bench/jsbinding/ScriptLoopBench.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbValueTable.h"
@@ -107,6 +108,8 @@ BENCHMARK(CallFunctionValueBaseline);
 
 int main(int argc, char** argv)
 {
+    // Started as the player starts it (see bench/support/main/BenchMain.cpp).
+    GetMemorySystem().InitializeMainThreadAllocators();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

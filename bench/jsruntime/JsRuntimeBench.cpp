@@ -25,6 +25,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/RegisterAllClasses.h"
@@ -246,6 +247,8 @@ BENCHMARK(CallFunctionValueBaseline);
 
 int main(int argc, char** argv)
 {
+    // Started as the player starts it (see bench/support/main/BenchMain.cpp).
+    GetMemorySystem().InitializeMainThreadAllocators();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
