@@ -7,6 +7,7 @@
 
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/tests/VoxelTestWorld.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace voxelizer_tests
@@ -246,5 +247,23 @@ TEST_F(VoxelizerTest, SpansWithTooLittleRoomAboveBecomeUnwalkable)
     EXPECT_EQ((Spans{{65525, 65526, 1}}), Column(v->grid, 2));
     v->FilterLowHeightSpans(11, 1, 1, Vector3{});
     EXPECT_EQ(0, v->grid->linkedSpans->At(2).area);
+}
+} // namespace voxelizer_tests
+
+namespace voxelizer_tests
+{
+TEST_F(VoxelizerTest, OnlyOverlappingSpansAreReported)
+{
+    Voxelizer* v = Make(2, 2);
+    Floor(v, 0, 2, 0, 2, 3);
+    v->grid->AddLinkedSpan(1, 8, 9, 1, 0);
+    LogCapture log;
+    v->DrawOverlappingSpans();
+    EXPECT_EQ(0, log.CountMessages("overlaps", kLogTypeLog));
+    // Written past the insertion rule: a span reaching into the one above.
+    v->grid->linkedSpans->At(0) = LinkedSpan(0, 10, 1, 5);
+    v->grid->linkedSpans->At(5) = LinkedSpan(5, 12, 1, -1);
+    v->DrawOverlappingSpans();
+    EXPECT_EQ(1, log.CountMessages("10 overlaps 5", kLogTypeLog));
 }
 } // namespace voxelizer_tests
