@@ -16,6 +16,7 @@
 #include "plugins/pathfinding/DebugLineMesh.h"
 #include "plugins/pathfinding/EndingCondition.h"
 #include "plugins/pathfinding/EndpointModifier.h"
+#include "plugins/pathfinding/ExtraMesh.h"
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
 #include "plugins/pathfinding/FloodPath.h"
 #include "plugins/pathfinding/FunnelModifier.h"
@@ -50,6 +51,7 @@
 #include "plugins/pathfinding/PolygonMath.h"
 #include "plugins/pathfinding/RandomEndPath.h"
 #include "plugins/pathfinding/RaycastSimplifier.h"
+#include "plugins/pathfinding/RelevantGraphSurface.h"
 #include "plugins/pathfinding/SceneObjectJsonConverter.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/SectionProfiler.h"
@@ -61,7 +63,9 @@
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/UniqueId.h"
 #include "plugins/pathfinding/VectorMath.h"
+#include "plugins/pathfinding/VoxelGrid.h"
 #include "plugins/pathfinding/VoxelHelpers.h"
+#include "plugins/pathfinding/Voxelizer.h"
 
 namespace pathfinding_assembly
 {
@@ -104,6 +108,10 @@ void DefinePathfindingClasses()
                           Pathfinding::GridGraph, Pathfinding::LayeredGridNode, Pathfinding::LayerSpan,
                           Pathfinding::LayerCell, Pathfinding::LayeredGridGraph, Pathfinding::LayeredGridGraphUpdate,
                           System::Collections::Generic::Dictionary<Pathfinding::GraphNode*, Pathfinding::GraphNode*>>();
+    ro2ded::DefineClasses<Pathfinding::LinkedSpan, Pathfinding::CompactCell, Pathfinding::CompactSpan,
+                          Pathfinding::SpanNode, Pathfinding::VoxelCell, Pathfinding::VoxelGrid, Pathfinding::ExtraMesh,
+                          Pathfinding::RelevantGraphSurface, Pathfinding::RegionContour, Pathfinding::ContourSet,
+                          Pathfinding::VoxelMesh, Pathfinding::Voxelizer>();
 }
 
 void RegisterPathfindingClasses(void*)

@@ -1,0 +1,374 @@
+#include "plugins/pathfinding/Voxelizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "managed/engine/Object.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/VoxelHelpers.h"
+
+namespace Pathfinding
+{
+using DazazEngine::Matrix4x4;
+using DazazEngine::Vector3;
+
+namespace
+{
+// v converted to an int within lo..hi (truncating toward zero inside); NaN
+// gives lo.
+int32_t ClampedInt(float v, int32_t lo, int32_t hi)
+{
+    if (!(v > static_cast<float>(lo)))
+        return lo;
+    if (!(v < static_cast<float>(hi)))
+        return hi;
+    return static_cast<int32_t>(v);
+}
+
+constexpr int32_t kDirX[4] = {-1, 0, 1, 0};
+constexpr int32_t kDirZ[4] = {0, 1, 0, -1};
+} // namespace
+
+Voxelizer::Voxelizer(float cellHeight_, float cellSize_, float walkableClimb, float walkableHeight, float maxSlope_)
+    : cellSize(cellSize_), cellHeight(cellHeight_), maxSlope(maxSlope_), debugText(System::String::New(""))
+{
+    cellScale = Vector3{cellSize_, cellHeight_, cellSize_};
+    inverseCellScale = Vector3{1.0f / cellSize_, 1.0f / cellHeight_, 1.0f / cellSize_};
+    const float height = walkableHeight / cellHeight_;
+    // Truncation toward zero; negative and NaN give 0.
+    walkableHeightVoxels = !(height > 0) ? 0u : (height >= 4294967040.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(height));
+    walkableClimbVoxels = RoundHalfEvenToInt(static_cast<double>(walkableClimb / cellHeight_));
+}
+
+void Voxelizer::Init()
+{
+    if (grid != nullptr && grid->width == width && grid->depth == depth)
+        grid->Reset();
+    else
+        grid = ro2ded::New<VoxelGrid>(width, depth);
+}
+
+Vector3 Voxelizer::CellCenterPosition(int32_t x, int32_t z, int32_t i)
+{
+    const float y = static_cast<float>(ro2ded::NullCheck(grid)->compactSpans->At(i).y);
+    return gridOrigin + Vector3{(static_cast<float>(x) + 0.5f) * cellSize, y * cellHeight,
+                                (static_cast<float>(z) + 0.5f) * cellSize};
+}
+
+void Voxelizer::WorldToCell(Vector3 p, int32_t& x, int32_t& z)
+{
+    const Vector3 d = p - gridOrigin;
+    x = RoundHalfEvenToInt(static_cast<double>(d.x / cellSize - 0.5f));
+    z = RoundHalfEvenToInt(static_cast<double>(d.z / cellSize - 0.5f));
+}
+
+void Voxelizer::VoxelizeInput()
+{
+    if (inputMeshes == nullptr)
+        ro2ded::RaiseNullReferenceException("The voxelizer has no input mesh list to rasterise");
+    VoxelGrid* g = ro2ded::NullCheck(grid);
+    gridOrigin = forcedBounds.get_min();
+    // The steepest walkable slope in voxel space, where heights are
+    // stretched by cellSize / cellHeight.
+    const float slopeLimit = std::cos(std::atan(std::tan(maxSlope * 0.017453292f) * cellSize / cellHeight));
+
+    int32_t maxVerts = 0;
+    const int32_t meshCount = inputMeshes->get_Count();
+    for (int32_t m = 0; m < meshCount; ++m)
+    {
+        const ExtraMesh& mesh = inputMeshes->At(m);
+        if (mesh.bounds.Intersects(forcedBounds))
+            maxVerts = std::max(maxVerts, ro2ded::NullCheck(mesh.vertices)->get_Length());
+    }
+    auto* tri = System::ArrayOf<float>::New(9);
+    auto* clipA = System::ArrayOf<float>::New(21);
+    auto* clipB = System::ArrayOf<float>::New(21);
+    auto* clipC = System::ArrayOf<float>::New(21);
+    auto* clipD = System::ArrayOf<float>::New(21);
+    auto* verts = System::ArrayOf<Vector3>::New(maxVerts);
+
+    const Matrix4x4 voxelMatrix = Matrix4x4::Matrix4x4Multiply(
+        Matrix4x4::Matrix4x4Multiply(
+            Matrix4x4::Matrix4x4Translate(Vector3{-0.5f, 0, -0.5f}),
+            Matrix4x4::Matrix4x4Scale(Vector3{1.0f / cellSize, 1.0f / cellHeight, 1.0f / cellSize})),
+        Matrix4x4::Matrix4x4Translate(-gridOrigin));
+
+    const int32_t w = width, d = depth;
+    for (int32_t m = 0; m < meshCount; ++m)
+    {
+        const ExtraMesh mesh = inputMeshes->At(m);
+        if (!mesh.bounds.Intersects(forcedBounds))
+            continue;
+        const Matrix4x4 M = Matrix4x4::Matrix4x4Multiply(voxelMatrix, mesh.matrix);
+        const bool mirrored = Vector3::Vector3Dot(Vector3::Vector3Cross(M.Matrix4x4MultiplyDirection({1, 0, 0}),
+                                                                        M.Matrix4x4MultiplyDirection({0, 1, 0})),
+                                                  M.Matrix4x4MultiplyDirection({0, 0, 1})) < 0;
+        const int32_t vertexCount = mesh.vertices->get_Length();
+        Vector3* v = verts->Data();
+        for (int32_t i = 0; i < vertexCount; ++i)
+            v[i] = M.Matrix4x4MultiplyPoint3x4(mesh.vertices->Data()[i]);
+        const int32_t area = mesh.area + 1;
+        System::ArrayOf<int32_t>* triangles = ro2ded::NullCheck(mesh.triangles);
+        const int32_t triLength = triangles->get_Length();
+        for (int32_t i = 0; i < triLength; i += 3)
+        {
+            if (i + 2 >= triLength)
+                ro2ded::RaiseIndexOutOfRangeException(nullptr);
+            const int32_t ia = triangles->Data()[i], ib = triangles->Data()[i + 1], ic = triangles->Data()[i + 2];
+            // Indices must name vertices of this mesh, not stale ones of a
+            // larger mesh left in the buffer.
+            if (static_cast<uint32_t>(ia) >= static_cast<uint32_t>(vertexCount) ||
+                static_cast<uint32_t>(ib) >= static_cast<uint32_t>(vertexCount) ||
+                static_cast<uint32_t>(ic) >= static_cast<uint32_t>(vertexCount))
+                ro2ded::RaiseIndexOutOfRangeException("A triangle of an input mesh names a vertex it does not have");
+            Vector3 a = v[ia], b = v[ib], c = v[ic];
+            if (mirrored)
+                std::swap(a, c);
+
+            const int32_t x0 = ClampedInt(VoxelHelpers::Min3(a.x, b.x, c.x), 0, w - 1);
+            const int32_t x1 = ClampedInt(std::ceil(VoxelHelpers::Max3(a.x, b.x, c.x)), 0, w - 1);
+            const int32_t z0 = ClampedInt(VoxelHelpers::Min3(a.z, b.z, c.z), 0, d - 1);
+            const int32_t z1 = ClampedInt(std::ceil(VoxelHelpers::Max3(a.z, b.z, c.z)), 0, d - 1);
+            (void)z0;
+            if (x1 == 0 || z1 == 0)
+                continue;
+
+            const Vector3 normal = Vector3::Vector3NormalizeOf(Vector3::Vector3Cross(b - a, c - a));
+            const int32_t areaCode = Vector3::Vector3Dot(normal, Vector3{0, 1, 0}) < slopeLimit ? 0 : area;
+
+            VoxelHelpers::CopyVector(tri, 0, a);
+            VoxelHelpers::CopyVector(tri, 3, b);
+            VoxelHelpers::CopyVector(tri, 6, c);
+            for (int32_t x = x0; x <= x1; ++x)
+            {
+                const float fx = static_cast<float>(x);
+                int32_t n = VoxelHelpers::ClipPolygon(tri, 3, clipA, 1, -fx + 0.5f, 0);
+                if (n < 3)
+                    continue;
+                n = VoxelHelpers::ClipPolygon(clipA, n, clipB, -1, fx + 0.5f, 0);
+                if (n < 3)
+                    continue;
+                float zmin = clipB->Data()[2], zmax = zmin;
+                for (int32_t k = 1; k < n; ++k)
+                {
+                    zmin = std::min(zmin, clipB->Data()[k * 3 + 2]);
+                    zmax = std::max(zmax, clipB->Data()[k * 3 + 2]);
+                }
+                const int32_t cz0 = ClampedInt(std::nearbyint(zmin), 0, d - 1);
+                const int32_t cz1 = ClampedInt(std::nearbyint(zmax), 0, d - 1);
+                for (int32_t z = cz0; z <= cz1; ++z)
+                {
+                    const float fz = static_cast<float>(z);
+                    const int32_t nz = VoxelHelpers::ClipPolygon(clipB, n, clipC, 1, -fz + 0.5f, 2);
+                    if (nz < 3)
+                        continue;
+                    const int32_t nh = VoxelHelpers::ClipPolygonHeights(clipC, nz, clipD, -1, fz + 0.5f, 2);
+                    if (nh < 3)
+                        continue;
+                    float ymin = clipD->Data()[1], ymax = ymin;
+                    for (int32_t k = 1; k < nh; ++k)
+                    {
+                        ymin = std::min(ymin, clipD->Data()[k * 3 + 1]);
+                        ymax = std::max(ymax, clipD->Data()[k * 3 + 1]);
+                    }
+                    const float topF = std::ceil(ymax);
+                    if (!(topF >= 0))
+                        continue;
+                    const int32_t bottom = ClampedInt(ymin, 0, INT32_MAX - 1);
+                    const int32_t top = std::max(bottom + 1, ClampedInt(topF, 0, INT32_MAX));
+                    g->AddLinkedSpan(x + z * w, static_cast<uint32_t>(bottom), static_cast<uint32_t>(top), areaCode,
+                                     walkableClimbVoxels);
+                }
+            }
+        }
+    }
+}
+
+void Voxelizer::FilterLedges(uint32_t voxelWalkableHeight, int32_t voxelWalkableClimb, float, float, Vector3)
+{
+    VoxelGrid* g = ro2ded::NullCheck(grid);
+    LinkedSpan* spans = g->linkedSpans->Data();
+    const int32_t w = g->width, d = g->depth;
+    const int64_t h = voxelWalkableHeight;
+    const int64_t climb = voxelWalkableClimb;
+    for (int32_t z = 0; z < d; ++z)
+        for (int32_t x = 0; x < w; ++x)
+        {
+            const int32_t column = x + z * w;
+            if (spans[column].bottom == VoxelGrid::kEmpty)
+                continue;
+            for (int32_t s = column; s != -1; s = spans[s].next)
+            {
+                if (spans[s].area == 0)
+                    continue;
+                const int64_t bot = spans[s].top;
+                const int64_t top = spans[s].next != -1 ? spans[spans[s].next].bottom : VoxelGrid::kOpenSky;
+                int64_t minh = VoxelGrid::kOpenSky;
+                int64_t aMin = bot, aMax = bot;
+                for (int32_t dir = 0; dir < 4; ++dir)
+                {
+                    const int32_t nx = x + kDirX[dir], nz = z + kDirZ[dir];
+                    if (nx < 0 || nz < 0 || nx >= w || nz >= d)
+                    {
+                        spans[s].area = 0;
+                        break;
+                    }
+                    const int32_t ncolumn = nx + nz * w;
+                    const bool empty = spans[ncolumn].bottom == VoxelGrid::kEmpty;
+                    int64_t nbot = -climb;
+                    int64_t ntop = empty ? VoxelGrid::kOpenSky : spans[ncolumn].bottom;
+                    if (std::min(top, ntop) - std::max(bot, nbot) > h)
+                        minh = std::min(minh, nbot - bot);
+                    if (empty)
+                        continue;
+                    for (int32_t ns = ncolumn; ns != -1; ns = spans[ns].next)
+                    {
+                        nbot = spans[ns].top;
+                        ntop = spans[ns].next != -1 ? spans[spans[ns].next].bottom : VoxelGrid::kOpenSky;
+                        if (std::min(top, ntop) - std::max(bot, nbot) > h)
+                        {
+                            minh = std::min(minh, nbot - bot);
+                            if (std::abs(nbot - bot) <= climb)
+                            {
+                                aMin = std::min(aMin, nbot);
+                                aMax = std::max(aMax, nbot);
+                            }
+                        }
+                    }
+                }
+                if (minh < -climb || aMax - aMin > climb)
+                    spans[s].area = 0;
+            }
+        }
+}
+
+void Voxelizer::FilterLowHeightSpans(uint32_t voxelWalkableHeight, float, float, Vector3)
+{
+    VoxelGrid* g = ro2ded::NullCheck(grid);
+    LinkedSpan* spans = g->linkedSpans->Data();
+    const int32_t columns = g->width * g->depth;
+    for (int32_t column = 0; column < columns; ++column)
+    {
+        if (spans[column].bottom == VoxelGrid::kEmpty)
+            continue;
+        for (int32_t s = column; s != -1; s = spans[s].next)
+        {
+            const uint32_t above = spans[s].next != -1 ? spans[spans[s].next].bottom : VoxelGrid::kOpenSky;
+            if (above - spans[s].top < voxelWalkableHeight)
+                spans[s].area = 0;
+        }
+    }
+}
+
+int32_t Voxelizer::Neighbour(int32_t cell, int32_t dir, const CompactSpan& span) const
+{
+    return static_cast<int32_t>(
+               grid->compactCells->Data()[cell + grid->dirOffsetX->Data()[dir] + grid->dirOffsetZ->Data()[dir]].index) +
+           span.GetConnection(dir);
+}
+
+void RegionContour::DefineClass(ro2ded::ClassBuilder<RegionContour>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "RegionContour")
+        .Field("vertexCount", &RegionContour::vertexCount)
+        .Field("vertices", &RegionContour::vertices)
+        .Field("rawVertices", &RegionContour::rawVertices)
+        .Field("region", &RegionContour::region)
+        .Field("area", &RegionContour::area);
+}
+
+void ContourSet::DefineClass(ro2ded::ClassBuilder<ContourSet>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "ContourSet")
+        .Field("contours", &ContourSet::contours)
+        .Constructor<>();
+}
+
+void VoxelMesh::DefineClass(ro2ded::ClassBuilder<VoxelMesh>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "VoxelMesh")
+        .Field("verts", &VoxelMesh::verts)
+        .Field("triangles", &VoxelMesh::triangles);
+}
+
+void Voxelizer::DefineClass(ro2ded::ClassBuilder<Voxelizer>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "Voxelizer")
+        .Field("inputMeshes", &Voxelizer::inputMeshes)
+        .Field("walkableClimbVoxels", &Voxelizer::walkableClimbVoxels)
+        .Field("walkableHeightVoxels", &Voxelizer::walkableHeightVoxels)
+        .Field("cellSize", &Voxelizer::cellSize)
+        .Field("cellHeight", &Voxelizer::cellHeight)
+        .Field("minRegionSize", &Voxelizer::minRegionSize)
+        .Field("borderSize", &Voxelizer::borderSize)
+        .Field("maxEdgeLength", &Voxelizer::maxEdgeLength)
+        .Field("maxSlope", &Voxelizer::maxSlope)
+        .Field("relevantSurfaceMode", &Voxelizer::relevantSurfaceMode)
+        .Field("forcedBounds", &Voxelizer::forcedBounds)
+        .Field("grid", &Voxelizer::grid)
+        .Field("width", &Voxelizer::width)
+        .Field("depth", &Voxelizer::depth)
+        .Field("gridOrigin", &Voxelizer::gridOrigin)
+        .Field("debugText", &Voxelizer::debugText)
+        .Field("cellScale", &Voxelizer::cellScale)
+        .Field("inverseCellScale", &Voxelizer::inverseCellScale)
+        .Constructor<float, float, float, float, float>()
+        .Method("Init", &Voxelizer::Init)
+        .Method("CellCenterPosition", &Voxelizer::CellCenterPosition)
+        .Method("WorldToCell", &Voxelizer::WorldToCell)
+        .Method("VoxelizeInput", &Voxelizer::VoxelizeInput)
+        .Method("FilterLedges", &Voxelizer::FilterLedges)
+        .Method("FilterLowHeightSpans", &Voxelizer::FilterLowHeightSpans)
+        .Method("BuildCompactField", &Voxelizer::BuildCompactField)
+        .Method("BuildConnections", &Voxelizer::BuildConnections)
+        .Method("ErodeWalkableArea", &Voxelizer::ErodeWalkableArea)
+        .Method("CalculateDistanceField", &Voxelizer::CalculateDistanceField)
+        .Method("BuildDistanceField", &Voxelizer::BuildDistanceField)
+        .Method("BoxBlur", &Voxelizer::BoxBlur)
+        .Method("BuildRegions", &Voxelizer::BuildRegions)
+        .Method("PaintRectRegion", &Voxelizer::PaintRectRegion)
+        .Method("ExpandRegions", &Voxelizer::ExpandRegions)
+        .Method("FloodRegion", &Voxelizer::FloodRegion)
+        .Method("FilterSmallRegions", &Voxelizer::FilterSmallRegions)
+        .Method("FindRoot", &Voxelizer::FindRoot)
+        .Method("UnionRoots", &Voxelizer::UnionRoots)
+        .Method("BuildContours", &Voxelizer::BuildContours)
+        .Method("WalkContour", &Voxelizer::WalkContour)
+        .Method("GetCornerHeight", &Voxelizer::GetCornerHeight)
+        .Method("SimplifyContour", &Voxelizer::SimplifyContour)
+        .Method("RemoveDegenerateSegments", &Voxelizer::RemoveDegenerateSegments)
+        .Method("ContourArea", &Voxelizer::ContourArea)
+        .Method("FindClosestIndices", &Voxelizer::FindClosestIndices)
+        .Method("MergeContours", &Voxelizer::MergeContours)
+        .Method("IsLeftOn", &Voxelizer::IsLeftOn)
+        .Method("ClaimIntArray", &Voxelizer::ClaimIntArray)
+        .Method("ReleaseIntArray", &Voxelizer::ReleaseIntArray)
+        .Method("ReleaseContours", &Voxelizer::ReleaseContours)
+        .Method("BuildMesh", &Voxelizer::BuildMesh)
+        .Method("Triangulate", &Voxelizer::Triangulate)
+        .Method("IsDiagonal", &Voxelizer::IsDiagonal)
+        .Method("IsInCone", &Voxelizer::IsInCone)
+        .Method("IsDiagonalUnblocked", &Voxelizer::IsDiagonalUnblocked)
+        .Method("Area2", &Voxelizer::Area2)
+        .Method("Left", &Voxelizer::Left)
+        .Method("LeftOn", &Voxelizer::LeftOn)
+        .Method("Collinear", &Voxelizer::Collinear)
+        .Method("SameXZ", &Voxelizer::SameXZ)
+        .Method("SegmentsIntersectProperly", &Voxelizer::SegmentsIntersectProperly)
+        .Method("Between", &Voxelizer::Between)
+        .Method("SegmentsIntersect", &Voxelizer::SegmentsIntersect)
+        .Method("NextIndex", &Voxelizer::NextIndex)
+        .Method("PrevIndex", &Voxelizer::PrevIndex)
+        .Method("Xor", &Voxelizer::Xor)
+        .Method("DrawOverlappingSpans", &Voxelizer::DrawOverlappingSpans)
+        .Method("DrawOpenSpans", &Voxelizer::DrawOpenSpans)
+        .Method("DrawVertexLine", &Voxelizer::DrawVertexLine)
+        .Method("VoxelToWorld", &Voxelizer::VoxelToWorld)
+        .Method("VoxelToWorldCellCentre", &Voxelizer::VoxelToWorldCellCentre)
+        .Method("VoxelToWorldRow", &Voxelizer::VoxelToWorldRow)
+        .Method("OpenSpanToWorld", &Voxelizer::OpenSpanToWorld);
+}
+} // namespace Pathfinding
