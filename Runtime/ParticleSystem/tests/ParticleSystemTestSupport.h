@@ -40,6 +40,22 @@ protected:
         return system;
     }
 
+    // A playing system with nothing but the main module: no emission, no
+    // shape; gravity as given.
+    ParticleSystem* MakeBareSystem(float gravityModifier = 0.0f)
+    {
+        ParticleSystem* system = MakeSystem();
+        ParticleSystemModules& m = system->GetModules();
+        m.emission.SetEnabled(false);
+        m.shape.SetEnabled(false);
+        m.initial.gravityModifier.Reset(kMinMaxCurveConstant, gravityModifier);
+        system->GetSettings().lengthInSec = 100.0f;
+        system->GetState().playState = 1;
+        system->GetState().needsRestart = 0;
+        system->GetState().firstStepPending = 0;
+        return system;
+    }
+
     // count particles at the origin at rest with the given lifetime and age.
     static void FillParticles(ParticleSystem& system, size_t count, float lifetime = 5.0f, float agePercent = 0.0f)
     {
