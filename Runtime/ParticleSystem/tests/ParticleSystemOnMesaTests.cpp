@@ -127,6 +127,125 @@ TEST_F(ParticleSystemOnMesa, EachParticleShowsItsColourAtItsProjectedCentreOverT
     EXPECT_EQ(1, p.refCount.load()) << "the geometry job let go of the store";
 }
 
+// A unit cube of 24 vertices (four per face) around the origin.
+Mesh* MakeCubeMesh()
+{
+    Mesh* mesh = CreateObject<Mesh>();
+    std::vector<Vector3f> positions;
+    std::vector<UInt16> indices;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-0.5f, 0.5f})
+        {
+            const UInt16 base = UInt16(positions.size());
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                Vector3f p;
+                p[axis] = side;
+                p[(axis + 1) % 3] = (corner == 1 || corner == 2) ? 0.5f : -0.5f;
+                p[(axis + 2) % 3] = corner >= 2 ? 0.5f : -0.5f;
+                positions.push_back(p);
+            }
+            for (UInt16 k : {0, 1, 2, 0, 2, 3})
+                indices.push_back(UInt16(base + k));
+        }
+    mesh->SetVertices(positions.data(), UInt32(positions.size()));
+    EXPECT_TRUE(mesh->SetIndices16(indices.data(), UInt32(indices.size()), 0, kPrimitiveTriangles));
+    return mesh;
+}
+
+// Mesh particles and a trail ribbon through the camera manager: a red cube
+// particle on the left and, on the right, a green ribbon from a particle up
+// to its one recorded position; each covers what it projects to.
+TEST_F(ParticleSystemOnMesa, ACubeParticleAndATrailRibbonCoverWhatTheirGeometryProjectsTo)
+{
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+
+    const auto makeSystem = [&](const char* name, int renderMode, const Vector3f& position, UInt32 colour, float size)
+    {
+        GameObject* go = scene_test::MakeGameObject(name);
+        ParticleSystem* system = CreateObject<ParticleSystem>();
+        go->AddComponentInternal(system);
+        system->ResetFromContext();
+        system->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+        ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>();
+        renderer->SetMaterialCount(2);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        renderer->SetMaterial(material->GetInstanceID(), 1);
+        renderer->SetRenderMode(renderMode);
+        ParticleBuffer& p = system->GetParticles();
+        p.Reserve(32);
+        p.Resize(1);
+        for (int a = 0; a < 3; ++a)
+        {
+            p.velocity[a][0] = p.animatedVelocity[a][0] = 0.0f;
+            p.position[a][0] = position[a];
+        }
+        p.rotation[2][0] = 0.0f;
+        p.size[0][0] = size;
+        p.color[0] = colour;
+        p.agePercent[0] = 10.0f;
+        p.invStartLifetime[0] = 1.0f;
+        p.randomSeed[0] = 1;
+        renderer->SetParticleBounds(AABB(position, Vector3f(1, 1.5f, 1)));
+        return system;
+    };
+    ParticleSystem* cubes = makeSystem("Cubes", kParticleRenderMesh, Vector3f(-1, 0, 6), 0xFF0000FFu, 1.0f);
+    ParticleSystemRenderer* cubeRenderer = cubes->GetGameObject().QueryComponent<ParticleSystemRenderer>();
+    cubeRenderer->SetMeshReference(0, PPtr<Mesh>(MakeCubeMesh()));
+    cubeRenderer->RefreshMeshes();
+
+    // The ribbon: the particle at y -1 and its history point at y 1, 0.4 wide.
+    ParticleSystem* ribbon = makeSystem("Ribbon", kParticleRenderNone, Vector3f(1, -1, 6), 0xFF00FF00u, 0.4f);
+    TrailModule& trail = ribbon->GetModules().trail;
+    trail.SetEnabled(true);
+    ParticleBuffer& rp = ribbon->GetParticles();
+    rp.EnableTrails();
+    rp.trails.positions[0] = ParticleTrails::Entry{1, 1, 6, 0};
+    rp.trails.headIndex[0] = 0;
+    rp.trails.startIndex[0] = 0;
+    rp.trails.positionCount[0] = 1;
+    trail.UpdateVertexEstimate(rp);
+    ASSERT_EQ(6u, trail.estimatedVertexCount);
+
+    LogCapture log;
+    const std::vector<UInt8> read = mesa_frame_test::RenderManagerFrame(*gles, kSize);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    const auto pixelAt = [&](const Vector3f& world)
+    {
+        const Vector3f screen = camera->WorldToScreenPoint(world);
+        return mesa_rendering::PixelAt(read, kSize, int(screen.x), int(screen.y));
+    };
+    // Inside the cube's front face and along the ribbon.
+    for (const Vector3f& inside :
+         {Vector3f(-1, 0, 5.5f), Vector3f(-1.35f, 0.35f, 5.5f), Vector3f(-0.65f, -0.35f, 5.5f)})
+    {
+        const UInt8* pixel = pixelAt(inside);
+        EXPECT_NEAR(255, pixel[0], 2) << inside.x << ", " << inside.y;
+        EXPECT_NEAR(0, pixel[1], 2) << inside.x << ", " << inside.y;
+    }
+    for (const Vector3f& along : {Vector3f(1, 0, 6), Vector3f(1, 0.8f, 6), Vector3f(1.1f, -0.8f, 6)})
+    {
+        const UInt8* pixel = pixelAt(along);
+        EXPECT_NEAR(0, pixel[0], 2) << along.x << ", " << along.y;
+        EXPECT_NEAR(255, pixel[1], 2) << along.x << ", " << along.y;
+    }
+    // Nothing else: beside the cube, beside and beyond the ribbon's ends.
+    for (const Vector3f& outside :
+         {Vector3f(-1, 1.0f, 5.5f), Vector3f(-2.0f, 0, 5.5f), Vector3f(1.5f, 0, 6), Vector3f(0.5f, 0, 6),
+          Vector3f(1, 1.4f, 6), Vector3f(1, -1.4f, 6), Vector3f(0, 0, 6)})
+    {
+        const UInt8* pixel = pixelAt(outside);
+        EXPECT_EQ(0, pixel[0] + pixel[1] + pixel[2]) << outside.x << ", " << outside.y;
+    }
+    EXPECT_EQ(1, cubes->GetParticles().refCount.load());
+    EXPECT_EQ(1, rp.refCount.load());
+}
+
 // The player's own slots in its frame, filled as the player fills them: the
 // time update (0), the cameras' per-frame preparation (81) and the render
 // (90), here into the offscreen target of the one camera, read back after.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleTrailGeometry.h"
 #include "Runtime/ParticleSystem/TrailModule.h"
 #include "Runtime/ParticleSystem/tests/ParticleModuleTestSupport.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
@@ -118,6 +120,69 @@ TEST(TrailModule, ChangingTheSpaceDropsTheHistoriesOnceAtTheNextUpdate)
     particles.size[2][0] = 1.0f;
     module.sizeAffectsLifetime = true;
     EXPECT_FLOAT_EQ(4.0f, module.GetLifetimeSeconds(particles, 0));
+}
+
+TEST(ParticleTrailGeometry, OneHistoryPointWritesSixVerticesFromBothSidesOfTwoPoints)
+{
+    ParticleSystemModules modules;
+    modules.trail.SetEnabled(true);
+    modules.trail.inheritParticleColor = false;
+    modules.trail.sizeAffectsWidth = false;
+    ParticleBuffer particles;
+    MakeTrailParticles(particles, 2);
+    particles.position[0][0] = 1.0f;
+    modules.trail.Update(ParticleSystemSettings(), ParticleSystemState(), particles, 0, 0.1f);
+    // Particle 0 moves on along x; particle 1 never had a position.
+    particles.trails.positionCount[1] = 0;
+    particles.position[0][0] = 3.0f;
+    modules.trail.UpdateVertexEstimate(particles);
+    EXPECT_EQ(6u, modules.trail.estimatedVertexCount);
+
+    ParticleTrailJob job;
+    job.particles = &particles;
+    job.modules = &modules;
+    job.systemScale = Vector3f(2, 2, 2);
+    job.sizeAffectsWidth = false;
+    job.inheritParticleColor = false;
+    std::vector<LineVertex> out(8);
+    ASSERT_EQ(6u, WriteParticleTrails(out.data(), out.size(), job));
+    // The start twice, the other side of point 0, both sides of point 1 and
+    // its last vertex again. Width 1 scaled by the system's 2: a unit either
+    // side of the line along x, v = 1 on one side and 0 on the other.
+    const float x[6] = {3, 3, 3, 1, 1, 1}, u[6] = {0, 0, 0, 1, 1, 1}, v[6] = {1, 1, 0, 1, 0, 0};
+    const float side = out[0].y;
+    EXPECT_NEAR(1.0f, std::fabs(side), 1e-5f);
+    for (int k = 0; k < 6; ++k)
+    {
+        EXPECT_NEAR(x[k], out[size_t(k)].x, 1e-5f) << k;
+        EXPECT_NEAR(v[k] == 1.0f ? side : -side, out[size_t(k)].y, 1e-5f) << k;
+        EXPECT_EQ(0.0f, out[size_t(k)].z) << k;
+        EXPECT_EQ(u[k], out[size_t(k)].u) << k;
+        EXPECT_EQ(v[k], out[size_t(k)].v) << k;
+        EXPECT_EQ(255, out[size_t(k)].color.a) << k;
+    }
+    EXPECT_EQ(0u, WriteParticleTrails(out.data(), 5, job)) << "a trail that does not fit is left out";
+
+    // Texture modes over four history points.
+    ParticleBuffer four;
+    MakeTrailParticles(four, 1);
+    for (int k = 0; k < 4; ++k)
+        StepAlongX(modules.trail, four, 0.1f);
+    four.position[0][0] += 1.0f;
+    job.particles = &four;
+    std::vector<LineVertex> strip(12);
+    const struct
+    {
+        int mode;
+        float u[5];
+    } modes[] = {{3, {0, 1, 2, 3, 4}}, {2, {0, 0.25f, 0.5f, 0.75f, 1}}, {1, {0, 1, 2, 3, 4}}};
+    for (const auto& m : modes)
+    {
+        modules.trail.textureMode = m.mode;
+        ASSERT_EQ(12u, WriteParticleTrails(strip.data(), strip.size(), job));
+        for (int k = 0; k < 5; ++k)
+            EXPECT_NEAR(m.u[k], strip[size_t(1 + 2 * k)].u, 1e-5f) << m.mode << " point " << k;
+    }
 }
 
 using TrailWorld = ParticleWorld;
