@@ -288,29 +288,6 @@ TEST_F(ParticleGeometryWorld, SizeLimitsScaleWithTheViewportAndAnOverflowMeansNo
 
 namespace particle_geometry_job_tests
 {
-// A mesh of vertexCount vertices along x (normals +z, one colour, UVs from
-// the index) with the given indices.
-Mesh* MakeParticleMesh(UInt32 vertexCount, const std::vector<UInt16>& indices, int topology = kPrimitiveTriangles,
-                       MeshColor32 colour = MeshColor32{255, 255, 255, 255})
-{
-    Mesh* mesh = CreateObject<Mesh>();
-    std::vector<Vector3f> positions(vertexCount), normals(vertexCount, Vector3f(0, 0, 1));
-    std::vector<MeshColor32> colours(vertexCount, colour);
-    std::vector<float> uvs(size_t(vertexCount) * 2);
-    for (UInt32 v = 0; v < vertexCount; ++v)
-    {
-        positions[v] = Vector3f(float(v % 3), float(v % 2), 0);
-        uvs[size_t(v) * 2] = float(v % 2);
-        uvs[size_t(v) * 2 + 1] = float((v / 2) % 2);
-    }
-    mesh->SetVertices(positions.data(), vertexCount);
-    mesh->SetNormals(normals.data(), vertexCount);
-    mesh->SetColors32(colours.data(), vertexCount);
-    mesh->SetUv(0, uvs.data(), 2, vertexCount);
-    EXPECT_TRUE(mesh->SetIndices16(indices.data(), UInt32(indices.size()), 0, topology));
-    return mesh;
-}
-
 std::vector<UInt16> CubeIndices()
 {
     std::vector<UInt16> indices;
@@ -326,6 +303,28 @@ std::vector<UInt16> CubeIndices()
 class MeshParticleWorld : public ParticleGeometryWorld
 {
 protected:
+    // A mesh of vertexCount vertices along x (normals +z, one colour, UVs from
+    // the index) with the given indices.
+    Mesh* MakeParticleMesh(UInt32 vertexCount, const std::vector<UInt16>& indices, int topology = kPrimitiveTriangles,
+                           MeshColor32 colour = MeshColor32{255, 255, 255, 255})
+    {
+        Mesh* mesh = MakeOwned<Mesh>();
+        std::vector<Vector3f> positions(vertexCount), normals(vertexCount, Vector3f(0, 0, 1));
+        std::vector<MeshColor32> colours(vertexCount, colour);
+        std::vector<float> uvs(size_t(vertexCount) * 2);
+        for (UInt32 v = 0; v < vertexCount; ++v)
+        {
+            positions[v] = Vector3f(float(v % 3), float(v % 2), 0);
+            uvs[size_t(v) * 2] = float(v % 2);
+            uvs[size_t(v) * 2 + 1] = float((v / 2) % 2);
+        }
+        mesh->SetVertices(positions.data(), vertexCount);
+        mesh->SetNormals(normals.data(), vertexCount);
+        mesh->SetColors32(colours.data(), vertexCount);
+        mesh->SetUv(0, uvs.data(), 2, vertexCount);
+        EXPECT_TRUE(mesh->SetIndices16(indices.data(), UInt32(indices.size()), 0, topology));
+        return mesh;
+    }
     ParticleSystemRenderer* MakeMeshDrawn(const char* name, size_t particles, std::vector<Mesh*> meshes)
     {
         ParticleSystemRenderer* renderer = MakeDrawn(name, particles);

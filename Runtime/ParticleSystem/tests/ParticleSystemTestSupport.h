@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,19 @@ protected:
     void TearDown() override
     {
         objects.DeleteAll();
+        for (Object* object : owned)
+            Object::Delete(object);
+        owned.clear();
         time.reset();
         StopObjectWorld();
+    }
+
+    // An object the test deletes at its end (meshes, materials).
+    template <class T> T* MakeOwned()
+    {
+        T* object = CreateObject<T>();
+        owned.push_back(object);
+        return object;
     }
 
     // A system on an active game object, with its defaults.
@@ -76,5 +88,6 @@ protected:
 
     SynchronousJobs jobs;
     GameObjectFactory objects;
+    std::vector<Object*> owned;
     std::unique_ptr<SettableTimeManager> time;
 };

@@ -20,7 +20,7 @@ protected:
     // Triangle 0 of area 3 near the origin, triangle 1 of area 1 at x 10.
     Mesh* MakeTwoTriangles(int topology = kPrimitiveTriangles, std::vector<UInt16> indices = {0, 1, 2, 3, 4, 5})
     {
-        Mesh* mesh = CreateObject<Mesh>();
+        Mesh* mesh = MakeOwned<Mesh>();
         const Vector3f positions[6] = {Vector3f(0, 0, 0),  Vector3f(3, 0, 0),  Vector3f(0, 2, 0),
                                        Vector3f(10, 0, 0), Vector3f(12, 0, 0), Vector3f(10, 1, 0)};
         mesh->SetVertices(positions, 6);
@@ -159,7 +159,7 @@ TEST_F(ShapeMeshWorld, ARendererSourceTintsBySubMeshMaterial)
     go->AddComponentInternal(filter);
     MeshRenderer* renderer = CreateObject<MeshRenderer>();
     go->AddComponentInternal(renderer);
-    Material* material = CreateObject<Material>();
+    Material* material = MakeOwned<Material>();
     material->SetColor(FastPropertyName("_TintColor"), ColorRGBA(0, 1, 0, 1));
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(material->GetInstanceID(), 0);
@@ -181,6 +181,5 @@ TEST_F(ShapeMeshWorld, ARendererSourceTintsBySubMeshMaterial)
     for (size_t i = 0; i < 64; ++i)
         EXPECT_EQ(particles.position[0][i] < 5.0f ? 0xFF00FF00u : 0xFFFFFFFFu, particles.color[i]) << i;
     shape.ReleaseMeshData();
-    Object::Delete(material);
 }
 } // namespace shape_mesh_source_tests
