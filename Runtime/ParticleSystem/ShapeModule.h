@@ -51,6 +51,7 @@ class Mesh;
 class MeshRenderer;
 class SkinnedMeshRenderer;
 struct SharedMeshData;
+struct SkinningRecord;
 
 // Where on a mesh a mesh shape places its particles ("placementMode").
 enum MeshShapeType
@@ -197,9 +198,11 @@ private:
     ListNode<Object> m_MeshUserNode;
     SharedMeshData* m_SharedMeshData = nullptr;
     // The skinned renderer's pose for one emission: a matrix per bone into
-    // the owner's space and the mesh's four-bone influences (none: unposed).
+    // the owner's space and the mesh's four-bone influences (none: unposed),
+    // and a record of its active blend-shape weights (null without any).
     dynamic_array<Matrix4x4f> m_SkinMatrices;
     const BoneInfluence* m_SkinInfluences = nullptr;
+    SkinningRecord* m_BlendShapes = nullptr;
 };
 
 class ShapeModulePropertyBindings : public ParticleModulePropertyBindings<ShapeModule>

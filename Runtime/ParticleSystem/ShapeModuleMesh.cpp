@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Geometry/TriangleStripConversion.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/SkinningRecord.h"
 #include "Runtime/ParticleSystem/ShapeModule.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -252,7 +253,25 @@ void ShapeModule::PrepareMeshForUpdate(Object* owner)
     m_SkinMatrices.resize_uninitialized(0);
     m_SkinInfluences = nullptr;
     SkinnedMeshRenderer* skinned = type == kSkinnedRendererMesh ? m_SkinnedMeshRenderer.Get() : nullptr;
-    if (skinned == nullptr || m_SharedMeshData->m_Skin.empty())
+    if (skinned == nullptr)
+        return;
+    // The active blend shapes, when their tables fit the mesh (they come
+    // from files too).
+    const int activeShapes = skinned->GetActiveBlendShapeCount();
+    if (activeShapes > 0 &&
+        AreBlendShapesConsistent(m_CachedMesh->m_Shapes, m_SharedMeshData->m_VertexData.GetVertexCount()))
+    {
+        m_BlendShapes = AllocateSkinningRecord(0, activeShapes);
+        if (m_BlendShapes != nullptr)
+        {
+            m_BlendShapes->blendShapes = &m_CachedMesh->m_Shapes;
+            m_BlendShapes->blendShapeCount = activeShapes;
+            m_BlendShapes->hasNormals = m_SharedMeshData->m_VertexData.HasChannel(kShaderChannelNormal);
+            for (int k = 0; k < activeShapes; ++k)
+                m_BlendShapes->blendWeights[k] = skinned->GetBlendShapeWeight(UInt32(k));
+        }
+    }
+    if (m_SharedMeshData->m_Skin.empty())
         return;
     // The pose in the owner's space: bone to world after the bind pose,
     // then world to the owner.
@@ -321,6 +340,9 @@ void ShapeModule::ReleaseMeshData()
     m_SharedMeshData = nullptr;
     m_SkinMatrices.clear_dealloc();
     m_SkinInfluences = nullptr;
+    if (m_BlendShapes != nullptr)
+        ReleaseSkinningRecord(m_BlendShapes);
+    m_BlendShapes = nullptr;
 }
 
 void ShapeModule::FetchCorner(UInt32 vertex, Vector3f& position, Vector3f& normal, UInt32& color) const
@@ -342,6 +364,21 @@ void ShapeModule::FetchCorner(UInt32 vertex, Vector3f& position, Vector3f& norma
             std::memcpy(f, it.pointer, sizeof(float) * size_t(std::min(4, int(info.dimension))));
             color = PackColor(ColorRGBA(f[0], f[1], f[2], f[3]));
         }
+    }
+    if (m_BlendShapes != nullptr)
+    {
+        // The blend-shape step works on four vertices: this one in every lane.
+        const UInt32 lanes[4] = {vertex, vertex, vertex, vertex};
+        float p[12], n[12];
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 4; ++k)
+            {
+                p[c * 4 + k] = position[c];
+                n[c * 4 + k] = normal[c];
+            }
+        ApplyBlendShapesToFour(*m_BlendShapes, lanes, p, n);
+        position = Vector3f(p[0], p[4], p[8]);
+        normal = Vector3f(n[0], n[4], n[8]);
     }
     if (m_SkinInfluences != nullptr && !m_SkinMatrices.empty() && vertex < m_SharedMeshData->m_Skin.size())
     {

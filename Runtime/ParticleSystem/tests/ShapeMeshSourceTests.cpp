@@ -182,4 +182,52 @@ TEST_F(ShapeMeshWorld, ARendererSourceTintsBySubMeshMaterial)
         EXPECT_EQ(particles.position[0][i] < 5.0f ? 0xFF00FF00u : 0xFFFFFFFFu, particles.color[i]) << i;
     shape.ReleaseMeshData();
 }
+// A skinned renderer's mesh is placed on as its bones pose it, the mesh
+// scale after the skin; a skin entry naming a bone the mesh lacks leaves its
+// triangles out.
+TEST_F(ShapeMeshWorld, ASkinnedSourcePlacesOnThePosedMeshAndSkipsUnknownBones)
+{
+    Mesh* mesh = MakeTwoTriangles();
+    const Matrix4x4f bind = Matrix4x4f::identity;
+    mesh->SetBindposes(&bind, 1);
+    std::vector<BoneInfluence> skin(6);
+    for (BoneInfluence& influence : skin)
+        influence.weight[0] = 1.0f;
+    ASSERT_TRUE(mesh->SetBoneWeights(skin.data(), 6));
+    GameObject* bone = objects.Make("bone");
+    bone->GetTransform()->SetPosition(Vector3f(0, 5, 0));
+    GameObject* body = objects.Make("body");
+    SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
+    body->AddComponentInternal(renderer);
+    renderer->SetMesh(mesh);
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    bones.push_back(PPtr<Transform>(bone->GetTransform()));
+    renderer->SetBones(bones);
+
+    ShapeModule shape;
+    shape.type = ShapeModule::kSkinnedRendererMesh;
+    shape.placementMode = kMeshShapeVertex;
+    shape.m_SkinnedMeshRenderer = PPtr<SkinnedMeshRenderer>(renderer);
+    shape.m_MeshScale = 2.0f;
+    shape.ResolveMesh(nullptr);
+    shape.PrepareMeshForUpdate(nullptr);
+    ASSERT_EQ(mesh, shape.GetCachedMesh());
+    ParticleBuffer particles;
+    MakeParticles(particles, 32);
+    shape.Emit(ParticleSystemState(), particles, 0.0f, 0.0f, Matrix4x4f::identity, 0, false, 32);
+    // Vertex heights 0, 1 and 2, raised 5 by the bone, then doubled.
+    for (size_t i = 0; i < 32; ++i)
+    {
+        const float y = particles.position[1][i];
+        EXPECT_TRUE(y == 10.0f || y == 12.0f || y == 14.0f) << y;
+    }
+    shape.ReleaseMeshData();
+
+    mesh->GetSharedData().m_Skin[4].boneIndex[0] = 3;
+    LogCapture log;
+    shape.BuildTriangleTable();
+    ASSERT_EQ(1u, shape.GetTriangles().size());
+    EXPECT_EQ(0, shape.GetTriangles()[0].index0);
+    EXPECT_EQ(1, log.CountMessages("1 triangles with vertex or bone indices out of range", kLogTypeError));
+}
 } // namespace shape_mesh_source_tests
