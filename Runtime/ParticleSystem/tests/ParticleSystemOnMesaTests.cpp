@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -153,6 +154,45 @@ Mesh* MakeCubeMesh()
     return mesh;
 }
 
+// The convex hull of screen points (x, y), counter-clockwise.
+std::vector<Vector3f> ScreenHull(std::vector<Vector3f> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const Vector3f& a, const Vector3f& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto cross = [](const Vector3f& o, const Vector3f& a, const Vector3f& b)
+    { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Vector3f> hull;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const size_t start = hull.size();
+        for (size_t k = 0; k < points.size(); ++k)
+        {
+            const Vector3f& p = pass == 0 ? points[k] : points[points.size() - 1 - k];
+            while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0.0f)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
+    }
+    return hull;
+}
+
+// How far (x, y) lies inside the counter-clockwise hull, in pixels: the
+// least distance to its edges, negative outside.
+float HullDistance(const std::vector<Vector3f>& hull, float x, float y)
+{
+    float inside = 1e30f;
+    for (size_t k = 0; k < hull.size(); ++k)
+    {
+        const Vector3f& a = hull[k];
+        const Vector3f& b = hull[(k + 1) % hull.size()];
+        const float ex = b.x - a.x, ey = b.y - a.y;
+        const float length = std::sqrt(ex * ex + ey * ey);
+        inside = std::min(inside, (ex * (y - a.y) - ey * (x - a.x)) / length);
+    }
+    return inside;
+}
+
 // Mesh particles and a trail ribbon through the camera manager: a red cube
 // particle on the left and, on the right, a green ribbon from a particle up
 // to its one recorded position; each covers what it projects to.
@@ -234,14 +274,43 @@ TEST_F(ParticleSystemOnMesa, ACubeParticleAndATrailRibbonCoverWhatTheirGeometryP
         EXPECT_NEAR(0, pixel[0], 2) << along.x << ", " << along.y;
         EXPECT_NEAR(255, pixel[1], 2) << along.x << ", " << along.y;
     }
-    // Nothing else: beside the cube, beside and beyond the ribbon's ends.
-    for (const Vector3f& outside :
-         {Vector3f(-1, 1.0f, 5.5f), Vector3f(-2.0f, 0, 5.5f), Vector3f(1.5f, 0, 6), Vector3f(0.5f, 0, 6),
-          Vector3f(1, 1.4f, 6), Vector3f(1, -1.4f, 6), Vector3f(0, 0, 6)})
-    {
-        const UInt8* pixel = pixelAt(outside);
-        EXPECT_EQ(0, pixel[0] + pixel[1] + pixel[2]) << outside.x << ", " << outside.y;
-    }
+    // Nothing else: every pixel well inside the cube's silhouette (the hull
+    // of its eight projected corners) is red, well inside the ribbon's
+    // projected rectangle green, and well outside both the clear colour.
+    std::vector<Vector3f> cubeCorners, ribbonCorners;
+    for (int k = 0; k < 8; ++k)
+        cubeCorners.push_back(camera->WorldToScreenPoint(
+            Vector3f(-1 + ((k & 1) ? 0.5f : -0.5f), (k & 2) ? 0.5f : -0.5f, 6 + ((k & 4) ? 0.5f : -0.5f))));
+    for (const Vector3f& corner :
+         {Vector3f(0.8f, -1, 6), Vector3f(1.2f, -1, 6), Vector3f(0.8f, 1, 6), Vector3f(1.2f, 1, 6)})
+        ribbonCorners.push_back(camera->WorldToScreenPoint(corner));
+    const std::vector<Vector3f> cubeHull = ScreenHull(cubeCorners), ribbonHull = ScreenHull(ribbonCorners);
+    int inCube = 0, inRibbon = 0, outside = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float cube = HullDistance(cubeHull, px, py), band = HullDistance(ribbonHull, px, py);
+            const UInt8* pixel = mesa_rendering::PixelAt(read, kSize, x, y);
+            if (cube > 1.5f)
+            {
+                EXPECT_EQ(255, pixel[0]) << x << ", " << y;
+                ++inCube;
+            }
+            else if (band > 1.5f)
+            {
+                EXPECT_EQ(255, pixel[1]) << x << ", " << y;
+                ++inRibbon;
+            }
+            else if (cube < -1.5f && band < -1.5f)
+            {
+                EXPECT_EQ(0, pixel[0] + pixel[1] + pixel[2]) << x << ", " << y;
+                ++outside;
+            }
+        }
+    EXPECT_GT(inCube, 50);
+    EXPECT_GT(inRibbon, 20);
+    EXPECT_GT(outside, 5000);
     EXPECT_EQ(1, cubes->GetParticles().refCount.load());
     EXPECT_EQ(1, rp.refCount.load());
 }

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/ParticleSystem/ParticleModuleSpace.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/UVModule.h"
 #include "Runtime/ParticleSystem/VelocityModule.h"
 #include "Runtime/ParticleSystem/tests/ParticleModuleTestSupport.h"
+#include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 #include "Runtime/math/Quaternionf.h"
 
 namespace sheet_and_velocity_module_tests
@@ -248,5 +250,29 @@ TEST(VelocityModule, TheProceduralFormMovesByTheIntegralAndTheBoxFollowsWorldVal
     module.GetBoundsContribution(lo, hi, turn, 3.0f);
     EXPECT_TRUE(CompareApproximately(Vector3f(0, 0, -6), lo, 1e-4f));
     EXPECT_TRUE(CompareApproximately(Vector3f(0, 0, 0), hi, 1e-4f));
+}
+using VelocityWorld = ParticleWorld;
+
+// Through the step: a world-space system turned a quarter about y moves its
+// particles along its own x, which is world -z; a local one along local x.
+TEST_F(VelocityWorld, AStepMovesParticlesAlongTheEmittersTurnedX)
+{
+    for (int space : {int(ParticleSystemSettings::kSimulationWorld), int(ParticleSystemSettings::kSimulationLocal)})
+    {
+        ParticleSystem* system = MakeBareSystem();
+        system->GetSettings().moveWithTransform = space;
+        system->GetGameObject().GetTransform()->SetRotation(EulerToQuaternion(Vector3f(0, 1.5707964f, 0)));
+        VelocityModule& velocity = system->GetModules().velocity;
+        velocity.SetEnabled(true);
+        velocity.x.Reset(kMinMaxCurveConstant, 1.0f);
+        FillParticles(*system, 1);
+        system->UpdateImmediate(0, 0.5f);
+        const ParticleBuffer& p = system->GetParticles();
+        const Vector3f moved(p.position[0][0], p.position[1][0], p.position[2][0]);
+        const Vector3f expected =
+            space == ParticleSystemSettings::kSimulationWorld ? Vector3f(0, 0, -0.5f) : Vector3f(0.5f, 0, 0);
+        EXPECT_TRUE(CompareApproximately(expected, moved, 1e-4f)) << space << ": " << moved.x << ", " << moved.z;
+        EXPECT_EQ(0.0f, p.velocity[0][0]) << "the particle's own velocity is untouched";
+    }
 }
 } // namespace sheet_and_velocity_module_tests
