@@ -413,12 +413,7 @@ void ParticleSystemRenderer::WriteMeshParticles(const ParticleMeshBatches& batch
         writer.WriteVertices(mesh, i, context.colors[i], matrix, rotation, pivot, out + written * stride);
         if (indexOutput != nullptr)
             for (SInt32 n = 0; n < mesh.indexCount; ++n)
-            {
-                // An index past the mesh's vertices (damaged data) would
-                // reach another particle's copy or past the range.
-                const UInt32 index = mesh.indices[n] < V ? mesh.indices[n] : 0u;
-                indexOutput[indicesWritten + size_t(n)] = UInt16(index + inBatch);
-            }
+                indexOutput[indicesWritten + size_t(n)] = UInt16(mesh.indices[n] + inBatch);
         written += V;
         indicesWritten += size_t(mesh.indexCount);
         inBatch += V;
