@@ -13,35 +13,6 @@
 
 namespace force_module_detail
 {
-// One axis evaluated the way x's mode says. A curve mode reads a constant
-// axis (which has no curve) as its flat scalar.
-float EvaluateAs(const MinMaxCurve& curve, UInt16 mode, bool polynomial, float t, float r)
-{
-    switch (mode)
-    {
-    case kMinMaxCurveConstant:
-        return curve.GetScalar();
-    case kMinMaxCurveTwoConstants:
-        return curve.GetMinScalar() + r * (curve.GetScalar() - curve.GetMinScalar());
-    default:
-        break;
-    }
-    const auto value = [&](const MinMaxCurveBlock* block)
-    {
-        if (block == nullptr)
-            return curve.GetScalar();
-        if (polynomial)
-            return block->polynomial.Evaluate(t);
-        AnimationCurve::Cache cache;
-        return block->curve.Evaluate(t, &cache) * curve.GetScalar();
-    };
-    const float high = value(curve.FindMaxCurve());
-    if (mode != kMinMaxCurveTwoCurves)
-        return high;
-    const float low = value(curve.FindMinCurve());
-    return low + r * (high - low);
-}
-
 using ForceEntry = ParticleModulePropertyBindings<ForceModule>::Entry;
 const ForceEntry kForceProperties[] = {
     PARTICLE_MODULE_PROPERTY(ForceModule, "ForceModule.enabled", kBool, m.EnabledFlag()),
@@ -74,7 +45,6 @@ void ForceModule::Reset()
 void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleSystemState& state,
                          ParticleBuffer& particles, size_t from, size_t to, const float deltaTime[4])
 {
-    using force_module_detail::EvaluateAs;
     const Matrix4x4f* transform = GetModuleToSimulationTransform(settings, state, inWorldSpace);
     const UInt16 mode = x.GetMode();
     const bool polynomial = x.IsPolynomialCacheValid() && y.IsPolynomialCacheValid() && z.IsPolynomialCacheValid();
@@ -100,7 +70,7 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
             const float t = particles.agePercent[i] * 0.01f;
             Vector3f f;
             for (int a = 0; a < 3; ++a)
-                f[a] = EvaluateAs(*axes[a], mode, polynomial, t, r[a]);
+                f[a] = EvaluateMinMaxCurveAs(*axes[a], mode, polynomial, t, r[a]);
             if (transform != nullptr)
                 f = transform->MultiplyVector3(f);
             for (int a = 0; a < 3; ++a)

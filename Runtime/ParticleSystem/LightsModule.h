@@ -1,37 +1,55 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/math/XorshiftRandom.h"
 
-// The type name of the light a lights module copies (the particles module
-// does not depend on graphics).
-struct ParticleLightReference
+class ParticleSystem;
+struct ParticleBuffer;
+struct ParticleSystemSettings;
+struct ParticleSystemState;
+struct ParticleSystemModules;
+struct LightCullCameraInputs;
+struct CameraLightRecord;
+
+// Per-particle random streams of the light factors.
+constexpr UInt32 kParticleStreamLightRange = 0xAAA0982Au;
+constexpr UInt32 kParticleStreamLightIntensity = 0x5B5B290Au;
+
+// One particle's light: a counted copy of the template's light data placed
+// at the particle. The render code may hold it while a frame that uses it is
+// in flight; the module refills only nodes nobody else holds.
+class ParticleLightNode : public SharedLightData
 {
-    static constexpr const char* kTypeName = "Light";
+public:
+    explicit ParticleLightNode(const SharedLightData& source) : SharedLightData(source), link(this)
+    {
+        m_Label = kMemParticles;
+    }
+
+    ListNode<ParticleLightNode> link;
 };
 
 // Lights that follow a share of the particles.
 class LightsModule : public ParticleSystemModule
 {
 public:
-    LightsModule() { Reset(); }
+    LightsModule();
+    ~LightsModule() override;
+    LightsModule(const LightsModule&) = delete;
+    LightsModule& operator=(const LightsModule&) = delete;
 
     static const char* GetTypeString() { return "LightsModule"; }
 
-    // Every setting but the light; the live lights are released.
-    void Reset()
-    {
-        enabled = false;
-        ratio = 0.0f;
-        randomDistribution = color = range = intensity = true;
-        rangeCurve.Reset(kMinMaxCurveConstant, 1.0f);
-        intensityCurve.Reset(kMinMaxCurveConstant, 1.0f);
-        maxLights = 20;
-        ReleaseLights();
-    }
+    // Every setting but the light; the template is dropped and the live
+    // lights go back to the pool.
+    void Reset();
     void CheckConsistency()
     {
         ratio = std::clamp(ratio, 0.0f, 1.0f);
@@ -58,14 +76,54 @@ public:
         transfer.Transfer(maxLights, "maxLights");
     }
 
-    // Empties the list of live lights (their nodes belong to the lights
-    // behaviour, which counts them here).
-    void ReleaseLights() { liveLightCount = 0; }
+    // The selection generator from the system's seed, the accumulator 0.
+    void ResetSeed(const ParticleSystemSettings& settings);
+    // Sets or clears the light bit of every particle from firstNew to the
+    // end; newCount of them are new (the rest pad a group of four).
+    void SelectNewParticles(ParticleBuffer& particles, size_t firstNew, size_t newCount);
+    // Before an update: the template's data from the light reference; a new
+    // template sends every live light to the pool.
+    void PrepareForUpdate();
+    // After a step: one live light per particle with its bit set.
+    void UpdateLightNodes(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                          const ParticleBuffer& particles, const ParticleSystem& system);
+    // The live lights back to the pool.
+    void ReleaseActiveNodes();
+    // Drops the template and every node (a node the render code still holds
+    // lives until it lets go).
+    void DestroyNodes();
+    // Appends to extra, for the camera, the live lights of lightType that it
+    // sees, at most maxLights of them, each record holding a count on its
+    // node; answers how many were added.
+    int AddVisibleLights(const LightCullCameraInputs& camera, int lightType, std::vector<CameraLightRecord>& extra);
+
+    size_t GetActiveNodeCount() const;
+    // The live lights in list order (tests, the render loop's callback).
+    template <class F> void ForEachActiveNode(F&& f) const
+    {
+        for (const ListNode<ParticleLightNode>* n = activeNodes.next; n != &activeNodes; n = n->next)
+            f(*n->owner);
+    }
+    const SharedLightData* GetTemplateData() const { return templateData; }
 
     float ratio = 0.0f;
-    PPtr<ParticleLightReference> light;
+    PPtr<Light> light;
     bool randomDistribution = true, color = true, range = true, intensity = true;
     MinMaxCurve rangeCurve, intensityCurve;
     SInt32 maxLights = 20;
-    size_t liveLightCount = 0;
+
+private:
+    void MoveActiveToSpare();
+    void DropTemplate();
+
+    XorshiftRandom random;
+    float ratioAccumulator = 0.0f;
+    ListNode<ParticleLightNode> activeNodes;
+    ListNode<ParticleLightNode> spareNodes;
+    SharedLightData* templateData = nullptr;
+    InstanceID templateInstanceId = 0;
 };
+
+// The render loop's light-culling callback: the live lights of every listed
+// particle system with the lights module on whose renderer the camera sees.
+int AddParticleSystemLights(const LightCullCameraInputs& camera, int lightType, std::vector<CameraLightRecord>& extra);

@@ -231,3 +231,30 @@ float MinMaxCurve::Evaluate(float t, float r) const
     const float low = curveValue(minCurve);
     return low + r * (high - low);
 }
+
+float EvaluateMinMaxCurveAs(const MinMaxCurve& curve, UInt16 mode, bool polynomial, float t, float r)
+{
+    switch (mode)
+    {
+    case kMinMaxCurveConstant:
+        return curve.GetScalar();
+    case kMinMaxCurveTwoConstants:
+        return curve.GetMinScalar() + r * (curve.GetScalar() - curve.GetMinScalar());
+    default:
+        break;
+    }
+    const auto value = [&](const MinMaxCurveBlock* block)
+    {
+        if (block == nullptr)
+            return curve.GetScalar();
+        if (polynomial)
+            return block->polynomial.Evaluate(t);
+        AnimationCurve::Cache cache;
+        return block->curve.Evaluate(t, &cache) * curve.GetScalar();
+    };
+    const float high = value(curve.FindMaxCurve());
+    if (mode != kMinMaxCurveTwoCurves)
+        return high;
+    const float low = value(curve.FindMinCurve());
+    return low + r * (high - low);
+}

@@ -170,3 +170,9 @@ template <class TransferFunction> void MinMaxCurve::Transfer(TransferFunction& t
         UpdatePolynomialCache();
     }
 }
+
+// The value evaluated the way another value's mode says (modules whose x
+// axis picks the kernel for all three): constants read the value's own
+// scalars, curve modes its polynomial form when polynomial is set, else its
+// curves. A curve mode reads a value without curves as its flat scalar.
+float EvaluateMinMaxCurveAs(const MinMaxCurve& curve, UInt16 mode, bool polynomial, float t, float r);

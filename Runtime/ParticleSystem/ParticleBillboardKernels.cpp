@@ -85,6 +85,24 @@ const float (*SheetAndFlip(const ParticleRenderJob& job, const ParticleKernelCon
     return uv;
 }
 
+// The second texture-coordinate table of particle i: the tile after the
+// sheet frame's, wrapped to the first tile after the last one.
+void NextFrameTable(const ParticleRenderJob& job, const ParticleKernelContext& context, size_t i, float (&table)[4][2])
+{
+    const float tilesX = float(job.renderFlags & kParticleRenderTilesXMask);
+    const float fr = context.sheetFrames[i] * job.sheetFrameCount;
+    float next = fm::Floor(fr) + 1.0f;
+    if (next >= job.sheetFrameCount)
+        next = 0.0f;
+    const float row = fm::Floor(next * (1.0f / tilesX));
+    const float col = next - tilesX * row;
+    const float u0 = col * job.invTilesX;
+    const float vTop = 1.0f - row * job.invTilesY;
+    const float vBottom = (1.0f - job.invTilesY) - row * job.invTilesY;
+    const float t[4][2] = {{u0, vTop}, {u0 + job.invTilesX, vTop}, {u0 + job.invTilesX, vBottom}, {u0, vBottom}};
+    std::copy(&t[0][0], &t[0][0] + 8, &table[0][0]);
+}
+
 // Four lanes of floats.
 typedef __m128 F4;
 inline F4 Splat(float v)
@@ -614,6 +632,8 @@ bool QuadKernel(void* destinationPointer, const ParticleRenderJob& job, const Pa
     const bool sheet = (job.renderFlags & kParticleRenderSheetFrames) != 0 && context.sheetFrames != nullptr;
     const bool sheetUV0 = sheet && (job.renderFlags & (1u << kParticleRenderUVMaskShift)) != 0;
     const bool flip = (job.renderFlags & kParticleRenderRandomFlip) != 0;
+    const bool sheetUV1 =
+        sheet && job.customStreams && (job.renderFlags & (1u << (kParticleRenderUVMaskShift + 1))) != 0;
     const float* sizesX = context.sizes[0];
     const float* sizesY = context.sizes[1] != nullptr ? context.sizes[1] : context.sizes[0];
     const bool hasRotation = !particles.rotation[2].empty();
@@ -664,6 +684,13 @@ bool QuadKernel(void* destinationPointer, const ParticleRenderJob& job, const Pa
         float table[4][2];
         int remap = 0;
         const float(*uv)[2] = SheetAndFlip(job, context, particles, i, sheetUV0, flip, table, remap);
+        float nextTable[4][2];
+        const float(*uv1)[2] = kDefaultUV;
+        if (sheetUV1)
+        {
+            NextFrameTable(job, context, i, nextTable);
+            uv1 = nextTable;
+        }
         const UInt32 color = context.colors[i];
         UInt8* record = records.data + i * packed;
         auto slot = [&](int id) { return slots[id] != nullptr ? record + (slots[id] - records.data) : nullptr; };
@@ -708,8 +735,8 @@ bool QuadKernel(void* destinationPointer, const ParticleRenderJob& job, const Pa
             {
                 if (UInt8* uv0 = slot(kParticleVertexStreamUv0))
                     std::memcpy(uv0, uv[source], 2 * sizeof(float));
-                if (UInt8* uv1 = slot(kParticleVertexStreamUv1))
-                    std::memcpy(uv1, kDefaultUV[c], 2 * sizeof(float));
+                if (UInt8* uv1Slot = slot(kParticleVertexStreamUv1))
+                    std::memcpy(uv1Slot, uv1[c], 2 * sizeof(float));
                 if (UInt8* corner = slot(kParticleVertexStreamCornerIndex))
                 {
                     const float index = float(c);

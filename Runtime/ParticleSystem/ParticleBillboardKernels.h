@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleMeshBatches.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/math/Matrix3x3f.h"
 #include "Runtime/math/Matrix4x4f.h"
@@ -63,6 +64,12 @@ struct ParticleRenderJob
     UInt16 packedStreamBytes = 0;
     UInt16 vertexStride = 36;
     UInt8 streams[40] = {39};
+    // Mesh particles: the texture-coordinate sets the layout holds, whether
+    // the system simulates in world space (the copies then take the system's
+    // scale) and the batch plan with its mesh references.
+    UInt16 uvStreamCount = 0;
+    bool worldSpace = true;
+    ParticleMeshBatches meshBatches;
     // The store (one reference held for the job; null for the index job) and
     // its module record.
     ParticleBuffer* particles = nullptr;

@@ -55,6 +55,16 @@ void ParticleTrails::Move(size_t dst, size_t src)
     positionCount[dst] = positionCount[src];
 }
 
+void ParticleTrails::ResetAll()
+{
+    for (size_t i = 0; i < headIndex.size(); ++i)
+    {
+        headIndex[i] = positionsPerParticle - 1;
+        startIndex[i] = 0;
+        positionCount[i] = 0;
+    }
+}
+
 ParticleBuffer::ParticleBuffer() = default;
 
 template <typename F> void ParticleBuffer::ForEachArray(F&& f)

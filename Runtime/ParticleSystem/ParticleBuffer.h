@@ -61,6 +61,8 @@ struct ParticleTrails
     // Per-particle indices for count particles; new ones start empty.
     bool Resize(size_t count);
     void Move(size_t dst, size_t src);
+    // Empties every ring (the store keeps its size).
+    void ResetAll();
 };
 
 // The most particles one system's store holds, whatever its max particles

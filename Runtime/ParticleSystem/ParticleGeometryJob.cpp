@@ -1,5 +1,6 @@
 #include "Runtime/ParticleSystem/ParticleGeometryJob.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -141,9 +142,13 @@ void ParticleRenderJob::PrepareFrame(ParticleKernelContext& context)
         renderFlags |= mask << kParticleRenderUVMaskShift;
         flipU = uv.flipU;
         flipV = uv.flipV;
-        // Sheet frames are not evaluated here, so bit 29 stays clear.
         if (mask != 0 && uv.GetEnabled() && (uv.flipU > 0.0f || uv.flipV > 0.0f))
             renderFlags |= kParticleRenderRandomFlip;
+        if (uv.GetEnabled() && context.sheetFrames != nullptr && count != 0)
+        {
+            uv.ComputeSheetPositions(store, const_cast<float*>(context.sheetFrames));
+            renderFlags |= kParticleRenderSheetFrames;
+        }
     }
 
     // Normals: a front part and a corner part weighted by the direction.
@@ -233,7 +238,9 @@ void ParticleGeometryJob(void* itemsPointer, unsigned index)
             ParticleKernelContext context;
             // Without the kernel's scratch (out of memory, reported) the
             // quads are collapsed below.
-            if (AllocateKernelContext(context, count, store.uses3DSize != 0, false, job.sortMode != kParticleSortNone))
+            const bool sheetFrames = job.modules != nullptr && job.modules->uv.GetEnabled();
+            if (AllocateKernelContext(context, count, store.uses3DSize != 0, sheetFrames,
+                                      job.sortMode != kParticleSortNone))
             {
                 job.PrepareFrame(context);
                 written = WriteBillboardGeometry(item.vertexData, job, store, context);
@@ -244,6 +251,33 @@ void ParticleGeometryJob(void* itemsPointer, unsigned index)
         if (!written)
             std::memset(item.vertexData, 0, vertexBytes);
     }
+    else if (item.vertexData != nullptr && count != 0 && job.renderMode == kParticleRenderMesh)
+    {
+        bool written = false;
+        if (item.vertexStride == SInt32(job.vertexStride))
+        {
+            ParticleKernelContext context;
+            const bool sheetFrames = job.modules != nullptr && job.modules->uv.GetEnabled();
+            if (AllocateKernelContext(context, count, store.uses3DSize != 0, sheetFrames,
+                                      job.sortMode != kParticleSortNone))
+            {
+                job.PrepareFrame(context);
+                ParticleSystemRenderer::WriteMeshParticles(
+                    job.meshBatches, job, store, context, item.vertexData, static_cast<UInt16*>(item.indexData),
+                    size_t(std::max(item.vertexCount, 0)), size_t(std::max(item.indexCount, 0)));
+                ReleaseKernelContext(context);
+                written = true;
+            }
+        }
+        // Nothing written: degenerate triangles draw nothing.
+        if (!written)
+        {
+            std::memset(item.vertexData, 0, size_t(item.vertexCount) * size_t(item.vertexStride));
+            if (item.indexData != nullptr)
+                std::memset(item.indexData, 0, size_t(item.indexCount) * sizeof(UInt16));
+        }
+    }
+    job.meshBatches.ReleaseMeshes();
     job.particles = nullptr;
     job.modules = nullptr;
     ReleaseParticleBuffer(&store);

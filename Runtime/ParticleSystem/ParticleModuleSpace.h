@@ -6,6 +6,7 @@
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/math/Matrix3x3f.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Vector2f.h"
 
@@ -20,6 +21,38 @@ inline const Matrix4x4f* GetModuleToSimulationTransform(const ParticleSystemSett
     if (simulationInWorld == moduleInWorld)
         return nullptr;
     return simulationInWorld ? &state.simulationToWorld : &state.worldToSimulation;
+}
+
+// The rotation (and scale) that carries a module's directions into
+// simulation space: when exactly one of the system and the values is in
+// world space, out is the 3x3 part of simulationToWorld for a world system
+// and of worldToSimulation otherwise, and the answer is true; else out is
+// the identity. Translations are never used.
+inline bool SelectSpaceRotation(Matrix3x3f& out, bool systemIsWorld, bool valuesAreWorld,
+                                const Matrix4x4f& simulationToWorld, const Matrix4x4f& worldToSimulation)
+{
+    if (systemIsWorld == valuesAreWorld)
+    {
+        out.SetIdentity();
+        return false;
+    }
+    out = Matrix3x3f(systemIsWorld ? simulationToWorld : worldToSimulation);
+    return true;
+}
+
+// The same with the reverse conversion beside it.
+inline bool SelectSpaceRotationPair(Matrix3x3f& out, Matrix3x3f& outReverse, bool systemIsWorld, bool valuesAreWorld,
+                                    const Matrix4x4f& simulationToWorld, const Matrix4x4f& worldToSimulation)
+{
+    if (systemIsWorld == valuesAreWorld)
+    {
+        out.SetIdentity();
+        outReverse.SetIdentity();
+        return false;
+    }
+    out = Matrix3x3f(systemIsWorld ? simulationToWorld : worldToSimulation);
+    outReverse = Matrix3x3f(systemIsWorld ? worldToSimulation : simulationToWorld);
+    return true;
 }
 
 // The per-lane speed of velocity + animated velocity (0 for a zero sum).

@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/core/object/StoredValueReport.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -71,10 +73,14 @@ void ParticleSystem::InitializeClass()
     RegisterRenamedField("ParticleSystem", "speed", "simulationSpeed");
     CreateParticleSystemManager();
     RegisterParticleSystemPropertyBinding();
+    RegisterLightCullingCallback(&AddParticleSystemLights);
+    RegisterMessageHandler<&ParticleSystem::OnShapeMeshModified>(kDidModifyMesh);
+    RegisterMessageHandler<&ParticleSystem::OnShapeMeshDeleted>(kDidDeleteMesh);
 }
 
 void ParticleSystem::CleanupClass()
 {
+    UnregisterLightCullingCallback(&AddParticleSystemLights);
     UnregisterParticleSystemPropertyBinding();
     DestroyParticleSystemManager();
 }
@@ -123,7 +129,24 @@ IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
 void ParticleSystem::CleanupBeforeDestroy()
 {
     SyncJobs(true);
-    m_Modules->lights.ReleaseLights();
+    m_Modules->lights.DestroyNodes();
+    // The module record may outlive the component (a geometry job holds it):
+    // the mesh must stop naming the component as its user.
+    m_Modules->shape.UnlinkFromMesh();
+    m_Modules->shape.ReleaseMeshData();
+}
+
+void ParticleSystem::OnShapeMeshModified()
+{
+    SyncJobs(false);
+    m_Modules->shape.BuildTriangleTable();
+}
+
+void ParticleSystem::OnShapeMeshDeleted()
+{
+    SyncJobs(false);
+    m_Modules->shape.ReleaseMeshData();
+    m_Modules->shape.ForgetMesh();
 }
 
 void ParticleSystem::ResetFromContext()
@@ -152,12 +175,15 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_StoredValueNotes.clear();
     if (int(mode) == 16)
         return;
+    if (m_Modules->shape.IsMeshType())
+        m_Modules->shape.ResolveMesh(this);
     if (!IsActive() || mode == kDefaultAwakeFromLoad)
         return;
     // The modules' generators restart from the seed when the system wakes.
     m_Modules->initial.ResetSeed(*m_Settings);
     m_Modules->shape.ResetSeed(*m_Settings);
     m_Modules->force.ResetSeed(*m_Settings);
+    m_Modules->lights.ResetSeed(*m_Settings);
     m_Modules->noise.ResetScroll();
     UpdateEmitterTransforms();
     m_State->simulationToWorld.InvertAffine(m_State->worldToSimulation);
@@ -247,8 +273,9 @@ void ParticleSystem::ResetModulesForPlay(dynamic_array<ParticleSystem*>& path)
     modules.initial.ResetSeed(*m_Settings);
     modules.shape.ResetSeed(*m_Settings);
     modules.force.ResetSeed(*m_Settings);
+    modules.lights.ResetSeed(*m_Settings);
     modules.noise.ResetScroll();
-    modules.lights.ReleaseLights();
+    modules.lights.ReleaseActiveNodes();
     if (modules.sub.GetEnabled())
     {
         dynamic_array<ParticleSystem*> children[3] = {dynamic_array<ParticleSystem*>(kMemTempAlloc),
@@ -348,7 +375,7 @@ void ParticleSystem::Clear()
     if (m_State->stopEmitting)
     {
         m_State->playState = 0;
-        m_Modules->lights.ReleaseLights();
+        m_Modules->lights.ReleaseActiveNodes();
     }
     UpdateBounds();
 }

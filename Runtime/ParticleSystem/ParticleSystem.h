@@ -61,6 +61,9 @@ public:
     static void CleanupClass();
 
     void CleanupBeforeDestroy() override;
+    // The shape's emission mesh changed or went away.
+    void OnShapeMeshModified();
+    void OnShapeMeshDeleted();
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void ResetFromContext() override;
     void Deactivate(DeactivateOperation operation) override;

@@ -426,7 +426,7 @@ void ParticleSystemManager::Finish()
         if (system.GetParticleCount() == 0 && state.stopEmitting)
         {
             state.playState = 0;
-            system.GetModules().lights.ReleaseLights();
+            system.GetModules().lights.ReleaseActiveNodes();
             Remove(system);
             continue;
         }

@@ -336,6 +336,28 @@ void ParticleSystemRenderer::UpdateVertexLayout()
         return;
     std::memcpy(m_ActiveVertexStreams, m_VertexStreams, sizeof(m_VertexStreams));
     std::memcpy(m_LayoutSourceStreams, m_VertexStreams, sizeof(m_VertexStreams));
+    {
+        // Ids that name no stream leave the active list, so the geometry
+        // never meets them; the renderer says so once, not every frame.
+        int kept = 0, unexpected = -1;
+        for (int i = 0; i < kParticleVertexStreamCapacity && m_VertexStreams[i] != kParticleVertexStreamEnd; ++i)
+        {
+            if (m_VertexStreams[i] > kParticleVertexStreamEnd)
+            {
+                if (unexpected < 0)
+                    unexpected = m_VertexStreams[i];
+                continue;
+            }
+            m_ActiveVertexStreams[kept++] = m_VertexStreams[i];
+        }
+        if (kept < kParticleVertexStreamCapacity + 1)
+            m_ActiveVertexStreams[kept] = kParticleVertexStreamEnd;
+        if (unexpected >= 0 && !m_ReportedUnexpectedStream)
+        {
+            m_ReportedUnexpectedStream = true;
+            LogUnexpectedParticleStream(unexpected, GetInstanceID());
+        }
+    }
     m_LayoutBuiltForCustomStreams = custom;
     Mesh* firstMesh = mesh ? m_ActiveMeshes[0] : nullptr;
     if (!custom)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/ParticleSystem/ParticleMeshBatches.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/RendererTransformUpdater.h"
@@ -14,6 +15,8 @@ class MeshVertexFormat;
 class Camera;
 class ParticleSystem;
 struct ParticleRenderJob;
+struct ParticleKernelContext;
+struct ParticleBuffer;
 struct PrepareRenderNodesContext;
 
 // How the particles are drawn (the stored values).
@@ -53,6 +56,8 @@ struct ParticleRenderData
     DynamicVBOHandle trailChunk;
     SInt32 trailVertexCount = 0;
     SInt32 trailVertexByteOffset = 0;
+    // Mesh mode: the batch ranges (no mesh references).
+    ParticleMeshBatches meshBatches;
 };
 
 struct ParticleRenderNodeData
@@ -163,6 +168,9 @@ public:
     // quad indices) to the device.
     static void PrepareForCamera(BaseRenderer* const* renderers, int count, Camera* camera,
                                  const Matrix4x4f* worldToCamera);
+    // The trail jobs of the renderers with trail vertices: one strip chunk
+    // of 24-byte vertices, each renderer's range in it.
+    static void PrepareTrails(ParticleSystemRenderer* const* renderers, int count, const Matrix4x4f& view);
     // The camera part of one job record.
     static void SetupRenderJob(ParticleSystemRenderer& renderer, ParticleSystem& system, Camera* camera,
                                const Matrix4x4f& viewMatrix, ParticleRenderJob& job, float viewportWidth);
@@ -178,6 +186,25 @@ public:
     static void DrawBillboards(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData);
     static void DrawBillboardsSingle(const RenderNodeQueue& queue, int nodeIndex, int materialIndex,
                                      const void* passData);
+    // Mesh mode: each node's batches with its world matrix.
+    static void DrawMeshes(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData);
+    static void DrawMeshesSingle(const RenderNodeQueue& queue, int nodeIndex, int materialIndex, const void* passData);
+    // Material 1 of any mode: the trails of the node's system, one strip.
+    static void DrawTrails(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData);
+
+    // Mesh particles. The plan of the preparation: the used meshes (leading
+    // active meshes with vertices, at most 4, each referenced for the job)
+    // and the batch cuts, walked in the order the job writes (sortJob's sort
+    // with several meshes); logs a warning when 8 batches do not hold all.
+    static void SetupMeshBatches(ParticleSystemRenderer& renderer, ParticleMeshBatches& batches, ParticleSystem& system,
+                                 const ParticleRenderJob* sortJob = nullptr);
+    // The job: every particle in drawing order as its mesh's copy, cut as
+    // the plan cuts, writing at most the given capacities (and at most what
+    // the plan reserved); what is not written is zeroed.
+    static void WriteMeshParticles(const ParticleMeshBatches& batches, const ParticleRenderJob& job,
+                                   const ParticleBuffer& particles, const ParticleKernelContext& context,
+                                   void* vertexOutput, UInt16* indexOutput, size_t vertexCapacity,
+                                   size_t indexCapacity);
 
     // The particles' world box, written by the particle system.
     const AABB& GetParticleBounds() const { return m_ParticleBounds; }
@@ -202,6 +229,8 @@ private:
     PPtr<Mesh> m_Meshes[kParticleMeshSlots];
 
     bool m_LayoutBuiltForCustomStreams = true;
+    // An unknown stored stream id was reported (once per renderer).
+    bool m_ReportedUnexpectedStream = false;
     UInt8 m_ActiveVertexStreams[kParticleVertexStreamCapacity + 1] = {};
     // The stored list the layout was built from (the active list may be cut).
     UInt8 m_LayoutSourceStreams[kParticleVertexStreamCapacity + 1] = {};

@@ -13,7 +13,9 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/ParticleTrailGeometry.h"
 #include "Runtime/Renderers/DynamicGeometryFlatten.h"
+#include "Runtime/Renderers/LineGeometry.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 namespace particle_renderer_geometry_detail
@@ -34,6 +36,25 @@ void KeepGeometryJobFence(JobFence& fence)
 {
     if (ParticleSystemManager* manager = GetParticleSystemManager())
         manager->geometryJobFence[0] = fence;
+}
+
+void KeepTrailJobFence(JobFence& fence)
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->geometryJobFence[1] = fence;
+}
+
+// The trail vertex: position, colour, one texture coordinate.
+constexpr UInt32 kTrailVertexChannels =
+    (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+
+VertexChannelsLayout TrailVertexLayout()
+{
+    VertexChannelsLayout layout = {};
+    layout.channels[kShaderChannelVertex] = {0, 0, UInt8(kVertexFormatFloat), 3};
+    layout.channels[kShaderChannelColor] = {0, 12, UInt8(kVertexFormatColor), 4};
+    layout.channels[kShaderChannelTexCoord0] = {0, 16, UInt8(kVertexFormatFloat), 2};
+    return layout;
 }
 
 // A limit that overflowed: no minimum, or no maximum (-1).
@@ -121,7 +142,7 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
 
     ParticleGeometryBatch batch = AllocateParticleGeometryBatch(count + 1);
     ParticleSystemRenderer** listed = static_cast<ParticleSystemRenderer**>(
-        AllocateWithLabel(sizeof(ParticleSystemRenderer*) * size_t(count), 16, kMemTempAlloc));
+        AllocateWithLabel(sizeof(ParticleSystemRenderer*) * size_t(count) * 2, 16, kMemTempAlloc));
     if (batch.items == nullptr || listed == nullptr)
     {
         // Out of memory (reported by the allocator): no particle geometry
@@ -141,8 +162,10 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
         }
         return;
     }
-    int jobs = 0, listedCount = 0, maxQuads = 0;
-    SInt32 vertexBytes = 0;
+    // Renderers with trails, in the second half of listed.
+    ParticleSystemRenderer** trailed = listed + count;
+    int jobs = 0, listedCount = 0, maxQuads = 0, trailedCount = 0;
+    SInt32 vertexBytes = 0, meshIndices = 0;
     for (int i = 0; i < count; ++i)
     {
         if (renderers[i] == nullptr || renderers[i]->GetRendererType() != kRendererTypeParticleSystem)
@@ -168,9 +191,12 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
         data.meshCount = 0;
         const Vector3f& scale = system->GetState().emitterScale;
         data.oddNegativeScale = ((scale.x < 0.0f) + (scale.y < 0.0f) + (scale.z < 0.0f)) % 2 == 1;
-        // Mesh particles are built from mesh batches, which this renderer
-        // does not make yet: they get no job.
-        if (!IsBillboardMode(renderer.m_RenderMode))
+        data.meshBatches = ParticleMeshBatches();
+        const TrailModule& trail = system->GetModules().trail;
+        if (trail.GetEnabled() && trail.estimatedVertexCount != 0 && system->GetParticles().hasTrails)
+            trailed[trailedCount++] = &renderer;
+        const bool meshMode = renderer.m_RenderMode == kParticleRenderMesh;
+        if (!IsBillboardMode(renderer.m_RenderMode) && !meshMode)
             continue;
 
         ParticleRenderJob& job = batch.jobs[jobs];
@@ -194,9 +220,38 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
         job.vertexStride = renderer.m_VertexStride;
         std::memcpy(job.streams, renderer.m_ActiveVertexStreams, sizeof(job.streams));
 
+        job.uvStreamCount = renderer.m_UVStreamCount;
+        job.worldSpace = system->GetSettings().moveWithTransform == ParticleSystemSettings::kSimulationWorld;
         data.vertexByteOffset = AlignUp(vertexBytes, data.vertexStride);
-        // Billboards draw from the shared quad indices at the chunk's start.
-        data.indexByteOffset = 0;
+        if (meshMode)
+        {
+            SetupMeshBatches(renderer, job.meshBatches, *system, &job);
+            const SInt32 meshVertices = job.meshBatches.GetTotalVertices();
+            if (job.meshBatches.meshCount == 0 || meshVertices == 0)
+            {
+                // No usable mesh: no job, and the store reference goes back.
+                job.meshBatches.ReleaseMeshes();
+                ReleaseParticleBuffer(job.particles);
+                batch.jobs[jobs] = ParticleRenderJob();
+                data.particleCount = 0;
+                continue;
+            }
+            data.meshBatches = job.meshBatches;
+            for (ParticleMeshBatches::MeshEntry& mesh : data.meshBatches.meshes)
+                mesh = ParticleMeshBatches::MeshEntry();
+            data.meshCount = job.meshBatches.meshCount;
+            data.meshWorldMatrix = job.worldSpace ? Matrix4x4f::identity : system->GetState().simulationToWorld;
+            data.indexByteOffset = meshIndices * SInt32(sizeof(UInt16));
+            GfxDynamicGeometryItem& item = batch.items[jobs];
+            item.vertexCount = meshVertices;
+            item.indexCount = job.meshBatches.GetTotalIndices();
+            item.vertexStride = data.vertexStride;
+            vertexBytes = data.vertexByteOffset + meshVertices * data.vertexStride;
+            meshIndices += item.indexCount;
+            listed[listedCount++] = &renderer;
+            ++jobs;
+            continue;
+        }
         const int quads = int((particles + 3) & ~size_t(3));
         maxQuads = std::max(maxQuads, quads);
         GfxDynamicGeometryItem& item = batch.items[jobs];
@@ -207,6 +262,11 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
         listed[listedCount++] = &renderer;
         ++jobs;
     }
+    // Billboards draw from the shared quad indices, which follow the mesh
+    // indices in the chunk.
+    for (int i = 0; i < listedCount; ++i)
+        if (listed[i]->m_RenderMode != kParticleRenderMesh)
+            listed[i]->m_RenderData.indexByteOffset = meshIndices * SInt32(sizeof(UInt16));
     if (maxQuads != 0)
     {
         GfxDynamicGeometryItem& item = batch.items[jobs];
@@ -236,7 +296,86 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
         if (ParticleSystemManager* manager = GetParticleSystemManager())
             manager->geometryFence[0] = device.InsertCPUFence();
     }
+    if (trailedCount > 0)
+        PrepareTrails(trailed, trailedCount, view);
     FreeWithLabel(listed, kMemTempAlloc);
+}
+
+void ParticleSystemRenderer::PrepareTrails(ParticleSystemRenderer* const* renderers, int count, const Matrix4x4f& view)
+{
+    using namespace particle_renderer_geometry_detail;
+    ParticleTrailBatch batch = AllocateParticleTrailBatch(count);
+    // Out of memory (reported by the allocator): no trails this time.
+    if (batch.items == nullptr)
+        return;
+    Matrix4x4f viewToWorld = Matrix4x4f::identity;
+    view.InvertAffine(viewToWorld);
+    SInt64 vertices = 0;
+    int jobs = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        ParticleSystemRenderer& renderer = *renderers[i];
+        ParticleSystem* system = SystemOf(renderer);
+        if (system == nullptr)
+            continue;
+        const TrailModule& trail = system->GetModules().trail;
+        const ParticleSystemState& state = system->GetState();
+        const bool worldSpace = system->GetSettings().moveWithTransform == ParticleSystemSettings::kSimulationWorld;
+        // One strip of 24-byte vertices for every trail of the camera: a
+        // renderer that would take it past what a draw can address waits.
+        const SInt64 estimate = SInt64(trail.estimatedVertexCount);
+        if (vertices + estimate > SInt64(0x7FFFFFFF) / SInt64(sizeof(LineVertex)))
+            continue;
+        ParticleTrailJob& job = batch.jobs[jobs];
+        job.particles = &system->GetParticles();
+        job.particles->AddReference();
+        job.modules = &system->GetModules();
+        job.toWorld = trail.worldSpace && !worldSpace;
+        const Matrix4x4f systemToWorld = worldSpace ? Matrix4x4f::identity : state.simulationToWorld;
+        if (job.toWorld)
+            job.viewMatrix = view;
+        else
+            MultiplyMatrices4x4(view, systemToWorld, job.viewMatrix);
+        job.viewToWorld = viewToWorld;
+        job.systemToWorld = state.simulationToWorld;
+        job.systemScale = state.emitterScale;
+        job.sizeAffectsWidth = trail.sizeAffectsWidth;
+        job.inheritParticleColor = trail.inheritParticleColor;
+        job.meshMode = renderer.m_RenderMode == kParticleRenderMesh;
+        GfxDynamicGeometryItem& item = batch.items[jobs];
+        item.vertexCount = SInt32(estimate);
+        item.indexCount = 0;
+        item.vertexStride = SInt32(sizeof(LineVertex));
+        ParticleRenderData& data = renderer.m_RenderData;
+        data.trailVertexByteOffset = SInt32(vertices * SInt64(sizeof(LineVertex)));
+        data.trailVertexCount = SInt32(estimate);
+        vertices += estimate;
+        ++jobs;
+    }
+    if (jobs == 0)
+    {
+        FreeParticleTrailBatch(batch.items);
+        return;
+    }
+    if (!IsGfxDeviceActive())
+    {
+        for (int j = 0; j < jobs; ++j)
+            ParticleTrailGeometryJob(batch.items, unsigned(j));
+        FreeParticleTrailBatch(batch.items);
+        for (int i = 0; i < count; ++i)
+            renderers[i]->m_RenderData.trailVertexCount = 0;
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBOHandle chunk;
+    device.WriteDynamicGeometryAsync(
+        reinterpret_cast<void*>(&ParticleTrailGeometryJob), reinterpret_cast<void*>(&FreeParticleTrailBatch),
+        reinterpret_cast<void*>(&KeepTrailJobFence), batch.items, jobs, kPrimitiveTriangleStrip, &chunk);
+    for (int i = 0; i < count; ++i)
+        if (renderers[i]->m_RenderData.trailVertexCount != 0)
+            renderers[i]->m_RenderData.trailChunk = chunk;
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->geometryFence[1] = device.InsertCPUFence();
 }
 
 bool ParticleSystemRenderer::FillRenderNode(RenderNode& node, RenderNodeScratch& scratch) const
@@ -248,8 +387,10 @@ bool ParticleSystemRenderer::FillRenderNode(RenderNode& node, RenderNodeScratch&
     new (copy) ParticleRenderNodeData{m_RenderData, SInt32(m_RenderMode)};
     node.customData = copy;
     node.sortDistanceBias = GetSortingFudge();
-    node.drawCallback = &ParticleSystemRenderer::DrawBillboardsSingle;
-    node.drawBatchCallback = &ParticleSystemRenderer::DrawBillboards;
+    const bool meshMode = m_RenderMode == kParticleRenderMesh;
+    node.drawCallback =
+        meshMode ? &ParticleSystemRenderer::DrawMeshesSingle : &ParticleSystemRenderer::DrawBillboardsSingle;
+    node.drawBatchCallback = meshMode ? &ParticleSystemRenderer::DrawMeshes : &ParticleSystemRenderer::DrawBillboards;
     node.cleanupCallback = nullptr;
     node.batchFlags[0] = 1;
     node.batchKey = SInt32(m_VertexStreamsHash);
@@ -285,6 +426,7 @@ void ParticleSystemRenderer::DrawBillboards(const RenderNodeQueue& queue, const 
     using namespace particle_renderer_geometry_detail;
     if (batch.count <= 0 || !IsGfxDeviceActive())
         return;
+    DrawTrails(queue, batch, passData);
     GfxDevice& device = GetGfxDevice();
     // The jobs that write the chunk finish before any of it is drawn.
     device.FinishPendingDynamicGeometry();
@@ -337,4 +479,102 @@ void ParticleSystemRenderer::DrawBillboardsSingle(const RenderNodeQueue& queue, 
     batch.entries = &entry;
     batch.count = 1;
     DrawBillboards(queue, batch, passData);
+}
+
+void ParticleSystemRenderer::DrawTrails(const RenderNodeQueue& queue, const RenderNodeBatch& batch,
+                                        const void* passData)
+{
+    using namespace particle_renderer_geometry_detail;
+    if (batch.count <= 0 || !IsGfxDeviceActive())
+        return;
+    dynamic_array<DynamicDrawRange> ranges(kMemTempAlloc);
+    const ParticleRenderData* first = nullptr;
+    for (int e = 0; e < batch.count; ++e)
+    {
+        const RenderNodeItem& entry = batch.entries[e];
+        const ParticleRenderNodeData* copy =
+            static_cast<const ParticleRenderNodeData*>(queue.nodes[entry.nodeIndex].customData);
+        if (copy == nullptr || entry.subMesh != 1 || copy->data.trailVertexCount <= 0 ||
+            !copy->data.trailChunk.HasChunk())
+            continue;
+        if (first == nullptr)
+            first = &copy->data;
+        ranges.push_back(DynamicDrawRange{UInt32(sizeof(LineVertex)), UInt32(copy->data.trailVertexByteOffset),
+                                          UInt32(copy->data.trailVertexCount), 0, 0});
+    }
+    if (first == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.FinishPendingDynamicGeometry();
+    DynamicVBO* vbo = device.TryGetDynamicVBO();
+    if (vbo == nullptr || !vbo->IsHandleValid(first->trailChunk))
+        return;
+    const RenderNode& node = queue.nodes[batch.entries[0].nodeIndex];
+    if (node.customProperties != nullptr)
+        device.SetShaderPropertiesCopied(node.customProperties);
+    device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+    const UInt32 channels =
+        passData != nullptr ? static_cast<const RenderNodePass*>(passData)->channels : kTrailVertexChannels;
+    vbo->DrawChunk(first->trailChunk, channels, kTrailVertexChannels, device.GetVertexDeclaration(TrailVertexLayout()),
+                   ranges.data(), int(ranges.size()));
+}
+
+void ParticleSystemRenderer::DrawMeshes(const RenderNodeQueue& queue, const RenderNodeBatch& batch,
+                                        const void* passData)
+{
+    if (batch.count <= 0 || !IsGfxDeviceActive())
+        return;
+    DrawTrails(queue, batch, passData);
+    GfxDevice& device = GetGfxDevice();
+    device.FinishPendingDynamicGeometry();
+    DynamicVBO* vbo = device.TryGetDynamicVBO();
+    if (vbo == nullptr)
+        return;
+    for (int e = 0; e < batch.count; ++e)
+    {
+        const RenderNodeItem& entry = batch.entries[e];
+        const RenderNode& node = queue.nodes[entry.nodeIndex];
+        const ParticleRenderNodeData* copy = static_cast<const ParticleRenderNodeData*>(node.customData);
+        if (copy == nullptr || entry.subMesh == 1 || copy->renderMode != kParticleRenderMesh ||
+            copy->data.particleCount == 0 || !copy->data.geometryChunk.HasChunk() ||
+            !vbo->IsHandleValid(copy->data.geometryChunk))
+            continue;
+        const ParticleRenderData& data = copy->data;
+        const ParticleMeshBatches& plan = data.meshBatches;
+        DynamicDrawRange ranges[ParticleMeshBatches::kMaxBatches];
+        int rangeCount = 0;
+        for (int b = 0; b < plan.batchCount; ++b)
+        {
+            const SInt32 v0 = b == 0 ? 0 : plan.batchEndVertex[b - 1];
+            const SInt32 i0 = b == 0 ? 0 : plan.batchEndIndex[b - 1];
+            const SInt32 vertices = plan.batchEndVertex[b] - v0, indices = plan.batchEndIndex[b] - i0;
+            if (vertices <= 0 || indices <= 0)
+                continue;
+            ranges[rangeCount++] = DynamicDrawRange{
+                UInt32(data.vertexStride), UInt32(data.vertexByteOffset + v0 * data.vertexStride), UInt32(vertices),
+                UInt32(data.indexByteOffset + i0 * SInt32(sizeof(UInt16))), UInt32(indices)};
+        }
+        if (rangeCount == 0)
+            continue;
+        if (node.customProperties != nullptr)
+            device.SetShaderPropertiesCopied(node.customProperties);
+        // A mirrored system flips the faces.
+        device.SetWorldMatrixAndType(data.meshWorldMatrix, data.oddNegativeScale ? 4 : 0);
+        const UInt32 available = data.vertexFormat != nullptr ? data.vertexFormat->GetChannelMask() : 0;
+        const UInt32 channels =
+            passData != nullptr ? static_cast<const RenderNodePass*>(passData)->channels : available;
+        VertexDeclaration* declaration =
+            data.vertexFormat != nullptr ? data.vertexFormat->GetVertexDeclaration(channels, nullptr, false) : nullptr;
+        vbo->DrawChunk(data.geometryChunk, channels, available, declaration, ranges, rangeCount);
+    }
+}
+
+void ParticleSystemRenderer::DrawMeshesSingle(const RenderNodeQueue& queue, int nodeIndex, int materialIndex,
+                                              const void* passData)
+{
+    const RenderNodeItem entry = {nodeIndex, materialIndex};
+    RenderNodeBatch batch;
+    batch.entries = &entry;
+    batch.count = 1;
+    DrawMeshes(queue, batch, passData);
 }

@@ -126,6 +126,10 @@ void ParticleSystem::PrepareModules(ParticleSystemUpdateContext& context)
     ParticleSystemModules& modules = *m_Modules;
     if (modules.sub.GetEnabled())
         context.CollectSubEmitters(*this);
+    if (modules.lights.GetEnabled())
+        modules.lights.PrepareForUpdate();
+    if (modules.shape.GetEnabled() && modules.shape.IsMeshType())
+        modules.shape.PrepareMeshForUpdate(this);
     if (modules.externalForces.GetEnabled())
     {
         ParticleSystemManager* manager = GetParticleSystemManager();
@@ -259,9 +263,12 @@ void ParticleSystem::Step(ParticleSystemUpdateContext& context, int flags, SInt6
             }
             RunSubSteps(context, flags, step);
         }
+        if (modules.trail.GetEnabled())
+            modules.trail.UpdateVertexEstimate(particles);
         UpdateBounds();
     }
     ExternalForcesModule::ReleaseWindZoneTable(context);
+    modules.shape.ReleaseMeshData();
     context.Release();
 }
 
@@ -386,6 +393,8 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
         modules.shape.Emit(*m_State, particles, emission.inverseCount, emission.fraction, emitterMatrix, start, true,
                            count);
     }
+    if (modules.lights.GetEnabled())
+        modules.lights.SelectNewParticles(particles, start, size_t(count));
     ApplyStartSpeedAndInheritVelocity(start, emitterVelocity, t, isWorldSpace);
     const float invalid = 0.0f;
     (void)invalid;
@@ -488,6 +497,8 @@ void ParticleSystem::ApplyModules(ParticleSystemUpdateContext& context, size_t f
     const float flip4[4] = {flip, flip, flip, flip};
     if (m.rotation.GetEnabled())
         m.rotation.Update(settings, state, particles, flip4, first, end);
+    if (m.velocity.GetEnabled())
+        m.velocity.Update(settings, state, particles, first, end);
     if (m.noise.GetEnabled())
         m.noise.Update(settings, particles, first, end, dt4, fullStep, state.time);
     if (m.inheritVelocity.GetEnabled())
@@ -580,18 +591,15 @@ void ParticleSystem::KillParticle(ParticleSystemUpdateContext& context, size_t i
 
 void ParticleSystem::ApplyPostModules(ParticleSystemUpdateContext& context, size_t first, const float dt4[4])
 {
-    (void)context, (void)first, (void)dt4;
+    (void)context;
     ParticleBuffer& p = *m_Particles;
-    if (!m_Modules->trail.GetEnabled() && p.trails.positionsPerParticle != 0 && !p.trails.headIndex.empty())
-    {
-        const size_t n = std::min(p.GetCount(), p.trails.headIndex.size());
-        for (size_t i = 0; i < n; ++i)
-        {
-            p.trails.headIndex[i] = p.trails.positionsPerParticle - 1;
-            p.trails.startIndex[i] = 0;
-            p.trails.positionCount[i] = 0;
-        }
-    }
+    ParticleSystemModules& modules = *m_Modules;
+    if (modules.lights.GetEnabled())
+        modules.lights.UpdateLightNodes(*m_Settings, *m_State, p, *this);
+    if (modules.trail.GetEnabled())
+        modules.trail.Update(*m_Settings, *m_State, p, first, dt4[0]);
+    else if (p.trails.positionsPerParticle != 0 && !p.trails.headIndex.empty())
+        p.trails.ResetAll();
 }
 
 namespace particle_bounds_detail
@@ -728,12 +736,12 @@ void ParticleSystem::UpdateBounds()
         }
         if (modules.velocity.GetEnabled())
         {
-            MinMaxCurve* axes[3] = {&modules.velocity.x, &modules.velocity.y, &modules.velocity.z};
+            Vector3f velocityLo, velocityHi;
+            modules.velocity.GetBoundsContribution(velocityLo, velocityHi, state.worldToSimulation, lifetime);
             for (int a = 0; a < 3; ++a)
             {
-                const FloatRange range = GetIntegralRange(*axes[a]);
-                lo[a] += std::min(range.lo * lifetime, 0.0f);
-                hi[a] += std::max(range.hi * lifetime, 0.0f);
+                lo[a] += std::min(velocityLo[a], 0.0f);
+                hi[a] += std::max(velocityHi[a], 0.0f);
             }
         }
         if (modules.force.GetEnabled())
@@ -941,6 +949,9 @@ void ParticleSystemUpdateContext::CollectSubEmitters(ParticleSystem& parent)
 void ParticleSystemUpdateContext::PrepareSubEmitter(SubEmitterTarget& target, ParticleSystem& child, SInt32 properties)
 {
     child.EnsureParticleChannels();
+    ShapeModule& shape = child.GetModules().shape;
+    if (shape.GetEnabled() && shape.IsMeshType())
+        shape.PrepareMeshForUpdate(&child);
     ParticleSystemState& state = child.GetState();
     state.stopEmitting = 1;
     state.preventCulling = 1;

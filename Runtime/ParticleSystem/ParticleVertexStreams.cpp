@@ -22,9 +22,7 @@ constexpr UInt32 kStreamRandomSalt = 0x3FB09A55u;
 
 void LogUnexpectedStream(int id)
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "Unexpected Particle System vertex stream (%d)", id);
-    LogMessage(text, 0, "", 0, kLogModeError, 0);
+    LogUnexpectedParticleStream(id);
 }
 
 float At(const dynamic_array<float>& values, size_t i)
@@ -32,6 +30,13 @@ float At(const dynamic_array<float>& values, size_t i)
     return values.empty() ? 0.0f : values[i];
 }
 } // namespace particle_vertex_streams_detail
+
+void LogUnexpectedParticleStream(int id, int instanceID)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "Unexpected Particle System vertex stream (%d)", id);
+    LogMessage(text, 0, "", 0, kLogModeError, instanceID);
+}
 
 int GetParticleStreamComponentCount(int stream)
 {

@@ -67,6 +67,8 @@ struct ParticleVertexLayout
 // logged and take no space, and a stream that would take the packed area
 // past 16 floats ends the list with a log line.
 ParticleVertexLayout BuildParticleVertexLayout(const UInt8* list);
+// The error for a stored stream id that names no stream.
+void LogUnexpectedParticleStream(int id, int instanceID = 0);
 
 struct ParticleBuffer;
 struct ParticleRenderJob;

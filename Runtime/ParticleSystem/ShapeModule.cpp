@@ -159,6 +159,19 @@ void SpherePoint(const float u1[4], const float u2[4], Lanes3& q)
         q.z[k] = z;
     }
 }
+// a (x) b per 8-bit channel: (a b + 128 + ((a b + 128) >> 8)) >> 8, so
+// 255 leaves a value as it is.
+UInt32 MultiplyShapeColor(UInt32 a, UInt32 b)
+{
+    UInt32 out = 0;
+    for (int c = 0; c < 4; ++c)
+    {
+        const UInt32 x = (a >> (8 * c)) & 0xFFu, y = (b >> (8 * c)) & 0xFFu;
+        const UInt32 m = x * y + 128u;
+        out |= ((m + (m >> 8)) >> 8) << (8 * c);
+    }
+    return out;
+}
 } // namespace shape_module_detail
 
 void MultiModeParameter::Reset(float defaultValue)
@@ -172,7 +185,62 @@ void MultiModeParameter::Reset(float defaultValue)
 ShapeModule::ShapeModule() : ParticleSystemModule(false)
 {
     SeedEveryLaneAlike(m_Random, 0);
+    m_Triangles.set_memory_label(kMemParticles);
+    m_SubMeshColors.set_memory_label(kMemParticles);
     Reset();
+}
+
+ShapeModule::ShapeModule(const ShapeModule& other) : ParticleSystemModule(other)
+{
+    m_Triangles.set_memory_label(kMemParticles);
+    m_SubMeshColors.set_memory_label(kMemParticles);
+    *this = other;
+}
+
+ShapeModule& ShapeModule::operator=(const ShapeModule& other)
+{
+    if (this == &other)
+        return *this;
+    ReleaseMeshData();
+    m_MeshUserNode.Unlink();
+    m_CachedMesh = nullptr;
+    m_Triangles.resize_uninitialized(0);
+    m_SubMeshColors.resize_uninitialized(0);
+    m_TotalArea = 0.0f;
+    enabled = other.enabled;
+    type = other.type;
+    radius = other.radius;
+    angle = other.angle;
+    length = other.length;
+    boxX = other.boxX;
+    boxY = other.boxY;
+    boxZ = other.boxZ;
+    arc = other.arc;
+    placementMode = other.placementMode;
+    m_Mesh = other.m_Mesh;
+    m_MeshRenderer = other.m_MeshRenderer;
+    m_SkinnedMeshRenderer = other.m_SkinnedMeshRenderer;
+    m_MeshMaterialIndex = other.m_MeshMaterialIndex;
+    m_MeshNormalOffset = other.m_MeshNormalOffset;
+    m_MeshScale = other.m_MeshScale;
+    m_MeshBoundsCenter = other.m_MeshBoundsCenter;
+    m_MeshBoundsExtent = other.m_MeshBoundsExtent;
+    randomDirectionAmount = other.randomDirectionAmount;
+    sphericalDirectionAmount = other.sphericalDirectionAmount;
+    alignToDirection = other.alignToDirection;
+    m_UseMeshMaterialIndex = other.m_UseMeshMaterialIndex;
+    m_UseMeshColors = other.m_UseMeshColors;
+    m_Random = other.m_Random;
+    m_RadiusPhase = other.m_RadiusPhase;
+    m_RadiusPhasePrevious = other.m_RadiusPhasePrevious;
+    m_ArcPhase = other.m_ArcPhase;
+    m_ArcPhasePrevious = other.m_ArcPhasePrevious;
+    return *this;
+}
+
+ShapeModule::~ShapeModule()
+{
+    ReleaseMeshData();
 }
 
 void ShapeModule::Reset()
@@ -195,6 +263,7 @@ void ShapeModule::Reset()
     m_UseMeshMaterialIndex = false;
     m_UseMeshColors = true;
     m_RadiusPhase = m_RadiusPhasePrevious = m_ArcPhase = m_ArcPhasePrevious = 0.0f;
+    m_CachedMesh = nullptr;
 }
 
 void ShapeModule::CheckConsistency()
@@ -244,8 +313,12 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
 {
     namespace fm = particle_fast_math;
     using namespace shape_module_detail;
-    if (type < 0 || type >= kShapeTypeCount || type == kMesh || type == kRendererMesh || type == kSkinnedRendererMesh)
-        return; // the mesh types need the mesh sources' resolved triangles
+    if (type < 0 || type >= kShapeTypeCount)
+        return;
+    // The mesh types need a resolved mesh, its data and its triangles.
+    const bool meshType = IsMeshType();
+    if (meshType && (m_CachedMesh == nullptr || m_SharedMeshData == nullptr || m_Triangles.empty()))
+        return;
     const size_t count = particles.GetCount();
     const float r = radius.value;
     const float A = fm::Radians(angle);
@@ -279,8 +352,24 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
             EvaluateMultiMode(arc, arcInput, t, index, m_Random, a);
         Lanes3 p{}, d{};
         float u1[4], u2[4], u3[4];
+        MeshLanes onMesh;
         switch (type)
         {
+        case kMesh:
+        case kRendererMesh:
+        case kSkinnedRendererMesh:
+            if (!PlaceOnMesh(onMesh))
+                return;
+            for (int k = 0; k < 4; ++k)
+            {
+                p.x[k] = onMesh.px[k] * m_MeshScale + onMesh.nx[k] * m_MeshNormalOffset;
+                p.y[k] = onMesh.py[k] * m_MeshScale + onMesh.ny[k] * m_MeshNormalOffset;
+                p.z[k] = onMesh.pz[k] * m_MeshScale + onMesh.nz[k] * m_MeshNormalOffset;
+                d.x[k] = onMesh.nx[k];
+                d.y[k] = onMesh.ny[k];
+                d.z[k] = onMesh.nz[k];
+            }
+            break;
         case kSphere:
         case kSphereSurface:
         case kHemisphere:
@@ -486,6 +575,8 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
                 particles.rotation[0][i] += fm::Atan2(-d.y[k], w);
                 particles.rotation[1][i] += fm::Atan2(-sn, -cs);
             }
+            if (meshType)
+                particles.color[i] = MultiplyShapeColor(particles.color[i], onMesh.color[k]);
             if (axis)
             {
                 Vector3f rot(-d.y[k], d.x[k], 0.0f);

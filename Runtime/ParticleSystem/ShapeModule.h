@@ -1,10 +1,16 @@
 #pragma once
 
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/core/containers/ListNode.h"
+#include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Vector3f.h"
@@ -41,24 +47,33 @@ struct MultiModeParameter
     }
 };
 
-// Type names of the objects a mesh shape emits from (the mesh sources
-// resolve them).
-struct ShapeMeshReference
+class Mesh;
+class MeshRenderer;
+class SkinnedMeshRenderer;
+struct SharedMeshData;
+struct SkinningRecord;
+
+// Where on a mesh a mesh shape places its particles ("placementMode").
+enum MeshShapeType
 {
-    static constexpr const char* kTypeName = "Mesh";
+    kMeshShapeVertex = 0,
+    kMeshShapeEdge = 1,
+    kMeshShapeTriangle = 2,
 };
-struct ShapeMeshRendererReference
+
+// One triangle of the emission mesh's used sub-meshes: its area, its corners
+// and the slot of its sub-mesh among the used ones (its colour entry).
+struct ShapeTriangle
 {
-    static constexpr const char* kTypeName = "MeshRenderer";
-};
-struct ShapeSkinnedMeshRendererReference
-{
-    static constexpr const char* kTypeName = "SkinnedMeshRenderer";
+    float area;
+    UInt16 index0, index1, index2;
+    UInt16 slot;
 };
 
 // Where new particles start and in which direction they leave: fourteen
-// analytic shapes and three mesh shapes (placed by the mesh sources; without
-// a resolved mesh they leave the particles as the main module made them).
+// analytic shapes and three mesh shapes (a mesh, the mesh a mesh renderer
+// draws, or a skinned renderer's posed mesh; without a resolved mesh they
+// leave the particles as the main module made them).
 class ShapeModule : public ParticleSystemModule
 {
 public:
@@ -85,6 +100,11 @@ public:
     };
 
     ShapeModule();
+    ~ShapeModule() override;
+    // Copies the settings and the sweep state; the copy resolves its mesh
+    // anew (the run-time mesh state belongs to one module).
+    ShapeModule(const ShapeModule& other);
+    ShapeModule& operator=(const ShapeModule& other);
 
     static const char* GetTypeString() { return "ShapeModule"; }
 
@@ -108,6 +128,29 @@ public:
     // for particles that travel between distances[0] and distances[1].
     void CalculateBounds(float bounds[6], const Vector3f& scale, float distances[2]) const;
 
+    // Mesh sources. Finds the emission mesh for the type (the owner joins
+    // the mesh's users for its messages) and builds the triangle table.
+    void ResolveMesh(Object* owner);
+    // The table of the used sub-meshes' triangles, largest area first; a
+    // sub-mesh without indices or of another topology than a list or a strip
+    // forgets the mesh. Triangles whose indices lie past the vertices, or
+    // whose skin names a bone the mesh does not have, are left out (logged
+    // once per build).
+    void BuildTriangleTable();
+    void ForgetMesh() { m_CachedMesh = nullptr; }
+    // Before an emission: the mesh checked again, its shared data held, the
+    // sub-mesh colours filled and, for a skinned renderer, its pose taken.
+    void PrepareMeshForUpdate(Object* owner);
+    void BuildSubMeshColors();
+    // After an emission: the shared data and the pose let go.
+    void ReleaseMeshData();
+    void UnlinkFromMesh() { m_MeshUserNode.Unlink(); }
+    bool IsMeshType() const { return type == kMesh || type == kRendererMesh || type == kSkinnedRendererMesh; }
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    const dynamic_array<ShapeTriangle>& GetTriangles() const { return m_Triangles; }
+    float GetTotalArea() const { return m_TotalArea; }
+    const dynamic_array<UInt32>& GetSubMeshColors() const { return m_SubMeshColors; }
+
     SInt32 type;
     MultiModeParameter radius;
     float angle;
@@ -115,9 +158,9 @@ public:
     float boxX, boxY, boxZ;
     MultiModeParameter arc;
     SInt32 placementMode;
-    PPtr<ShapeMeshReference> m_Mesh;
-    PPtr<ShapeMeshRendererReference> m_MeshRenderer;
-    PPtr<ShapeSkinnedMeshRendererReference> m_SkinnedMeshRenderer;
+    PPtr<Mesh> m_Mesh;
+    PPtr<MeshRenderer> m_MeshRenderer;
+    PPtr<SkinnedMeshRenderer> m_SkinnedMeshRenderer;
     SInt32 m_MeshMaterialIndex;
     float m_MeshNormalOffset;
     float m_MeshScale;
@@ -133,6 +176,33 @@ public:
     float m_RadiusPhase = 0.0f, m_RadiusPhasePrevious = 0.0f;
     // In turns (1 is 360 degrees).
     float m_ArcPhase = 0.0f, m_ArcPhasePrevious = 0.0f;
+
+    // Four particles' places on the mesh: positions, normals, colours.
+    struct MeshLanes
+    {
+        float px[4], py[4], pz[4];
+        float nx[4], ny[4], nz[4];
+        UInt32 color[4];
+    };
+
+private:
+    // The positions, normals and colours of four particles on the mesh;
+    // false when the placement mode places nothing.
+    bool PlaceOnMesh(MeshLanes& lanes);
+    void FetchCorner(UInt32 vertex, Vector3f& position, Vector3f& normal, UInt32& color) const;
+
+    Mesh* m_CachedMesh = nullptr;
+    dynamic_array<ShapeTriangle> m_Triangles;
+    float m_TotalArea = 0.0f;
+    dynamic_array<UInt32> m_SubMeshColors;
+    ListNode<Object> m_MeshUserNode;
+    SharedMeshData* m_SharedMeshData = nullptr;
+    // The skinned renderer's pose for one emission: a matrix per bone into
+    // the owner's space and the mesh's four-bone influences (none: unposed),
+    // and a record of its active blend-shape weights (null without any).
+    dynamic_array<Matrix4x4f> m_SkinMatrices;
+    const BoneInfluence* m_SkinInfluences = nullptr;
+    SkinningRecord* m_BlendShapes = nullptr;
 };
 
 class ShapeModulePropertyBindings : public ParticleModulePropertyBindings<ShapeModule>

@@ -6,6 +6,17 @@
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 
+struct ParticleBuffer;
+struct ParticleSystemSettings;
+struct ParticleSystemState;
+
+// Per-particle random streams of the trails.
+constexpr UInt32 kParticleStreamTrailLifetime = 0x34BBAB1Bu;
+constexpr UInt32 kParticleStreamTrailRatio = 0x8ABFF360u;
+constexpr UInt32 kParticleStreamTrailColorOverLifetime = 0x591BC05Cu;
+constexpr UInt32 kParticleStreamTrailWidth = 0xFEDC345Bu;
+constexpr UInt32 kParticleStreamTrailColorOverTrail = 0x6CF2AC20u;
+
 // Ribbons behind a share of the particles.
 class TrailModule : public ParticleSystemModule
 {
@@ -28,6 +39,9 @@ public:
         colorOverLifetime.Reset(kMinMaxGradientSingleColor);
         widthOverTrail.Reset(kMinMaxCurveConstant, 1.0f);
         colorOverTrail.Reset(kMinMaxGradientSingleColor);
+        trailsNeedReset = false;
+        trailTime = 0.0f;
+        estimatedVertexCount = 0;
     }
     void CheckConsistency()
     {
@@ -38,6 +52,25 @@ public:
         widthOverTrail.SetScalar(std::max(widthOverTrail.GetScalar(), 0.0f));
         widthOverTrail.UpdatePolynomialCache();
     }
+    // A new value drops the histories at the next update.
+    void SetWorldSpace(bool value)
+    {
+        if (value != worldSpace)
+        {
+            worldSpace = value;
+            trailsNeedReset = true;
+        }
+    }
+    // Records and expires the positions of the particles from first on, one
+    // simulation pass of deltaTime later.
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemState& state, ParticleBuffer& particles,
+                size_t first, float deltaTime);
+    // estimatedVertexCount from the histories: 2 n + 4 for a particle with n
+    // recorded positions, nothing for one without.
+    void UpdateVertexEstimate(const ParticleBuffer& particles);
+    // The trail lifetime of particle i in seconds.
+    float GetLifetimeSeconds(const ParticleBuffer& particles, size_t i) const;
+
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TransferHeader(transfer);
@@ -48,7 +81,7 @@ public:
         const bool wasWorldSpace = worldSpace;
         transfer.Transfer(worldSpace, "worldSpace");
         if (worldSpace != wasWorldSpace)
-            worldSpaceChanged = true;
+            trailsNeedReset = true;
         transfer.Transfer(dieWithParticles, "dieWithParticles");
         transfer.Transfer(sizeAffectsWidth, "sizeAffectsWidth");
         transfer.Transfer(sizeAffectsLifetime, "sizeAffectsLifetime");
@@ -68,6 +101,11 @@ public:
     MinMaxGradient colorOverLifetime;
     MinMaxCurve widthOverTrail;
     MinMaxGradient colorOverTrail;
-    // Run time: a transfer changed worldSpace (the trails are rebuilt).
-    bool worldSpaceChanged = false;
+    // Run time: worldSpace changed (the next update drops every history, its
+    // positions are in the other space); the module's clock, the sum of the
+    // steps since the reset, which every recorded position carries; the
+    // trail vertices the last step's histories need.
+    bool trailsNeedReset = false;
+    float trailTime = 0.0f;
+    UInt64 estimatedVertexCount = 0;
 };

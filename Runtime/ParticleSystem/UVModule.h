@@ -6,6 +6,13 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 
+struct ParticleBuffer;
+
+// Per-particle random streams of the sheet.
+constexpr UInt32 kParticleStreamStartFrame = 0x56B3DBB0u;
+constexpr UInt32 kParticleStreamFrameOverTime = 0x13740583u;
+constexpr UInt32 kParticleStreamSheetRow = 0xAF502044u;
+
 // Texture sheet animation: the frame of a tiled texture over the lifetime.
 class UVModule : public ParticleSystemModule
 {
@@ -60,6 +67,12 @@ public:
         transfer.Transfer(randomRow, "randomRow");
         transfer.Align();
     }
+
+    // One sheet position in [0, 1) per particle (how far through the sheet,
+    // or through the particle's row, its tile lies) into out, which holds
+    // the count raised to a multiple of 4; the lanes past the count repeat
+    // the last particle.
+    void ComputeSheetPositions(const ParticleBuffer& particles, float* out) const;
 
     MinMaxCurve frameOverTime, startFrame;
     SInt32 tilesX = 1, tilesY = 1;

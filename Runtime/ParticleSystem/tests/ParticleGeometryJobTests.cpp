@@ -9,6 +9,7 @@
 #include "Runtime/ParticleSystem/ParticleSorting.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
+#include "Runtime/Renderers/LineGeometry.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "tests/support/FailingLabel.h"
 
@@ -282,5 +283,337 @@ TEST_F(ParticleGeometryWorld, SizeLimitsScaleWithTheViewportAndAnOverflowMeansNo
     EXPECT_EQ(-1.0f, job.maxSizePerDepth);
     // The tiles of a disabled sheet module are 1 by 1.
     EXPECT_EQ(1u | (1u << kParticleRenderTilesYShift), job.renderFlags & 0xFFFFFFu);
+}
+} // namespace particle_geometry_job_tests
+
+namespace particle_geometry_job_tests
+{
+std::vector<UInt16> CubeIndices()
+{
+    std::vector<UInt16> indices;
+    for (UInt16 face = 0; face < 6; ++face)
+    {
+        const UInt16 b = UInt16(face * 4);
+        for (UInt16 k : {0, 1, 2, 0, 2, 3})
+            indices.push_back(UInt16(b + k));
+    }
+    return indices;
+}
+
+class MeshParticleWorld : public ParticleGeometryWorld
+{
+protected:
+    // A mesh of vertexCount vertices along x (normals +z, one colour, UVs from
+    // the index) with the given indices.
+    Mesh* MakeParticleMesh(UInt32 vertexCount, const std::vector<UInt16>& indices, int topology = kPrimitiveTriangles,
+                           MeshColor32 colour = MeshColor32{255, 255, 255, 255})
+    {
+        Mesh* mesh = MakeOwned<Mesh>();
+        std::vector<Vector3f> positions(vertexCount), normals(vertexCount, Vector3f(0, 0, 1));
+        std::vector<MeshColor32> colours(vertexCount, colour);
+        std::vector<float> uvs(size_t(vertexCount) * 2);
+        for (UInt32 v = 0; v < vertexCount; ++v)
+        {
+            positions[v] = Vector3f(float(v % 3), float(v % 2), 0);
+            uvs[size_t(v) * 2] = float(v % 2);
+            uvs[size_t(v) * 2 + 1] = float((v / 2) % 2);
+        }
+        mesh->SetVertices(positions.data(), vertexCount);
+        mesh->SetNormals(normals.data(), vertexCount);
+        mesh->SetColors32(colours.data(), vertexCount);
+        mesh->SetUv(0, uvs.data(), 2, vertexCount);
+        EXPECT_TRUE(mesh->SetIndices16(indices.data(), UInt32(indices.size()), 0, topology));
+        return mesh;
+    }
+    ParticleSystemRenderer* MakeMeshDrawn(const char* name, size_t particles, std::vector<Mesh*> meshes)
+    {
+        ParticleSystemRenderer* renderer = MakeDrawn(name, particles);
+        renderer->SetRenderMode(kParticleRenderMesh);
+        for (size_t k = 0; k < meshes.size(); ++k)
+            renderer->SetMeshReference(int(k), PPtr<Mesh>(meshes[k]));
+        renderer->RefreshMeshes();
+        renderer->UpdateVertexLayout();
+        return renderer;
+    }
+};
+
+TEST_F(MeshParticleWorld, A24VertexMeshTimes3000CutsOneBatchAt2730Particles)
+{
+    ParticleSystemRenderer* renderer = MakeMeshDrawn("cubes", 3000, {MakeParticleMesh(24, CubeIndices())});
+    ParticleMeshBatches batches;
+    ParticleSystemRenderer::SetupMeshBatches(*renderer, batches, SystemOf(renderer));
+    ASSERT_EQ(1, batches.meshCount);
+    ASSERT_EQ(2, batches.batchCount);
+    EXPECT_EQ(24, batches.maxMeshVertexCount);
+    EXPECT_EQ(2730, batches.batchEndParticle[0]);
+    EXPECT_EQ(65520, batches.batchEndVertex[0]);
+    EXPECT_EQ(98280, batches.batchEndIndex[0]);
+    EXPECT_EQ(3000, batches.batchEndParticle[1]);
+    EXPECT_EQ(72000, batches.batchEndVertex[1]);
+    EXPECT_EQ(108000, batches.batchEndIndex[1]);
+    batches.ReleaseMeshes();
+
+    // Through the device: one chunk of exactly the planned vertices and
+    // indices, each batch's indices counting from its first vertex.
+    Prepare({renderer});
+    const RecordingDynamicVBO::Committed& chunk = device.VBO().committed.back();
+    EXPECT_EQ(72000u, chunk.vertexCount);
+    ASSERT_EQ(108000u, chunk.indices.size());
+    EXPECT_EQ(0, chunk.indices[0]);
+    // The last triangle of particle 2729, the batch's last: (20, 22, 23).
+    EXPECT_EQ(2729 * 24 + 20, int(chunk.indices[98280 - 3]));
+    EXPECT_EQ(0, chunk.indices[98280]) << "the second batch starts again at 0";
+    EXPECT_EQ(2, renderer->GetRenderData().meshBatches.batchCount);
+    EXPECT_EQ(1, SystemOf(renderer).GetParticles().refCount.load());
+
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    ASSERT_TRUE(renderer->FillRenderNode(queue.nodes[0], scratch));
+    queue.nodes[0].drawCallback(queue, 0, 0, nullptr);
+    const std::vector<DynamicDrawRange>& ranges = device.VBO().drawCalls.back();
+    ASSERT_EQ(2u, ranges.size());
+    const UInt32 stride = UInt32(renderer->GetRenderData().vertexStride);
+    EXPECT_EQ(65520u, ranges[0].vertexCount);
+    EXPECT_EQ(98280u, ranges[0].indexCount);
+    EXPECT_EQ(65520u * stride, ranges[1].vertexByteOffset);
+    EXPECT_EQ(98280u * 2, ranges[1].indexByteOffset);
+    EXPECT_EQ(6480u, ranges[1].vertexCount);
+    queue.Cleanup();
+}
+
+TEST_F(MeshParticleWorld, A65535VertexMeshTimesTenDrawsSevenAndNamesTheLimit)
+{
+    ParticleSystemRenderer* renderer = MakeMeshDrawn("huge", 10, {MakeParticleMesh(65535, {0, 1, 2})});
+    LogCapture log;
+    ParticleMeshBatches batches;
+    ParticleSystemRenderer::SetupMeshBatches(*renderer, batches, SystemOf(renderer));
+    EXPECT_EQ(1, log.CountMessages("Mesh particle system has too many vertices - some particles will be ignored "
+                                   "(655350 exceeds limit of 524280)",
+                                   kLogTypeWarning))
+        << log.ConsoleText();
+    ASSERT_EQ(8, batches.batchCount);
+    EXPECT_EQ(0, batches.batchEndVertex[0]) << "batch 0 stays empty";
+    for (int b = 1; b < 8; ++b)
+    {
+        EXPECT_EQ(b, batches.batchEndParticle[b]);
+        EXPECT_EQ(b * 65535, batches.batchEndVertex[b]);
+    }
+    batches.ReleaseMeshes();
+    Prepare({renderer});
+    EXPECT_EQ(7u * 65535u, device.VBO().committed.back().vertexCount);
+    EXPECT_EQ(21u, device.VBO().committed.back().indices.size());
+}
+
+TEST_F(MeshParticleWorld, EachVertexIsTransformedTintedAndGetsItsSheetTile)
+{
+    Mesh* mesh = MakeParticleMesh(4, {0, 1, 2, 2, 1, 3}, kPrimitiveTriangles, MeshColor32{255, 128, 0, 255});
+    ParticleSystemRenderer* renderer = MakeMeshDrawn("one", 1, {mesh});
+    ParticleSystem& system = SystemOf(renderer);
+    system.GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    ParticleBuffer& p = system.GetParticles();
+    p.position[0][0] = 10.0f;
+    p.size[0][0] = 2.0f;
+    p.color[0] = 0xFF4080FFu;
+    p.rotation[2][0] = 1.5707964f; // a quarter about the default axis y
+    // A 2 x 2 sheet on set 0: constant frame 0.6 of 4 tiles is tile 2.
+    UVModule& uv = system.GetModules().uv;
+    uv.SetEnabled(true);
+    uv.tilesX = uv.tilesY = 2;
+    uv.frameOverTime.Reset(kMinMaxCurveConstant, 0.6f);
+    Prepare({renderer});
+    const RecordingDynamicVBO::Committed& chunk = device.VBO().committed.back();
+    ASSERT_EQ(4u, chunk.vertexCount);
+    struct Vertex
+    {
+        float position[3];
+        float normal[3];
+        UInt32 color;
+        float uv[2];
+    };
+    ASSERT_EQ(int(sizeof(Vertex)), renderer->GetRenderData().vertexStride);
+    const Vertex* v = reinterpret_cast<const Vertex*>(chunk.bytes.data());
+    // Vertex 1 at (1, 1, 0): turned to (0, 1, -1), doubled, moved to x 10.
+    EXPECT_NEAR(10.0f, v[1].position[0], 1e-5f);
+    EXPECT_NEAR(2.0f, v[1].position[1], 1e-5f);
+    EXPECT_NEAR(-2.0f, v[1].position[2], 1e-5f);
+    // The normal +z turned a quarter about y: +x.
+    EXPECT_NEAR(1.0f, v[1].normal[0], 1e-5f);
+    EXPECT_NEAR(0.0f, v[1].normal[2], 1e-5f);
+    // Colour per channel (c x (m + 1)) >> 8: 0xFF4080FF times (255, 128, 0, 255).
+    const UInt8* c = reinterpret_cast<const UInt8*>(&v[1].color);
+    EXPECT_EQ(0xFF, c[0]);
+    EXPECT_EQ((0x80 * 129) >> 8, c[1]);
+    EXPECT_EQ(0, c[2]);
+    EXPECT_EQ(0xFF, c[3]);
+    // Tile 2 is column 0 of row 1: u' = u / 2, v' = 1 - 1/2 - 1/2 + v / 2.
+    EXPECT_NEAR(0.5f * 1.0f, v[1].uv[0], 1e-5f);
+    EXPECT_NEAR(0.0f, v[1].uv[1], 1e-5f);
+    EXPECT_NEAR(0.5f * 1.0f, v[3].uv[0], 1e-5f);
+    EXPECT_NEAR(0.5f, v[3].uv[1], 1e-5f);
+    EXPECT_EQ((std::vector<UInt16>{0, 1, 2, 2, 1, 3}), chunk.indices);
+}
+
+TEST_F(MeshParticleWorld, StripsAreConvertedAndEachParticleKeepsItsMeshBySeed)
+{
+    Mesh* strip = MakeParticleMesh(4, {0, 1, 2, 3}, kPrimitiveTriangleStrip);
+    Mesh* list = MakeParticleMesh(3, {0, 1, 2});
+    ParticleSystemRenderer* renderer = MakeMeshDrawn("two", 64, {strip, list});
+    ParticleMeshBatches batches;
+    ParticleSystemRenderer::SetupMeshBatches(*renderer, batches, SystemOf(renderer));
+    ASSERT_EQ(2, batches.meshCount);
+    EXPECT_EQ(6, batches.meshes[0].indexCount) << "the strip's two triangles";
+    const ParticleBuffer& p = SystemOf(renderer).GetParticles();
+    SInt32 vertices = 0, indices = 0;
+    int used[2] = {0, 0};
+    for (size_t i = 0; i < p.GetCount(); ++i)
+    {
+        const int mesh = ChooseParticleMesh(p.randomSeed[i], 2);
+        EXPECT_EQ(mesh, ChooseParticleMesh(p.randomSeed[i], 2));
+        ++used[mesh];
+        vertices += mesh == 0 ? 4 : 3;
+        indices += mesh == 0 ? 6 : 3;
+    }
+    EXPECT_GT(used[0], 0);
+    EXPECT_GT(used[1], 0);
+    EXPECT_EQ(vertices, batches.GetTotalVertices());
+    EXPECT_EQ(indices, batches.GetTotalIndices());
+    batches.ReleaseMeshes();
+}
+
+// Several meshes under a sort: the job writes in drawing order, so the plan
+// cuts in drawing order too; every index stays inside its own batch and
+// nothing is written past the planned totals.
+TEST_F(MeshParticleWorld, SortedMixedMeshesArePlannedInDrawingOrder)
+{
+    Mesh* big = MakeParticleMesh(30000, {0, 1, 2});
+    Mesh* small = MakeParticleMesh(3, {0, 1, 2});
+    ParticleSystemRenderer* renderer = MakeMeshDrawn("mixed", 24, {big, small});
+    renderer->SetSortMode(kParticleSortDistance);
+    ParticleBuffer& p = SystemOf(renderer).GetParticles();
+    for (size_t i = 0; i < p.GetCount(); ++i)
+        p.position[2][i] = -float((i * 7) % 24);
+    ParticleRenderJob job;
+    job.sortMode = kParticleSortDistance;
+    ParticleMeshBatches batches;
+    ParticleSystemRenderer::SetupMeshBatches(*renderer, batches, SystemOf(renderer), &job);
+    // The plan's walk over the drawing order.
+    std::vector<ParticleSortRecord> order(24);
+    ASSERT_TRUE(SortParticles(kParticleSortDistance, Matrix4x4f::identity, p, order.data()));
+    SInt64 e = 0, f = 0;
+    int cut = 0;
+    for (size_t k = 0; k < 24 && cut < 8; ++k)
+    {
+        const SInt64 V = ChooseParticleMesh(p.randomSeed[order[k].index], 2) == 0 ? 30000 : 3;
+        if (e + V >= f + 65535)
+        {
+            EXPECT_EQ(SInt32(k), batches.batchEndParticle[cut]) << cut;
+            ++cut;
+            f = e;
+        }
+        e += V;
+    }
+    batches.ReleaseMeshes();
+
+    Prepare({renderer});
+    const RecordingDynamicVBO::Committed& chunk = device.VBO().committed.back();
+    const ParticleMeshBatches& drawn = renderer->GetRenderData().meshBatches;
+    ASSERT_EQ(size_t(drawn.GetTotalVertices()), size_t(chunk.vertexCount));
+    ASSERT_EQ(size_t(drawn.GetTotalIndices()), chunk.indices.size());
+    for (int b = 0; b < drawn.batchCount; ++b)
+    {
+        const SInt32 v0 = b == 0 ? 0 : drawn.batchEndVertex[b - 1], i0 = b == 0 ? 0 : drawn.batchEndIndex[b - 1];
+        for (SInt32 n = i0; n < drawn.batchEndIndex[b]; ++n)
+            EXPECT_LT(SInt32(chunk.indices[size_t(n)]), drawn.batchEndVertex[b] - v0) << b;
+    }
+}
+
+TEST_F(MeshParticleWorld, TrailsGoToASecondStripChunkOf24ByteVerticesDrawnByMaterialOne)
+{
+    ParticleSystemRenderer* renderer = MakeDrawn("trailing", 2);
+    ParticleSystem& system = SystemOf(renderer);
+    ParticleSystemModules& modules = system.GetModules();
+    modules.emission.SetEnabled(false);
+    modules.shape.SetEnabled(false);
+    modules.initial.gravityModifier.Reset(kMinMaxCurveConstant, 0.0f);
+    modules.trail.SetEnabled(true);
+    system.GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    system.GetState().playState = 1;
+    system.GetState().needsRestart = 0;
+    system.GetState().firstStepPending = 0;
+    system.GetSettings().lengthInSec = 100.0f;
+    ParticleBuffer& p = system.GetParticles();
+    p.velocity[0][0] = 4.0f;
+    p.velocity[1][1] = 4.0f;
+    for (int frame = 0; frame < 3; ++frame)
+        system.UpdateImmediate(0, 0.1f);
+    const UInt64 estimate = modules.trail.estimatedVertexCount;
+    ASSERT_GT(estimate, 0u);
+    const size_t before = device.VBO().committed.size();
+    Prepare({renderer});
+    ASSERT_EQ(before + 2, device.VBO().committed.size()) << "billboards, then the trails";
+    const RecordingDynamicVBO::Committed& trails = device.VBO().committed.back();
+    EXPECT_EQ(estimate, trails.vertexCount);
+    EXPECT_EQ(size_t(estimate) * sizeof(LineVertex), trails.bytes.size());
+    EXPECT_TRUE(trails.indices.empty());
+    EXPECT_EQ(SInt32(estimate), renderer->GetRenderData().trailVertexCount);
+    EXPECT_EQ(1, p.refCount.load()) << "both jobs let go of the store";
+    // The strip's particles are joined by their repeated end vertices.
+    const LineVertex* v = reinterpret_cast<const LineVertex*>(trails.bytes.data());
+    EXPECT_EQ(v[0].x, v[1].x);
+    EXPECT_EQ(v[0].y, v[1].y);
+
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    ASSERT_TRUE(renderer->FillRenderNode(queue.nodes[0], scratch));
+    const size_t calls = device.VBO().drawCalls.size();
+    ParticleSystemRenderer::DrawBillboardsSingle(queue, 0, 1, nullptr);
+    ASSERT_EQ(calls + 1, device.VBO().drawCalls.size());
+    const std::vector<DynamicDrawRange>& ranges = device.VBO().drawCalls.back();
+    ASSERT_EQ(1u, ranges.size());
+    EXPECT_EQ(24u, ranges[0].stride);
+    EXPECT_EQ(UInt32(estimate), ranges[0].vertexCount);
+    EXPECT_EQ(0u, ranges[0].indexCount);
+    queue.Cleanup();
+}
+} // namespace particle_geometry_job_tests
+
+namespace particle_geometry_job_tests
+{
+// The sheet's tile on Uv0 and the next tile on Uv1; after the last tile the
+// next one is the first, inside the sheet.
+TEST_F(ParticleGeometryWorld, SheetFramesGiveTheTileAndTheNextTileWrapsInsideTheSheet)
+{
+    ParticleSystemRenderer* renderer = MakeDrawn("sheet", 2);
+    const int ids[] = {0, 4, 5};
+    renderer->SetActiveVertexStreams(ids, 3);
+    ParticleSystem& system = SystemOf(renderer);
+    UVModule& uv = system.GetModules().uv;
+    uv.SetEnabled(true);
+    uv.tilesX = uv.tilesY = 2;
+    uv.frameOverTime.Reset(kMinMaxCurveCurve, 0.9999f);
+    ParticleBuffer& p = system.GetParticles();
+    p.agePercent[0] = 30.0f; // frame 0.3 of 4 tiles: tile 1
+    p.agePercent[1] = 99.0f; // tile 3, the last
+    Prepare({renderer});
+    struct Vertex
+    {
+        float position[3];
+        float uv0[2];
+        float uv1[2];
+    };
+    ASSERT_EQ(int(sizeof(Vertex)), renderer->GetRenderData().vertexStride);
+    const Vertex* v = reinterpret_cast<const Vertex*>(device.VBO().committed.back().bytes.data());
+    // Corner 0 (top left) of tile 1 (column 1, row 0) and of tile 2.
+    EXPECT_FLOAT_EQ(0.5f, v[0].uv0[0]);
+    EXPECT_FLOAT_EQ(1.0f, v[0].uv0[1]);
+    EXPECT_FLOAT_EQ(0.0f, v[0].uv1[0]);
+    EXPECT_FLOAT_EQ(0.5f, v[0].uv1[1]);
+    // Tile 3 (column 1, row 1), then tile 0 again.
+    EXPECT_FLOAT_EQ(0.5f, v[4].uv0[0]);
+    EXPECT_FLOAT_EQ(0.5f, v[4].uv0[1]);
+    EXPECT_FLOAT_EQ(0.0f, v[4].uv1[0]);
+    EXPECT_FLOAT_EQ(1.0f, v[4].uv1[1]);
 }
 } // namespace particle_geometry_job_tests

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -125,6 +126,193 @@ TEST_F(ParticleSystemOnMesa, EachParticleShowsItsColourAtItsProjectedCentreOverT
         EXPECT_NEAR(49, pixel[0], 2) << world.x << ", " << world.y;
     }
     EXPECT_EQ(1, p.refCount.load()) << "the geometry job let go of the store";
+}
+
+// A unit cube of 24 vertices (four per face) around the origin.
+Mesh* MakeCubeMesh()
+{
+    Mesh* mesh = CreateObject<Mesh>();
+    std::vector<Vector3f> positions;
+    std::vector<UInt16> indices;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-0.5f, 0.5f})
+        {
+            const UInt16 base = UInt16(positions.size());
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                Vector3f p;
+                p[axis] = side;
+                p[(axis + 1) % 3] = (corner == 1 || corner == 2) ? 0.5f : -0.5f;
+                p[(axis + 2) % 3] = corner >= 2 ? 0.5f : -0.5f;
+                positions.push_back(p);
+            }
+            for (UInt16 k : {0, 1, 2, 0, 2, 3})
+                indices.push_back(UInt16(base + k));
+        }
+    mesh->SetVertices(positions.data(), UInt32(positions.size()));
+    EXPECT_TRUE(mesh->SetIndices16(indices.data(), UInt32(indices.size()), 0, kPrimitiveTriangles));
+    return mesh;
+}
+
+// The convex hull of screen points (x, y), counter-clockwise.
+std::vector<Vector3f> ScreenHull(std::vector<Vector3f> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const Vector3f& a, const Vector3f& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto cross = [](const Vector3f& o, const Vector3f& a, const Vector3f& b)
+    { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Vector3f> hull;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const size_t start = hull.size();
+        for (size_t k = 0; k < points.size(); ++k)
+        {
+            const Vector3f& p = pass == 0 ? points[k] : points[points.size() - 1 - k];
+            while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0.0f)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
+    }
+    return hull;
+}
+
+// How far (x, y) lies inside the counter-clockwise hull, in pixels: the
+// least distance to its edges, negative outside.
+float HullDistance(const std::vector<Vector3f>& hull, float x, float y)
+{
+    float inside = 1e30f;
+    for (size_t k = 0; k < hull.size(); ++k)
+    {
+        const Vector3f& a = hull[k];
+        const Vector3f& b = hull[(k + 1) % hull.size()];
+        const float ex = b.x - a.x, ey = b.y - a.y;
+        const float length = std::sqrt(ex * ex + ey * ey);
+        inside = std::min(inside, (ex * (y - a.y) - ey * (x - a.x)) / length);
+    }
+    return inside;
+}
+
+// Mesh particles and a trail ribbon through the camera manager: a red cube
+// particle on the left and, on the right, a green ribbon from a particle up
+// to its one recorded position; each covers what it projects to.
+TEST_F(ParticleSystemOnMesa, ACubeParticleAndATrailRibbonCoverWhatTheirGeometryProjectsTo)
+{
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+
+    const auto makeSystem = [&](const char* name, int renderMode, const Vector3f& position, UInt32 colour, float size)
+    {
+        GameObject* go = scene_test::MakeGameObject(name);
+        ParticleSystem* system = CreateObject<ParticleSystem>();
+        go->AddComponentInternal(system);
+        system->ResetFromContext();
+        system->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+        ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>();
+        renderer->SetMaterialCount(2);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        renderer->SetMaterial(material->GetInstanceID(), 1);
+        renderer->SetRenderMode(renderMode);
+        ParticleBuffer& p = system->GetParticles();
+        p.Reserve(32);
+        p.Resize(1);
+        for (int a = 0; a < 3; ++a)
+        {
+            p.velocity[a][0] = p.animatedVelocity[a][0] = 0.0f;
+            p.position[a][0] = position[a];
+        }
+        p.rotation[2][0] = 0.0f;
+        p.size[0][0] = size;
+        p.color[0] = colour;
+        p.agePercent[0] = 10.0f;
+        p.invStartLifetime[0] = 1.0f;
+        p.randomSeed[0] = 1;
+        renderer->SetParticleBounds(AABB(position, Vector3f(1, 1.5f, 1)));
+        return system;
+    };
+    ParticleSystem* cubes = makeSystem("Cubes", kParticleRenderMesh, Vector3f(-1, 0, 6), 0xFF0000FFu, 1.0f);
+    ParticleSystemRenderer* cubeRenderer = cubes->GetGameObject().QueryComponent<ParticleSystemRenderer>();
+    cubeRenderer->SetMeshReference(0, PPtr<Mesh>(MakeCubeMesh()));
+    cubeRenderer->RefreshMeshes();
+
+    // The ribbon: the particle at y -1 and its history point at y 1, 0.4 wide.
+    ParticleSystem* ribbon = makeSystem("Ribbon", kParticleRenderNone, Vector3f(1, -1, 6), 0xFF00FF00u, 0.4f);
+    TrailModule& trail = ribbon->GetModules().trail;
+    trail.SetEnabled(true);
+    ParticleBuffer& rp = ribbon->GetParticles();
+    rp.EnableTrails();
+    rp.trails.positions[0] = ParticleTrails::Entry{1, 1, 6, 0};
+    rp.trails.headIndex[0] = 0;
+    rp.trails.startIndex[0] = 0;
+    rp.trails.positionCount[0] = 1;
+    trail.UpdateVertexEstimate(rp);
+    ASSERT_EQ(6u, trail.estimatedVertexCount);
+
+    LogCapture log;
+    const std::vector<UInt8> read = mesa_frame_test::RenderManagerFrame(*gles, kSize);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    const auto pixelAt = [&](const Vector3f& world)
+    {
+        const Vector3f screen = camera->WorldToScreenPoint(world);
+        return mesa_rendering::PixelAt(read, kSize, int(screen.x), int(screen.y));
+    };
+    // Inside the cube's front face and along the ribbon.
+    for (const Vector3f& inside :
+         {Vector3f(-1, 0, 5.5f), Vector3f(-1.35f, 0.35f, 5.5f), Vector3f(-0.65f, -0.35f, 5.5f)})
+    {
+        const UInt8* pixel = pixelAt(inside);
+        EXPECT_NEAR(255, pixel[0], 2) << inside.x << ", " << inside.y;
+        EXPECT_NEAR(0, pixel[1], 2) << inside.x << ", " << inside.y;
+    }
+    for (const Vector3f& along : {Vector3f(1, 0, 6), Vector3f(1, 0.8f, 6), Vector3f(1.1f, -0.8f, 6)})
+    {
+        const UInt8* pixel = pixelAt(along);
+        EXPECT_NEAR(0, pixel[0], 2) << along.x << ", " << along.y;
+        EXPECT_NEAR(255, pixel[1], 2) << along.x << ", " << along.y;
+    }
+    // Nothing else: every pixel well inside the cube's silhouette (the hull
+    // of its eight projected corners) is red, well inside the ribbon's
+    // projected rectangle green, and well outside both the clear colour.
+    std::vector<Vector3f> cubeCorners, ribbonCorners;
+    for (int k = 0; k < 8; ++k)
+        cubeCorners.push_back(camera->WorldToScreenPoint(
+            Vector3f(-1 + ((k & 1) ? 0.5f : -0.5f), (k & 2) ? 0.5f : -0.5f, 6 + ((k & 4) ? 0.5f : -0.5f))));
+    for (const Vector3f& corner :
+         {Vector3f(0.8f, -1, 6), Vector3f(1.2f, -1, 6), Vector3f(0.8f, 1, 6), Vector3f(1.2f, 1, 6)})
+        ribbonCorners.push_back(camera->WorldToScreenPoint(corner));
+    const std::vector<Vector3f> cubeHull = ScreenHull(cubeCorners), ribbonHull = ScreenHull(ribbonCorners);
+    int inCube = 0, inRibbon = 0, outside = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float cube = HullDistance(cubeHull, px, py), band = HullDistance(ribbonHull, px, py);
+            const UInt8* pixel = mesa_rendering::PixelAt(read, kSize, x, y);
+            if (cube > 1.5f)
+            {
+                EXPECT_EQ(255, pixel[0]) << x << ", " << y;
+                ++inCube;
+            }
+            else if (band > 1.5f)
+            {
+                EXPECT_EQ(255, pixel[1]) << x << ", " << y;
+                ++inRibbon;
+            }
+            else if (cube < -1.5f && band < -1.5f)
+            {
+                EXPECT_EQ(0, pixel[0] + pixel[1] + pixel[2]) << x << ", " << y;
+                ++outside;
+            }
+        }
+    EXPECT_GT(inCube, 50);
+    EXPECT_GT(inRibbon, 20);
+    EXPECT_GT(outside, 5000);
+    EXPECT_EQ(1, cubes->GetParticles().refCount.load());
+    EXPECT_EQ(1, rp.refCount.load());
 }
 
 // The player's own slots in its frame, filled as the player fills them: the

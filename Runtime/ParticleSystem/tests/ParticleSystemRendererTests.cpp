@@ -556,3 +556,30 @@ TEST_F(RendererWorld, ARendererWithoutASystemIsAPointAtItsTransform)
     EXPECT_EQ(Vector3f(0, 0, 0), renderer->GetLocalAABB().m_Extent);
 }
 } // namespace particle_renderer_transform_tests
+
+namespace particle_vertex_layout_tests
+{
+// A stored stream id that names no stream is reported once per renderer,
+// and the geometry never meets it, frame after frame.
+TEST_F(LayoutWorld, AnUnknownStoredStreamIsReportedOncePerRenderer)
+{
+    const int ids[] = {0, 3, 45, 4};
+    ScopedObject<ParticleSystemRenderer> renderer;
+    renderer->SetActiveVertexStreams(ids, 4);
+    LogCapture log;
+    renderer->UpdateVertexLayout();
+    EXPECT_EQ(1, log.CountMessages("Unexpected Particle System vertex stream (45)", kLogTypeError));
+    const UInt8* active = renderer->GetActiveVertexStreamList();
+    EXPECT_EQ((std::vector<UInt8>{0, 3, 4, kParticleVertexStreamListEnd}), std::vector<UInt8>(active, active + 4));
+    // Another list with the same fault: still the one report.
+    const int other[] = {0, 46, 4};
+    renderer->SetActiveVertexStreams(other, 3);
+    renderer->UpdateVertexLayout();
+    renderer->UpdateVertexLayout();
+    EXPECT_EQ(1, log.CountMessages("Unexpected Particle System vertex stream", kLogTypeError));
+    ScopedObject<ParticleSystemRenderer> second;
+    second->SetActiveVertexStreams(ids, 4);
+    second->UpdateVertexLayout();
+    EXPECT_EQ(2, log.CountMessages("Unexpected Particle System vertex stream", kLogTypeError));
+}
+} // namespace particle_vertex_layout_tests

@@ -14,21 +14,6 @@ namespace particle_system_step_tests
 class StepWorld : public ParticleWorld
 {
 protected:
-    // A playing system with nothing but the main module: no emission, no
-    // shape; gravity as given.
-    ParticleSystem* MakeBareSystem(float gravityModifier = 0.0f)
-    {
-        ParticleSystem* system = MakeSystem();
-        ParticleSystemModules& m = system->GetModules();
-        m.emission.SetEnabled(false);
-        m.shape.SetEnabled(false);
-        m.initial.gravityModifier.Reset(kMinMaxCurveConstant, gravityModifier);
-        system->GetSettings().lengthInSec = 100.0f;
-        system->GetState().playState = 1;
-        system->GetState().needsRestart = 0;
-        system->GetState().firstStepPending = 0;
-        return system;
-    }
     // Draws made from a generator seeded like the one given, up to its
     // current state (at most limit).
     static int CountDraws(UInt32 seed, XorshiftRandom current, int limit = 2000)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,19 @@ protected:
     void TearDown() override
     {
         objects.DeleteAll();
+        for (Object* object : owned)
+            Object::Delete(object);
+        owned.clear();
         time.reset();
         StopObjectWorld();
+    }
+
+    // An object the test deletes at its end (meshes, materials).
+    template <class T> T* MakeOwned()
+    {
+        T* object = CreateObject<T>();
+        owned.push_back(object);
+        return object;
     }
 
     // A system on an active game object, with its defaults.
@@ -37,6 +49,22 @@ protected:
             go = objects.Make(name);
         ParticleSystem* system = CreateObject<ParticleSystem>();
         go->AddComponentInternal(system);
+        return system;
+    }
+
+    // A playing system with nothing but the main module: no emission, no
+    // shape; gravity as given.
+    ParticleSystem* MakeBareSystem(float gravityModifier = 0.0f)
+    {
+        ParticleSystem* system = MakeSystem();
+        ParticleSystemModules& m = system->GetModules();
+        m.emission.SetEnabled(false);
+        m.shape.SetEnabled(false);
+        m.initial.gravityModifier.Reset(kMinMaxCurveConstant, gravityModifier);
+        system->GetSettings().lengthInSec = 100.0f;
+        system->GetState().playState = 1;
+        system->GetState().needsRestart = 0;
+        system->GetState().firstStepPending = 0;
         return system;
     }
 
@@ -60,5 +88,6 @@ protected:
 
     SynchronousJobs jobs;
     GameObjectFactory objects;
+    std::vector<Object*> owned;
     std::unique_ptr<SettableTimeManager> time;
 };

@@ -401,7 +401,7 @@ TEST(ShapeModuleTransfer, RoundTripThroughEveryReader)
     stored.arc.value = 500.0f; // clamped after reading
     stored.arc.spread = 0.25f;
     stored.boxZ = 4.0f;
-    stored.m_Mesh = PPtr<ShapeMeshReference>::FromInstanceID(0);
+    stored.m_Mesh = PPtr<Mesh>::FromInstanceID(0);
     stored.m_MeshScale = 2.0f;
     stored.alignToDirection = true;
     stored.m_UseMeshColors = false;
