@@ -15,10 +15,15 @@
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Libraries/Plugins/iOS/SdkBridge/OrrinSdkController.h"
 #include "Libraries/Plugins/iOS/SdkEntryPoints.h"
+#include "game/JsBinding/JsbApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
+#include "game/JsRuntime/tests/JsTestData.h"
 #include "platform/channel-sdk/StandInChannelSDK.h"
 #include "platform/channel-sdk/cls_SSDK.h"
 #include "platform/ios/NSRunLoop.h"
 #include "sdk/TallyKit/tests/TallyKitTestWorld.h"
+#include "tests/support/ScriptWorld.h"
 
 namespace orrin_sdk_tests
 {
@@ -358,4 +363,58 @@ TEST_F(OrrinSdkControllerTest, TheFacadesAnswerToAUrlWins)
     const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
     EXPECT_EQ("application:openURL:options:", forwarded.front());
 }
+// The script engine's library ends once, with the test program.
+class ScriptEngineEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { jsb_ShutdownEngine(1); }
+};
+::testing::Environment* const kScriptEngineEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ScriptEngineEnvironment());
+
+void ScriptsReady(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+// The scripts' own road: a script's SdkBridge.Login goes through the entry
+// point, the controller, the login SDK and TallyKit and comes back as the
+// "login" event; its role data arrives unchanged.
+TEST_F(OrrinSdkControllerTest, AScriptLogsInThroughSdkBridge)
+{
+    ASSERT_TRUE(ScriptWorld::StartRuntime("sdkbridge_tests"));
+    ScriptWorld scripts;
+    scripts.Start();
+    ASSERT_TRUE(js_test_data::StartWithBindingGlue(&ScriptsReady));
+    ScriptMessageServices services;
+    services.findGameObjectByPath = &Find;
+    services.sendScriptMessage = &Send;
+    services.newString = &NewString;
+    SetScriptMessageServices(services);
+    sdkuserinfo::defaultInstance().setSdkChannelId(std::string("7"));
+
+    ASSERT_TRUE(js_script_eval::Eval("SdkBridge.Login();"));
+    EXPECT_TRUE(NextPass().empty()) << "a login before Init does nothing";
+    ASSERT_TRUE(js_script_eval::Eval("SdkBridge.Init(); SdkBridge.Login();"
+                                     " SdkBridge.SubmitRoleData('{\"submittype\":0,\"roleName\":\"港口之王\"}');"));
+    std::vector<Event> events = NextPass();
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ("login", events[0].type);
+    EXPECT_EQ("0", events[0].code);
+    rapidjson::Document payload;
+    payload.Parse(events[0].data.c_str());
+    ASSERT_TRUE(payload.IsObject()) << events[0].data;
+    EXPECT_EQ("sid-standin-token", TallyKitTestWorld::Member(payload, "sessionId"));
+    EXPECT_EQ("standin-user_7", TallyKitTestWorld::Member(payload, "uid"));
+    const std::vector<cls_SUserExtraData>& sent = cls_SSDK::sharedInstance().submittedExtraData();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(6, sent[0].sue_type);
+    EXPECT_EQ("港口之王", sent[0].sue_rolename.value_or(""));
+    EXPECT_EQ("", js_script_eval::Text("SdkBridge.GetSubChannel()"));
+    EXPECT_EQ("0", js_script_eval::Text("SdkBridge.Logout()"));
+    EXPECT_EQ(1u, NextPass().size());
+    JsRuntime::Shutdown();
+    scripts.Stop();
+}
+
 } // namespace orrin_sdk_tests
