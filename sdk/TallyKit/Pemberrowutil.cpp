@@ -86,6 +86,35 @@ std::string ThreadName()
     out << std::this_thread::get_id();
     return out.str();
 }
+
+// What the service answers, only logged. After its last callback the
+// connection calls it no more, so it frees itself there.
+struct StatisticsAnswer : NSURLConnectionDelegate
+{
+    std::vector<uint8_t> data;
+    bool answered = false;
+
+    void DidReceiveResponse(NSURLConnection&, const NSURLResponse&) override { answered = true; }
+    void DidReceiveData(NSURLConnection&, const uint8_t* bytes, size_t count) override
+    {
+        data.insert(data.end(), bytes, bytes + count);
+    }
+    void DidFinishLoading(NSURLConnection&) override
+    {
+        NSLog("--block回调数据--%s---%d", ThreadName().c_str(), static_cast<int>(data.size()));
+        if (answered)
+            NSLog("请求-->%s", std::string(data.begin(), data.end()).c_str());
+        else
+            NSLog("请求失败");
+        delete this;
+    }
+    void DidFailWithError(NSURLConnection&, int64_t, const std::string&) override
+    {
+        NSLog("--block回调数据--%s---%d", ThreadName().c_str(), 0);
+        NSLog("请求失败");
+        delete this;
+    }
+};
 } // namespace pemberrow_util
 
 Pemberrowutil& Pemberrowutil::defaultInstance()
@@ -231,18 +260,10 @@ int32_t Pemberrowutil::httpRequestAsyn(const rapidjson::Document* params, const 
         request.httpBody.assign(text.GetString(), text.GetString() + text.GetSize());
     }
     request.timeoutInterval = 5.0;
-    NSURLConnection::WebOperationQueue().AddOperation(
-        [request]
-        {
-            std::unique_ptr<NSURLResponse> response;
-            std::vector<uint8_t> data;
-            int64_t error = 0;
-            NSURLConnection::SendSynchronousRequest(request, response, data, error);
-            NSLog("--block回调数据--%s---%d", pemberrow_util::ThreadName().c_str(), static_cast<int>(data.size()));
-            if (error == 0 && response != nullptr)
-                NSLog("请求-->%s", std::string(data.begin(), data.end()).c_str());
-            else
-                NSLog("请求失败");
-        });
+    // The connection starts here (the URL library is set up on this
+    // thread) and answers on the web queue; the answer frees itself.
+    std::shared_ptr<NSURLConnection> connection =
+        NSURLConnection::Create(request, new pemberrow_util::StatisticsAnswer());
+    connection->Start();
     return 0;
 }
