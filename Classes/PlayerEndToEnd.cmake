@@ -75,6 +75,13 @@ string(FIND "${out}" "${tide}" at)
 if(at LESS 0)
   message(FATAL_ERROR "missing trace '${tide}' in:\n${out}")
 endif()
+# The application's delegate is the SDK bridge: the SDK's initialisation
+# result is queued for the scripts' "_SdkMessageHandler", which the sample
+# does not have.
+string(FIND "${out}" "SendMessage: object _SdkMessageHandler not found!" at)
+if(at LESS 0)
+  message(FATAL_ERROR "the SDK bridge's initialisation event did not reach the script message queue:\n${out}")
+endif()
 # The script's start line once; no error lines.
 string(REGEX MATCHALL "Harbour Lights: scripts running" starts "${out}")
 list(LENGTH starts count)

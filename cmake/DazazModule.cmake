@@ -1,5 +1,6 @@
 # dazaz_module(<name>
 #   [DIRS <dir>...]          source folders, relative to this CMakeLists (default: .)
+#   [EXCLUDE <dir>...]       folders under DIRS that hold another module
 #   [DEPS <target>...]       modules and libraries this module uses (public)
 #   [PRIVATE_DEPS <target>...]
 #   [TEST_DEPS <target>...]  extra libraries for the module's tests
@@ -13,7 +14,7 @@
 # from the repository root ("Runtime/core/..."). Every module has a layer in
 # ModuleLayers.txt beside this file, and uses no module of a higher layer.
 function(dazaz_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS;PRIVATE_DEPS;TEST_DEPS;TEST_USED_BY" ${ARGN})
+  cmake_parse_arguments(M "" "" "DIRS;EXCLUDE;DEPS;PRIVATE_DEPS;TEST_DEPS;TEST_USED_BY" ${ARGN})
   if(NOT M_DIRS)
     set(M_DIRS .)
   endif()
@@ -22,6 +23,9 @@ function(dazaz_module name)
   foreach(_dir IN LISTS M_DIRS)
     file(GLOB_RECURSE _found CONFIGURE_DEPENDS
       ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.c)
+    foreach(_excluded IN LISTS M_EXCLUDE)
+      list(FILTER _found EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/(\\./)?${_excluded}/")
+    endforeach()
     foreach(_f IN LISTS _found)
       if(_f MATCHES "/tests/")
         list(APPEND _tests ${_f})

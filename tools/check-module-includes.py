@@ -31,7 +31,7 @@ SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".hpp", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 LOCAL_SLOT = re.compile(r"^[ \t]+static[ \t]+(?:ro2ded::)?InternalCall<", re.M)
 MODULE_CALL = re.compile(r"dazaz_module\(\s*([A-Za-z0-9_]+)(.*?)\)", re.S)
-KEYWORDS = ("DIRS", "DEPS", "PRIVATE_DEPS", "TEST_DEPS", "TEST_USED_BY")
+KEYWORDS = ("DIRS", "EXCLUDE", "DEPS", "PRIVATE_DEPS", "TEST_DEPS", "TEST_USED_BY")
 LAYER_MAP = os.path.join("cmake", "ModuleLayers.txt")
 
 

@@ -17,8 +17,9 @@ void DefineGameNetClasses()
 {
     ro2ded::DefineClasses<ConnectionSettingsSource, ConnectionSettings, NetContext>();
     ro2ded::DefineClasses<StopwatchRegistry, Rc4Cipher, NetLog, NetMessage, NetEvent, NetEventQueue, FrameBudget>();
-    ro2ded::DefineClasses<HandshakeRequest, HandshakeReply, StateMessage, HeartbeatMessage, HeartbeatReply,
-                          NoticeRequest, ServerNotice, HelloRequest, HelloReply, LoginRequest, LoginReply>();
+    ro2ded::DefineClasses<HandshakeRequestMessage, HandshakeReplyMessage, CloseNoticeMessage, HeartbeatMessage,
+                          HeartbeatReply, NoticeRequest, ServerNotice, HelloRequest, HelloReply, LoginRequest,
+                          LoginReply>();
     ro2ded::DefineClasses<RouteInfo, BroadcastInfo, RoutedDataOut, RoutedDataIn, BroadcastData, NetMessage51,
                           NetMessage52, NetMessage52Entry>();
     ro2ded::DefineClasses<NetClient, NetSendItem, NetNoticeCallback, NetDataCallback, NetActionCallback,

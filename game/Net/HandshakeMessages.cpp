@@ -8,29 +8,51 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
 
-HandshakeRequest::HandshakeRequest()
+HandshakeRequestMessage::HandshakeRequestMessage()
 {
     InitHeader(1);
 }
 
-void HandshakeRequest::Send(NetClient* client)
+void HandshakeRequestMessage::Send(NetClient* client)
 {
     NetLog::Verbose("Sending the handshake request.");
-    Serialize();
+    Pack();
     if (client == nullptr)
         ro2ded::RaiseNullReferenceException();
     client->Send(buffer);
 }
 
-void HandshakeRequest::DefineClass(ro2ded::ClassBuilder<HandshakeRequest>& c)
+void HandshakeRequestMessage::Receive(NetClient*)
 {
-    c.Name("Assembly-CSharp.dll", "", "HandshakeRequest")
-        .Parent<NetMessage>()
-        .Constructor<>()
-        .Method("Send", &HandshakeRequest::Send);
+    NetLog::Info("A handshake request came in; the client does not answer one.");
 }
 
-void HandshakeReply::Deserialize(ByteBuffer* source)
+ByteBuffer* HandshakeRequestMessage::GetBody()
+{
+    buffer->set_Position(NetMessageHeader::kSize);
+    return buffer;
+}
+
+void HandshakeRequestMessage::DefineClass(ro2ded::ClassBuilder<HandshakeRequestMessage>& c)
+{
+    using M = HandshakeRequestMessage;
+    c.Name("Assembly-CSharp.dll", "", "HandshakeRequestMessage")
+        .Parent<NetMessage>()
+        .Constructor<>()
+        .Method("WriteDictionary", &M::WriteDictionary)
+        .Method("WriteFlags", &M::WriteFlags)
+        .Method("WriteNumber", &M::WriteNumber)
+        .Method("WriteBlock", &M::WriteBlock)
+        .Method("Pack", &M::Pack)
+        .Method("Send", &M::Send)
+        .Method("Receive", &M::Receive)
+        .Method("GetBody", &M::GetBody)
+        .Method("GetQuery1", &M::GetQuery1)
+        .Method("GetQuery2", &M::GetQuery2)
+        .Method("GetQuery3", &M::GetQuery3);
+}
+
+void HandshakeReplyMessage::Deserialize(ByteBuffer* source)
 {
     ReadHeader(source);
     params = ReadStringMap();
@@ -39,7 +61,7 @@ void HandshakeReply::Deserialize(ByteBuffer* source)
     keyMaterial = ReadByteBlock();
 }
 
-void HandshakeReply::Handle(NetClient* client)
+void HandshakeReplyMessage::Handle(NetClient* client)
 {
     if (client == nullptr)
         ro2ded::RaiseNullReferenceException();
@@ -50,41 +72,66 @@ void HandshakeReply::Handle(NetClient* client)
     client->DispatchEvent(NetEvent::Make(kNetEventHandshakeDone));
 }
 
-void HandshakeReply::DefineClass(ro2ded::ClassBuilder<HandshakeReply>& c)
+ByteBuffer* HandshakeReplyMessage::GetBody()
 {
-    c.Name("Assembly-CSharp.dll", "", "HandshakeReply")
+    buffer->set_Position(NetMessageHeader::kSize);
+    return buffer;
+}
+
+ByteBuffer* HandshakeReplyMessage::GetBufferAtStart()
+{
+    buffer->set_Position(0);
+    return buffer;
+}
+
+void HandshakeReplyMessage::DefineClass(ro2ded::ClassBuilder<HandshakeReplyMessage>& c)
+{
+    using M = HandshakeReplyMessage;
+    c.Name("Assembly-CSharp.dll", "", "HandshakeReplyMessage")
         .Parent<NetMessage>()
         .Constructor<>()
-        .Field("params", &HandshakeReply::params)
-        .Field("value", &HandshakeReply::value)
-        .Field("keyFlag", &HandshakeReply::keyFlag)
-        .Field("keyMaterial", &HandshakeReply::keyMaterial)
-        .Method("Deserialize", &HandshakeReply::Deserialize)
-        .Method("Handle", &HandshakeReply::Handle);
+        .Field("params", &M::params)
+        .Field("value", &M::value)
+        .Field("keyFlag", &M::keyFlag)
+        .Field("keyMaterial", &M::keyMaterial)
+        .Method("Deserialize", &M::Deserialize)
+        .Method("Handle", &M::Handle)
+        .Method("GetBody", &M::GetBody)
+        .Method("GetBufferAtStart", &M::GetBufferAtStart)
+        .Method("GetQuery1", &M::GetQuery1)
+        .Method("GetQuery2", &M::GetQuery2)
+        .Method("GetQuery3", &M::GetQuery3);
 }
 
-void StateMessage::Deserialize(ByteBuffer* source)
+void CloseNoticeMessage::Deserialize(ByteBuffer* source)
 {
     ReadHeader(source);
-    state = ReadByte();
+    reason = ReadByte() & 0xFF;
     text = ReadString();
-    NetLog::Info(text);
+    NetLog::Info(System::String::Concat(System::String::New(kLogPrefix), text));
 }
 
-void StateMessage::Handle(NetClient* client)
+void CloseNoticeMessage::Handle(NetClient* client)
 {
     if (client == nullptr)
         ro2ded::RaiseNullReferenceException();
-    client->SetState(static_cast<uint32_t>(state));
+    client->SetState(static_cast<uint32_t>(reason));
 }
 
-void StateMessage::DefineClass(ro2ded::ClassBuilder<StateMessage>& c)
+void CloseNoticeMessage::DefineClass(ro2ded::ClassBuilder<CloseNoticeMessage>& c)
 {
-    c.Name("Assembly-CSharp.dll", "", "StateMessage")
+    using M = CloseNoticeMessage;
+    c.Name("Assembly-CSharp.dll", "", "CloseNoticeMessage")
         .Parent<NetMessage>()
         .Constructor<>()
-        .Field("state", &StateMessage::state)
-        .Field("text", &StateMessage::text)
-        .Method("Deserialize", &StateMessage::Deserialize)
-        .Method("Handle", &StateMessage::Handle);
+        .Field("reason", &M::reason)
+        .Field("text", &M::text)
+        .Method("Deserialize", &M::Deserialize)
+        .Method("Handle", &M::Handle)
+        .Method("GetQuery1", &M::GetQuery1)
+        .Method("GetQuery2", &M::GetQuery2)
+        .Method("GetQuery3", &M::GetQuery3)
+        .Method("GetQuery4", &M::GetQuery4)
+        .Method("GetQuery5", &M::GetQuery5)
+        .Method("GetQuery6", &M::GetQuery6);
 }

@@ -370,11 +370,11 @@ void NetClient::OnConnectTimeout()
 void NetClient::SendHandshake()
 {
     ConnectionSettingsSource* settings = NetContext::get_Settings();
-    auto* request = ro2ded::New<HandshakeRequest>();
-    request->WriteStringMap(settings->get_handshakeParams());
-    request->WriteIntList(settings->get_addressSwitchList());
-    request->WriteInt32(static_cast<int32_t>(settings->get_handshakeValue()));
-    request->WriteByteBlock(settings->get_clientNonce());
+    auto* request = ro2ded::New<HandshakeRequestMessage>();
+    request->WriteDictionary(settings->get_handshakeParams());
+    request->WriteFlags(settings->get_addressSwitchList());
+    request->WriteNumber(static_cast<int32_t>(settings->get_handshakeValue()));
+    request->WriteBlock(settings->get_clientNonce());
     request->Send(this);
 }
 
@@ -681,7 +681,7 @@ void NetClient::RouteMessage(int16_t id, ByteBuffer* message, bool reuse)
     {
         StopwatchRegistry::Stop(net_client::S(kHandshakeWatch), false);
         NetLog::Info(StopwatchRegistry::Describe(net_client::S(kHandshakeWatch)));
-        auto* reply = ro2ded::New<HandshakeReply>();
+        auto* reply = ro2ded::New<HandshakeReplyMessage>();
         reply->Deserialize(message);
         reply->Handle(this);
         break;
@@ -716,8 +716,8 @@ void NetClient::RouteMessage(int16_t id, ByteBuffer* message, bool reuse)
     }
     case 39:
     {
-        net_client::Verbose([&] { return std::string("State message."); });
-        auto* update = ro2ded::New<StateMessage>();
+        net_client::Verbose([&] { return std::string("Close notice."); });
+        auto* update = ro2ded::New<CloseNoticeMessage>();
         update->Deserialize(message);
         update->Handle(this);
         break;

@@ -1,5 +1,6 @@
 #include "game/Platform/DeviceServices.h"
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -53,50 +54,52 @@ System::String* DeviceServices::GetInfoPlistValue(System::String* keyPath)
     if (!device_services::OnIos())
         return nullptr;
     if (keyPath == nullptr)
-        return device_services::Take(PluginGetInfoPlistValue(nullptr));
-    return device_services::Take(PluginGetInfoPlistValue(device_services::Utf8(keyPath).c_str()));
+        return device_services::Take(_GetInfoPlistValue(nullptr));
+    return device_services::Take(_GetInfoPlistValue(device_services::Utf8(keyPath).c_str()));
 }
 
 void DeviceServices::SetClipboardText(System::String* text)
 {
     if (device_services::OnIos())
-        PluginSetClipboardText(device_services::Utf8(text).c_str());
+        _CopyToPasteboard(device_services::Utf8(text).c_str());
 }
 
 void DeviceServices::NativeLog(System::String* text)
 {
     if (device_services::OnIos())
-        PluginLog(device_services::Utf8(text).c_str());
+        _NativeLog(device_services::Utf8(text).c_str());
 }
 
 int32_t DeviceServices::GetAvailableMemoryKB()
 {
-    return device_services::OnIos() ? PluginGetAvailableMemoryKB() : 0;
+    return device_services::OnIos()
+               ? static_cast<int32_t>(_GetAvailableMemory() > INT32_MAX ? INT32_MAX : _GetAvailableMemory())
+               : 0;
 }
 
 int64_t DeviceServices::GetPhysicalMemoryKB()
 {
-    return device_services::OnIos() ? PluginGetPhysicalMemoryKB() : 0;
+    return device_services::OnIos() ? static_cast<int64_t>(_GetPhysicalMemory()) : 0;
 }
 
 double DeviceServices::GetDiskTotalSize()
 {
-    return device_services::OnIos() ? PluginGetDiskTotalSize() : 0.0;
+    return device_services::OnIos() ? _GetDiskSize() : 0.0;
 }
 
 double DeviceServices::GetDiskFreeSize()
 {
-    return device_services::OnIos() ? PluginGetDiskFreeSize() : 0.0;
+    return device_services::OnIos() ? _GetDiskFreeSize() : 0.0;
 }
 
 int32_t DeviceServices::GetBatteryLevel()
 {
-    return device_services::OnIos() ? PluginGetBatteryLevel() : 100;
+    return device_services::OnIos() ? static_cast<int32_t>(_GetBatteryLevel()) : 100;
 }
 
 bool DeviceServices::IsBatteryCharging()
 {
-    return device_services::OnIos() && PluginIsBatteryCharging();
+    return device_services::OnIos() && _IsBatteryCharging();
 }
 
 void DeviceServices::SetNoBackupFlag(System::String* path)
@@ -108,14 +111,14 @@ void DeviceServices::SetNoBackupFlag(System::String* path)
 void DeviceServices::SaveImageToAlbum(System::String* path)
 {
     if (device_services::OnIos() && path != nullptr)
-        PluginSaveImageToAlbum(device_services::Utf8(path).c_str());
+        _SaveImageToAlbum(device_services::Utf8(path).c_str());
 }
 
 int32_t DeviceServices::GetBrightness()
 {
     if (!device_services::OnIos())
         return 255;
-    int32_t value = static_cast<int32_t>(PluginGetBrightness() * 255.0f + 1e-4f);
+    int32_t value = static_cast<int32_t>(_GetBrightness() * 255.0f + 1e-4f);
     device_services::LogBrightness("read", value);
     return value;
 }
@@ -125,28 +128,28 @@ void DeviceServices::SetBrightness(int32_t level)
     if (!device_services::OnIos())
         return;
     device_services::LogBrightness("set", level);
-    PluginSetBrightness(static_cast<float>(level) / 255.0f);
+    _SetBrightness(static_cast<float>(level) / 255.0f);
 }
 
 System::String* DeviceServices::GetBundleIdentifier()
 {
-    return device_services::OnIos() ? device_services::Take(PluginGetBundleIdentifier()) : System::String::Empty();
+    return device_services::OnIos() ? device_services::Take(_GetBundleId()) : System::String::Empty();
 }
 
 System::String* DeviceServices::GetAdvertisingId()
 {
-    return device_services::OnIos() ? device_services::Take(PluginGetAdvertisingId()) : System::String::Empty();
+    return device_services::OnIos() ? device_services::Take(_GetAdId()) : System::String::Empty();
 }
 
 System::String* DeviceServices::GetVendorId()
 {
-    return device_services::OnIos() ? device_services::Take(PluginGetVendorId()) : System::String::Empty();
+    return device_services::OnIos() ? device_services::Take(_GetIdfv()) : System::String::Empty();
 }
 
 void DeviceServices::KeychainSet(System::String* key, System::String* value)
 {
     if (device_services::OnIos() && key != nullptr)
-        PluginKeychainSet(device_services::Utf8(key).c_str(), device_services::Utf8(value).c_str());
+        _SetKeychainValue(device_services::Utf8(key).c_str(), device_services::Utf8(value).c_str());
 }
 
 System::String* DeviceServices::KeychainGet(System::String* key)
@@ -155,12 +158,12 @@ System::String* DeviceServices::KeychainGet(System::String* key)
         return System::String::Empty();
     if (key == nullptr)
         return nullptr;
-    return device_services::Take(PluginKeychainGet(device_services::Utf8(key).c_str()));
+    return device_services::Take(_GetKeychainValue(device_services::Utf8(key).c_str()));
 }
 
 System::String* DeviceServices::GetShortcutItemType()
 {
-    return device_services::OnIos() ? device_services::Take(PluginGetShortcutItemType()) : System::String::Empty();
+    return device_services::OnIos() ? device_services::Take(_GetShortcutType()) : System::String::Empty();
 }
 
 void DeviceServices::ShowPlatformPrompt()

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Libraries/Plugins/iOS/DevicePlugins.h"
+#include "Libraries/Plugins/iOS/SdkEntryPoints.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/PlayerPrefs.h"
@@ -285,7 +285,7 @@ void GameConfig::Init()
     GetChannelText();
     if (!System::String::Equals(channelId, game_config::DefaultChannel()))
     {
-        appDisplayName = game_config::PluginText(PluginGetAppDisplayName());
+        appDisplayName = game_config::PluginText(__spsdk_getDisplayName());
         GameLog::Log(game_config::S("GameConfig: display name " + game_config::U(appDisplayName)));
     }
     else
@@ -384,7 +384,7 @@ System::String* GameConfig::GetChannelText()
 {
     if (!System::String::Equals(channelId, game_config::DefaultChannel()))
     {
-        channelText = game_config::PluginText(PluginGetChannelSdkText());
+        channelText = game_config::PluginText(__spsdk_getSubChannel());
         GameLog::Log(game_config::S("GameConfig: channel text " + game_config::U(channelText)));
     }
     return channelText;

@@ -5,6 +5,8 @@
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "game/Platform/GameConfig.h"
+#include "game/Platform/SdkBridge.h"
+#include "game/Platform/SdkNativeImports.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
 namespace game_platform
@@ -14,6 +16,7 @@ void DefineGamePlatformClasses()
     ro2ded::DefineClasses<AppUtil, DeviceServices, FileCompression, ZipArchiveWriter, ZipArchiveUpdater,
                           GameConfigAsset, LaunchInfo, GameConfig>();
     ro2ded::DefineClasses<BytePayload, BinaryStreamExtensions, EightPointSet, WordArrayMessage>();
+    ro2ded::DefineClasses<SdkNativeImports, SdkBridge>();
 }
 
 void RegisterGamePlatformClasses(void*)

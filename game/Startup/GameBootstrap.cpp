@@ -10,6 +10,7 @@
 #include "game/Platform/AppUtil.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/GameConfig.h"
+#include "game/Platform/SdkBridge.h"
 #include "game/Startup/AssetRequestManager.h"
 #include "game/Startup/LoadingScreen.h"
 #include "game/Startup/VersionFileManager.h"
@@ -215,6 +216,7 @@ void GameBootstrap::StartUp()
     DazazEngine::Application::set_targetFrameRate(30);
     DazazEngine::Screen::set_sleepTimeout(-1);
     GameConfig::Init();
+    SdkBridge::Prepare();
     ConfigureProtection();
     FpsOverlay* overlay = FpsOverlay::get_Instance();
     if (GameConfig::get_debugOverlayMode() == 1)

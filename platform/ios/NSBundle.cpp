@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unistd.h>
@@ -97,11 +98,56 @@ void NSBundle::LoadInfo()
             continue;
         }
         std::string value = Trim(line.substr(equals + 1));
+        static const std::pair<const char*, InfoValueKind> kTypes[] = {
+            {":integer", kInfoNumber}, {":real", kInfoNumber}, {":bool", kInfoBool}};
+        InfoValueKind kind = kInfoText;
+        for (const auto& type : kTypes)
+        {
+            const size_t n = strlen(type.first);
+            if (key.size() > n && key.compare(key.size() - n, n, type.first) == 0)
+            {
+                key = Trim(key.substr(0, key.size() - n));
+                kind = type.second;
+            }
+        }
         if (key.size() > 2 && key.compare(key.size() - 2, 2, "[]") == 0)
             m_Lists[key.substr(0, key.size() - 2)].push_back(value);
         else
+        {
             m_Strings[key] = value;
+            m_Kinds[key] = kind;
+        }
     }
+}
+
+NSBundle::InfoValueKind NSBundle::infoValueForKeyPath(const std::string& keyPath, std::string* text) const
+{
+    if (text != nullptr)
+        text->clear();
+    if (keyPath.empty())
+        return kInfoAbsent;
+    std::string key = keyPath;
+    for (char& c : key)
+        if (c == '.')
+            c = '/';
+    auto single = m_Strings.find(key);
+    if (single != m_Strings.end())
+    {
+        if (text != nullptr)
+            *text = single->second;
+        auto kind = m_Kinds.find(key);
+        return kind != m_Kinds.end() ? kind->second : kInfoText;
+    }
+    if (m_Lists.count(key) != 0)
+        return kInfoList;
+    const std::string prefix = key + "/";
+    auto nested = m_Strings.lower_bound(prefix);
+    if (nested != m_Strings.end() && nested->first.compare(0, prefix.size(), prefix) == 0)
+        return kInfoDictionary;
+    auto nestedList = m_Lists.lower_bound(prefix);
+    if (nestedList != m_Lists.end() && nestedList->first.compare(0, prefix.size(), prefix) == 0)
+        return kInfoDictionary;
+    return kInfoAbsent;
 }
 
 std::string NSBundle::bundleIdentifier() const

@@ -120,4 +120,7 @@ void UIDevice::ResetOverrides()
     m_SystemVersion.reset();
     m_NameSet = m_SystemNameSet = m_SystemVersionSet = false;
     m_Machine.reset();
+    m_BatteryMonitoring = false;
+    m_BatteryLevel = 1.0f;
+    m_BatteryState = UIDeviceBatteryStateFull;
 }

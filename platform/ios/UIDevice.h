@@ -40,6 +40,27 @@ public:
         m_SystemVersionSet = true;
     }
     void SetMachine(const std::string& value) { m_Machine = value; }
+
+    // The battery: the stand-in device is plugged in with a full battery
+    // unless a test says otherwise. The level is 0 to 1, or -1 when the
+    // device cannot tell it.
+    enum BatteryState
+    {
+        UIDeviceBatteryStateUnknown = 0,
+        UIDeviceBatteryStateUnplugged = 1,
+        UIDeviceBatteryStateCharging = 2,
+        UIDeviceBatteryStateFull = 3
+    };
+    bool isBatteryMonitoringEnabled() const { return m_BatteryMonitoring; }
+    void setBatteryMonitoringEnabled(bool enabled) { m_BatteryMonitoring = enabled; }
+    float batteryLevel() const { return m_BatteryLevel; }
+    BatteryState batteryState() const { return m_BatteryState; }
+    void SetBattery(float level, BatteryState state)
+    {
+        m_BatteryLevel = level;
+        m_BatteryState = state;
+    }
+
     void ResetOverrides();
 
 private:
@@ -48,4 +69,7 @@ private:
     std::optional<std::string> m_Name, m_SystemName, m_SystemVersion;
     bool m_NameSet = false, m_SystemNameSet = false, m_SystemVersionSet = false;
     std::optional<std::string> m_Machine;
+    bool m_BatteryMonitoring = false;
+    float m_BatteryLevel = 1.0f;
+    BatteryState m_BatteryState = UIDeviceBatteryStateFull;
 };

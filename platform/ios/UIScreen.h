@@ -46,6 +46,10 @@ public:
     int overscanCompensation() const { return m_Overscan; }
     void setOverscanCompensation(int mode) { m_Overscan = mode; }
 
+    // The screen's brightness, 0 to 1 (clamped).
+    double brightness() const { return m_Brightness; }
+    void setBrightness(double value) { m_Brightness = value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value; }
+
     // Values that are not positive are ignored.
     void setSize(double widthPoints, double heightPoints, double scale);
     // Sets the size from the command line. A value that is not a positive,
@@ -64,6 +68,7 @@ private:
     double m_Width;
     double m_Height;
     double m_Scale;
+    double m_Brightness = 1.0;
     Mode m_CurrentMode;
     bool m_HasCurrentMode = false;
     int m_Overscan = 0;

@@ -46,6 +46,12 @@ void UIView::setBounds(const CGRect& bounds)
     setFrame(frame);
 }
 
+void UIView::endEditing()
+{
+    for (UIView* child : m_Subviews)
+        child->endEditing();
+}
+
 void UIView::addSubview(UIView* view)
 {
     if (view == nullptr || view == this)

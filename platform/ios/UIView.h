@@ -39,6 +39,8 @@ public:
     const std::vector<UIView*>& subviews() const { return m_Subviews; }
     // Moves view under this one, on top of the others.
     void addSubview(UIView* view);
+    // Ends editing in this view and its subviews (the keyboard closes).
+    virtual void endEditing();
     void removeFromSuperview();
     // The window at the top of the superview chain, or null.
     UIWindow* window();

@@ -81,12 +81,22 @@ void UIViewController::dismissViewController()
 
 UIViewController::UIViewController() : m_Orientation(UIInterfaceOrientationPortrait) {}
 
-UIViewController::~UIViewController() = default;
+UIViewController::~UIViewController()
+{
+    // Neither side of a presentation keeps a pointer to a controller gone.
+    if (m_Presented != nullptr)
+        m_Presented->m_Presenting = nullptr;
+    if (m_Presenting != nullptr && m_Presenting->m_Presented == this)
+        m_Presenting->m_Presented = nullptr;
+}
 
 UIView* UIViewController::view()
 {
     if (!m_View)
+    {
         loadView();
+        viewDidLoad();
+    }
     return m_View.get();
 }
 

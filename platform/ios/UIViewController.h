@@ -95,6 +95,8 @@ public:
 protected:
     // Makes the default view: the main screen's bounds.
     virtual void loadView();
+    // Runs once, right after the view is made.
+    virtual void viewDidLoad() {}
 
 private:
     std::unique_ptr<UIView> m_View;

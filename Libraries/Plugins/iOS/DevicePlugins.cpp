@@ -7,30 +7,29 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <mutex>
-#include <random>
-#include <sstream>
 #include <string>
 
-#include "Runtime/core/log/LogMessage.h"
+#include "Libraries/Plugins/iOS/LRKeychain.h"
+#include "Libraries/Plugins/iOS/iOSGlobalUserData.h"
+#include "platform/ios/ASIdentifierManager.h"
 #include "platform/ios/NSBundle.h"
+#include "platform/ios/NSLog.h"
 #include "platform/ios/NSSearchPaths.h"
+#include "platform/ios/SecKeychain.h"
+#include "platform/ios/UIDevice.h"
+#include "platform/ios/UIPasteboard.h"
+#include "platform/ios/UIScreen.h"
 
 namespace ios_plugins
 {
 struct State
 {
     std::mutex lock;
-    std::string clipboard;
     std::string lastLog;
     std::string shortcut;
     bool hasShortcut = false;
     int savedImages = 0;
-    float brightness = 1.0f;
-    std::string advertisingId;
-    std::string vendorId;
-    std::map<std::string, std::string> keychain;
 };
 
 State& Device()
@@ -39,26 +38,20 @@ State& Device()
     return state;
 }
 
-char* Copy(const std::string& text)
+char* CopyTextToHeap(const char* text)
 {
-    char* out = static_cast<char*>(malloc(text.size() + 1));
-    memcpy(out, text.c_str(), text.size() + 1);
+    if (text == nullptr)
+        return nullptr;
+    const size_t n = strlen(text);
+    char* out = static_cast<char*>(malloc(n + 1));
+    if (out != nullptr)
+        memcpy(out, text, n + 1);
     return out;
 }
 
-// A random version-4 UUID text.
-std::string NewUuid()
+char* Copy(const std::string& text)
 {
-    std::random_device device;
-    std::mt19937_64 random((static_cast<uint64_t>(device()) << 32) ^ device());
-    uint64_t hi = random(), lo = random();
-    hi = (hi & ~0xF000ull) | 0x4000ull;
-    lo = (lo & ~(3ull << 62)) | (2ull << 62);
-    char text[40];
-    snprintf(text, sizeof(text), "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hi >> 32),
-             static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-             static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
-    return text;
+    return CopyTextToHeap(text.c_str());
 }
 
 // A /proc/meminfo value in KiB; -1 when missing.
@@ -73,9 +66,17 @@ int64_t MemInfo(const char* key)
     return -1;
 }
 
-const char* ClipboardText()
+// An image file starts with a PNG or JPEG signature.
+bool LoadsAsImage(const char* path)
 {
-    return Device().clipboard.c_str();
+    unsigned char head[8] = {};
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    size_t n = fread(head, 1, sizeof(head), file);
+    fclose(file);
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return (n == 8 && memcmp(head, kPng, 8) == 0) || (n >= 3 && head[0] == 0xFF && head[1] == 0xD8);
 }
 
 const char* LastSystemLog()
@@ -99,58 +100,83 @@ void Reset()
 {
     State& s = Device();
     std::lock_guard<std::mutex> guard(s.lock);
-    s.clipboard.clear();
     s.lastLog.clear();
     s.shortcut.clear();
     s.hasShortcut = false;
     s.savedImages = 0;
-    s.brightness = 1.0f;
-    s.keychain.clear();
+    UIPasteboard::generalPasteboard().setString("");
+    SecKeychain::defaultKeychain().reset();
+    UIScreen::mainScreen().setBrightness(1.0);
+    UIDevice::currentDevice().SetBattery(1.0f, UIDevice::UIDeviceBatteryStateFull);
 }
 } // namespace ios_plugins
 
 extern "C"
 {
-    char* PluginGetInfoPlistValue(const char* keyPath)
+    int32_t _SaveImageToAlbum(const char* path)
+    {
+        const std::string file = path != nullptr ? path : "";
+        NSLog("###### This is the file path being passed: %s", file.c_str());
+        struct stat st;
+        if (path == nullptr || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        {
+            NSLog("###### Early exit - file doesn't exist");
+            return 0;
+        }
+        if (!ios_plugins::LoadsAsImage(path))
+            return 0;
+        NSLog("###### Trying to write image");
+        std::lock_guard<std::mutex> guard(ios_plugins::Device().lock);
+        ++ios_plugins::Device().savedImages;
+        return 1;
+    }
+
+    char* _GetInfoPlistValue(const char* keyPath)
     {
         if (keyPath == nullptr)
             return ios_plugins::Copy("");
-        return ios_plugins::Copy(NSBundle::mainBundle().infoString(keyPath));
+        NSBundle& bundle = NSBundle::mainBundle();
+        NSLog("%s/Info.plist", bundle.bundlePath().c_str());
+        std::string text;
+        if (bundle.infoValueForKeyPath(keyPath, &text) != NSBundle::kInfoText)
+            text.clear();
+        return ios_plugins::Copy(text);
     }
 
-    void PluginSetClipboardText(const char* text)
+    void _CopyToPasteboard(const char* text)
     {
-        std::lock_guard<std::mutex> guard(ios_plugins::Device().lock);
-        ios_plugins::Device().clipboard = text != nullptr ? text : "";
+        UIPasteboard::generalPasteboard().setString(text != nullptr ? text : "");
     }
 
-    void PluginLog(const char* text)
+    void _NativeLog(const char* text)
     {
         {
             std::lock_guard<std::mutex> guard(ios_plugins::Device().lock);
             ios_plugins::Device().lastLog = text != nullptr ? text : "";
         }
-        PrintToConsole("%s\n", text != nullptr ? text : "");
+        NSLog("%s", text != nullptr ? text : "(null)");
     }
 
-    int32_t PluginGetAvailableMemoryKB()
+    uint32_t _GetAvailableMemory()
     {
-        int64_t available = ios_plugins::MemInfo("MemAvailable");
-        if (available < 0)
+        const int64_t free = ios_plugins::MemInfo("MemFree");
+        const int64_t inactive = ios_plugins::MemInfo("Inactive");
+        if (free < 0 || inactive < 0)
         {
-            PrintToConsole("PluginGetAvailableMemoryKB: the memory statistics cannot be read\n");
+            NSLog("Failed to fetch vm statistics");
             return 0;
         }
-        return static_cast<int32_t>(available > INT32_MAX ? INT32_MAX : available);
+        const int64_t total = free + inactive;
+        return static_cast<uint32_t>(total > UINT32_MAX ? UINT32_MAX : total);
     }
 
-    int64_t PluginGetPhysicalMemoryKB()
+    uint64_t _GetPhysicalMemory()
     {
-        int64_t total = ios_plugins::MemInfo("MemTotal");
-        return total < 0 ? 0 : total;
+        const int64_t total = ios_plugins::MemInfo("MemTotal");
+        return total < 0 ? 0 : static_cast<uint64_t>(total);
     }
 
-    float PluginGetDiskTotalSize()
+    float _GetDiskSize()
     {
         struct statvfs fs;
         if (statvfs(NSHomeDirectory().c_str(), &fs) != 0)
@@ -158,7 +184,7 @@ extern "C"
         return static_cast<float>(static_cast<double>(fs.f_blocks) * fs.f_frsize);
     }
 
-    float PluginGetDiskFreeSize()
+    float _GetDiskFreeSize()
     {
         struct statvfs fs;
         if (statvfs(NSHomeDirectory().c_str(), &fs) != 0)
@@ -166,101 +192,73 @@ extern "C"
         return static_cast<float>(static_cast<double>(fs.f_bavail) * fs.f_frsize);
     }
 
-    // The stand-in device runs on mains power with a full battery.
-    bool PluginIsBatteryCharging()
+    bool _IsBatteryCharging()
     {
-        return false;
+        return iOSGlobalUserData::isBatteryCharging();
     }
 
-    int32_t PluginGetBatteryLevel()
+    float _GetBatteryLevel()
     {
-        return 100;
+        UIDevice::currentDevice().setBatteryMonitoringEnabled(true);
+        return UIDevice::currentDevice().batteryLevel() * 100.0f;
     }
 
-    bool PluginSaveImageToAlbum(const char* path)
+    float _GetBrightness()
     {
-        struct stat st;
-        if (path == nullptr || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
-            return false;
-        // An image file starts with a PNG or JPEG signature.
-        unsigned char head[8] = {};
-        FILE* file = fopen(path, "rb");
-        size_t n = file != nullptr ? fread(head, 1, sizeof(head), file) : 0;
-        if (file != nullptr)
-            fclose(file);
-        static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-        bool image = (n == 8 && memcmp(head, kPng, 8) == 0) || (n >= 3 && head[0] == 0xFF && head[1] == 0xD8);
-        if (image)
-        {
-            std::lock_guard<std::mutex> guard(ios_plugins::Device().lock);
-            ++ios_plugins::Device().savedImages;
-        }
-        return image;
+        return iOSGlobalUserData::getBrightness();
     }
 
-    float PluginGetBrightness()
+    void _SetBrightness(float brightness)
     {
-        std::lock_guard<std::mutex> guard(ios_plugins::Device().lock);
-        return ios_plugins::Device().brightness;
+        iOSGlobalUserData::setBrightness(brightness);
     }
 
-    void PluginSetBrightness(float brightness)
-    {
-        std::lock_guard<std::mutex> guard(ios_plugins::Device().lock);
-        ios_plugins::Device().brightness = brightness < 0.0f ? 0.0f : brightness > 1.0f ? 1.0f : brightness;
-    }
-
-    char* PluginGetBundleIdentifier()
+    char* _GetBundleId()
     {
         return ios_plugins::Copy(NSBundle::mainBundle().bundleIdentifier());
     }
 
-    char* PluginGetAdvertisingId()
+    void _SetNoBackup(const char* path)
     {
-        std::lock_guard<std::mutex> guard(ios_plugins::Device().lock);
-        if (ios_plugins::Device().advertisingId.empty())
-            ios_plugins::Device().advertisingId = ios_plugins::NewUuid();
-        return ios_plugins::Copy(ios_plugins::Device().advertisingId);
+        if (path != nullptr)
+            iOSGlobalUserData::addSkipBackupAttributeToFileAtPath(path);
     }
 
-    char* PluginGetVendorId()
+    char* _GetAdId()
     {
-        std::lock_guard<std::mutex> guard(ios_plugins::Device().lock);
-        if (ios_plugins::Device().vendorId.empty())
-            ios_plugins::Device().vendorId = ios_plugins::NewUuid();
-        return ios_plugins::Copy(ios_plugins::Device().vendorId);
+        const std::string id = ASIdentifierManager::sharedManager().advertisingIdentifier();
+        // The identifier itself stays out of the log.
+        NSLog("_GetAdId=%s", NSLogPresence(id));
+        return ios_plugins::Copy(id);
     }
 
-    void PluginKeychainSet(const char* key, const char* value)
+    char* _GetIdfv()
     {
-        if (key == nullptr)
-            return;
-        std::lock_guard<std::mutex> guard(ios_plugins::Device().lock);
-        ios_plugins::Device().keychain[key] = value != nullptr ? value : "";
+        const std::string id = UIDevice::currentDevice().identifierForVendor();
+        NSLog("_GetIdfv=%s", NSLogPresence(id));
+        return ios_plugins::Copy(id);
     }
 
-    char* PluginKeychainGet(const char* key)
+    char* _GetKeychainValue(const char* key)
     {
         if (key == nullptr)
             return nullptr;
-        std::lock_guard<std::mutex> guard(ios_plugins::Device().lock);
-        auto it = ios_plugins::Device().keychain.find(key);
-        return it == ios_plugins::Device().keychain.end() ? nullptr : ios_plugins::Copy(it->second);
+        std::string value;
+        if (!LRKeychain::getKeychainDataForKey(key, value))
+            return nullptr;
+        return ios_plugins::Copy(value);
     }
 
-    char* PluginGetShortcutItemType()
+    void _SetKeychainValue(const char* key, const char* value)
+    {
+        if (key == nullptr)
+            return;
+        LRKeychain::addKeychainData(value != nullptr ? value : "", key);
+    }
+
+    char* _GetShortcutType()
     {
         std::lock_guard<std::mutex> guard(ios_plugins::Device().lock);
         return ios_plugins::Device().hasShortcut ? ios_plugins::Copy(ios_plugins::Device().shortcut) : nullptr;
-    }
-
-    char* PluginGetChannelSdkText()
-    {
-        return ios_plugins::Copy("");
-    }
-
-    char* PluginGetAppDisplayName()
-    {
-        return ios_plugins::Copy(NSBundle::mainBundle().infoString("CFBundleDisplayName"));
     }
 }

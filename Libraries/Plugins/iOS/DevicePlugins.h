@@ -2,38 +2,48 @@
 
 #include <cstdint>
 
-// The app's native plug-in functions. Texts cross as UTF-8; a returned text
-// is allocated with malloc and released by the caller with free (null: no
+// The app's native plug-in functions, which the game's managed code calls.
+// Texts cross as UTF-8; a text argument stays the caller's, a returned text
+// is a fresh malloc'd copy that the caller releases with free (null: no
 // text).
 extern "C"
 {
-    char* PluginGetInfoPlistValue(const char* keyPath);
-    void PluginSetClipboardText(const char* text);
-    void PluginLog(const char* text);
-    int32_t PluginGetAvailableMemoryKB();
-    int64_t PluginGetPhysicalMemoryKB();
-    float PluginGetDiskTotalSize();
-    float PluginGetDiskFreeSize();
-    bool PluginIsBatteryCharging();
-    int32_t PluginGetBatteryLevel();
-    bool PluginSaveImageToAlbum(const char* path);
-    float PluginGetBrightness();
-    void PluginSetBrightness(float brightness);
-    char* PluginGetBundleIdentifier();
-    char* PluginGetAdvertisingId();
-    char* PluginGetVendorId();
-    void PluginKeychainSet(const char* key, const char* value);
-    char* PluginKeychainGet(const char* key);
-    char* PluginGetShortcutItemType();
-    char* PluginGetChannelSdkText();
-    char* PluginGetAppDisplayName();
+    // True only when the save of an image file to the album was started.
+    int32_t _SaveImageToAlbum(const char* path);
+    // The Info.plist text at a dotted key path; "" for any other value.
+    char* _GetInfoPlistValue(const char* keyPath);
+    // Null puts "".
+    void _CopyToPasteboard(const char* text);
+    void _NativeLog(const char* text);
+    // (Free + inactive memory) in KiB; 0 when the statistics cannot be read.
+    uint32_t _GetAvailableMemory();
+    // Physical memory in KiB.
+    uint64_t _GetPhysicalMemory();
+    // Total and free bytes of the file system that holds the home folder.
+    float _GetDiskSize();
+    float _GetDiskFreeSize();
+    bool _IsBatteryCharging();
+    // The level times 100; -100 when the device cannot tell it.
+    float _GetBatteryLevel();
+    float _GetBrightness();
+    void _SetBrightness(float brightness);
+    char* _GetBundleId();
+    void _SetNoBackup(const char* path);
+    char* _GetAdId();
+    char* _GetIdfv();
+    // Null when the key holds no value.
+    char* _GetKeychainValue(const char* key);
+    void _SetKeychainValue(const char* key, const char* value);
+    // Null while no shortcut opened the app.
+    char* _GetShortcutType();
 }
 
-// What the stand-in keeps for tests: the clipboard, the last system-log
-// line, the album's saved paths and the quick action to report.
+// What the stand-in keeps for tests: the last system-log line, the album's
+// saved images and the shortcut type to report.
 namespace ios_plugins
 {
-const char* ClipboardText();
+// A fresh malloc'd copy of text (length plus one bytes); null for null.
+char* CopyTextToHeap(const char* text);
 const char* LastSystemLog();
 int SavedImageCount();
 void SetShortcutItemType(const char* type);

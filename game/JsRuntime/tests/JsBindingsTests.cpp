@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "Libraries/Plugins/iOS/SdkBridgeController.h"
+#include "Libraries/Plugins/iOS/SdkEntryPoints.h"
 #include "Runtime/Network/DazazWebRequest.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/jobs/BackgroundJobQueue.h"
@@ -26,6 +28,7 @@
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/YieldInstructions.h"
+#include "platform/ios/UIApplication.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/Runtime.h"
@@ -948,6 +951,48 @@ TEST_F(JsBindingsTest, ScriptsReachTheOverloadTheirArgumentsFit)
                            " b = Q.Euler({x: 0, y: 90, z: 0}); return Math.abs(a.y - b.y) < 1e-6 && a.y > 0.5; })()"));
     EXPECT_EQ("d,", Text("[DazazEngine.PlayerPrefs.GetString('overloads.none', 'd'), DazazEngine.PlayerPrefs.GetString("
                          "'overloads.none')].join()"));
+}
+
+// A delegate that is also the SDK bridge's controller, recording what the
+// scripts' SdkBridge calls reach.
+struct RecordingSdkBridge : UIApplicationDelegate, SdkBridgeController
+{
+    std::vector<std::string> calls;
+    void initsdk() override { calls.push_back("initsdk"); }
+    void login() override { calls.push_back("login"); }
+    void logout() override { calls.push_back("logout"); }
+    void bindAccount() override { calls.push_back("bindAccount"); }
+    void userCenter() override { calls.push_back("userCenter"); }
+    void submitRoleData(const std::string& json) override { calls.push_back("role " + json); }
+    void showFeedBack(const std::string& json) override { calls.push_back("feedback " + json); }
+};
+
+TEST_F(JsBindingsTest, ScriptsReachTheSdkThroughSdkBridge)
+{
+    auto* bridge = new RecordingSdkBridge();
+    sdk_entry_points::ResetStoredController();
+    UIApplication::sharedApplication().reset();
+    UIApplication::sharedApplication().setDelegate(bridge);
+    ASSERT_TRUE(Eval("SdkBridge.Login();"));
+    EXPECT_TRUE(bridge->calls.empty()) << "a login before Init does nothing";
+    EXPECT_EQ("0", Text("SdkBridge.Logout()"));
+    ASSERT_TRUE(Eval("SdkBridge.Init(); SdkBridge.Login(); SdkBridge.BindAccount(); SdkBridge.UserCenter();"
+                     " SdkBridge.SubmitRoleData('{\"roleName\":\"港口之王\"}'); SdkBridge.SubmitRoleData(null);"
+                     " SdkBridge.FeedBack('{}');"));
+    // A script's null reads as an empty text at the binding.
+    EXPECT_EQ((std::vector<std::string>{"initsdk", "login", "bindAccount", "userCenter",
+                                        "role {\"roleName\":\"港口之王\"}", "role ", "feedback {}"}),
+              bridge->calls);
+    // The sub-channel is an empty text, not null; a missing display name is.
+    EXPECT_EQ("string:", Text("typeof SdkBridge.GetSubChannel() + ':' + SdkBridge.GetSubChannel()"));
+    EXPECT_EQ("true", Text("SdkBridge.GetDisplayName() == null"));
+    EXPECT_EQ("appstore,ios", Text("[SdkBridge.GetChannelName(), SdkBridge.GetPlatformChannelName()].join()"));
+    EXPECT_EQ("false,false,,1,0,true,false",
+              Text("[SdkBridge.StubQuery1(), SdkBridge.StubQuery2(), SdkBridge.StubEmptyText(), SdkBridge.StubOne(),"
+                   " SdkBridge.StubZero1(), SdkBridge.StubCheckTextNumber('a', 1), SdkBridge.StubCheckText('a')]"
+                   ".join()"));
+    sdk_entry_points::ResetStoredController();
+    UIApplication::sharedApplication().reset();
 }
 
 } // namespace js_bindings_tests

@@ -10,10 +10,13 @@
 #include "game/Core/ByteBuffer.h"
 #include "game/Net/ConnectionSettings.h"
 #include "game/Net/GameMessages.h"
+#include "game/Net/HandshakeMessages.h"
+#include "game/Net/NetClient.h"
 #include "game/Net/NetMessage.h"
 #include "game/Net/NetMessage51.h"
 #include "game/Net/Rc4Cipher.h"
 #include "game/Net/StopwatchRegistry.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/Stream.h"
@@ -164,6 +167,72 @@ TEST_F(NetWireTest, OutgoingMessagesHaveTheirGoldenBytes)
     bytes = Contents(hello->Serialize());
     EXPECT_EQ(65536, GameWire::ReadI32(bytes, bytes.size() - 8));
     EXPECT_EQ(65536, GameWire::ReadI32(bytes, bytes.size() - 4));
+}
+
+TEST_F(NetWireTest, HandshakeRequestCarriesItsLengthInItsFirstInt32)
+{
+    auto* empty = ro2ded::New<HandshakeRequestMessage>();
+    empty->WriteDictionary(ro2ded::New<SettingsTextMap>());
+    empty->WriteFlags(ro2ded::New<SettingsIntList>());
+    empty->WriteNumber(0);
+    empty->WriteBlock(ro2ded::New<ByteBuffer>());
+    Bytes bytes = Contents(empty->Pack());
+    ASSERT_EQ(32u, bytes.size());
+    EXPECT_EQ(32, GameWire::ReadI32(bytes, 0));
+    EXPECT_EQ(1, (bytes[12] << 8) | bytes[13]);
+    EXPECT_EQ(16, empty->GetBody()->get_Position());
+
+    auto* full = ro2ded::New<HandshakeRequestMessage>();
+    auto* map = ro2ded::New<SettingsTextMap>();
+    map->set_Item(S("device"), S("phone"));
+    full->WriteDictionary(map);
+    auto* flags = ro2ded::New<SettingsIntList>();
+    flags->Add(3);
+    flags->Add(-1);
+    full->WriteFlags(flags);
+    full->WriteNumber(77);
+    full->WriteBlock(Buffer({1, 2, 3, 4, 5}));
+    bytes = Contents(full->Pack());
+    EXPECT_EQ(static_cast<int32_t>(bytes.size()), GameWire::ReadI32(bytes, 0));
+    EXPECT_EQ(77, GameWire::ReadI32(bytes, bytes.size() - 13));
+}
+
+// The reply keys the stream only with a nonzero flag and hands its header's
+// connection values to the settings; a close notice's reason is unsigned.
+TEST_F(NetWireTest, HandshakeReplyAndCloseNoticeActOnTheClient)
+{
+    auto* client = ro2ded::New<NetClient>();
+    const uint32_t handle = ro2ded::GCHandleNew(client);
+    const Bytes key = {0, 0, 0, 16, 'k', 'e', 'y', '-', 'm', 'a', 't', 'e', 'r', 'i', 'a', 'l', '-', '1', '6', '!'};
+    for (int flag : {1, 0})
+    {
+        GameWire body;
+        body.Map({{"a", "b"}}).I32(9).I32(flag);
+        body.bytes.insert(body.bytes.end(), key.begin(), key.end());
+        auto* reply = ro2ded::New<HandshakeReplyMessage>();
+        reply->Deserialize(Buffer(GameWire::Message(2, body.bytes, 0x11, 0x22)));
+        reply->Handle(client);
+        EXPECT_EQ(flag != 0, client->sendCipher.load() != nullptr) << flag;
+        EXPECT_EQ(flag != 0, client->receiveCipher.load() != nullptr) << flag;
+        EXPECT_EQ(0x11u, NetContext::get_Settings()->get_selfRoute());
+        EXPECT_EQ(0x22u, NetContext::get_Settings()->get_peerRoute());
+        EXPECT_EQ(0, reply->GetBufferAtStart()->get_Position());
+    }
+
+    GameWire notice;
+    notice.U8(255).Str("server closing");
+    auto* close = ro2ded::New<CloseNoticeMessage>();
+    {
+        LogCapture log;
+        NetClient::logLevel = 1;
+        close->Deserialize(Buffer(GameWire::Message(39, notice.bytes)));
+        NetClient::logLevel = 0;
+        EXPECT_EQ(1, log.CountMessages("Close notice: server closing", kLogTypeLog));
+    }
+    EXPECT_EQ(255, close->reason);
+    close->Handle(client);
+    EXPECT_EQ(255u, client->GetState());
+    ro2ded::GCHandleFree(handle);
 }
 
 TEST_F(NetWireTest, FieldReadersDecodeTheEncodings)

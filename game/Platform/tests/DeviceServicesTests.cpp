@@ -9,6 +9,7 @@
 #include "Libraries/Plugins/iOS/DevicePlugins.h"
 #include "game/Platform/DeviceServices.h"
 #include "platform/ios/NSBundle.h"
+#include "platform/ios/UIPasteboard.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
@@ -57,7 +58,7 @@ TEST_F(DeviceServicesTest, OnTheIPhonePlayerThePluginsAnswer)
     {
         LogCapture capture;
         DeviceServices::SetBrightness(128);
-        EXPECT_NEAR(128.0f / 255.0f, PluginGetBrightness(), 1e-6f);
+        EXPECT_NEAR(128.0f / 255.0f, _GetBrightness(), 1e-6f);
         EXPECT_EQ(128, DeviceServices::GetBrightness());
         EXPECT_EQ(2, capture.CountMessages("128", kLogTypeLog));
     }
@@ -73,9 +74,9 @@ TEST_F(DeviceServicesTest, OnTheIPhonePlayerThePluginsAnswer)
     ios_plugins::SetShortcutItemType("open.shop");
     EXPECT_EQ("open.shop", U(DeviceServices::GetShortcutItemType()));
     DeviceServices::SetClipboardText(nullptr);
-    EXPECT_STREQ("", ios_plugins::ClipboardText());
+    EXPECT_STREQ("", UIPasteboard::generalPasteboard().string().c_str());
     DeviceServices::SetClipboardText(S("copied"));
-    EXPECT_STREQ("copied", ios_plugins::ClipboardText());
+    EXPECT_STREQ("copied", UIPasteboard::generalPasteboard().string().c_str());
     DeviceServices::NativeLog(S("to the system log"));
     EXPECT_STREQ("to the system log", ios_plugins::LastSystemLog());
     // Only an existing image reaches the album.
@@ -105,8 +106,8 @@ TEST_F(DeviceServicesTest, ElsewhereEveryOperationAnswersItsFallback)
     DeviceServices::SetBrightness(10);
     DeviceServices::SetClipboardText(S("nothing"));
     DeviceServices::KeychainSet(S("k"), S("v"));
-    EXPECT_STREQ("", ios_plugins::ClipboardText());
-    EXPECT_NEAR(1.0f, PluginGetBrightness(), 1e-6f);
+    EXPECT_STREQ("", UIPasteboard::generalPasteboard().string().c_str());
+    EXPECT_NEAR(1.0f, _GetBrightness(), 1e-6f);
     DeviceServices::platformSource = [] { return 8; };
     EXPECT_EQ(nullptr, DeviceServices::KeychainGet(S("k")));
 }
@@ -130,7 +131,7 @@ TEST_F(DeviceServicesTest, OtherPlatformCallsOnlyReadThePlatform)
         DeviceServices::SendPlatformEvent(nullptr);
         EXPECT_EQ(6, platformReads) << platform;
         EXPECT_EQ(0, capture.CountMessages("", kLogTypeLog)) << platform;
-        EXPECT_STREQ("", ios_plugins::ClipboardText());
+        EXPECT_STREQ("", UIPasteboard::generalPasteboard().string().c_str());
         EXPECT_STREQ("", ios_plugins::LastSystemLog());
     }
 }

@@ -37,6 +37,52 @@ TEST(BundleTest, InfoValuesAreReadFromTheBundleFolder)
     EXPECT_EQ((std::vector<std::string>{"1.2.3"}), bundle.infoStringArray("CFBundleShortVersionString"));
 }
 
+// Key paths step into dictionaries; only the value's kind decides what a
+// reader of texts gets. A top-level key holding dots is no key path.
+TEST(BundleTest, KeyPathsReachNestedValuesOfEveryKind)
+{
+    TempFolder folder;
+    WriteTestFile(folder.path() + "/Info.plist", "Name = Harbour\n"
+                                                 "Build:integer = 12\n"
+                                                 "Ratio:real = 1.5\n"
+                                                 "Flag:bool = YES\n"
+                                                 "Store/Region = north\n"
+                                                 "Store/Depth/Level:integer = 3\n"
+                                                 "Modes[] = a\n"
+                                                 "com.Pemberrow.channel = 1203\n");
+    NSBundle bundle(folder.path());
+    struct Case
+    {
+        const char* path;
+        NSBundle::InfoValueKind kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Name", NSBundle::kInfoText, "Harbour"},
+        {"Build", NSBundle::kInfoNumber, "12"},
+        {"Ratio", NSBundle::kInfoNumber, "1.5"},
+        {"Flag", NSBundle::kInfoBool, "YES"},
+        {"Store", NSBundle::kInfoDictionary, ""},
+        {"Store.Region", NSBundle::kInfoText, "north"},
+        {"Store.Depth", NSBundle::kInfoDictionary, ""},
+        {"Store.Depth.Level", NSBundle::kInfoNumber, "3"},
+        {"Store.Missing", NSBundle::kInfoAbsent, ""},
+        {"Modes", NSBundle::kInfoList, ""},
+        {"com.Pemberrow.channel", NSBundle::kInfoAbsent, ""},
+        {"", NSBundle::kInfoAbsent, ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string text = "stale";
+        EXPECT_EQ(c.kind, bundle.infoValueForKeyPath(c.path, &text)) << c.path;
+        EXPECT_EQ(c.text, text) << c.path;
+    }
+    // The plain readers see the dotted key and the typed values as before.
+    EXPECT_EQ("1203", bundle.infoString("com.Pemberrow.channel"));
+    EXPECT_EQ("12", bundle.infoString("Build"));
+    EXPECT_TRUE(bundle.infoBool("Flag"));
+}
+
 TEST(BundleTest, BundleWithoutInfoFileHasTheDefaultIdentifier)
 {
     TempFolder folder;

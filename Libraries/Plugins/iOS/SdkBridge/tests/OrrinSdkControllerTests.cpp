@@ -1,0 +1,420 @@
+// The SDK bridge's application controller over the login SDK stand-in,
+// TallyKit and a statistics service on 127.0.0.1: what the scripts' object
+// "_SdkMessageHandler" receives, and what reaches the SDK.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/Shell/ScriptMessageQueue.h"
+#include "Libraries/Plugins/iOS/SdkBridge/OrrinSdkController.h"
+#include "Libraries/Plugins/iOS/SdkEntryPoints.h"
+#include "game/JsBinding/JsbApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "platform/channel-sdk/StandInChannelSDK.h"
+#include "platform/channel-sdk/cls_SSDK.h"
+#include "platform/ios/NSRunLoop.h"
+#include "sdk/TallyKit/tests/TallyKitTestWorld.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace orrin_sdk_tests
+{
+// The scripts' side: one object with the handler, recording each call.
+struct Received
+{
+    std::string object, method, text;
+};
+std::vector<Received>* gReceived = nullptr;
+std::deque<std::string>* gTexts = nullptr;
+GameObject* const kHandler = reinterpret_cast<GameObject*>(0x40);
+
+GameObject* Find(const char* path)
+{
+    return std::string(path) == OrrinSdkController::kHandlerObject ? kHandler : nullptr;
+}
+
+bool Send(GameObject* target, const char* method, ScriptingObjectPtr argument)
+{
+    gReceived->push_back(
+        {target == kHandler ? OrrinSdkController::kHandlerObject : "?", method, *static_cast<std::string*>(argument)});
+    return true;
+}
+
+ScriptingObjectPtr NewString(const char* utf8, SInt32 length)
+{
+    gTexts->emplace_back(utf8, static_cast<size_t>(length));
+    return &gTexts->back();
+}
+
+// An event's three members; the payload of a login parsed once more.
+struct Event
+{
+    std::string type, code, data;
+    int members = 0;
+};
+
+Event Parse(const std::string& text)
+{
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    Event event;
+    if (!doc.IsObject())
+        return event;
+    event.members = static_cast<int>(doc.MemberCount());
+    event.type = TallyKitTestWorld::Member(doc, "type");
+    event.code = TallyKitTestWorld::Member(doc, "code");
+    event.data = TallyKitTestWorld::Member(doc, "data");
+    return event;
+}
+
+class OrrinSdkControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gReceived = &m_Received;
+        gTexts = &m_Texts;
+        ScriptMessageServices services;
+        services.findGameObjectByPath = &Find;
+        services.sendScriptMessage = &Send;
+        services.newString = &NewString;
+        SetScriptMessageServices(services);
+        DeliverQueuedScriptMessages();
+        m_Received.clear();
+        OrrinSdkController::ResetStoredInitResult();
+        sdk_entry_points::ResetStoredController();
+        cls_SSDK::sharedInstance().reset();
+        StandInChannelSDK::reset();
+        world.WriteInfo("channelsdkname = StandInChannel\n");
+        UIApplication::sharedApplication().reset();
+        m_Controller = new OrrinSdkController();
+        UIApplication::sharedApplication().setDelegate(m_Controller);
+        cls_SSDK::sharedInstance().cls_setDelegate(m_Controller);
+    }
+    void TearDown() override
+    {
+        cls_SSDK::sharedInstance().reset();
+        sdk_entry_points::ResetStoredController();
+        UIApplication::sharedApplication().reset();
+        DeliverQueuedScriptMessages();
+        SetScriptMessageServices(ScriptMessageServices());
+        gReceived = nullptr;
+        gTexts = nullptr;
+    }
+
+    // The events the next player-loop pass delivers.
+    std::vector<Event> NextPass()
+    {
+        m_Received.clear();
+        DeliverQueuedScriptMessages();
+        std::vector<Event> events;
+        for (const Received& r : m_Received)
+        {
+            EXPECT_EQ(OrrinSdkController::kHandlerObject, r.object);
+            EXPECT_EQ(OrrinSdkController::kHandlerMethod, r.method);
+            events.push_back(Parse(r.text));
+        }
+        return events;
+    }
+
+    TallyKitTestWorld world;
+    std::vector<Received> m_Received;
+    std::deque<std::string> m_Texts;
+    OrrinSdkController* m_Controller = nullptr;
+};
+
+TEST_F(OrrinSdkControllerTest, ThePlayerMakesTheBridgeItsDelegate)
+{
+    EXPECT_STREQ(OrrinSdkController::kClassName, AppControllerClassName);
+    std::unique_ptr<UIApplicationDelegate> made(CreateApplicationDelegate(AppControllerClassName));
+    EXPECT_NE(nullptr, dynamic_cast<OrrinSdkController*>(made.get()));
+    std::unique_ptr<UIApplicationDelegate> shell(CreateApplicationDelegate("DazazAppController"));
+    EXPECT_EQ(nullptr, dynamic_cast<OrrinSdkController*>(shell.get()));
+}
+
+// Launch: the shell's launch first, then the facade starts; its result
+// reaches the scripts in the next player-loop pass, not before.
+TEST_F(OrrinSdkControllerTest, LaunchStartsTheSdkAfterTheShell)
+{
+    static std::vector<std::string>* calls = nullptr;
+    std::vector<std::string> record;
+    calls = &record;
+    ShellEngineCalls engine = GetShellEngineCalls();
+    engine.startEngineWithoutGraphics = [](const char*) { calls->push_back("StartEngineWithoutGraphics"); };
+    engine.startEngineGraphics = [](bool) {};
+    engine.loadFirstScene = [] {};
+    engine.runFrame = [](bool) {};
+    engine.updateInputBeforeFrame = [] {};
+    engine.shutdownEngine = [] {};
+    engine.setPlayerFocus = [](bool) {};
+    engine.setPlayerPause = [](int) {};
+    engine.isPlayerPaused = [] { return false; };
+    engine.raisePause = [] {};
+    engine.raiseResume = [] {};
+    engine.notifyLowMemory = [] {};
+    GetShellEngineCalls() = engine;
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    loop.bindToCurrentThread();
+    loop.setVirtualTime(true);
+    loop.runDueItems();
+    UIApplication::sharedApplication().reset();
+    UIApplication::sharedApplication().setDelegate(CreateApplicationDelegate(AppControllerClassName));
+    UIApplication::sharedApplication().launch();
+    EXPECT_EQ(std::vector<std::string>{"StartEngineWithoutGraphics"}, record);
+    EXPECT_EQ(dynamic_cast<SSDKDelegate*>(UIApplication::sharedApplication().delegate()),
+              cls_SSDK::sharedInstance().delegate());
+    const std::vector<std::string> lines = NSLogLines();
+    auto at = [&lines](const std::string& text)
+    {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos)
+                return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_GE(at("OrrinSdkController didFinishLaunchingWithOptions"), 0);
+    EXPECT_LT(at("OrrinSdkController didFinishLaunchingWithOptions"), at("TallyKit-调用sdk初始化"));
+    EXPECT_EQ(1u, ScriptMessageQueue::Get().GetPendingCount());
+    std::vector<Event> events = NextPass();
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ("init", events[0].type);
+    EXPECT_EQ("0", events[0].code);
+    EXPECT_EQ("", events[0].data);
+    // The shell's scheduled start runs before the controller goes.
+    loop.runDueItems();
+    UIApplication::sharedApplication().reset();
+    loop.runDueItems();
+    ResetShellEngineCalls();
+    GetAppControllerFlags() = AppControllerFlags();
+    calls = nullptr;
+}
+
+// A script's login: entry point, controller, facade, channel plug-in,
+// TallyKit, the channel's login, "SDK_CALLBACK_LOGIN", the login service and
+// OnUserLogin, to one "login" event with the session and the user id.
+TEST_F(OrrinSdkControllerTest, ALoginRunsFromTheEntryPointToTheScripts)
+{
+    cls_SSDK::sharedInstance().cls_initWithParams();
+    std::vector<Event> events = NextPass();
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ("init", events[0].type);
+    EXPECT_EQ("0", events[0].code);
+    EXPECT_EQ("", events[0].data);
+    EXPECT_EQ(3, events[0].members);
+
+    __spsdk_login();
+    EXPECT_TRUE(NextPass().empty()) << "before __spsdk_init the request is dropped";
+    __spsdk_init();
+    EXPECT_EQ(1u, NextPass().size()); // the stored result again
+    sdkuserinfo::defaultInstance().setSdkChannelId(std::string("7"));
+    __spsdk_login();
+    events = NextPass();
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ("login", events[0].type);
+    EXPECT_EQ("0", events[0].code);
+    rapidjson::Document payload;
+    payload.Parse(events[0].data.c_str());
+    ASSERT_TRUE(payload.IsObject()) << events[0].data;
+    EXPECT_EQ("sid-standin-token", TallyKitTestWorld::Member(payload, "sessionId"));
+    EXPECT_EQ("standin-user_7", TallyKitTestWorld::Member(payload, "uid"));
+    EXPECT_NE(std::string::npos, events[0].data.find('\n')) << "the payload is pretty-printed";
+    // The session and the token stay out of the system log.
+    const std::string log = NSLogText();
+    EXPECT_NE(std::string::npos, log.find("sendMessageToDazaz"));
+    EXPECT_EQ(std::string::npos, log.find("standin-token"));
+    EXPECT_EQ(std::string::npos, log.find("standin-user"));
+
+    // Without a session the payload holds only the user id; a failed login
+    // gives code "1" and no data.
+    StandInChannelSDK::script().token.reset();
+    __spsdk_login();
+    events = NextPass();
+    ASSERT_EQ(1u, events.size());
+    payload.Parse(events[0].data.c_str());
+    EXPECT_EQ(1u, payload.MemberCount());
+    EXPECT_EQ("standin-user_7", TallyKitTestWorld::Member(payload, "uid"));
+    StandInChannelSDK::script().loginFails = true;
+    __spsdk_login();
+    events = NextPass();
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ("1", events[0].code);
+    EXPECT_EQ("", events[0].data);
+}
+
+TEST_F(OrrinSdkControllerTest, InitIsReplayedForEveryInitsdk)
+{
+    m_Controller->initsdk();
+    EXPECT_TRUE(NextPass().empty()) << "no result stored yet";
+    cls_SSDK::sharedInstance().cls_initWithParams();
+    m_Controller->initsdk();
+    m_Controller->initsdk();
+    std::vector<Event> events = NextPass();
+    ASSERT_EQ(3u, events.size());
+    for (const Event& e : events)
+    {
+        EXPECT_EQ("init", e.type);
+        EXPECT_EQ("0", e.code);
+    }
+    StandInChannelSDK::script().initFails = true;
+    cls_SSDK::sharedInstance().cls_initWithParams();
+    m_Controller->initsdk();
+    events = NextPass();
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ("1", events[1].code);
+}
+
+TEST_F(OrrinSdkControllerTest, RoleDataReachesTheFacadeByItsTable)
+{
+    struct Case
+    {
+        const char* json;
+        int32_t type;
+        int32_t balance;
+    };
+    const Case cases[] = {
+        {"{\"submittype\":0}", 6, 0},
+        {"{\"submittype\":1}", 1, 0},
+        {"{\"submittype\":2}", 2, 0},
+        {"{\"submittype\":5}", 0, 0},
+        {"{\"submittype\":\"1\",\"gamerolebalance\":\"12\"}", 1, 12},
+        {"{\"gamerolebalance\":\"34coins\"}", 0, 34},
+        {"{\"gamerolebalance\":56}", 0, 56},
+    };
+    for (const Case& c : cases)
+    {
+        cls_SUserExtraData data;
+        ASSERT_TRUE(OrrinSdkController::ReadRoleData(c.json, data)) << c.json;
+        EXPECT_EQ(c.type, data.sue_type) << c.json;
+        EXPECT_EQ(c.balance, data.sue_gamerolebalance) << c.json;
+        EXPECT_EQ("1", data.sue_viplevel.value_or("")) << c.json;
+    }
+    for (const char* bad : {"[1,2]", "\"text\"", "{broken", ""})
+    {
+        cls_SUserExtraData data;
+        EXPECT_FALSE(OrrinSdkController::ReadRoleData(bad, data)) << bad;
+    }
+
+    __spsdk_init();
+    const std::string role = "{\"submittype\":1,\"serviceId\":\"s1\",\"serviceName\":\"北港\",\"roleId\":\"r9\","
+                             "\"roleName\":\"港口之王\",\"roleLevel\":\"12\",\"gamerolebalance\":\"12\","
+                             "\"roleLevelMTime\":\"1700000000\",\"roleCTime\":\"1690000000\",\"vip\":\"9\"}";
+    __spsdk_submitRoleData(role.c_str());
+    __spsdk_submitRoleData("not json");
+    const std::vector<cls_SUserExtraData>& sent = cls_SSDK::sharedInstance().submittedExtraData();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("港口之王", sent[0].sue_rolename.value_or(""));
+    EXPECT_EQ("北港", sent[0].sue_servicename.value_or(""));
+    EXPECT_EQ("1690000000", sent[0].sue_rolectime.value_or(""));
+    EXPECT_EQ("1", sent[0].sue_viplevel.value_or(""));
+    EXPECT_FALSE(sent[0].sue_guildname.has_value());
+    EXPECT_EQ((std::vector<std::string>{"SdkSetdata YES NO"}), StandInChannelSDK::calls());
+}
+
+TEST_F(OrrinSdkControllerTest, FeedbackPassesItsSixMembersInOrder)
+{
+    __spsdk_init();
+    __feedBack("{\"gameServerID\":\"1\",\"gameUserID\":\"u-5\",\"gameServerName\":\"North\","
+               "\"gameUserName\":\"Skipper\",\"headImgUrl\":\"http://127.0.0.1/h.png\",\"VipNum\":3}");
+    EXPECT_EQ((std::vector<std::string>{"1", "u-5", "North", "Skipper", "http://127.0.0.1/h.png", "3"}),
+              cls_SSDK::sharedInstance().lastFeedback());
+    EXPECT_EQ(std::string::npos, NSLogText().find("u-5"));
+}
+
+TEST_F(OrrinSdkControllerTest, LogoutRegistrationAndCustomEvents)
+{
+    __spsdk_init();
+    NextPass();
+    __spsdk_logout();
+    StandInChannelSDK::script().logoutFails = true;
+    __spsdk_logout();
+    cls_SSDK::sharedInstance().raiseRegistration(false);
+    cls_SSDK::sharedInstance().raiseCustomEvent("pay", {{"amount", "1"}});
+    __spsdk_bindAccount();
+    __spsdk_userCenter();
+    std::vector<Event> events = NextPass();
+    ASSERT_EQ(3u, events.size());
+    EXPECT_EQ("logout", events[0].type);
+    EXPECT_EQ("0", events[0].code);
+    EXPECT_EQ("1", events[1].code);
+    EXPECT_EQ("reg", events[2].type);
+    const std::string log = NSLogText();
+    EXPECT_NE(std::string::npos, log.find("绑定 bindAccount"));
+    EXPECT_NE(std::string::npos, log.find("帐号管理 userCenter"));
+    EXPECT_NE(std::string::npos, log.find("OnEventCustom"));
+}
+
+// URL events go to the shell, then to the facade, whose answer stands.
+TEST_F(OrrinSdkControllerTest, TheFacadesAnswerToAUrlWins)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    world.WriteInfo("");
+    EXPECT_FALSE(m_Controller->applicationOpenURL(app, "app://open", {}));
+    EXPECT_FALSE(m_Controller->applicationHandleOpenURL(app, "app://open"));
+    world.WriteInfo("channelsdkname = StandInChannel\n");
+    EXPECT_TRUE(m_Controller->applicationHandleOpenURL(app, "app://open"));
+    EXPECT_TRUE(m_Controller->shouldAutorotate());
+    const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
+    EXPECT_EQ("application:openURL:options:", forwarded.front());
+}
+// The script engine's library ends once, with the test program.
+class ScriptEngineEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { jsb_ShutdownEngine(1); }
+};
+::testing::Environment* const kScriptEngineEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ScriptEngineEnvironment());
+
+void ScriptsReady(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+// The scripts' own road: a script's SdkBridge.Login goes through the entry
+// point, the controller, the login SDK and TallyKit and comes back as the
+// "login" event; its role data arrives unchanged.
+TEST_F(OrrinSdkControllerTest, AScriptLogsInThroughSdkBridge)
+{
+    ASSERT_TRUE(ScriptWorld::StartRuntime("sdkbridge_tests"));
+    ScriptWorld scripts;
+    scripts.Start();
+    ASSERT_TRUE(js_test_data::StartWithBindingGlue(&ScriptsReady));
+    ScriptMessageServices services;
+    services.findGameObjectByPath = &Find;
+    services.sendScriptMessage = &Send;
+    services.newString = &NewString;
+    SetScriptMessageServices(services);
+    sdkuserinfo::defaultInstance().setSdkChannelId(std::string("7"));
+
+    ASSERT_TRUE(js_script_eval::Eval("SdkBridge.Login();"));
+    EXPECT_TRUE(NextPass().empty()) << "a login before Init does nothing";
+    ASSERT_TRUE(js_script_eval::Eval("SdkBridge.Init(); SdkBridge.Login();"
+                                     " SdkBridge.SubmitRoleData('{\"submittype\":0,\"roleName\":\"港口之王\"}');"));
+    std::vector<Event> events = NextPass();
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ("login", events[0].type);
+    EXPECT_EQ("0", events[0].code);
+    rapidjson::Document payload;
+    payload.Parse(events[0].data.c_str());
+    ASSERT_TRUE(payload.IsObject()) << events[0].data;
+    EXPECT_EQ("sid-standin-token", TallyKitTestWorld::Member(payload, "sessionId"));
+    EXPECT_EQ("standin-user_7", TallyKitTestWorld::Member(payload, "uid"));
+    const std::vector<cls_SUserExtraData>& sent = cls_SSDK::sharedInstance().submittedExtraData();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(6, sent[0].sue_type);
+    EXPECT_EQ("港口之王", sent[0].sue_rolename.value_or(""));
+    EXPECT_EQ("", js_script_eval::Text("SdkBridge.GetSubChannel()"));
+    EXPECT_EQ("0", js_script_eval::Text("SdkBridge.Logout()"));
+    EXPECT_EQ(1u, NextPass().size());
+    JsRuntime::Shutdown();
+    scripts.Stop();
+}
+
+} // namespace orrin_sdk_tests

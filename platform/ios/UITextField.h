@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ios/UILabel.h"
+
+enum UITextBorderStyle
+{
+    UITextBorderStyleNone = 0,
+    UITextBorderStyleLine = 1,
+    UITextBorderStyleBezel = 2,
+    UITextBorderStyleRoundedRect = 3
+};
+
+// An editable line of text. Headless, a test types into it: typeText makes
+// it the first responder (the keyboard shows) and appends the text.
+class UITextField : public UIView
+{
+public:
+    explicit UITextField(const CGRect& frame = CGRect()) : UIView(frame) {}
+
+    const std::string& text() const { return m_Text; }
+    void setText(const std::string& text) { m_Text = text; }
+    const std::string& placeholder() const { return m_Placeholder; }
+    void setPlaceholder(const std::string& text) { m_Placeholder = text; }
+    UITextBorderStyle borderStyle() const { return m_Border; }
+    void setBorderStyle(UITextBorderStyle style) { m_Border = style; }
+    NSTextAlignment textAlignment() const { return m_Alignment; }
+    void setTextAlignment(NSTextAlignment alignment) { m_Alignment = alignment; }
+
+    bool isFirstResponder() const { return m_Editing; }
+    void becomeFirstResponder() { m_Editing = true; }
+    void resignFirstResponder() { m_Editing = false; }
+    void endEditing() override { m_Editing = false; }
+    void typeText(const std::string& text)
+    {
+        m_Editing = true;
+        m_Text += text;
+    }
+
+private:
+    std::string m_Text;
+    std::string m_Placeholder;
+    UITextBorderStyle m_Border = UITextBorderStyleNone;
+    NSTextAlignment m_Alignment = NSTextAlignmentLeft;
+    bool m_Editing = false;
+};

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ios/NSLog.h"
+#include "platform/ios/SecKeychain.h"
+#include "tests/support/TempFolder.h"
+
+namespace
+{
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+TEST(KeychainTest, ItemsAreFoundByServiceAndAccount)
+{
+    SecKeychain keychain;
+    std::vector<uint8_t> data;
+    EXPECT_EQ(SecKeychain::errSecItemNotFound, keychain.copyMatching("s", "a", data));
+    EXPECT_EQ(SecKeychain::errSecSuccess,
+              keychain.add("s", "a", SecKeychain::kAccessibleAfterFirstUnlock, Bytes("one")));
+    EXPECT_EQ(SecKeychain::errSecDuplicateItem, keychain.add("s", "a", "", Bytes("two")));
+    EXPECT_EQ(SecKeychain::errSecItemNotFound, keychain.copyMatching("s", "other", data));
+    ASSERT_EQ(SecKeychain::errSecSuccess, keychain.copyMatching("s", "a", data));
+    EXPECT_EQ(Bytes("one"), data);
+    EXPECT_EQ(SecKeychain::errSecSuccess, keychain.remove("s", "a"));
+    EXPECT_EQ(SecKeychain::errSecItemNotFound, keychain.remove("s", "a"));
+    EXPECT_EQ(0u, keychain.count());
+}
+
+// A file store keeps the items across keychains; a damaged file starts an
+// empty keychain rather than a half-read one.
+TEST(KeychainTest, AFileStoreKeepsItemsAndRefusesADamagedFile)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/keychain.db";
+    {
+        SecKeychain keychain;
+        keychain.setStoreFile(path);
+        keychain.add("token", "token", SecKeychain::kAccessibleAfterFirstUnlock, Bytes("secret"));
+        keychain.add("name", "name", SecKeychain::kAccessibleAfterFirstUnlock, Bytes(std::string("a\0b", 3)));
+    }
+    SecKeychain again;
+    again.setStoreFile(path);
+    std::vector<uint8_t> data;
+    ASSERT_EQ(SecKeychain::errSecSuccess, again.copyMatching("name", "name", data));
+    EXPECT_EQ(Bytes(std::string("a\0b", 3)), data);
+    EXPECT_EQ(2u, again.count());
+
+    WriteTestFile(path, std::string("\x05\x00\x00\x00tok", 7));
+    SecKeychain damaged;
+    damaged.setStoreFile(path);
+    EXPECT_EQ(0u, damaged.count());
+}
+
+TEST(SystemLogTest, KeepsTheLatestLinesApartFromTheConsole)
+{
+    NSLogClear();
+    NSLog("first %d", 1);
+    NSLog("%s", std::string(1000, 'x').c_str());
+    std::vector<std::string> lines = NSLogLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("first 1", lines[0]);
+    EXPECT_EQ(1000u, lines[1].size());
+    for (size_t i = 0; i < kSystemLogCapacity; ++i)
+        NSLog("line %zu", i);
+    lines = NSLogLines();
+    EXPECT_EQ(kSystemLogCapacity, lines.size());
+    EXPECT_EQ("line 0", lines.front());
+    NSLogClear();
+    EXPECT_TRUE(NSLogText().empty());
+}
+} // namespace

@@ -1,0 +1,7 @@
+#include "sdk/TallyKit/sdkroleinfo.h"
+
+sdkroleinfo& sdkroleinfo::defaultInstance()
+{
+    static sdkroleinfo shared;
+    return shared;
+}
