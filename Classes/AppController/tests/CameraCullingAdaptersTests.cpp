@@ -93,12 +93,14 @@ TEST_F(CameraCullingAdaptersTest, CullingGroupsOfTheCameraAreCulledByItsFrustum)
 
 TEST_F(CameraCullingAdaptersTest, LightCullingRunsForHandlersAndReadsTheCameraView)
 {
-    // No lights and no handlers: nothing is culled.
+    // No lights: nothing is culled unless a handler is registered (a module
+    // linked into this program, such as the particle lights, may have one).
     {
         CullResults results;
         camera->Cull(results, 0);
-        EXPECT_TRUE(results.hasNoLights);
-        EXPECT_EQ(nullptr, GetCullResultsLights(results));
+        const bool handlers = GetCameraCullingServices().hasLightCullingHandlers();
+        EXPECT_EQ(!handlers, results.hasNoLights);
+        EXPECT_EQ(!handlers, GetCullResultsLights(results) == nullptr);
     }
     static int calls;
     static LightCullCameraInputs seen;
