@@ -95,6 +95,8 @@ void DisplayConnection::initRendering(eagl::Context* share)
     m_Surface->api = m_Surface->glContext != nullptr && m_Surface->glContext->API() == eagl::kRenderingAPIOpenGLES2
                          ? apiOpenGLES2
                          : apiOpenGLES3;
+    // The view's layer is the context's drawable from the start.
+    AttachLayerStorage(m_Surface->glContext, &m_Layer);
 }
 
 void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
@@ -114,6 +116,8 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
         (params.requestedHeight <= 0 && s->targetHeight != s->systemHeight);
     const bool depthChanged = s->noDepthAndStencil != params.noDepthAndStencil;
     const bool cacheChanged = s->useTextureCache != params.useTextureCache;
+    const bool hadScreen = HasScreenSurfaceGLES(s);
+    const bool wasLayer = s->systemIsLayer;
 
     s->noDepthAndStencil = params.noDepthAndStencil;
     s->systemWidth = newWidth;
@@ -124,8 +128,11 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
     s->useTextureCache = params.useTextureCache;
     s->sRGBEnabled = params.sRGBEnabled;
 
+    // The stand-in's screen may be the layer itself, depending on the new
+    // settings: a change of that rebuilds the screen and depth buffers.
+    const bool layerChanged = wasLayer != WantsLayerAsScreenGLES(s);
     bool rewrap = false;
-    if (sizeChanged || s->systemFramebuffer == 0)
+    if (sizeChanged || !hadScreen || layerChanged)
     {
         BuildScreenSurfaceGLES(s);
         rewrap = true;
@@ -135,7 +142,7 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
         BuildRenderTargetGLES(s);
         rewrap = true;
     }
-    if (sizeChanged || renderSizeChanged || msaaChanged || depthChanged)
+    if (sizeChanged || renderSizeChanged || msaaChanged || depthChanged || layerChanged)
         BuildDepthBufferGLES(s);
     if (rewrap)
         WrapEngineBuffersGLES(s);
@@ -269,7 +276,7 @@ void EnsureDisplayReadyForRendering(UIScreen* screen)
     if (!connection->hasView())
         connection->createView(true);
     const DazazDisplaySurfaceGLES* surface = connection->surfaceGLES();
-    if (surface == nullptr || surface->systemFramebuffer == 0)
+    if (surface == nullptr || !HasScreenSurfaceGLES(surface))
     {
         RenderingSurfaceParams params;
         params.noDepthAndStencil = GetDepthAndStencilDisabledSetting() ? 1 : 0;
@@ -344,6 +351,13 @@ eagl::Context* MainDisplayGLESContext()
     return surface ? surface->glContext : nullptr;
 }
 
+bool MainDisplayCapturesScreenshots()
+{
+    const DisplayManager* manager = Singleton().get();
+    const DisplayConnection* main = manager != nullptr ? manager->mainDisplay() : nullptr;
+    return main != nullptr && main->surface() != nullptr && main->surface()->captureScreenshots != 0;
+}
+
 void StartFrameOnAllDisplays()
 {
     DisplayManager::Instance().startFrameRendering();
@@ -379,6 +393,7 @@ void RecreateMainDisplaySurface()
     if (delegate != nullptr && delegate->onBeforeMainDisplaySurfaceRecreate)
         delegate->onBeforeMainDisplaySurfaceRecreate(&params);
     main->recreateSurface(params);
+    SetBackBufferFromSurface(main->surfaceGLES());
     if (delegate != nullptr && delegate->onAfterMainDisplaySurfaceRecreate)
         delegate->onAfterMainDisplaySurfaceRecreate();
 }

@@ -99,12 +99,15 @@ void GetDisplayRenderingResolution(void* screen, int* width, int* height);
 void GetDisplayRenderingBuffers(void* screen, RenderSurfaceHandle* color, RenderSurfaceHandle* depth);
 void SetDisplayRenderingResolution(void* screen, int width, int height);
 eagl::Context* MainDisplayGLESContext();
+// The main display's presenter takes the pending screenshots.
+bool MainDisplayCapturesScreenshots();
 void StartFrameOnAllDisplays();
 void DestroyEngineBuffersOnAllDisplays();
 // The main display's rebuild: the wanted parameters (the requested rendering
 // size, else the screen's; the quality level's sample count; sRGB and depth
 // from the player settings), shown to the render delegate, which may change
-// them, then applied; the delegate hears when it is done.
+// them, then applied and handed to the graphics device as its back buffer;
+// the delegate hears when it is done.
 RenderingSurfaceParams WantedMainDisplaySurfaceParams();
 void RecreateMainDisplaySurface();
 // Sets a screen's view and surface up when it has none yet.
