@@ -14,6 +14,7 @@
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
+#include "Classes/AppController/SplashScreen.h"
 #include "Classes/Shell/DeviceSettings.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -145,6 +146,8 @@ DazazAppController::~DazazAppController()
     // Views go children first; the window is no longer the key window.
     if (m_DazazView != nullptr)
         m_DazazView->removeFromSuperview();
+    HideActivityIndicator();
+    HideSplashScreen();
     if (m_Window)
     {
         m_Window->setRootViewController(nullptr);
@@ -558,10 +561,20 @@ void DazazAppController::createUI()
     if (m_RootController == nullptr)
         ShellInternalError("_rootController should be inited at this point");
     m_Window->makeKeyAndVisible();
+    ShowSplashScreen(m_Window.get());
+    const NSBundle& bundle = NSBundle::mainBundle();
+    const char* styleKey = "Dazaz_LoadingActivityIndicatorStyle";
+    int style = -1;
+    if (bundle.hasInfoKey(styleKey))
+        style = std::atoi(bundle.infoString(styleKey).c_str());
+    if (SplashScreenController* splash = GetSplashScreenController())
+        ShowActivityIndicator(splash->splash(), style);
 }
 
 void DazazAppController::showGameUI()
 {
+    HideActivityIndicator();
+    HideSplashScreen();
     checkOrientationRequest();
     if (DazazView* view = dynamic_cast<DazazView*>(m_DazazView))
         view->recreateGLESSurface();

@@ -5,6 +5,7 @@
 #include "Classes/AppController/DazazViewControllers.h"
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/AppController/SplashScreen.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "platform/ios/NSRunLoop.h"
@@ -161,6 +162,18 @@ TEST_F(ViewOrientationTest, OrientationsAboveFourCountAsPortrait)
     controller->repaint();
     EXPECT_EQ(controller->viewControllerForOrientation(1), controller->rootViewController());
     EXPECT_EQ(1, controller->interfaceOrientation());
+}
+
+TEST_F(ViewOrientationTest, TheSplashShowsFromLaunchUntilTheGameView)
+{
+    UIApplication::sharedApplication().launch();
+    SplashScreenController* splash = GetSplashScreenController();
+    ASSERT_NE(nullptr, splash);
+    EXPECT_EQ(static_cast<UIViewController*>(splash), controller->window()->rootViewController());
+    EXPECT_EQ(nullptr, GetActivityIndicator()) << "no indicator style in the bundle";
+    NSRunLoop::mainRunLoop().runDueItems();
+    EXPECT_EQ(nullptr, GetSplashScreenController());
+    EXPECT_EQ(controller->rootViewController(), controller->window()->rootViewController());
 }
 
 namespace
