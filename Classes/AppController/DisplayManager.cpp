@@ -50,7 +50,7 @@ DisplayConnection::~DisplayConnection()
     ReleaseRenderTargetGLES(surface);
     ReleaseDepthBufferGLES(surface);
     ReleaseEngineBuffersGLES(surface);
-    if (surface->glContext != nullptr)
+    if (surface->glContext != nullptr && !m_SharesMasterContext)
     {
         if (eagl::CurrentContext() == surface->glContext)
             eagl::SetCurrentContext(nullptr);
@@ -91,7 +91,11 @@ void DisplayConnection::initRendering(eagl::Context* share)
         return;
     m_Surface = std::make_unique<DazazDisplaySurfaceGLES>();
     m_Surface->drawLayer = &m_Layer;
-    m_Surface->glContext = CreateSharedContext(share);
+    // The main screen draws with the master context itself: a second
+    // context sharing it would cost its own driver state for nothing, since
+    // the graphics device renders on the main display's context alone.
+    m_SharesMasterContext = m_Screen == &UIScreen::mainScreen() && share != nullptr;
+    m_Surface->glContext = m_SharesMasterContext ? share : CreateSharedContext(share);
     m_Surface->api = m_Surface->glContext != nullptr && m_Surface->glContext->API() == eagl::kRenderingAPIOpenGLES2
                          ? apiOpenGLES2
                          : apiOpenGLES3;

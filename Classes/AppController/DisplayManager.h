@@ -32,7 +32,8 @@ public:
     void createWithLayerSize(double widthPixels, double heightPixels);
     // For a secondary screen: a view of the screen's bounds at its scale.
     void createView(bool useForRendering);
-    // Allocates the surface record with its own context, shared with 'share'.
+    // Allocates the surface record with its own context, shared with 'share'
+    // (the main screen's is 'share' itself, which the connection does not own).
     void initRendering(eagl::Context* share);
     void recreateSurface(const RenderingSurfaceParams& params);
     // Recorded only; the next present applies it.
@@ -43,6 +44,7 @@ private:
     UIScreen* m_Screen;
     bool m_HasView = false;
     bool m_NeedRecreateSurface = false;
+    bool m_SharesMasterContext = false;
     CGSize m_RequestedRenderingSize{-1, -1};
     CGSize m_ScreenSize{0, 0};
     DrawableLayer m_Layer;

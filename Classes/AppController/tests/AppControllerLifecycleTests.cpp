@@ -276,15 +276,15 @@ TEST_F(AppControllerLifecycleTest, TheMainDisplaySurfaceFollowsTheWantedRenderin
     const ScreenState saved = screen;
     screen = ScreenState();
     LaunchAndStart();
-    // Device creation sets the main display up: a context of its own,
-    // sharing the master's objects, whose drawable has the screen's size.
+    // Device creation sets the main display up: it draws with the master
+    // context, whose drawable takes the screen's size.
     ASSERT_TRUE(InitMainDisplayRendering());
     DisplayConnection* main = DisplayManager::Instance().mainDisplay();
     ASSERT_NE(nullptr, main);
     ASSERT_NE(nullptr, main->surfaceGLES());
     eagl::Context* display = main->surfaceGLES()->glContext;
     ASSERT_NE(nullptr, display);
-    EXPECT_NE(controller->masterContext(), display);
+    EXPECT_EQ(controller->masterContext(), display);
     EXPECT_EQ(display, controller->mainDisplayContext());
     const int width = int(UIScreen::mainScreen().pixelSize().width);
     const int height = int(UIScreen::mainScreen().pixelSize().height);

@@ -323,6 +323,9 @@ protected:
         DisplayManager::Destroy();
         DisplayManager::Initialize();
         DisplayManager::Instance().setMasterContext(eagl::CurrentContext());
+        // The device renders on the master context, which the main display
+        // draws with.
+        SetEngineRenderingContext(eagl::CurrentContext());
         main = DisplayManager::Instance().mainDisplay();
         ASSERT_NE(nullptr, main);
         main->createWithLayerSize(64, 32);
@@ -330,6 +333,7 @@ protected:
     void TearDown() override
     {
         SetRenderPluginDelegate(nullptr);
+        SetEngineRenderingContext(nullptr);
         ReleaseFinalBlit();
         eagl::Context* master = DisplayManager::Instance().masterContext();
         DisplayManager::Destroy();
@@ -593,7 +597,6 @@ protected:
 TEST_F(MainDisplayOnMesa, AHalfSizeMultisampledFrameIsShownScaledAndItsScreenshotIsThePresentedImage)
 {
     EXPECT_EQ(MainDisplayGLESContext(), eagl::CurrentContext()) << "the device renders on the display's context";
-    EXPECT_NE(gMainMaster, eagl::CurrentContext());
     RenderingSurfaceParams params;
     params.sampleCount = 4;
     params.requestedWidth = 32;
