@@ -266,7 +266,13 @@ void DisplayManager::screenDidDisconnect(UIScreen* screen)
 {
     DisplayConnection* connection = display(screen);
     if (connection != nullptr && connection->surface() != nullptr)
-        ReleaseEngineBuffersGLES(connection->surfaceGLES());
+    {
+        // Cameras on the display's buffers go back to the back buffer first.
+        DazazDisplaySurfaceGLES* surface = connection->surfaceGLES();
+        if (surface->engineColorBuffer.object != nullptr || surface->engineDepthBuffer.object != nullptr)
+            DetachCamerasFromDisplayBuffers(surface->engineColorBuffer, surface->engineDepthBuffer);
+        ReleaseEngineBuffersGLES(surface);
+    }
     m_Connections.erase(screen);
     updateDisplayListInDazaz();
 }

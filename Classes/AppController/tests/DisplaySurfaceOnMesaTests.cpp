@@ -483,6 +483,23 @@ TEST_F(DisplayScreenCopyOnMesa, CamerasOnTheDisplaysBuffersGoBackToTheBackBuffer
     }
 }
 
+TEST_F(DisplayScreenCopyOnMesa, ACameraOnADisconnectedScreenGoesBackToTheBackBuffer)
+{
+    UIScreen second(40, 30, 1);
+    UIScreen::connectScreen(&second);
+    RenderSurfaceHandle color, depth;
+    GetDisplayRenderingBuffers(&second, &color, &depth);
+    ASSERT_NE(nullptr, color.object);
+    Camera* camera = CreateObject<Camera>();
+    RenderTexture* const textures[1] = {nullptr};
+    camera->SetTargetBuffersInternal(nullptr, 1, &color, depth, textures);
+    ASSERT_EQ(color.object, camera->GetTargetColorBuffers()[0].object);
+    UIScreen::disconnectScreen(&second);
+    EXPECT_NE(color.object, camera->GetTargetColorBuffers()[0].object) << "not the freed surface";
+    EXPECT_NE(depth.object, camera->GetTargetDepthBuffer().object);
+    DestroyObjectByInstanceID(camera->GetInstanceID());
+}
+
 // The main screen through its display, as the shell's graphics hooks set it
 // up: the engine's device renders on the main display's own context into a
 // half-size, 4x multisampled target; present resolves it, takes the pending
