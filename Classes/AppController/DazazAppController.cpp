@@ -9,9 +9,12 @@
 #include "Classes/AppController/DazazViewControllers.h"
 #include "Classes/AppController/DisplayList.h"
 #include "Classes/AppController/DisplayManager.h"
+#include "Classes/AppController/DisplaySurfaceGLES.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
+#include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
+#include "Classes/AppController/SplashScreen.h"
 #include "Classes/Shell/DeviceSettings.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -143,6 +146,8 @@ DazazAppController::~DazazAppController()
     // Views go children first; the window is no longer the key window.
     if (m_DazazView != nullptr)
         m_DazazView->removeFromSuperview();
+    HideActivityIndicator();
+    HideSplashScreen();
     if (m_Window)
     {
         m_Window->setRootViewController(nullptr);
@@ -166,9 +171,19 @@ bool DazazAppController::applicationDidFinishLaunchingWithOptions(UIApplication&
     Trace("-> applicationDidFinishLaunching()");
     gCalls.startEngineWithoutGraphics(NSBundle::mainBundle().bundlePath().c_str());
     selectRenderingAPI();
+    // The display connections come with the rendering API; the main
+    // screen's draws into the engine view.
+    DisplayManager::Instance().setMasterContext(m_SelectionContext);
+    m_DisplaysMade = true;
     m_Window = std::make_unique<UIWindow>(UIScreen::mainScreen().bounds());
     m_DazazView = createDazazView();
     m_DazazViewOwner.reset(m_DazazView);
+    if (DisplayConnection* main = DisplayManager::Instance().mainDisplay(); main != nullptr && !main->hasView())
+    {
+        const double scale = m_DazazView->contentScaleFactor();
+        const CGRect bounds = m_DazazView->bounds();
+        main->createWithLayerSize(bounds.size.width * scale, bounds.size.height * scale);
+    }
     createUI();
     preStartDazaz();
     return true;
@@ -274,12 +289,6 @@ void DazazAppController::startDazaz()
     gCalls.startEngineGraphics(false);
     // The display list: the main screen first, then any external screen.
     DisplayManager& displays = DisplayManager::Instance();
-    displays.setMasterContext(mainDisplayContext());
-    if (DisplayConnection* main = displays.mainDisplay(); main != nullptr && !main->hasView())
-    {
-        const CGSize pixels = UIScreen::mainScreen().pixelSize();
-        main->createWithLayerSize(pixels.width, pixels.height);
-    }
     InstallDisplayShellCalls();
     displays.updateDisplayListInDazaz();
     gCalls.loadFirstScene();
@@ -371,11 +380,21 @@ void DazazAppController::processTouchEvents()
 
 void DazazAppController::callbackGfxInited()
 {
+    InitRenderingGLES(m_RenderingApi == apiOpenGLES2 ? apiOpenGLES2 : apiOpenGLES3);
     m_GfxInited = true;
     shouldAttachRenderDelegate();
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    if (RenderPluginDelegate* delegate = GetRenderPluginDelegate())
+    {
+        if (main != nullptr)
+            main->initRendering(m_SelectionContext);
+        delegate->mainDisplayInited(main != nullptr ? main->surface() : nullptr);
+    }
     if (DazazView* view = dynamic_cast<DazazView*>(m_DazazView))
         view->recreateGLESSurface();
     m_CaptureScreenshots = true;
+    if (main != nullptr && main->surface() != nullptr)
+        main->surface()->captureScreenshots = 1;
     // The driver's shader compiler comes up on a helper thread while the
     // engine's graphics and the first scene start, before the scene's
     // shaders are built. Not before: until here the shell's context calls
@@ -387,24 +406,39 @@ bool DazazAppController::initMainDisplayRendering()
 {
     if (m_SelectionContext == nullptr)
         return false;
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    if (main == nullptr || !main->hasView())
+        return false;
+    main->initRendering(m_SelectionContext);
+    const eagl::Context* display = main->surfaceGLES() != nullptr ? main->surfaceGLES()->glContext : nullptr;
+    if (display == nullptr)
+        return false;
     if (!m_MainDisplayRenderingInited)
     {
-        const CGSize pixels = UIScreen::mainScreen().pixelSize();
-        m_MainDisplayRenderingInited = m_SelectionContext->RenderbufferStorage(int(pixels.width), int(pixels.height));
+        // The view's layer became the display's drawable.
+        const CGSize size = main->screenSize();
+        m_MainDisplayRenderingInited =
+            display->SurfaceWidth() == int(size.width) && display->SurfaceHeight() == int(size.height);
         if (!m_MainDisplayRenderingInited)
-            ErrorString(FormatString("The display surface of %d x %d pixels could not be created", int(pixels.width),
-                                     int(pixels.height))
+            ErrorString(FormatString("The display surface of %d x %d pixels could not be created", int(size.width),
+                                     int(size.height))
                             .c_str());
     }
     return true;
+}
+
+eagl::Context* DazazAppController::mainDisplayContext() const
+{
+    const DisplayConnection* main = m_DisplaysMade ? DisplayManager::Instance().mainDisplay() : nullptr;
+    const DazazDisplaySurfaceGLES* surface = main != nullptr ? main->surfaceGLES() : nullptr;
+    return surface != nullptr && surface->glContext != nullptr ? surface->glContext : m_SelectionContext;
 }
 
 void DazazAppController::callbackPresent()
 {
     if (gFlags.skipPresent || gFlags.didResignActive)
         return;
-    if (m_SelectionContext != nullptr)
-        m_SelectionContext->PresentRenderbuffer();
+    DisplayManager::Instance().present();
 }
 
 void DazazAppController::callbackFramerateChange(int framesPerSecond)
@@ -427,7 +461,7 @@ void DazazAppController::setPaused(bool paused)
 
 UIView* DazazAppController::createDazazView()
 {
-    return new DazazView(UIScreen::mainScreen().bounds());
+    return DazazView::CreateFromMainScreen();
 }
 
 UIViewController* DazazAppController::createAutorotatingDazazViewController()
@@ -493,11 +527,25 @@ void DazazAppController::willStartWithViewController(UIViewController* controlle
 void DazazAppController::updateAppOrientation(int orientation)
 {
     m_CurOrientation = orientation;
+    if (DazazView* view = dynamic_cast<DazazView*>(m_DazazView))
+    {
+        view->willRotateToOrientation(orientation, 0);
+        view->didRotate();
+    }
 }
 
 void DazazAppController::interfaceWillChangeOrientationTo(int orientation)
 {
+    const int previous = m_CurOrientation;
     m_CurOrientation = orientation;
+    if (DazazView* view = dynamic_cast<DazazView*>(m_DazazView))
+        view->willRotateToOrientation(orientation, previous);
+}
+
+void DazazAppController::interfaceDidChangeOrientationFrom(int)
+{
+    if (DazazView* view = dynamic_cast<DazazView*>(m_DazazView))
+        view->didRotate();
 }
 
 void DazazAppController::createUI()
@@ -513,10 +561,20 @@ void DazazAppController::createUI()
     if (m_RootController == nullptr)
         ShellInternalError("_rootController should be inited at this point");
     m_Window->makeKeyAndVisible();
+    ShowSplashScreen(m_Window.get());
+    const NSBundle& bundle = NSBundle::mainBundle();
+    const char* styleKey = "Dazaz_LoadingActivityIndicatorStyle";
+    int style = -1;
+    if (bundle.hasInfoKey(styleKey))
+        style = std::atoi(bundle.infoString(styleKey).c_str());
+    if (SplashScreenController* splash = GetSplashScreenController())
+        ShowActivityIndicator(splash->splash(), style);
 }
 
 void DazazAppController::showGameUI()
 {
+    HideActivityIndicator();
+    HideSplashScreen();
     checkOrientationRequest();
     if (DazazView* view = dynamic_cast<DazazView*>(m_DazazView))
         view->recreateGLESSurface();

@@ -90,7 +90,7 @@ public:
     virtual void willTransitionToViewController(UIViewController* to, UIViewController* from) {}
     void updateAppOrientation(int orientation);
     void interfaceWillChangeOrientationTo(int orientation);
-    void interfaceDidChangeOrientationFrom(int orientation) {}
+    void interfaceDidChangeOrientationFrom(int orientation);
     void createUI();
     void showGameUI();
     void transitionToViewController(UIViewController* controller);
@@ -115,7 +115,10 @@ public:
     UIView* dazazView() const { return m_DazazView; }
     UIViewController* rootViewController() const { return m_RootController; }
     UIView* rootView() const { return m_RootView; }
-    eagl::Context* mainDisplayContext() const { return m_SelectionContext; }
+    // The context the main screen is drawn with: its display's once that
+    // has its surface, else the master context chosen at launch.
+    eagl::Context* mainDisplayContext() const;
+    eagl::Context* masterContext() const { return m_SelectionContext; }
     int selectedRenderingApi() const { return m_RenderingApi; }
     bool isGfxInited() const { return m_GfxInited; }
     bool processesInputEachFrame() const { return m_ProcessInputEachFrame; }
@@ -141,6 +144,7 @@ private:
     bool m_ProcessInputEachFrame = false;
     bool m_MainDisplayRenderingInited = false;
     bool m_CaptureScreenshots = false;
+    bool m_DisplaysMade = false;
 };
 
 // The shell-wide flags.

@@ -1,73 +1,115 @@
 #include "Classes/AppController/DazazView.h"
 
 #include "Classes/AppController/DazazAppController.h"
-#include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/AppController/DisplayManager.h"
+#include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/FrameDriver.h"
+#include "Classes/AppController/OrientationSupport.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "platform/gles/EAGLContext.h"
+#include "platform/ios/UIScreen.h"
 
-namespace dazazview
+namespace
 {
-eagl::Context* MainSurface()
+int PortraitAbove4(int orientation)
 {
-    DazazAppController* controller = GetAppController();
-    return controller != nullptr ? controller->mainDisplayContext() : nullptr;
+    return orientation > 4 ? 1 : orientation;
 }
 
-// The requested rendering size, else the current screen size; before the
-// screen has a size, the surface keeps its own.
-void WantedRenderingSize(const eagl::Context& surface, int& width, int& height)
+bool SameSize(CGSize a, CGSize b)
 {
-    GetRequestedRenderingSize(&width, &height);
-    if (width <= 0 || height <= 0)
-    {
-        width = surface.SurfaceWidth();
-        height = surface.SurfaceHeight();
-    }
+    return a.width == b.width && a.height == b.height;
+}
+} // namespace
+
+DazazView::DazazView(const CGRect& frame, double scale) : UIView(frame)
+{
+    setMultipleTouchEnabled(true);
+    setExclusiveTouch(true);
+    setContentScaleFactor(scale);
+    onUpdateSurfaceSize(frame.size);
 }
 
-// The surface becomes the device's back buffer; the screen takes its size.
-void SetBackBufferFromSurface(const eagl::Context& surface)
+DazazView* DazazView::CreateFromMainScreen()
 {
-    if (IsGfxDeviceActive())
-        if (GfxDeviceGLES* device = dynamic_cast<GfxDeviceGLES*>(&GetGfxDevice()))
-            device->SetBackBufferSize(surface.SurfaceWidth(), surface.SurfaceHeight());
-    SetCurrentScreenSize(surface.SurfaceWidth(), surface.SurfaceHeight());
+    const UIScreen& screen = UIScreen::mainScreen();
+    const double native = screen.nativeScale();
+    return new DazazView(screen.bounds(), native > 0 ? native : 1.0);
 }
-} // namespace dazazview
+
+void DazazView::onUpdateSurfaceSize(CGSize size)
+{
+    m_SurfaceSize = size;
+    const double scale = contentScaleFactor();
+    const SInt32 width = SInt32(unsigned(size.width * scale));
+    const SInt32 height = SInt32(unsigned(size.height * scale));
+    m_CurOrientation = ReportScreenSizeAndOrientation(width, height, m_CurOrientation);
+}
+
+void DazazView::layoutSubviews()
+{
+    const CGSize size = bounds().size;
+    if (!SameSize(size, m_SurfaceSize))
+        m_RecreateView = true;
+    onUpdateSurfaceSize(size);
+    for (UIView* subview : subviews())
+        if (DazazViewLayoutListener* listener = dynamic_cast<DazazViewLayoutListener*>(subview))
+            listener->onDazazUpdateViewLayout();
+    UIView::layoutSubviews();
+}
+
+void DazazView::willRotateToOrientation(int to, int from)
+{
+    to = PortraitAbove4(to);
+    from = PortraitAbove4(from);
+    if (from != 0)
+        m_CurOrientation = OrientationAfterTransform(m_CurOrientation, TransformBetweenOrientations(from, to));
+    else
+        m_CurOrientation = to;
+}
+
+void DazazView::didRotate()
+{
+    if (!m_RecreateView)
+        return;
+    recreateGLESSurface();
+    if (GetAppControllerFlags().appReady && !GetShellEngineCalls().isPlayerPaused())
+        RunFrameOnMainDisplay();
+}
 
 void DazazView::recreateGLESSurfaceIfNeeded()
 {
-    const eagl::Context* surface = dazazview::MainSurface();
-    if (surface == nullptr)
-        return;
-    int width = 0, height = 0;
-    dazazview::WantedRenderingSize(*surface, width, height);
-    if (width != surface->SurfaceWidth() || height != surface->SurfaceHeight())
-        recreateGLESSurface();
+    const DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    const DazazDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
+    if (surface != nullptr && !m_RecreateView)
+    {
+        const RenderingSurfaceParams wanted = WantedMainDisplaySurfaceParams();
+        const std::uint32_t width =
+            wanted.requestedWidth > 0 ? std::uint32_t(wanted.requestedWidth) : surface->systemWidth;
+        const std::uint32_t height =
+            wanted.requestedHeight > 0 ? std::uint32_t(wanted.requestedHeight) : surface->systemHeight;
+        const bool samplesMatch = !GetDisplayCapsGLES().msaaSupported || surface->sampleCount == wanted.sampleCount;
+        if (surface->targetWidth == width && surface->targetHeight == height &&
+            surface->noDepthAndStencil == wanted.noDepthAndStencil && surface->sRGBEnabled == wanted.sRGBEnabled &&
+            samplesMatch)
+            return;
+    }
+    recreateGLESSurface();
 }
 
 void DazazView::recreateGLESSurface()
 {
     DazazAppController* controller = GetAppController();
-    eagl::Context* surface = dazazview::MainSurface();
-    if (controller == nullptr || surface == nullptr || !controller->isGfxInited())
-        return;
-    int width = 0, height = 0;
-    dazazview::WantedRenderingSize(*surface, width, height);
-    // A size the platform refuses leaves the surface as it was.
-    if (width != surface->SurfaceWidth() || height != surface->SurfaceHeight())
-        surface->RenderbufferStorage(width, height);
-    dazazview::SetBackBufferFromSurface(*surface);
-
-    AppControllerFlags& flags = GetAppControllerFlags();
-    if (flags.appReady)
+    if (controller != nullptr && controller->isGfxInited())
     {
-        flags.skipPresent = true;
-        if (!GetShellEngineCalls().isPlayerPaused())
-            RunFrameOnMainDisplay();
-        flags.skipPresent = false;
+        RecreateMainDisplaySurface();
+        AppControllerFlags& flags = GetAppControllerFlags();
+        if (flags.appReady)
+        {
+            flags.skipPresent = true;
+            if (!GetShellEngineCalls().isPlayerPaused())
+                RunFrameOnMainDisplay();
+            flags.skipPresent = false;
+        }
     }
+    m_RecreateView = false;
 }

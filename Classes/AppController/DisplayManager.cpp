@@ -50,7 +50,7 @@ DisplayConnection::~DisplayConnection()
     ReleaseRenderTargetGLES(surface);
     ReleaseDepthBufferGLES(surface);
     ReleaseEngineBuffersGLES(surface);
-    if (surface->glContext != nullptr)
+    if (surface->glContext != nullptr && !m_SharesMasterContext)
     {
         if (eagl::CurrentContext() == surface->glContext)
             eagl::SetCurrentContext(nullptr);
@@ -91,10 +91,16 @@ void DisplayConnection::initRendering(eagl::Context* share)
         return;
     m_Surface = std::make_unique<DazazDisplaySurfaceGLES>();
     m_Surface->drawLayer = &m_Layer;
-    m_Surface->glContext = CreateSharedContext(share);
+    // The main screen draws with the master context itself: a second
+    // context sharing it would cost its own driver state for nothing, since
+    // the graphics device renders on the main display's context alone.
+    m_SharesMasterContext = m_Screen == &UIScreen::mainScreen() && share != nullptr;
+    m_Surface->glContext = m_SharesMasterContext ? share : CreateSharedContext(share);
     m_Surface->api = m_Surface->glContext != nullptr && m_Surface->glContext->API() == eagl::kRenderingAPIOpenGLES2
                          ? apiOpenGLES2
                          : apiOpenGLES3;
+    // The view's layer is the context's drawable from the start.
+    AttachLayerStorage(m_Surface->glContext, &m_Layer);
 }
 
 void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
@@ -114,6 +120,8 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
         (params.requestedHeight <= 0 && s->targetHeight != s->systemHeight);
     const bool depthChanged = s->noDepthAndStencil != params.noDepthAndStencil;
     const bool cacheChanged = s->useTextureCache != params.useTextureCache;
+    const bool hadScreen = HasScreenSurfaceGLES(s);
+    const bool wasLayer = s->systemIsLayer;
 
     s->noDepthAndStencil = params.noDepthAndStencil;
     s->systemWidth = newWidth;
@@ -124,8 +132,11 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
     s->useTextureCache = params.useTextureCache;
     s->sRGBEnabled = params.sRGBEnabled;
 
+    // The stand-in's screen may be the layer itself, depending on the new
+    // settings: a change of that rebuilds the screen and depth buffers.
+    const bool layerChanged = wasLayer != WantsLayerAsScreenGLES(s);
     bool rewrap = false;
-    if (sizeChanged || s->systemFramebuffer == 0)
+    if (sizeChanged || !hadScreen || layerChanged)
     {
         BuildScreenSurfaceGLES(s);
         rewrap = true;
@@ -135,7 +146,7 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
         BuildRenderTargetGLES(s);
         rewrap = true;
     }
-    if (sizeChanged || renderSizeChanged || msaaChanged || depthChanged)
+    if (sizeChanged || renderSizeChanged || msaaChanged || depthChanged || layerChanged)
         BuildDepthBufferGLES(s);
     if (rewrap)
         WrapEngineBuffersGLES(s);
@@ -255,7 +266,13 @@ void DisplayManager::screenDidDisconnect(UIScreen* screen)
 {
     DisplayConnection* connection = display(screen);
     if (connection != nullptr && connection->surface() != nullptr)
-        ReleaseEngineBuffersGLES(connection->surfaceGLES());
+    {
+        // Cameras on the display's buffers go back to the back buffer first.
+        DazazDisplaySurfaceGLES* surface = connection->surfaceGLES();
+        if (surface->engineColorBuffer.object != nullptr || surface->engineDepthBuffer.object != nullptr)
+            DetachCamerasFromDisplayBuffers(surface->engineColorBuffer, surface->engineDepthBuffer);
+        ReleaseEngineBuffersGLES(surface);
+    }
     m_Connections.erase(screen);
     updateDisplayListInDazaz();
 }
@@ -269,7 +286,7 @@ void EnsureDisplayReadyForRendering(UIScreen* screen)
     if (!connection->hasView())
         connection->createView(true);
     const DazazDisplaySurfaceGLES* surface = connection->surfaceGLES();
-    if (surface == nullptr || surface->systemFramebuffer == 0)
+    if (surface == nullptr || !HasScreenSurfaceGLES(surface))
     {
         RenderingSurfaceParams params;
         params.noDepthAndStencil = GetDepthAndStencilDisabledSetting() ? 1 : 0;
@@ -344,6 +361,13 @@ eagl::Context* MainDisplayGLESContext()
     return surface ? surface->glContext : nullptr;
 }
 
+bool MainDisplayCapturesScreenshots()
+{
+    const DisplayManager* manager = Singleton().get();
+    const DisplayConnection* main = manager != nullptr ? manager->mainDisplay() : nullptr;
+    return main != nullptr && main->surface() != nullptr && main->surface()->captureScreenshots != 0;
+}
+
 void StartFrameOnAllDisplays()
 {
     DisplayManager::Instance().startFrameRendering();
@@ -379,6 +403,7 @@ void RecreateMainDisplaySurface()
     if (delegate != nullptr && delegate->onBeforeMainDisplaySurfaceRecreate)
         delegate->onBeforeMainDisplaySurfaceRecreate(&params);
     main->recreateSurface(params);
+    SetBackBufferFromSurface(main->surfaceGLES());
     if (delegate != nullptr && delegate->onAfterMainDisplaySurfaceRecreate)
         delegate->onAfterMainDisplaySurfaceRecreate();
 }

@@ -32,7 +32,8 @@ public:
     void createWithLayerSize(double widthPixels, double heightPixels);
     // For a secondary screen: a view of the screen's bounds at its scale.
     void createView(bool useForRendering);
-    // Allocates the surface record with its own context, shared with 'share'.
+    // Allocates the surface record with its own context, shared with 'share'
+    // (the main screen's is 'share' itself, which the connection does not own).
     void initRendering(eagl::Context* share);
     void recreateSurface(const RenderingSurfaceParams& params);
     // Recorded only; the next present applies it.
@@ -43,6 +44,7 @@ private:
     UIScreen* m_Screen;
     bool m_HasView = false;
     bool m_NeedRecreateSurface = false;
+    bool m_SharesMasterContext = false;
     CGSize m_RequestedRenderingSize{-1, -1};
     CGSize m_ScreenSize{0, 0};
     DrawableLayer m_Layer;
@@ -99,12 +101,15 @@ void GetDisplayRenderingResolution(void* screen, int* width, int* height);
 void GetDisplayRenderingBuffers(void* screen, RenderSurfaceHandle* color, RenderSurfaceHandle* depth);
 void SetDisplayRenderingResolution(void* screen, int width, int height);
 eagl::Context* MainDisplayGLESContext();
+// The main display's presenter takes the pending screenshots.
+bool MainDisplayCapturesScreenshots();
 void StartFrameOnAllDisplays();
 void DestroyEngineBuffersOnAllDisplays();
 // The main display's rebuild: the wanted parameters (the requested rendering
 // size, else the screen's; the quality level's sample count; sRGB and depth
 // from the player settings), shown to the render delegate, which may change
-// them, then applied; the delegate hears when it is done.
+// them, then applied and handed to the graphics device as its back buffer;
+// the delegate hears when it is done.
 RenderingSurfaceParams WantedMainDisplaySurfaceParams();
 void RecreateMainDisplaySurface();
 // Sets a screen's view and surface up when it has none yet.

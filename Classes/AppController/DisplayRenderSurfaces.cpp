@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BlitProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/EnumTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
@@ -153,5 +154,27 @@ void CopyTargetToScreen(LowerResBlitTexture& blit, RenderSurfaceHandle source, R
     device.Clear(1, black, 1.0f, 0);
     if (RenderSurfaceBase* to = systemColor.object)
         device.SetViewport(GfxRect{0, 0, to->width, to->height});
-    framebuffer.GetBlitProgram().BlitFull(device, blitID);
+    GetFinalBlit().BlitFull(device, blitID);
+}
+
+namespace
+{
+BlitProgramGLES gFinalBlit;
+}
+
+BlitProgramGLES& GetFinalBlit()
+{
+    if (gFinalBlit.GetProgram() == 0)
+        gFinalBlit.Init(1, IsSRGBRequested() && GetGraphicsCaps().supportsSRGB != 0);
+    return gFinalBlit;
+}
+
+void ReleaseFinalBlit()
+{
+    gFinalBlit.Destroy();
+}
+
+void ResetFinalBlit()
+{
+    gFinalBlit = BlitProgramGLES();
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class BlitProgramGLES;
 class GfxDeviceGLES;
 class LowerResBlitTexture;
 
@@ -42,3 +43,11 @@ void BindDisplayRenderTarget(RenderSurfaceHandle color, RenderSurfaceHandle dept
 void CopyTargetToScreen(RenderSurfaceHandle source, RenderSurfaceHandle systemColor, RenderSurfaceHandle systemDepth);
 void CopyTargetToScreen(LowerResBlitTexture& blit, RenderSurfaceHandle source, RenderSurfaceHandle systemColor,
                         RenderSurfaceHandle systemDepth);
+
+// The final blit onto the screen, made on first use in the current context;
+// with the linear colour space it converts to sRGB where the device can.
+BlitProgramGLES& GetFinalBlit();
+// Deletes its program and buffers (device shut-down, context current).
+void ReleaseFinalBlit();
+// Forgets it without GL calls (a new device, whose objects are not its).
+void ResetFinalBlit();

@@ -8,11 +8,17 @@
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
+#include "Classes/AppController/ShellInputFeeds.h"
 #include "Classes/AppController/VideoTextureCache.h"
+#include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/EnumTablesGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "platform/gles/EAGLContext.h"
+#include "platform/ios/ScreenshotQueue.h"
 
 namespace
 {
@@ -66,7 +72,130 @@ void DestroyHandle(RenderSurfaceHandle& handle)
 {
     DestroyWrappedRenderSurface(handle);
 }
+
+eagl::Context* gEngineContext = nullptr;
+
+// The device of the current context when it is the engine's, whose cached
+// GL state the shell's calls must keep true.
+GfxDeviceGLES* EngineDeviceOfCurrentContext()
+{
+    if (gEngineContext == nullptr || eagl::CurrentContext() != gEngineContext)
+        return nullptr;
+    return ActiveDeviceGLES();
+}
+
+// Blits ignore everything but the scissor test: it is off for the shell's.
+class ScissorOffScope
+{
+public:
+    ScissorOffScope() : m_Was(glIsEnabled(GL_SCISSOR_TEST))
+    {
+        if (m_Was)
+            glDisable(GL_SCISSOR_TEST);
+    }
+    ~ScissorOffScope()
+    {
+        if (m_Was)
+            glEnable(GL_SCISSOR_TEST);
+    }
+
+private:
+    GLboolean m_Was;
+};
+
+// The device's framebuffer state no longer knows what is bound.
+void ForgetEngineBindings()
+{
+    if (GfxDeviceGLES* device = EngineDeviceOfCurrentContext())
+        device->GetFramebufferState().InvalidateState();
+}
+
+// The draw then the read binding: the device binds both with the first.
+void BindDrawAndRead(GLuint draw, GLuint read)
+{
+    BindEngineFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    BindEngineFramebuffer(GL_READ_FRAMEBUFFER, read);
+}
+
+// The pending screenshot, read from the resolved image of the surface.
+void TakeScreenshotOf(DazazDisplaySurfaceGLES* surface)
+{
+    const GLuint resolved = ResolvedFramebufferGLES(surface);
+    CaptureQueuedScreenshot(int(surface->targetWidth), int(surface->targetHeight),
+                            [resolved](unsigned char* rgba, int width, int height)
+                            {
+                                if (GfxDeviceGLES* device = EngineDeviceOfCurrentContext())
+                                    return device->CaptureScreenshot(0, 0, width, height, rgba);
+                                BindEngineFramebuffer(GL_READ_FRAMEBUFFER, resolved);
+                                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                                glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                                return true;
+                            });
+}
 } // namespace
+
+void SetEngineRenderingContext(eagl::Context* context)
+{
+    gEngineContext = context;
+}
+
+eagl::Context* GetEngineRenderingContext()
+{
+    return gEngineContext;
+}
+
+void BindEngineFramebuffer(std::uint32_t target, std::uint32_t framebuffer)
+{
+    GfxDeviceGLES* device = EngineDeviceOfCurrentContext();
+    if (device == nullptr)
+    {
+        glBindFramebuffer(target, framebuffer);
+        return;
+    }
+    GLWrapperGLES& gl = device->GetGL();
+    const PerContextName handle{framebuffer, gl.GetContext()};
+    // Without separate targets the device's one binding serves both.
+    const bool separate = gl.GetEnumTables().GetFramebufferTarget(0) != GL_FRAMEBUFFER;
+    if (target != GL_READ_FRAMEBUFFER || !separate)
+        gl.BindFramebuffer(0, handle);
+    if (separate && target != GL_DRAW_FRAMEBUFFER)
+        gl.BindFramebuffer(1, handle);
+}
+
+std::uint32_t RenderingFramebufferGLES(const DazazDisplaySurfaceGLES* surface)
+{
+    return surface->msaaFramebuffer     ? surface->msaaFramebuffer
+           : surface->targetFramebuffer ? surface->targetFramebuffer
+                                        : surface->systemFramebuffer;
+}
+
+std::uint32_t ResolvedFramebufferGLES(const DazazDisplaySurfaceGLES* surface)
+{
+    return surface->targetFramebuffer ? surface->targetFramebuffer : surface->systemFramebuffer;
+}
+
+void SetBackBufferFromSurface(DazazDisplaySurfaceGLES* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (GfxDeviceGLES* device = ActiveDeviceGLES())
+    {
+        CurrentContextScope scope(gEngineContext);
+        device->SetDisplayFramebuffer(RenderingFramebufferGLES(surface), ResolvedFramebufferGLES(surface),
+                                      int(surface->targetWidth), int(surface->targetHeight), surface->sampleCount);
+    }
+    SetCurrentScreenSize(SInt32(surface->targetWidth), SInt32(surface->targetHeight));
+}
+
+void AttachLayerStorage(eagl::Context* context, const DrawableLayer* layer)
+{
+    if (context == nullptr || layer == nullptr || layer->width == 0 || layer->height == 0)
+        return;
+    if (context->SurfaceWidth() == int(layer->width) && context->SurfaceHeight() == int(layer->height))
+        return;
+    if (!context->RenderbufferStorage(int(layer->width), int(layer->height)))
+        LogMessage("The display surface could not take the layer's size", 0, __FILE__, __LINE__, kLogModeError, 0);
+}
 
 DisplayCapsGLES& GetDisplayCapsGLES()
 {
@@ -117,20 +246,40 @@ eagl::Context* CreateSharedContext(eagl::Context* share)
     return eagl::CreateContext(share->API(), share->GetShareGroup());
 }
 
+bool HasScreenSurfaceGLES(const DazazDisplaySurfaceGLES* surface)
+{
+    return surface->systemFramebuffer != 0 || surface->systemIsLayer;
+}
+
+bool WantsLayerAsScreenGLES(const DazazDisplaySurfaceGLES* surface)
+{
+    return surface->glContext != nullptr && surface->glContext == gEngineContext && surface->drawLayer != nullptr &&
+           surface->targetWidth == surface->systemWidth && surface->targetHeight == surface->systemHeight &&
+           !surface->useTextureCache && !Multisampled(surface);
+}
+
 void BuildScreenSurfaceGLES(DazazDisplaySurfaceGLES* surface)
 {
     ReleaseScreenSurfaceGLES(surface);
     CurrentContextScope scope(surface->glContext);
+    AttachLayerStorage(surface->glContext, surface->drawLayer);
     surface->colorPixelFormat = kRGBA8;
+    if (WantsLayerAsScreenGLES(surface))
+    {
+        surface->systemIsLayer = true;
+        return;
+    }
     glGenRenderbuffers(1, &surface->systemColorRenderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer);
     // The layer's storage: the screen's size in pixels.
     const GLsizei width = surface->drawLayer ? GLsizei(surface->drawLayer->width) : GLsizei(surface->systemWidth);
     const GLsizei height = surface->drawLayer ? GLsizei(surface->drawLayer->height) : GLsizei(surface->systemHeight);
     glRenderbufferStorage(GL_RENDERBUFFER, kRGBA8, width > 0 ? width : 1, height > 0 ? height : 1);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &surface->systemFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
+    BindEngineFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->systemColorRenderbuffer);
+    ForgetEngineBindings();
     GetDisplaySurfaceGLESCounters().framebuffersMade++;
     GetDisplaySurfaceGLESCounters().renderbuffersMade++;
 }
@@ -139,7 +288,8 @@ void ReleaseScreenSurfaceGLES(DazazDisplaySurfaceGLES* surface)
 {
     CurrentContextScope scope(surface->glContext);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindEngineFramebuffer(GL_FRAMEBUFFER, 0);
+    ForgetEngineBindings();
     if (surface->systemColorRenderbuffer != 0)
     {
         glDeleteRenderbuffers(1, &surface->systemColorRenderbuffer);
@@ -156,6 +306,7 @@ void ReleaseScreenSurfaceGLES(DazazDisplaySurfaceGLES* surface)
         glDeleteFramebuffers(1, &surface->systemFramebuffer);
         surface->systemFramebuffer = 0;
     }
+    surface->systemIsLayer = false;
 }
 
 void BuildRenderTargetGLES(DazazDisplaySurfaceGLES* surface)
@@ -191,7 +342,7 @@ void BuildRenderTargetGLES(DazazDisplaySurfaceGLES* surface)
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface->targetWidth), GLsizei(surface->targetHeight), 0,
                          GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glGenFramebuffers(1, &surface->targetFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, surface->targetFramebuffer);
+        BindEngineFramebuffer(GL_FRAMEBUFFER, surface->targetFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->targetColorTexture, 0);
         glBindTexture(GL_TEXTURE_2D, GLuint(oldTexture));
         counters.framebuffersMade++;
@@ -201,14 +352,16 @@ void BuildRenderTargetGLES(DazazDisplaySurfaceGLES* surface)
         glGenRenderbuffers(1, &surface->msaaColorRenderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, surface->msaaColorRenderbuffer);
         glGenFramebuffers(1, &surface->msaaFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, surface->msaaFramebuffer);
+        BindEngineFramebuffer(GL_FRAMEBUFFER, surface->msaaFramebuffer);
         MultisampleStorage(surface->sampleCount, surface->colorPixelFormat ? surface->colorPixelFormat : kRGBA8,
                            GLsizei(surface->targetWidth), GLsizei(surface->targetHeight));
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   surface->msaaColorRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
         counters.framebuffersMade++;
         counters.renderbuffersMade++;
     }
+    ForgetEngineBindings();
 }
 
 void ReleaseRenderTargetGLES(DazazDisplaySurfaceGLES* surface)
@@ -217,8 +370,8 @@ void ReleaseRenderTargetGLES(DazazDisplaySurfaceGLES* surface)
     if (surface->targetColorTexture != 0 && surface->cacheTexture == nullptr)
         glDeleteTextures(1, &surface->targetColorTexture);
     surface->targetColorTexture = 0;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    BindDrawAndRead(0, 0);
+    ForgetEngineBindings();
     // The texture goes with the last reference to it, then its buffer and cache.
     surface->cacheTexture.reset();
     surface->cachePixelBuffer.reset();
@@ -243,7 +396,8 @@ void ReleaseDepthBufferGLES(DazazDisplaySurfaceGLES* surface)
 void BuildDepthBufferGLES(DazazDisplaySurfaceGLES* surface)
 {
     ReleaseDepthBufferGLES(surface);
-    if (surface->noDepthAndStencil)
+    // The layer has its own depth and stencil.
+    if (surface->noDepthAndStencil || (surface->systemIsLayer && RenderingFramebufferGLES(surface) == 0))
         return;
     CurrentContextScope scope(surface->glContext);
     const bool packed = GetDisplayCapsGLES().packedDepthStencilSupported;
@@ -256,13 +410,12 @@ void BuildDepthBufferGLES(DazazDisplaySurfaceGLES* surface)
     else
         MultisampleStorage(surface->sampleCount, surface->depthPixelFormat, GLsizei(surface->targetWidth),
                            GLsizei(surface->targetHeight));
-    const GLuint renders = surface->msaaFramebuffer     ? surface->msaaFramebuffer
-                           : surface->targetFramebuffer ? surface->targetFramebuffer
-                                                        : surface->systemFramebuffer;
-    glBindFramebuffer(GL_FRAMEBUFFER, renders);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    BindEngineFramebuffer(GL_FRAMEBUFFER, RenderingFramebufferGLES(surface));
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface->depthRenderbuffer);
     if (packed)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, surface->depthRenderbuffer);
+    ForgetEngineBindings();
     GetDisplaySurfaceGLESCounters().renderbuffersMade++;
 }
 
@@ -277,6 +430,19 @@ void WrapEngineBuffersGLES(DazazDisplaySurfaceGLES* surface)
     rendering.samples = std::uint32_t(surface->sampleCount > 1 ? surface->sampleCount : 1);
     system.width = surface->systemWidth;
     system.height = surface->systemHeight;
+    if (surface->systemIsLayer && RenderingFramebufferGLES(surface) == 0)
+    {
+        // The engine draws into the layer: its buffers are the device's back
+        // buffer, which placeholders without GL objects stand for.
+        surface->engineColorBuffer =
+            CreatePlaceholderRenderSurface(*device, surface->engineColorBuffer, true, rendering);
+        surface->engineDepthBuffer =
+            CreatePlaceholderRenderSurface(*device, surface->engineDepthBuffer, false, rendering);
+        DestroyHandle(surface->systemColorBuffer);
+        DestroyHandle(surface->systemDepthBuffer);
+        DestroyHandle(surface->resolveTargetBuffer);
+        return;
+    }
     GLuint colorTexture = 0, colorRenderbuffer = surface->systemColorRenderbuffer;
     if (surface->msaaFramebuffer != 0)
         colorRenderbuffer = surface->msaaColorRenderbuffer;
@@ -322,62 +488,96 @@ void PreparePresentGLES(DazazDisplaySurfaceGLES* surface)
 {
     const DisplayCapsGLES& caps = GetDisplayCapsGLES();
     DisplaySurfaceGLESCounters& counters = GetDisplaySurfaceGLESCounters();
-    CurrentContextScope scope(surface->glContext);
-    const GLuint resolved = surface->targetFramebuffer ? surface->targetFramebuffer : surface->systemFramebuffer;
-    if (Multisampled(surface) && surface->msaaFramebuffer != 0)
+    const GLuint resolved = ResolvedFramebufferGLES(surface);
     {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->msaaFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
-        if (ContextIsES3(surface) || caps.discardSupported)
-            Discard(GL_READ_FRAMEBUFFER, {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT});
-        const GLint w = GLint(surface->targetWidth), h = GLint(surface->targetHeight);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        counters.resolves++;
+        CurrentContextScope scope(surface->glContext);
+        ScissorOffScope noScissor;
+        if (Multisampled(surface) && surface->msaaFramebuffer != 0)
+        {
+            BindDrawAndRead(resolved, surface->msaaFramebuffer);
+            if (ContextIsES3(surface) || caps.discardSupported)
+                Discard(GL_READ_FRAMEBUFFER, {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT});
+            const GLint w = GLint(surface->targetWidth), h = GLint(surface->targetHeight);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            counters.resolves++;
+        }
+        ForgetEngineBindings();
+        if (surface->captureScreenshots && ScreenshotQueue::HasPending())
+            TakeScreenshotOf(surface);
     }
     if (RenderPluginDelegate* delegate = GetRenderPluginDelegate())
         if (delegate->onFrameResolved)
             delegate->onFrameResolved();
     if (surface->targetColorTexture != 0)
     {
-        // The scaled copy of the rendering target onto the screen.
+        // The scaled copy of the rendering target onto the screen: the
+        // engine draws it where it renders, else a framebuffer blit.
         if (surface->systemFramebuffer == 0)
             ShellInternalError("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->targetFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->systemFramebuffer);
-        glBlitFramebuffer(0, 0, GLint(surface->targetWidth), GLint(surface->targetHeight), 0, 0,
-                          GLint(surface->systemWidth), GLint(surface->systemHeight), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        if (gEngineContext != nullptr && ActiveDeviceGLES() != nullptr && surface->systemColorBuffer.object != nullptr)
+        {
+            CurrentContextScope scope(gEngineContext);
+            if (surface->systemDepthBuffer.object == nullptr)
+                ShellInternalError("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
+            const RenderSurfaceHandle source =
+                surface->resolveTargetBuffer.object ? surface->resolveTargetBuffer : surface->engineColorBuffer;
+            CopyTargetToScreen(source, surface->systemColorBuffer, surface->systemDepthBuffer);
+        }
+        else
+        {
+            CurrentContextScope scope(surface->glContext);
+            ScissorOffScope noScissor;
+            BindDrawAndRead(surface->systemFramebuffer, surface->targetFramebuffer);
+            glBlitFramebuffer(0, 0, GLint(surface->targetWidth), GLint(surface->targetHeight), 0, 0,
+                              GLint(surface->systemWidth), GLint(surface->systemHeight), GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
+            ForgetEngineBindings();
+        }
         counters.scaledCopies++;
     }
-    if (caps.discardSupported)
+    // The layer's depth is discarded with the device's own frame end.
+    if (caps.discardSupported && !surface->systemIsLayer)
     {
+        CurrentContextScope scope(surface->glContext);
         if (surface->msaaFramebuffer != 0)
         {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->msaaFramebuffer);
+            BindEngineFramebuffer(GL_READ_FRAMEBUFFER, surface->msaaFramebuffer);
             Discard(GL_READ_FRAMEBUFFER, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT});
         }
         if (surface->targetFramebuffer != 0)
         {
-            glBindFramebuffer(GL_FRAMEBUFFER, surface->targetFramebuffer);
+            BindEngineFramebuffer(GL_FRAMEBUFFER, surface->targetFramebuffer);
             Discard(GL_FRAMEBUFFER, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT});
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
+        BindEngineFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
         Discard(GL_FRAMEBUFFER, {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT});
+        ForgetEngineBindings();
     }
 }
 
 void PresentScreenGLES(DazazDisplaySurfaceGLES* surface)
 {
-    if (surface->glContext == nullptr || surface->systemColorRenderbuffer == 0)
+    if (surface->glContext == nullptr || !HasScreenSurfaceGLES(surface))
         return;
     CurrentContextScope scope(surface->glContext);
     eagl::Context& context = *surface->glContext;
+    if (surface->systemIsLayer)
+    {
+        // The frame is in the layer already.
+        context.PresentRenderbuffer();
+        ForgetEngineBindings();
+        return;
+    }
     if (context.SurfaceWidth() > 0 && context.SurfaceHeight() > 0)
     {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->systemFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, GLint(surface->systemWidth), GLint(surface->systemHeight), 0, 0, context.SurfaceWidth(),
-                          context.SurfaceHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
+        {
+            ScissorOffScope noScissor;
+            BindDrawAndRead(0, surface->systemFramebuffer);
+            glBlitFramebuffer(0, 0, GLint(surface->systemWidth), GLint(surface->systemHeight), 0, 0,
+                              context.SurfaceWidth(), context.SurfaceHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         context.PresentRenderbuffer();
+        BindEngineFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
+        ForgetEngineBindings();
     }
 }

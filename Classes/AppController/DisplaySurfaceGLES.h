@@ -71,6 +71,11 @@ struct DazazDisplaySurfaceGLES : DazazDisplaySurfaceBase
     std::uint32_t depthRenderbuffer = 0;
     std::uint32_t colorPixelFormat = 0;
     std::uint32_t depthPixelFormat = 0;
+    // The screen is the context's own drawable (framebuffer 0, with its own
+    // depth and stencil), with no renderbuffers of the shell: so it is on
+    // the context the engine renders on, at the screen's size without
+    // multisampling or a cache.
+    bool systemIsLayer = false;
 };
 
 // Capabilities probed once when the graphics device is up.
@@ -101,6 +106,31 @@ private:
 };
 
 eagl::Context* CreateSharedContext(eagl::Context* share);
+// Gives the context the layer as its drawable (the stand-in's screen: the
+// context's own surface, framebuffer 0) when the layer's size is new.
+void AttachLayerStorage(eagl::Context* context, const DrawableLayer* layer);
+
+// The context the engine's GLES device renders on (the main display's),
+// null when the device renders elsewhere. The device caches that context's
+// GL state, so the shell binds framebuffers there through the device.
+void SetEngineRenderingContext(eagl::Context* context);
+eagl::Context* GetEngineRenderingContext();
+// Binds a framebuffer (GL_FRAMEBUFFER, GL_DRAW_FRAMEBUFFER or
+// GL_READ_FRAMEBUFFER) through the device's state cache when the current
+// context is the engine's, else directly.
+void BindEngineFramebuffer(std::uint32_t target, std::uint32_t framebuffer);
+// The framebuffer the engine renders into, and the one holding the
+// resolved image.
+std::uint32_t RenderingFramebufferGLES(const DazazDisplaySurfaceGLES* surface);
+std::uint32_t ResolvedFramebufferGLES(const DazazDisplaySurfaceGLES* surface);
+// Makes the surface's engine buffers the device's back buffer and its
+// target; the screen takes the rendering size.
+void SetBackBufferFromSurface(DazazDisplaySurfaceGLES* surface);
+
+// Whether the surface's screen buffers exist (its own or the layer's), and
+// whether they should be the layer's with the surface's current settings.
+bool HasScreenSurfaceGLES(const DazazDisplaySurfaceGLES* surface);
+bool WantsLayerAsScreenGLES(const DazazDisplaySurfaceGLES* surface);
 
 // Surface steps, in build order system, rendering, depth, engine buffers.
 void BuildScreenSurfaceGLES(DazazDisplaySurfaceGLES* surface);

@@ -11,6 +11,8 @@
 #include "Classes/AppController/CameraCullingAdapters.h"
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayList.h"
+#include "Classes/AppController/DisplayManager.h"
+#include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/ShellInputFeeds.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
 #include "Classes/Shell/AssetCatalogFileSystemHandler.h"
@@ -643,7 +645,9 @@ void RunFrameFromShell(bool batch)
     SetBatchMode(batch);
     SetFrameRenderingEnabled(!batch);
     PlayerLoop();
-    CaptureQueuedScreenshot();
+    // The main display's presenter takes it from the resolved frame.
+    if (!MainDisplayCapturesScreenshots())
+        CaptureQueuedScreenshot();
     EndShellInputFrame();
 
     // The first scene waits behind the splash: once the logos are over, the
@@ -714,6 +718,12 @@ void ShutdownEngineFromShell()
     GetGlobalCallbacks().sceneLoadCompleted.Unregister(&GarbageCollectAllTempBuffers);
     GetPlayerModuleServices().advanceRenderBufferManager = nullptr;
     CleanupRenderBufferManager();
+    // The displays' wrappers and the final blit go while the device is there.
+    if (IsGfxDeviceActive())
+    {
+        DestroyEngineBuffersOnAllDisplays();
+        ReleaseFinalBlit();
+    }
     DestroyGfxDevice();
     UnmountAssetCatalogFileSystem();
     CleanupRuntime();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DisplayManager.h"
+#include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -19,16 +21,28 @@ eagl::Context* MainContext()
     return static_cast<eagl::Context*>(GetShellEAGLContext());
 }
 
-// The graphics device renders on the context chosen at launch, into the
-// main display's surface.
+// The context chosen at launch is the master: the main display's context
+// shares its objects, and the graphics device renders on the display's
+// context, where the display's framebuffers are.
 bool CreateMasterContext(int)
 {
-    eagl::Context* context = MainContext();
-    return context != nullptr && InitMainDisplayRendering() && eagl::SetCurrentContext(context);
+    eagl::Context* master = MainContext();
+    if (master == nullptr || !InitMainDisplayRendering())
+        return false;
+    ResetFinalBlit();
+    eagl::Context* display = MainDisplayGLESContext();
+    SetEngineRenderingContext(display);
+    return eagl::SetCurrentContext(display != nullptr ? display : master);
 }
 bool MakeMasterCurrent()
 {
-    return CreateMasterContext(0);
+    eagl::Context* display = GetEngineRenderingContext();
+    if (display == nullptr)
+        display = MainDisplayGLESContext();
+    if (display == nullptr)
+        return CreateMasterContext(0);
+    SetEngineRenderingContext(display);
+    return eagl::SetCurrentContext(display);
 }
 void ClearCurrent()
 {
@@ -40,6 +54,7 @@ std::uint64_t CurrentGLContext()
 }
 void ReleaseMaster()
 {
+    SetEngineRenderingContext(nullptr);
     eagl::SetCurrentContext(nullptr);
 }
 int SelectedApi()
@@ -73,8 +88,10 @@ int ComputeFrameInterval(int framesPerSecond)
 
 void RunFrameOnMainDisplay()
 {
-    if (eagl::Context* context = MainContext())
+    if (eagl::Context* context = GetEngineRenderingContext())
         eagl::SetCurrentContext(context);
+    else if (eagl::Context* master = MainContext())
+        eagl::SetCurrentContext(master);
     ++gFrameNumber;
     if (gFrameObserver != nullptr)
         gFrameObserver(gFrameNumber, gFrameObserverData);

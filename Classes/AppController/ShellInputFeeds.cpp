@@ -163,9 +163,9 @@ void RenderShiftedCameras(int i, int l, int factor, void*)
     device.SetSRGBWrite(sRGBWrite);
 }
 
-bool ReadBackBuffer(unsigned char* rgba, int width, int height, void*)
+bool ReadTile(unsigned char* rgba, int width, int height, void* user)
 {
-    return IsGfxDeviceActive() && GetGfxDevice().CaptureScreenshot(0, 0, width, height, rgba);
+    return (*static_cast<const ScreenshotReader*>(user))(rgba, width, height);
 }
 } // namespace
 
@@ -206,12 +206,22 @@ void SupersizeTextureState::Restore()
 
 void CaptureQueuedScreenshot()
 {
+    if (!ScreenshotQueue::HasPending())
+        return;
+    const CGSize size = UIScreen::mainScreen().pixelSize();
+    CaptureQueuedScreenshot(int(size.width), int(size.height),
+                            [](unsigned char* rgba, int width, int height) {
+                                return IsGfxDeviceActive() &&
+                                       GetGfxDevice().CaptureScreenshot(0, 0, width, height, rgba);
+                            });
+}
+
+void CaptureQueuedScreenshot(int width, int height, const ScreenshotReader& read)
+{
     std::string path;
     int superSize = 0;
     if (!ScreenshotQueue::Take(path, superSize))
         return;
-    const CGSize size = UIScreen::mainScreen().pixelSize();
-    const int width = int(size.width), height = int(size.height);
     if (superSize >= 2 && width > 0 && height > 0)
     {
         // Each camera's own projection comes back afterwards.
@@ -234,8 +244,8 @@ void CaptureQueuedScreenshot()
         SupersizeTextureState textures;
         textures.Save(superSize);
         std::vector<unsigned char> image;
-        const bool captured =
-            CaptureSupersized(width, height, superSize, &RenderShiftedCameras, &ReadBackBuffer, nullptr, image);
+        const bool captured = CaptureSupersized(width, height, superSize, &RenderShiftedCameras, &ReadTile,
+                                                const_cast<ScreenshotReader*>(&read), image);
         textures.Restore();
         for (Saved& s : saved)
         {
@@ -254,7 +264,7 @@ void CaptureQueuedScreenshot()
         return;
     }
     std::vector<UInt8> pixels(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4);
-    if (!IsGfxDeviceActive() || pixels.empty() || !GetGfxDevice().CaptureScreenshot(0, 0, width, height, pixels.data()))
+    if (!IsGfxDeviceActive() || pixels.empty() || !read(pixels.data(), width, height))
     {
         ErrorString("Failed to capture screen shot");
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 // The shell's side of the input feeds: the engine's platform input source
@@ -19,6 +20,10 @@ void EndShellInputFrame();
 // back. A super size N of 2 or more renders the cameras again N x N times,
 // shifted by sub-pixel steps, into an image N times the screen's size.
 void CaptureQueuedScreenshot();
+// The same for a frame of width x height read by 'read' (RGBA, bottom row
+// first): a display's presenter takes it from the resolved image.
+typedef std::function<bool(unsigned char* rgba, int width, int height)> ScreenshotReader;
+void CaptureQueuedScreenshot(int width, int height, const ScreenshotReader& read);
 
 // The supersized image: for tile row l and column i (0..N-1) renderTile
 // draws the frame shifted and readTile reads it (width x height RGBA, bottom

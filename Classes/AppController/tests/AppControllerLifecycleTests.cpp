@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
@@ -86,6 +88,8 @@ protected:
     void TearDown() override
     {
         UIApplication::sharedApplication().reset();
+        // The displays were made with the controller's contexts.
+        DisplayManager::Destroy();
         loop.runDueItems();
         ResetShellEngineCalls();
         ResetGfxShellServices();
@@ -266,35 +270,49 @@ TEST_F(AppControllerLifecycleTest, OpeningAURLPostsOnlyTheGivenValues)
     EXPECT_EQ(expected, posted[0].userInfo);
 }
 
-TEST_F(AppControllerLifecycleTest, TheMainSurfaceFollowsTheWantedRenderingSize)
+TEST_F(AppControllerLifecycleTest, TheMainDisplaySurfaceFollowsTheWantedRenderingSize)
 {
     ScreenState& screen = GetScreenState();
     const ScreenState saved = screen;
     screen = ScreenState();
     LaunchAndStart();
-    eagl::Context* surface = controller->mainDisplayContext();
-    ASSERT_NE(nullptr, surface);
-    // Device creation sets up the main display at the screen's pixel size.
+    // Device creation sets the main display up: it draws with the master
+    // context, whose drawable takes the screen's size.
     ASSERT_TRUE(InitMainDisplayRendering());
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    ASSERT_NE(nullptr, main);
+    ASSERT_NE(nullptr, main->surfaceGLES());
+    eagl::Context* display = main->surfaceGLES()->glContext;
+    ASSERT_NE(nullptr, display);
+    EXPECT_EQ(controller->masterContext(), display);
+    EXPECT_EQ(display, controller->mainDisplayContext());
     const int width = int(UIScreen::mainScreen().pixelSize().width);
     const int height = int(UIScreen::mainScreen().pixelSize().height);
-    EXPECT_EQ(width, surface->SurfaceWidth());
-    EXPECT_EQ(height, surface->SurfaceHeight());
+    EXPECT_EQ(width, display->SurfaceWidth());
+    EXPECT_EQ(height, display->SurfaceHeight());
 
-    // Graphics ready: the surface is handed over and the screen takes its size.
+    // Graphics ready: the surface is built at the screen's size, handed
+    // over, and the screen takes its size; it takes the screenshots.
     controller->callbackGfxInited();
     EXPECT_EQ(width, screen.currentWidth);
     EXPECT_EQ(height, screen.currentHeight);
     EXPECT_TRUE(controller->capturesScreenshots());
+    EXPECT_EQ(1, main->surface()->captureScreenshots);
+    EXPECT_EQ(std::uint32_t(width), main->surface()->targetWidth);
+    EXPECT_EQ(0u, main->surfaceGLES()->targetFramebuffer) << "the engine renders into the screen's buffers";
 
     // A requested size rebuilds the surface before the frame, which then
-    // runs after one unpresented frame on the new surface.
+    // runs after one unpresented frame on the new surface; the screen keeps
+    // its size.
     record.calls.clear();
     screen.requestedWidth = 320;
     screen.requestedHeight = 240;
     controller->repaint();
-    EXPECT_EQ(320, surface->SurfaceWidth());
-    EXPECT_EQ(240, surface->SurfaceHeight());
+    EXPECT_EQ(320u, main->surface()->targetWidth);
+    EXPECT_EQ(240u, main->surface()->targetHeight);
+    EXPECT_EQ(std::uint32_t(width), main->surface()->systemWidth);
+    EXPECT_NE(0u, main->surfaceGLES()->targetFramebuffer);
+    EXPECT_EQ(width, display->SurfaceWidth());
     EXPECT_EQ(320, screen.currentWidth);
     EXPECT_EQ(2, record.Count("RunFrame(0)"));
 

@@ -7,6 +7,8 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,15 +20,22 @@
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/VideoTextureCache.h"
 #include "Classes/Shell/DeferredShellEvents.h"
+#include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Image/ImageDecoder.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "platform/gles/EAGLContext.h"
+#include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIScreen.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/TempFolder.h"
 
 namespace display_surface_on_mesa_tests
 {
@@ -314,6 +323,9 @@ protected:
         DisplayManager::Destroy();
         DisplayManager::Initialize();
         DisplayManager::Instance().setMasterContext(eagl::CurrentContext());
+        // The device renders on the master context, which the main display
+        // draws with.
+        SetEngineRenderingContext(eagl::CurrentContext());
         main = DisplayManager::Instance().mainDisplay();
         ASSERT_NE(nullptr, main);
         main->createWithLayerSize(64, 32);
@@ -321,6 +333,8 @@ protected:
     void TearDown() override
     {
         SetRenderPluginDelegate(nullptr);
+        SetEngineRenderingContext(nullptr);
+        ReleaseFinalBlit();
         eagl::Context* master = DisplayManager::Instance().masterContext();
         DisplayManager::Destroy();
         eagl::SetCurrentContext(master);
@@ -467,6 +481,228 @@ TEST_F(DisplayScreenCopyOnMesa, CamerasOnTheDisplaysBuffersGoBackToTheBackBuffer
         EXPECT_EQ(c.detached, camera->GetTargetDepthBuffer().object != depth.object) << c.onColor << c.onDepth;
         DestroyObjectByInstanceID(camera->GetInstanceID());
     }
+}
+
+TEST_F(DisplayScreenCopyOnMesa, ACameraOnADisconnectedScreenGoesBackToTheBackBuffer)
+{
+    UIScreen second(40, 30, 1);
+    UIScreen::connectScreen(&second);
+    RenderSurfaceHandle color, depth;
+    GetDisplayRenderingBuffers(&second, &color, &depth);
+    ASSERT_NE(nullptr, color.object);
+    Camera* camera = CreateObject<Camera>();
+    RenderTexture* const textures[1] = {nullptr};
+    camera->SetTargetBuffersInternal(nullptr, 1, &color, depth, textures);
+    ASSERT_EQ(color.object, camera->GetTargetColorBuffers()[0].object);
+    UIScreen::disconnectScreen(&second);
+    EXPECT_NE(color.object, camera->GetTargetColorBuffers()[0].object) << "not the freed surface";
+    EXPECT_NE(depth.object, camera->GetTargetDepthBuffer().object);
+    DestroyObjectByInstanceID(camera->GetInstanceID());
+}
+
+// The main screen through its display, as the shell's graphics hooks set it
+// up: the engine's device renders on the main display's own context into a
+// half-size, 4x multisampled target; present resolves it, takes the pending
+// screenshot from the resolved image, draws it scaled over the screen and
+// shows the screen.
+namespace
+{
+eagl::Context* gMainMaster = nullptr;
+bool CreateOnMainDisplay(int)
+{
+    ResetFinalBlit();
+    DisplayManager::Instance().mainDisplay()->initRendering(gMainMaster);
+    SetEngineRenderingContext(MainDisplayGLESContext());
+    return eagl::SetCurrentContext(MainDisplayGLESContext());
+}
+bool MainDisplayCurrent()
+{
+    return eagl::SetCurrentContext(GetEngineRenderingContext());
+}
+void NoDisplayCurrent()
+{
+    SetEngineRenderingContext(nullptr);
+    eagl::SetCurrentContext(nullptr);
+}
+
+struct Frame
+{
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    const std::uint8_t* at(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
+};
+void KeepFrame(const std::uint8_t* rgba, int width, int height, void* user)
+{
+    Frame& frame = *static_cast<Frame*>(user);
+    frame.rgba.assign(rgba, rgba + std::size_t(width) * height * 4);
+    frame.width = width;
+    frame.height = height;
+}
+
+bool ReadPNG(const std::string& path, Frame& frame)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    MemoryImageSource source{bytes.data(), bytes.size()};
+    PngDecoder decoder;
+    if (bytes.empty() || !decoder.SetSource(&source, &MemoryImageRead))
+        return false;
+    frame.width = decoder.GetWidth();
+    frame.height = decoder.GetHeight();
+    frame.rgba.resize(std::size_t(frame.width) * frame.height * 4);
+    return decoder.Decode(frame.rgba.data(), frame.width * 4, true, kTexFormatRGBA32);
+}
+} // namespace
+
+class MainDisplayOnMesa : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(eagl::InitializeDisplay());
+        gMainMaster = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+        ASSERT_NE(nullptr, gMainMaster);
+        ClearDisplayList();
+        DisplayManager::Destroy();
+        DisplayManager::Initialize();
+        DisplayManager::Instance().setMasterContext(gMainMaster);
+        main = DisplayManager::Instance().mainDisplay();
+        main->createWithLayerSize(64, 32);
+        ResetGraphicsCaps();
+        ResetGfxShellServices();
+        GfxShellServices& services = GetGfxShellServices();
+        services.createMasterGraphicsContext = &CreateOnMainDisplay;
+        services.makeMasterContextCurrent = &MainDisplayCurrent;
+        services.clearCurrentContext = &NoDisplayCurrent;
+        services.releaseMasterContext = &NoDisplayCurrent;
+        device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
+        ASSERT_NE(nullptr, device);
+        InitRenderingGLES(apiOpenGLES3);
+        StartObjectWorld([](TypeRegistry&) {});
+        screen = CreateScreenManagerIPhone(kMemManager);
+        GetScreenState() = ScreenState();
+        GetDisplaySurfaceGLESCounters() = DisplaySurfaceGLESCounters();
+    }
+    void TearDown() override
+    {
+        ScreenshotQueue::Take(path, superSize);
+        if (MainDisplayGLESContext() != nullptr)
+            MainDisplayGLESContext()->SetFrameSink(nullptr, nullptr);
+        ReleaseScreenManagerIPhone(screen, kMemManager);
+        StopObjectWorld();
+        DestroyEngineBuffersOnAllDisplays();
+        ReleaseFinalBlit();
+        DestroyGfxDevice();
+        DisplayManager::Destroy();
+        ResetGfxShellServices();
+        ResetGraphicsCaps();
+        GetScreenState() = ScreenState();
+        eagl::SetCurrentContext(nullptr);
+        eagl::DestroyContext(gMainMaster);
+        gMainMaster = nullptr;
+        ClearDisplayList();
+        ProcessDeferredShellEvents();
+    }
+
+    DisplayConnection* main = nullptr;
+    GfxDeviceGLES* device = nullptr;
+    ScreenManagerIPhone* screen = nullptr;
+    std::string path;
+    int superSize = 0;
+};
+
+TEST_F(MainDisplayOnMesa, AHalfSizeMultisampledFrameIsShownScaledAndItsScreenshotIsThePresentedImage)
+{
+    EXPECT_EQ(MainDisplayGLESContext(), eagl::CurrentContext()) << "the device renders on the display's context";
+    RenderingSurfaceParams params;
+    params.sampleCount = 4;
+    params.requestedWidth = 32;
+    params.requestedHeight = 16;
+    main->recreateSurface(params);
+    DazazDisplaySurfaceGLES* surface = main->surfaceGLES();
+    ASSERT_NE(0u, surface->msaaFramebuffer);
+    ASSERT_NE(0u, surface->targetFramebuffer);
+    SetBackBufferFromSurface(surface);
+    surface->captureScreenshots = 1;
+    EXPECT_EQ(32, GetScreenState().currentWidth) << "the screen takes the rendering size";
+    EXPECT_EQ(4, device->GetBackBufferColorSurface().object->samples) << "cameras see the sample count";
+
+    // The frame: red on the left half, blue on the right, drawn through the
+    // device into its back buffer.
+    FramebufferStateGLES& fb = device->GetFramebufferState();
+    fb.RequestSetup(fb.GetBackBufferSetup());
+    EXPECT_EQ(surface->msaaFramebuffer, fb.GetBackBufferFramebuffer().name);
+    device->SetViewport(GfxRect{0, 0, 32, 16});
+    const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    device->Clear(1, red, 1.0f, 0);
+    device->SetScissorRect(GfxRect{16, 0, 16, 16});
+    device->Clear(1, blue, 1.0f, 0);
+    device->DisableScissor();
+
+    TempFolder folder;
+    const std::string shot = folder.path() + "/shot.png";
+    ScreenshotQueue::Request(shot, 0);
+    Frame presented;
+    MainDisplayGLESContext()->SetFrameSink(&KeepFrame, &presented);
+    DisplayManager::Instance().present();
+    EXPECT_EQ(1, GetDisplaySurfaceGLESCounters().resolves);
+    EXPECT_EQ(1, GetDisplaySurfaceGLESCounters().scaledCopies);
+    EXPECT_FALSE(ScreenshotQueue::HasPending());
+
+    ASSERT_EQ(64, presented.width) << "the screen's size";
+    ASSERT_EQ(32, presented.height);
+    Frame screenshot;
+    ASSERT_TRUE(ReadPNG(shot, screenshot));
+    ASSERT_EQ(32, screenshot.width) << "the rendering size";
+    ASSERT_EQ(16, screenshot.height);
+    // Away from the edge between the halves, each screenshot pixel is the
+    // presented pixel it was scaled to.
+    for (int y = 1; y < 15; ++y)
+        for (const int x : {1, 7, 13, 18, 24, 30})
+        {
+            const std::uint8_t* shown = presented.at(2 * x, 2 * y);
+            const std::uint8_t* shotPixel = screenshot.at(x, y);
+            EXPECT_EQ(x < 16 ? 255 : 0, shown[0]) << x << "," << y;
+            EXPECT_EQ(x < 16 ? 0 : 255, shown[2]) << x << "," << y;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(shown[c], shotPixel[c]) << x << "," << y << " channel " << c;
+        }
+}
+
+TEST_F(MainDisplayOnMesa, AtTheScreensSizeTheEngineDrawsIntoTheLayerItself)
+{
+    main->recreateSurface(RenderingSurfaceParams());
+    DazazDisplaySurfaceGLES* surface = main->surfaceGLES();
+    EXPECT_TRUE(surface->systemIsLayer);
+    EXPECT_EQ(0u, surface->systemColorRenderbuffer) << "no copy of the screen";
+    EXPECT_EQ(0u, surface->depthRenderbuffer) << "the layer has its depth";
+    ASSERT_NE(nullptr, surface->engineColorBuffer.object);
+    SetBackBufferFromSurface(surface);
+    FramebufferStateGLES& fb = device->GetFramebufferState();
+    EXPECT_EQ(0u, fb.GetBackBufferFramebuffer().name);
+    fb.RequestSetup(fb.GetBackBufferSetup());
+    device->SetViewport(GfxRect{0, 0, 64, 32});
+    const float green[4] = {0, 1, 0, 1};
+    device->Clear(1, green, 1.0f, 0);
+    Frame presented;
+    MainDisplayGLESContext()->SetFrameSink(&KeepFrame, &presented);
+    DisplayManager::Instance().present();
+    ASSERT_EQ(64, presented.width);
+    EXPECT_EQ(255, presented.at(40, 20)[1]);
+    EXPECT_EQ(0, presented.at(40, 20)[0]);
+
+    // A smaller rendering size gives the screen buffers of its own again.
+    RenderingSurfaceParams half;
+    half.requestedWidth = 32;
+    half.requestedHeight = 16;
+    main->recreateSurface(half);
+    EXPECT_FALSE(surface->systemIsLayer);
+    EXPECT_NE(0u, surface->systemFramebuffer);
+    EXPECT_NE(0u, surface->depthRenderbuffer);
+    main->recreateSurface(RenderingSurfaceParams());
+    EXPECT_TRUE(surface->systemIsLayer);
+    EXPECT_EQ(0u, surface->systemFramebuffer);
+    EXPECT_EQ(0u, surface->depthRenderbuffer);
 }
 
 TEST(DisplaySettingsQueries, TheSampleCountIsClampedAndSRGBNeedsSettings)

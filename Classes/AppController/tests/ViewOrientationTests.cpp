@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DazazView.h"
 #include "Classes/AppController/DazazViewControllers.h"
+#include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/AppController/SplashScreen.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "platform/ios/NSRunLoop.h"
@@ -42,6 +45,7 @@ protected:
     void TearDown() override
     {
         UIApplication::sharedApplication().reset();
+        DisplayManager::Destroy();
         NSRunLoop::mainRunLoop().runDueItems();
         ReleaseScreenManagerIPhone(screen, kMemManager);
         GetScreenState() = ScreenState();
@@ -158,4 +162,86 @@ TEST_F(ViewOrientationTest, OrientationsAboveFourCountAsPortrait)
     controller->repaint();
     EXPECT_EQ(controller->viewControllerForOrientation(1), controller->rootViewController());
     EXPECT_EQ(1, controller->interfaceOrientation());
+}
+
+TEST_F(ViewOrientationTest, TheSplashShowsFromLaunchUntilTheGameView)
+{
+    UIApplication::sharedApplication().launch();
+    SplashScreenController* splash = GetSplashScreenController();
+    ASSERT_NE(nullptr, splash);
+    EXPECT_EQ(static_cast<UIViewController*>(splash), controller->window()->rootViewController());
+    EXPECT_EQ(nullptr, GetActivityIndicator()) << "no indicator style in the bundle";
+    NSRunLoop::mainRunLoop().runDueItems();
+    EXPECT_EQ(nullptr, GetSplashScreenController());
+    EXPECT_EQ(controller->rootViewController(), controller->window()->rootViewController());
+}
+
+namespace
+{
+// A subview that counts the engine view's layout passes.
+struct LayoutCounter : UIView, DazazViewLayoutListener
+{
+    int passes = 0;
+    void onDazazUpdateViewLayout() override { ++passes; }
+};
+
+class EngineViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GetScreenState() = ScreenState(); }
+    void TearDown() override { GetScreenState() = ScreenState(); }
+};
+} // namespace
+
+TEST_F(EngineViewTest, ALayoutMarksARebuildOnlyForANewSizeButAlwaysReports)
+{
+    DazazView view(CGRectMake(0, 0, 100, 50), 2);
+    EXPECT_EQ(200, GetScreenState().reportedWidth);
+    EXPECT_EQ(100, GetScreenState().reportedHeight);
+    LayoutCounter counter;
+    view.addSubview(&counter);
+    GetScreenState().reportedWidth = 0;
+    view.layoutSubviews();
+    EXPECT_FALSE(view.needsSurfaceRebuild());
+    EXPECT_EQ(200, GetScreenState().reportedWidth) << "reported again";
+    EXPECT_EQ(1, counter.passes);
+
+    view.setFrame(CGRectMake(0, 0, 50, 100));
+    view.layoutSubviews();
+    EXPECT_TRUE(view.needsSurfaceRebuild());
+    EXPECT_EQ(100, GetScreenState().reportedWidth);
+    EXPECT_EQ(2, counter.passes);
+    // Without graphics the rebuild is dropped: only the mark goes.
+    view.recreateGLESSurface();
+    EXPECT_FALSE(view.needsSurfaceRebuild());
+    counter.removeFromSuperview();
+}
+
+TEST_F(EngineViewTest, RotationsTurnTheContentOrientation)
+{
+    struct Case
+    {
+        int start, to, from, expected;
+    };
+    // From 0 the target is taken as it is; otherwise the turn between the
+    // two is applied to the current orientation; above 4 counts as portrait.
+    for (const Case c :
+         {Case{0, 3, 0, 3}, Case{0, 7, 0, 1}, Case{1, 3, 1, 3}, Case{3, 1, 3, 1}, Case{1, 2, 1, 2}, Case{4, 4, 7, 2}})
+    {
+        DazazView view(CGRectMake(0, 0, 10, 20), 1);
+        view.willRotateToOrientation(c.start, 0);
+        view.willRotateToOrientation(c.to, c.from);
+        EXPECT_EQ(c.expected, view.contentOrientation()) << c.start << " " << c.to << " " << c.from;
+    }
+}
+
+TEST_F(EngineViewTest, TheReportedSizeSettlesTheOrientation)
+{
+    DazazView view(CGRectMake(0, 0, 30, 20), 1.5);
+    view.willRotateToOrientation(1, 0);
+    // A landscape size contradicts portrait: the screen state's answer wins.
+    view.onUpdateSurfaceSize(CGSize{30, 20});
+    EXPECT_EQ(3, view.contentOrientation());
+    EXPECT_EQ(45, GetScreenState().reportedWidth);
+    EXPECT_EQ(30, GetScreenState().reportedHeight);
 }

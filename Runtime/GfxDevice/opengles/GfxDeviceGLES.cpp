@@ -168,9 +168,25 @@ void GfxDeviceGLES::SetBackBufferSize(int width, int height)
         }
     FramebufferStateGLES& fb = GetFramebufferState();
     const bool wasBackBuffer = fb.GetBoundSetup().color[0].object == &fb.GetBackBufferColor();
-    fb.SetBackBufferSurfaces(m_DisplayColor, m_DisplayDepth, m_Contexts.DefaultFramebuffer());
+    fb.SetBackBufferSurfaces(m_DisplayColor, m_DisplayDepth, GetDisplayFramebuffer());
     if (wasBackBuffer || fb.IsSetupPending())
         fb.RequestSetup(fb.GetBackBufferSetup());
+}
+
+void GfxDeviceGLES::SetDisplayFramebuffer(UInt32 framebuffer, UInt32 resolved, int width, int height, int samples)
+{
+    m_DisplayFramebuffer = framebuffer;
+    m_DisplayResolveFramebuffer = resolved;
+    if (m_DisplayColor)
+        m_DisplayColor->samples = samples > 1 ? samples : 1;
+    SetBackBufferSize(width, height);
+}
+
+PerContextName GfxDeviceGLES::GetDisplayFramebuffer() const
+{
+    if (m_DisplayFramebuffer == 0)
+        return m_Contexts.DefaultFramebuffer();
+    return PerContextName{m_DisplayFramebuffer, m_GL.GetContext()};
 }
 
 void GfxDeviceGLES::SetActiveContext(void* context)
@@ -186,7 +202,7 @@ void GfxDeviceGLES::SetActiveContext(void* context)
     hooks.runPendingMips = &RunMipsHook;
     FramebufferStateGLES& fb = *record->framebuffer;
     fb.SetDeviceHooks(hooks);
-    fb.SetBackBufferSurfaces(m_BackBufferColor.object, m_BackBufferDepth.object, m_Contexts.DefaultFramebuffer());
+    fb.SetBackBufferSurfaces(m_BackBufferColor.object, m_BackBufferDepth.object, GetDisplayFramebuffer());
     fb.OnContextCurrent();
 }
 

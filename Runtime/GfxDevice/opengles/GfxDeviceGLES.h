@@ -178,6 +178,14 @@ public:
 
     // The display surface changed size: the back buffer follows.
     void SetBackBufferSize(int width, int height);
+    // A display surface of the shell becomes the back buffer: the engine
+    // renders into 'framebuffer' (a name of the current context; 0 is the
+    // context's own surface) of that size and sample count, and screenshots
+    // read 'resolved', into which a multisampled back buffer is resolved
+    // first.
+    void SetDisplayFramebuffer(UInt32 framebuffer, UInt32 resolved, int width, int height, int samples);
+    // The framebuffer the engine renders into as its back buffer.
+    PerContextName GetDisplayFramebuffer() const;
 
     // The GL texture name of an engine texture, 0 when none.
     UInt32 GetGLTexture(TextureID texture) const;
@@ -327,6 +335,8 @@ private:
     dynamic_array<UInt8> m_Scratch = dynamic_array<UInt8>(kMemGfxDevice);
     RenderSurfaceGLES* m_DisplayColor = nullptr;
     RenderSurfaceGLES* m_DisplayDepth = nullptr;
+    UInt32 m_DisplayFramebuffer = 0;
+    UInt32 m_DisplayResolveFramebuffer = 0;
 
     UnitState m_Units[GLWrapperGLES::kMaxTextureUnits];
     int m_ActiveUnit = -1;

@@ -227,8 +227,27 @@ bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, UInt8
 {
     if (!rgba32 || width <= 0 || height <= 0)
         return false;
-    GetFramebufferState().Prepare();
-    m_GL.BindFramebuffer(1, m_Contexts.DefaultFramebuffer());
+    FramebufferStateGLES& fb = GetFramebufferState();
+    fb.Prepare();
+    PerContextName read = GetDisplayFramebuffer();
+    if (m_DisplayFramebuffer != 0 && m_DisplayResolveFramebuffer != m_DisplayFramebuffer)
+    {
+        // A multisampled display is read from its resolved image.
+        const PerContextName resolved{m_DisplayResolveFramebuffer, m_GL.GetContext()};
+        const GLboolean scissor = m_GL.gl.glIsEnabled(GL_SCISSOR_TEST);
+        if (scissor)
+            m_GL.gl.glDisable(GL_SCISSOR_TEST);
+        m_GL.BindFramebuffer(0, resolved);
+        m_GL.BindFramebuffer(1, read);
+        const GLint w = m_DisplayColor ? m_DisplayColor->width : width,
+                    h = m_DisplayColor ? m_DisplayColor->height : height;
+        m_GL.gl.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (scissor)
+            m_GL.gl.glEnable(GL_SCISSOR_TEST);
+        read = resolved;
+        fb.InvalidateState();
+    }
+    m_GL.BindFramebuffer(1, read);
     m_GL.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     m_GL.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
     return true;
