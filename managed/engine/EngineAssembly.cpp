@@ -40,6 +40,7 @@
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
+#include "managed/engine/GameCenterPlatform.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/Graphics.h"
@@ -149,6 +150,7 @@ void DefineEngineAssembly()
                           TouchScreenKeyboard_InternalConstructorHelperArguments, TouchScreenKeyboard>();
     ro2ded::DefineClasses<iOS::CalendarUnit, iOS::CalendarIdentifier, iOS::LocalNotification,
                           iOS::RemoteNotification>();
+    SocialPlatforms::DefineSocialClasses();
     ro2ded::DefineClasses<GuiScrollRecord, OcclusionArea, OcclusionPortal, ParticleAnimator, TreePrototype, UIVertex,
                           PropertyAttribute, IntPropertyAttribute, StringAttribute, StringFlagAttribute,
                           OptionalStringFlagAttribute, OptionalStringAttribute, PlainAttribute, SecondPlainAttribute,

@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/GameCenterPlatform.h"
 #include "managed/engine/LocalNotification.h"
 #include "managed/engine/Object.h"
 #include "platform/ro2ded/Ro2DedObject.h"
@@ -18,4 +19,7 @@ static_assert(offsetof(DazazEngine::iOS::LocalNotification, notificationPtr) == 
               "the native notification cell follows the object header");
 static_assert(offsetof(DazazEngine::iOS::RemoteNotification, notificationPtr) == ro2ded::kCachedPtrOffset,
               "the native notification record follows the object header");
+static_assert(offsetof(DazazEngine::SocialPlatforms::GameCenter::GcLeaderboard, m_InternalLeaderboard) ==
+                  ro2ded::kCachedPtrOffset,
+              "the native leaderboard request follows the object header");
 #pragma GCC diagnostic pop
