@@ -7,6 +7,7 @@
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -200,6 +201,26 @@ Impl::SocialScore* GcScoreData::ToScore()
 {
     return ro2ded::New<Impl::SocialScore>(leaderboardId, Value(), playerId, SocialDateFromSeconds(dateSeconds),
                                           formattedValue, rank);
+}
+
+void GcAchievementDescriptionData::MarshalToNative(const GcAchievementDescriptionData*, void*)
+{
+    ro2ded::UnmarshallableRecord{"m_Image", "GcAchievementDescriptionData"}.MarshalToNative(nullptr, nullptr);
+}
+
+void GcAchievementDescriptionData::MarshalFromNative(const void*, GcAchievementDescriptionData*)
+{
+    ro2ded::UnmarshallableRecord{"m_Image", "GcAchievementDescriptionData"}.MarshalFromNative(nullptr, nullptr);
+}
+
+void GcUserProfileData::MarshalToNative(const GcUserProfileData*, void*)
+{
+    ro2ded::UnmarshallableRecord{"image", "GcUserProfileData"}.MarshalToNative(nullptr, nullptr);
+}
+
+void GcUserProfileData::MarshalFromNative(const void*, GcUserProfileData*)
+{
+    ro2ded::UnmarshallableRecord{"image", "GcUserProfileData"}.MarshalFromNative(nullptr, nullptr);
 }
 
 Impl::SocialUserProfile* GcUserProfileData::ToUserProfile()

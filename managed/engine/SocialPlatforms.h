@@ -242,6 +242,9 @@ struct GcAchievementDescriptionData
     int32_t points = 0;
 
     Impl::SocialAchievementDescription* ToDescription();
+    // It holds a texture reference: platform calls cannot take it.
+    [[noreturn]] static void MarshalToNative(const GcAchievementDescriptionData* managed, void* native);
+    [[noreturn]] static void MarshalFromNative(const void* native, GcAchievementDescriptionData* managed);
     static void DefineClass(ro2ded::ClassBuilder<GcAchievementDescriptionData>& c);
 };
 
@@ -270,6 +273,9 @@ struct GcUserProfileData
     Texture2D* image = nullptr;
 
     Impl::SocialUserProfile* ToUserProfile();
+    // It holds a texture reference: platform calls cannot take it.
+    [[noreturn]] static void MarshalToNative(const GcUserProfileData* managed, void* native);
+    [[noreturn]] static void MarshalFromNative(const void* native, GcUserProfileData* managed);
     static void DefineClass(ro2ded::ClassBuilder<GcUserProfileData>& c);
 };
 } // namespace GameCenter

@@ -18,7 +18,9 @@
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIWindow.h"
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 
@@ -610,6 +612,36 @@ TEST_F(GameCenterTest, RecordsConvertAsTheNativeSideWritesThem)
     EXPECT_NE(std::string::npos, text.find("Range: [1,10]")) << text;
     EXPECT_NE(std::string::npos, text.find("UserScope: 'Global'")) << text;
     EXPECT_NE(std::string::npos, text.find("TimeScope: 'AllTime'")) << text;
+}
+
+TEST_F(GameCenterTest, RecordsHoldingTexturesDoNotMarshal)
+{
+    struct Case
+    {
+        void (*marshal)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {[] { GcAchievementDescriptionData::MarshalToNative(nullptr, nullptr); },
+         "Cannot marshal field 'm_Image' of type 'GcAchievementDescriptionData': Reference type field marshaling is "
+         "not supported."},
+        {[] { GcUserProfileData::MarshalFromNative(nullptr, nullptr); },
+         "Cannot marshal field 'image' of type 'GcUserProfileData': Reference type field marshaling is not "
+         "supported."},
+    };
+    for (const Case& c : cases)
+    {
+        std::string raised;
+        try
+        {
+            c.marshal();
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            raised = ro2ded::ToUtf8(e.GetException()->get_Message());
+        }
+        EXPECT_EQ(c.message, raised);
+    }
 }
 
 TEST_F(GameCenterTest, IsLoadingWithAnotherClassAndNoLoadsIsFalse)
