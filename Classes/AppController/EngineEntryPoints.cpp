@@ -1,5 +1,6 @@
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/GameCenter/GameCenterState.h"
 
 #include <csignal>
 #include <cstddef>
@@ -244,6 +245,7 @@ void RunPendingFinalizersHook()
 void CleanupManagedRuntime()
 {
     SetPlayerLoopHook(kPendingFinalizersSlot, nullptr, kPendingFinalizersOwner);
+    RemoveGameCenterCallbackDelivery();
     gManagedRuntimeRunning = false;
     // The scripting manager went with the other global managers.
     gScriptingManager = nullptr;
@@ -541,6 +543,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
         FailStartup("RO2DED intialization failed");
     gManagedRuntimeRunning = true;
     SetPlayerLoopHook(kPendingFinalizersSlot, &RunPendingFinalizersHook, kPendingFinalizersOwner);
+    InstallGameCenterCallbackDelivery();
     PlayerModuleServices& modules = GetPlayerModuleServices();
     modules.shutdownScripting = &CleanupManagedRuntime;
     modules.collectGarbage = &CollectScriptingGarbage;

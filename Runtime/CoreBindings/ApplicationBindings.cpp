@@ -5,8 +5,10 @@
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <string>
-#include <sys/stat.h>
 
 #include "Classes/Shell/DeviceSettings.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
@@ -33,6 +35,7 @@
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSSearchPaths.h"
+#include "platform/ios/NSURLBackupExclusion.h"
 #include "platform/ios/SCNetworkReachability.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIApplication.h"
@@ -359,49 +362,21 @@ ScriptingStringPtr GetDazazVersion()
     return NewScriptingString("5.6.6f2");
 }
 
-// Values of the bundle, read once per process.
-const std::string& BundleVersion()
-{
-    static const std::string version = []
-    {
-        const NSBundle& bundle = NSBundle::mainBundle();
-        return bundle.hasInfoKey("CFBundleShortVersionString") ? bundle.infoString("CFBundleShortVersionString")
-                                                               : bundle.infoString("CFBundleVersion");
-    }();
-    return version;
-}
-const std::string& BundleIdentifier()
-{
-    static const std::string identifier = NSBundle::mainBundle().bundleIdentifier();
-    return identifier;
-}
-// Without a provisioning profile in the bundle the application came from
-// the store (1); with one it is a developer build (2).
-int InstallMode()
-{
-    static const int mode = []
-    {
-        struct stat info;
-        const std::string profile = NSBundle::mainBundle().bundlePath() + "/embedded.mobileprovision";
-        return stat(profile.c_str(), &info) == 0 ? 2 : 1;
-    }();
-    return mode;
-}
 ScriptingStringPtr GetVersion()
 {
-    return String(BundleVersion());
+    return String(::GetBundleVersion());
 }
-ScriptingStringPtr GetInstallerName()
+ScriptingStringPtr GetInstallerNameCall()
 {
-    return NewScriptingString(InstallMode() == 1 ? "Apple Store" : "");
+    return String(::GetInstallerName());
 }
 ScriptingStringPtr GetIdentifier()
 {
-    return String(BundleIdentifier());
+    return String(::GetBundleIdentifier());
 }
-int GetInstallMode()
+int GetInstallModeCall()
 {
-    return InstallMode();
+    return ::GetInstallMode();
 }
 ScriptingStringPtr GetProductName()
 {
@@ -530,9 +505,9 @@ const ScriptingInternalCall kApplicationCalls[] = {
     CORE_BINDING("DazazEngine.Application::Internal_ExternalCall", ExternalCall),
     CORE_BINDING("DazazEngine.Application::get_dazazVersion", GetDazazVersion),
     CORE_BINDING("DazazEngine.Application::get_version", GetVersion),
-    CORE_BINDING("DazazEngine.Application::get_installerName", GetInstallerName),
+    CORE_BINDING("DazazEngine.Application::get_installerName", GetInstallerNameCall),
     CORE_BINDING("DazazEngine.Application::get_identifier", GetIdentifier),
-    CORE_BINDING("DazazEngine.Application::get_installMode", GetInstallMode),
+    CORE_BINDING("DazazEngine.Application::get_installMode", GetInstallModeCall),
     CORE_BINDING("DazazEngine.Application::get_productName", GetProductName),
     CORE_BINDING("DazazEngine.Application::get_companyName", GetCompanyName),
     CORE_BINDING("DazazEngine.Application::get_cloudProjectId", GetCloudProjectId),
@@ -552,3 +527,103 @@ const ScriptingInternalCall kApplicationCalls[] = {
 };
 const InternalCallGroup kApplicationGroup("DazazEngine.Application", kApplicationCalls);
 } // namespace ApplicationBindingsDetail
+
+namespace BundleInformationDetail
+{
+core::string s_Identifier;
+core::string s_Version;
+core::string s_InstallerName;
+int s_InstallMode = 0;
+std::once_flag s_InstallModeOnce;
+
+core::string FromStd(const std::string& text)
+{
+    return core::string(text.c_str(), text.size());
+}
+} // namespace BundleInformationDetail
+
+core::string GetBundleIdentifier()
+{
+    using namespace BundleInformationDetail;
+    if (s_Identifier.empty())
+        s_Identifier = FromStd(NSBundle::mainBundle().bundleIdentifier());
+    return s_Identifier;
+}
+
+core::string GetBundleVersion()
+{
+    using namespace BundleInformationDetail;
+    if (s_Version.empty())
+    {
+        const NSBundle& bundle = NSBundle::mainBundle();
+        s_Version =
+            FromStd(bundle.hasInfoKey("CFBundleShortVersionString") ? bundle.infoString("CFBundleShortVersionString")
+                                                                    : bundle.infoString("CFBundleVersion"));
+    }
+    return s_Version;
+}
+
+core::string GetInstallerName()
+{
+    using namespace BundleInformationDetail;
+    if (s_InstallerName.empty())
+        s_InstallerName = GetInstallMode() == 1 ? "Apple Store" : "";
+    return s_InstallerName;
+}
+
+NSPlistRef ReadProvisioningProfile()
+{
+    const std::string path = NSBundle::mainBundle().resourcePath() + "/embedded.mobileprovision";
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return nullptr;
+    // The profile is a signed envelope around a property list: one character
+    // per byte, so the markers are found in the raw bytes.
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t begin = text.find("<plist");
+    if (begin == std::string::npos)
+        return nullptr;
+    const size_t end = text.find("</plist>", begin);
+    if (end == std::string::npos)
+        return nullptr;
+    const std::string plist = text.substr(begin, end - begin) + "</plist>";
+    return NSPropertyListFromData(reinterpret_cast<const UInt8*>(plist.data()), plist.size());
+}
+
+int InstallModeForProvisioningProfile(const NSPlistRef& profile)
+{
+    if (!profile || !profile->isDictionary())
+        return 1;
+    const NSPlistRef all = profile->objectForKey("ProvisionsAllDevices");
+    if (all && all->kind() == NSPlistObject::kNumber && all->boolValue())
+        return 4;
+    const NSPlistRef devices = profile->objectForKey("ProvisionedDevices");
+    if (devices && devices->isArray() && devices->count() > 0)
+    {
+        const NSPlistRef entitlements = profile->objectForKey("Entitlements");
+        const NSPlistRef taskAllow =
+            entitlements && entitlements->isDictionary() ? entitlements->objectForKey("get-task-allow") : nullptr;
+        return taskAllow && taskAllow->kind() == NSPlistObject::kNumber && taskAllow->boolValue() ? 2 : 3;
+    }
+    return 1;
+}
+
+int GetInstallMode()
+{
+    using namespace BundleInformationDetail;
+    std::call_once(s_InstallModeOnce,
+                   []
+                   {
+                       if (s_InstallMode == 0)
+                           s_InstallMode = InstallModeForProvisioningProfile(ReadProvisioningProfile());
+                   });
+    return s_InstallMode;
+}
+
+bool SetFileBackupExclusion(const core::string& path, unsigned mask, unsigned flags)
+{
+    const unsigned kBackupBits = 0x1 | 0x8;
+    if ((mask & kBackupBits) == 0 || ((mask & 0x8) == 0 && (flags & kBackupBits) == 0))
+        return true;
+    return NSURLSetExcludedFromBackup(std::string(path.c_str(), path.size()), (flags & kBackupBits) != 0);
+}

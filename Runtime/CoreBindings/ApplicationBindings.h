@@ -2,6 +2,7 @@
 
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/core/utilities/AsyncOperation.h"
+#include "platform/ios/NSPropertyList.h"
 
 // Engine-side pieces of the Application internal calls that tests and other
 // callers reach directly.
@@ -28,3 +29,24 @@ AsyncOperation* RequestUserAuthorizationOperation(int mode);
 
 // The system-language number of a language tag ("en-GB"); 42 when unknown.
 int SystemLanguageFromTag(const char* tag);
+
+// Facts about the installed application. The texts are cached once read
+// (main thread); the install mode is detected once per process, from any
+// thread.
+core::string GetBundleIdentifier();
+// "CFBundleShortVersionString", else "CFBundleVersion".
+core::string GetBundleVersion();
+// "Apple Store" for store installations, else empty.
+core::string GetInstallerName();
+// 1 store, 2 developer build, 3 ad hoc, 4 enterprise.
+int GetInstallMode();
+// The property list inside the bundle's "embedded.mobileprovision", or null
+// when there is none or it does not parse.
+NSPlistRef ReadProvisioningProfile();
+// The install mode a profile (null: none) stands for.
+int InstallModeForProvisioningProfile(const NSPlistRef& profile);
+
+// The file system's set-flags operation for the backup flag: mask and flags
+// bit 0x1 or 0x8 mark the file as excluded from backups, mask bit 0x8 with
+// neither flag clears the mark; other requests do nothing and succeed.
+bool SetFileBackupExclusion(const core::string& path, unsigned mask, unsigned flags);

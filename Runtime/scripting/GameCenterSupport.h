@@ -26,7 +26,9 @@ struct GameCenterCallbackRecord
 {
     // A static text naming the managed method ("AuthenticateCallbackWrapper").
     const char* methodName = nullptr;
-    // Always empty: the callbacks are static methods.
+    // Whether the method takes a callback object as its first argument; the
+    // strong handle keeps that object (empty when none was given).
+    bool hasCallback = false;
     ScriptingGCHandle callback;
     // Copied argument by argument, so value arguments point into the copy.
     ScriptingArguments arguments;

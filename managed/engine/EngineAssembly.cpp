@@ -40,6 +40,7 @@
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
+#include "managed/engine/GameCenterPlatform.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/Graphics.h"
@@ -51,6 +52,7 @@
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Light.h"
 #include "managed/engine/LineRenderer.h"
+#include "managed/engine/LocalNotification.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MaterialPropertyBlock.h"
 #include "managed/engine/Mathf.h"
@@ -146,6 +148,9 @@ void DefineEngineAssembly()
                           Rendering::ReflectionProbeBlendInfo>();
     ro2ded::DefineClasses<PlayerPrefsStoreException, PlayerPrefs, SystemInfo, Handheld, iOS::Device,
                           TouchScreenKeyboard_InternalConstructorHelperArguments, TouchScreenKeyboard>();
+    ro2ded::DefineClasses<iOS::CalendarUnit, iOS::CalendarIdentifier, iOS::LocalNotification,
+                          iOS::RemoteNotification>();
+    SocialPlatforms::DefineSocialClasses();
     ro2ded::DefineClasses<GuiScrollRecord, OcclusionArea, OcclusionPortal, ParticleAnimator, TreePrototype, UIVertex,
                           PropertyAttribute, IntPropertyAttribute, StringAttribute, StringFlagAttribute,
                           OptionalStringFlagAttribute, OptionalStringAttribute, PlainAttribute, SecondPlainAttribute,

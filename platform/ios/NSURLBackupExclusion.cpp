@@ -20,14 +20,17 @@ std::set<std::string>& Marks()
 }
 } // namespace ns_url_backup
 
-bool NSURLSetExcludedFromBackup(const std::string& path)
+bool NSURLSetExcludedFromBackup(const std::string& path, bool excluded)
 {
     // Only an existing file takes the resource value, as on the device.
     struct stat st;
     if (path.empty() || stat(path.c_str(), &st) != 0)
         return false;
     std::lock_guard<std::mutex> guard(ns_url_backup::Lock());
-    ns_url_backup::Marks().insert(path);
+    if (excluded)
+        ns_url_backup::Marks().insert(path);
+    else
+        ns_url_backup::Marks().erase(path);
     return true;
 }
 

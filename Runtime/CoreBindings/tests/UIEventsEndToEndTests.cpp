@@ -16,6 +16,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/threads/Thread.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/EventSystems/EventTrigger.h"

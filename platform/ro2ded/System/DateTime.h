@@ -25,6 +25,12 @@ struct DateTime
     // Ticks from 0001-01-01 to 1970-01-01.
     static constexpr int64_t kUnixEpochTicks = 621355968000000000;
 
+    static DateTime FromTicks(int64_t ticks, int32_t kind = kUnspecified) { return DateTime{ticks, kind}; }
+    // The date-time constructor of a calendar date and time of day (proleptic
+    // Gregorian, no range check beyond the field limits' arithmetic).
+    static DateTime FromDateParts(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                                  int32_t second, int32_t kind);
+
     // The local wall-clock time.
     static DateTime get_Now();
     static DateTime get_UtcNow();
@@ -32,6 +38,10 @@ struct DateTime
     int64_t get_Ticks() const { return m_Ticks; }
     // Rounded to whole milliseconds, as the class library does; the kind stays.
     DateTime AddMilliseconds(double milliseconds) const;
+    DateTime AddSeconds(double seconds) const { return AddMilliseconds(seconds * 1000.0); }
+    // A UTC value is kept; local and unspecified ones are taken as local time
+    // and moved by the host's offset at that instant.
+    DateTime ToUniversalTime() const;
 
     // Comparisons look at the ticks only, whatever the kinds.
     static bool op_LessThan(DateTime a, DateTime b) { return a.m_Ticks < b.m_Ticks; }

@@ -1,0 +1,653 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/GameCenter/AchievementWrapper.h"
+#include "Runtime/GameCenter/GameCenterState.h"
+#include "Runtime/GameCenter/LeaderboardWrapper.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/core/threads/Thread.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "managed/engine/GameCenterPlatform.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/gamekit/GameKitFake.h"
+#include "platform/ios/UIApplication.h"
+#include "platform/ios/UIWindow.h"
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
+
+namespace game_center_tests
+{
+using namespace DazazEngine::SocialPlatforms;
+using namespace DazazEngine::SocialPlatforms::GameCenter;
+using DazazEngine::SocialPlatforms::Impl::SocialLeaderboard;
+using DazazEngine::SocialPlatforms::Impl::SocialLocalUser;
+using DazazEngine::SocialPlatforms::Impl::SocialUserProfile;
+
+// What the managed callbacks and the focus reports received, in order.
+struct Heard
+{
+    std::vector<std::string> events;
+    std::vector<std::thread::id> threads;
+    System::ArrayOf<Impl::SocialScore*>* scores = nullptr;
+    System::ArrayOf<Impl::SocialAchievement*>* achievements = nullptr;
+    System::ArrayOf<Impl::SocialUserProfile*>* profiles = nullptr;
+};
+Heard* s_Heard = nullptr;
+
+void Note(const std::string& event)
+{
+    s_Heard->events.push_back(event);
+    s_Heard->threads.push_back(std::this_thread::get_id());
+}
+void RecordFocus(bool focused)
+{
+    Note(focused ? "focus true" : "focus false");
+}
+std::string Text(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string("<null>");
+}
+AuthenticateCallback* AuthenticateRecorder()
+{
+    return AuthenticateCallback::FromLambda([](bool ok, System::String* error)
+                                            { Note(std::string("auth ") + (ok ? "1 " : "0 ") + Text(error)); });
+}
+BoolCallback* BoolRecorder(const char* name)
+{
+    return BoolCallback::FromLambda([name](bool ok) { Note(std::string(name) + (ok ? " 1" : " 0")); });
+}
+UIImageRef Photo(double size)
+{
+    return MakeFakeGameKitImage(size, size, 10, 200, 30);
+}
+
+class GameCenterTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        Thread::SetCurrentThreadAsMain();
+        s_Heard = &m_Heard;
+        SetGameCenterFocusReporter(&RecordFocus);
+        ResetGameCenterForTests();
+        AchievementWrapper::forgetCache();
+        AchievementWrapper::setShowsCompletionBanner(false);
+        GameCenterPlatform::EnsureStatics();
+        GameCenterPlatform::GameCenterPlatformInitialize();
+        m_Platform = ro2ded::New<GameCenterPlatform>();
+    }
+    void TearDown() override
+    {
+        if (m_Fake)
+            m_Fake->drain();
+        GameKitFake::install(nullptr);
+        ResetGameCenterForTests();
+        m_Fake.reset();
+        SetGameCenterFocusReporter(nullptr);
+        s_Heard = nullptr;
+        EngineWorldTest::TearDown();
+    }
+    GameKitFake& UseFake()
+    {
+        m_Fake = std::make_unique<GameKitFake>();
+        GameKitFake::install(m_Fake.get());
+        ResetGameCenterForTests();
+        return *m_Fake;
+    }
+    // Lets GameKit's thread finish, then delivers every queued callback, one
+    // per frame; the number of frames that delivered one.
+    int RunFrames()
+    {
+        if (m_Fake)
+            m_Fake->drain();
+        int frames = 0;
+        while (!GameCenterCallbackQueue.empty())
+        {
+            DeliverQueuedGameCenterCallback();
+            ++frames;
+            if (m_Fake)
+                m_Fake->drain();
+        }
+        return frames;
+    }
+    void SignIn(GameKitFake& fake)
+    {
+        fake.localPhoto = Photo(40);
+        m_Platform->GameCenterPlatformAuthenticate(nullptr, AuthenticateRecorder());
+        RunFrames();
+        ASSERT_TRUE(IsAuthenticated());
+        m_Heard.events.clear();
+        m_Heard.threads.clear();
+    }
+    static ::Texture2D* Native(ScriptingObjectPtr texture)
+    {
+        return static_cast<::Texture2D*>(GetCachedNativePtr(texture));
+    }
+
+    Heard m_Heard;
+    std::unique_ptr<GameKitFake> m_Fake;
+    GameCenterPlatform* m_Platform = nullptr;
+};
+
+TEST_F(GameCenterTest, WithoutGameKitEverythingAnswersNotSupported)
+{
+    EXPECT_FALSE(GetGameCenterState().supported);
+    m_Platform->GameCenterPlatformAuthenticate(nullptr, AuthenticateRecorder());
+    // Before returning, on this thread.
+    ASSERT_EQ(1u, m_Heard.events.size());
+    EXPECT_EQ("auth 0 GameCenter is not supported", m_Heard.events[0]);
+    EXPECT_EQ(std::this_thread::get_id(), m_Heard.threads[0]);
+    EXPECT_FALSE(IsAuthenticated());
+    EXPECT_EQ("", std::string(LocalPlayerAlias().c_str()));
+    EXPECT_EQ("", std::string(LocalPlayerID().c_str()));
+    EXPECT_FALSE(LocalPlayerIsUnderage());
+    EXPECT_FALSE(GameCenterPlatform::localUserObject->get_authenticated());
+
+    // The managed operations refuse before reaching the native side.
+    LogCapture log;
+    m_Platform->GameCenterPlatformLoadFriends(nullptr, BoolRecorder("friends"));
+    m_Platform->GameCenterPlatformReportScore(5, System::String::New("board"), BoolRecorder("score"));
+    m_Platform->GameCenterPlatformLoadAchievements(AchievementsCallback::FromLambda(
+        [](System::ArrayOf<Impl::SocialAchievement*>* list) { s_Heard->achievements = list; }));
+    EXPECT_EQ((std::vector<std::string>{"auth 0 GameCenter is not supported", "friends 0", "score 0"}), m_Heard.events);
+    ASSERT_NE(nullptr, m_Heard.achievements);
+    EXPECT_EQ(0, m_Heard.achievements->get_Length());
+
+    // The native calls, reached directly, give empty or false results too.
+    AchievementWrapper::reportProgress(50.0, "a", BoolRecorder("progress"));
+    ReportScore(7, "board", BoolRecorder("report"));
+    m_Heard.achievements = nullptr;
+    AchievementWrapper::loadAchievements(AchievementsCallback::FromLambda(
+        [](System::ArrayOf<Impl::SocialAchievement*>* list) { s_Heard->achievements = list; }));
+    ASSERT_NE(nullptr, m_Heard.achievements);
+    EXPECT_EQ(0, m_Heard.achievements->get_Length());
+    RunFrames();
+    EXPECT_EQ("progress 0", m_Heard.events[3]);
+    EXPECT_EQ("report 0", m_Heard.events[4]);
+}
+
+TEST_F(GameCenterTest, SignInOnGameKitsThreadReachesTheCallbackOnTheMainThread)
+{
+    GameKitFake& fake = UseFake();
+    fake.localAlias = "Captain";
+    fake.localPlayerID = "G:42";
+    fake.localPhoto = Photo(40);
+    EXPECT_EQ(nullptr, GameCenterPlatform::localUserObject);
+    SocialLocalUser* placeholder = m_Platform->GameCenterPlatformLocalUser();
+    EXPECT_EQ("Uninitialized", Text(placeholder->get_userName()));
+    EXPECT_FALSE(placeholder->get_authenticated());
+
+    m_Platform->GameCenterPlatformAuthenticate(nullptr, AuthenticateRecorder());
+    EXPECT_TRUE(m_Heard.events.empty());
+    fake.drain();
+    EXPECT_TRUE(m_Heard.events.empty());
+    EXPECT_EQ(1, RunFrames());
+    ASSERT_EQ((std::vector<std::string>{"auth 1 <null>"}), m_Heard.events);
+    EXPECT_EQ(std::this_thread::get_id(), m_Heard.threads[0]);
+    SocialLocalUser* user = GameCenterPlatform::localUserObject;
+    EXPECT_EQ(placeholder, user);
+    EXPECT_TRUE(user->get_authenticated());
+    EXPECT_EQ("Captain", Text(user->get_userName()));
+    EXPECT_EQ("G:42", Text(user->get_id()));
+    ::Texture2D* photo = Native(user->image);
+    ASSERT_NE(nullptr, photo);
+    EXPECT_EQ(40, photo->GetDataWidth());
+    // Signed in already: at once, without GameKit.
+    m_Platform->GameCenterPlatformAuthenticate(nullptr, AuthenticateRecorder());
+    EXPECT_EQ("auth 1 <null>", m_Heard.events.back());
+    EXPECT_EQ(1, fake.authenticateCalls());
+    // The photo is kept once signed in.
+    EXPECT_EQ(LocalPlayerImage(), LocalPlayerImage());
+}
+
+TEST_F(GameCenterTest, FailedSignInPassesGameKitsErrorText)
+{
+    GameKitFake& fake = UseFake();
+    fake.signInError = std::make_shared<NSError>(NSError{GKErrorDomain, 2, "The user cancelled"});
+    m_Platform->GameCenterPlatformAuthenticate(nullptr, AuthenticateRecorder());
+    RunFrames();
+    EXPECT_EQ((std::vector<std::string>{"auth 0 The user cancelled"}), m_Heard.events);
+    EXPECT_FALSE(GameCenterPlatform::localUserObject->get_authenticated());
+    // The callback was used up: a later result only refreshes the user.
+    GameCenterPlatform::AuthenticateCallbackWrapper(1, nullptr);
+    EXPECT_EQ(1u, m_Heard.events.size());
+}
+
+TEST_F(GameCenterTest, ASignInViewReportsFocusLostThenRegained)
+{
+    GameKitFake& fake = UseFake();
+    fake.signInShowsView = true;
+    UIWindow window(CGRect{{0, 0}, {320, 480}});
+    UIViewController root;
+    window.setRootViewController(&root);
+    UIApplication::sharedApplication().setKeyWindow(&window);
+    m_Platform->GameCenterPlatformAuthenticate(nullptr, AuthenticateRecorder());
+    fake.drain();
+    EXPECT_EQ((std::vector<std::string>{"focus false"}), m_Heard.events);
+    EXPECT_EQ(&fake.signInViewController, root.presentedViewController());
+    fake.completeSignIn();
+    RunFrames();
+    EXPECT_EQ((std::vector<std::string>{"focus false", "focus true", "auth 1 <null>"}), m_Heard.events);
+    UIApplication::sharedApplication().setKeyWindow(nullptr);
+}
+
+TEST_F(GameCenterTest, QueuedCallbacksArriveOneAFrameInOrder)
+{
+    for (const char* name : {"first", "second", "third"})
+    {
+        ScriptingArguments arguments;
+        arguments.AddBool(true);
+        QueueGameCenterCallback("ProgressCallbackWrapper", BoolRecorder(name), arguments);
+    }
+    ro2ded::CollectGarbage();
+    for (const char* expected : {"first 1", "second 1", "third 1"})
+    {
+        DeliverQueuedGameCenterCallback();
+        ASSERT_FALSE(m_Heard.events.empty());
+        EXPECT_EQ(expected, m_Heard.events.back());
+    }
+    EXPECT_EQ(3u, m_Heard.events.size());
+    DeliverQueuedGameCenterCallback();
+    EXPECT_EQ(3u, m_Heard.events.size());
+}
+
+TEST_F(GameCenterTest, ThreeFriendsFillTheCacheAndTriggerOnceAfterTheLastPhoto)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    fake.friendIDs = {"F:1", "F:2", "F:3"};
+    fake.players["F:1"] = {"Ann", Photo(10), nullptr};
+    fake.players["F:2"] = {"Bob", Photo(20), nullptr};
+    fake.players["F:3"] = {"Cid", Photo(30), nullptr};
+    fake.holdImages = true;
+    m_Platform->GameCenterPlatformLoadFriends(nullptr, BoolRecorder("friends"));
+    fake.drain();
+    ASSERT_EQ(3u, fake.heldImageCount());
+    ASSERT_EQ(3, GameCenterPlatform::friendCache->get_Length());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(76, Native(GameCenterPlatform::friendCache->Data()[i]->image)->GetDataWidth());
+    EXPECT_EQ("Bob", Text(GameCenterPlatform::friendCache->Data()[1]->get_userName()));
+    EXPECT_TRUE(GameCenterPlatform::friendCache->Data()[1]->get_isFriend());
+
+    // Photos arriving 3rd, 1st, 2nd: each lands on its own profile, the
+    // trigger only after the last.
+    fake.deliverHeldImages({2, 0});
+    fake.drain();
+    EXPECT_TRUE(GameCenterCallbackQueue.empty());
+    EXPECT_EQ(30, Native(GameCenterPlatform::friendCache->Data()[2]->image)->GetDataWidth());
+    EXPECT_EQ(10, Native(GameCenterPlatform::friendCache->Data()[0]->image)->GetDataWidth());
+    fake.deliverHeldImages({});
+    EXPECT_EQ(0u, fake.heldImageCount());
+}
+
+TEST_F(GameCenterTest, OverlappingFriendLoadsNeverTriggerEarly)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    fake.friendIDs = {"F:1", "F:2", "F:3"};
+    for (const char* id : {"F:1", "F:2", "F:3"})
+        fake.players[id] = {id, Photo(12), nullptr};
+    fake.holdImages = true;
+    m_Platform->GameCenterPlatformLoadFriends(nullptr, BoolRecorder("a"));
+    fake.drain();
+    m_Platform->GameCenterPlatformLoadFriends(nullptr, BoolRecorder("b"));
+    fake.drain();
+    // Photos wait in one list, released together: three of six, two from
+    // the first load and one from the second. A counter shared by the loads
+    // would reach three here.
+    fake.deliverHeldImages({0, 3, 1});
+    fake.drain();
+    EXPECT_TRUE(GameCenterCallbackQueue.empty());
+}
+
+TEST_F(GameCenterTest, FriendPhotosInArrivalOrderThenOneTrigger)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    fake.friendIDs = {"F:1", "F:2", "F:3"};
+    fake.players["F:1"] = {"Ann", Photo(10), nullptr};
+    fake.players["F:2"] = {"Bob", nullptr, std::make_shared<NSError>(NSError{GKErrorDomain, 3, "none"})};
+    fake.players["F:3"] = {"Cid", Photo(30), nullptr};
+    fake.holdImages = true;
+    m_Platform->GameCenterPlatformLoadFriends(nullptr, BoolRecorder("friends"));
+    fake.drain();
+    fake.deliverHeldImages({1, 2, 0});
+    EXPECT_EQ(1, RunFrames());
+    EXPECT_EQ((std::vector<std::string>{"friends 1"}), m_Heard.events);
+    // A failed photo still counts, with an empty profile texture.
+    EXPECT_EQ(76, Native(GameCenterPlatform::friendCache->Data()[1]->image)->GetDataWidth());
+    EXPECT_EQ(GameCenterPlatform::friendCache, GameCenterPlatform::localUserObject->get_friends());
+}
+
+TEST_F(GameCenterTest, NoFriendsClearsAndStillTriggers)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    m_Platform->GameCenterPlatformLoadFriends(nullptr, BoolRecorder("friends"));
+    EXPECT_EQ(1, RunFrames());
+    EXPECT_EQ((std::vector<std::string>{"friends 1"}), m_Heard.events);
+    EXPECT_EQ(0, GameCenterPlatform::friendCache->get_Length());
+}
+
+TEST_F(GameCenterTest, UsersAreFriendsExactlyWhenTheirIdsAreAmongTheFriends)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    fake.friendIDs = {"F:1"};
+    fake.players["F:1"] = {"Ann", Photo(10), nullptr};
+    fake.players["P:2"] = {"Pat", Photo(10), nullptr};
+    auto* ids = System::ArrayOf<System::String*>::New(2);
+    ids->Data()[0] = System::String::New("P:2");
+    ids->Data()[1] = System::String::New("F:1");
+    m_Platform->GameCenterPlatformLoadUsers(
+        ids, ProfilesCallback::FromLambda([](System::ArrayOf<SocialUserProfile*>* list) { s_Heard->profiles = list; }));
+    EXPECT_EQ(1, RunFrames());
+    ASSERT_NE(nullptr, m_Heard.profiles);
+    ASSERT_EQ(2, m_Heard.profiles->get_Length());
+    EXPECT_FALSE(m_Heard.profiles->Data()[0]->get_isFriend());
+    EXPECT_TRUE(m_Heard.profiles->Data()[1]->get_isFriend());
+
+    // No identifiers: the trigger, without GameKit and without clearing.
+    GameCenterPlatform::userCache = System::ArrayOf<SocialUserProfile*>::New(4);
+    m_Heard.profiles = nullptr;
+    m_Platform->GameCenterPlatformLoadUsers(
+        System::ArrayOf<System::String*>::New(0),
+        ProfilesCallback::FromLambda([](System::ArrayOf<SocialUserProfile*>* list) { s_Heard->profiles = list; }));
+    EXPECT_EQ(1, RunFrames());
+    ASSERT_NE(nullptr, m_Heard.profiles);
+    EXPECT_EQ(4, m_Heard.profiles->get_Length());
+}
+
+TEST_F(GameCenterTest, ProgressNotAboveTheCachedValueSendsNothing)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    GKAchievementRef cached = std::make_shared<GKAchievement>("ach.sixty");
+    cached->percentComplete = 60.0;
+    fake.achievements = {cached};
+    m_Platform->GameCenterPlatformLoadAchievements(AchievementsCallback::FromLambda(
+        [](System::ArrayOf<Impl::SocialAchievement*>* list) { s_Heard->achievements = list; }));
+    fake.drain();
+    ASSERT_NE(nullptr, m_Heard.achievements);
+    ASSERT_EQ(1, m_Heard.achievements->get_Length());
+    EXPECT_EQ(60.0, m_Heard.achievements->Data()[0]->get_percentCompleted());
+
+    m_Platform->GameCenterPlatformReportProgress(System::String::New("ach.sixty"), 50.0, BoolRecorder("fifty"));
+    RunFrames();
+    EXPECT_EQ((std::vector<std::string>{"fifty 0"}), m_Heard.events);
+    EXPECT_TRUE(fake.reportedAchievements().empty());
+
+    // An identifier not cached is made and reported; a second 100 is refused.
+    m_Platform->GameCenterPlatformReportProgress(System::String::New("ach.new"), 100.0, BoolRecorder("new"));
+    RunFrames();
+    m_Platform->GameCenterPlatformReportProgress(System::String::New("ach.new"), 100.0, BoolRecorder("again"));
+    RunFrames();
+    EXPECT_EQ((std::vector<std::string>{"fifty 0", "new 1", "again 0"}), m_Heard.events);
+    ASSERT_EQ(1u, fake.reportedAchievements().size());
+    EXPECT_EQ("ach.new", fake.reportedAchievements()[0]->identifier);
+    EXPECT_FALSE(fake.reportedAchievements()[0]->showsCompletionBanner);
+}
+
+TEST_F(GameCenterTest, ReportsWaitingForTheFirstLoadBuildTheCacheOnce)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    // Every report finds no cache and loads the achievements first: the
+    // first load builds the cache, the others keep it, so each report goes
+    // out above the one before.
+    for (int i = 0; i < 20; ++i)
+        AchievementWrapper::reportProgress(double(10 + i), "race", BoolRecorder("r"));
+    fake.drain();
+    RunFrames();
+    const std::vector<GKAchievementRef> reported = fake.reportedAchievements();
+    ASSERT_FALSE(reported.empty());
+    for (size_t i = 1; i < reported.size(); ++i)
+        EXPECT_GT(reported[i]->percentComplete, reported[i - 1]->percentComplete);
+}
+
+TEST_F(GameCenterTest, NoDescriptionsClearsAtOnceThenTriggers)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    GameCenterPlatform::descriptionCache = System::ArrayOf<Impl::SocialAchievementDescription*>::New(3);
+    m_Platform->GameCenterPlatformLoadAchievementDescriptions(
+        DescriptionsCallback::FromLambda([](System::ArrayOf<Impl::SocialAchievementDescription*>* list)
+                                         { Note("descriptions " + std::to_string(list->get_Length())); }));
+    fake.drain();
+    EXPECT_EQ(0, GameCenterPlatform::descriptionCache->get_Length());
+    EXPECT_EQ(1, RunFrames());
+    EXPECT_EQ((std::vector<std::string>{"descriptions 0"}), m_Heard.events);
+}
+
+TEST_F(GameCenterTest, ScoresCarryTheirSixtyFourBitValueAndTheSimpleLoadAsksForOne)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    GKScoreRef score = std::make_shared<GKScore>("board");
+    score->value = (int64_t(1) << 40) + 5;
+    score->playerID = "G:1";
+    score->rank = 3;
+    score->date = 0.0;
+    fake.leaderboards["board"].scores = {score};
+    m_Platform->GameCenterPlatformLoadScores(
+        System::String::New("board"),
+        ScoresCallback::FromLambda([](System::ArrayOf<Impl::SocialScore*>* list) { s_Heard->scores = list; }));
+    fake.drain();
+    ASSERT_NE(nullptr, m_Heard.scores);
+    ASSERT_EQ(1, m_Heard.scores->get_Length());
+    EXPECT_EQ((int64_t(1) << 40) + 5, m_Heard.scores->Data()[0]->get_value());
+    EXPECT_EQ(3, m_Heard.scores->Data()[0]->rank);
+    ASSERT_EQ(1u, fake.scoreLoads().size());
+    EXPECT_EQ(1u, fake.scoreLoads()[0].range.location);
+    EXPECT_EQ(1u, fake.scoreLoads()[0].range.length);
+    EXPECT_EQ(2, fake.scoreLoads()[0].timeScope);
+
+    m_Platform->GameCenterPlatformReportScore((int64_t(1) << 40) + 5, System::String::New("board"),
+                                              BoolRecorder("score"));
+    RunFrames();
+    EXPECT_EQ((std::vector<std::string>{"score 1"}), m_Heard.events);
+    ASSERT_EQ(1u, fake.reportedScores().size());
+    EXPECT_EQ((int64_t(1) << 40) + 5, fake.reportedScores()[0]->value);
+}
+
+TEST_F(GameCenterTest, LeaderboardLoadFillsTheBoardAndDropsTheFinishedLoad)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    GKScoreRef score = std::make_shared<GKScore>("board");
+    score->value = 99;
+    fake.leaderboards["board"].scores = {score};
+    fake.leaderboards["board"].maxRange = 250;
+    fake.leaderboards["board"].title = "Harbour";
+    SocialLeaderboard* board = m_Platform->GameCenterPlatformCreateLeaderboard();
+    board->set_id(System::String::New("board"));
+    board->set_range(ScoreRange{5, 20});
+    fake.pause();
+    m_Platform->GameCenterPlatformLoadLeaderboardScores(board, BoolRecorder("board"));
+    EXPECT_EQ(1, GameCenterPlatform::leaderboardLoads->get_Count());
+    EXPECT_TRUE(m_Platform->GameCenterPlatformIsLoading(board));
+    EXPECT_EQ(1, RunFrames());
+    EXPECT_EQ((std::vector<std::string>{"board 1"}), m_Heard.events);
+    EXPECT_EQ(1, board->scores->get_Length());
+    EXPECT_EQ(250u, board->maxRange);
+    EXPECT_EQ("Harbour", Text(board->title));
+    // No local score: the default one stays.
+    EXPECT_EQ("invalid", Text(board->localUserScore->get_leaderboardID()));
+    ASSERT_EQ(1u, fake.scoreLoads().size());
+    EXPECT_EQ(5u, fake.scoreLoads()[0].range.location);
+    EXPECT_EQ(20u, fake.scoreLoads()[0].range.length);
+    EXPECT_EQ(0u, fake.scoreLoads()[0].playerCount);
+    // Finished: out of the list, its request released.
+    EXPECT_EQ(0, GameCenterPlatform::leaderboardLoads->get_Count());
+    EXPECT_FALSE(m_Platform->GameCenterPlatformIsLoading(board));
+}
+
+TEST_F(GameCenterTest, DisposedLeaderboardIsNotLoadingAndDisposesTwiceHarmlessly)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    SocialLeaderboard* board = m_Platform->GameCenterPlatformCreateLeaderboard();
+    GcLeaderboard* load = ro2ded::New<GcLeaderboard>(board);
+    fake.pause();
+    load->Internal_LoadScores(System::String::New("board"), 1, 10, nullptr, 0, 2, BoolRecorder("load"));
+    EXPECT_TRUE(load->Loading());
+    // Disposed while GameKit still works: the load still finishes.
+    load->Dispose();
+    EXPECT_FALSE(load->Loading());
+    load->Dispose();
+    EXPECT_EQ(nullptr, load->m_InternalLeaderboard.m_value);
+    RunFrames();
+    EXPECT_EQ((std::vector<std::string>{"load 1"}), m_Heard.events);
+}
+
+TEST_F(GameCenterTest, LocalPlayerImageBeforeSignInIsANewEmptyTextureEachTime)
+{
+    UseFake();
+    ScriptingObjectPtr first = LocalPlayerImage();
+    ScriptingObjectPtr second = LocalPlayerImage();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(76, Native(first)->GetDataWidth());
+    EXPECT_EQ(76, Native(second)->GetDataHeight());
+}
+
+TEST_F(GameCenterTest, GameCenterScreensReportFocusLostThenRegained)
+{
+    UseFake();
+    UIWindow window(CGRect{{0, 0}, {320, 480}});
+    UIViewController root;
+    window.setRootViewController(&root);
+    UIApplication::sharedApplication().setKeyWindow(&window);
+    LeaderboardWrapper::showLeaderboardUI("board", 1);
+    auto* shown = dynamic_cast<GKGameCenterViewController*>(root.presentedViewController());
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ(0, shown->viewState);
+    EXPECT_EQ("board", shown->leaderboardIdentifier);
+    EXPECT_EQ(1, shown->leaderboardTimeScope);
+    shown->finish();
+    EXPECT_EQ(nullptr, root.presentedViewController());
+    AchievementWrapper::showAchievementsUI();
+    shown = dynamic_cast<GKGameCenterViewController*>(root.presentedViewController());
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ(1, shown->viewState);
+    shown->finish();
+    EXPECT_EQ((std::vector<std::string>{"focus false", "focus true", "focus false", "focus true"}), m_Heard.events);
+    UIApplication::sharedApplication().setKeyWindow(nullptr);
+}
+
+TEST_F(GameCenterTest, OneArgumentAuthenticateToleratesANullCallback)
+{
+    m_Platform->GameCenterPlatformAuthenticateSuccessOnly(nullptr, nullptr);
+    m_Platform->GameCenterPlatformAuthenticateSuccessOnly(nullptr, BoolRecorder("ok"));
+    EXPECT_EQ((std::vector<std::string>{"ok 0"}), m_Heard.events);
+}
+
+TEST_F(GameCenterTest, ManagedCachesReuseArraysOfTheSameLengthAndRefuseBadIndices)
+{
+    GameCenterPlatform::ClearFriends(3);
+    auto* three = GameCenterPlatform::friendCache;
+    GameCenterPlatform::ClearFriends(3);
+    EXPECT_EQ(three, GameCenterPlatform::friendCache);
+    GameCenterPlatform::ClearFriends(2);
+    EXPECT_NE(three, GameCenterPlatform::friendCache);
+    EXPECT_EQ(2, GameCenterPlatform::friendCache->get_Length());
+
+    GameCenterPlatform::ClearFriends(3);
+    GcUserProfileData data;
+    data.userName = System::String::New("Ann");
+    data.userID = System::String::New("F:1");
+    data.isFriend = 2;
+    for (int i = 0; i < 3; ++i)
+        GameCenterPlatform::SetFriends(data, i);
+    EXPECT_FALSE(GameCenterPlatform::friendCache->Data()[0]->get_isFriend());
+    LogCapture log;
+    GameCenterPlatform::SetFriendImage(ro2ded::New<DazazEngine::Texture2D>(4, 4), 5);
+    EXPECT_EQ(2u, log.messages.size());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(nullptr, GameCenterPlatform::friendCache->Data()[i]->image);
+    GameCenterPlatform::SetFriends(data, 3);
+    EXPECT_EQ(3u, log.messages.size());
+}
+
+TEST_F(GameCenterTest, RecordsConvertAsTheNativeSideWritesThem)
+{
+    GcAchievementData achievement;
+    achievement.identifier = System::String::New("a");
+    achievement.completed = 2;
+    EXPECT_TRUE(achievement.ToAchievement()->get_completed());
+
+    GcScoreData score;
+    score.valueLow = 5;
+    score.valueHigh = 256;
+    score.dateSeconds = 0;
+    Impl::SocialScore* converted = score.ToScore();
+    EXPECT_EQ((int64_t(1) << 40) + 5, converted->get_value());
+    EXPECT_EQ(System::DateTime::kUnixEpochTicks, converted->date.get_Ticks());
+    score.valueLow = int32_t(uint32_t(5000000000LL & 0xFFFFFFFF));
+    score.valueHigh = int32_t(5000000000LL >> 32);
+    EXPECT_EQ(5000000000LL, score.ToScore()->get_value());
+
+    Impl::SocialScore* fresh = ro2ded::New<Impl::SocialScore>(System::String::New("b"), int64_t(1));
+    EXPECT_EQ(-1, fresh->rank);
+    EXPECT_EQ("", Text(fresh->formattedValue));
+    EXPECT_EQ("0", Text(fresh->userId));
+
+    Impl::SocialAchievement* made = ro2ded::New<Impl::SocialAchievement>(System::String::New("c"), 10.0);
+    EXPECT_FALSE(made->get_completed());
+    EXPECT_FALSE(made->get_hidden());
+    EXPECT_EQ(0, made->get_lastReportedDate().get_Ticks());
+
+    const std::string text = Text(m_Platform->GameCenterPlatformCreateLeaderboard()->SocialLeaderboardToString());
+    EXPECT_NE(std::string::npos, text.find("Range: [1,10]")) << text;
+    EXPECT_NE(std::string::npos, text.find("UserScope: 'Global'")) << text;
+    EXPECT_NE(std::string::npos, text.find("TimeScope: 'AllTime'")) << text;
+}
+
+TEST_F(GameCenterTest, RecordsHoldingTexturesDoNotMarshal)
+{
+    struct Case
+    {
+        void (*marshal)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {[] { GcAchievementDescriptionData::MarshalToNative(nullptr, nullptr); },
+         "Cannot marshal field 'm_Image' of type 'GcAchievementDescriptionData': Reference type field marshaling is "
+         "not supported."},
+        {[] { GcUserProfileData::MarshalFromNative(nullptr, nullptr); },
+         "Cannot marshal field 'image' of type 'GcUserProfileData': Reference type field marshaling is not "
+         "supported."},
+    };
+    for (const Case& c : cases)
+    {
+        std::string raised;
+        try
+        {
+            c.marshal();
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            raised = ro2ded::ToUtf8(e.GetException()->get_Message());
+        }
+        EXPECT_EQ(c.message, raised);
+    }
+}
+
+TEST_F(GameCenterTest, IsLoadingWithAnotherClassAndNoLoadsIsFalse)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    EXPECT_FALSE(m_Platform->GameCenterPlatformIsLoading(System::String::New("not a board")));
+}
+} // namespace game_center_tests
