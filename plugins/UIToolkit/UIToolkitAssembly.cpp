@@ -44,10 +44,13 @@
 #include "plugins/UIToolkit/UIEventTrigger.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIGeometry.h"
+#include "plugins/UIToolkit/UIGrid.h"
 #include "plugins/UIToolkit/UIImageButton.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
+#include "plugins/UIToolkit/UIPageGrid.h"
+#include "plugins/UIToolkit/UIPageIndicator.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIPlayAnimation.h"
 #include "plugins/UIToolkit/UIPlaySound.h"
@@ -61,6 +64,8 @@
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UISpriteAnimation.h"
 #include "plugins/UIToolkit/UISpriteBase.h"
+#include "plugins/UIToolkit/UIStretch.h"
+#include "plugins/UIToolkit/UITable.h"
 #include "plugins/UIToolkit/UIText.h"
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToggle.h"
@@ -223,6 +228,9 @@ void DefineToolkitClasses()
                           UIAnchorSide, UIPlaySound, UIPlaySoundTrigger, UIEventTrigger, UIForwardEvents>();
     ro2ded::DefineClasses<TweenVolume, UIPlayTrigger, UIPlayDirection, UIEnableCondition, UIDisableCondition,
                           UIActiveAnimation, UIPlayAnimation, UIPlayTween>();
+    ro2ded::DefineClasses<UIGrid, UIGrid::RepositionCallback, UITable, UITableDirection, UITableSorting,
+                          UITable::RepositionCallback, UIPageGrid, UIPageGrid::RepositionCallback, UIPageIndicator,
+                          UIStretch, UIStretchStyle>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -257,6 +265,7 @@ void ForgetRuntimeState(void*)
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
     UILabel::ForgetStatics();
+    UIGrid::ForgetStatics();
 }
 
 // Runtime shut-down lets go of the dictionaries, the chosen language, the

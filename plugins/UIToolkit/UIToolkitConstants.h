@@ -142,4 +142,7 @@ inline constexpr const char* kCentringNeedsScrollViewTail = " in one of its pare
 inline constexpr const char* kDraggableCameraNeedsBoundsText = " needs the root for bounds to be set";
 // Logged by a volume tween on an object without an audio source.
 inline constexpr const char* kTweenVolumeNeedsSource = "TweenVolume needs an AudioSource to work with";
+// The page indicator's dots: every page's sprite and the current page's.
+inline constexpr const char* kPageDotSpriteName = "PageDot";
+inline constexpr const char* kPageDotCurrentSpriteName = "PageDotCurrent";
 } // namespace uitoolkit
