@@ -8,6 +8,7 @@
 #include "plugins/UIToolkit/EventDelegate.h"
 #include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/GrowableList.h"
+#include "plugins/UIToolkit/ListItemRecord.h"
 #include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/SpringPanel.h"
 #include "plugins/UIToolkit/SpringPosition.h"
@@ -51,11 +52,15 @@
 #include "plugins/UIToolkit/UIOrthoCamera.h"
 #include "plugins/UIToolkit/UIPageGrid.h"
 #include "plugins/UIToolkit/UIPageIndicator.h"
+#include "plugins/UIToolkit/UIPagedScrollGrid.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIPlayAnimation.h"
 #include "plugins/UIToolkit/UIPlaySound.h"
 #include "plugins/UIToolkit/UIPlayTween.h"
 #include "plugins/UIToolkit/UIProgressBar.h"
+#include "plugins/UIToolkit/UIRecycleGrid.h"
+#include "plugins/UIToolkit/UIRecyclingWrapContent.h"
+#include "plugins/UIToolkit/UIRefillingList.h"
 #include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UISchemeVisibility.h"
@@ -73,7 +78,9 @@
 #include "plugins/UIToolkit/UIToolkitHost.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UITweener.h"
+#include "plugins/UIToolkit/UIVirtualList.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "plugins/UIToolkit/UIWrapContent.h"
 
 // IsEnabledAndActive (obsolete) and the activation steps only the class
 // itself calls (ActivateTree, DeactivateObject, CreatePanelsBelow) stay out
@@ -231,6 +238,14 @@ void DefineToolkitClasses()
     ro2ded::DefineClasses<UIGrid, UIGrid::RepositionCallback, UITable, UITableDirection, UITableSorting,
                           UITable::RepositionCallback, UIPageGrid, UIPageGrid::RepositionCallback, UIPageIndicator,
                           UIStretch, UIStretchStyle>();
+    ro2ded::DefineClasses<UIWrapContent, UIWrapContent::ItemInitializer, UIRecyclingWrapContent,
+                          UIRecyclingWrapContent::ItemBindCallback, UIRecycleGrid, UIRecycleGrid::FillItemCallback,
+                          UIPagedScrollGrid, UIPagedScrollGrid::PageChangedCallback>();
+    ro2ded::DefineClasses<UIRefillingList, UIRefillingList::ItemProvider, UIRefillingList::ItemRelease,
+                          UIRefillingList::Notification, UIRefillingList::ScrolledAwayCallback, ListItemRecord,
+                          UIVirtualList, UIVirtualList::CreateItemCallback, UIVirtualList::BindItemCallback,
+                          UIVirtualList::ReleaseRecordCallback, UIVirtualList::ItemTypeCallback,
+                          UIVirtualList::Notification, UIVirtualList::DoneCallback>();
 }
 
 void RegisterToolkitClasses(void*)
