@@ -9,6 +9,7 @@
 
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/ListItemRecord.h"
+#include "plugins/UIToolkit/SpringPanel.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRefillingList.h"
 #include "plugins/UIToolkit/UIScrollView.h"
@@ -318,6 +319,25 @@ TEST_F(VirtualListTest, ReloadFillsTheViewTopDownAndReusesPooledItemsOfTheSameTy
     EXPECT_EQ(2, list->activeItems->get_Count());
     EXPECT_EQ(made + 1, Game().created) << "one new item of type 1";
     EXPECT_EQ(3, list->poolRoot->get_transform()->get_childCount());
+}
+
+TEST_F(VirtualListTest, ShortContentReleasedAtTheDataEndSpringsBackFlushWithTheViewTop)
+{
+    Game().heights = {50, 30};
+    UIVirtualList* list = MakeVirtual();
+    list->Reload(2);
+    ASSERT_EQ(2, list->activeItems->get_Count());
+    // Moved 150 up, the content needs to come down: the last item is the
+    // data's end and no drag is in progress.
+    m_View->MoveBy(Vector3{0.0f, 150.0f, 0.0f});
+    EXPECT_EQ(-1, list->scrollDirection);
+    EXPECT_TRUE(list->isAtEnd);
+    SpringPanel* spring = m_Panel->GetComponent<SpringPanel>();
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(spring));
+    EXPECT_TRUE(spring->get_enabled());
+    EXPECT_FLOAT_EQ(0.0f, spring->target.y) << "the first item's top back at the view's top";
+    EXPECT_FLOAT_EQ(10.0f, spring->strength);
+    EXPECT_EQ(2, list->activeItems->get_Count()) << "outside a drag nothing is culled at an end";
 }
 
 TEST_F(VirtualListTest, BrokenRecordKeepingIsRefusedWithAnError)

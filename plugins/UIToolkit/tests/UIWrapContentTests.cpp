@@ -217,6 +217,15 @@ TEST_F(WrapContentTest, RecyclingWrapIndicesRoundHalvesToEvenAndAShrinkingCountS
     EXPECT_FLOAT_EQ(200.0f, spring->target.y);
     EXPECT_FLOAT_EQ(0.0f, spring->target.x);
     EXPECT_FLOAT_EQ(6.0f, spring->strength);
+
+    // A clamped scroll stops where the last item ends the view: 12 x 100
+    // less the view's 300.
+    spring->set_enabled(false);
+    vertical->ScrollToItemClamped(11, false);
+    EXPECT_FLOAT_EQ(-900.0f, m_Panel->get_clipOffset().y);
+    EXPECT_FLOAT_EQ(900.0f, m_Panel->get_cachedTransform()->TransformGetLocalPosition().y);
+    vertical->ScrollToItem(2, false);
+    EXPECT_FLOAT_EQ(-200.0f, m_Panel->get_clipOffset().y);
 }
 
 TEST_F(WrapContentTest, ADisabledItemOfARecyclingListKeepsTheDragGoing)
