@@ -366,10 +366,18 @@ void UIRecycleGrid::StepRingForward()
         head = 0;
 }
 
+// A shift fills at most the ring's cells: one allocation for the pass.
+void UIRecycleGrid::Reserve(PairList& pairs)
+{
+    if (pairs.capacity() == 0)
+        pairs.reserve(size_t(std::max(cellCount, 0)));
+}
+
 // The lines ahead of the view are refilled once the view has scrolled a
 // whole line, so the extra lines wait beyond the edge the view moves to.
 void UIRecycleGrid::ShiftDown(float t, PairList& pairs)
 {
+    Reserve(pairs);
     while (lastIndex < itemCount - columns && lastEdge > t - visibleSize.y - float(itemHeight))
     {
         StepIndicesForward();
@@ -382,6 +390,7 @@ void UIRecycleGrid::ShiftDown(float t, PairList& pairs)
 
 void UIRecycleGrid::ShiftUp(float t, PairList& pairs)
 {
+    Reserve(pairs);
     while (firstIndex >= columns && firstEdge < t)
     {
         StepIndicesBack();
@@ -394,6 +403,7 @@ void UIRecycleGrid::ShiftUp(float t, PairList& pairs)
 
 void UIRecycleGrid::ShiftRight(float t, PairList& pairs)
 {
+    Reserve(pairs);
     const int32_t ring = get_ringLines();
     while (lastIndex < columns - 1 && lastEdge < t + visibleSize.x + float(itemWidth))
     {
@@ -407,6 +417,7 @@ void UIRecycleGrid::ShiftRight(float t, PairList& pairs)
 
 void UIRecycleGrid::ShiftLeft(float t, PairList& pairs)
 {
+    Reserve(pairs);
     const int32_t ring = get_ringLines();
     while (firstIndex > 0 && firstEdge > t)
     {

@@ -140,4 +140,5 @@ protected:
     void ShiftLeft(float t, PairList& pairs);
     void ShiftRight(float t, PairList& pairs);
     void PlacePairs(const PairList& pairs);
+    void Reserve(PairList& pairs);
 };
