@@ -88,6 +88,7 @@ RATIOS=(
     "item-array list 1M float add+read / std::vector|bench_genericinstances|BM_ItemArrayListFloatAddAndRead|BM_StdVectorFloatAddAndRead"
     "item-array list 1M float refill+read / std::vector|bench_genericinstances|BM_ItemArrayListFloatRefill|BM_StdVectorFloatRefill"
     "growable list 10k Vector3 add+clear / std::vector|bench_uitoolkit|BM_GrowableListAddClear|BM_StdVectorPushBackClear"
+    "recycling grid over 100k items, one row per frame / plain visible-range loop|bench_uitoolkit|BM_RecycleGridScrollOneRowPerFrame|BM_PlainVisibleRangeOneRowPerFrame"
     "sprite outline+tessellation 256x256 / one alpha pass|bench_sprites|BM_OutlineAndTessellate256|BM_AlphaPass256"
     "sprite batch 10k quads / memcpy of their bytes|bench_sprites|BM_BatchSprites10k|BM_MemcpySpriteBytes10k"
     "panel update 1k moving quads / plain vertex transform|bench_uitoolkit|BM_PanelLateUpdateMovingWidgets|BM_PlainTransformVertices"

@@ -2,6 +2,7 @@
 #include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "plugins/UIToolkit/UITable.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UIWidget.h"
 
@@ -28,9 +29,7 @@ void TweenHeight::set_value(int32_t value)
 void TweenHeight::TweenOnUpdate(float f, bool)
 {
     set_value(Mathf::MathfRoundToInt(float(from) * (1.0f - f) + float(to) * f));
-    // The toolkit has no table layout yet, so no parent table can take the
-    // reposition request: the search is given up as when none is found.
-    repositionTable = false;
+    UITable::RepositionAbove(get_gameObject(), table, repositionTable);
 }
 
 TweenHeight* TweenHeight::Begin(UIWidget* w, float duration, int32_t height)
@@ -51,6 +50,7 @@ void TweenHeight::DefineClass(ro2ded::ClassBuilder<TweenHeight>& c)
         .Field("from", &TweenHeight::from)
         .Field("to", &TweenHeight::to)
         .Field("repositionTable", &TweenHeight::repositionTable)
+        .Field("table", &TweenHeight::table, ro2ded::kFieldPrivate)
         .Override(OnUpdateSlot, &TweenHeight::TweenOnUpdate)
         .Override(SetStartToCurrentValueSlot, &TweenHeight::CaptureFrom)
         .Override(SetEndToCurrentValueSlot, &TweenHeight::CaptureTo)

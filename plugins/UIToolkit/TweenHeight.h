@@ -5,6 +5,8 @@
 #include "managed/engine/ValueTypes.h"
 #include "plugins/UIToolkit/UITweener.h"
 
+struct UITable;
+
 struct UIWidget;
 
 // Animates the height of the widget on its object, in whole units.
@@ -13,6 +15,7 @@ struct TweenHeight : UITweener
     int32_t from = 100;
     int32_t to = 100;
     bool repositionTable = false;
+    UITable* table = nullptr;
     UIWidget* widget = nullptr;
 
     int32_t get_value();

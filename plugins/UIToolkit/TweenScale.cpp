@@ -1,6 +1,7 @@
 #include "plugins/UIToolkit/TweenScale.h"
 #include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "plugins/UIToolkit/UITable.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 
 using DazazEngine::Mathf;
@@ -26,8 +27,7 @@ void TweenScale::set_value(DazazEngine::Vector3 value)
 void TweenScale::TweenOnUpdate(float f, bool)
 {
     set_value(from * (1.0f - f) + to * f);
-    // No table layout exists to reposition (see TweenHeight).
-    repositionTable = false;
+    UITable::RepositionAbove(get_gameObject(), table, repositionTable);
 }
 
 TweenScale* TweenScale::Begin(DazazEngine::GameObject* go, float duration, DazazEngine::Vector3 scale)
@@ -48,6 +48,7 @@ void TweenScale::DefineClass(ro2ded::ClassBuilder<TweenScale>& c)
         .Field("from", &TweenScale::from)
         .Field("to", &TweenScale::to)
         .Field("repositionTable", &TweenScale::repositionTable)
+        .Field("table", &TweenScale::table, ro2ded::kFieldPrivate)
         .Override(OnUpdateSlot, &TweenScale::TweenOnUpdate)
         .Override(SetStartToCurrentValueSlot, &TweenScale::CaptureFrom)
         .Override(SetEndToCurrentValueSlot, &TweenScale::CaptureTo)

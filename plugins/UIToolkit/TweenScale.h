@@ -6,12 +6,15 @@
 #include "managed/engine/ValueTypes.h"
 #include "plugins/UIToolkit/UITweener.h"
 
+struct UITable;
+
 // Scales its object between two local scales.
 struct TweenScale : UITweener
 {
     DazazEngine::Vector3 from{1.0f, 1.0f, 1.0f};
     DazazEngine::Vector3 to{1.0f, 1.0f, 1.0f};
     bool repositionTable = false;
+    UITable* table = nullptr;
     DazazEngine::Transform* cachedTransform = nullptr;
 
     DazazEngine::Vector3 get_value();

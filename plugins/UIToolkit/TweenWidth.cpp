@@ -2,6 +2,7 @@
 #include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "plugins/UIToolkit/UITable.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UIWidget.h"
 
@@ -28,9 +29,7 @@ void TweenWidth::set_value(int32_t value)
 void TweenWidth::TweenOnUpdate(float f, bool)
 {
     set_value(Mathf::MathfRoundToInt(float(from) * (1.0f - f) + float(to) * f));
-    // The toolkit has no table layout yet, so no parent table can take the
-    // reposition request: the search is given up as when none is found.
-    repositionTable = false;
+    UITable::RepositionAbove(get_gameObject(), table, repositionTable);
 }
 
 TweenWidth* TweenWidth::Begin(UIWidget* w, float duration, int32_t width)
@@ -51,6 +50,7 @@ void TweenWidth::DefineClass(ro2ded::ClassBuilder<TweenWidth>& c)
         .Field("from", &TweenWidth::from)
         .Field("to", &TweenWidth::to)
         .Field("repositionTable", &TweenWidth::repositionTable)
+        .Field("table", &TweenWidth::table, ro2ded::kFieldPrivate)
         .Override(OnUpdateSlot, &TweenWidth::TweenOnUpdate)
         .Override(SetStartToCurrentValueSlot, &TweenWidth::CaptureFrom)
         .Override(SetEndToCurrentValueSlot, &TweenWidth::CaptureTo)

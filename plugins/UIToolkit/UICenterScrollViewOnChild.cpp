@@ -7,14 +7,17 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIGrid.h"
 #include "plugins/UIToolkit/UILive.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIProgressBar.h"
+#include "plugins/UIToolkit/UIRecyclingWrapContent.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIToolsGeneric.h"
+#include "plugins/UIToolkit/UIWrapContent.h"
 
 using DazazEngine::Transform;
 using DazazEngine::Vector3;
@@ -31,6 +34,11 @@ Vector3 PanelCentre(UIPanel* panel)
 {
     const Vector3* corners = panel->get_worldCorners()->Data();
     return (corners[2] + corners[0]) * 0.5f;
+}
+
+bool ActiveChild(Transform* child)
+{
+    return Live(child) && child->get_gameObject()->get_activeInHierarchy();
 }
 } // namespace ui_center_on_child_detail
 
@@ -71,26 +79,36 @@ void UICenterScrollViewOnChild::SnapToNearestChild()
                                                 ui_center_on_child_detail::kPickingHorizon);
     const Vector3 picking = centre - travel * ui_center_on_child_detail::kPickingScale;
 
-    // The active children in order; the nearest to the picking point wins,
-    // the first of equals.
-    const int32_t count = t->get_childCount();
+    // The candidates are the grid's ordered children when a grid lays them
+    // out, else the children in order; of the active ones the nearest to the
+    // picking point wins, the first of equals.
+    UIGrid* grid = GetComponent<UIGrid>();
+    UIGrid::TransformList* candidates = ro2ded::New<UIGrid::TransformList>();
+    if (Live(grid))
+    {
+        UIGrid::TransformList* ordered = grid->GetChildList();
+        for (int32_t i = 0, n = ordered->get_Count(); i < n; ++i)
+            if (ui_center_on_child_detail::ActiveChild(ordered->get_Item(i)))
+                candidates->Add(ordered->get_Item(i));
+    }
+    else
+        for (int32_t i = 0, n = t->get_childCount(); i < n; ++i)
+            if (ui_center_on_child_detail::ActiveChild(t->GetChild(i)))
+                candidates->Add(t->GetChild(i));
+    const int32_t active = candidates->get_Count();
     Transform* nearest = nullptr;
     int32_t nearestOrdinal = -1;
-    int32_t active = 0;
     float best = INFINITY;
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < active; ++i)
     {
-        Transform* child = t->GetChild(i);
-        if (!child->get_gameObject()->get_activeInHierarchy())
-            continue;
+        Transform* child = candidates->get_Item(i);
         const float d = (child->TransformGetPosition() - picking).Vector3LengthSquared();
         if (d < best)
         {
             best = d;
             nearest = child;
-            nearestOrdinal = active;
+            nearestOrdinal = i;
         }
-        ++active;
     }
     PointerState* pointer = UICamera::activePointer;
     if (pageTurnDistance > 0.0f && pointer != nullptr && Live(centredChild) && nearest != nullptr &&
@@ -104,24 +122,16 @@ void UICenterScrollViewOnChild::SnapToNearestChild()
             amount = delta.y;
         else
             amount = delta.Vector3Length();
+        // A wrapping list turns from either end to the other.
+        const bool wraps = Live(GetComponent<UIWrapContent>()) || Live(GetComponent<UIRecyclingWrapContent>());
         int32_t ordinal = nearestOrdinal;
         if (amount > pageTurnDistance)
-            ordinal = nearestOrdinal > 0 ? nearestOrdinal - 1 : 0;
+            ordinal = nearestOrdinal > 0 ? nearestOrdinal - 1 : (wraps ? active - 1 : 0);
         else if (amount < -pageTurnDistance)
-            ordinal = nearestOrdinal < active - 1 ? nearestOrdinal + 1 : active - 1;
-        // The neighbour among the active children, so an inactive child in
+            ordinal = nearestOrdinal < active - 1 ? nearestOrdinal + 1 : (wraps ? 0 : active - 1);
+        // The neighbour among the active candidates, so an inactive child in
         // between is never the page turned to.
-        for (int32_t i = 0, seen = 0; i < count; ++i)
-        {
-            Transform* child = t->GetChild(i);
-            if (!child->get_gameObject()->get_activeInHierarchy())
-                continue;
-            if (seen++ == ordinal)
-            {
-                nearest = child;
-                break;
-            }
-        }
+        nearest = candidates->get_Item(ordinal);
     }
     CenterChildOn(nearest, centre);
 }

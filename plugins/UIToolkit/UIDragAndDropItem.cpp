@@ -13,8 +13,10 @@
 #include "plugins/UIToolkit/UIButton.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDragScrollView.h"
+#include "plugins/UIToolkit/UIGrid.h"
 #include "plugins/UIToolkit/UILive.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UITable.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIToolsGeneric.h"
@@ -287,12 +289,23 @@ void UIDragAndDropItem::ItemOnDragDropStart()
     Transform* t = get_transform();
     homeParent = t->TransformGetParent();
     root = UITools::FindInParents<UIRoot>(homeParent);
+    grid = UITools::FindInParents<UIGrid>(homeParent);
+    table = UITools::FindInParents<UITable>(homeParent);
     if (Live(UIDragAndDropRoot::root))
         t->TransformSetParent(UIDragAndDropRoot::root);
     ui_drag_and_drop_detail::ZeroLocalZ(t);
     ui_drag_and_drop_detail::DisableComponent<TweenPosition>(get_gameObject());
     ui_drag_and_drop_detail::DisableComponent<SpringPosition>(get_gameObject());
+    RepositionLayouts();
+}
+
+void UIDragAndDropItem::RepositionLayouts()
+{
     UITools::NotifyParentChanged(get_gameObject());
+    if (Live(table))
+        table->RequestReposition(true);
+    if (Live(grid))
+        grid->set_repositionNow(true);
 }
 
 void UIDragAndDropItem::ItemOnDragDropMove(Vector2 delta)
@@ -321,9 +334,11 @@ void UIDragAndDropItem::ItemOnDragDropRelease(GameObject* surface)
     else
         t->TransformSetParent(homeParent);
     homeParent = t->TransformGetParent();
+    grid = UITools::FindInParents<UIGrid>(homeParent);
+    table = UITools::FindInParents<UITable>(homeParent);
     if (Live(dragScrollView))
         Invoke(System::String::New("EnableDragScrollView"), ui_drag_and_drop_detail::kScrollViewReturnDelay);
-    UITools::NotifyParentChanged(get_gameObject());
+    RepositionLayouts();
     OnDragDropEnd();
 }
 
@@ -347,6 +362,8 @@ void UIDragAndDropItem::DefineClass(ro2ded::ClassBuilder<UIDragAndDropItem>& c)
         .Field("collider2D", &UIDragAndDropItem::collider2D, ro2ded::kFieldFamily)
         .Field("button", &UIDragAndDropItem::button, ro2ded::kFieldFamily)
         .Field("root", &UIDragAndDropItem::root, ro2ded::kFieldFamily)
+        .Field("grid", &UIDragAndDropItem::grid, ro2ded::kFieldFamily)
+        .Field("table", &UIDragAndDropItem::table, ro2ded::kFieldFamily)
         .Field("dragStartTime", &UIDragAndDropItem::dragStartTime, ro2ded::kFieldFamily)
         .Field("dragScrollView", &UIDragAndDropItem::dragScrollView, ro2ded::kFieldFamily)
         .Field("pressed", &UIDragAndDropItem::pressed, ro2ded::kFieldFamily)

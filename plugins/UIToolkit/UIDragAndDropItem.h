@@ -15,7 +15,9 @@ struct Collider2D;
 } // namespace DazazEngine
 struct PointerState;
 struct UIButton;
+struct UIGrid;
 struct UIRoot;
+struct UITable;
 struct UIDragScrollView;
 
 // Where dropped items go: under reparentTarget, or the container itself.
@@ -70,6 +72,8 @@ struct UIDragAndDropItem : DazazEngine::MonoBehaviour
     DazazEngine::Collider2D* collider2D = nullptr;
     UIButton* button = nullptr;
     UIRoot* root = nullptr;
+    UIGrid* grid = nullptr;
+    UITable* table = nullptr;
     float dragStartTime = 0.0f;
     UIDragScrollView* dragScrollView = nullptr;
     bool pressed = false;
@@ -136,6 +140,9 @@ struct UIDragAndDropItem : DazazEngine::MonoBehaviour
 
 private:
     void SetInteraction(bool on);
+    // Marks the parent changed and asks the layout above it to place the
+    // children again.
+    void RepositionLayouts();
 };
 
 // An item that reports the start, each move and the release of its drags to

@@ -4,6 +4,8 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
 #include "plugins/UIToolkit/UILive.h"
+#include "plugins/UIToolkit/UIRecycleGrid.h"
+#include "plugins/UIToolkit/UIRecyclingWrapContent.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
@@ -53,8 +55,11 @@ void UIDragScrollView::FindScrollView()
 
 void UIDragScrollView::OnDisable()
 {
-    // A press that the disabled object started would otherwise never end.
-    if (pressed && Live(pressedScrollView))
+    // A press that the disabled object started would otherwise never end;
+    // but recycling lists deactivate items under a drag in progress, and
+    // that drag goes on.
+    if (pressed && Live(pressedScrollView) && !Live(pressedScrollView->GetComponentInChildren<UIRecycleGrid>(true)) &&
+        !Live(pressedScrollView->GetComponentInChildren<UIRecyclingWrapContent>(true)))
     {
         pressedScrollView->Press(false);
         pressedScrollView = nullptr;

@@ -8,6 +8,7 @@
 #include "plugins/UIToolkit/EventDelegate.h"
 #include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/GrowableList.h"
+#include "plugins/UIToolkit/ListItemRecord.h"
 #include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/SpringPanel.h"
 #include "plugins/UIToolkit/SpringPosition.h"
@@ -44,15 +45,22 @@
 #include "plugins/UIToolkit/UIEventTrigger.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIGeometry.h"
+#include "plugins/UIToolkit/UIGrid.h"
 #include "plugins/UIToolkit/UIImageButton.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
+#include "plugins/UIToolkit/UIPageGrid.h"
+#include "plugins/UIToolkit/UIPageIndicator.h"
+#include "plugins/UIToolkit/UIPagedScrollGrid.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIPlayAnimation.h"
 #include "plugins/UIToolkit/UIPlaySound.h"
 #include "plugins/UIToolkit/UIPlayTween.h"
 #include "plugins/UIToolkit/UIProgressBar.h"
+#include "plugins/UIToolkit/UIRecycleGrid.h"
+#include "plugins/UIToolkit/UIRecyclingWrapContent.h"
+#include "plugins/UIToolkit/UIRefillingList.h"
 #include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UISchemeVisibility.h"
@@ -61,6 +69,8 @@
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UISpriteAnimation.h"
 #include "plugins/UIToolkit/UISpriteBase.h"
+#include "plugins/UIToolkit/UIStretch.h"
+#include "plugins/UIToolkit/UITable.h"
 #include "plugins/UIToolkit/UIText.h"
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToggle.h"
@@ -68,7 +78,9 @@
 #include "plugins/UIToolkit/UIToolkitHost.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UITweener.h"
+#include "plugins/UIToolkit/UIVirtualList.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "plugins/UIToolkit/UIWrapContent.h"
 
 // IsEnabledAndActive (obsolete) and the activation steps only the class
 // itself calls (ActivateTree, DeactivateObject, CreatePanelsBelow) stay out
@@ -223,6 +235,17 @@ void DefineToolkitClasses()
                           UIAnchorSide, UIPlaySound, UIPlaySoundTrigger, UIEventTrigger, UIForwardEvents>();
     ro2ded::DefineClasses<TweenVolume, UIPlayTrigger, UIPlayDirection, UIEnableCondition, UIDisableCondition,
                           UIActiveAnimation, UIPlayAnimation, UIPlayTween>();
+    ro2ded::DefineClasses<UIGrid, UIGrid::RepositionCallback, UITable, UITableDirection, UITableSorting,
+                          UITable::RepositionCallback, UIPageGrid, UIPageGrid::RepositionCallback, UIPageIndicator,
+                          UIStretch, UIStretchStyle>();
+    ro2ded::DefineClasses<UIWrapContent, UIWrapContent::ItemInitializer, UIRecyclingWrapContent,
+                          UIRecyclingWrapContent::ItemBindCallback, UIRecycleGrid, UIRecycleGrid::FillItemCallback,
+                          UIPagedScrollGrid, UIPagedScrollGrid::PageChangedCallback>();
+    ro2ded::DefineClasses<UIRefillingList, UIRefillingList::ItemProvider, UIRefillingList::ItemRelease,
+                          UIRefillingList::Notification, UIRefillingList::ScrolledAwayCallback, ListItemRecord,
+                          UIVirtualList, UIVirtualList::CreateItemCallback, UIVirtualList::BindItemCallback,
+                          UIVirtualList::ReleaseRecordCallback, UIVirtualList::ItemTypeCallback,
+                          UIVirtualList::Notification, UIVirtualList::DoneCallback>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -257,6 +280,7 @@ void ForgetRuntimeState(void*)
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
     UILabel::ForgetStatics();
+    UIGrid::ForgetStatics();
 }
 
 // Runtime shut-down lets go of the dictionaries, the chosen language, the

@@ -142,4 +142,15 @@ inline constexpr const char* kCentringNeedsScrollViewTail = " in one of its pare
 inline constexpr const char* kDraggableCameraNeedsBoundsText = " needs the root for bounds to be set";
 // Logged by a volume tween on an object without an audio source.
 inline constexpr const char* kTweenVolumeNeedsSource = "TweenVolume needs an AudioSource to work with";
+// The page indicator's dots: every page's sprite and the current page's.
+inline constexpr const char* kPageDotSpriteName = "PageDot";
+inline constexpr const char* kPageDotCurrentSpriteName = "PageDotCurrent";
+// The hidden holder of a virtual list's pooled items.
+inline constexpr const char* kVirtualListPoolName = "_UIListPool";
+// Logged by recycling grids that find no scroll view or panel above them.
+inline constexpr const char* kRecycleGridNeedsScrollViewText =
+    "A recycling grid needs a scroll view with a panel above it";
+// Logged when a virtual list's item callbacks break its record keeping.
+inline constexpr const char* kVirtualListKnownItemText = "The created list item is already known to the list";
+inline constexpr const char* kVirtualListUnknownItemText = "The first list item has no record";
 } // namespace uitoolkit

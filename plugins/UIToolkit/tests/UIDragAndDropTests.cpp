@@ -17,6 +17,8 @@
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDragAndDropItem.h"
 #include "plugins/UIToolkit/UIDragScrollView.h"
+#include "plugins/UIToolkit/UIGrid.h"
+#include "plugins/UIToolkit/UITable.h"
 #include "plugins/UIToolkit/tests/ToolkitClockTest.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -195,6 +197,29 @@ TEST_F(DragAndDropTest, ReleasedItemsGoHomeOrIntoTheContainerUnderThePointer)
     item->set_enabled(false);
     EXPECT_FALSE(item->dragging);
     EXPECT_EQ(box->get_transform(), item->get_transform()->TransformGetParent());
+}
+
+TEST_F(DragAndDropTest, TheGridLeftAndTheTableDroppedIntoLayOutAgain)
+{
+    UIGrid* grid = Add<UIGrid>(m_Home);
+    grid->set_enabled(false);
+    GameObject* box = MakeObject("box");
+    Add<UIDragAndDropContainer>(box)->Start();
+    UITable* table = Add<UITable>(box);
+    table->set_enabled(false);
+
+    UIDragAndDropItem* item = MakeItem();
+    PressAndStart(item, Vector2{10.0f, 0.0f});
+    EXPECT_TRUE(grid->get_enabled());
+    EXPECT_TRUE(grid->mRepositionPending);
+    EXPECT_FALSE(table->get_enabled());
+
+    ReleaseOver(item, box);
+    EXPECT_EQ(box->get_transform(), item->get_transform()->TransformGetParent());
+    EXPECT_TRUE(table->get_enabled());
+    EXPECT_TRUE(table->repositionPending);
+    EXPECT_EQ(table, item->table);
+    EXPECT_EQ(nullptr, item->grid);
 }
 
 TEST_F(DragAndDropTest, InteractionIsOffWhileDraggingAndTheScrollViewReturnsLater)

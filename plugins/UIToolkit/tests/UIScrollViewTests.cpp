@@ -13,11 +13,13 @@
 #include "plugins/UIToolkit/SpringPanel.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UICenterScrollViewOnChild.h"
+#include "plugins/UIToolkit/UIGrid.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UISlider.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "plugins/UIToolkit/UIWrapContent.h"
 #include "plugins/UIToolkit/tests/ToolkitCameraTest.h"
 #include "tests/support/LogCapture.h"
 
@@ -559,6 +561,53 @@ TEST_F(CentreOnChildTest, APageTurnSkipsInactiveChildren)
     UICamera::activePointer->totalDelta = Vector2{60.0f, 0.0f};
     centre->SnapToNearestChild();
     EXPECT_EQ(m_Items[2], LastCentred());
+}
+
+TEST_F(CentreOnChildTest, AWrappingListTurnsFromOneEndToTheOther)
+{
+    struct Case
+    {
+        bool wraps;
+        int from;
+        float drag;
+        int to;
+    } cases[] = {{false, 0, 60.0f, 0}, {true, 0, 60.0f, 2}, {false, 2, -60.0f, 2}, {true, 2, -60.0f, 0}};
+    for (const Case& c : cases)
+    {
+        UIScrollView* sv = MakeView(Movement::Horizontal, 1000, 100, 0.0f, 0.0f);
+        UICenterScrollViewOnChild* centre = MakeCentring(sv);
+        if (c.wraps)
+            Add<UIWrapContent>(centre->get_gameObject())->cullContent = false;
+        centre->pageTurnDistance = 50.0f;
+        centre->SnapToNearestChild();
+        centre->CenterChild(m_Items[c.from]->get_transform());
+        sv->MoveBy(Vector3{-100.0f * float(c.from) - Position(sv).x, 0.0f, 0.0f});
+        UICamera::activePointer->totalDelta = Vector2{c.drag, 0.0f};
+        centre->SnapToNearestChild();
+        EXPECT_EQ(m_Items[c.to], LastCentred()) << c.wraps << " from " << c.from;
+        sv->get_gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(CentreOnChildTest, AGridOnTheItemsGivesTheCandidatesInItsOrder)
+{
+    UIScrollView* sv = MakeView(Movement::Horizontal, 1000, 100, 0.0f, 0.0f);
+    UICenterScrollViewOnChild* centre = MakeCentring(sv);
+    // Sorted by name the children run item2, item1, item0 on the grid.
+    m_Items[0]->set_name(Text("c"));
+    m_Items[1]->set_name(Text("b"));
+    m_Items[2]->set_name(Text("a"));
+    UIGrid* grid = Add<UIGrid>(centre->get_gameObject());
+    grid->sortMode = UIGrid::kSortByName;
+    grid->set_enabled(false);
+    centre->pageTurnDistance = 50.0f;
+    centre->SnapToNearestChild();
+    centre->CenterChild(m_Items[1]->get_transform());
+    sv->MoveBy(Vector3{-100.0f - Position(sv).x, 0.0f, 0.0f});
+    // The page after item1 in the grid's order is item0.
+    UICamera::activePointer->totalDelta = Vector2{-60.0f, 0.0f};
+    centre->SnapToNearestChild();
+    EXPECT_EQ(m_Items[0], LastCentred());
 }
 
 TEST_F(CentreOnChildTest, WithoutAScrollViewItWarnsOnceAndDisablesItself)

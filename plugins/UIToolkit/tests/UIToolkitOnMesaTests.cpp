@@ -38,6 +38,7 @@
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIRecycleGrid.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UISlider.h"
@@ -853,5 +854,112 @@ TEST_F(ScrollViewOnMesa, AnUpwardDragScrollsTheRowsSettlesInBoundsAndMovesTheBar
     EXPECT_EQ(255, pixel(shot, 70.0f, -97.5f)[0]);
     EXPECT_EQ(255, pixel(shot, 70.0f, 8.5f)[0]);
     EXPECT_EQ(0, pixel(shot, 70.0f, 14.5f)[0]);
+}
+} // namespace ui_toolkit_on_mesa_tests
+
+namespace ui_toolkit_on_mesa_tests
+{
+// The colour of a data item: unique for indices below 1024, never black.
+DazazEngine::Color ItemColour(int32_t index)
+{
+    return DazazEngine::Color{float((index % 8) * 32 + 16) / 255.0f, float(((index / 8) % 8) * 32 + 16) / 255.0f,
+                              float(((index / 64) % 16) * 16 + 8) / 255.0f, 1.0f};
+}
+bool ShowsItem(const UInt8* pixel, int32_t index)
+{
+    const DazazEngine::Color c = ItemColour(index);
+    return std::abs(pixel[0] - int(c.r * 255.0f + 0.5f)) <= 2 && std::abs(pixel[1] - int(c.g * 255.0f + 0.5f)) <= 2 &&
+           std::abs(pixel[2] - int(c.b * 255.0f + 0.5f)) <= 2;
+}
+UIRecycleGrid*& FilledGrid()
+{
+    static UIRecycleGrid* grid = nullptr;
+    return grid;
+}
+// Paints the cell in the item's colour and labels it with the item's index.
+void FillCell(int32_t cell, int32_t index)
+{
+    DazazEngine::Transform* t = FilledGrid()->cells->get_Item(cell);
+    t->get_gameObject()->GetComponent<SolidQuad>()->set_color(ItemColour(index));
+    t->set_name(System::String::New(std::to_string(index).c_str()));
+}
+
+// A recycling grid of 1,000 items in two columns of 100 x 100 cells under a
+// 200 x 250 clip: eight cells serve them all while the touch feed drags.
+TEST_F(ScrollViewOnMesa, ARecyclingGridDraggedThreeAndAHalfRowsShowsTheItemsThePositionPredicts)
+{
+    SampleShader("ToolkitUnlitTinted1.shader");
+    DazazEngine::Material* material = DefaultMaterial();
+
+    // The grid puts the panel's local position at rest, so the panel sits
+    // under a root in front of the camera.
+    DazazEngine::GameObject* ui = MakeObject("ui");
+    ui->get_transform()->TransformSetPosition(DazazEngine::Vector3{0.0f, 0.0f, 5.0f});
+    DazazEngine::GameObject* panelObject = MakeObject("list", ui);
+    UIPanel* panel = panelObject->AddComponent<UIPanel>();
+    panel->set_clipping(UIPanelClipping::SoftClip);
+    panel->set_baseClipRegion(DazazEngine::Vector4{0.0f, 0.0f, 200.0f, 250.0f});
+    panel->set_clipSoftness(DazazEngine::Vector2{0.0f, 0.0f});
+    UIScrollView* view = panelObject->AddComponent<UIScrollView>();
+    view->movement = UIScrollView::Movement::Vertical;
+    view->easeDragStart = false;
+    // The background spans the whole data, so the view's bounds do too.
+    UIWidget* background = MakeObject("background", panelObject)->AddComponent<UIWidget>();
+    DazazEngine::GameObject* content = MakeObject("grid", panelObject);
+    for (int i = 0; i < 8; ++i)
+    {
+        DazazEngine::GameObject* cell = MakeObject("cell", content);
+        SolidQuad* w = cell->AddComponent<SolidQuad>();
+        w->mat = material;
+        w->SetDimensions(100, 100);
+        UITools::AddColliderToWidget(cell);
+        cell->AddComponent<UIDragScrollView>();
+    }
+    UIRecycleGrid* grid = content->AddComponent<UIRecycleGrid>();
+    grid->lineCount = 2;
+    grid->itemCount = 1000;
+    FilledGrid() = grid;
+
+    DazazEngine::GameObject* eye = MakeObject("eye");
+    auto* camera = eye->AddComponent<DazazEngine::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(128.0f);
+    camera->set_nearClipPlane(0.1f);
+    camera->set_farClipPlane(100.0f);
+    camera->set_clearFlags(2);
+    camera->CameraSetBackgroundColor(DazazEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    eye->AddComponent<UICamera>();
+
+    Step();
+    grid->Setup(UIRecycleGrid::FillItemCallback::Create(&FillCell), background);
+    EXPECT_EQ(50000, background->get_height());
+    Step();
+    const auto pixel = [](const std::vector<UInt8>& shot, float x, float y)
+    { return mesa_rendering::PixelAt(shot, 256, int(128.0f + x), int(128.0f + y)); };
+    std::vector<UInt8> shot = RenderCameras();
+    EXPECT_TRUE(ShowsItem(pixel(shot, -50.0f, 100.5f), 0));
+    EXPECT_TRUE(ShowsItem(pixel(shot, 50.0f, 100.5f), 1));
+
+    // Press on the centre and drag 350 pixels up over 25 frames.
+    Step(true, 128.0f, 128.0f, 0);
+    for (int i = 1; i <= 25; ++i)
+        Step(true, 128.0f, 128.0f + 14.0f * float(i), 1);
+    const float scrolled = panelObject->get_transform()->TransformGetLocalPosition().y;
+    EXPECT_NEAR(350.0f, scrolled, 1e-3f);
+    shot = RenderCameras();
+    // Screen y sits at content y - 350; rows are 100 tall from content y 125.
+    for (float y : {100.5f, 25.5f, -75.5f})
+    {
+        const int32_t row = int32_t(std::floor((125.0f - (y - scrolled)) / 100.0f));
+        EXPECT_TRUE(ShowsItem(pixel(shot, -50.0f, y), 2 * row)) << "row " << row;
+        EXPECT_TRUE(ShowsItem(pixel(shot, 50.0f, y), 2 * row + 1)) << "row " << row;
+    }
+    const UInt8* above = pixel(shot, -50.0f, 127.5f);
+    EXPECT_EQ(0, above[0] + above[1] + above[2]) << "clipped above";
+    EXPECT_EQ(8, content->get_transform()->get_childCount());
+    EXPECT_EQ(8, grid->cellCount);
+    EXPECT_EQ(6, grid->firstIndex);
+    Step(true, 128.0f, 128.0f + 350.0f, 3);
+    FilledGrid() = nullptr;
 }
 } // namespace ui_toolkit_on_mesa_tests
