@@ -296,6 +296,56 @@ TEST_F(SubstanceSystemTest, AMaterialCopyIsProceduralAndGetsItsOwnTexturesOnItsF
     EXPECT_FALSE(copy->IsBroken());
     EXPECT_EQ(ProceduralOutput::kUploadGenerated, own->GetOutput().uploadState);
     EXPECT_EQ(0, copy->GetPendingGenerations());
+
+    // Linked again alone, the copy reuses the linked data its package keeps.
+    const int links = System().GetStatistics().linkCalls;
+    // A fixed output size set again relinks with the real inputs.
+    copy->GetData().flags |= kSubstanceFixedSystemInputs;
+    copy->SetProceduralVector("$outputsize", Vector4f(3, 3, 0, 0));
+    EXPECT_EQ(nullptr, copy->GetData().linked);
+    copy->RebuildTextures();
+    Pump();
+    EXPECT_EQ(links, System().GetStatistics().linkCalls);
+    EXPECT_FALSE(copy->IsBroken());
+    EXPECT_NE(nullptr, copy->GetData().linked);
+    EXPECT_EQ(8, own->GetDataWidth());
+}
+
+TEST_F(SubstanceSystemTest, FixedSystemInputsMayBeMissingFromTheLinkedGraph)
+{
+    std::vector<InputSpec> inputs = {{"color", 11, 3, 1}, {"$randomseed", 999, 4, 1}};
+    ProceduralMaterial* fixed = MakeMaterial(kPackage, "A", inputs, {21}, 1, kSubstanceFixedSystemInputs);
+    LogCapture log;
+    ProceduralMaterial* loose = MakeMaterial(kPackage, "A", inputs, {21});
+    Pump();
+    EXPECT_FALSE(fixed->IsBroken());
+    EXPECT_EQ(0xFFFFFFFFu, fixed->FindInput("$randomseed")->internalIndex);
+    EXPECT_EQ(ProceduralOutput::kUploadGenerated, TextureOf(fixed, 0)->GetOutput().uploadState);
+    EXPECT_TRUE(loose->IsBroken());
+    EXPECT_EQ(1, log.CountMessages("Failed to pack substances (SubstanceInputDesc)", kLogTypeError));
+}
+
+TEST_F(SubstanceSystemTest, AnimatedMaterialsDriveTimeAtTheirUpdateRate)
+{
+    std::vector<InputSpec> inputs = ColourInputs();
+    inputs.push_back({"$time", 13, 0, 1});
+    RegisterPackage(9003, {MakeGraph("A", inputs, {21})});
+    ProceduralMaterial* material = MakeMaterial(9003, "A", inputs, {21}, 1, kSubstanceAnimated);
+    EXPECT_EQ((std::vector<InstanceID>{material->GetInstanceID()}), System().GetAnimatedMaterials());
+    Pump();
+    material->DriveTime(1.0f);
+    EXPECT_EQ(1.0f, material->GetProceduralFloat("$time"));
+    EXPECT_EQ(1, material->GetPendingGenerations());
+    // Within 42 ms of the last update nothing happens; going back in time
+    // updates at once.
+    material->DriveTime(1.03f);
+    EXPECT_EQ(1.0f, material->GetProceduralFloat("$time"));
+    material->DriveTime(0.5f);
+    EXPECT_EQ(0.5f, material->GetProceduralFloat("$time"));
+    Pump();
+    EXPECT_EQ(0, material->GetPendingGenerations());
+    Object::Delete(material);
+    EXPECT_TRUE(System().GetAnimatedMaterials().empty());
 }
 
 TEST_F(SubstanceSystemTest, ProcessorUsageAndCacheSizeGiveTheResourceRecord)
