@@ -84,6 +84,22 @@ void SetUnloadedObjectClassQuery(UnloadedObjectClassQuery query)
     gUnloadedObjectClassQuery = query;
 }
 
+namespace
+{
+void (*gProceduralQueueWait)() = nullptr;
+}
+
+void SetProceduralQueueWait(void (*wait)())
+{
+    gProceduralQueueWait = wait;
+}
+
+void WaitForProceduralQueue()
+{
+    if (gProceduralQueueWait != nullptr)
+        gProceduralQueueWait();
+}
+
 ResourceManager::Range ResourceManager::GetPathRange(const core::string& path) const
 {
     core::string key(path, kMemTempAlloc);

@@ -94,3 +94,8 @@ ResourceManager* GetResourceManager();
 
 // CollectResourcesForLoad of the loaded manager; nothing before it is loaded.
 void CollectResourceInstanceIDsForLoad(const core::string& path, dynamic_array<InstanceID>& ids);
+
+// Loads from script wait for the procedural-texture queue when its module
+// is set up (it installs the wait); nothing happens otherwise.
+void SetProceduralQueueWait(void (*wait)());
+void WaitForProceduralQueue();

@@ -250,6 +250,23 @@ struct StoredSheet
     }
     DazazPropertySheet* saved;
 };
+
+Material* (*gProceduralCopy)(Material& source) = nullptr;
+
+// A new, awake material of the source's kind: procedural materials come
+// from their own copy operation.
+Material* NewMaterialLike(Material& source)
+{
+    const TypeRecord* type = source.GetTypeRecord();
+    if (gProceduralCopy != nullptr && type != nullptr && type->className != nullptr &&
+        std::strcmp(type->className, "ProceduralMaterial") == 0)
+        return gProceduralCopy(source);
+    Material* material =
+        static_cast<Material*>(Object::CreateByType(Material::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    material->Reset();
+    material->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    return material;
+}
 } // namespace material_detail
 
 // ---- shared record ----
@@ -362,12 +379,14 @@ Material* Material::CreateMaterial(Shader* shader, int hideFlags)
     return material;
 }
 
+void Material::SetProceduralCopyFunction(Material* (*copy)(Material& source))
+{
+    material_detail::gProceduralCopy = copy;
+}
+
 Material* Material::CreateMaterialCopy(Material& source, int hideFlags)
 {
-    Material* material =
-        static_cast<Material*>(Object::CreateByType(GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
-    material->Reset();
-    material->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    Material* material = material_detail::NewMaterialLike(source);
     material->SetHideFlags(hideFlags);
     material->SetName(source.GetName());
     material->m_Shader = source.m_Shader;
@@ -390,10 +409,7 @@ Material* Material::GetOrCreateOwnedInstance(Material* material, Object& owner, 
                     "materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
                     int(owner.GetInstanceID()));
     material->EnsurePropertiesReady();
-    Material* copy =
-        static_cast<Material*>(Object::CreateByType(GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
-    copy->Reset();
-    copy->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    Material* copy = material_detail::NewMaterialLike(*material);
     copy->SetName((core::string(material->GetName()) + " (Instance)").c_str());
     copy->m_Shader = material->m_Shader;
     copy->m_OwnerID = owner.GetInstanceID();

@@ -96,6 +96,9 @@ public:
 
     static Material* CreateMaterial(Shader* shader, int hideFlags);
     static Material* CreateMaterialCopy(Material& source, int hideFlags);
+    // Procedural materials are copied by their own operation (a new material
+    // of their class, made ready by their module, which installs it).
+    static void SetProceduralCopyFunction(Material* (*copy)(Material& source));
     // The material's own instance for the owner (renderer, text); made once.
     static Material* GetOrCreateOwnedInstance(Material* material, Object& owner, int quietFlags);
 

@@ -65,6 +65,7 @@
 #include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/PlayerConnection.h"
 #include "managed/engine/PlayerPrefs.h"
+#include "managed/engine/ProceduralMaterial.h"
 #include "managed/engine/Projector.h"
 #include "managed/engine/PropertyName.h"
 #include "managed/engine/QualitySettings.h"
@@ -146,6 +147,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader,
                           Rendering::CommandBuffer, Rendering::SphericalHarmonicsL2,
                           Rendering::ReflectionProbeBlendInfo>();
+    ro2ded::DefineClasses<ProceduralPropertyDescription, ProceduralMaterial, ProceduralTexture>();
     ro2ded::DefineClasses<PlayerPrefsStoreException, PlayerPrefs, SystemInfo, Handheld, iOS::Device,
                           TouchScreenKeyboard_InternalConstructorHelperArguments, TouchScreenKeyboard>();
     ro2ded::DefineClasses<iOS::CalendarUnit, iOS::CalendarIdentifier, iOS::LocalNotification,

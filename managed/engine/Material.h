@@ -152,5 +152,9 @@ struct Material : Object
     void set_doubleSidedGI(bool value);
 
     static void DefineClass(ro2ded::ClassBuilder<Material>& c);
+
+protected:
+    // Materials of derived classes come from the engine (loaded assets).
+    Material() = default;
 };
 } // namespace DazazEngine

@@ -39,6 +39,7 @@ struct GlobalState
 // Kept apart from GlobalState: class set-up resets that, while the listener
 // belongs to whichever module installed it.
 void (*gTexturesReloadedListener)() = nullptr;
+void (*gProceduralReload)(bool unload, bool regenerate) = nullptr;
 
 GlobalState& Globals()
 {
@@ -371,6 +372,8 @@ void Texture::SetMasterTextureLimit(int limit, bool reload)
         t->UnloadFromGpu(false);
         t->UploadToGpu();
     }
+    if (texture::gProceduralReload != nullptr)
+        texture::gProceduralReload(true, true);
     if (texture::gTexturesReloadedListener != nullptr)
         texture::gTexturesReloadedListener();
 }
@@ -378,6 +381,11 @@ void Texture::SetMasterTextureLimit(int limit, bool reload)
 void Texture::SetTexturesReloadedListener(void (*listener)())
 {
     texture::gTexturesReloadedListener = listener;
+}
+
+void Texture::SetProceduralReloadFunction(void (*reload)(bool unload, bool regenerate))
+{
+    texture::gProceduralReload = reload;
 }
 
 int Texture::GetMasterTextureLimit()
@@ -397,6 +405,8 @@ void Texture::ReloadAll(bool unload, bool load, bool force)
         if (load)
             t->UploadToGpu();
     }
+    if (texture::gProceduralReload != nullptr)
+        texture::gProceduralReload(unload, load);
     if (load && texture::gTexturesReloadedListener != nullptr)
         texture::gTexturesReloadedListener();
 }

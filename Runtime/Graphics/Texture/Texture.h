@@ -89,6 +89,9 @@ public:
     // Called after textures were uploaded again (master texture limit,
     // reload of all textures), for what caches texture-derived data.
     static void SetTexturesReloadedListener(void (*listener)());
+    // Procedural textures are reloaded by their materials' module, which
+    // installs this (unload, regenerate) while it is set up.
+    static void SetProceduralReloadFunction(void (*reload)(bool unload, bool regenerate));
     // The render texture whose colour surface (or, without one, depth
     // surface) is active at a render target index, or null.
     static class RenderTexture* FindTextureByID(int renderTargetIndex);

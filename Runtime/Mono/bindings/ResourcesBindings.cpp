@@ -65,7 +65,10 @@ Object* LoadStored(ResourceManager& resources, PPtr<Object> stored)
 ScriptingObjectPtr Load(ScriptingStringPtr path, ScriptingObjectPtr type)
 {
     ScriptingClassPtr requested = RequestedClass(type);
-    return LoadResourceFromScript(ResourcePath(path), requested);
+    ScriptingObjectPtr result = LoadResourceFromScript(ResourcePath(path), requested);
+    // Procedural materials it loaded are generated before the script sees them.
+    WaitForProceduralQueue();
+    return result;
 }
 
 // The folder match: the entry is the folder itself or lies below it (the
@@ -104,6 +107,7 @@ ScriptingArrayPtr LoadAll(ScriptingStringPtr path, ScriptingObjectPtr type)
                 found.push_back(GetInstanceIDFromScriptingObject(result));
         }
     }
+    WaitForProceduralQueue();
     ScriptingArrayPtr array = NewScriptingArray(GetCoreScriptingClasses().object, sizeof(ScriptingObjectPtr),
                                                 static_cast<int32_t>(found.size()));
     for (size_t i = 0; i < found.size(); ++i)

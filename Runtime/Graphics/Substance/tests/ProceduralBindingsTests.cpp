@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+#include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/core/threads/Thread.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/ProceduralMaterial.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace procedural_bindings_tests
+{
+class ProceduralBindings : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        Thread::SetCurrentThreadAsMain();
+        SetGfxDevice(&device);
+        EngineWorldTest::SetUp();
+    }
+    void TearDown() override
+    {
+        for (const TypeRecord* type :
+             {ProceduralMaterial::GetClassTypeRecord(), ProceduralTexture::GetClassTypeRecord()})
+        {
+            dynamic_array<Object*> objects(kMemTempAlloc);
+            Object::FindAllDerivedObjects(type, objects, false);
+            for (Object* object : objects)
+                Object::Delete(object);
+        }
+        EngineWorldTest::TearDown();
+        SetGfxDevice(nullptr);
+    }
+    DazazEngine::ProceduralMaterial* MakeMaterial()
+    {
+        ProceduralMaterial* material = Create<ProceduralMaterial>();
+        material->Reset();
+        material->SetName("Wall");
+        material->SetLoadingBehavior(0);
+        SubstanceInput roughness;
+        roughness.name = "roughness";
+        roughness.internalType = 0;
+        roughness.value.scalar[0] = 0.25f;
+        material->GetData().inputs.push_back(roughness);
+        SubstanceInput pattern;
+        pattern.name = "pattern";
+        pattern.type = kSubstanceEnum;
+        pattern.internalType = 4;
+        pattern.flags = kInputClamped;
+        pattern.componentLabels = {"index"};
+        pattern.enumValues = {{1, "bricks"}, {2, "tiles"}};
+        material->GetData().inputs.push_back(pattern);
+        return static_cast<DazazEngine::ProceduralMaterial*>(GetScriptingWrapper(material));
+    }
+    FakeGfxDevice device;
+};
+
+TEST_F(ProceduralBindings, GetPixels32ReturnsTheWholeTextureWhateverTheRectangle)
+{
+    ProceduralTexture* texture = Create<ProceduralTexture>();
+    texture->Reset();
+    texture->GetOutput().outputFormat = 1;
+    texture->GetTextureParameters() = TextureParameters{64, 32, 1, 4};
+    texture->GetBakedParameters() = TextureParameters{64, 32, 1, 4};
+    texture->GetBakedData().resize_initialized(64 * 32 * 4, UInt8(0x5A));
+    texture->AwakeAfterLoadThreaded();
+    auto* managed = static_cast<DazazEngine::ProceduralTexture*>(GetScriptingWrapper(texture));
+    ASSERT_NE(nullptr, managed);
+    System::ArrayOf<DazazEngine::Color32>* pixels = managed->GetPixels32(0, 0, 1, 1);
+    ASSERT_EQ(2048, pixels->get_Length());
+    EXPECT_EQ(0x5A, pixels->Data()[2047].r);
+    EXPECT_TRUE(managed->get_hasAlpha());
+    EXPECT_EQ(4, managed->get_format());
+}
+
+TEST_F(ProceduralBindings, AFrozenMaterialRefusesSettersAndStillAnswersGetters)
+{
+    DazazEngine::ProceduralMaterial* material = MakeMaterial();
+    material->FreezeAndReleaseSourceData();
+    EXPECT_TRUE(material->get_isFrozen());
+    const std::string message = ExpectManagedRaise<System::InvalidOperationException>(
+        [&] { material->SetProceduralFloat(NewScriptingString("roughness"), 1.0f); });
+    EXPECT_NE(std::string::npos,
+              message.find("ProceduralMaterial Wall has been frozen with FreezeAndReleaseSourceData() "
+                           "and SetProceduralFloat() cannot be used anymore."))
+        << message;
+    EXPECT_NE(std::string::npos, ExpectManagedRaise<System::InvalidOperationException>(
+                                     [&] { material->set_preset(NewScriptingString("")); })
+                                     .find("SetPreset()"));
+    EXPECT_EQ(0.25f, material->GetProceduralFloat(NewScriptingString("roughness")));
+}
+
+TEST_F(ProceduralBindings, DescriptionsDescribeEveryInputInOrder)
+{
+    DazazEngine::ProceduralMaterial* material = MakeMaterial();
+    auto* descriptions = material->GetProceduralPropertyDescriptions();
+    ASSERT_EQ(2, descriptions->get_Length());
+    DazazEngine::ProceduralPropertyDescription* pattern = descriptions->Data()[1];
+    EXPECT_EQ("pattern", ScriptingStringToCoreString(pattern->name));
+    EXPECT_EQ(7, pattern->type);
+    EXPECT_TRUE(pattern->rangeClamped);
+    ASSERT_EQ(2, pattern->enumOptions->get_Length());
+    EXPECT_EQ("tiles", ScriptingStringToCoreString(pattern->enumOptions->Data()[1]));
+    EXPECT_EQ(1, pattern->componentLabels->get_Length());
+    EXPECT_EQ(0, descriptions->Data()[0]->enumOptions->get_Length());
+    EXPECT_THROW(DazazEngine::ProceduralPropertyDescription::ToNative(pattern, nullptr), ro2ded::ManagedException);
+
+    EXPECT_TRUE(DazazEngine::ProceduralMaterial::get_isSupported());
+    EXPECT_EQ(-1, material->GetProceduralEnum(NewScriptingString("pattern")));
+    material->SetProceduralEnum(NewScriptingString("pattern"), 1);
+    EXPECT_EQ(1, material->GetProceduralEnum(NewScriptingString("pattern")));
+    material->set_isLoadTimeGenerated(true);
+    EXPECT_EQ(1, material->get_loadingBehavior());
+    EXPECT_EQ(4, material->get_cacheSize());
+    DazazEngine::ProceduralMaterial::set_substanceProcessorUsage(2);
+    EXPECT_EQ(2, DazazEngine::ProceduralMaterial::get_substanceProcessorUsage());
+}
+} // namespace procedural_bindings_tests
