@@ -13,7 +13,8 @@
 
 // What stands behind the kit objects: one Bullet dynamics world per scene,
 // one Bullet collision object (a rigid body for dynamic actors) per actor,
-// carrying one compound of the actor's shapes. Private to the stand-in.
+// carrying one compound of the actor's shapes, or the one shape itself (see
+// PxActorImpl::direct). Private to the stand-in.
 namespace physx
 {
 struct PxActorImpl
@@ -25,6 +26,11 @@ struct PxActorImpl
     std::vector<std::unique_ptr<btCollisionShape>> children;
     std::unique_ptr<btCollisionObject> object;
     btRigidBody* body = nullptr;
+    // An actor of one box, sphere or capsule at its origin collides through
+    // that shape itself: its pairs are processed as its compound's were
+    // (PxPairAlgorithms.h) without the compound's cost. The compound stays
+    // built for the pairs with actors that have one.
+    bool direct = false;
 
     // Rebuilds the compound from the shapes and makes the scene see it anew.
     void RebuildShapes();
@@ -98,6 +104,7 @@ struct PxSceneImpl
     btDefaultCollisionConfiguration config;
     PxPairFilter filter;
     PxFilteringDispatcher dispatcher;
+    std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> pairAlgorithms;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "platform/physics/PxBulletScene.h"
+#include "platform/physics/PxPairAlgorithms.h"
 
 extern btScalar gDeactivationTime;
 
@@ -47,6 +48,11 @@ PxReal CombineValues(PxReal a, PxReal b, PxCombineMode::Enum mode)
     default:
         return (a + b) * 0.5f;
     }
+}
+
+bool IsIdentityPose(const PxTransform& pose)
+{
+    return pose.p == PxVec3(0, 0, 0) && pose.q.x == 0 && pose.q.y == 0 && pose.q.z == 0 && pose.q.w == 1;
 }
 
 PxMaterial* MaterialOfChild(const btCollisionObjectWrapper* wrap, int index)
@@ -164,6 +170,7 @@ PxSceneImpl::PxSceneImpl(PxSimulationFilterShader shader)
       world(&dispatcher, &broadphase, &solver, &config), shader(shader)
 {
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    RegisterDirectShapePairs(dispatcher, config, pairAlgorithms);
 }
 
 // ---- materials
@@ -385,6 +392,13 @@ void PxActorImpl::RebuildShapes()
         children.push_back(std::move(child));
     }
     compound.recalculateLocalAabb();
+    // The pairs go at once (Refilter, below): their algorithms were made for
+    // the shape the object had.
+    const PxGeometryType::Enum only =
+        shapes.size() == 1 ? shapes[0]->getGeometry().getType() : PxGeometryType::eINVALID;
+    direct = (only == PxGeometryType::eBOX || only == PxGeometryType::eSPHERE || only == PxGeometryType::eCAPSULE) &&
+             IsIdentityPose(shapes[0]->getLocalPose());
+    object->setCollisionShape(direct ? children[0].get() : static_cast<btCollisionShape*>(&compound));
     UpdateCollisionFlags();
     Refilter();
 }
