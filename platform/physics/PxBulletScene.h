@@ -148,7 +148,8 @@ struct PxSceneImpl
     };
     std::vector<ContactTouch> contactTouches;
     // This step's shape pairs: their place in the touches, or none for pairs
-    // nobody listens to. Kept between steps for its buckets.
+    // nobody listens to. An open-addressed table kept between steps, emptied
+    // by a new stamp: a pile's hundreds of pairs cost no allocation a step.
     using ShapePair = std::pair<PxShape*, PxShape*>;
     struct ShapePairHash
     {
@@ -157,7 +158,19 @@ struct PxSceneImpl
             return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
         }
     };
-    std::unordered_map<ShapePair, size_t, ShapePairHash> touchIndex;
+    struct TouchEntry
+    {
+        ShapePair key;
+        size_t slot = 0;
+        unsigned stamp = 0;
+    };
+    std::vector<TouchEntry> touchTable;
+    unsigned touchStamp = 0;
+    size_t touchCount = 0;
+    void ClearTouchIndex();
+    // The pair's slot, or null when the pair was not seen this step.
+    size_t* FindTouch(const ShapePair& pair);
+    void AddTouch(const ShapePair& pair, size_t slot);
     std::vector<ContactReport> pendingContactReports;
     void CollectContactReports(const std::vector<PxActor*>& actors);
 
