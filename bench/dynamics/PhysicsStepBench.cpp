@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -65,7 +66,11 @@ struct EngineBoxes
     ~EngineBoxes() { objects.DeleteAll(); }
 };
 
-// The same boxes in a plain Bullet dynamics world.
+// The same boxes in a plain Bullet dynamics world, with the engine's body
+// settings: its default material (friction 0.6, no bounce; Bullet multiplies
+// the two bodies' values), sleep threshold (0.005 per unit mass, 0.1 m/s)
+// and angular drag (0.05, which the engine applies as w / (1 + dt drag)).
+// The deactivation time is Bullet's global, which the engine's scene set.
 struct BulletBoxes
 {
     btDefaultCollisionConfiguration configuration;
@@ -77,12 +82,17 @@ struct BulletBoxes
     btBoxShape floorShape{btVector3(50, 0.5f, 50)};
     std::vector<std::unique_ptr<btDefaultMotionState>> states;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
+    float friction = 0;
+    float angularDamping = 0;
 
     explicit BulletBoxes(int count)
     {
         world.setGravity(btVector3(0, -9.81f, 0));
         // The engine's default position and velocity iterations (6 + 1).
         world.getSolverInfo().m_numIterations = 7;
+        // The engine's combined friction and a per-step drag of the same size.
+        friction = std::sqrt(0.6f);
+        angularDamping = 1.0f - std::pow(1.0f / (1.0f + kStep * 0.05f), 1.0f / kStep);
         Add(floorShape, btVector3(kSiteX, kFloorTop - 0.5f, 0), 0);
         for (int i = 0; i < count; ++i)
         {
@@ -104,8 +114,13 @@ struct BulletBoxes
         pose.setIdentity();
         pose.setOrigin(position);
         states.push_back(std::make_unique<btDefaultMotionState>(pose));
-        bodies.push_back(std::make_unique<btRigidBody>(
-            btRigidBody::btRigidBodyConstructionInfo(mass, states.back().get(), &shape, inertia)));
+        btRigidBody::btRigidBodyConstructionInfo info(mass, states.back().get(), &shape, inertia);
+        info.m_friction = friction;
+        info.m_restitution = 0;
+        info.m_angularDamping = angularDamping;
+        info.m_linearSleepingThreshold = 0.1f;
+        info.m_angularSleepingThreshold = 0.1f;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
         world.addRigidBody(bodies.back().get());
     }
 };

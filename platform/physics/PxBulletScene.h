@@ -13,7 +13,8 @@
 
 // What stands behind the kit objects: one Bullet dynamics world per scene,
 // one Bullet collision object (a rigid body for dynamic actors) per actor,
-// carrying one compound of the actor's shapes. Private to the stand-in.
+// carrying one compound of the actor's shapes, or the one shape itself (see
+// PxActorImpl::direct). Private to the stand-in.
 namespace physx
 {
 struct PxActorImpl
@@ -25,6 +26,11 @@ struct PxActorImpl
     std::vector<std::unique_ptr<btCollisionShape>> children;
     std::unique_ptr<btCollisionObject> object;
     btRigidBody* body = nullptr;
+    // An actor of one box, sphere or capsule at its origin collides through
+    // that shape itself: its pairs are processed as its compound's were
+    // (PxPairAlgorithms.h) without the compound's cost. The compound stays
+    // built for the pairs with actors that have one.
+    bool direct = false;
 
     // Rebuilds the compound from the shapes and makes the scene see it anew.
     void RebuildShapes();
@@ -98,6 +104,7 @@ struct PxSceneImpl
     btDefaultCollisionConfiguration config;
     PxPairFilter filter;
     PxFilteringDispatcher dispatcher;
+    std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> pairAlgorithms;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
@@ -141,7 +148,8 @@ struct PxSceneImpl
     };
     std::vector<ContactTouch> contactTouches;
     // This step's shape pairs: their place in the touches, or none for pairs
-    // nobody listens to. Kept between steps for its buckets.
+    // nobody listens to. An open-addressed table kept between steps, emptied
+    // by a new stamp: a pile's hundreds of pairs cost no allocation a step.
     using ShapePair = std::pair<PxShape*, PxShape*>;
     struct ShapePairHash
     {
@@ -150,7 +158,19 @@ struct PxSceneImpl
             return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
         }
     };
-    std::unordered_map<ShapePair, size_t, ShapePairHash> touchIndex;
+    struct TouchEntry
+    {
+        ShapePair key;
+        size_t slot = 0;
+        unsigned stamp = 0;
+    };
+    std::vector<TouchEntry> touchTable;
+    unsigned touchStamp = 0;
+    size_t touchCount = 0;
+    void ClearTouchIndex();
+    // The pair's slot, or null when the pair was not seen this step.
+    size_t* FindTouch(const ShapePair& pair);
+    void AddTouch(const ShapePair& pair, size_t slot);
     std::vector<ContactReport> pendingContactReports;
     void CollectContactReports(const std::vector<PxActor*>& actors);
 

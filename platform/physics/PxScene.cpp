@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <unordered_set>
 
 #include "platform/physics/PxBulletScene.h"
+#include "platform/physics/PxPairAlgorithms.h"
 
 extern btScalar gDeactivationTime;
 
@@ -47,6 +49,11 @@ PxReal CombineValues(PxReal a, PxReal b, PxCombineMode::Enum mode)
     default:
         return (a + b) * 0.5f;
     }
+}
+
+bool IsIdentityPose(const PxTransform& pose)
+{
+    return pose.p == PxVec3(0, 0, 0) && pose.q.x == 0 && pose.q.y == 0 && pose.q.z == 0 && pose.q.w == 1;
 }
 
 PxMaterial* MaterialOfChild(const btCollisionObjectWrapper* wrap, int index)
@@ -164,6 +171,7 @@ PxSceneImpl::PxSceneImpl(PxSimulationFilterShader shader)
       world(&dispatcher, &broadphase, &solver, &config), shader(shader)
 {
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    RegisterDirectShapePairs(dispatcher, config, pairAlgorithms);
 }
 
 // ---- materials
@@ -385,6 +393,13 @@ void PxActorImpl::RebuildShapes()
         children.push_back(std::move(child));
     }
     compound.recalculateLocalAabb();
+    // The pairs go at once (Refilter, below): their algorithms were made for
+    // the shape the object had.
+    const PxGeometryType::Enum only =
+        shapes.size() == 1 ? shapes[0]->getGeometry().getType() : PxGeometryType::eINVALID;
+    direct = (only == PxGeometryType::eBOX || only == PxGeometryType::eSPHERE || only == PxGeometryType::eCAPSULE) &&
+             IsIdentityPose(shapes[0]->getLocalPose());
+    object->setCollisionShape(direct ? children[0].get() : static_cast<btCollisionShape*>(&compound));
     UpdateCollisionFlags();
     Refilter();
 }
@@ -1159,6 +1174,68 @@ void PxSceneImpl::CollectSleepChanges(const std::vector<PxActor*>& actors)
     }
 }
 
+namespace
+{
+// The pair hash with its bits mixed: pointers' low bits are all zero.
+size_t TouchHash(const PxSceneImpl::ShapePair& pair)
+{
+    std::uint64_t h = PxSceneImpl::ShapePairHash()(pair);
+    h ^= h >> 29;
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h);
+}
+} // namespace
+
+void PxSceneImpl::ClearTouchIndex()
+{
+    touchCount = 0;
+    if (++touchStamp == 0)
+    {
+        for (TouchEntry& entry : touchTable)
+            entry.stamp = 0;
+        touchStamp = 1;
+    }
+}
+
+size_t* PxSceneImpl::FindTouch(const ShapePair& pair)
+{
+    if (touchTable.empty())
+        return nullptr;
+    const size_t mask = touchTable.size() - 1;
+    for (size_t i = TouchHash(pair) & mask;; i = (i + 1) & mask)
+    {
+        TouchEntry& entry = touchTable[i];
+        if (entry.stamp != touchStamp)
+            return nullptr;
+        if (entry.key == pair)
+            return &entry.slot;
+    }
+}
+
+void PxSceneImpl::AddTouch(const ShapePair& pair, size_t slot)
+{
+    // At most half full, so every search meets an empty entry.
+    if (2 * (touchCount + 1) > touchTable.size())
+    {
+        std::vector<TouchEntry> old;
+        old.swap(touchTable);
+        touchTable.assign(std::max<size_t>(64, 2 * old.size()), TouchEntry());
+        const unsigned stamp = touchStamp;
+        touchCount = 0;
+        touchStamp = 1;
+        for (const TouchEntry& entry : old)
+            if (entry.stamp == stamp)
+                AddTouch(entry.key, entry.slot);
+    }
+    const size_t mask = touchTable.size() - 1;
+    size_t i = TouchHash(pair) & mask;
+    while (touchTable[i].stamp == touchStamp)
+        i = (i + 1) & mask;
+    touchTable[i] = {pair, slot, touchStamp};
+    ++touchCount;
+}
+
 void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)
 {
     // Touching shape pairs from the manifolds: a compound's child index names
@@ -1167,7 +1244,7 @@ void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)
     // theirs is ever reported.
     constexpr size_t kSilent = static_cast<size_t>(-1);
     std::vector<ContactTouch> now;
-    touchIndex.clear();
+    ClearTouchIndex();
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
     {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -1186,8 +1263,8 @@ void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)
                 continue;
             PxShape* s0 = a->shapes[point.m_index0];
             PxShape* s1 = b->shapes[point.m_index1];
-            auto found = touchIndex.find(ShapePair(s0, s1));
-            if (found == touchIndex.end())
+            size_t* found = FindTouch(ShapePair(s0, s1));
+            if (found == nullptr)
             {
                 size_t slot = kSilent;
                 if (!IsTriggerShapeOf(*s0) && !IsTriggerShapeOf(*s1))
@@ -1204,9 +1281,11 @@ void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)
                         slot = now.size() - 1;
                     }
                 }
-                found = touchIndex.emplace(ShapePair(s0, s1), slot).first;
+                AddTouch(ShapePair(s0, s1), slot);
+                found = FindTouch(ShapePair(s0, s1));
             }
-            if (found->second == kSilent || !(now[found->second].requested & PxPairFlag::eNOTIFY_CONTACT_POINTS))
+            const size_t slot = *found;
+            if (slot == kSilent || !(now[slot].requested & PxPairFlag::eNOTIFY_CONTACT_POINTS))
                 continue;
             PxContactPairPoint contact;
             const btVector3 position = point.getPositionWorldOnB();
@@ -1215,7 +1294,7 @@ void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)
             contact.normal = PxVec3(normal.x(), normal.y(), normal.z());
             contact.separation = point.getDistance();
             contact.impulse = contact.normal * point.getAppliedImpulse();
-            now[found->second].points.push_back(contact);
+            now[slot].points.push_back(contact);
         }
     }
     if (now.empty() && contactTouches.empty())
@@ -1247,8 +1326,8 @@ void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)
     };
     auto touchingNow = [&](const ContactTouch& touch)
     {
-        auto found = touchIndex.find(ShapePair(touch.shapes[0], touch.shapes[1]));
-        return found != touchIndex.end() && found->second != kSilent;
+        const size_t* found = FindTouch(ShapePair(touch.shapes[0], touch.shapes[1]));
+        return found != nullptr && *found != kSilent;
     };
     std::unordered_set<ShapePair, ShapePairHash> before;
     for (const ContactTouch& touch : contactTouches)

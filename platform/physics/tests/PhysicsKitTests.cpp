@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -161,6 +162,86 @@ TEST_F(PhysicsKitTest, DroppedBoxComesToRestOnItsFaceAndSleeps)
     EXPECT_TRUE(box->isSleeping());
     EXPECT_EQ(2u, scene->getNbActors(PxActorTypeFlag::eRIGID_STATIC | PxActorTypeFlag::eRIGID_DYNAMIC));
     EXPECT_EQ(1u, scene->getNbActors(PxActorTypeFlag::eRIGID_DYNAMIC));
+}
+
+// A pile of boxes tumbling onto a floor steps the same whether each box's
+// one shape is the actor's own (at the actor's origin) or sits in a compound
+// (the same origin, written with the other sign of the unit quaternion).
+TEST_F(PhysicsKitTest, APileStepsTheSameWithItsBoxesDirectOrInACompound)
+{
+    auto pile = [&](const PxQuat& rotation)
+    {
+        PxSceneDesc desc(physics->getTolerancesScale());
+        desc.gravity = PxVec3(0, -9.81f, 0);
+        desc.filterShader = &RecordingShader;
+        desc.cpuDispatcher = &inlineDispatcher;
+        PxScene* pileScene = physics->createScene(desc);
+        auto add = [&](PxRigidActor* actor, const PxVec3& halfExtents)
+        {
+            PxShape* shape = actor->createShape(PxBoxGeometry(halfExtents), &material, 1);
+            shape->setLocalPose(PxTransform(PxVec3(0, 0, 0), rotation));
+            pileScene->addActor(*actor);
+        };
+        add(physics->createRigidStatic(PxTransform(PxVec3(0, -0.5f, 0))), PxVec3(20, 0.5f, 20));
+        std::vector<PxRigidDynamic*> boxes;
+        for (int i = 0; i < 27; ++i)
+        {
+            const int layer = i / 9, inLayer = i % 9;
+            const float shift = 0.3f * (layer % 2);
+            boxes.push_back(physics->createRigidDynamic(
+                PxTransform(PxVec3(1.2f * (inLayer % 3) + shift, 0.5f + 1.1f * layer, 1.2f * (inLayer / 3) + shift))));
+            boxes.back()->setMassSpaceInertiaTensor(PxVec3(1 / 6.0f, 1 / 6.0f, 1 / 6.0f));
+            add(boxes.back(), PxVec3(0.5f, 0.5f, 0.5f));
+        }
+        for (int step = 0; step < 120; ++step)
+        {
+            pileScene->simulate(0.02f);
+            pileScene->fetchResults(true);
+        }
+        std::vector<PxTransform> poses;
+        for (PxRigidDynamic* box : boxes)
+            poses.push_back(box->getGlobalPose());
+        pileScene->release();
+        return poses;
+    };
+    const std::vector<PxTransform> direct = pile(PxQuat(0, 0, 0, 1));
+    const std::vector<PxTransform> compound = pile(PxQuat(0, 0, 0, -1));
+    ASSERT_EQ(direct.size(), compound.size());
+    float moved = 0;
+    for (size_t i = 0; i < direct.size(); ++i)
+    {
+        EXPECT_EQ(compound[i].p, direct[i].p) << "box " << i;
+        const PxQuat& a = compound[i].q;
+        const PxQuat& b = direct[i].q;
+        EXPECT_NEAR(1.0f, std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 1e-6f) << "box " << i;
+        moved = std::max(moved, std::abs(direct[i].p.x - (1.2f * (i % 9 % 3) + 0.3f * (i / 9 % 2))));
+    }
+    // It did tumble: some box left its column.
+    EXPECT_GT(moved, 0.005f);
+}
+
+// Single-shape actors against each other and against an actor whose one
+// shape is set off from its origin (which keeps a compound): each lands on
+// what is below it.
+TEST_F(PhysicsKitTest, SingleShapeActorsLandOnEachOtherAndOnAShapeSetOffFromItsActor)
+{
+    PxRigidStatic* ledge = physics->createRigidStatic(PxTransform(PxVec3(3, 0, 0)));
+    PxShape* raised = ledge->createShape(PxBoxGeometry(0.5f, 0.5f, 0.5f), &material, 1);
+    raised->setSimulationFilterData(PxFilterData(1, 0, 1, 0));
+    raised->setLocalPose(PxTransform(PxVec3(0, 1, 0)));
+    scene->addActor(*ledge);
+    AddStaticBox(PxTransform(PxVec3(-4, 0, 0)), PxVec3(0.5f, 0.5f, 0.5f));
+    PxRigidDynamic* onLedge = AddDynamicBox(PxVec3(3, 3.0f, 0));
+    PxRigidDynamic* onBox = AddDynamicBox(PxVec3(-4, 2.0f, 0));
+    PxRigidDynamic* ball = physics->createRigidDynamic(PxTransform(PxVec3(-4, 3.5f, 0)));
+    ball->createShape(PxSphereGeometry(0.25f), &material, 1)->setSimulationFilterData(PxFilterData(1, 0, 2, 0));
+    ball->setMassSpaceInertiaTensor(PxVec3(0.025f, 0.025f, 0.025f));
+    scene->addActor(*ball);
+    Step(150);
+    EXPECT_NEAR(2.0f, onLedge->getGlobalPose().p.y, 0.01f);
+    EXPECT_NEAR(3.0f, onLedge->getGlobalPose().p.x, 0.01f);
+    EXPECT_NEAR(1.0f, onBox->getGlobalPose().p.y, 0.01f);
+    EXPECT_NEAR(1.75f, ball->getGlobalPose().p.y, 0.02f);
 }
 
 // Twice the touching pairs that a scene's collision pools hold (128): the
