@@ -1,0 +1,472 @@
+// Reflection probes: the component's rules, the manager's published rows,
+// probe choice and blend weights per renderer, and realtime capture
+// scheduling over a recording camera.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/QualitySettings.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
+#include "Runtime/Lighting/tests/LightingTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SettableTimeManager.h"
+
+namespace reflection_probe_tests
+{
+// What the capture camera was asked to do, in order.
+struct CaptureCall
+{
+    std::string what;
+    int faceMask;
+};
+std::vector<CaptureCall> gCalls;
+
+bool RecordCubemap(Camera&, Texture*, int faceMask)
+{
+    gCalls.push_back({"faces", faceMask});
+    return true;
+}
+void RecordCard(Camera&, RenderTexture*)
+{
+    gCalls.push_back({"card", 0});
+}
+int RecordConvolve(RenderTexture*, RenderTexture*, int faceMask, int, int, bool finalPass)
+{
+    gCalls.push_back({finalPass ? "finish-convolve" : "convolve", faceMask});
+    return 1;
+}
+bool RecordBlend(Texture*, Texture*, RenderTexture*, float)
+{
+    gCalls.push_back({"copy", 63});
+    return true;
+}
+
+class ReflectionProbeTest : public LightingTest
+{
+protected:
+    void SetUp() override
+    {
+        LightingTest::SetUp();
+        time = std::make_unique<SettableTimeManager>();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderBufferSize = 4096;
+        caps.maxCubemapSize = 4096;
+        caps.supportsRenderTextureFormat[0] = caps.supportsRenderTextureFormat[2] = 1;
+        if (GetReflectionProbeManager() == nullptr)
+        {
+            ReflectionProbeManager::Create();
+            ownsManager = true;
+        }
+        savedOps = GetReflectionProbeCaptureOps();
+        ReflectionProbeCaptureOps& ops = GetReflectionProbeCaptureOps();
+        ops.renderToCubemap = &RecordCubemap;
+        ops.renderCard = &RecordCard;
+        ops.convolve = &RecordConvolve;
+        ops.blend = &RecordBlend;
+        gCalls.clear();
+    }
+    void TearDown() override
+    {
+        GetReflectionProbeCaptureOps() = savedOps;
+        for (Object* o : owned)
+            Object::Delete(o);
+        DeleteProbes();
+        GetReflectionProbeManager()->ReleasePooledTargets(true);
+        if (ownsManager)
+            ReflectionProbeManager::Destroy();
+        time.reset();
+        LightingTest::TearDown();
+    }
+
+    ReflectionProbe* MakeProbe(const char* name, const Vector3f& position, const Vector3f& size, int importance = 1,
+                               bool active = true)
+    {
+        GameObject* go = objects.Make(name, false);
+        go->GetTransform()->SetPosition(position);
+        ReflectionProbe* probe = CreateObject<ReflectionProbe>();
+        probe->Reset();
+        probe->SetBoxSize(size);
+        probe->SetImportance(importance);
+        go->AddComponentInternal(probe);
+        if (active)
+            go->Activate();
+        return probe;
+    }
+    ReflectionProbe* MakeRealtime(const char* name, int slicing)
+    {
+        ReflectionProbe* probe = MakeProbe(name, Vector3f(0, 0, 0), Vector3f(10, 10, 10), 1, false);
+        probe->SetMode(ReflectionProbe::kModeRealtime);
+        probe->SetRefreshMode(ReflectionProbe::kRefreshEveryFrame);
+        probe->SetTimeSlicingMode(slicing);
+        probe->GetGameObject().Activate();
+        // The full update every probe gets when it wakes.
+        Manager().ProcessUpdates();
+        gCalls.clear();
+        return probe;
+    }
+    // Deactivated first, as the engine destroys them: they leave the
+    // manager.
+    void DeleteProbes()
+    {
+        for (ReflectionProbe* p :
+             std::vector<ReflectionProbe*>(Manager().GetActiveProbes().begin(), Manager().GetActiveProbes().end()))
+            p->GetGameObject().Deactivate(kNormalDeactivate);
+        objects.DeleteAll();
+    }
+    template <class T> T* Own()
+    {
+        T* o = CreateObject<T>();
+        owned.push_back(o);
+        return o;
+    }
+    // One frame of the camera manager's probe step.
+    void Frame()
+    {
+        time->Frame(0.02);
+        ReflectionProbeManager& m = *GetReflectionProbeManager();
+        m.ScheduleEveryFrameProbes();
+        m.UpdateSampleData();
+        m.ProcessUpdates();
+    }
+    int Captures() const
+    {
+        int n = 0;
+        for (const CaptureCall& c : gCalls)
+            n += c.what == "faces" ? 1 : 0;
+        return n;
+    }
+
+    ReflectionProbeManager& Manager() { return *GetReflectionProbeManager(); }
+
+    std::unique_ptr<SettableTimeManager> time;
+    ReflectionProbeCaptureOps savedOps;
+    std::vector<Object*> owned;
+    bool ownsManager = false;
+};
+
+TEST_F(ReflectionProbeTest, ConsistencyClampsLoadedValues)
+{
+    ReflectionProbe* probe = MakeProbe("p", Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    probe->SetResolution(1);
+    probe->SetNearClip(0.005f);
+    probe->SetFarClip(0.005f);
+    probe->SetImportance(3);
+    probe->SetIntensity(-1.0f);
+    probe->CheckConsistency();
+    EXPECT_EQ(2, probe->GetResolution());
+    EXPECT_FLOAT_EQ(0.01f, probe->GetNearClip());
+    EXPECT_FLOAT_EQ(0.01f + 0.00001f, probe->GetFarClip());
+    EXPECT_FLOAT_EQ(0.0f, probe->GetIntensity());
+
+    LogCapture log;
+    probe->SetImportance(-4);
+    EXPECT_EQ(0, probe->GetImportance());
+    EXPECT_EQ(
+        1, log.CountMessages("Reflection Probe importance should be positive. The new value will be 0.", kLogTypeLog));
+}
+
+TEST_F(ReflectionProbeTest, TextureFollowsModeAndRealtimeResult)
+{
+    Cubemap* baked = Own<Cubemap>();
+    Cubemap* custom = Own<Cubemap>();
+    ReflectionProbe* probe = MakeProbe("p", Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    probe->SetBakedTexture(baked->GetInstanceID());
+    probe->SetCustomBakedTexture(custom->GetInstanceID());
+    EXPECT_EQ(baked->GetInstanceID(), probe->GetTexture());
+    probe->SetMode(ReflectionProbe::kModeCustom);
+    EXPECT_EQ(custom->GetInstanceID(), probe->GetTexture());
+
+    // A realtime probe shows its baked texture until its first update ends.
+    probe->SetMode(ReflectionProbe::kModeRealtime);
+    probe->SetRefreshMode(ReflectionProbe::kRefreshViaScripting);
+    const int id = probe->ScheduleRender(ReflectionProbe::kSliceAllFacesAtOnce, 0, false);
+    EXPECT_EQ(baked->GetInstanceID(), probe->GetTexture());
+    EXPECT_FALSE(probe->IsFinishedRendering(id));
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ASSERT_NE(nullptr, probe->GetRealtimeTexture());
+    EXPECT_EQ(probe->GetRealtimeTexture()->GetInstanceID(), probe->GetTexture());
+    EXPECT_TRUE(probe->IsFinishedRendering(id));
+    EXPECT_FALSE(probe->IsFinishedRendering(id + 10));
+
+    LogCapture log;
+    probe->SetMode(7);
+    EXPECT_EQ(0, probe->GetTexture());
+    EXPECT_EQ(1, log.CountMessages("Unknown probe mode: 7", kLogTypeError));
+}
+
+TEST_F(ReflectionProbeTest, RenderProbeTwiceKeepsOneUpdate)
+{
+    ReflectionProbe* probe = MakeProbe("p", Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    probe->SetMode(ReflectionProbe::kModeRealtime);
+    probe->SetRefreshMode(ReflectionProbe::kRefreshViaScripting);
+    const int first = probe->ScheduleRender(ReflectionProbe::kSliceAllFacesAtOnce, 0, false);
+    const size_t queued = Manager().GetStepQueue().size();
+    time->Frame(0.02);
+    EXPECT_EQ(first, probe->ScheduleRender(ReflectionProbe::kSliceAllFacesAtOnce, 0, false));
+    EXPECT_EQ(queued, Manager().GetStepQueue().size());
+
+    // A probe that is not active is refused with a warning.
+    ReflectionProbe* idle = MakeProbe("idle", Vector3f(0, 0, 0), Vector3f(1, 1, 1), 1, false);
+    LogCapture log;
+    EXPECT_EQ(-1, idle->ScheduleRender(ReflectionProbe::kSliceNone, 0, false));
+    EXPECT_EQ(1, log.CountMessages("Attempting to update a disabled Reflection Probe. Action will be ignored.",
+                                   kLogTypeWarning));
+}
+
+TEST_F(ReflectionProbeTest, UnregisterMovesTheLastProbeIntoTheHole)
+{
+    ReflectionProbe* a = MakeProbe("a", Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    ReflectionProbe* b = MakeProbe("b", Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    ReflectionProbe* c = MakeProbe("c", Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    a->GetGameObject().Deactivate(kNormalDeactivate);
+    ASSERT_EQ(2u, Manager().GetActiveProbes().size());
+    EXPECT_EQ(c, Manager().GetActiveProbes()[0]);
+    EXPECT_EQ(b, Manager().GetActiveProbes()[1]);
+    EXPECT_EQ(-1, a->GetDataIndex());
+}
+
+TEST_F(ReflectionProbeTest, PublishedRowsCoverCubeProbesOnWorldAxes)
+{
+    // No default reflection: the black cube with infinite boxes.
+    Manager().SetDefaultReflection(0, 1.0f);
+    const ReflectionProbeBlendInfo& fallback = Manager().GetDefaultBlendInfo();
+    EXPECT_EQ(SInt32(GetBlackCubeTextureID().m_ID), fallback.probes[0].textureID);
+    EXPECT_TRUE(std::isinf(fallback.probes[1].boxHalfSize.x));
+
+    ReflectionProbe* cube = MakeProbe("cube", Vector3f(2, 0, 0), Vector3f(4, -6, 8));
+    cube->SetBoxOffset(Vector3f(1, 0, 0));
+    // Rotation moves neither the box centre nor its axes.
+    cube->GetGameObject().GetTransform()->SetRotation(Quaternionf(0, 0.7071068f, 0, 0.7071068f));
+    ReflectionProbe* card = MakeProbe("card", Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    card->SetType(ReflectionProbe::kTypeCard);
+    Manager().UpdateSampleData();
+    ASSERT_EQ(1u, Manager().GetCullingArray().size());
+    EXPECT_EQ(Vector3f(3, 0, 0), Manager().GetCullingArray()[0].center);
+    EXPECT_EQ(Vector3f(2, 3, 4), Manager().GetCullingArray()[0].halfExtents);
+    EXPECT_EQ(0, cube->GetDataIndex());
+    EXPECT_EQ(0, card->GetDataIndex());
+
+    // A new baked texture reaches the row at once.
+    Cubemap* baked = Own<Cubemap>();
+    cube->SetBakedTexture(baked->GetInstanceID());
+    EXPECT_EQ(baked->GetInstanceID(), Manager().GetSampleArray()[0].textureInstanceID);
+}
+
+struct BlendCase
+{
+    const char* name;
+    Vector3f centers[2];
+    Vector3f sizes[2];
+    int importances[2];
+    int usage;
+    int probeCount;
+    float firstWeight;
+    int firstProbe;
+};
+
+TEST_F(ReflectionProbeTest, BlendWeightsPerRenderer)
+{
+    // The renderer is the unit cube at the origin.
+    const AABB renderer(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    const BlendCase cases[] = {
+        // A large box holding the renderer and a small one holding its half.
+        {"nested equal importance",
+         {Vector3f(0, 0, 0), Vector3f(0.5f, 0, 0)},
+         {Vector3f(10, 10, 10), Vector3f(1, 1, 1)},
+         {1, 1},
+         1,
+         2,
+         0.5f,
+         0},
+        {"higher importance first",
+         {Vector3f(0, 0, 0), Vector3f(0.5f, 0, 0)},
+         {Vector3f(10, 10, 10), Vector3f(1, 1, 1)},
+         {1, 2},
+         1,
+         2,
+         0.5f,
+         1},
+        {"touching", {Vector3f(1, 0, 0)}, {Vector3f(1, 1, 1)}, {1}, 2, 1, 0.00001f, 0},
+        {"half inside, blend with default", {Vector3f(0.5f, 0, 0)}, {Vector3f(1, 1, 1)}, {1}, 2, 1, 0.5f, 0},
+        {"half inside, blend probes", {Vector3f(0.5f, 0, 0)}, {Vector3f(1, 1, 1)}, {1}, 1, 1, 1.0f, 0},
+        {"simple", {Vector3f(0.5f, 0, 0)}, {Vector3f(1, 1, 1)}, {1}, 3, 1, 1.0f, 0},
+    };
+    for (const BlendCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ReflectionProbe* probes[2] = {};
+        for (int i = 0; i < c.probeCount; ++i)
+            probes[i] = MakeProbe("p", c.centers[i], c.sizes[i], c.importances[i]);
+        Manager().UpdateSampleData();
+        ReflectionProbeBlendInfo info;
+        ReflectionProbeManager::ComputeBlendInfo(Manager().GetArrays(), renderer, -1, -1, c.usage, info);
+        EXPECT_NEAR(c.firstWeight, info.weight, 1e-6f);
+        EXPECT_EQ(probes[c.firstProbe]->GetWorldCenter(), info.probes[0].boxCenter);
+
+        dynamic_array<ReflectionProbeManager::ClosestProbe> closest(kMemTempAlloc);
+        Manager().GetClosestProbes(renderer, nullptr, c.usage, closest);
+        ASSERT_EQ(size_t(c.probeCount), closest.size());
+        EXPECT_EQ(probes[c.firstProbe], closest[0].probe);
+        EXPECT_NEAR(c.firstWeight, closest[0].weight, 1e-6f);
+        if (c.probeCount == 2)
+            EXPECT_NEAR(1.0f - c.firstWeight, closest[1].weight, 1e-6f);
+        DeleteProbes();
+    }
+}
+
+TEST_F(ReflectionProbeTest, AnchorProbeAloneAndBoxProjectionGrowsTheBox)
+{
+    const AABB renderer(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    MakeProbe("big", Vector3f(0, 0, 0), Vector3f(10, 10, 10), 5);
+    ReflectionProbe* anchor = MakeProbe("anchor", Vector3f(50, 0, 0), Vector3f(1, 1, 1));
+    anchor->SetBoxProjection(true);
+    Manager().UpdateSampleData();
+    AABB lookup;
+    SInt16 row, importance;
+    EXPECT_EQ(anchor, ReflectionProbeManager::FindAnchorProbe(anchor->GetGameObject().GetTransform(), renderer, lookup,
+                                                              row, importance));
+    EXPECT_EQ(anchor->GetDataIndex(), row);
+    ReflectionProbeBlendInfo info;
+    ReflectionProbeManager::ComputeBlendInfo(Manager().GetArrays(), lookup, row, importance, 1, info);
+    EXPECT_FLOAT_EQ(1.0f, info.weight);
+    EXPECT_EQ(Vector4f(50, 0, 0, 1), info.probes[0].position);
+    // The projected box holds both the probe box and the renderer.
+    EXPECT_FLOAT_EQ(-0.5f, (info.probes[0].boxCenter - info.probes[0].boxHalfSize).x);
+    EXPECT_FLOAT_EQ(50.5f, (info.probes[0].boxCenter + info.probes[0].boxHalfSize).x);
+
+    // No probes at all: the default blend.
+    DeleteProbes();
+    Manager().UpdateSampleData();
+    ReflectionProbeManager::ComputeBlendInfo(Manager().GetArrays(), renderer, -1, -1, 1, info);
+    EXPECT_TRUE(std::isinf(info.probes[0].boxHalfSize.x));
+}
+
+TEST_F(ReflectionProbeTest, TimeSlicingModesSetTheCaptureRate)
+{
+    struct
+    {
+        int slicing;
+        int framesPerUpdate;
+    } const modes[] = {{ReflectionProbe::kSliceNone, 1},
+                       {ReflectionProbe::kSliceAllFacesAtOnce, 3},
+                       {ReflectionProbe::kSliceIndividualFaces, 8}};
+    for (const auto& mode : modes)
+    {
+        SCOPED_TRACE(mode.slicing);
+        ReflectionProbe* probe = MakeRealtime("p", mode.slicing);
+        gCalls.clear();
+        std::vector<int> finishes;
+        int last = probe->GetLastFinishedFrame();
+        for (int frame = 0; frame < 24; ++frame)
+        {
+            Frame();
+            if (probe->GetLastFinishedFrame() != last)
+                finishes.push_back(frame);
+            last = probe->GetLastFinishedFrame();
+        }
+        ASSERT_EQ(size_t(24 / mode.framesPerUpdate), finishes.size());
+        for (size_t i = 1; i < finishes.size(); ++i)
+            EXPECT_EQ(mode.framesPerUpdate, finishes[i] - finishes[i - 1]);
+        EXPECT_EQ((24 / mode.framesPerUpdate) * (mode.slicing == ReflectionProbe::kSliceIndividualFaces ? 6 : 1),
+                  Captures());
+        DeleteProbes();
+    }
+}
+
+TEST_F(ReflectionProbeTest, SlicedStepsQueueInOrderAndShareTheQueue)
+{
+    ReflectionProbe* a = MakeRealtime("a", ReflectionProbe::kSliceIndividualFaces);
+    ReflectionProbe* b = MakeRealtime("b", ReflectionProbe::kSliceIndividualFaces);
+    Manager().ScheduleEveryFrameProbes();
+    const std::deque<ReflectionProbeUpdateStep>& queue = Manager().GetStepQueue();
+    ASSERT_EQ(16u, queue.size());
+    const int kinds[8] = {0, 0, 0, 0, 0, 0, 1, 2};
+    const int masks[8] = {1, 2, 4, 8, 16, 32, 63, 63};
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(i < 8 ? a : b, queue[size_t(i)].probe);
+        EXPECT_EQ(kinds[i % 8], queue[size_t(i)].kind);
+        EXPECT_EQ(masks[i % 8], queue[size_t(i)].faceMask);
+    }
+    int aFinished = -1, bFinished = -1;
+    const int aBefore = a->GetLastFinishedFrame(), bBefore = b->GetLastFinishedFrame();
+    for (int frame = 0; frame < 16; ++frame)
+    {
+        time->Frame(0.02);
+        Manager().ProcessUpdates();
+        if (aFinished < 0 && a->GetLastFinishedFrame() != aBefore)
+            aFinished = frame;
+        if (bFinished < 0 && b->GetLastFinishedFrame() != bBefore)
+            bFinished = frame;
+    }
+    EXPECT_EQ(7, aFinished);
+    EXPECT_EQ(15, bFinished);
+    // Both used one pool entry in turn.
+    EXPECT_EQ(1u, Manager().GetTargetPool().size());
+}
+
+TEST_F(ReflectionProbeTest, UpdatesWaitForTheQualitySwitchAndRefuseRecursion)
+{
+    QualitySettings* quality = CreateObject<QualitySettings>();
+    quality->Reset();
+    owned.push_back(quality);
+    SetManagerPtrInContext(kQualitySettings, quality);
+    quality->SetRealtimeReflectionProbes(false);
+    ReflectionProbe* probe = MakeRealtime("p", ReflectionProbe::kSliceNone);
+    Frame();
+    EXPECT_EQ(0, Captures());
+    EXPECT_EQ(1u, Manager().GetImmediateList().size());
+    quality->SetRealtimeReflectionProbes(true);
+    Frame();
+    EXPECT_EQ(1, Captures());
+
+    // A capture that schedules another is refused.
+    static ReflectionProbe* sOther;
+    sOther = MakeProbe("other", Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    GetReflectionProbeCaptureOps().renderToCubemap = [](Camera&, Texture*, int)
+    {
+        GetReflectionProbeManager()->Schedule(ReflectionProbeUpdateStep::kFullUpdate, sOther, 63);
+        return true;
+    };
+    LogCapture log;
+    Frame();
+    EXPECT_EQ(1, log.CountMessages("Reflection Probe 'other' cannot schedule a refresh at this point. Recursive "
+                                   "rendering has been detected.",
+                                   kLogTypeWarning));
+    (void)probe;
+    DeleteProbes();
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+}
+
+TEST_F(ReflectionProbeTest, ProbeTextureSizeIsClampedWithWarnings)
+{
+    ReflectionProbe* probe = MakeProbe("Sized", Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    probe->SetResolution(4000);
+    LogCapture log;
+    RenderTexture* big = Manager().CreateProbeTexture(*probe, false);
+    owned.push_back(big);
+    EXPECT_EQ(2048, big->GetWidth());
+    EXPECT_EQ(1, log.CountMessages("The maximum cubemap resolution is 2048. The reflection probe 'Sized' will use "
+                                   "this resolution instead when baking the cubemap.",
+                                   kLogTypeWarning));
+
+    RenderTexture* target = Own<RenderTexture>();
+    target->SetWidth(8);
+    target->SetHeight(8);
+    probe->SetMode(ReflectionProbe::kModeRealtime);
+    probe->SetRefreshMode(ReflectionProbe::kRefreshViaScripting);
+    probe->ScheduleRender(ReflectionProbe::kSliceAllFacesAtOnce, target->GetInstanceID(), true);
+    RenderTexture* small = Manager().CreateProbeTexture(*probe, false);
+    owned.push_back(small);
+    EXPECT_EQ(16, small->GetWidth());
+    EXPECT_EQ(1, log.CountMessages("The minimum cubemap resolution is 16. The reflection probe 'Sized' will use "
+                                   "this resolution instead when baking the cubemap.",
+                                   kLogTypeWarning));
+}
+} // namespace reflection_probe_tests
