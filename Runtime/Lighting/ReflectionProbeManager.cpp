@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/PrepareRenderNodes.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Texture.h"
@@ -87,6 +89,12 @@ void RunFrameStep()
     gManager->UpdateSampleData();
     gManager->ProcessUpdates();
 }
+
+void LookUpAnchorProbe(const Transform* anchor, const AABB& rendererBounds, AABB& lookupBounds, SInt16& anchorRow,
+                       SInt16& anchorImportance)
+{
+    ReflectionProbeManager::FindAnchorProbe(anchor, rendererBounds, lookupBounds, anchorRow, anchorImportance);
+}
 } // namespace ReflectionProbeManager_cpp
 
 ReflectionProbeManager* GetReflectionProbeManager()
@@ -119,6 +127,7 @@ void ReflectionProbeManager::Create()
     gManager = new ReflectionProbeManager();
     GetGlobalCallbacks().activeSceneChanged.Register(&ReflectionProbeManager::OnActiveSceneChanged);
     SetCameraAfterOffscreenStep(&RunFrameStep);
+    SetRenderNodeAnchorProbeLookup(&LookUpAnchorProbe);
 }
 
 void ReflectionProbeManager::Destroy()
@@ -128,6 +137,7 @@ void ReflectionProbeManager::Destroy()
         return;
     GetGlobalCallbacks().activeSceneChanged.Unregister(&ReflectionProbeManager::OnActiveSceneChanged);
     SetCameraAfterOffscreenStep(nullptr);
+    SetRenderNodeAnchorProbeLookup(nullptr);
     for (ReflectionProbe* probe : gManager->m_ActiveProbes)
     {
         probe->SetDataIndex(-1);
@@ -459,4 +469,38 @@ void ReflectionProbeManager::GetClosestProbes(const AABB& rendererBounds, const 
     out[0].weight = c;
     if (two)
         out[1].weight = 1.0f - c;
+}
+
+void ReflectionProbeSnapshot::Capture(const ReflectionProbeManager* manager)
+{
+    culling.clear();
+    samples.clear();
+    if (manager == nullptr)
+        return;
+    culling.assign(manager->GetCullingArray().begin(), manager->GetCullingArray().end());
+    samples.assign(manager->GetSampleArray().begin(), manager->GetSampleArray().end());
+    defaultBlend = manager->GetDefaultBlendInfo();
+}
+
+ReflectionProbeArrays ReflectionProbeSnapshot::GetArrays() const
+{
+    ReflectionProbeArrays arrays;
+    arrays.culling = culling.data();
+    arrays.samples = samples.data();
+    arrays.count = std::min(culling.size(), samples.size());
+    arrays.defaultBlend = &defaultBlend;
+    return arrays;
+}
+
+void GetNodeReflectionProbeBlend(const ReflectionProbeArrays& arrays, const RenderNode& node,
+                                 const ReflectionProbeBlendInfo& defaultBlend, ReflectionProbeBlendInfo& out)
+{
+    const int usage = node.GetReflectionProbeUsage();
+    if (usage == 0)
+    {
+        out = defaultBlend;
+        return;
+    }
+    ReflectionProbeManager::ComputeBlendInfo(arrays, node.reflectionProbeBounds, node.reflectionProbeIndices[0],
+                                             node.reflectionProbeIndices[1], usage, out);
 }

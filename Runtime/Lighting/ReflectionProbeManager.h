@@ -178,5 +178,26 @@ private:
     ReflectionProbeBlendInfo m_DefaultBlend;
 };
 
+// A render's own copy of the published probe data, read by render-loop code
+// on any thread.
+struct ReflectionProbeSnapshot
+{
+    ReflectionProbeSnapshot() : culling(kMemTempJobAlloc), samples(kMemTempJobAlloc) {}
+    // The manager's data now; empty rows and an unfilled default without a
+    // manager.
+    void Capture(const ReflectionProbeManager* manager);
+    ReflectionProbeArrays GetArrays() const;
+
+    dynamic_array<ProbeCullingEntry> culling;
+    dynamic_array<ReflectionProbeSample> samples;
+    ReflectionProbeBlendInfo defaultBlend;
+};
+
+struct RenderNode;
+// The probes and weight of a render node: the default blend for usage 0,
+// else chosen from its lookup bounds and anchor probe.
+void GetNodeReflectionProbeBlend(const ReflectionProbeArrays& arrays, const RenderNode& node,
+                                 const ReflectionProbeBlendInfo& defaultBlend, ReflectionProbeBlendInfo& out);
+
 // Null outside the render settings class's lifetime.
 ReflectionProbeManager* GetReflectionProbeManager();

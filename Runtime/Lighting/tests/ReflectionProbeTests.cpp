@@ -7,6 +7,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/QualitySettings.h"
@@ -468,5 +470,41 @@ TEST_F(ReflectionProbeTest, ProbeTextureSizeIsClampedWithWarnings)
     EXPECT_EQ(1, log.CountMessages("The minimum cubemap resolution is 16. The reflection probe 'Sized' will use "
                                    "this resolution instead when baking the cubemap.",
                                    kLogTypeWarning));
+}
+} // namespace reflection_probe_tests
+
+namespace reflection_probe_tests
+{
+TEST_F(ReflectionProbeTest, FlattenedNodesCarryTheirAnchorProbeAndBlend)
+{
+    ReflectionProbe* around = MakeProbe("around", Vector3f(0, 0, 0), Vector3f(4, 4, 4));
+    ReflectionProbe* anchor = MakeProbe("anchor", Vector3f(30, 0, 0), Vector3f(2, 2, 2), 3);
+    Manager().UpdateSampleData();
+
+    scene_test::SceneTestRenderer renderer;
+    renderer.m_WorldAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    renderer.m_RendererFlags = (renderer.m_RendererFlags & ~(3u << RenderNode::kReflectionProbeUsageShift)) |
+                               (1u << RenderNode::kReflectionProbeUsageShift);
+    RenderNode node;
+    node.rendererFlags = renderer.m_RendererFlags;
+    renderer.FlattenLightingData(node);
+    EXPECT_EQ(-1, node.reflectionProbeIndices[0]);
+    ReflectionProbeBlendInfo blend;
+    GetNodeReflectionProbeBlend(Manager().GetArrays(), node, Manager().GetDefaultBlendInfo(), blend);
+    // Inside one box only: that probe, weight 1.
+    EXPECT_EQ(around->GetWorldCenter(), blend.probes[0].boxCenter);
+    EXPECT_FLOAT_EQ(1.0f, blend.weight);
+
+    renderer.m_ProbeAnchor = PPtr<Transform>(anchor->GetGameObject().GetTransform());
+    renderer.FlattenLightingData(node);
+    EXPECT_EQ(anchor->GetDataIndex(), node.reflectionProbeIndices[0]);
+    EXPECT_EQ(3, node.reflectionProbeIndices[1]);
+    GetNodeReflectionProbeBlend(Manager().GetArrays(), node, Manager().GetDefaultBlendInfo(), blend);
+    EXPECT_EQ(anchor->GetWorldCenter(), blend.probes[0].boxCenter);
+
+    // Usage off: the default blend whatever the probes.
+    node.rendererFlags &= ~(3u << RenderNode::kReflectionProbeUsageShift);
+    GetNodeReflectionProbeBlend(Manager().GetArrays(), node, Manager().GetDefaultBlendInfo(), blend);
+    EXPECT_TRUE(std::isinf(blend.probes[0].boxHalfSize.x));
 }
 } // namespace reflection_probe_tests
