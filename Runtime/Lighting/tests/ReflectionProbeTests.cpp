@@ -15,6 +15,10 @@
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
+#include "managed/engine/ReflectionProbe.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SettableTimeManager.h"
 
@@ -506,5 +510,62 @@ TEST_F(ReflectionProbeTest, FlattenedNodesCarryTheirAnchorProbeAndBlend)
     node.rendererFlags &= ~(3u << RenderNode::kReflectionProbeUsageShift);
     GetNodeReflectionProbeBlend(Manager().GetArrays(), node, Manager().GetDefaultBlendInfo(), blend);
     EXPECT_TRUE(std::isinf(blend.probes[0].boxHalfSize.x));
+}
+} // namespace reflection_probe_tests
+
+namespace reflection_probe_tests
+{
+// The managed class reaches the engine probe's own bodies.
+class ReflectionProbeApiTest : public EngineWorldTest
+{
+};
+
+TEST_F(ReflectionProbeApiTest, ScriptsReachTheProbeSettingsTexturesAndUpdates)
+{
+    ASSERT_NE(nullptr, GetReflectionProbeManager());
+    ReflectionProbe* native = CreateObject<ReflectionProbe>();
+    native->Reset();
+    Transform* holder = Make("Probe");
+    holder->SetPosition(Vector3f(1, 2, 3));
+    holder->GetGameObject().AddComponentInternal(native);
+    auto* probe = static_cast<DazazEngine::ReflectionProbe*>(GetScriptingWrapper(native));
+    ASSERT_NE(nullptr, probe);
+
+    probe->set_size(DazazEngine::Vector3{4, 6, 8});
+    probe->set_center(DazazEngine::Vector3{1, 0, 0});
+    const DazazEngine::Bounds bounds = probe->get_bounds();
+    EXPECT_FLOAT_EQ(2.0f, bounds.m_Center.x);
+    EXPECT_FLOAT_EQ(3.0f, bounds.m_Extents.y);
+    EXPECT_FLOAT_EQ(6.0f, probe->get_size().y);
+    probe->set_hdr(false);
+    EXPECT_FALSE(native->GetHDR());
+    EXPECT_EQ(16, DazazEngine::ReflectionProbe::get_minBakedCubemapResolution());
+    EXPECT_EQ(2048, DazazEngine::ReflectionProbe::get_maxBakedCubemapResolution());
+
+    {
+        LogCapture log;
+        probe->set_importance(-3);
+        EXPECT_EQ(0, probe->get_importance());
+        EXPECT_EQ(1, log.CountMessages("Reflection Probe importance should be positive.", kLogTypeLog));
+    }
+
+    Cubemap* baked = CreateObject<Cubemap>();
+    auto* managedBaked = static_cast<DazazEngine::Texture*>(GetScriptingWrapper(baked));
+    probe->set_bakedTexture(managedBaked);
+    EXPECT_EQ(managedBaked, probe->get_texture());
+
+    // A scripted update: a second request before it finishes returns the
+    // same render id.
+    probe->set_mode(ReflectionProbe::kModeRealtime);
+    probe->set_refreshMode(ReflectionProbe::kRefreshViaScripting);
+    const int id = probe->RenderProbe(nullptr);
+    EXPECT_EQ(id, probe->RenderProbe(nullptr));
+    EXPECT_FALSE(probe->IsFinishedRendering(id + 1));
+    EXPECT_EQ(managedBaked, probe->get_texture());
+
+    holder->GetGameObject().Deactivate(kNormalDeactivate);
+    Object::Delete(baked);
+    auto* detached = ro2ded::New<DazazEngine::ReflectionProbe>();
+    EXPECT_THROW(detached->get_resolution(), ro2ded::ManagedException);
 }
 } // namespace reflection_probe_tests
