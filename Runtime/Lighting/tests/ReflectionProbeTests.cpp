@@ -15,6 +15,7 @@
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
+#include "Runtime/core/modules/IEnlighten.h"
 #include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -567,5 +568,48 @@ TEST_F(ReflectionProbeApiTest, ScriptsReachTheProbeSettingsTexturesAndUpdates)
     Object::Delete(baked);
     auto* detached = ro2ded::New<DazazEngine::ReflectionProbe>();
     EXPECT_THROW(detached->get_resolution(), ro2ded::ManagedException);
+}
+} // namespace reflection_probe_tests
+
+namespace reflection_probe_tests
+{
+struct SwitchableGI : IEnlighten
+{
+    bool AreOutputTexturesReady() const override { return ready; }
+    bool ready = false;
+};
+
+TEST_F(ReflectionProbeTest, AwakeRefreshWaitsForGIAndLeavingDropsTheRestOfAnUpdate)
+{
+    SwitchableGI gi;
+    IEnlighten* const savedGI = GetEnlightenModule();
+    SetEnlightenModule(&gi);
+    ReflectionProbe* onAwake = MakeProbe("awake", Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    onAwake->SetMode(ReflectionProbe::kModeRealtime);
+    Manager().ProcessUpdates();
+    gCalls.clear();
+    Manager().Schedule(ReflectionProbeUpdateStep::kFullUpdate, onAwake, 63);
+    // A second full request while one waits is dropped.
+    Manager().Schedule(ReflectionProbeUpdateStep::kFullUpdate, onAwake, 63);
+    Frame();
+    EXPECT_EQ(0, Captures());
+    EXPECT_EQ(1u, Manager().GetImmediateList().size());
+    gi.ready = true;
+    Frame();
+    EXPECT_EQ(1, Captures());
+    EXPECT_TRUE(Manager().GetImmediateList().empty());
+    SetEnlightenModule(savedGI);
+
+    // A probe leaving in the middle of a sliced update takes its steps out
+    // of the queue and gives its targets back.
+    ReflectionProbe* sliced = MakeRealtime("sliced", ReflectionProbe::kSliceIndividualFaces);
+    Frame();
+    Frame();
+    ASSERT_NE(nullptr, sliced->GetHeldTargets());
+    RealtimeProbeTargets* held = sliced->GetHeldTargets();
+    sliced->GetGameObject().Deactivate(kNormalDeactivate);
+    EXPECT_TRUE(Manager().GetStepQueue().empty());
+    EXPECT_TRUE(held->free);
+    EXPECT_EQ(nullptr, sliced->GetHeldTargets());
 }
 } // namespace reflection_probe_tests
