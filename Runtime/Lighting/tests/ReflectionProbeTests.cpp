@@ -7,10 +7,13 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
@@ -611,5 +614,29 @@ TEST_F(ReflectionProbeTest, AwakeRefreshWaitsForGIAndLeavingDropsTheRestOfAnUpda
     EXPECT_TRUE(Manager().GetStepQueue().empty());
     EXPECT_TRUE(held->free);
     EXPECT_EQ(nullptr, sliced->GetHeldTargets());
+}
+} // namespace reflection_probe_tests
+
+namespace reflection_probe_tests
+{
+TEST_F(ReflectionProbeTest, CameraCodeSeesAProbeCaptureInProgress)
+{
+    const CameraRenderSettingsQuery savedQuery = GetCameraRenderSettingsQuery();
+    const CameraCullingServices savedServices = GetCameraCullingServices();
+    RegisterLightingQualityServices();
+    static std::vector<bool> sSeen;
+    sSeen.clear();
+    GetReflectionProbeCaptureOps().renderToCubemap = [](Camera&, Texture*, int)
+    {
+        const CameraRenderSettingsQuery& query = GetCameraRenderSettingsQuery();
+        sSeen.push_back(query.isRenderingReflectionProbe != nullptr && query.isRenderingReflectionProbe());
+        return true;
+    };
+    MakeRealtime("p", ReflectionProbe::kSliceNone);
+    Frame();
+    EXPECT_EQ(std::vector<bool>({true, true}), sSeen);
+    EXPECT_FALSE(GetCameraRenderSettingsQuery().isRenderingReflectionProbe());
+    GetCameraRenderSettingsQuery() = savedQuery;
+    GetCameraCullingServices() = savedServices;
 }
 } // namespace reflection_probe_tests
