@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -217,10 +218,14 @@ void BaseRenderer::FlattenLightingData(RenderNode& node)
     const Transform* anchor = anchorObject != nullptr && anchorObject->IsDerivedFrom(Transform::GetClassTypeRecord())
                                   ? static_cast<const Transform*>(anchorObject)
                                   : nullptr;
-    // No reflection probe or terrain component exists in this build to
-    // supply forced probes: an anchor only moves the lookup bounds.
+    // An anchor carrying a probe forces it; otherwise the anchor moves the
+    // lookup bounds.
     node.reflectionProbeBounds = m_WorldAABB;
-    if (anchor != nullptr)
+    node.reflectionProbeIndices[0] = node.reflectionProbeIndices[1] = -1;
+    if (RenderNodeAnchorProbeLookup lookup = GetRenderNodeAnchorProbeLookup())
+        lookup(anchor, m_WorldAABB, node.reflectionProbeBounds, node.reflectionProbeIndices[0],
+               node.reflectionProbeIndices[1]);
+    else if (anchor != nullptr)
         node.reflectionProbeBounds.m_Center = anchor->GetPosition();
 
     // No proxy-volume manager is active: usage 2 falls back to blending.

@@ -23,6 +23,7 @@
 namespace camera_manager
 {
 CameraManager* gManager = nullptr;
+void (*gAfterOffscreenStep)() = nullptr;
 
 Camera* Resolve(InstanceID id)
 {
@@ -337,6 +338,13 @@ void CameraManager::RenderOffscreenCameras()
     RenderStacks(stacks, -1, nullptr);
     m_InsideRenderOrCull = false;
     ProcessPendingCameras();
+    if (camera_manager::gAfterOffscreenStep != nullptr)
+        camera_manager::gAfterOffscreenStep();
+}
+
+void SetCameraAfterOffscreenStep(void (*step)())
+{
+    camera_manager::gAfterOffscreenStep = step;
 }
 
 void CameraManager::RenderCameras(int display, void (*perCamera)(Camera&))

@@ -97,6 +97,10 @@ private:
 // without it).
 void SetRenderObjectCallbackRunner(void (*run)(Behaviour& behaviour));
 
+// Called once per frame after the off-screen cameras have rendered (the
+// reflection probes' frame step); null: nothing.
+void SetCameraAfterOffscreenStep(void (*step)());
+
 // The live camera of an instance id; null for 0, for ids of destroyed
 // objects and of other classes (nothing is loaded).
 Camera* FindCameraFromID(InstanceID id);

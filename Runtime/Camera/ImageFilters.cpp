@@ -15,8 +15,6 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Shaders/TextureDimension.h"
 
-namespace ImageFilters_cpp
-{
 bool IsHDRRenderTextureFormat(int format)
 {
     switch (format)
@@ -35,6 +33,8 @@ bool IsHDRRenderTextureFormat(int format)
     }
 }
 
+namespace ImageFilters_cpp
+{
 RenderSurfaceBase* ColorSurfaceOf(RenderTexture* texture)
 {
     if (texture != nullptr)

@@ -9,6 +9,9 @@ class RenderTexture;
 struct RenderTextureDesc;
 struct ShaderPassContext;
 
+// Half and float colour formats, DefaultHDR included.
+bool IsHDRRenderTextureFormat(int format);
+
 // A camera's image effect: called with its owner, the texture to read and
 // the texture to write (null = back buffer).
 typedef void (*ImageFilterCallback)(Object* owner, RenderTexture* source, RenderTexture* destination);

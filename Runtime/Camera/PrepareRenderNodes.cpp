@@ -268,6 +268,21 @@ void SetRenderNodeProjectors(const RenderNodeProjectors& projectors)
     PrepareRenderNodes_cpp::gProjectors = projectors;
 }
 
+namespace PrepareRenderNodes_cpp
+{
+RenderNodeAnchorProbeLookup gAnchorProbeLookup = nullptr;
+}
+
+void SetRenderNodeAnchorProbeLookup(RenderNodeAnchorProbeLookup lookup)
+{
+    PrepareRenderNodes_cpp::gAnchorProbeLookup = lookup;
+}
+
+RenderNodeAnchorProbeLookup GetRenderNodeAnchorProbeLookup()
+{
+    return PrepareRenderNodes_cpp::gAnchorProbeLookup;
+}
+
 PrepareRenderNodesJobData* PrepareRenderNodesMultiThreaded(RenderNodeQueue& queue, const RenderNodeVisibleLists& lists,
                                                            void* extra, int flags, const JobFence* dependency)
 {

@@ -107,6 +107,16 @@ struct RenderNodeProjectors
 };
 void SetRenderNodeProjectors(const RenderNodeProjectors& projectors);
 
+class Transform;
+struct AABB;
+// The reflection probe an anchor object carries, installed by the probes'
+// owner: fills the lookup bounds and the anchor probe's row and importance
+// (-1 for none). Null: the anchor only moves the lookup bounds.
+typedef void (*RenderNodeAnchorProbeLookup)(const Transform* anchor, const AABB& rendererBounds, AABB& lookupBounds,
+                                            SInt16& anchorRow, SInt16& anchorImportance);
+void SetRenderNodeAnchorProbeLookup(RenderNodeAnchorProbeLookup lookup);
+RenderNodeAnchorProbeLookup GetRenderNodeAnchorProbeLookup();
+
 // Starts flattening the visible renderers into the queue on the job system;
 // null when nothing is visible.
 PrepareRenderNodesJobData* PrepareRenderNodesMultiThreaded(RenderNodeQueue& queue, const RenderNodeVisibleLists& lists,

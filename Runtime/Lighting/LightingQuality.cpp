@@ -7,6 +7,7 @@
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/QualitySettings.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -85,6 +86,11 @@ bool CurrentSoftParticles()
     const QualitySettings* quality = GetQualitySettings();
     return quality == nullptr || quality->GetCurrent().softParticles;
 }
+// The skybox drops the sun's colour while a probe captures the scene.
+bool CapturingReflectionProbe()
+{
+    return ReflectionProbeManager::GetCapturesInProgress() > 0;
+}
 void Register(void*)
 {
     RegisterLightingQualityServices();
@@ -106,6 +112,7 @@ void RegisterLightingQualityServices()
     CameraRenderSettingsQuery& settings = GetCameraRenderSettingsQuery();
     settings.skyboxMaterial = &SceneSkyboxMaterial;
     settings.softParticles = &CurrentSoftParticles;
+    settings.isRenderingReflectionProbe = &CapturingReflectionProbe;
 }
 
 void UnregisterLightingQualityServices()

@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,23 @@ IMPLEMENT_REGISTER_CLASS(RenderSettings, 104, 0);
 
 namespace RenderSettings_cpp
 {
-RenderSettingsHooks gHooks;
+void SetProbeDefaultReflection(InstanceID cubemap, float intensity)
+{
+    if (ReflectionProbeManager* manager = GetReflectionProbeManager())
+        manager->SetDefaultReflection(cubemap, intensity);
+}
+
+// The reflection probe manager lives in this module; other managers chain
+// their steps onto these.
+RenderSettingsHooks MakeDefaultHooks()
+{
+    RenderSettingsHooks hooks;
+    hooks.createManagers = &ReflectionProbeManager::Create;
+    hooks.destroyManagers = &ReflectionProbeManager::Destroy;
+    hooks.setDefaultReflection = &SetProbeDefaultReflection;
+    return hooks;
+}
+RenderSettingsHooks gHooks = MakeDefaultHooks();
 
 bool IsLinear()
 {

@@ -82,6 +82,7 @@ public:
     void SetSubtractiveShadowColor(const ColorRGBA& color);
     void SetReflectionIntensity(float intensity);
     void SetReflectionBounces(int bounces);
+    int GetReflectionBounces() const { return m_ReflectionBounces; }
     void SetDefaultReflectionMode(int mode);
     void SetDefaultReflectionResolution(int resolution);
     void SetCustomReflection(InstanceID cubemap);

@@ -25,6 +25,7 @@
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/RendererLightingState.h"
 #include "Runtime/Lighting/ScreenSpaceShadows.h"
@@ -133,6 +134,8 @@ public:
     UInt8 flags = 0;
     LightingContext lighting;
     ReflectionProbeBlend defaultReflection;
+    // The probe data of this render, copied on the main thread.
+    ReflectionProbeSnapshot probes;
     SharedLightmapSettingsData* lightmapData = nullptr;
     dynamic_array<LightmapTable::StaticEntry> staticLightmaps;
     dynamic_array<LightmapTable::DynamicEntry> dynamicLightmaps;
@@ -575,6 +578,8 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
     InitLODFadeTracker(lodTracker);
     LightmapTracker lightmapTracker;
     InitReflectionProbeBlend(loop.defaultReflection, batcher.GetBuiltins());
+    ReflectionProbeBlend sentBlend = loop.defaultReflection;
+    const ReflectionProbeArrays probeArrays = loop.probes.GetArrays();
 
     int callbackFirst, callbackEnd;
     CallbackNodeRange(queue, callbackFirst, callbackEnd);
@@ -629,7 +634,11 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
         state.lightmapIndices = LightmapWord(node);
         const ObjectLightAssignment* lights = loop.LightsOf(key.objectIndex);
         const int mode = key.LightMode();
-        const bool forceNew = mode == kForwardAdd || previousWasAdd;
+        ReflectionProbeBlend blend;
+        GetNodeReflectionProbeBlend(probeArrays, node, loop.defaultReflection, blend);
+        // Objects shaded with other probes never share a batch.
+        const bool blendChanged = std::memcmp(&blend, &sentBlend, sizeof(blend)) != 0;
+        const bool forceNew = mode == kForwardAdd || previousWasAdd || blendChanged;
         previousWasAdd = mode == kForwardAdd;
         if (!forceNew && havePrevious && passApplied &&
             ForwardStateChanged(previous, previousLights, state, lights) == 0)
@@ -645,6 +654,11 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
 
         UpdateLightmapScaleOffset(lightmapTracker, node, batcher);
         UpdateLODFade(lodTracker, node.lodFade, batcher);
+        if (blendChanged)
+        {
+            SetReflectionProbeBlend(batcher, blend);
+            sentBlend = blend;
+        }
         if (loop.proxyVolumes)
             UpdateProbeVolume(volumeTracker, nullptr, 0, node, batcher);
         const bool usesProbes = (loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0;
@@ -1050,6 +1064,11 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     const bool probes = (loop->lighting.flags & LightingContext::kHasProbes) != 0;
     loop->cameraRect = camera.GetPixelRect();
     loop->CaptureLightmaps(lightmaps);
+    if (const ReflectionProbeManager* probeManager = GetReflectionProbeManager())
+    {
+        loop->probes.Capture(probeManager);
+        loop->defaultReflection = loop->probes.defaultBlend;
+    }
 
     const RenderNodeQueue& queue = *context.renderNodes;
     // Every renderer node's lights, best first; callback nodes have none.

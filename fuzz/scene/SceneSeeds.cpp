@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Renderers/BillboardAsset.h"
@@ -192,6 +193,17 @@ bool WriteComponentScene(const std::string& path)
     tree->AddComponentNoAwake(billboardRenderer);
     billboardRenderer->SetBillboard(billboard->GetInstanceID());
     add(billboardRenderer);
+
+    // A realtime reflection probe with a box offset, refreshed by scripts.
+    GameObject* probeObject = MakeObject("Harbour Probe", Vector3f(0, 2, 4), nullptr, entries);
+    ReflectionProbe* probe = CreateSampleObject<ReflectionProbe>();
+    probe->Reset();
+    probeObject->AddComponentNoAwake(probe);
+    probe->SetMode(ReflectionProbe::kModeRealtime);
+    probe->SetRefreshMode(ReflectionProbe::kRefreshViaScripting);
+    probe->SetBoxOffset(Vector3f(0, 1, 0));
+    probe->SetResolution(64);
+    add(probe);
 
     HumanRig::Rig rig;
     Avatar* avatar = CreateSampleObject<Avatar>();

@@ -67,6 +67,7 @@
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/ProceduralMaterial.h"
 #include "managed/engine/Projector.h"
+#include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/PropertyName.h"
 #include "managed/engine/QualitySettings.h"
 #include "managed/engine/Random.h"
@@ -168,6 +169,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
                           CombineInstance>();
     ro2ded::DefineClasses<Projector>();
+    ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleEmitter>();
     ro2ded::DefineClasses<Plane, GeometryUtility>();

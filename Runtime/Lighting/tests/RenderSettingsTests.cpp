@@ -109,6 +109,7 @@ TEST_F(RenderSettingsTest, SkyboxDrivesTheAmbientProbeIndirectSpecularAndDefault
     static InstanceID handedCubemap;
     static float handedIntensity;
     handedCubemap = -1;
+    const RenderSettingsHooks savedHooks = GetRenderSettingsHooks();
     GetRenderSettingsHooks().setDefaultReflection = [](InstanceID cubemap, float intensity)
     {
         handedCubemap = cubemap;
@@ -150,7 +151,7 @@ TEST_F(RenderSettingsTest, SkyboxDrivesTheAmbientProbeIndirectSpecularAndDefault
     EXPECT_EQ(kInstanceIDNone, handedCubemap);
     EXPECT_EQ(ColorRGBA(0, 0, 0, 1), settings->GetIndirectSpecularColor());
 
-    GetRenderSettingsHooks().setDefaultReflection = nullptr;
+    GetRenderSettingsHooks() = savedHooks;
     SetManagerPtrInContext(kPlayerSettings, nullptr);
     Object::Delete(player);
     EXPECT_NEAR(1.0f - std::exp(-1.0f), ComputeExpSquaredFogFactor(0.5f, 2.0f), 1e-6f);

@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -264,20 +266,49 @@ void SetReflectionProbeUsage(ScriptingObjectPtr self, int usage)
     Self(self).SetReflectionProbeUsage(usage);
 }
 
-// The engine has no reflection probes, so no probe blends into a renderer:
-// the list ends empty, its version bumped as after any fill.
+// The probes that shade the renderer with their weights, best first, as
+// (probe, weight) elements; the list's version bumped as after any fill.
 void GetClosestReflectionProbesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
-    Self(self);
+    Renderer& renderer = Self(self);
     if (list == nullptr)
         RaiseArgumentNullException("result");
     // The call takes any object: only a generic list has the fields written
     // below.
     if (!IsGenericListClass(GetScriptingObjectClass(list)))
         RaiseArgumentException("result is not a list");
-    // Any element type: only the count and the version are written.
+    dynamic_array<ReflectionProbeManager::ClosestProbe> closest(kMemTempAlloc);
+    if (const ReflectionProbeManager* manager = GetReflectionProbeManager())
+    {
+        Object* anchorObject = PPtr<Object>::Dereference(renderer.m_ProbeAnchor.GetInstanceID());
+        const Transform* anchor = dynamic_cast<const Transform*>(anchorObject);
+        manager->GetClosestProbes(renderer.GetWorldAABB(), anchor, renderer.GetReflectionProbeUsage(), closest);
+    }
+    // The element: a probe reference and its weight.
+    struct Element
+    {
+        ScriptingObjectPtr probe;
+        float weight;
+    };
     auto* fields = reinterpret_cast<System::Collections::Generic::List<float>*>(list);
-    fields->_size = 0;
+    System::Array* items = reinterpret_cast<System::Array*>(fields->_items);
+    const int count = int(closest.size());
+    if (count > 0 && (items == nullptr || items->get_Length() < count))
+    {
+        RuntimeClass* elementClass = items != nullptr ? items->GetElementClass()
+                                                      : static_cast<System::Object*>(list)->klass->genericArguments[0];
+        items = System::Array::CreateInstance(elementClass, count);
+        fields->_items = reinterpret_cast<System::ArrayOf<float>*>(items);
+    }
+    if (count > 0 && items->GetElementSize() < sizeof(Element))
+        RaiseArgumentException("result is not a list of probe blends");
+    for (int i = 0; i < count; ++i)
+    {
+        Element* out = static_cast<Element*>(items->GetElementAddress(i));
+        out->probe = GetScriptingWrapper(closest[size_t(i)].probe);
+        out->weight = closest[size_t(i)].weight;
+    }
+    fields->_size = count;
     ++fields->_version;
 }
 

@@ -10,6 +10,8 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
@@ -419,6 +421,24 @@ TEST_F(RendererBindingsTest, MeshFilterSkyboxProbesAndGI)
     meshRenderer->RendererGetClosestReflectionProbes(probes);
     EXPECT_EQ(0, probes->get_Count());
     EXPECT_EQ(version + 1, probes->_version);
+    // A probe whose box holds the renderer is listed with weight 1.
+    ::ReflectionProbe* probeNative = CreateObject<::ReflectionProbe>();
+    probeNative->Reset();
+    Transform* probeHolder = Make("probe");
+    probeHolder->SetPosition(native->GetWorldAABB().m_Center);
+    probeHolder->GetGameObject().AddComponentInternal(probeNative);
+    ASSERT_NE(nullptr, GetReflectionProbeManager());
+    ASSERT_TRUE(GetReflectionProbeManager()->IsActive(probeNative));
+    meshRenderer->set_reflectionProbeUsage(1);
+    meshRenderer->RendererGetClosestReflectionProbes(probes);
+    ASSERT_EQ(1, probes->get_Count());
+    EXPECT_EQ(GetScriptingWrapper(probeNative), probes->get_Item(0).probe);
+    EXPECT_FLOAT_EQ(1.0f, probes->get_Item(0).weight);
+    // Usage off lists nothing.
+    meshRenderer->set_reflectionProbeUsage(0);
+    meshRenderer->RendererGetClosestReflectionProbes(probes);
+    EXPECT_EQ(0, probes->get_Count());
+    probeHolder->GetGameObject().Deactivate(kNormalDeactivate);
     // The internal call takes any object: something that is not a list is refused.
     ro2ded::InternalCall<void(DazazEngine::Renderer*, System::Object*)> closestProbes(
         "DazazEngine.Renderer::GetClosestReflectionProbesInternal(System.Object)");
