@@ -78,6 +78,9 @@ void DestroyWrappedRenderSurface(RenderSurfaceHandle& handle)
         ForgetTextureRecordGLES(surface->textureID);
     surface->textureID = TextureID();
     surface->renderBuffer = surface->stencilRenderBuffer = 0;
+    // A wrapper stands for a display's buffer, which the device treats as a
+    // back buffer it never frees; the wrapper itself is the shell's to free.
+    surface->backBuffer = false;
     if (IsGfxDeviceActive())
         GetGfxDevice().DestroyRenderSurface(handle);
     handle = RenderSurfaceHandle();
