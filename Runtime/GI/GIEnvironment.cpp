@@ -1,0 +1,191 @@
+#include "Runtime/GI/GIEnvironment.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GI/EnlightenRuntimeManager.h"
+#include "Runtime/GI/GIColorSpace.h"
+#include "Runtime/GI/HLRTManager.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/core/hash/SpookyHash.h"
+#include "Runtime/math/SphericalHarmonicsL2.h"
+
+namespace
+{
+constexpr UInt32 kEnvironmentTag = 0x0C02D526u;
+
+// Each face's u axis, v axis and the axis opposite to where it looks (+x,
+// -x, +y, -y, +z, -z), as the camera's cube-face table.
+const float kFaceAxes[6][3][3] = {{{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},
+                                  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                                  {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+
+void LinearColor(const ColorRGBA& c, float out[4])
+{
+    out[0] = GIGammaToLinear(c.r);
+    out[1] = GIGammaToLinear(c.g);
+    out[2] = GIGammaToLinear(c.b);
+    out[3] = c.a;
+}
+
+Hash128 HashOfLinear(const ColorRGBA& c, const Hash128& seed)
+{
+    float linear[4];
+    LinearColor(c, linear);
+    Hash128 hash = seed;
+    SpookyHash::Hash128(linear, sizeof(linear), hash);
+    return hash;
+}
+
+UInt8 Quantise(float c)
+{
+    const float clamped = c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c);
+    return UInt8(clamped * 255.0f + 0.5f);
+}
+} // namespace
+
+Hash128 ComputeEnvironmentHash()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    const SInt32 mode = settings != nullptr ? settings->m_AmbientMode : RenderSettings::kAmbientSkybox;
+    const ColorRGBA black(0, 0, 0, 0);
+    const ColorRGBA& sky = settings != nullptr ? settings->m_AmbientSkyColor : black;
+    Hash128 hash(0, 0);
+    if (mode == RenderSettings::kAmbientTrilight && settings != nullptr)
+    {
+        hash = HashOfLinear(sky, Hash128(0, 0));
+        hash = HashOfLinear(settings->m_AmbientEquatorColor, hash);
+        hash = HashOfLinear(settings->m_AmbientGroundColor, hash);
+    }
+    else if (sky.r != 0.0f || sky.g != 0.0f || sky.b != 0.0f)
+        hash = HashOfLinear(sky, Hash128(0, 0));
+    SpookyHash::Hash128(&mode, sizeof(mode), hash);
+    SpookyHash::Hash128(&kEnvironmentTag, sizeof(kEnvironmentTag), hash);
+    return hash;
+}
+
+void ConvertFaceToTexels(float* out, float intensity, const unsigned char* argb, int n, int face, bool linearise)
+{
+    float* texel = out + size_t(face) * size_t(n) * size_t(n) * 4;
+    for (int i = 0; i < n * n; ++i, texel += 4)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            const float channel = argb[i * 4 + 1 + c] / 255.0f;
+            texel[c] = linearise ? GIGammaToLinear(intensity * channel)
+                                 : GIGammaToLinear(intensity * GILinearToGamma(channel));
+        }
+        texel[3] = 1.0f;
+    }
+}
+
+void ProjectFaceToSH(SphericalHarmonicsL2& probe, const unsigned char* argb, int n, int face, bool linearise)
+{
+    static const float kNormalise[9] = {0.28209478f, -0.32573497f, 0.32573497f, -0.32573497f, 0.2731371f,
+                                        -0.2731371f, 0.07884789f,  -0.2731371f, 0.13656855f};
+    const float(*axes)[3] = kFaceAxes[face];
+    SphericalHarmonicsL2 sum;
+    sum.SetZero();
+    float totalWeight = 0.0f;
+    for (int a = 0; a < n; ++a)
+    {
+        const float v = -1.0f + (2.0f * float(a) + 1.0f) / float(n);
+        for (int b = 0; b < n; ++b)
+        {
+            const float u = -1.0f + (2.0f * float(b) + 1.0f) / float(n);
+            float d[3];
+            for (int k = 0; k < 3; ++k)
+                d[k] = axes[0][k] * u + axes[1][k] * v - axes[2][k];
+            const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            const float x = d[0] / length, y = d[1] / length, z = d[2] / length;
+            const float r2 = 1.0f + u * u + v * v;
+            const float w = 4.0f / (r2 * std::sqrt(r2));
+            const float basis[9] = {0.2820948f,
+                                    -0.48860252f * y,
+                                    0.48860252f * z,
+                                    -0.48860252f * x,
+                                    1.0925485f * x * y,
+                                    -1.0925485f * y * z,
+                                    0.9461747f * (z * z - 1.0f / 3.0f),
+                                    -1.0925485f * x * z,
+                                    0.54627424f * (x * x - y * y)};
+            const unsigned char* pixel = argb + (size_t(a) * size_t(n) + size_t(b)) * 4;
+            for (int c = 0; c < 3; ++c)
+            {
+                float channel = pixel[1 + c] / 255.0f;
+                if (linearise)
+                    channel = GIGammaToLinear(channel);
+                for (int k = 0; k < 9; ++k)
+                    sum.GetCoefficient(c, k) += basis[k] * w * channel;
+            }
+            totalWeight += w;
+        }
+    }
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 9; ++k)
+            sum.GetCoefficient(c, k) *= kNormalise[k];
+    probe.AddWeighted(sum, 12.566371f / totalWeight / 6.0f);
+}
+
+bool RenderEnvironmentTexels(int resolution, float* texels)
+{
+    if (texels == nullptr || resolution < 1)
+        return false;
+    const RenderSettings* settings = GetRenderSettings();
+    const SInt32 mode = settings != nullptr ? settings->m_AmbientMode : RenderSettings::kAmbientSkybox;
+    const size_t faceTexels = size_t(resolution) * size_t(resolution);
+    if (mode == RenderSettings::kAmbientTrilight && settings != nullptr)
+    {
+        const ColorRGBA* faces[6] = {&settings->m_AmbientEquatorColor, &settings->m_AmbientEquatorColor,
+                                     &settings->m_AmbientSkyColor,     &settings->m_AmbientGroundColor,
+                                     &settings->m_AmbientEquatorColor, &settings->m_AmbientEquatorColor};
+        std::vector<unsigned char> image(faceTexels * 4);
+        for (int face = 0; face < 6; ++face)
+        {
+            const UInt8 argb[4] = {Quantise(faces[face]->a), Quantise(faces[face]->r), Quantise(faces[face]->g),
+                                   Quantise(faces[face]->b)};
+            for (size_t i = 0; i < faceTexels; ++i)
+                memcpy(&image[i * 4], argb, 4);
+            ConvertFaceToTexels(texels, 1.0f, image.data(), resolution, face, true);
+        }
+        return true;
+    }
+    float linear[4] = {0, 0, 0, 0};
+    if (settings != nullptr)
+        LinearColor(settings->m_AmbientSkyColor, linear);
+    for (size_t i = 0; i < faceTexels * 6; ++i)
+        memcpy(texels + i * 4, linear, sizeof(linear));
+    return true;
+}
+
+void EnlightenRuntimeManager::UpdateEnvironment()
+{
+    const Hash128 hash = IsRealtimeEnvironmentLighting(GetGISettings()) ? ComputeEnvironmentHash() : Hash128(0, 0);
+    if (hash == m_LastEnvironmentHash || m_UpdateManager == nullptr)
+        return;
+    Geo::GeoGuid guid;
+    guid.A = m_EnvironmentGuid.u64[0];
+    guid.B = m_EnvironmentGuid.u64[1];
+    if (hash != Hash128(0, 0))
+    {
+        const size_t floats = size_t(m_EnvironmentResolution) * size_t(m_EnvironmentResolution) * 6 * 4;
+        if (m_EnvironmentTexels.size() != floats)
+            m_EnvironmentTexels.resize_initialized(floats, 0.0f);
+        if (RenderEnvironmentTexels(m_EnvironmentResolution, m_EnvironmentTexels.data()))
+        {
+            Enlighten::EnvironmentUpdate update;
+            update.m_Guid = guid;
+            update.m_Resolution = m_EnvironmentResolution;
+            update.m_Texels = m_EnvironmentTexels.data();
+            m_UpdateManager->EnqueueEnvironmentUpdate(update);
+        }
+        else
+            m_UpdateManager->EnqueueEnvironmentReset(guid);
+    }
+    else
+        m_UpdateManager->EnqueueEnvironmentReset(guid);
+    m_UpdateManager->EnqueueFollowUp([] {});
+    m_LastEnvironmentHash = hash;
+}
