@@ -53,6 +53,8 @@ public:
     bool AreOutputTexturesReady() const override;
     void SetEmissive(InstanceID renderer, const float color[4]) override { SetEmissiveColor(renderer, color); }
     void UpdateGIMaterials(InstanceID renderer) override { UpdateMaterialsForRenderer(renderer); }
+    bool IsRealtimeGIRunning() const override;
+    void OnCameraRendered() override;
 
     // The per-frame step: materials, environment, lights and properties go
     // to the kit, the solver steps and the rewritten atlases are uploaded.

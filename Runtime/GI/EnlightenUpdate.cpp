@@ -5,6 +5,7 @@
 #include "Runtime/GI/AtlasTextureSet.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/GI/GIColorSpace.h"
+#include "Runtime/GI/GIDebugTextures.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GI/HLRTThreadGroup.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -286,4 +287,15 @@ bool EnlightenRuntimeManager::UpdateMaterialsForRenderer(InstanceID renderer)
         return false;
     m_MaterialUpdateQueue.push_back(system->inputSystemHash);
     return true;
+}
+
+bool EnlightenRuntimeManager::IsRealtimeGIRunning() const
+{
+    return m_UpdateManager != nullptr && GetGISettings().m_EnableRealtimeLightmaps;
+}
+
+void EnlightenRuntimeManager::OnCameraRendered()
+{
+    if (GIDebugVisualisation* view = GIDebugVisualisation::Get())
+        view->Render();
 }

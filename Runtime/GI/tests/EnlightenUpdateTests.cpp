@@ -8,6 +8,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GI/EnlightenLights.h"
 #include "Runtime/GI/GIDataFiles.h"
+#include "Runtime/GI/GIDebugTextures.h"
 #include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/GI/GIMetaPass.h"
 #include "Runtime/GI/HLRTManager.h"
@@ -420,5 +421,84 @@ TEST(GIDilation, ChartIdsKeepChartsApartOnlyWhenTheSizesMatch)
     DilateAndDownsample(image.data(), w, h, 1, 0, half.data(), nullptr);
     EXPECT_EQ(255, half[0]);
     EXPECT_EQ(0, half[4]);
+}
+} // namespace
+
+namespace
+{
+TEST(GIDebugTextures, InputPointsLayOutInANearSquare)
+{
+    const struct
+    {
+        int points, width, height;
+    } cases[] = {{10, 3, 4}, {0, 1, 1}, {1, 1, 2}, {16, 4, 5}};
+    for (const auto& c : cases)
+    {
+        int width = 0, height = 0;
+        GetInputWorkspaceTextureSize(c.points, width, height);
+        EXPECT_EQ(c.width, width) << c.points;
+        EXPECT_EQ(c.height, height) << c.points;
+    }
+}
+
+TEST_F(GIUpdateTest, DebugTexturesFollowTheirKeysAndCyclingWraps)
+{
+    LoadTwoSystems();
+    Flat(0.5f);
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    for (int s = 0; s < 2; ++s)
+    {
+        EnlightenRendererInformation renderer;
+        renderer.renderer.instanceID = 5000 + s;
+        renderer.systemId = s;
+        mapping.m_Renderers.push_back(renderer);
+    }
+    mapping.BuildRendererLookup();
+    manager->Update();
+
+    const Hash128 albedoKey = ComputeGIDebugTextureKey(*manager, Guid(1), kGITextureAlbedo);
+    const Hash128 irradianceKey = ComputeGIDebugTextureKey(*manager, Guid(1), kGITextureIrradiance);
+    manager->Update();
+    EXPECT_EQ(albedoKey, ComputeGIDebugTextureKey(*manager, Guid(1), kGITextureAlbedo))
+        << "a solver step does not rebuild an albedo view";
+    EXPECT_NE(irradianceKey, ComputeGIDebugTextureKey(*manager, Guid(1), kGITextureIrradiance));
+
+    Texture2D* irradiance = BuildSystemTextureForType(*manager, Guid(1), kGITextureIrradiance);
+    ASSERT_NE(nullptr, irradiance);
+    EXPECT_EQ(8, irradiance->GetDataWidth());
+    EXPECT_EQ(8, irradiance->GetDataHeight());
+    Texture2D* albedo = BuildSystemTextureForType(*manager, Guid(1), kGITextureAlbedo);
+    ASSERT_NE(nullptr, albedo) << "the material buffers exist once the update ran";
+    EXPECT_EQ(4, albedo->GetDataWidth());
+    EXPECT_EQ(nullptr, BuildSystemTextureForType(*manager, Guid(9), kGITextureAlbedo)) << "no such system";
+    Object::Delete(irradiance);
+    Object::Delete(albedo);
+
+    GIDebugVisualisation view;
+    view.CycleSystem(1);
+    EXPECT_EQ(1, view.GetSelectedIndex());
+    EXPECT_EQ(Guid(2), view.GetSelectedSystem());
+    view.CycleSystem(1);
+    EXPECT_EQ(0, view.GetSelectedIndex()) << "from the last entry to the first";
+    EXPECT_EQ(5000, view.GetSelectedRenderer());
+    view.CycleSystem(-1);
+    EXPECT_EQ(1, view.GetSelectedIndex());
+}
+
+TEST_F(GIUpdateTest, IrradianceViewOfATerrainGridSpansItsChunks)
+{
+    // A 2 x 2 grid of 8 x 8 chunk systems in one 32 x 32 atlas.
+    Map({{1, 0, 0, 0}, {2, 0, 8, 0}, {3, 0, 0, 8}, {4, 0, 8, 8}}, 1);
+    EnlightenTerrainChunksInformation grid;
+    grid.firstSystemId = 0;
+    grid.numChunksInX = 2;
+    grid.numChunksInY = 2;
+    settings->GetEnlightenSceneMapping().m_TerrainChunks.push_back(grid);
+    Load();
+    Texture2D* irradiance = BuildSystemTextureForType(*manager, Guid(1), kGITextureIrradiance);
+    ASSERT_NE(nullptr, irradiance);
+    EXPECT_EQ(15, irradiance->GetDataWidth());
+    EXPECT_EQ(15, irradiance->GetDataHeight());
+    Object::Delete(irradiance);
 }
 } // namespace
