@@ -1,12 +1,14 @@
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GI/HLRTThreadGroup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/SceneManager/BuildSceneList.h"
 #include "Runtime/SceneManager/DazazScene.h"
@@ -87,12 +89,15 @@ void InitializeEnlightenModule()
         nullptr, [](void*) { CleanupEnlightenModule(); }, 0);
     GetGlobalCallbacks().graphicsCapsReady.Register(&ChooseIrradianceOutputFormat);
     SetPlayerLoopHook(kGIUpdateHookSlot, &GIUpdateHook, kGIHookOwner);
+    GetRenderSettingsHooks().renderSkyboxAmbientProbe = &RenderSkyboxAmbientProbe;
 }
 
 void CleanupEnlightenModule()
 {
     if (gManager == nullptr)
         return;
+    if (GetRenderSettingsHooks().renderSkyboxAmbientProbe == &RenderSkyboxAmbientProbe)
+        GetRenderSettingsHooks().renderSkyboxAmbientProbe = nullptr;
     if (GetPlayerLoopHookOwner(kGIUpdateHookSlot) == kGIHookOwner)
         SetPlayerLoopHook(kGIUpdateHookSlot, nullptr, kGIHookOwner);
     if (GetEnlightenModule() == gManager)

@@ -4,11 +4,19 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/GI/GIColorSpace.h"
 #include "Runtime/GI/HLRTManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/core/hash/SpookyHash.h"
 #include "Runtime/math/SphericalHarmonicsL2.h"
 
@@ -188,4 +196,90 @@ void EnlightenRuntimeManager::UpdateEnvironment()
         m_UpdateManager->EnqueueEnvironmentReset(guid);
     m_UpdateManager->EnqueueFollowUp([] {});
     m_LastEnvironmentHash = hash;
+}
+
+bool RenderSkyboxAmbientProbe(InstanceID skyboxMaterial, SphericalHarmonicsL2& probe)
+{
+    constexpr int kFaceSize = 64;
+    probe.SetZero();
+    Material* material = skyboxMaterial != kInstanceIDNone
+                             ? dynamic_cast<Material*>(PPtr<Object>::Dereference(skyboxMaterial))
+                             : nullptr;
+    if (material == nullptr || !IsGfxDeviceActive())
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    if (!device.IsValidFrameState())
+    {
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+    RenderTexture* target = GetRenderBufferManager().GetTempBufferForSize(kFaceSize, kFaceSize, 2, 0, 0, 0, 1, 0);
+    Camera* camera = target != nullptr
+                         ? static_cast<Camera*>(Object::CreateByType(TypeOf<Camera>(), kInstanceIDNone, kMemBaseObject))
+                         : nullptr;
+    if (target == nullptr || camera == nullptr)
+    {
+        if (target != nullptr)
+            GetRenderBufferManager().ReleaseTempBuffer(target);
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+    camera->Reset();
+    camera->SetFieldOfView(90.0f);
+    camera->SetAspect(1.0f);
+    camera->SetNear(0.1f);
+    camera->SetFar(10.0f);
+
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    device.SetViewport(GfxRect{0, 0, kFaceSize, kFaceSize});
+    device.SetUserBackfaceMode(true);
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    // The default target reads back the colours the sky shader wrote, which
+    // are gamma values in either colour space.
+    const bool linearise = true;
+    std::vector<unsigned char> rgba(size_t(kFaceSize) * kFaceSize * 4), argb(rgba.size());
+    for (int face = 0; face < 6; ++face)
+    {
+        const float(*axes)[3] = kFaceAxes[face];
+        Matrix4x4f view;
+        view.SetBasisTransposed(Vector3f(axes[0][0], axes[0][1], axes[0][2]),
+                                Vector3f(axes[1][0], axes[1][1], axes[1][2]),
+                                Vector3f(axes[2][0], axes[2][1], axes[2][2]));
+        device.SetViewMatrix(view);
+        const float clear[4] = {0, 0, 0, 0};
+        device.Clear(7, clear, 1.0f, 0);
+        RenderSkybox(material, *camera, ShaderPassContext::GetGlobal());
+        ImageReference image(kTexFormatRGBA32, kFaceSize, kFaceSize, kFaceSize * 4, rgba.data());
+        if (!device.ReadbackImage(image, 0, 0, kFaceSize, kFaceSize, 0, 0))
+            continue;
+        // Rows come bottom-up, as the face basis counts v (this device's
+        // texture coordinates start at the bottom: no flip).
+        for (int y = 0; y < kFaceSize; ++y)
+        {
+            const int source = y;
+            for (int x = 0; x < kFaceSize; ++x)
+            {
+                const unsigned char* in = &rgba[(size_t(source) * kFaceSize + size_t(x)) * 4];
+                unsigned char* out = &argb[(size_t(y) * kFaceSize + size_t(x)) * 4];
+                out[0] = in[3];
+                out[1] = in[0];
+                out[2] = in[1];
+                out[3] = in[2];
+            }
+        }
+        ProjectFaceToSH(probe, argb.data(), kFaceSize, face, linearise);
+    }
+    device.SetViewMatrix(savedView);
+    device.SetUserBackfaceMode(false);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    Object::Delete(camera);
+    GetRenderBufferManager().ReleaseTempBuffer(target);
+    if (beganFrame)
+        device.EndFrame();
+    return true;
 }

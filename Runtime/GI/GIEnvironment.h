@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/core/hash/Hash128.h"
+#include "Runtime/core/object/InstanceID.h"
 
 class SphericalHarmonicsL2;
 
@@ -16,3 +17,7 @@ bool RenderEnvironmentTexels(int resolution, float* texels);
 void ConvertFaceToTexels(float* out, float intensity, const unsigned char* argb, int n, int face, bool linearise);
 // Adds one n x n face of ARGB pixels to the probe.
 void ProjectFaceToSH(SphericalHarmonicsL2& probe, const unsigned char* argb, int n, int face, bool linearise);
+// Renders the skybox material into the six faces of a small cube and
+// projects them into the ambient probe; false (zero probe) without a
+// material or a device that can render.
+bool RenderSkyboxAmbientProbe(InstanceID skyboxMaterial, SphericalHarmonicsL2& probe);

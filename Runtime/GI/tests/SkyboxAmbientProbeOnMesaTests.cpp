@@ -1,0 +1,80 @@
+// The skybox ambient probe on the real device: a sky of one colour gives
+// that colour (linearised) as the probe's constant term and no direction.
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/GI/GIColorSpace.h"
+#include "Runtime/GI/GIEnvironment.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/math/SphericalHarmonicsL2.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+
+namespace skybox_ambient_probe_on_mesa_tests
+{
+const char* const kSkyProgram = "#version 300 es\n"
+                                "#ifdef VERTEX\n"
+                                "in highp vec4 _glesVertex;\n"
+                                "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+                                "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+                                "#endif\n"
+                                "#ifdef FRAGMENT\n"
+                                "out lowp vec4 o;\nvoid main() { o = vec4(0.5, 0.25, 1.0, 1.0); }\n"
+                                "#endif\n";
+
+class SkyboxAmbientProbeOnMesa : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        camera_test::StartShaderRegistries();
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        if (material != nullptr)
+            Object::Delete(material);
+        Shader::CleanupDefaults();
+        if (shader != nullptr)
+            Object::Delete(shader);
+        ShaderPassContext::DestroyGlobal();
+        GLESDeviceTest::TearDown();
+        camera_test::StopShaderRegistries();
+    }
+
+    mesa_rendering::TempFilePath file{"dazaz-sky-probe"};
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+};
+
+TEST_F(SkyboxAmbientProbeOnMesa, AConstantSkyGivesItsColourAsTheConstantTerm)
+{
+    LogCapture log;
+    stored_shader_test::StoredShader stored = stored_shader_test::GlslShader("Skybox/Flat", kSkyProgram, {});
+    shader = mesa_rendering::LoadStoredShader(stored, file.path());
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    material = Material::CreateMaterial(shader, 0);
+
+    SphericalHarmonicsL2 probe;
+    ASSERT_TRUE(RenderSkyboxAmbientProbe(material->GetInstanceID(), probe));
+    const float expected[3] = {GIGammaToLinear(128.0f / 255.0f), GIGammaToLinear(64.0f / 255.0f), 1.0f};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(expected[c], probe.GetCoefficient(c, 0), 0.01f) << c;
+        for (int k = 1; k < 4; ++k)
+            EXPECT_NEAR(0.0f, probe.GetCoefficient(c, k), 0.01f) << c << " " << k;
+    }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    SphericalHarmonicsL2 none;
+    EXPECT_FALSE(RenderSkyboxAmbientProbe(kInstanceIDNone, none));
+    EXPECT_EQ(0.0f, none.sh[0]);
+}
+} // namespace skybox_ambient_probe_on_mesa_tests
