@@ -1,9 +1,12 @@
 #include "Runtime/GI/GIEnvironment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
@@ -13,8 +16,11 @@
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/core/hash/SpookyHash.h"
@@ -52,6 +58,91 @@ UInt8 Quantise(float c)
     const float clamped = c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c);
     return UInt8(clamped * 255.0f + 0.5f);
 }
+
+Material* SkyboxOf(const RenderSettings* settings)
+{
+    if (settings == nullptr || settings->m_SkyboxMaterial.instanceID == kInstanceIDNone)
+        return nullptr;
+    return dynamic_cast<Material*>(PPtr<Object>::Dereference(settings->m_SkyboxMaterial.instanceID));
+}
+
+Vector3f SunDirection(const RenderSettings& settings)
+{
+    const Light* sun = settings.GetSun();
+    const Transform* transform = sun != nullptr ? sun->GetGameObject().QueryComponent<Transform>() : nullptr;
+    return transform != nullptr ? transform->TransformDirection(Vector3f(0, 0, -1)) : Vector3f(0, 0, -1);
+}
+
+// One 16-byte entry per saved property, sorted, then the material's GI
+// flags, keywords, the colour space and the albedo boost.
+Hash128 ComputeMaterialHash(const Material* material)
+{
+    if (material == nullptr)
+        return Hash128(0, 0);
+    std::vector<Hash128> entries;
+    const DazazPropertySheet& saved = material->m_SavedProperties;
+    for (const auto& [name, env] : saved.m_TexEnvs)
+    {
+        Hash128 entry(0, 0);
+        const char* text = name.GetName();
+        SpookyHash::Hash128(text, strlen(text), entry);
+        SpookyHash::Hash128(env.m_Scale, sizeof(env.m_Scale), entry);
+        SpookyHash::Hash128(env.m_Offset, sizeof(env.m_Offset), entry);
+        if (const Texture* texture = dynamic_cast<Texture*>(PPtr<Object>::Dereference(env.m_Texture.GetInstanceID())))
+        {
+            const SInt32 modes[4] = {texture->GetSettings().wrapMode, texture->GetSettings().wrapMode,
+                                     texture->GetSettings().wrapMode, texture->GetSettings().filterMode};
+            SpookyHash::Hash128(modes, sizeof(modes), entry);
+        }
+        entries.push_back(entry);
+    }
+    for (const auto& [name, value] : saved.m_Floats)
+    {
+        Hash128 entry(0, 0);
+        const char* text = name.GetName();
+        SpookyHash::Hash128(text, strlen(text), entry);
+        SpookyHash::Hash128(&value, sizeof(value), entry);
+        entries.push_back(entry);
+    }
+    for (const auto& [name, value] : saved.m_Colors)
+    {
+        Hash128 entry(0, 0);
+        const char* text = name.GetName();
+        SpookyHash::Hash128(text, strlen(text), entry);
+        const float rgba[4] = {value.r, value.g, value.b, value.a};
+        SpookyHash::Hash128(rgba, sizeof(rgba), entry);
+        entries.push_back(entry);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Hash128& a, const Hash128& b)
+              { return a.u64[0] != b.u64[0] ? a.u64[0] < b.u64[0] : a.u64[1] < b.u64[1]; });
+    Hash128 hash(0, 0);
+    if (!entries.empty())
+        SpookyHash::Hash128(entries.data(), entries.size() * sizeof(Hash128), hash);
+    const SInt32 flags = SInt32(material->GetLightmapFlags());
+    SpookyHash::Hash128(&flags, sizeof(flags), hash);
+    const core::string& keywords = material->GetShaderKeywordsText();
+    SpookyHash::Hash128(keywords.c_str(), keywords.size(), hash);
+    const SInt32 colorSpace = GetActiveColorSpace();
+    SpookyHash::Hash128(&colorSpace, sizeof(colorSpace), hash);
+    const float boost = GetGISettings().m_AlbedoBoost;
+    SpookyHash::Hash128(&boost, sizeof(boost), hash);
+    return hash;
+}
+
+Hash128 ComputeSkyboxHash(const RenderSettings& settings, const Material* material)
+{
+    const Vector3f sun = SunDirection(settings);
+    const SInt32 quantised[3] = {SInt32(sun.x * 1000.0f + 0.5f), SInt32(sun.y * 1000.0f + 0.5f),
+                                 SInt32(sun.z * 1000.0f + 0.5f)};
+    Hash128 direction(0, 0);
+    SpookyHash::Hash128(quantised, sizeof(quantised), direction);
+    UInt8 bytes[32] = {};
+    memcpy(bytes + 16, &direction, 16);
+    Hash128 hash = ComputeMaterialHash(material);
+    SpookyHash::Hash128(bytes, sizeof(bytes), hash);
+    return hash;
+}
 } // namespace
 
 Hash128 ComputeEnvironmentHash()
@@ -61,7 +152,13 @@ Hash128 ComputeEnvironmentHash()
     const ColorRGBA black(0, 0, 0, 0);
     const ColorRGBA& sky = settings != nullptr ? settings->m_AmbientSkyColor : black;
     Hash128 hash(0, 0);
-    if (mode == RenderSettings::kAmbientTrilight && settings != nullptr)
+    const Material* skybox = mode == RenderSettings::kAmbientSkybox ? SkyboxOf(settings) : nullptr;
+    if (skybox != nullptr)
+    {
+        hash = ComputeSkyboxHash(*settings, skybox);
+        SpookyHash::Hash128(&settings->m_AmbientIntensity, sizeof(float), hash);
+    }
+    else if (mode == RenderSettings::kAmbientTrilight && settings != nullptr)
     {
         hash = HashOfLinear(sky, Hash128(0, 0));
         hash = HashOfLinear(settings->m_AmbientEquatorColor, hash);
@@ -137,6 +234,12 @@ void ProjectFaceToSH(SphericalHarmonicsL2& probe, const unsigned char* argb, int
     probe.AddWeighted(sum, 12.566371f / totalWeight / 6.0f);
 }
 
+namespace
+{
+bool RenderSkyboxFaces(Material& material, int size,
+                       const std::function<void(int face, const unsigned char* argb)>& onFace);
+}
+
 bool RenderEnvironmentTexels(int resolution, float* texels)
 {
     if (texels == nullptr || resolution < 1)
@@ -144,6 +247,13 @@ bool RenderEnvironmentTexels(int resolution, float* texels)
     const RenderSettings* settings = GetRenderSettings();
     const SInt32 mode = settings != nullptr ? settings->m_AmbientMode : RenderSettings::kAmbientSkybox;
     const size_t faceTexels = size_t(resolution) * size_t(resolution);
+    if (Material* skybox = mode == RenderSettings::kAmbientSkybox ? SkyboxOf(settings) : nullptr)
+    {
+        const float intensity = settings->m_AmbientIntensity;
+        return RenderSkyboxFaces(*skybox, resolution,
+                                 [&](int face, const unsigned char* argb)
+                                 { ConvertFaceToTexels(texels, intensity, argb, resolution, face, true); });
+    }
     if (mode == RenderSettings::kAmbientTrilight && settings != nullptr)
     {
         const ColorRGBA* faces[6] = {&settings->m_AmbientEquatorColor, &settings->m_AmbientEquatorColor,
@@ -198,14 +308,15 @@ void EnlightenRuntimeManager::UpdateEnvironment()
     m_LastEnvironmentHash = hash;
 }
 
-bool RenderSkyboxAmbientProbe(InstanceID skyboxMaterial, SphericalHarmonicsL2& probe)
+namespace
 {
-    constexpr int kFaceSize = 64;
-    probe.SetZero();
-    Material* material = skyboxMaterial != kInstanceIDNone
-                             ? dynamic_cast<Material*>(PPtr<Object>::Dereference(skyboxMaterial))
-                             : nullptr;
-    if (material == nullptr || !IsGfxDeviceActive())
+// Draws the sky into six size x size faces (the cube-face table's order,
+// seen from the origin) and hands each face, as ARGB bytes with rows from
+// the bottom, to the callback. False when the device cannot render.
+bool RenderSkyboxFaces(Material& material, int size,
+                       const std::function<void(int face, const unsigned char* argb)>& onFace)
+{
+    if (!IsGfxDeviceActive())
         return false;
     GfxDevice& device = GetGfxDevice();
     const bool beganFrame = !device.IsInsideFrame();
@@ -217,7 +328,7 @@ bool RenderSkyboxAmbientProbe(InstanceID skyboxMaterial, SphericalHarmonicsL2& p
             device.EndFrame();
         return false;
     }
-    RenderTexture* target = GetRenderBufferManager().GetTempBufferForSize(kFaceSize, kFaceSize, 2, 0, 0, 0, 1, 0);
+    RenderTexture* target = GetRenderBufferManager().GetTempBufferForSize(size, size, 2, 0, 0, 0, 1, 0);
     Camera* camera = target != nullptr
                          ? static_cast<Camera*>(Object::CreateByType(TypeOf<Camera>(), kInstanceIDNone, kMemBaseObject))
                          : nullptr;
@@ -236,13 +347,10 @@ bool RenderSkyboxAmbientProbe(InstanceID skyboxMaterial, SphericalHarmonicsL2& p
     camera->SetFar(10.0f);
 
     RenderTexture::SetActive(target, 0, -1, 0, 0);
-    device.SetViewport(GfxRect{0, 0, kFaceSize, kFaceSize});
+    device.SetViewport(GfxRect{0, 0, size, size});
     device.SetUserBackfaceMode(true);
     const Matrix4x4f savedView = device.GetViewMatrix();
-    // The default target reads back the colours the sky shader wrote, which
-    // are gamma values in either colour space.
-    const bool linearise = true;
-    std::vector<unsigned char> rgba(size_t(kFaceSize) * kFaceSize * 4), argb(rgba.size());
+    std::vector<unsigned char> rgba(size_t(size) * size_t(size) * 4), argb(rgba.size());
     for (int face = 0; face < 6; ++face)
     {
         const float(*axes)[3] = kFaceAxes[face];
@@ -253,26 +361,20 @@ bool RenderSkyboxAmbientProbe(InstanceID skyboxMaterial, SphericalHarmonicsL2& p
         device.SetViewMatrix(view);
         const float clear[4] = {0, 0, 0, 0};
         device.Clear(7, clear, 1.0f, 0);
-        RenderSkybox(material, *camera, ShaderPassContext::GetGlobal());
-        ImageReference image(kTexFormatRGBA32, kFaceSize, kFaceSize, kFaceSize * 4, rgba.data());
-        if (!device.ReadbackImage(image, 0, 0, kFaceSize, kFaceSize, 0, 0))
+        RenderSkybox(&material, *camera, ShaderPassContext::GetGlobal());
+        ImageReference image(kTexFormatRGBA32, size, size, size * 4, rgba.data());
+        if (!device.ReadbackImage(image, 0, 0, size, size, 0, 0))
             continue;
         // Rows come bottom-up, as the face basis counts v (this device's
         // texture coordinates start at the bottom: no flip).
-        for (int y = 0; y < kFaceSize; ++y)
+        for (size_t i = 0; i < size_t(size) * size_t(size); ++i)
         {
-            const int source = y;
-            for (int x = 0; x < kFaceSize; ++x)
-            {
-                const unsigned char* in = &rgba[(size_t(source) * kFaceSize + size_t(x)) * 4];
-                unsigned char* out = &argb[(size_t(y) * kFaceSize + size_t(x)) * 4];
-                out[0] = in[3];
-                out[1] = in[0];
-                out[2] = in[1];
-                out[3] = in[2];
-            }
+            argb[i * 4 + 0] = rgba[i * 4 + 3];
+            argb[i * 4 + 1] = rgba[i * 4 + 0];
+            argb[i * 4 + 2] = rgba[i * 4 + 1];
+            argb[i * 4 + 3] = rgba[i * 4 + 2];
         }
-        ProjectFaceToSH(probe, argb.data(), kFaceSize, face, linearise);
+        onFace(face, argb.data());
     }
     device.SetViewMatrix(savedView);
     device.SetUserBackfaceMode(false);
@@ -282,4 +384,23 @@ bool RenderSkyboxAmbientProbe(InstanceID skyboxMaterial, SphericalHarmonicsL2& p
     if (beganFrame)
         device.EndFrame();
     return true;
+}
+
+// The default target reads back the colours the sky shader wrote, which are
+// gamma values in either colour space.
+constexpr bool kLineariseSky = true;
+} // namespace
+
+bool RenderSkyboxAmbientProbe(InstanceID skyboxMaterial, SphericalHarmonicsL2& probe)
+{
+    constexpr int kFaceSize = 64;
+    probe.SetZero();
+    Material* material = skyboxMaterial != kInstanceIDNone
+                             ? dynamic_cast<Material*>(PPtr<Object>::Dereference(skyboxMaterial))
+                             : nullptr;
+    if (material == nullptr)
+        return false;
+    return RenderSkyboxFaces(*material, kFaceSize,
+                             [&](int face, const unsigned char* argb)
+                             { ProjectFaceToSH(probe, argb, kFaceSize, face, kLineariseSky); });
 }

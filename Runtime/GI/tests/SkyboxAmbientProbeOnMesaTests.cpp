@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/GI/GIColorSpace.h"
 #include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
@@ -72,6 +76,33 @@ TEST_F(SkyboxAmbientProbeOnMesa, AConstantSkyGivesItsColourAsTheConstantTerm)
             EXPECT_NEAR(0.0f, probe.GetCoefficient(c, k), 0.01f) << c << " " << k;
     }
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    // The same sky as the realtime environment: 8 x 8 faces of the linear
+    // colour, and a hash that follows the material's values.
+    RenderSettings* settings = CreateObject<RenderSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kRenderSettings, settings);
+    settings->m_AmbientMode = RenderSettings::kAmbientSkybox;
+    settings->m_SkyboxMaterial.instanceID = material->GetInstanceID();
+    std::vector<float> texels(8 * 8 * 6 * 4);
+    ASSERT_TRUE(RenderEnvironmentTexels(8, texels.data()));
+    for (int face = 0; face < 6; ++face)
+    {
+        const float* texel = &texels[size_t(face) * 64 * 4 + 27 * 4];
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(expected[c], texel[c], 0.01f) << face << " " << c;
+        EXPECT_EQ(1.0f, texel[3]);
+    }
+    const Hash128 first = ComputeEnvironmentHash();
+    material->m_SavedProperties.m_Floats[FastPropertyName("_Exposure")] = 1.0f;
+    const Hash128 exposed = ComputeEnvironmentHash();
+    EXPECT_NE(first, exposed);
+    material->m_SavedProperties.m_Floats[FastPropertyName("_Exposure")] = 2.0f;
+    EXPECT_NE(exposed, ComputeEnvironmentHash());
+    settings->m_AmbientIntensity = 2.0f;
+    EXPECT_NE(exposed, ComputeEnvironmentHash());
+    SetManagerPtrInContext(kRenderSettings, nullptr);
+    Object::Delete(settings);
 
     SphericalHarmonicsL2 none;
     EXPECT_FALSE(RenderSkyboxAmbientProbe(kInstanceIDNone, none));
