@@ -101,6 +101,13 @@ TEST_F(SkyboxAmbientProbeOnMesa, AConstantSkyGivesItsColourAsTheConstantTerm)
     EXPECT_NE(exposed, ComputeEnvironmentHash());
     settings->m_AmbientIntensity = 2.0f;
     EXPECT_NE(exposed, ComputeEnvironmentHash());
+
+    // The render settings take the same probe through their hook.
+    GetRenderSettingsHooks().renderSkyboxAmbientProbe = &RenderSkyboxAmbientProbe;
+    settings->UpdateEnvironment();
+    GetRenderSettingsHooks().renderSkyboxAmbientProbe = nullptr;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(expected[c], settings->GetAmbientProbe().GetCoefficient(c, 0), 0.01f) << c;
     SetManagerPtrInContext(kRenderSettings, nullptr);
     Object::Delete(settings);
 
