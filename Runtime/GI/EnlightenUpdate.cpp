@@ -297,5 +297,5 @@ bool EnlightenRuntimeManager::IsRealtimeGIRunning() const
 void EnlightenRuntimeManager::OnCameraRendered()
 {
     if (GIDebugVisualisation* view = GIDebugVisualisation::Get())
-        view->Render();
+        view->Render(*this);
 }

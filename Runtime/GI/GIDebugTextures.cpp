@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Input/StartupClock.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/core/hash/SpookyHash.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -263,16 +264,26 @@ void GIDebugVisualisation::CycleSystem(int step)
     m_System = entries[size_t(m_Index)].system;
 }
 
-void GIDebugVisualisation::Render()
+void GIDebugVisualisation::Render(EnlightenRuntimeManager& manager)
 {
-    EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager();
-    if (manager == nullptr || m_Renderer == kInstanceIDNone || PPtr<Object>::Dereference(m_Renderer) == nullptr)
+    if (!IsWorldPlaying())
         return;
-    const Hash128 key = ComputeGIDebugTextureKey(*manager, m_System, m_Type);
+    if (m_AutoCycle[0] && !m_AutoCycle[1])
+    {
+        const double now = GetTimeSinceStartup();
+        if (now > m_NextCycleTime)
+        {
+            m_NextCycleTime = now + m_CycleInterval;
+            CycleSystem(1);
+        }
+    }
+    if (m_Renderer == kInstanceIDNone || PPtr<Object>::Dereference(m_Renderer) == nullptr)
+        return;
+    const Hash128 key = ComputeGIDebugTextureKey(manager, m_System, m_Type);
     if (key == m_Key && m_Texture != nullptr)
         return;
     if (m_Texture != nullptr)
         Object::Delete(m_Texture);
-    m_Texture = BuildSystemTextureForType(*manager, m_System, m_Type);
+    m_Texture = BuildSystemTextureForType(manager, m_System, m_Type);
     m_Key = key;
 }

@@ -26,8 +26,9 @@ public:
     static GIDebugVisualisation& GetOrCreate();
     static void Destroy();
 
-    // After a camera rendered: refreshes the selected texture.
-    void Render();
+    // After a camera rendered: cycles when due and refreshes the selected
+    // texture.
+    void Render(EnlightenRuntimeManager& manager);
     // Selects the renderer step entries further on (wrapping).
     void CycleSystem(int step);
 
@@ -36,6 +37,12 @@ public:
     int GetSelectedIndex() const { return m_Index; }
     Texture2D* GetTexture() const { return m_Texture; }
     void SetType(int type) { m_Type = type; }
+    // Cycling runs while on and not paused, one step per interval.
+    void SetAutoCycle(bool on, bool paused)
+    {
+        m_AutoCycle[0] = on;
+        m_AutoCycle[1] = paused;
+    }
     void Select(InstanceID renderer, const Hash128& system)
     {
         m_Renderer = renderer;
@@ -51,4 +58,7 @@ private:
     Hash128 m_Key;
     Texture2D* m_Texture = nullptr;
     int m_Index = 0;
+    bool m_AutoCycle[2] = {false, false};
+    float m_CycleInterval = 2.0f;
+    double m_NextCycleTime = 0.0;
 };

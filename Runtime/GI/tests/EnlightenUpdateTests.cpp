@@ -485,6 +485,49 @@ TEST_F(GIUpdateTest, DebugTexturesFollowTheirKeysAndCyclingWraps)
     EXPECT_EQ(1, view.GetSelectedIndex());
 }
 
+TEST_F(GIUpdateTest, TheDebugViewRebuildsItsTextureOnlyForANewKeyAndCyclesByItself)
+{
+    LoadTwoSystems();
+    Flat(0.5f);
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    std::vector<Object*> renderers;
+    for (int s = 0; s < 2; ++s)
+    {
+        Object* renderer = CreateObject<Texture2D>();
+        renderers.push_back(renderer);
+        EnlightenRendererInformation info;
+        info.renderer.instanceID = renderer->GetInstanceID();
+        info.systemId = s;
+        mapping.m_Renderers.push_back(info);
+    }
+    mapping.BuildRendererLookup();
+    manager->Update();
+
+    GIDebugVisualisation view;
+    view.SetType(kGITextureIrradiance);
+    view.CycleSystem(1);
+    view.Render(*manager);
+    Texture2D* first = view.GetTexture();
+    ASSERT_NE(nullptr, first);
+    view.Render(*manager);
+    EXPECT_EQ(first, view.GetTexture()) << "same key, same texture";
+    manager->Update();
+    view.Render(*manager);
+    EXPECT_NE(nullptr, view.GetTexture());
+
+    // Auto-cycling steps on the first render past the interval.
+    view.SetAutoCycle(true, true);
+    view.Render(*manager);
+    EXPECT_EQ(1, view.GetSelectedIndex()) << "paused";
+    view.SetAutoCycle(true, false);
+    view.Render(*manager);
+    EXPECT_EQ(0, view.GetSelectedIndex());
+    view.Render(*manager);
+    EXPECT_EQ(0, view.GetSelectedIndex()) << "within the interval";
+    for (Object* renderer : renderers)
+        Object::Delete(renderer);
+}
+
 TEST_F(GIUpdateTest, IrradianceViewOfATerrainGridSpansItsChunks)
 {
     // A 2 x 2 grid of 8 x 8 chunk systems in one 32 x 32 atlas.
