@@ -27,6 +27,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IEnlighten.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 
@@ -449,6 +450,9 @@ void Camera::FinishRender(int renderFlags)
         if (host.raisePostRender != nullptr && host.isScriptingRunning != nullptr && host.isScriptingRunning())
             host.raisePostRender(*this);
     }
+    if (IEnlighten* gi = GetEnlightenModule(); gi != nullptr && ((renderFlags & kRenderFlagEvenWhenDisabled) != 0 ||
+                                                                 (GetEnabled() && gi->IsRealtimeGIRunning())))
+        gi->OnCameraRendered();
     GetGfxDevice().SetNegativeScale(false);
 }
 

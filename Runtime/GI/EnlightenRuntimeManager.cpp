@@ -1,12 +1,15 @@
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GI/HLRTThreadGroup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/SceneManager/BuildSceneList.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -23,6 +26,15 @@ namespace
 EnlightenRuntimeManager* gManager = nullptr;
 Geo::AnsiAllocator* gKitAllocator = nullptr;
 SInt32 gIrradianceOutputFormat = kTexFormatRGBA32;
+// After the late-update scripts, before rendering.
+constexpr int kGIUpdateHookSlot = 82;
+const char kGIHookOwner[] = "realtime GI";
+
+void GIUpdateHook()
+{
+    if (gManager != nullptr)
+        gManager->Update();
+}
 
 // The kit's error channel reaches the engine log.
 void ReportKitError(int severity, const char* text)
@@ -76,12 +88,18 @@ void InitializeEnlightenModule()
     RegisterInitCleanup(
         nullptr, [](void*) { CleanupEnlightenModule(); }, 0);
     GetGlobalCallbacks().graphicsCapsReady.Register(&ChooseIrradianceOutputFormat);
+    SetPlayerLoopHook(kGIUpdateHookSlot, &GIUpdateHook, kGIHookOwner);
+    GetRenderSettingsHooks().renderSkyboxAmbientProbe = &RenderSkyboxAmbientProbe;
 }
 
 void CleanupEnlightenModule()
 {
     if (gManager == nullptr)
         return;
+    if (GetRenderSettingsHooks().renderSkyboxAmbientProbe == &RenderSkyboxAmbientProbe)
+        GetRenderSettingsHooks().renderSkyboxAmbientProbe = nullptr;
+    if (GetPlayerLoopHookOwner(kGIUpdateHookSlot) == kGIHookOwner)
+        SetPlayerLoopHook(kGIUpdateHookSlot, nullptr, kGIHookOwner);
     if (GetEnlightenModule() == gManager)
         SetEnlightenModule(nullptr);
     DeleteWithLabel(gManager, kMemGI);
@@ -103,6 +121,7 @@ core::string GetSceneGIFolder(const core::string& scenePath)
 EnlightenRuntimeManager::EnlightenRuntimeManager()
 {
     m_Properties.m_Flags = UInt16((1u << 3) | (1u << 4) | (1u << 5) | (1u << 6));
+    m_EnvironmentGuid = Hash128(0, 8);
     m_ProcessorCount = UInt32(GetProcessorCount() > 0 ? GetProcessorCount() : 1);
 }
 
@@ -345,7 +364,7 @@ void EnlightenRuntimeManager::Clear()
     m_AlbedoUpdateQueue.clear();
     for (auto atlas = m_Atlases.begin(); atlas != m_Atlases.end();)
         atlas = ReleaseAtlas(atlas);
-    m_LightTable.clear();
+    m_LightTable.Clear();
     m_LightTableChanged = true;
     m_LastEnvironmentHash = Hash128();
 }
@@ -364,7 +383,7 @@ void EnlightenRuntimeManager::CreateUpdateManager()
         m_UpdateManager = nullptr;
         ReleaseUnusedAtlases();
     }
-    m_LightTable.clear();
+    m_LightTable.Clear();
     m_LightTableChanged = true;
     m_LastEnvironmentHash = Hash128();
 
@@ -386,4 +405,5 @@ void EnlightenRuntimeManager::CreateUpdateManager()
     m_UpdateManager->SetProperties(m_Properties);
     ApplySystems(m_LoadedSystems, false);
     ApplyProbeSets(m_LoadedProbeSets, false, m_ProbeSetMap);
+    UpdateProperties(true);
 }

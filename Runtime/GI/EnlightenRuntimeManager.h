@@ -20,6 +20,13 @@ struct GIHashGuidPair
     Hash128 guid;
 };
 
+// One light the kit knows: its GI hash and the light's instance id.
+struct GILightEntry
+{
+    Hash128 hash;
+    InstanceID light;
+};
+
 // Second-order spherical harmonics of one light probe: 9 coefficients of
 // red, then green, then blue.
 struct RealtimeProbeCoefficients
@@ -44,6 +51,35 @@ public:
     void UpdateFromFolder(const char* folder) override { LoadFromFolder(folder != nullptr ? folder : ""); }
     bool IsRealtimeGIOutputRGB9e5() const override;
     bool AreOutputTexturesReady() const override;
+    void SetEmissive(InstanceID renderer, const float color[4]) override { SetEmissiveColor(renderer, color); }
+    void UpdateGIMaterials(InstanceID renderer) override { UpdateMaterialsForRenderer(renderer); }
+    bool IsRealtimeGIRunning() const override;
+    void OnCameraRendered() override;
+
+    // The per-frame step: materials, environment, lights and properties go
+    // to the kit, the solver steps and the rewritten atlases are uploaded.
+    void Update();
+    // The renderer's realtime emission (gamma colour) goes straight into its
+    // system's emissive buffer; false when the renderer has no system.
+    bool SetEmissiveColor(InstanceID renderer, const float color[4]);
+    // Queues the renderer's system for a material update.
+    bool UpdateMaterialsForRenderer(InstanceID renderer);
+    // The next update sends the environment again.
+    void ForceEnvironmentUpdate() { m_LastEnvironmentHash = Hash128(~0ull, ~0ull); }
+    // Pushes the GI settings' solver properties when they changed (always
+    // when forced).
+    void UpdateProperties(bool force);
+    // Sends the system's albedo and emission to the kit.
+    bool IssueAlbedoUpdate(const Hash128& systemGuid);
+    // Renders the system's albedo (and emission) with the meta pass and
+    // gives them to the kit.
+    bool UpdateSystemMaterials(const Hash128& systemGuid, bool emission);
+    // Makes the per-system material buffers the kit needs; false when the
+    // system's data lacks what they are made from.
+    bool PrepareMaterialBuffers(RadiosityData& data);
+    // The lights and the environment, diffed against what the kit has.
+    void UpdateLights();
+    void UpdateEnvironment();
 
     // Loads from the scene's GI folder: <scene folder>/GI/<scene name>.
     void LoadScene(int sceneHandle);
@@ -77,6 +113,16 @@ public:
     UInt32 GetWorkerThreadCount() const { return m_WorkerThreadCount; }
     dynamic_array<RealtimeProbeCoefficients>& GetRealtimeProbeOutput() { return m_RealtimeProbeOutput; }
     const dynamic_array<Hash128>& GetMaterialUpdateQueue() const { return m_MaterialUpdateQueue; }
+    const dynamic_array<Hash128>& GetAlbedoUpdateQueue() const { return m_AlbedoUpdateQueue; }
+    void QueueAlbedoUpdate(const Hash128& systemGuid) { m_AlbedoUpdateQueue.push_back(systemGuid); }
+    RadiosityData* FindRadiosityDataOfSystem(const Hash128& systemGuid);
+    SortedHashArray<GILightEntry>& GetLightTable() { return m_LightTable; }
+    UInt32 GetAlbedoUpdateBatches() const { return m_AlbedoUpdateBatches; }
+    UInt32 GetSolverStepCount() const { return m_SolverStepCount; }
+    UInt32 GetTextureUploadPasses() const { return m_TextureUploadPasses; }
+    void SetOutputTexturesEnabled(bool on) { m_OutputTexturesEnabled = on; }
+    int GetEnvironmentResolution() const { return m_EnvironmentResolution; }
+    const dynamic_array<float>& GetEnvironmentTexels() const { return m_EnvironmentTexels; }
     const std::map<Hash128, AtlasTextureSet*>& GetAtlases() const { return m_Atlases; }
     const std::map<Hash128, AtlasedSystem*>& GetSystems() const { return m_Systems; }
     bool IsSystemDataLoaded(const Hash128& radiosityHash) const;
@@ -124,7 +170,7 @@ private:
     std::map<Hash128, AtlasedSystem*> m_Systems;
     std::map<Hash128, AtlasTextureSet*> m_Atlases;
     // The lights known to the kit; filled by the light updates.
-    dynamic_array<Hash128> m_LightTable{kMemGI};
+    SortedHashArray<GILightEntry> m_LightTable{kMemGI};
     bool m_LightTableChanged = false;
     std::map<Hash128, ProbeSetEntry> m_ProbeSets;
     dynamic_array<RealtimeProbeCoefficients> m_RealtimeProbeOutput{kMemGI};
@@ -132,12 +178,21 @@ private:
     ProbeSetMap m_ProbeSetMap;
 
     Hash128 m_LastEnvironmentHash;
+    int m_EnvironmentResolution = 8;
+    UInt32 m_AlbedoUpdateBatches = 0;
+    UInt32 m_SolverStepCount = 0;
+    UInt32 m_TextureUploadPasses = 0;
+    bool m_OutputTexturesEnabled = true;
     dynamic_array<float> m_EnvironmentTexels = dynamic_array<float>(kMemGI);
     Hash128 m_EnvironmentGuid;
     UInt32 m_ProcessorCount = 1;
     SInt32 m_IrradianceFormatInUse = 0;
     SInt32 m_LightmapsModeInUse = 0;
 };
+
+// Told when realtime GI output changed (atlases uploaded or probes
+// rewritten); null while no module listens.
+void SetRealtimeGIChangedListener(void (*listener)());
 
 // The one instance, null before the module starts and after it stops.
 EnlightenRuntimeManager* GetEnlightenRuntimeManager();

@@ -33,6 +33,10 @@ public:
     // Every system's output is solved and uploaded (nothing to wait for
     // without the module).
     virtual bool AreOutputTexturesReady() const { return true; }
+    // Realtime GI has systems and solves them each frame.
+    virtual bool IsRealtimeGIRunning() const { return false; }
+    // A camera finished rendering: the per-camera GI work (debug views).
+    virtual void OnCameraRendered() {}
 };
 
 // Null while the module is absent.

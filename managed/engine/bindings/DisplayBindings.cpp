@@ -1,10 +1,8 @@
-// The native side of "DazazEngine.Display" and "DazazEngine.DynamicGI" on
-// this platform: the shell's displays (the main screen alone until the shell
-// installs its calls) and no realtime GI runtime.
+// The native side of "DazazEngine.Display" on this platform: the shell's
+// displays (the main screen alone until the shell installs its calls).
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
-#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 #include "managed/engine/DisplayState.h"
 #include "platform/ios/DisplayShellCalls.h"
@@ -77,51 +75,6 @@ bool GetActive(void* display)
     return IsMainScreen(display);
 }
 
-// DynamicGI: the settings record is kept here; the GI runtime is absent.
-struct DynamicGISettings
-{
-    float indirectScale = 1.0f;
-    float updateThreshold = 1.0f;
-};
-DynamicGISettings& GISettings()
-{
-    static DynamicGISettings settings;
-    return settings;
-}
-float GetIndirectScale()
-{
-    return GISettings().indirectScale;
-}
-void SetIndirectScale(float value)
-{
-    if (value < 0.0f || value > 5.0f)
-    {
-        const core::string message =
-            FormatString("Clamping DynamicGI.indirectScale to 0-%i range, was set to %f.", 5, value);
-        WarningString(message.c_str());
-        value = value < 0.0f ? 0.0f : 5.0f;
-    }
-    GISettings().indirectScale = value;
-}
-float GetUpdateThreshold()
-{
-    return GISettings().updateThreshold;
-}
-void SetUpdateThreshold(float value)
-{
-    GISettings().updateThreshold = value;
-}
-bool SetEmissive(ScriptingObjectPtr, const void*)
-{
-    return false;
-}
-void UpdateEnvironment() {}
-bool GetSynchronousMode()
-{
-    return false;
-}
-void SetSynchronousMode(bool) {}
-
 #define DISPLAY_ENTRY(name, function)                                                                                  \
     {                                                                                                                  \
         name, &function                                                                                                \
@@ -136,18 +89,7 @@ const ScriptingInternalCall kDisplayCalls[] = {
     DISPLAY_ENTRY("DazazEngine.Display::RelativeMouseAtImpl", RelativeMouseAt),
     DISPLAY_ENTRY("DazazEngine.Display::GetActiveImp", GetActive),
 };
-const ScriptingInternalCall kDynamicGICalls[] = {
-    DISPLAY_ENTRY("DazazEngine.DynamicGI::get_indirectScale", GetIndirectScale),
-    DISPLAY_ENTRY("DazazEngine.DynamicGI::set_indirectScale", SetIndirectScale),
-    DISPLAY_ENTRY("DazazEngine.DynamicGI::get_updateThreshold", GetUpdateThreshold),
-    DISPLAY_ENTRY("DazazEngine.DynamicGI::set_updateThreshold", SetUpdateThreshold),
-    DISPLAY_ENTRY("DazazEngine.DynamicGI::INTERNAL_CALL_SetEmissive", SetEmissive),
-    DISPLAY_ENTRY("DazazEngine.DynamicGI::UpdateEnvironment", UpdateEnvironment),
-    DISPLAY_ENTRY("DazazEngine.DynamicGI::get_synchronousMode", GetSynchronousMode),
-    DISPLAY_ENTRY("DazazEngine.DynamicGI::set_synchronousMode", SetSynchronousMode),
-};
 #undef DISPLAY_ENTRY
 
 const InternalCallGroup kDisplayGroup("DazazEngine.Display", kDisplayCalls);
-const InternalCallGroup kDynamicGIGroup("DazazEngine.DynamicGI", kDynamicGICalls);
 } // namespace DisplayBindingsDetail

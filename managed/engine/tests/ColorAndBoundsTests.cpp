@@ -124,18 +124,6 @@ TEST_F(ColorParseTest, DisplayAndGIStandIns)
         EXPECT_NE(std::string::npos, log.ConsoleText().find("Requesting Resolution: 640x480"));
         EXPECT_EQ(640, GetDisplayRenderingRequest().width);
     }
-    auto setScale = Native<void(float)>("DazazEngine.DynamicGI::set_indirectScale");
-    auto getScale = Native<float()>("DazazEngine.DynamicGI::get_indirectScale");
-    {
-        LogCapture log;
-        setScale(7.0f);
-        EXPECT_EQ(5.0f, getScale());
-        EXPECT_EQ(1, log.CountMessages("Clamping DynamicGI.indirectScale to 0-5 range, was set to 7.000000.",
-                                       kLogTypeWarning));
-        setScale(-1.0f);
-        EXPECT_EQ(0.0f, getScale());
-    }
-    EXPECT_FALSE(Native<bool()>("DazazEngine.DynamicGI::get_synchronousMode")());
 }
 
 // Property-name ids: the result goes back through the out value.

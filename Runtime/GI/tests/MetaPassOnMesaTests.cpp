@@ -1,0 +1,178 @@
+// The meta pass on the real device: a renderer's material drawn in its
+// system's lightmap space comes back as the system's albedo and emission.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/GI/EnlightenRuntimeManager.h"
+#include "Runtime/GI/GIMetaPass.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "tests/support/GIDataWriter.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+#include "tests/support/TempFolder.h"
+
+namespace meta_pass_on_mesa_tests
+{
+// The realtime lightmap UVs (the second set) are the position; one colour.
+const char* const kMetaProgram = "#version 300 es\n"
+                                 "#ifdef VERTEX\n"
+                                 "in highp vec4 _glesVertex;\n"
+                                 "in highp vec4 _glesMultiTexCoord1;\n"
+                                 "void main() { gl_Position = vec4(_glesMultiTexCoord1.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+                                 "#endif\n"
+                                 "#ifdef FRAGMENT\n"
+                                 "out lowp vec4 o;\nvoid main() { o = vec4(0.5, 0.25, 1.0, 1.0); }\n"
+                                 "#endif\n";
+
+Hash128 HashOf(UInt8 seed)
+{
+    Hash128 hash;
+    for (int i = 0; i < 16; ++i)
+        hash.GetBytes()[i] = UInt8(seed * 17 + i);
+    return hash;
+}
+
+class MetaPassOnMesa : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        camera_test::StartShaderRegistries();
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        settings = CreateObject<LightmapSettings>();
+        settings->Reset();
+        SetManagerPtrInContext(kLightmapSettings, settings);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        for (Object* object : owned)
+            Object::Delete(object);
+        SetManagerPtrInContext(kLightmapSettings, nullptr);
+        Object::Delete(settings);
+        Shader::CleanupDefaults();
+        ShaderPassContext::DestroyGlobal();
+        GLESDeviceTest::TearDown();
+        camera_test::StopShaderRegistries();
+    }
+
+    // A quad whose second UV set covers the whole lightmap.
+    Mesh* MakeQuad()
+    {
+        Mesh* mesh = CreateObject<Mesh>();
+        owned.push_back(mesh);
+        const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
+        const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        mesh->SetVertices(positions, 4);
+        mesh->SetUv(0, uvs, 2, 4);
+        mesh->SetUv(1, uvs, 2, 4);
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        EXPECT_TRUE(mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+        return mesh;
+    }
+
+    Material* MetaMaterial(bool metaPass, UInt32 giFlags)
+    {
+        stored_shader_test::StoredShader stored = stored_shader_test::GlslShader("GI/Meta", kMetaProgram, {});
+        if (metaPass)
+            stored.parsedForm.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[kShaderTagLightMode] =
+                GetShaderTagID("Meta");
+        Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
+        owned.push_back(shader);
+        Material* material = Material::CreateMaterial(shader, 0);
+        material->SetLightmapFlags(giFlags);
+        owned.insert(owned.begin(), material);
+        return material;
+    }
+
+    std::vector<Object*> owned;
+    LightmapSettings* settings = nullptr;
+    std::unique_ptr<EnlightenRuntimeManager> manager = std::make_unique<EnlightenRuntimeManager>();
+    TempFolder folder{"dazaz-gi-meta"};
+    mesa_rendering::TempFilePath file{"dazaz-gi-meta-shader"};
+};
+
+TEST_F(MetaPassOnMesa, AlbedoAndEmissionComeBackFromTheDevice)
+{
+    LogCapture log;
+    // One system with 8 x 8 output (4 x 4 albedo) and one renderer.
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    EnlightenSystemInformation system;
+    system.inputSystemHash = HashOf(2);
+    system.radiositySystemHash = HashOf(1);
+    system.rendererIndex = 0;
+    system.rendererSize = 1;
+    mapping.m_Systems.push_back(system);
+    EnlightenSystemAtlasInformation atlas;
+    atlas.atlasSize = 8;
+    atlas.atlasHash = HashOf(3);
+    mapping.m_SystemAtlases.push_back(atlas);
+    gi_data_writer::WriteSystem(folder.path(), HashOf(1), HashOf(2), 8, 8);
+
+    MeshRenderer* renderer = CreateObject<MeshRenderer>();
+    owned.insert(owned.begin(), renderer);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(MetaMaterial(true, 1)->GetInstanceID(), 0);
+    renderer->SetFilterMeshID(MakeQuad()->GetInstanceID());
+    EnlightenRendererInformation info;
+    info.renderer.instanceID = renderer->GetInstanceID();
+    info.dynamicLightmapSTInSystem = Vector4f(1, 1, 0, 0);
+    info.systemId = 0;
+    mapping.m_Renderers.push_back(info);
+    mapping.BuildRendererLookup();
+    manager->LoadFromFolder(folder.path().c_str());
+
+    ASSERT_TRUE(manager->UpdateSystemMaterials(HashOf(2), true));
+    RadiosityData* data = manager->FindRadiosityDataOfSystem(HashOf(2));
+    ASSERT_NE(nullptr, data);
+    for (int texel = 0; texel < 16; ++texel)
+    {
+        const UInt8* albedo = data->albedoTextureData + texel * 4;
+        EXPECT_NEAR(128, albedo[0], 2) << texel;
+        EXPECT_NEAR(64, albedo[1], 2) << texel;
+        EXPECT_NEAR(255, albedo[2], 2) << texel;
+        EXPECT_EQ(255, albedo[3]) << texel;
+        EXPECT_NEAR(128, data->emissiveTextureData[texel * 4], 2) << "realtime emission on: " << texel;
+    }
+    float mean[4];
+    Enlighten::GetBufferMeanColour(data->albedoBuffer, mean);
+    EXPECT_NEAR(128.0f / 255.0f, mean[0], 0.01f);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    // A material marked emission-is-black is never drawn for emission; one
+    // without a meta pass says so and draws nothing.
+    renderer->SetMaterial(MetaMaterial(true, 1 | 4)->GetInstanceID(), 0);
+    ASSERT_TRUE(manager->UpdateSystemMaterials(HashOf(2), true));
+    EXPECT_NEAR(128, data->albedoTextureData[0], 2);
+    EXPECT_EQ(0, data->emissiveTextureData[3]);
+    renderer->SetMaterial(MetaMaterial(false, 1)->GetInstanceID(), 0);
+    ASSERT_TRUE(manager->UpdateSystemMaterials(HashOf(2), false));
+    EXPECT_EQ(0, data->albedoTextureData[3]);
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("does not have Meta pass"));
+
+    // After rendering both control vectors read zero.
+    const ShaderPropertySheet* global = ShaderPassContext::GetGlobal().properties;
+    ASSERT_NE(nullptr, global);
+    for (const char* name : {"dazaz_MetaVertexControl", "dazaz_MetaFragmentControl"})
+    {
+        const int position = global->FindPropertyIndex(FastPropertyName(name), kShaderPropVector);
+        ASSERT_GE(position, 0) << name;
+        EXPECT_EQ(0.0f, global->GetVector(position).x) << name;
+        EXPECT_EQ(0.0f, global->GetVector(position).y) << name;
+    }
+}
+} // namespace meta_pass_on_mesa_tests

@@ -1,0 +1,118 @@
+// The skybox ambient probe on the real device: a sky of one colour gives
+// that colour (linearised) as the probe's constant term and no direction.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/GI/GIColorSpace.h"
+#include "Runtime/GI/GIEnvironment.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/math/SphericalHarmonicsL2.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+
+namespace skybox_ambient_probe_on_mesa_tests
+{
+const char* const kSkyProgram = "#version 300 es\n"
+                                "#ifdef VERTEX\n"
+                                "in highp vec4 _glesVertex;\n"
+                                "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+                                "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+                                "#endif\n"
+                                "#ifdef FRAGMENT\n"
+                                "out lowp vec4 o;\nvoid main() { o = vec4(0.5, 0.25, 1.0, 1.0); }\n"
+                                "#endif\n";
+
+class SkyboxAmbientProbeOnMesa : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        camera_test::StartShaderRegistries();
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        if (material != nullptr)
+            Object::Delete(material);
+        Shader::CleanupDefaults();
+        if (shader != nullptr)
+            Object::Delete(shader);
+        ShaderPassContext::DestroyGlobal();
+        GLESDeviceTest::TearDown();
+        camera_test::StopShaderRegistries();
+    }
+
+    mesa_rendering::TempFilePath file{"dazaz-sky-probe"};
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+};
+
+TEST_F(SkyboxAmbientProbeOnMesa, AConstantSkyGivesItsColourAsTheConstantTerm)
+{
+    LogCapture log;
+    stored_shader_test::StoredShader stored = stored_shader_test::GlslShader("Skybox/Flat", kSkyProgram, {});
+    shader = mesa_rendering::LoadStoredShader(stored, file.path());
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    material = Material::CreateMaterial(shader, 0);
+
+    SphericalHarmonicsL2 probe;
+    ASSERT_TRUE(RenderSkyboxAmbientProbe(material->GetInstanceID(), probe));
+    const float expected[3] = {GIGammaToLinear(128.0f / 255.0f), GIGammaToLinear(64.0f / 255.0f), 1.0f};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(expected[c], probe.GetCoefficient(c, 0), 0.01f) << c;
+        for (int k = 1; k < 4; ++k)
+            EXPECT_NEAR(0.0f, probe.GetCoefficient(c, k), 0.01f) << c << " " << k;
+    }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    // The same sky as the realtime environment: 8 x 8 faces of the linear
+    // colour, and a hash that follows the material's values.
+    RenderSettings* settings = CreateObject<RenderSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kRenderSettings, settings);
+    settings->m_AmbientMode = RenderSettings::kAmbientSkybox;
+    settings->m_SkyboxMaterial.instanceID = material->GetInstanceID();
+    std::vector<float> texels(8 * 8 * 6 * 4);
+    ASSERT_TRUE(RenderEnvironmentTexels(8, texels.data()));
+    for (int face = 0; face < 6; ++face)
+    {
+        const float* texel = &texels[size_t(face) * 64 * 4 + 27 * 4];
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(expected[c], texel[c], 0.01f) << face << " " << c;
+        EXPECT_EQ(1.0f, texel[3]);
+    }
+    const Hash128 first = ComputeEnvironmentHash();
+    material->m_SavedProperties.m_Floats[FastPropertyName("_Exposure")] = 1.0f;
+    const Hash128 exposed = ComputeEnvironmentHash();
+    EXPECT_NE(first, exposed);
+    material->m_SavedProperties.m_Floats[FastPropertyName("_Exposure")] = 2.0f;
+    EXPECT_NE(exposed, ComputeEnvironmentHash());
+    settings->m_AmbientIntensity = 2.0f;
+    EXPECT_NE(exposed, ComputeEnvironmentHash());
+
+    // The render settings take the same probe through their hook.
+    GetRenderSettingsHooks().renderSkyboxAmbientProbe = &RenderSkyboxAmbientProbe;
+    settings->UpdateEnvironment();
+    GetRenderSettingsHooks().renderSkyboxAmbientProbe = nullptr;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(expected[c], settings->GetAmbientProbe().GetCoefficient(c, 0), 0.01f) << c;
+    SetManagerPtrInContext(kRenderSettings, nullptr);
+    Object::Delete(settings);
+
+    SphericalHarmonicsL2 none;
+    EXPECT_FALSE(RenderSkyboxAmbientProbe(kInstanceIDNone, none));
+    EXPECT_EQ(0.0f, none.sh[0]);
+}
+} // namespace skybox_ambient_probe_on_mesa_tests

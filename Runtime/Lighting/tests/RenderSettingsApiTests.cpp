@@ -1,0 +1,90 @@
+// The managed render-settings API as scripts reach it: every member goes
+// through its internal call to the active scene's render settings.
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "managed/engine/RenderSettings.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+
+namespace render_settings_api_tests
+{
+using ManagedRenderSettings = DazazEngine::RenderSettings;
+
+class RenderSettingsApiTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        settings = CreateObject<RenderSettings>();
+        settings->Reset();
+        SetManagerPtrInContext(kRenderSettings, settings);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kRenderSettings, nullptr);
+        Object::Delete(settings);
+        EngineWorldTest::TearDown();
+    }
+
+    RenderSettings* settings = nullptr;
+};
+
+TEST_F(RenderSettingsApiTest, AmbientProbeReadWhereTheEngineWritesNothingIsZero)
+{
+    SetManagerPtrInContext(kRenderSettings, nullptr);
+    const DazazEngine::Rendering::SphericalHarmonicsL2 probe = ManagedRenderSettings::get_ambientProbe();
+    for (float value : probe.coefficients)
+        EXPECT_EQ(0.0f, value);
+    EXPECT_FALSE(ManagedRenderSettings::get_fog());
+    EXPECT_EQ(0.0f, ManagedRenderSettings::get_fogColor().a);
+    ManagedRenderSettings::set_fogDensity(0.5f) /* no settings: nothing happens */;
+}
+
+TEST_F(RenderSettingsApiTest, SettersReachTheEngineAndColoursKeepTheirOrder)
+{
+    ManagedRenderSettings::set_fogColor(DazazEngine::Color{0.1f, 0.2f, 0.3f, 0.4f});
+    EXPECT_FLOAT_EQ(0.1f, settings->m_FogColor.r);
+    EXPECT_FLOAT_EQ(0.2f, settings->m_FogColor.g);
+    EXPECT_FLOAT_EQ(0.3f, settings->m_FogColor.b);
+    EXPECT_FLOAT_EQ(0.4f, settings->m_FogColor.a);
+    const DazazEngine::Color back = ManagedRenderSettings::get_fogColor();
+    EXPECT_FLOAT_EQ(0.1f, back.r);
+    EXPECT_FLOAT_EQ(0.4f, back.a);
+
+    ManagedRenderSettings::set_fog(true);
+    EXPECT_TRUE(settings->m_Fog);
+    ManagedRenderSettings::set_fogMode(DazazEngine::FogMode::Linear);
+    EXPECT_EQ(1, settings->m_FogMode);
+    ManagedRenderSettings::set_fogStartDistance(2.0f);
+    ManagedRenderSettings::set_fogEndDistance(40.0f);
+    EXPECT_FLOAT_EQ(2.0f, settings->m_LinearFogStart);
+    EXPECT_FLOAT_EQ(40.0f, ManagedRenderSettings::get_fogEndDistance());
+    ManagedRenderSettings::set_ambientMode(DazazEngine::Rendering::AmbientMode::Flat);
+    EXPECT_EQ(RenderSettings::kAmbientFlat, settings->m_AmbientMode);
+    ManagedRenderSettings::set_ambientLight(DazazEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+    EXPECT_FLOAT_EQ(0.5f, settings->m_AmbientSkyColor.g) << "the flat colour is the sky colour";
+    ManagedRenderSettings::set_ambientGroundColor(DazazEngine::Color{0.0f, 0.25f, 0.0f, 1.0f});
+    EXPECT_FLOAT_EQ(0.25f, ManagedRenderSettings::get_ambientGroundColor().g);
+    ManagedRenderSettings::set_ambientIntensity(1.5f);
+    EXPECT_FLOAT_EQ(1.5f, settings->m_AmbientIntensity);
+    ManagedRenderSettings::set_reflectionBounces(3);
+    EXPECT_EQ(3, ManagedRenderSettings::get_reflectionBounces());
+    ManagedRenderSettings::set_haloStrength(0.25f);
+    EXPECT_FLOAT_EQ(0.25f, settings->m_HaloStrength);
+    ManagedRenderSettings::set_defaultReflectionResolution(64);
+    EXPECT_EQ(64, settings->m_DefaultReflectionResolution);
+
+    DazazEngine::Rendering::SphericalHarmonicsL2 probe{};
+    for (int i = 0; i < 27; ++i)
+        probe.coefficients[i] = 0.01f * float(i + 1);
+    ManagedRenderSettings::set_ambientProbe(probe);
+    EXPECT_FLOAT_EQ(0.27f, settings->GetAmbientProbe().sh[26]);
+    EXPECT_FLOAT_EQ(0.01f, ManagedRenderSettings::get_ambientProbe().coefficients[0]);
+
+    ManagedRenderSettings::set_skybox(nullptr);
+    EXPECT_EQ(nullptr, ManagedRenderSettings::get_skybox());
+    ManagedRenderSettings::set_sun(nullptr);
+    EXPECT_EQ(nullptr, ManagedRenderSettings::get_sun());
+}
+} // namespace render_settings_api_tests
