@@ -311,6 +311,11 @@ void AnchoredJoint2D::Reset()
 void AnchoredJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
+    CheckAnchors();
+}
+
+void AnchoredJoint2D::CheckAnchors()
+{
     if (!IsFinite2D(m_Anchor))
         m_Anchor = Vector2f(0, 0);
     if (!IsFinite2D(m_ConnectedAnchor))

@@ -115,6 +115,8 @@ public:
 
 protected:
     Vector2f ConnectedScale() const;
+    // Non-finite anchors become (0, 0).
+    void CheckAnchors();
 
     Vector2f m_Anchor;
     Vector2f m_ConnectedAnchor;

@@ -6,18 +6,28 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2DSolver/b2Body.h"
 #include "Runtime/Physics2DSolver/b2DistanceJoint.h"
+#include "Runtime/Physics2DSolver/b2FrictionJoint.h"
+#include "Runtime/Physics2DSolver/b2MotorJoint.h"
 #include "Runtime/Physics2DSolver/b2MouseJoint.h"
+#include "Runtime/Physics2DSolver/b2PrismaticJoint.h"
 #include "Runtime/Physics2DSolver/b2RevoluteJoint.h"
 #include "Runtime/Physics2DSolver/b2RopeJoint.h"
 #include "Runtime/Physics2DSolver/b2WeldJoint.h"
+#include "Runtime/Physics2DSolver/b2WheelJoint.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 IMPLEMENT_REGISTER_CLASS(DistanceJoint2D, 232, kClassSealed);
 IMPLEMENT_REGISTER_CLASS(HingeJoint2D, 233, kClassSealed);
 IMPLEMENT_REGISTER_CLASS(FixedJoint2D, 255, kClassSealed);
 IMPLEMENT_REGISTER_CLASS(TargetJoint2D, 257, kClassSealed);
+IMPLEMENT_REGISTER_CLASS(FrictionJoint2D, 256, kClassSealed);
+IMPLEMENT_REGISTER_CLASS(RelativeJoint2D, 254, kClassSealed);
+IMPLEMENT_REGISTER_CLASS(SliderJoint2D, 234, kClassSealed);
+IMPLEMENT_REGISTER_CLASS(SpringJoint2D, 231, kClassSealed);
+IMPLEMENT_REGISTER_CLASS(WheelJoint2D, 235, kClassSealed);
 
 namespace
 {
@@ -45,6 +55,15 @@ float ReferenceAngle(const Joint2D& joint, bool cached, float angle)
     if (own == nullptr || other == nullptr)
         return 0;
     return other->GetAngle() - own->GetAngle();
+}
+template <class T> T* Live(const Joint2D& joint)
+{
+    return static_cast<T*>(joint.GetSolverJoint());
+}
+
+b2Vec2 Solver(const Vector2f& v)
+{
+    return b2Vec2(v.x, v.y);
 }
 } // namespace
 
@@ -547,3 +566,666 @@ template <class TransferFunction> void TargetJoint2D::Transfer(TransferFunction&
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(TargetJoint2D)
+
+// --- FrictionJoint2D ---
+
+FrictionJoint2D::FrictionJoint2D(MemoryLabel label, ObjectCreationMode mode)
+    : AnchoredJoint2D(label, mode), m_MaxForce(1), m_MaxTorque(1)
+{
+}
+
+FrictionJoint2D::~FrictionJoint2D() = default;
+
+void FrictionJoint2D::Reset()
+{
+    Super::Reset();
+    m_MaxForce = 1;
+    m_MaxTorque = 1;
+}
+
+void FrictionJoint2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_MaxForce = ClampPositive(m_MaxForce, kJointMaxValue);
+    m_MaxTorque = ClampPositive(m_MaxTorque, kJointMaxValue);
+}
+
+void FrictionJoint2D::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & kAnimationAwakeFromLoad) == 0)
+        return;
+    SetMaxForce(m_MaxForce);
+    SetMaxTorque(m_MaxTorque);
+}
+
+void FrictionJoint2D::CreateJoint()
+{
+    if (!CanCreate())
+        return;
+    b2FrictionJointDef def;
+    if (GetOwnSolverBody() != nullptr)
+    {
+        Vector2f anchorA, anchorB;
+        ComputeLocalAnchors(anchorA, anchorB);
+        def.localAnchorA = Solver(anchorA);
+        def.localAnchorB = Solver(anchorB);
+    }
+    def.maxForce = m_MaxForce;
+    def.maxTorque = m_MaxTorque;
+    CreateSolverJoint(def);
+}
+
+void FrictionJoint2D::SetMaxForce(float force)
+{
+    m_MaxForce = ClampPositive(force, kJointMaxValue);
+    if (b2FrictionJoint* joint = Live<b2FrictionJoint>(*this))
+        joint->m_maxForce = m_MaxForce;
+}
+
+void FrictionJoint2D::SetMaxTorque(float torque)
+{
+    m_MaxTorque = ClampPositive(torque, kJointMaxValue);
+    if (b2FrictionJoint* joint = Live<b2FrictionJoint>(*this))
+        joint->m_maxTorque = m_MaxTorque;
+}
+
+template <class TransferFunction> void FrictionJoint2D::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_MaxForce, "m_MaxForce");
+    transfer.Transfer(m_MaxTorque, "m_MaxTorque");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(FrictionJoint2D)
+
+// --- RelativeJoint2D ---
+
+RelativeJoint2D::RelativeJoint2D(MemoryLabel label, ObjectCreationMode mode)
+    : Joint2D(label, mode), m_MaxForce(10000), m_MaxTorque(10000), m_CorrectionScale(0.3f), m_LinearOffset(0, 0),
+      m_AngularOffset(0), m_AutoConfigureOffset(true)
+{
+}
+
+RelativeJoint2D::~RelativeJoint2D() = default;
+
+void RelativeJoint2D::Reset()
+{
+    Super::Reset();
+    m_MaxForce = 10000;
+    m_MaxTorque = 10000;
+    m_CorrectionScale = 0.3f;
+    m_LinearOffset = Vector2f(0, 0);
+    m_AngularOffset = 0;
+    m_AutoConfigureOffset = true;
+}
+
+void RelativeJoint2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_MaxForce = ClampPositive(m_MaxForce, kJointMaxValue);
+    m_MaxTorque = ClampPositive(m_MaxTorque, kJointMaxValue);
+    m_CorrectionScale = ClampPositive(m_CorrectionScale, 1);
+    if (!IsFinite2D(m_LinearOffset))
+        m_LinearOffset = Vector2f(0, 0);
+    if (!std::isfinite(m_AngularOffset))
+        m_AngularOffset = 0;
+}
+
+void RelativeJoint2D::ApplySettings()
+{
+    b2MotorJoint* joint = Live<b2MotorJoint>(*this);
+    if (joint == nullptr)
+        return;
+    joint->m_maxForce = m_MaxForce;
+    joint->m_maxTorque = m_MaxTorque;
+    joint->m_correctionFactor = m_CorrectionScale;
+    joint->SetLinearOffset(Solver(m_LinearOffset));
+    joint->SetAngularOffset(m_AngularOffset * kJointDegToRad);
+}
+
+void RelativeJoint2D::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & kAnimationAwakeFromLoad) == 0)
+        return;
+    m_MaxForce = ClampPositive(m_MaxForce, kJointMaxValue);
+    m_MaxTorque = ClampPositive(m_MaxTorque, kJointMaxValue);
+    m_CorrectionScale = ClampPositive(m_CorrectionScale, 1);
+    ApplySettings();
+}
+
+void RelativeJoint2D::CreateJoint()
+{
+    if (!CanCreate())
+        return;
+    b2Body* own = GetOwnSolverBody();
+    b2Body* other = GetConnectedSolverBody();
+    if (m_AutoConfigureOffset && own != nullptr && other != nullptr)
+    {
+        const b2Vec2 d = other->GetPosition() - own->GetPosition();
+        const b2Rot& q = own->GetTransform().q;
+        m_LinearOffset = Vector2f(d.x * q.c + d.y * q.s, d.y * q.c - d.x * q.s);
+        m_AngularOffset = (other->GetAngle() - own->GetAngle()) * kJointRadToDeg;
+    }
+    b2MotorJointDef def;
+    def.linearOffset = Solver(m_LinearOffset);
+    def.angularOffset = m_AngularOffset * kJointDegToRad;
+    def.maxForce = m_MaxForce;
+    def.maxTorque = m_MaxTorque;
+    def.correctionFactor = m_CorrectionScale;
+    CreateSolverJoint(def);
+}
+
+void RelativeJoint2D::SetMaxForce(float force)
+{
+    m_MaxForce = ClampPositive(force, kJointMaxValue);
+    if (b2MotorJoint* joint = Live<b2MotorJoint>(*this))
+        joint->m_maxForce = m_MaxForce;
+}
+
+void RelativeJoint2D::SetMaxTorque(float torque)
+{
+    m_MaxTorque = ClampPositive(torque, kJointMaxValue);
+    if (b2MotorJoint* joint = Live<b2MotorJoint>(*this))
+        joint->m_maxTorque = m_MaxTorque;
+}
+
+void RelativeJoint2D::SetCorrectionScale(float scale)
+{
+    m_CorrectionScale = ClampPositive(scale, 1);
+    if (b2MotorJoint* joint = Live<b2MotorJoint>(*this))
+        joint->m_correctionFactor = m_CorrectionScale;
+}
+
+Vector2f RelativeJoint2D::GetLinearOffset() const
+{
+    if (b2MotorJoint* joint = Live<b2MotorJoint>(*this))
+        return Vector2f(joint->GetLinearOffset().x, joint->GetLinearOffset().y);
+    return m_LinearOffset;
+}
+
+void RelativeJoint2D::SetLinearOffset(const Vector2f& offset)
+{
+    m_LinearOffset = offset;
+    if (b2MotorJoint* joint = Live<b2MotorJoint>(*this))
+        joint->SetLinearOffset(Solver(offset));
+}
+
+float RelativeJoint2D::GetAngularOffset() const
+{
+    if (b2MotorJoint* joint = Live<b2MotorJoint>(*this))
+        return joint->GetAngularOffset() * kJointRadToDeg;
+    return m_AngularOffset;
+}
+
+void RelativeJoint2D::SetAngularOffset(float degrees)
+{
+    m_AngularOffset = degrees;
+    if (b2MotorJoint* joint = Live<b2MotorJoint>(*this))
+        joint->SetAngularOffset(degrees * kJointDegToRad);
+}
+
+Vector2f RelativeJoint2D::GetTarget() const
+{
+    b2MotorJoint* joint = Live<b2MotorJoint>(*this);
+    b2Body* other = joint != nullptr ? GetConnectedSolverBody() : nullptr;
+    if (other == nullptr)
+        return Vector2f(0, 0);
+    const b2Vec2 l = joint->GetLinearOffset();
+    const float a = other->GetAngle() - joint->GetAngularOffset();
+    const b2Vec2 p = other->GetPosition();
+    return Vector2f(p.x + std::sin(a) * l.y - std::cos(a) * l.x, p.y - std::sin(a) * l.x - std::cos(a) * l.y);
+}
+
+template <class TransferFunction> void RelativeJoint2D::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_MaxForce, "m_MaxForce");
+    transfer.Transfer(m_MaxTorque, "m_MaxTorque");
+    transfer.Transfer(m_CorrectionScale, "m_CorrectionScale");
+    transfer.Transfer(m_AutoConfigureOffset, "m_AutoConfigureOffset");
+    transfer.Align();
+    transfer.Transfer(AsStored2D(m_LinearOffset), "m_LinearOffset");
+    transfer.Transfer(m_AngularOffset, "m_AngularOffset");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(RelativeJoint2D)
+
+// --- SliderJoint2D ---
+
+SliderJoint2D::SliderJoint2D(MemoryLabel label, ObjectCreationMode mode)
+    : AnchoredJoint2D(label, mode), m_Angle(0), m_Motor{0, 10000}, m_TranslationLimits{0, 0}, m_UseMotor(false),
+      m_UseLimits(false), m_AutoConfigureAngle(true)
+{
+    m_AutoConfigureConnectedAnchor = false;
+}
+
+SliderJoint2D::~SliderJoint2D() = default;
+
+void SliderJoint2D::Reset()
+{
+    Super::Reset();
+    m_AutoConfigureConnectedAnchor = false;
+    m_Angle = 0;
+    m_Motor = JointMotor2D{0, 10000};
+    m_TranslationLimits = JointTranslationLimits2D{0, 0};
+    m_UseMotor = false;
+    m_UseLimits = false;
+    m_AutoConfigureAngle = true;
+}
+
+void SliderJoint2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Angle = ClampSigned(m_Angle);
+    m_Motor.m_MotorSpeed = ClampSigned(m_Motor.m_MotorSpeed);
+    m_Motor.m_MaximumMotorForce = ClampPositive(m_Motor.m_MaximumMotorForce, kJointMaxValue);
+    m_TranslationLimits.m_LowerTranslation = ClampSigned(m_TranslationLimits.m_LowerTranslation);
+    m_TranslationLimits.m_UpperTranslation = ClampSigned(m_TranslationLimits.m_UpperTranslation);
+    if (m_TranslationLimits.m_UpperTranslation < m_TranslationLimits.m_LowerTranslation)
+        m_TranslationLimits.m_UpperTranslation = m_TranslationLimits.m_LowerTranslation;
+    AnchoredJoint2D::CheckAnchors();
+}
+
+void SliderJoint2D::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & kAnimationAwakeFromLoad) == 0)
+        return;
+    const bool useMotor = m_UseMotor;
+    const bool useLimits = m_UseLimits;
+    SetMotor(m_Motor);
+    SetLimits(m_TranslationLimits);
+    SetUseMotor(useMotor);
+    SetUseLimits(useLimits);
+}
+
+void SliderJoint2D::CreateJoint()
+{
+    if (!CanCreate())
+        return;
+    b2PrismaticJointDef def;
+    b2Body* own = GetOwnSolverBody();
+    if (own != nullptr)
+    {
+        def.referenceAngle = ReferenceAngle(*this, m_HasReferenceAngle, m_ReferenceAngle);
+        Vector2f anchorA, anchorB;
+        ComputeLocalAnchors(anchorA, anchorB);
+        def.localAnchorA = Solver(anchorA);
+        def.localAnchorB = Solver(anchorB);
+        if (m_AutoConfigureAngle)
+        {
+            const b2Vec2 a = b2Mul(own->GetTransform(), def.localAnchorA);
+            const b2Vec2 b = b2Mul(GetConnectedSolverBody()->GetTransform(), def.localAnchorB);
+            m_Angle = ClampSigned(std::atan2(b.y - a.y, b.x - a.x) * kJointRadToDeg);
+        }
+    }
+    const float angle = m_Angle * kJointDegToRad;
+    def.localAxisA = b2Vec2(std::cos(angle), std::sin(angle));
+    def.enableLimit = m_UseLimits;
+    def.lowerTranslation = std::min(m_TranslationLimits.m_LowerTranslation, m_TranslationLimits.m_UpperTranslation);
+    def.upperTranslation = std::max(m_TranslationLimits.m_LowerTranslation, m_TranslationLimits.m_UpperTranslation);
+    def.enableMotor = m_UseMotor;
+    def.maxMotorForce = m_Motor.m_MaximumMotorForce;
+    def.motorSpeed = m_Motor.m_MotorSpeed;
+    CreateSolverJoint(def);
+}
+
+void SliderJoint2D::DestroyJoint(bool resetCachedState)
+{
+    if (resetCachedState)
+        m_HasReferenceAngle = false;
+    else if (b2PrismaticJoint* joint = Live<b2PrismaticJoint>(*this))
+    {
+        m_ReferenceAngle = joint->m_referenceAngle;
+        m_HasReferenceAngle = true;
+    }
+    Super::DestroyJoint(resetCachedState);
+}
+
+void SliderJoint2D::SetAngle(float degrees)
+{
+    m_Angle = ClampSigned(degrees);
+    if (GetSolverJoint() != nullptr)
+        RecreateJoint(true);
+}
+
+void SliderJoint2D::SetUseMotor(bool value)
+{
+    m_UseMotor = value;
+    if (b2PrismaticJoint* joint = Live<b2PrismaticJoint>(*this))
+        joint->EnableMotor(value);
+}
+
+void SliderJoint2D::SetUseLimits(bool value)
+{
+    m_UseLimits = value;
+    if (b2PrismaticJoint* joint = Live<b2PrismaticJoint>(*this))
+        joint->EnableLimit(value);
+}
+
+void SliderJoint2D::SetMotor(const JointMotor2D& motor)
+{
+    m_Motor.m_MotorSpeed = ClampSigned(motor.m_MotorSpeed);
+    m_Motor.m_MaximumMotorForce = ClampPositive(motor.m_MaximumMotorForce, kJointMaxValue);
+    m_UseMotor = true;
+    if (b2PrismaticJoint* joint = Live<b2PrismaticJoint>(*this))
+    {
+        joint->EnableMotor(true);
+        joint->SetMotorSpeed(m_Motor.m_MotorSpeed);
+        joint->SetMaxMotorForce(m_Motor.m_MaximumMotorForce);
+    }
+}
+
+void SliderJoint2D::SetLimits(const JointTranslationLimits2D& limits)
+{
+    m_TranslationLimits.m_LowerTranslation = ClampSigned(limits.m_LowerTranslation);
+    m_TranslationLimits.m_UpperTranslation = ClampSigned(limits.m_UpperTranslation);
+    if (m_TranslationLimits.m_UpperTranslation < m_TranslationLimits.m_LowerTranslation)
+        m_TranslationLimits.m_UpperTranslation = m_TranslationLimits.m_LowerTranslation;
+    m_UseLimits = true;
+    if (b2PrismaticJoint* joint = Live<b2PrismaticJoint>(*this))
+    {
+        joint->EnableLimit(true);
+        joint->SetLimits(m_TranslationLimits.m_LowerTranslation, m_TranslationLimits.m_UpperTranslation);
+    }
+}
+
+int SliderJoint2D::GetLimitState() const
+{
+    b2PrismaticJoint* joint = Live<b2PrismaticJoint>(*this);
+    return joint != nullptr ? static_cast<int>(joint->m_limitState) : 0;
+}
+
+float SliderJoint2D::GetReferenceAngle() const
+{
+    b2PrismaticJoint* joint = Live<b2PrismaticJoint>(*this);
+    return joint != nullptr ? joint->m_referenceAngle * kJointRadToDeg : 0;
+}
+
+float SliderJoint2D::GetJointTranslation() const
+{
+    b2PrismaticJoint* joint = Live<b2PrismaticJoint>(*this);
+    return joint != nullptr ? joint->GetJointTranslation() : 0;
+}
+
+float SliderJoint2D::GetJointSpeed() const
+{
+    b2PrismaticJoint* joint = Live<b2PrismaticJoint>(*this);
+    return joint != nullptr ? joint->GetJointSpeed() : 0;
+}
+
+float SliderJoint2D::GetMotorForce(float timeStep) const
+{
+    b2PrismaticJoint* joint = Live<b2PrismaticJoint>(*this);
+    if (timeStep < kMinStep || joint == nullptr)
+        return 0;
+    return joint->GetMotorForce(1.0f / timeStep);
+}
+
+template <class TransferFunction> void SliderJoint2D::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AutoConfigureAngle, "m_AutoConfigureAngle");
+    transfer.Align();
+    transfer.Transfer(m_Angle, "m_Angle");
+    transfer.Transfer(m_UseMotor, "m_UseMotor");
+    transfer.Align();
+    transfer.Transfer(m_Motor, "m_Motor");
+    transfer.Transfer(m_UseLimits, "m_UseLimits");
+    transfer.Align();
+    transfer.Transfer(m_TranslationLimits, "m_TranslationLimits");
+    if constexpr (requires { transfer.DidReadLastProperty(); })
+    {
+        // Version 1 measured the angle from the other axis; up to version 3
+        // the motor speed was in degrees and the angle was never configured.
+        if (transfer.IsStoredVersionAtMost(1))
+            m_Angle -= 90;
+        else if (transfer.IsStoredVersionAtMost(3))
+        {
+            m_AutoConfigureAngle = false;
+            m_Motor.m_MotorSpeed *= kJointDegToRad;
+        }
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(SliderJoint2D)
+
+// --- SpringJoint2D ---
+
+SpringJoint2D::SpringJoint2D(MemoryLabel label, ObjectCreationMode mode)
+    : AnchoredJoint2D(label, mode), m_Distance(1), m_DampingRatio(0), m_Frequency(1), m_AutoConfigureDistance(true)
+{
+    m_AutoConfigureConnectedAnchor = false;
+}
+
+SpringJoint2D::~SpringJoint2D() = default;
+
+void SpringJoint2D::Reset()
+{
+    Super::Reset();
+    m_AutoConfigureConnectedAnchor = false;
+    m_Distance = 1;
+    m_DampingRatio = 0;
+    m_Frequency = 1;
+    m_AutoConfigureDistance = true;
+}
+
+void SpringJoint2D::ClampSettings()
+{
+    m_Distance = ClampJoint2D(m_Distance, DistanceJoint2D::kMinDistance, kJointMaxValue);
+    m_DampingRatio = ClampPositive(m_DampingRatio, 1);
+    m_Frequency = ClampPositive(m_Frequency, kJointMaxValue);
+}
+
+void SpringJoint2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ClampSettings();
+}
+
+void SpringJoint2D::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & kAnimationAwakeFromLoad) == 0)
+        return;
+    ClampSettings();
+    if (b2DistanceJoint* joint = Live<b2DistanceJoint>(*this))
+    {
+        joint->m_length = m_Distance;
+        joint->m_dampingRatio = m_DampingRatio;
+        joint->m_frequencyHz = m_Frequency;
+    }
+}
+
+void SpringJoint2D::CreateJoint()
+{
+    if (!CanCreate())
+        return;
+    b2DistanceJointDef def;
+    if (GetOwnSolverBody() != nullptr)
+    {
+        Vector2f anchorA, anchorB;
+        ComputeLocalAnchors(anchorA, anchorB);
+        def.localAnchorA = Solver(anchorA);
+        def.localAnchorB = Solver(anchorB);
+        if (m_AutoConfigureDistance)
+            m_Distance =
+                ClampJoint2D(GetAnchorDistance(anchorA, anchorB), DistanceJoint2D::kMinDistance, kJointMaxValue);
+    }
+    def.length = m_Distance;
+    def.frequencyHz = m_Frequency;
+    def.dampingRatio = m_DampingRatio;
+    CreateSolverJoint(def);
+}
+
+void SpringJoint2D::SetDistance(float distance)
+{
+    m_Distance = ClampJoint2D(distance, DistanceJoint2D::kMinDistance, kJointMaxValue);
+    if (b2DistanceJoint* joint = Live<b2DistanceJoint>(*this))
+        joint->m_length = m_Distance;
+}
+
+void SpringJoint2D::SetDampingRatio(float ratio)
+{
+    m_DampingRatio = ClampPositive(ratio, 1);
+    if (b2DistanceJoint* joint = Live<b2DistanceJoint>(*this))
+        joint->m_dampingRatio = m_DampingRatio;
+}
+
+void SpringJoint2D::SetFrequency(float frequency)
+{
+    m_Frequency = ClampPositive(frequency, kJointMaxValue);
+    if (b2DistanceJoint* joint = Live<b2DistanceJoint>(*this))
+        joint->m_frequencyHz = m_Frequency;
+}
+
+template <class TransferFunction> void SpringJoint2D::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AutoConfigureDistance, "m_AutoConfigureDistance");
+    transfer.Align();
+    transfer.Transfer(m_Distance, "m_Distance");
+    transfer.Transfer(m_DampingRatio, "m_DampingRatio");
+    transfer.Transfer(m_Frequency, "m_Frequency");
+    if constexpr (requires { transfer.DidReadLastProperty(); })
+    {
+        if (transfer.IsStoredVersionAtMost(3))
+            m_AutoConfigureDistance = false;
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(SpringJoint2D)
+
+// --- WheelJoint2D ---
+
+WheelJoint2D::WheelJoint2D(MemoryLabel label, ObjectCreationMode mode)
+    : AnchoredJoint2D(label, mode), m_Suspension{0.7f, 2, 90}, m_Motor{0, 10000}, m_UseMotor(false)
+{
+}
+
+WheelJoint2D::~WheelJoint2D() = default;
+
+void WheelJoint2D::Reset()
+{
+    Super::Reset();
+    m_Suspension = JointSuspension2D{0.7f, 2, 90};
+    m_Motor = JointMotor2D{0, 10000};
+    m_UseMotor = false;
+}
+
+void WheelJoint2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Suspension.m_DampingRatio = ClampPositive(m_Suspension.m_DampingRatio, 1);
+    m_Suspension.m_Frequency = ClampPositive(m_Suspension.m_Frequency, kJointMaxValue);
+    m_Suspension.m_Angle = ClampSigned(m_Suspension.m_Angle);
+    m_Motor.m_MotorSpeed = ClampSigned(m_Motor.m_MotorSpeed);
+    m_Motor.m_MaximumMotorForce = ClampPositive(m_Motor.m_MaximumMotorForce, kJointMaxValue);
+}
+
+void WheelJoint2D::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & kAnimationAwakeFromLoad) == 0)
+        return;
+    const bool useMotor = m_UseMotor;
+    SetMotor(m_Motor);
+    SetUseMotor(useMotor);
+}
+
+void WheelJoint2D::CreateJoint()
+{
+    if (!CanCreate())
+        return;
+    // A wheel always needs a connected body on an active game object.
+    Rigidbody2D* connected = GetConnectedBody();
+    if (connected == nullptr || connected->GetGameObjectPtr() == nullptr || !connected->GetGameObject().IsActive())
+        return;
+    const Vector3f scale = GetGameObject().GetTransform()->GetWorldScaleLossy();
+    const Vector2f connectedScale = ConnectedScale();
+    b2WheelJointDef def;
+    def.localAnchorA = b2Vec2(m_Anchor.x * scale.x, m_Anchor.y * scale.y);
+    def.localAnchorB = b2Vec2(m_ConnectedAnchor.x * connectedScale.x, m_ConnectedAnchor.y * connectedScale.y);
+    const float angle = m_Suspension.m_Angle / 360.0f * 2.0f * 3.1415927f;
+    def.localAxisA = b2Vec2(std::cos(angle), std::sin(angle));
+    def.enableMotor = m_UseMotor;
+    def.maxMotorTorque = m_Motor.m_MaximumMotorForce;
+    def.motorSpeed = m_Motor.m_MotorSpeed * kJointDegToRad;
+    def.frequencyHz = m_Suspension.m_Frequency;
+    def.dampingRatio = m_Suspension.m_DampingRatio;
+    CreateSolverJoint(def);
+}
+
+void WheelJoint2D::SetSuspension(const JointSuspension2D& suspension)
+{
+    m_Suspension = suspension;
+    if (GetSolverJoint() != nullptr)
+        RecreateJoint(false);
+}
+
+void WheelJoint2D::SetUseMotor(bool value)
+{
+    m_UseMotor = value;
+    if (b2WheelJoint* joint = Live<b2WheelJoint>(*this))
+        joint->EnableMotor(value);
+}
+
+void WheelJoint2D::SetMotor(const JointMotor2D& motor)
+{
+    // Stored as given; only the consistency check clamps.
+    m_Motor = motor;
+    m_UseMotor = true;
+    if (b2WheelJoint* joint = Live<b2WheelJoint>(*this))
+    {
+        joint->EnableMotor(true);
+        joint->SetMotorSpeed(m_Motor.m_MotorSpeed * kJointDegToRad);
+        joint->SetMaxMotorTorque(m_Motor.m_MaximumMotorForce);
+    }
+}
+
+float WheelJoint2D::GetJointTranslation() const
+{
+    b2WheelJoint* joint = Live<b2WheelJoint>(*this);
+    return joint != nullptr ? joint->GetJointTranslation() : 0;
+}
+
+float WheelJoint2D::GetJointLinearSpeed() const
+{
+    b2WheelJoint* joint = Live<b2WheelJoint>(*this);
+    return joint != nullptr ? joint->GetJointSpeed() : 0;
+}
+
+float WheelJoint2D::GetJointAngle() const
+{
+    b2WheelJoint* joint = Live<b2WheelJoint>(*this);
+    return joint != nullptr ? (joint->GetBodyB()->GetAngle() - joint->GetBodyA()->GetAngle()) * kJointRadToDeg : 0;
+}
+
+float WheelJoint2D::GetJointSpeed() const
+{
+    b2WheelJoint* joint = Live<b2WheelJoint>(*this);
+    if (joint == nullptr)
+        return 0;
+    return (joint->GetBodyB()->m_angularVelocity - joint->GetBodyA()->m_angularVelocity) * kJointRadToDeg;
+}
+
+float WheelJoint2D::GetMotorTorque(float timeStep) const
+{
+    b2WheelJoint* joint = Live<b2WheelJoint>(*this);
+    if (timeStep < kMinStep || joint == nullptr)
+        return 0;
+    return joint->GetMotorTorque(1.0f / timeStep);
+}
+
+template <class TransferFunction> void WheelJoint2D::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Suspension, "m_Suspension");
+    transfer.Transfer(m_UseMotor, "m_UseMotor");
+    transfer.Align();
+    transfer.Transfer(m_Motor, "m_Motor");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(WheelJoint2D)

@@ -175,3 +175,208 @@ private:
     float m_Frequency;
     bool m_AutoConfigureTarget;
 };
+
+struct JointTranslationLimits2D
+{
+    float m_LowerTranslation;
+    float m_UpperTranslation;
+    static const char* GetTypeString() { return "JointTranslationLimits2D"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_LowerTranslation, "m_LowerTranslation");
+        transfer.Transfer(m_UpperTranslation, "m_UpperTranslation");
+    }
+};
+
+struct JointSuspension2D
+{
+    float m_DampingRatio;
+    float m_Frequency;
+    float m_Angle;
+    static const char* GetTypeString() { return "JointSuspension2D"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_DampingRatio, "m_DampingRatio");
+        transfer.Transfer(m_Frequency, "m_Frequency");
+        transfer.Transfer(m_Angle, "m_Angle");
+    }
+};
+
+// Resists relative motion of the bodies up to a maximum force and torque.
+class FrictionJoint2D : public AnchoredJoint2D
+{
+    REGISTER_CLASS(FrictionJoint2D, AnchoredJoint2D);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    FrictionJoint2D(MemoryLabel label, ObjectCreationMode mode);
+    ~FrictionJoint2D() override;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CreateJoint() override;
+
+    float GetMaxForce() const { return m_MaxForce; }
+    void SetMaxForce(float force);
+    float GetMaxTorque() const { return m_MaxTorque; }
+    void SetMaxTorque(float torque);
+
+private:
+    float m_MaxForce;
+    float m_MaxTorque;
+};
+
+// Drives the own body to an offset from the other body with a bounded force
+// and torque.
+class RelativeJoint2D : public Joint2D
+{
+    REGISTER_CLASS(RelativeJoint2D, Joint2D);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    RelativeJoint2D(MemoryLabel label, ObjectCreationMode mode);
+    ~RelativeJoint2D() override;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CreateJoint() override;
+
+    float GetMaxForce() const { return m_MaxForce; }
+    void SetMaxForce(float force);
+    float GetMaxTorque() const { return m_MaxTorque; }
+    void SetMaxTorque(float torque);
+    float GetCorrectionScale() const { return m_CorrectionScale; }
+    void SetCorrectionScale(float scale);
+    Vector2f GetLinearOffset() const;
+    void SetLinearOffset(const Vector2f& offset);
+    float GetAngularOffset() const;
+    void SetAngularOffset(float degrees);
+    bool GetAutoConfigureOffset() const { return m_AutoConfigureOffset; }
+    void SetAutoConfigureOffset(bool value) { m_AutoConfigureOffset = value; }
+    // The world position the own body is driven to; (0, 0) without a joint.
+    Vector2f GetTarget() const;
+
+private:
+    void ApplySettings();
+
+    float m_MaxForce;
+    float m_MaxTorque;
+    float m_CorrectionScale;
+    Vector2f m_LinearOffset;
+    float m_AngularOffset;
+    bool m_AutoConfigureOffset;
+};
+
+// Lets the own body slide along an axis, with an optional motor and limits.
+class SliderJoint2D : public AnchoredJoint2D
+{
+    REGISTER_CLASS(SliderJoint2D, AnchoredJoint2D);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    SliderJoint2D(MemoryLabel label, ObjectCreationMode mode);
+    ~SliderJoint2D() override;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CreateJoint() override;
+    void DestroyJoint(bool resetCachedState) override;
+
+    float GetAngle() const { return m_Angle; }
+    void SetAngle(float degrees);
+    bool GetAutoConfigureAngle() const { return m_AutoConfigureAngle; }
+    void SetAutoConfigureAngle(bool value) { m_AutoConfigureAngle = value; }
+    bool GetUseMotor() const { return m_UseMotor; }
+    void SetUseMotor(bool value);
+    bool GetUseLimits() const { return m_UseLimits; }
+    void SetUseLimits(bool value);
+    const JointMotor2D& GetMotor() const { return m_Motor; }
+    void SetMotor(const JointMotor2D& motor);
+    const JointTranslationLimits2D& GetLimits() const { return m_TranslationLimits; }
+    void SetLimits(const JointTranslationLimits2D& limits);
+    int GetLimitState() const;
+    float GetReferenceAngle() const;
+    float GetJointTranslation() const;
+    float GetJointSpeed() const;
+    float GetMotorForce(float timeStep) const;
+
+private:
+    float m_Angle;
+    JointMotor2D m_Motor;
+    JointTranslationLimits2D m_TranslationLimits;
+    bool m_UseMotor;
+    bool m_UseLimits;
+    bool m_AutoConfigureAngle;
+    bool m_HasReferenceAngle = false;
+    float m_ReferenceAngle = 0;
+};
+
+// Keeps the anchors at a distance through a spring.
+class SpringJoint2D : public AnchoredJoint2D
+{
+    REGISTER_CLASS(SpringJoint2D, AnchoredJoint2D);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    SpringJoint2D(MemoryLabel label, ObjectCreationMode mode);
+    ~SpringJoint2D() override;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CreateJoint() override;
+
+    float GetDistance() const { return m_Distance; }
+    void SetDistance(float distance);
+    float GetDampingRatio() const { return m_DampingRatio; }
+    void SetDampingRatio(float ratio);
+    float GetFrequency() const { return m_Frequency; }
+    void SetFrequency(float frequency);
+    bool GetAutoConfigureDistance() const { return m_AutoConfigureDistance; }
+    void SetAutoConfigureDistance(bool value) { m_AutoConfigureDistance = value; }
+
+private:
+    void ClampSettings();
+
+    float m_Distance;
+    float m_DampingRatio;
+    float m_Frequency;
+    bool m_AutoConfigureDistance;
+};
+
+// A suspension along an axis of the own body with a rotating motor; it needs
+// a connected body.
+class WheelJoint2D : public AnchoredJoint2D
+{
+    REGISTER_CLASS(WheelJoint2D, AnchoredJoint2D);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    WheelJoint2D(MemoryLabel label, ObjectCreationMode mode);
+    ~WheelJoint2D() override;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CreateJoint() override;
+
+    const JointSuspension2D& GetSuspension() const { return m_Suspension; }
+    void SetSuspension(const JointSuspension2D& suspension);
+    bool GetUseMotor() const { return m_UseMotor; }
+    void SetUseMotor(bool value);
+    const JointMotor2D& GetMotor() const { return m_Motor; }
+    void SetMotor(const JointMotor2D& motor);
+    float GetJointTranslation() const;
+    float GetJointLinearSpeed() const;
+    float GetJointAngle() const;
+    float GetJointSpeed() const;
+    float GetMotorTorque(float timeStep) const;
+
+private:
+    JointSuspension2D m_Suspension;
+    JointMotor2D m_Motor;
+    bool m_UseMotor;
+};

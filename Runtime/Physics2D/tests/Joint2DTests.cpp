@@ -10,6 +10,7 @@
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
 #include "Runtime/Physics2DSolver/b2Joint.h"
+#include "Runtime/Physics2DSolver/b2MotorJoint.h"
 #include "Runtime/Physics2DSolver/b2RevoluteJoint.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "tests/support/LogCapture.h"
@@ -342,5 +343,129 @@ TEST_F(Joint2DTest, StoredHingeAndDistanceJointsLoadTheirValues)
     EXPECT_TRUE(readDistance->GetMaxDistanceOnly());
     EXPECT_FALSE(readDistance->GetAutoConfigureDistance());
     EXPECT_FALSE(readDistance->GetAutoConfigureConnectedAnchor());
+}
+TEST_F(Joint2DTest, SliderSpringWheelFrictionAndRelativeSettingsClampAsStored)
+{
+    Rigidbody2D* body = Body("kinds", Vector3f(0, 0, 0));
+    SliderJoint2D* slider = Joint<SliderJoint2D>(*body);
+    EXPECT_FALSE(slider->GetAutoConfigureConnectedAnchor());
+    EXPECT_TRUE(slider->GetAutoConfigureAngle());
+    slider->SetLimits(JointTranslationLimits2D{5, 2});
+    EXPECT_EQ(5.0f, slider->GetLimits().m_LowerTranslation);
+    EXPECT_EQ(5.0f, slider->GetLimits().m_UpperTranslation);
+    EXPECT_TRUE(slider->GetUseLimits());
+    SpringJoint2D* spring = Joint<SpringJoint2D>(*body);
+    spring->SetDistance(0.001f);
+    EXPECT_EQ(0.005f, spring->GetDistance());
+    FrictionJoint2D* friction = Joint<FrictionJoint2D>(*body);
+    EXPECT_EQ(1.0f, friction->GetMaxForce());
+    EXPECT_EQ(1.0f, friction->GetMaxTorque());
+    friction->SetMaxForce(-3);
+    EXPECT_EQ(0.0f, friction->GetMaxForce());
+    WheelJoint2D* wheel = Joint<WheelJoint2D>(*body);
+    EXPECT_EQ(nullptr, wheel->GetSolverJoint()) << "a wheel needs a connected body";
+    wheel->SetMotor(JointMotor2D{5000000, 1});
+    EXPECT_EQ(5000000.0f, wheel->GetMotor().m_MotorSpeed);
+    wheel->CheckConsistency();
+    EXPECT_EQ(1000000.0f, wheel->GetMotor().m_MotorSpeed);
+    RelativeJoint2D* relative = Joint<RelativeJoint2D>(*body);
+    relative->SetAngularOffset(90);
+    EXPECT_NEAR(90.0f, relative->GetAngularOffset(), 1e-4f);
+    ASSERT_NE(nullptr, relative->GetSolverJoint());
+    EXPECT_NEAR(1.5707963f, static_cast<b2MotorJoint*>(relative->GetSolverJoint())->GetAngularOffset(), 1e-6f);
+    relative->SetCorrectionScale(2);
+    EXPECT_EQ(1.0f, relative->GetCorrectionScale());
+}
+
+TEST_F(Joint2DTest, TheSliderMeasuresItsAxisAndMovesAlongIt)
+{
+    Rigidbody2D* carriage = Body("carriage", Vector3f(0, 0, 0));
+    carriage->SetGravityScale(0);
+    SliderJoint2D* slider = Joint<SliderJoint2D>(*carriage);
+    // The connected anchor in world space above the anchor: the axis points up.
+    slider->SetConnectedAnchor(Vector2f(0, 3));
+    slider->RecreateJoint(false);
+    EXPECT_NEAR(90.0f, slider->GetAngle(), 1e-3f);
+    slider->SetMotor(JointMotor2D{2, 10000});
+    Steps(10);
+    EXPECT_NEAR(2.0f, slider->GetJointSpeed(), 0.01f);
+    EXPECT_NEAR(0.0f, carriage->GetVelocity().x, 1e-3f);
+}
+
+// Slider data as older versions stored it.
+struct StoredSlider
+{
+    static const char* GetTypeString() { return "SliderJoint2D"; }
+    int version = 1;
+    float angle = 0;
+    float speed = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(angle, "m_Angle");
+        JointMotor2D motor{speed, 1};
+        transfer.Transfer(motor, "m_Motor");
+        bool autoAngle = true;
+        transfer.Transfer(autoAngle, "m_AutoConfigureAngle");
+    }
+};
+
+TEST_F(Joint2DTest, StoredSliderVersionsUpgradeTheirAngleAndMotor)
+{
+    const struct
+    {
+        int version;
+        float angle, speed;
+        bool autoAngle;
+    } cases[] = {{1, -90, 180, true}, {3, 0, 180 * 0.017453292f, false}, {4, 0, 180, true}};
+    for (const auto& c : cases)
+    {
+        TempFolder folder;
+        const std::string path = folder.path() + "/level0";
+        StoredSlider stored;
+        stored.version = c.version;
+        stored.speed = 180;
+        TypeTree tree(kMemTypeTree);
+        ASSERT_TRUE(physics2d_file::WriteObjectsFile(path, {}, {physics2d_file::StandIn(5, 234, stored, tree)}));
+        physics2d_file::FileReader file;
+        ASSERT_EQ(0, file.Open(path));
+        ScopedObject<SliderJoint2D> slider;
+        slider->Reset();
+        file.Read(5, *slider);
+        EXPECT_EQ(c.angle, slider->GetAngle()) << c.version;
+        EXPECT_FLOAT_EQ(c.speed, slider->GetMotor().m_MotorSpeed) << c.version;
+        EXPECT_EQ(c.autoAngle, slider->GetAutoConfigureAngle()) << c.version;
+    }
+}
+
+// Version-3 hinge data with the old collision flag name.
+struct StoredHinge
+{
+    static const char* GetTypeString() { return "HingeJoint2D"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        bool collide = true;
+        transfer.Transfer(collide, "m_CollideConnected");
+        transfer.Align();
+        bool autoAnchor = true;
+        transfer.Transfer(autoAnchor, "m_AutoConfigureConnectedAnchor");
+    }
+};
+
+TEST_F(Joint2DTest, OldJointDataRenamesTheCollisionFlagAndDropsAutoConfiguration)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    StoredHinge stored;
+    TypeTree tree(kMemTypeTree);
+    ASSERT_TRUE(physics2d_file::WriteObjectsFile(path, {}, {physics2d_file::StandIn(5, 233, stored, tree)}));
+    physics2d_file::FileReader file;
+    ASSERT_EQ(0, file.Open(path));
+    ScopedObject<HingeJoint2D> hinge;
+    hinge->Reset();
+    file.Read(5, *hinge);
+    EXPECT_TRUE(hinge->GetEnableCollision());
+    EXPECT_FALSE(hinge->GetAutoConfigureConnectedAnchor());
 }
 } // namespace joint2d_tests
