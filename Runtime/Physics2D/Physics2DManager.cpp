@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"
@@ -225,6 +226,7 @@ Physics2DManager::Physics2DManager() : m_IgnoredPairs(32), m_ColliderClasses(kMe
         head.InitializeAsHead();
     m_InterpolatedBodies.InitializeAsHead();
     m_BreakableJoints.InitializeAsHead();
+    m_Effectors.InitializeAsHead();
     if (TypeRegistry* registry = GetTypeRegistry())
     {
         dynamic_array<const TypeRecord*> classes(kMemTempAlloc);
@@ -239,6 +241,7 @@ Physics2DManager::~Physics2DManager()
 {
     Physics2DManagerDetail::Unlink(m_InterpolatedBodies);
     Physics2DManagerDetail::Unlink(m_BreakableJoints);
+    Physics2DManagerDetail::Unlink(m_Effectors);
     for (ListNode<Rigidbody2D>& head : m_DepthLists)
         Physics2DManagerDetail::Unlink(head);
 }
@@ -292,6 +295,7 @@ void Physics2DManager::Simulate()
     }
     world->Step(dt, settings != nullptr ? settings->GetVelocityIterations() : 8,
                 settings != nullptr ? settings->GetPositionIterations() : 3);
+    UpdateEffectors(dt);
 
     SetTransformMessagesEnabled(false);
     if (m_BodyListsChanged)
@@ -350,6 +354,23 @@ void Physics2DManager::Simulate()
 
     if (PhysicsWorld2D* record = GetPhysicsWorld2D())
         record->listener.ProcessContacts(nullptr, true);
+}
+
+void Physics2DManager::RegisterEffector(Effector2D& effector)
+{
+    effector.GetManagerNode().Unlink();
+    effector.GetManagerNode().InsertBefore(m_Effectors);
+}
+
+void Physics2DManager::UpdateEffectors(float dt)
+{
+    for (ListNode<Effector2D>* it = m_Effectors.next; it != &m_Effectors;)
+    {
+        Effector2D* effector = it->owner;
+        it = it->next;
+        if (!effector->GetContacts().empty())
+            effector->Update(dt);
+    }
 }
 
 void Physics2DManager::RegisterBreakableJoint(Joint2D& joint)

@@ -17,6 +17,7 @@ class b2Body;
 class b2World;
 class Collider2D;
 class GameObject;
+class Effector2D;
 class Joint2D;
 class Rigidbody2D;
 struct TypeRecord;
@@ -88,6 +89,12 @@ public:
     // thresholds: "OnJointBreak2D" goes to its game object, then the joint
     // component is destroyed.
     void BreakJoints(float dt);
+
+    // Effectors that keep contacts; each with contacts is updated once per
+    // step, after the world step.
+    void RegisterEffector(Effector2D& effector);
+    const ListNode<Effector2D>& GetEffectors() const { return m_Effectors; }
+    void UpdateEffectors(float dt);
 
     // The listener's operations, for the colliders.
     void ReportColliderContacts(Collider2D* collider, bool send);
@@ -188,6 +195,7 @@ private:
     ListNode<Rigidbody2D> m_DepthLists[kDepthListCount];
     ListNode<Rigidbody2D> m_InterpolatedBodies;
     ListNode<Joint2D> m_BreakableJoints;
+    ListNode<Effector2D> m_Effectors;
     dynamic_array<const TypeRecord*> m_ColliderClasses;
     bool m_TransformMessagesEnabled = true;
     bool m_BodyListsChanged = true;
