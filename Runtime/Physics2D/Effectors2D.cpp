@@ -715,13 +715,21 @@ void PlatformEffector2D::RefreshColliders()
     b2World* world = GetWorld2D();
     dynamic_array<EffectorContact2D> contacts(m_Contacts);
     m_Contacts.clear();
-    for (EffectorContact2D& entry : contacts)
+    const bool canDestroy = world != nullptr && !world->IsLocked();
+    for (size_t i = 0; i < contacts.size(); ++i)
     {
+        EffectorContact2D& entry = contacts[i];
         if (entry.otherBody != nullptr)
             entry.otherBody->SetAwake(true);
-        if (world != nullptr && !world->IsLocked())
+        // Both sides of one contact may be this platform's: destroy it once.
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j)
+            seen = contacts[j].contact == entry.contact;
+        if (canDestroy && !seen)
             world->GetContactManager().Destroy(entry.contact);
     }
+    if (!canDestroy)
+        m_Contacts = contacts;
     Effector2D::RefreshColliders();
 }
 
