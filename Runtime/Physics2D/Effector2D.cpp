@@ -9,6 +9,8 @@
 #include "Runtime/Physics2DSolver/b2Contact.h"
 #include "Runtime/Physics2DSolver/b2Fixture.h"
 #include "Runtime/Physics2DSolver/b2Shape.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 IMPLEMENT_REGISTER_CLASS(Effector2D, 248, kClassAbstract);
@@ -126,6 +128,33 @@ void Effector2D::RefreshColliders()
     }
     if (any)
         WakeContactBodies();
+}
+
+void Effector2D::RegisterComponentMessages()
+{
+    RegisterMessageHandler<&Effector2D::OnDidAddComponent>(kOnDidAddComponent);
+    RegisterMessageHandler<&Effector2D::OnDidRemoveComponent>(kOnDidRemoveComponent);
+}
+
+void Effector2D::OnDidAddComponent(Dazaz::Component* component)
+{
+    if (component != nullptr && component->Is<Collider2D>())
+        RefreshColliders();
+}
+
+void Effector2D::OnDidRemoveComponent(Dazaz::Component* component)
+{
+    if (component == nullptr || !component->Is<Collider2D>())
+        return;
+    for (size_t i = 0; i < m_Contacts.size();)
+        if (m_Contacts[i].ownCollider == component || m_Contacts[i].otherCollider == component)
+        {
+            m_Contacts[i] = m_Contacts.back();
+            m_Contacts.pop_back();
+        }
+        else
+            ++i;
+    RefreshColliders();
 }
 
 void Effector2D::SetUseColliderMask(bool value)

@@ -72,6 +72,12 @@ public:
     virtual bool ExcludesCollider(const Collider2D&) const { return false; }
     virtual void RefreshColliders();
 
+    // A collider joining or leaving the game object changes what the
+    // effector filters; a leaving one takes its records along.
+    void OnDidAddComponent(Dazaz::Component* component);
+    void OnDidRemoveComponent(Dazaz::Component* component);
+    static void RegisterComponentMessages();
+
     bool GetUseColliderMask() const { return m_UseColliderMask; }
     void SetUseColliderMask(bool value);
     UInt32 GetColliderMask() const { return m_ColliderMask.m_Bits; }

@@ -12,7 +12,8 @@ public:
     AreaEffector2D(MemoryLabel label, ObjectCreationMode mode);
     ~AreaEffector2D() override;
 
-    static void InitializeClass() {}
+    // Registers the effector base's component messages for every effector.
+    static void InitializeClass() { Effector2D::RegisterComponentMessages(); }
     static void CleanupClass() {}
 
     void Reset() override;

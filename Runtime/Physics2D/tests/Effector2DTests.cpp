@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/Effectors2D.h"
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
@@ -201,6 +202,36 @@ TEST_F(Effector2DTest, TheColliderMaskDecidesInsteadOfTheLayerMatrix)
     crate->GetGameObject().SetLayer(8);
     Steps(60);
     EXPECT_LT(crate->GetPosition().y, -1.0f) << "layer 8 passes through";
+}
+
+TEST_F(Effector2DTest, ARemovedColliderTakesItsContactRecordsAlong)
+{
+    PointEffector2D* effector = Field<PointEffector2D>(Vector3f(0, 0, 0), 10);
+    Rigidbody2D* body = Crate(Vector3f(2, 0, 0));
+    Steps(1);
+    ASSERT_EQ(1u, effector->GetContacts().size());
+    CircleCollider2D* field = effector->GetGameObject().QueryComponent<CircleCollider2D>();
+    DestroyObjectChecked(field, false);
+    EXPECT_TRUE(effector->GetContacts().empty());
+    Steps(2);
+    EXPECT_EQ(0.0f, body->GetBody()->m_force.x);
+}
+
+TEST_F(Effector2DTest, AddingAColliderToTheEffectorWakesTheBodiesInIt)
+{
+    PointEffector2D* effector = Field<PointEffector2D>(Vector3f(0, 0, 0), 10);
+    effector->SetForceMagnitude(0);
+    Rigidbody2D* body = Crate(Vector3f(2, 0, 0));
+    Steps(1);
+    ASSERT_EQ(1u, effector->GetContacts().size());
+    body->SetSleeping(true);
+    ASSERT_TRUE(body->IsSleeping());
+    GameObject& go = effector->GetGameObject();
+    // Any collider joining re-filters the effector's colliders and wakes what
+    // they touch.
+    auto* extra = static_cast<CircleCollider2D*>(AddComponent(go, TypeOf<CircleCollider2D>(), nullptr, nullptr));
+    ASSERT_NE(nullptr, extra);
+    EXPECT_FALSE(body->IsSleeping());
 }
 
 TEST_F(Effector2DTest, StoredEffectorsLoadTheirValues)
