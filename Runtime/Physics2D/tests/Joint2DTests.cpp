@@ -98,6 +98,33 @@ TEST_F(Joint2DTest, AnAutoConfiguredAnchorWithoutABodyIsTheAnchorsWorldPoint)
     EXPECT_EQ(GetGroundBody2D(), hinge->GetSolverJoint()->GetBodyB());
 }
 
+TEST_F(Joint2DTest, AnAutoConfiguredAnchorOnAScaledBodyIsStoredUnscaled)
+{
+    Rigidbody2D* own = Body("own", Vector3f(0, 0, 0));
+    Rigidbody2D* other = Body("other", Vector3f(4, 0, 0));
+    other->GetGameObject().GetTransform()->SetLocalScale(Vector3f(2, 2, 1));
+    HingeJoint2D* hinge = Joint<HingeJoint2D>(*own);
+    hinge->SetConnectedBody(other->GetInstanceID());
+    // The own origin is 4 to the left of the other body: (-4, 0) in its frame,
+    // (-2, 0) before its scale.
+    EXPECT_NEAR(-2.0f, hinge->GetConnectedAnchor().x, 1e-5f);
+    EXPECT_NEAR(0.0f, hinge->GetConnectedAnchor().y, 1e-5f);
+}
+
+TEST_F(Joint2DTest, MovingABodyThroughItsTransformRebuildsItsJoints)
+{
+    Rigidbody2D* anchor = Body("anchor", Vector3f(0, 0, 0));
+    Rigidbody2D* bob = Body("bob", Vector3f(0, -2, 0));
+    DistanceJoint2D* rod = Joint<DistanceJoint2D>(*bob);
+    rod->SetConnectedBody(anchor->GetInstanceID());
+    EXPECT_NEAR(2.0f, rod->GetDistance(), 1e-4f);
+    bob->GetGameObject().GetTransform()->SetPosition(Vector3f(0, -3, 0));
+    ASSERT_NE(nullptr, rod->GetSolverJoint());
+    EXPECT_NEAR(3.0f, rod->GetDistance(), 1e-4f);
+    anchor->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 1, 0));
+    EXPECT_NEAR(4.0f, rod->GetDistance(), 1e-4f);
+}
+
 TEST_F(Joint2DTest, BreakThresholdsCompareAsTheyStand)
 {
     // Reaction torque of a fixed joint holding a body off the ground body.
