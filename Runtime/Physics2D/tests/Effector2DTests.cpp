@@ -189,6 +189,46 @@ TEST_F(Effector2DTest, OneWayPlatformsLetBoxesUpAndCatchThemFromAbove)
     EXPECT_LT(faller->GetPosition().y, 0.0f);
 }
 
+TEST_F(Effector2DTest, PlatformSidesLoseTheirFrictionAndTheTopKeepsIt)
+{
+    GameObject* block = MakeObject("block", Vector3f(0, 0, 0));
+    BoxCollider2D* box = Add<BoxCollider2D>(*block);
+    box->SetSize(Vector2f(2, 2));
+    box->SetUsedByEffector(true);
+    PlatformEffector2D* platform = Add<PlatformEffector2D>(*block);
+    platform->SetUseOneWay(false);
+    platform->SetSideArc(90);
+    // One box resting against the side, one on top.
+    Rigidbody2D* side = Crate(Vector3f(1.49f, 0, 0));
+    Rigidbody2D* top = Crate(Vector3f(0, 1.49f, 0));
+    Steps(2);
+    ASSERT_EQ(2u, platform->GetContacts().size());
+    for (const EffectorContact2D& entry : platform->GetContacts())
+    {
+        const float friction = entry.contact->m_friction;
+        if (entry.otherBody == side->GetBody())
+            EXPECT_EQ(0.0f, friction);
+        else
+        {
+            EXPECT_EQ(top->GetBody(), entry.otherBody);
+            EXPECT_GT(friction, 0.0f);
+        }
+    }
+}
+
+TEST_F(Effector2DTest, SettingTheWaterDensityWakesTheFloatingBodies)
+{
+    BuoyancyEffector2D* water = Field<BuoyancyEffector2D>(Vector3f(0, 0, 0), 5);
+    Rigidbody2D* body = Crate(Vector3f(0, 0, 0));
+    Steps(1);
+    ASSERT_EQ(1u, water->GetContacts().size());
+    body->SetSleeping(true);
+    water->SetLinearDrag(3);
+    EXPECT_TRUE(body->IsSleeping());
+    water->SetDensity(3);
+    EXPECT_FALSE(body->IsSleeping());
+}
+
 TEST_F(Effector2DTest, TheColliderMaskDecidesInsteadOfTheLayerMatrix)
 {
     GameObject* wall = MakeObject("wall", Vector3f(0, 0, 0));
