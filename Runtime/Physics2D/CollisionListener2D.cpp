@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/Physics2DQueryFilter.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -174,6 +175,14 @@ Collision2DRecord* CollisionListener2D::FindPair(Collider2D* a, Collider2D* b)
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
     using namespace CollisionListener2DDetail;
+    // Effectors judge the contact first: a platform may disable it for good.
+    Collider2D* colliderA = static_cast<Collider2D*>(contact->GetFixtureA()->GetUserData());
+    Collider2D* colliderB = static_cast<Collider2D*>(contact->GetFixtureB()->GetUserData());
+    if (colliderA != nullptr && colliderB != nullptr)
+    {
+        Effector2D::HookBegin(0, *colliderA, *colliderB, contact);
+        Effector2D::HookBegin(1, *colliderB, *colliderA, contact);
+    }
     const Ordered o = Order(contact);
     const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
     PairMap::iterator it = m_Pairs.find(ColliderPairKey2D{o.first, o.second});
@@ -206,6 +215,9 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 {
     using namespace CollisionListener2DDetail;
     contact->m_flags = (contact->m_flags & ~b2Contact::e_effectorDisabledFlag) | b2Contact::e_enabledFlag;
+    for (b2Fixture* fixture : {contact->GetFixtureA(), contact->GetFixtureB()})
+        if (Collider2D* collider = static_cast<Collider2D*>(fixture->GetUserData()))
+            Effector2D::HookEnd(*collider, contact);
     const Ordered o = Order(contact);
     Collision2DRecord* record = FindPair(o.first, o.second);
     if (record == nullptr)
@@ -236,6 +248,16 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     using namespace CollisionListener2DDetail;
     if ((contact->m_flags & b2Contact::e_effectorDisabledFlag) != 0)
         contact->SetEnabled(false);
+    else
+    {
+        Collider2D* colliderA = static_cast<Collider2D*>(contact->GetFixtureA()->GetUserData());
+        Collider2D* colliderB = static_cast<Collider2D*>(contact->GetFixtureB()->GetUserData());
+        if (colliderA != nullptr && colliderB != nullptr)
+        {
+            Effector2D::HookPreSolve(0, *colliderA, *colliderB, contact);
+            Effector2D::HookPreSolve(1, *colliderB, *colliderA, contact);
+        }
+    }
     const Ordered o = Order(contact);
     Collision2DRecord* record = FindPair(o.first, o.second);
     if (record == nullptr)

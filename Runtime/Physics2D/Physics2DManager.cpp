@@ -4,11 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
@@ -93,7 +98,7 @@ InstanceID IdOf(const Object* object)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
-void Unlink(ListNode<Rigidbody2D>& head)
+template <class T> void Unlink(ListNode<T>& head)
 {
     while (head.next != nullptr && head.next != &head)
         head.next->Unlink();
@@ -220,6 +225,8 @@ Physics2DManager::Physics2DManager() : m_IgnoredPairs(32), m_ColliderClasses(kMe
     for (ListNode<Rigidbody2D>& head : m_DepthLists)
         head.InitializeAsHead();
     m_InterpolatedBodies.InitializeAsHead();
+    m_BreakableJoints.InitializeAsHead();
+    m_Effectors.InitializeAsHead();
     if (TypeRegistry* registry = GetTypeRegistry())
     {
         dynamic_array<const TypeRecord*> classes(kMemTempAlloc);
@@ -233,6 +240,8 @@ Physics2DManager::Physics2DManager() : m_IgnoredPairs(32), m_ColliderClasses(kMe
 Physics2DManager::~Physics2DManager()
 {
     Physics2DManagerDetail::Unlink(m_InterpolatedBodies);
+    Physics2DManagerDetail::Unlink(m_BreakableJoints);
+    Physics2DManagerDetail::Unlink(m_Effectors);
     for (ListNode<Rigidbody2D>& head : m_DepthLists)
         Physics2DManagerDetail::Unlink(head);
 }
@@ -286,6 +295,7 @@ void Physics2DManager::Simulate()
     }
     world->Step(dt, settings != nullptr ? settings->GetVelocityIterations() : 8,
                 settings != nullptr ? settings->GetPositionIterations() : 3);
+    UpdateEffectors(dt);
 
     SetTransformMessagesEnabled(false);
     if (m_BodyListsChanged)
@@ -340,8 +350,68 @@ void Physics2DManager::Simulate()
     m_BodyListsChanged = false;
     SetTransformMessagesEnabled(true);
 
+    BreakJoints(dt);
+
     if (PhysicsWorld2D* record = GetPhysicsWorld2D())
         record->listener.ProcessContacts(nullptr, true);
+}
+
+void Physics2DManager::RegisterEffector(Effector2D& effector)
+{
+    effector.GetManagerNode().Unlink();
+    effector.GetManagerNode().InsertBefore(m_Effectors);
+}
+
+void Physics2DManager::UpdateEffectors(float dt)
+{
+    for (ListNode<Effector2D>* it = m_Effectors.next; it != &m_Effectors;)
+    {
+        Effector2D* effector = it->owner;
+        it = it->next;
+        if (!effector->GetContacts().empty())
+            effector->Update(dt);
+    }
+}
+
+void Physics2DManager::RegisterBreakableJoint(Joint2D& joint)
+{
+    joint.GetBreakNode().Unlink();
+    joint.GetBreakNode().InsertAfter(m_BreakableJoints);
+}
+
+void Physics2DManager::BreakJoints(float dt)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    for (ListNode<Joint2D>* it = m_BreakableJoints.next; it != &m_BreakableJoints;)
+    {
+        Joint2D* joint = it->owner;
+        it = it->next;
+        bool breaks = false;
+        if (joint->GetBreakForce() != kInfinity)
+        {
+            const Vector2f force = joint->GetReactionForce(dt);
+            breaks = std::sqrt(force.x * force.x + force.y * force.y) > joint->GetBreakForce();
+        }
+        // The torque keeps its sign: a negative torque never breaks.
+        if (!breaks && joint->GetBreakTorque() != kInfinity)
+            breaks = joint->GetReactionTorque(dt) > joint->GetBreakTorque();
+        if (!breaks)
+            continue;
+        const InstanceID id = joint->GetInstanceID();
+        // The walk goes on from the next entry; a listener that destroys that
+        // one too would leave it dangling, so nothing goes at once meanwhile.
+        const bool previous = SetDisableImmediateDestruction(true);
+        if (GameObject* go = joint->GetGameObjectPtr())
+        {
+            MessageData payload;
+            payload.SetData(joint, TypeOf<Joint2D>());
+            go->SendMessageAny(kOnJointBreak2D, payload);
+        }
+        SetDisableImmediateDestruction(previous);
+        Object* still = PPtr<Joint2D>::Dereference(id);
+        if (still == joint && joint->GetGameObjectPtr() != nullptr)
+            DestroyObjectChecked(joint, false);
+    }
 }
 
 void Physics2DManager::WriteBodyPose(Rigidbody2D& body)

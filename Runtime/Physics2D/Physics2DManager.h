@@ -17,6 +17,8 @@ class b2Body;
 class b2World;
 class Collider2D;
 class GameObject;
+class Effector2D;
+class Joint2D;
 class Rigidbody2D;
 struct TypeRecord;
 
@@ -78,6 +80,21 @@ public:
     const ListNode<Rigidbody2D>& GetDepthList(int depth) const { return m_DepthLists[depth]; }
     // Angular velocity in degrees per second as the internal calls report it.
     float GetRigidbodyAngularVelocity(const Rigidbody2D& body) const;
+
+    // Joints with a finite break force or torque; the latest registered comes
+    // first and is checked first.
+    void RegisterBreakableJoint(Joint2D& joint);
+    const ListNode<Joint2D>& GetBreakableJoints() const { return m_BreakableJoints; }
+    // Breaks every listed joint whose reaction over the step dt passes its
+    // thresholds: "OnJointBreak2D" goes to its game object, then the joint
+    // component is destroyed.
+    void BreakJoints(float dt);
+
+    // Effectors that keep contacts; each with contacts is updated once per
+    // step, after the world step.
+    void RegisterEffector(Effector2D& effector);
+    const ListNode<Effector2D>& GetEffectors() const { return m_Effectors; }
+    void UpdateEffectors(float dt);
 
     // The listener's operations, for the colliders.
     void ReportColliderContacts(Collider2D* collider, bool send);
@@ -177,6 +194,8 @@ private:
     google::dense_hash_map<ColliderPair, int, ColliderPairHash> m_IgnoredPairs;
     ListNode<Rigidbody2D> m_DepthLists[kDepthListCount];
     ListNode<Rigidbody2D> m_InterpolatedBodies;
+    ListNode<Joint2D> m_BreakableJoints;
+    ListNode<Effector2D> m_Effectors;
     dynamic_array<const TypeRecord*> m_ColliderClasses;
     bool m_TransformMessagesEnabled = true;
     bool m_BodyListsChanged = true;

@@ -5,6 +5,7 @@
 MessageIdentifier kOnCompositeColliderAdded("OnCompositeColliderAdded", 0, ENGINE_CLASS_RECORD(CompositeCollider2D));
 MessageIdentifier kOnCompositeColliderRemoved("OnCompositeColliderRemoved", 0,
                                               ENGINE_CLASS_RECORD(CompositeCollider2D));
+MessageIdentifier kOnJointBreak2D("OnJointBreak2D", 1, ENGINE_CLASS_RECORD(Joint2D));
 MessageIdentifier kOnCollisionEnter2D("OnCollisionEnter2D", 9, GetPlainTypeRecord(kPlainTypeCollision2D));
 MessageIdentifier kOnCollisionExit2D("OnCollisionExit2D", 9, GetPlainTypeRecord(kPlainTypeCollision2D));
 MessageIdentifier kOnCollisionStay2D("OnCollisionStay2D", 9, GetPlainTypeRecord(kPlainTypeCollision2D));

@@ -4,6 +4,7 @@
 
 // The messages of 2D physics, registered at static initialisation.
 extern MessageIdentifier kOnCompositeColliderAdded;
+extern MessageIdentifier kOnJointBreak2D;
 extern MessageIdentifier kOnCompositeColliderRemoved;
 extern MessageIdentifier kOnCollisionEnter2D;
 extern MessageIdentifier kOnCollisionExit2D;

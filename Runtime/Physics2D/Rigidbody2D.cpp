@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
@@ -257,6 +258,12 @@ void Rigidbody2D::DestroyBody(int operation)
         }
     }
     UpdateConstraints(true);
+    // The world would take the joints with the body; their components must
+    // not keep pointers to them.
+    dynamic_array<Joint2D*> joints(kMemTempAlloc);
+    CollectAttachedJoints(joints);
+    for (Joint2D* joint : joints)
+        joint->DestroyJoint(operation == kComponentDestroyDeactivate || operation == kGameObjectDestroyDeactivate);
     if (Physics2DManager* manager = GetPhysics2DManager())
         manager->UnregisterRigidbody(*this);
     if (b2World* world = m_Pose.body->GetWorld())
@@ -266,6 +273,16 @@ void Rigidbody2D::DestroyBody(int operation)
             world->GetContactManager().FlushProxyMoves();
     }
     m_Pose.body = nullptr;
+}
+
+void Rigidbody2D::CollectAttachedJoints(dynamic_array<Joint2D*>& joints) const
+{
+    if (m_Pose.body == nullptr)
+        return;
+    // Only joint components set the user data; the freeze joints leave it empty.
+    for (b2JointEdge* edge = m_Pose.body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (void* owner = edge->joint->GetUserData())
+            joints.push_back(static_cast<Joint2D*>(owner));
 }
 
 void Rigidbody2D::ResetPoses()
@@ -1059,6 +1076,10 @@ void Rigidbody2D::OnTransformChangedMessage(int changeMask)
             body->SetTransform(target, angle);
             RefreshColliderFiltering();
             UpdateConstraints(false);
+            dynamic_array<Joint2D*> joints(kMemTempAlloc);
+            CollectAttachedJoints(joints);
+            for (Joint2D* joint : joints)
+                joint->RecreateJoint(!IsWorldPlaying());
         }
         if (!writingPhase && !skip)
         {

@@ -13,6 +13,7 @@
 
 class b2Joint;
 class Collider2D;
+class Joint2D;
 struct RootMotionData;
 
 class PhysicsMaterial2D;
@@ -229,6 +230,8 @@ private:
     // operation: the deactivation that destroys it, -1 for none.
     void DestroyBody(int operation = -1);
     void ResetPoses();
+    // The joint components whose solver joints end at this body.
+    void CollectAttachedJoints(dynamic_array<Joint2D*>& joints) const;
     // Colliders of the game object and its children build their fixtures
     // again (onto this body, or past it when ignored is this body).
     void RecreateColliderShapes(Rigidbody2D* ignored);

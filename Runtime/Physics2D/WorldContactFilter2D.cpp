@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -30,9 +31,14 @@ bool WorldContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixture
     if (bodyA.GetType() != b2_dynamicBody && bodyB.GetType() != b2_dynamicBody && !FullKinematic(bodyA) &&
         !FullKinematic(bodyB) && !fixtureA->IsSensor() && !fixtureB->IsSensor())
         return false;
-    // No effector component exists to hold a collider mask, so the layer
-    // matrix decides; only the first fixture's row is read.
-    if (Physics2DSettings* settings = GetPhysics2DSettingsPtr())
+    // An effector's collider mask replaces the layer matrix for its
+    // colliders; otherwise only the first fixture's row is read.
+    if (Effector2D::MaskDecides(*a, *b))
+    {
+        if (!Effector2D::CollidersInteract(*a, *b))
+            return false;
+    }
+    else if (Physics2DSettings* settings = GetPhysics2DSettingsPtr())
     {
         const UInt32 layerA = a->GetGameObject().GetLayer() % Physics2DSettings::kLayerCount;
         const UInt32 layerB = b->GetGameObject().GetLayer() % Physics2DSettings::kLayerCount;

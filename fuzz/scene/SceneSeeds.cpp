@@ -4,8 +4,8 @@
 // of every component kind the loader reads: meshes, cameras and lights from
 // the builder's texts; an audio source, a rigid body with a box collider and
 // a particle system with its renderer placed by the builder; and a scene
-// made here of a sprite renderer, a 2D body with a box collider, line,
-// trail, skinned and billboard renderers and a humanoid avatar.
+// made here of a sprite renderer, a 2D body with a box collider and two
+// joints, line, trail, skinned and billboard renderers and a humanoid avatar.
 //   fuzz_scene_seeds <root>  ->  <root>/scene_load/*
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,12 +27,14 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Renderers/BillboardAsset.h"
 #include "Runtime/Renderers/BillboardRenderer.h"
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/TrailRenderer.h"
+#include "Runtime/core/object/TypeRegistry.h"
 #include "fuzz/scene/FuzzSceneInput.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
@@ -120,11 +122,22 @@ bool WriteComponentScene(const std::string& path)
     add(rigidbody2D);
     // Made by its class name: its header and the sprite renderer's each
     // declare the tiling record the two share.
-    auto* box2D = static_cast<Dazaz::Component*>(Object::CreateByType(
-        GetTypeRegistry()->FindTypeByName("BoxCollider2D"), kInstanceIDNone, kMemBaseObject));
+    auto* box2D = static_cast<Dazaz::Component*>(
+        Object::CreateByType(GetTypeRegistry()->FindTypeByName("BoxCollider2D"), kInstanceIDNone, kMemBaseObject));
     box2D->Reset();
     body2D->AddComponentNoAwake(box2D);
     add(box2D);
+    HingeJoint2D* hinge2D = CreateSampleObject<HingeJoint2D>();
+    hinge2D->Reset();
+    body2D->AddComponentNoAwake(hinge2D);
+    hinge2D->SetMotor(JointMotor2D{30, 100});
+    hinge2D->SetBreakForce(50);
+    add(hinge2D);
+    DistanceJoint2D* distance2D = CreateSampleObject<DistanceJoint2D>();
+    distance2D->Reset();
+    body2D->AddComponentNoAwake(distance2D);
+    distance2D->SetDistance(2);
+    add(distance2D);
 
     GameObject* rope = MakeObject("Rope", Vector3f(0, 0, 2), nullptr, entries);
     LineRenderer* line = CreateSampleObject<LineRenderer>();

@@ -8,6 +8,8 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Physics2D/ConstantForce2D.h"
+#include "Runtime/Physics2D/Effectors2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
@@ -346,5 +348,69 @@ TEST_F(Physics2DSceneTest, ALoadedSceneFallsAndComesToRestOnAStaticPolygon)
     EXPECT_LT(rockY, 1.03f);
     EXPECT_TRUE(crate->IsSleeping());
     EXPECT_NEAR(crate->GetPosition().y, crateTransform.GetPosition().y, 1e-3f);
+}
+TEST_F(Physics2DSceneTest, ALoadedSceneDrivesItsJointsAndConveyor)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    {
+        std::vector<std::pair<SInt64, Object*>> objects;
+        // A wheel turned by a motorised hinge on the world, weightless.
+        GameObject* wheel = Object2D("wheel", Vector3f(0, 10, 0), objects, 1);
+        Component<Rigidbody2D>(*wheel, objects, 3)->SetGravityScale(0);
+        Component<BoxCollider2D>(*wheel, objects, 4);
+        Component<HingeJoint2D>(*wheel, objects, 5)->SetMotor(JointMotor2D{45, 10000});
+        // A bob hanging on a rope of 1.5 from a static hook.
+        GameObject* hook = Object2D("hook", Vector3f(10, 10, 0), objects, 6);
+        Rigidbody2D* hookBody = Component<Rigidbody2D>(*hook, objects, 8);
+        hookBody->SetBodyType(kRigidbodyType2DStatic);
+        GameObject* bob = Object2D("bob", Vector3f(10, 9, 0), objects, 9);
+        Component<Rigidbody2D>(*bob, objects, 11);
+        Component<BoxCollider2D>(*bob, objects, 12)->SetSize(Vector2f(0.2f, 0.2f));
+        DistanceJoint2D* rope = Component<DistanceJoint2D>(*bob, objects, 13);
+        rope->SetMaxDistanceOnly(true);
+        rope->SetAutoConfigureDistance(false);
+        rope->SetDistance(1.5f);
+        rope->SetConnectedBody(hookBody->GetInstanceID());
+        // A conveyor with a box on it.
+        GameObject* belt = Object2D("belt", Vector3f(-10, 0, 0), objects, 14);
+        BoxCollider2D* surface = Component<BoxCollider2D>(*belt, objects, 16);
+        surface->SetSize(Vector2f(40, 1));
+        surface->SetUsedByEffector(true);
+        SurfaceEffector2D* conveyor = Component<SurfaceEffector2D>(*belt, objects, 17);
+        conveyor->SetSpeed(2);
+        // Without friction the belt alone sets the speed.
+        conveyor->SetUseFriction(false);
+        GameObject* parcel = Object2D("parcel", Vector3f(-10, 1, 0), objects, 18);
+        Component<Rigidbody2D>(*parcel, objects, 20);
+        Component<BoxCollider2D>(*parcel, objects, 21);
+        for (GameObject* go : {wheel, hook, bob, belt, parcel})
+            go->Activate();
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), objects));
+        for (GameObject* go : {wheel, hook, bob, belt, parcel})
+            DestroyGameObjectHierarchy(*go);
+    }
+    const SInt64 locals[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 21);
+    ASSERT_EQ(21u, loaded.size());
+    for (Object* object : loaded)
+        ASSERT_NE(nullptr, object);
+    HingeJoint2D* hinge = static_cast<HingeJoint2D*>(loaded[4]);
+    DistanceJoint2D* rope = static_cast<DistanceJoint2D*>(loaded[12]);
+    ASSERT_NE(nullptr, hinge->GetSolverJoint());
+    ASSERT_NE(nullptr, rope->GetSolverJoint());
+    EXPECT_EQ(static_cast<Rigidbody2D*>(loaded[7]), rope->GetConnectedBody());
+    EXPECT_EQ(1.5f, rope->GetDistance());
+
+    for (int i = 0; i < 100; ++i)
+        Manager().Simulate();
+    EXPECT_NEAR(45.0f, hinge->GetJointSpeed(), 0.5f);
+    const Vector2f bob = static_cast<Rigidbody2D*>(loaded[10])->GetPosition();
+    const float hanging = std::sqrt((bob.x - 10) * (bob.x - 10) + (bob.y - 10) * (bob.y - 10));
+    EXPECT_LE(hanging, 1.52f);
+    EXPECT_GT(hanging, 1.4f);
+    Rigidbody2D* parcel = static_cast<Rigidbody2D*>(loaded[19]);
+    EXPECT_NEAR(2.0f, parcel->GetVelocity().x, 0.1f);
+    EXPECT_GT(parcel->GetPosition().x, -9.0f);
 }
 } // namespace physics2d_layout_tests
