@@ -26,7 +26,6 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
-#include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Renderers/BillboardAsset.h"
