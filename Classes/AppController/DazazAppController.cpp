@@ -322,6 +322,8 @@ void DazazAppController::selectRenderingAPI()
                 PrintToConsole("Metal framework present but no device can be created\n");
         }
     }
+    // The views' layer class follows the API; no view exists yet.
+    DazazRenderingView::InitializeForAPI(m_RenderingApi);
     InstallGfxShellServicesForShell();
 }
 

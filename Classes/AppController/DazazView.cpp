@@ -21,7 +21,65 @@ bool SameSize(CGSize a, CGSize b)
 }
 } // namespace
 
-DazazView::DazazView(const CGRect& frame, double scale) : UIView(frame)
+void ObjCSetKnownInstanceMethod(ObjCClass* cls, const char* selector, IMP implementation)
+{
+    const ObjCMethod* method = cls != nullptr ? cls->instanceMethod(selector) : nullptr;
+    if (method == nullptr)
+        ShellInternalError("m");
+    if (!cls->addInstanceMethod(selector, implementation, method->types))
+        cls->setInstanceMethodImplementation(selector, implementation);
+}
+
+namespace
+{
+const char* const kLayerClassSelector = "layerClass";
+
+ObjCClass* GLLayerClass(ObjCClass*)
+{
+    return ObjCGetClass("CAEAGLLayer");
+}
+
+ObjCClass* MetalLayerClass(ObjCClass*)
+{
+    return ObjCBundleClassNamed("/System/Library/Frameworks/QuartzCore.framework", "CAMetalLayer");
+}
+
+ObjCClass* NoLayerClass(ObjCClass*)
+{
+    return nullptr;
+}
+} // namespace
+
+ObjCClass* DazazRenderingView::RuntimeClass()
+{
+    static ObjCClass* const cls = ObjCRegisterClass("DazazRenderingView", ObjCRegisterClass("UIView", nullptr));
+    return cls;
+}
+
+void DazazRenderingView::InitializeForAPI(int api)
+{
+    ObjCClass* (*layer)(ObjCClass*) = &NoLayerClass;
+    if (api == apiOpenGLES2 || api == apiOpenGLES3)
+        layer = &GLLayerClass;
+    else if (api == apiMetal)
+        layer = &MetalLayerClass;
+    // Only the view's own class method changes: an inherited one stays as
+    // its class has it.
+    ObjCClass* cls = RuntimeClass();
+    if (cls->ownClassMethod(kLayerClassSelector) != nullptr)
+        cls->setClassMethodImplementation(kLayerClassSelector, ObjCImp(layer));
+    else
+        cls->addClassMethod(kLayerClassSelector, ObjCImp(layer), "#8@0:4");
+}
+
+ObjCClass* DazazRenderingView::layerClass()
+{
+    return ObjCSendClass<ObjCClass*>(RuntimeClass(), kLayerClassSelector);
+}
+
+DazazRenderingView::DazazRenderingView(const CGRect& frame) : UIView(frame), m_LayerClass(layerClass()) {}
+
+DazazView::DazazView(const CGRect& frame, double scale) : DazazRenderingView(frame)
 {
     setMultipleTouchEnabled(true);
     setExclusiveTouch(true);

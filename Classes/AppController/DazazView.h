@@ -1,6 +1,33 @@
 #pragma once
 
+#include "platform/ios/ObjCRuntime.h"
 #include "platform/ios/UIView.h"
+
+// Installs an implementation for a selector the class answers to already
+// (its own or an inherited instance method; an internal error otherwise):
+// an inherited method gets an own one with the same type encoding, an own
+// method gets its implementation replaced.
+void ObjCSetKnownInstanceMethod(ObjCClass* cls, const char* selector, IMP implementation);
+
+// The base of the views the engine draws into. Its layer class is the one
+// installed for the graphics API at start-up (none before); each view
+// takes its layer class when it is made.
+class DazazRenderingView : public UIView
+{
+public:
+    explicit DazazRenderingView(const CGRect& frame);
+    // The GL layer class for both GLES APIs, the framework's Metal layer
+    // class for Metal, none for any other. Called once, right after the
+    // API is chosen and before the first view is made.
+    static void InitializeForAPI(int api);
+    static ObjCClass* RuntimeClass();
+    // The "layerClass" class message: null until InitializeForAPI.
+    static ObjCClass* layerClass();
+    ObjCClass* viewLayerClass() const { return m_LayerClass; }
+
+private:
+    ObjCClass* m_LayerClass;
+};
 
 // A subview that follows the engine view's layout passes.
 class DazazViewLayoutListener
@@ -16,7 +43,7 @@ public:
 // the main display surface must be rebuilt because the view's size or the
 // engine's wanted rendering size, sample count, sRGB or depth setting
 // changed. Main thread.
-class DazazView : public UIView
+class DazazView : public DazazRenderingView
 {
 public:
     explicit DazazView(const CGRect& frame, double scale = 1.0);

@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DazazView.h"
 #include "Classes/AppController/OrientationSupport.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSNotificationCenter.h"
+#include "platform/ios/ObjCRuntime.h"
+
+extern bool gSystemVersionAtLeast8_0;
 
 bool DazazViewControllerBase::StatusBarHiddenIn(const NSBundle& bundle)
 {
@@ -122,19 +126,19 @@ void PostOrientationNotification(const char* name)
     DazazAppController* app = GetAppController();
     NSNotificationCenter::defaultCenter().postNotification(name, app != nullptr ? app->rootViewController() : nullptr);
 }
-} // namespace
-
-void DazazViewControllerBase::willRotateToInterfaceOrientation(UIInterfaceOrientation to, double)
+// The base's rotation handlers; each ends with the platform controller's own.
+void BaseWillRotate(UIViewController* self, UIInterfaceOrientation to, double duration)
 {
     UIView::setAnimationsEnabled(UseOSAutorotation());
     if (DazazAppController* app = GetAppController())
         app->interfaceWillChangeOrientationTo(int(to) > 4 ? 1 : int(to));
     PostOrientationNotification("kDazazInterfaceWillChangeOrientation");
+    ObjCSend<void>(UIViewController::RuntimeClass(), UIViewController::kWillRotateSelector, self, to, duration);
 }
 
-void DazazViewControllerBase::didRotateFromInterfaceOrientation(UIInterfaceOrientation from)
+void BaseDidRotate(UIViewController* self, UIInterfaceOrientation from)
 {
-    if (UIView* own = view())
+    if (UIView* own = self->view())
     {
         own->setNeedsLayout();
         own->layoutIfNeeded();
@@ -143,26 +147,72 @@ void DazazViewControllerBase::didRotateFromInterfaceOrientation(UIInterfaceOrien
         app->interfaceDidChangeOrientationFrom(int(from) > 4 ? 1 : int(from));
     UIView::setAnimationsEnabled(true);
     PostOrientationNotification("kDazazInterfaceDidChangeOrientation");
+    ObjCSend<void>(UIViewController::RuntimeClass(), UIViewController::kDidRotateSelector, self, from);
 }
 
-void DazazViewControllerBase::viewWillTransitionToSize(CGSize, UIViewControllerTransitionCoordinator* coordinator)
+void BaseWillTransition(UIViewController* self, CGSize size, UIViewControllerTransitionCoordinator* coordinator)
 {
-    const int current = interfaceOrientation() > 4 ? 1 : int(interfaceOrientation());
+    const int current = self->interfaceOrientation() > 4 ? 1 : int(self->interfaceOrientation());
     const CGAffineTransform none{0, 0, 0, 0, 0, 0};
     const int next = OrientationAfterTransform(current, coordinator != nullptr ? coordinator->targetTransform() : none);
-    if ((supportedInterfaceOrientations() & (1u << (next > 4 ? 1 : next))) == 0)
+    if ((self->supportedInterfaceOrientations() & (1u << (next > 4 ? 1 : next))) != 0)
+    {
+        UIView::setAnimationsEnabled(UseOSAutorotation());
+        if (DazazAppController* controller = GetAppController())
+            controller->interfaceWillChangeOrientationTo(next);
+        if (coordinator != nullptr)
+            coordinator->animateAlongsideTransition(
+                [self, current]
+                {
+                    self->view()->setNeedsLayout();
+                    if (DazazAppController* app = GetAppController())
+                        app->interfaceDidChangeOrientationFrom(current);
+                    UIView::setAnimationsEnabled(true);
+                });
+    }
+    ObjCSend<void>(UIViewController::RuntimeClass(), UIViewController::kViewWillTransitionSelector, self, size,
+                   coordinator);
+}
+} // namespace
+
+void AddViewControllerRotationHandling(ObjCClass* cls, UIViewController::WillRotateImp* willRotate,
+                                       UIViewController::DidRotateImp* didRotate,
+                                       UIViewController::WillTransitionImp* willTransition)
+{
+    if (willTransition != nullptr && gSystemVersionAtLeast8_0)
+    {
+        ObjCSetKnownInstanceMethod(cls, UIViewController::kViewWillTransitionSelector, ObjCImp(willTransition));
         return;
-    UIView::setAnimationsEnabled(UseOSAutorotation());
-    DazazAppController* controller = GetAppController();
-    if (controller != nullptr)
-        controller->interfaceWillChangeOrientationTo(next);
-    if (coordinator != nullptr)
-        coordinator->animateAlongsideTransition(
-            [this, current]
-            {
-                view()->setNeedsLayout();
-                if (DazazAppController* app = GetAppController())
-                    app->interfaceDidChangeOrientationFrom(current);
-                UIView::setAnimationsEnabled(true);
-            });
+    }
+    ObjCSetKnownInstanceMethod(cls, UIViewController::kWillRotateSelector, ObjCImp(willRotate));
+    ObjCSetKnownInstanceMethod(cls, UIViewController::kDidRotateSelector, ObjCImp(didRotate));
+}
+
+ObjCClass* DazazViewControllerBase::RuntimeClass()
+{
+    static ObjCClass* const cls = ObjCRegisterClass("DazazViewControllerBase", UIViewController::RuntimeClass());
+    return cls;
+}
+
+DazazViewControllerBase::DazazViewControllerBase()
+{
+    setRuntimeClass(RuntimeClass());
+    AddViewControllerRotationHandling(RuntimeClass(), &BaseWillRotate, &BaseDidRotate, &BaseWillTransition);
+}
+
+DazazDefaultViewController::DazazDefaultViewController()
+{
+    static ObjCClass* const cls =
+        ObjCRegisterClass("DazazDefaultViewController", DazazViewControllerBase::RuntimeClass());
+    setRuntimeClass(cls);
+}
+
+DazazPinnedViewController::DazazPinnedViewController(UIInterfaceOrientation orientation) : m_Pinned(orientation)
+{
+    static const char* const names[] = {"DazazPortraitOnlyViewController", "DazazPortraitUpsideDownOnlyViewController",
+                                        "DazazLandscapeRightOnlyViewController",
+                                        "DazazLandscapeLeftOnlyViewController"};
+    if (orientation >= 1 && orientation <= 4)
+        setRuntimeClass(ObjCRegisterClass(names[orientation - 1], DazazViewControllerBase::RuntimeClass()));
+    setInterfaceOrientation(orientation);
 }

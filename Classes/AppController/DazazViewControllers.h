@@ -5,6 +5,7 @@
 #include "platform/ios/UIViewController.h"
 
 struct NSNotification;
+class ObjCClass;
 
 class NSBundle;
 
@@ -27,14 +28,14 @@ public:
     // The player setting "hideHomeButton".
     static bool prefersHomeIndicatorAutoHidden();
 
-    // A size transition that turns the interface to a supported orientation
-    // tells the application controller before and, when the transition
-    // completes, after; views animate then only with "useOSAutorotation".
-    void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator) override;
-    // The older rotation pair: the same calls around the turn, and the
+    // Installs the base's rotation handlers into its runtime class, so
+    // every instance and subclass answers with them: a size transition that
+    // turns the interface to a supported orientation tells the application
+    // controller before and, when the transition completes, after; the older
+    // rotation pair makes the same calls around the turn and posts the
     // interface orientation notifications.
-    void willRotateToInterfaceOrientation(UIInterfaceOrientation to, double duration) override;
-    void didRotateFromInterfaceOrientation(UIInterfaceOrientation from) override;
+    DazazViewControllerBase();
+    static ObjCClass* RuntimeClass();
 
     // The answers above for a given bundle and setting.
     static bool StatusBarHiddenIn(const NSBundle& bundle);
@@ -45,6 +46,7 @@ public:
 class DazazDefaultViewController : public DazazViewControllerBase
 {
 public:
+    DazazDefaultViewController();
     unsigned supportedInterfaceOrientations() const override { return UIInterfaceOrientationMaskAll; }
     bool shouldAutorotate() const override { return true; }
 };
@@ -52,10 +54,7 @@ public:
 class DazazPinnedViewController : public DazazViewControllerBase
 {
 public:
-    explicit DazazPinnedViewController(UIInterfaceOrientation orientation) : m_Pinned(orientation)
-    {
-        setInterfaceOrientation(orientation);
-    }
+    explicit DazazPinnedViewController(UIInterfaceOrientation orientation);
     unsigned supportedInterfaceOrientations() const override { return 1u << m_Pinned; }
     bool shouldAutorotate() const override { return false; }
     UIInterfaceOrientation pinnedOrientation() const { return m_Pinned; }
@@ -84,6 +83,13 @@ class DazazLandscapeLeftOnlyViewController : public DazazPinnedViewController
 public:
     DazazLandscapeLeftOnlyViewController() : DazazPinnedViewController(UIInterfaceOrientationLandscapeLeft) {}
 };
+
+// Installs rotation handlers into a controller class: on systems 8.0 and
+// later only willTransition (when given), else the older pair. Installing
+// the same handlers again only replaces them.
+void AddViewControllerRotationHandling(ObjCClass* cls, UIViewController::WillRotateImp* willRotate,
+                                       UIViewController::DidRotateImp* didRotate,
+                                       UIViewController::WillTransitionImp* willTransition);
 
 // An object following the root view's layout, appearance and orientation
 // notifications (posted under "kDazazViewWillLayoutSubviews", ...,

@@ -6,6 +6,7 @@
 #include "Classes/AppController/OrientationSupport.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "platform/ios/NSBundle.h"
+#include "platform/ios/ObjCRuntime.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIWindow.h"
@@ -147,35 +148,55 @@ void SplashScreenController::create(UIWindow* window)
     OrientView(*this, *m_Splash, gSplash.splashOrientable ? orientation : gSplash.defaultSplashOrientation);
 }
 
-void SplashScreenController::willRotateToInterfaceOrientation(UIInterfaceOrientation to, double duration)
+namespace
 {
-    if (gSplash.splashOrientable && m_Splash != nullptr)
-        m_Splash->updateOrientation(ClampOrientation(to));
-    UIViewController::willRotateToInterfaceOrientation(to, duration);
+// Each ends with the platform controller's own implementation.
+void SplashWillRotate(UIViewController* self, UIInterfaceOrientation to, double duration)
+{
+    SplashScreen* splash = static_cast<SplashScreenController*>(self)->splash();
+    if (gSplash.splashOrientable && splash != nullptr)
+        splash->updateOrientation(ClampOrientation(to));
+    ObjCSend<void>(UIViewController::RuntimeClass(), UIViewController::kWillRotateSelector, self, to, duration);
 }
 
-void SplashScreenController::didRotateFromInterfaceOrientation(UIInterfaceOrientation from)
+void SplashDidRotate(UIViewController* self, UIInterfaceOrientation from)
 {
-    if (!gSplash.splashOrientable && m_Splash != nullptr)
-        OrientView(*this, *m_Splash, gSplash.defaultSplashOrientation);
-    UIViewController::didRotateFromInterfaceOrientation(from);
+    SplashScreen* splash = static_cast<SplashScreenController*>(self)->splash();
+    if (!gSplash.splashOrientable && splash != nullptr)
+        OrientView(*self, *splash, gSplash.defaultSplashOrientation);
+    ObjCSend<void>(UIViewController::RuntimeClass(), UIViewController::kDidRotateSelector, self, from);
 }
 
-void SplashScreenController::viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator)
+void SplashWillTransition(UIViewController* self, CGSize size, UIViewControllerTransitionCoordinator* coordinator)
 {
+    SplashScreenController* controller = static_cast<SplashScreenController*>(self);
     const CGAffineTransform none{0, 0, 0, 0, 0, 0};
-    const int next = OrientationAfterTransform(InterfaceOrientationOfController(*this),
+    const int next = OrientationAfterTransform(InterfaceOrientationOfController(*controller),
                                                coordinator != nullptr ? coordinator->targetTransform() : none);
-    if (gSplash.splashOrientable && m_Splash != nullptr)
-        m_Splash->updateOrientation(next);
+    if (gSplash.splashOrientable && controller->splash() != nullptr)
+        controller->splash()->updateOrientation(next);
     if (coordinator != nullptr)
         coordinator->animateAlongsideTransition(
-            [this]
+            [controller]
             {
-                if (!gSplash.splashOrientable && m_Splash != nullptr)
-                    OrientView(*this, *m_Splash, gSplash.defaultSplashOrientation);
+                if (!gSplash.splashOrientable && controller->splash() != nullptr)
+                    OrientView(*controller, *controller->splash(), gSplash.defaultSplashOrientation);
             });
-    UIViewController::viewWillTransitionToSize(size, coordinator);
+    ObjCSend<void>(UIViewController::RuntimeClass(), UIViewController::kViewWillTransitionSelector, self, size,
+                   coordinator);
+}
+} // namespace
+
+ObjCClass* SplashScreenController::RuntimeClass()
+{
+    static ObjCClass* const cls = ObjCRegisterClass("SplashScreenController", DazazViewControllerBase::RuntimeClass());
+    return cls;
+}
+
+SplashScreenController::SplashScreenController()
+{
+    setRuntimeClass(RuntimeClass());
+    AddViewControllerRotationHandling(RuntimeClass(), &SplashWillRotate, &SplashDidRotate, &SplashWillTransition);
 }
 
 unsigned SplashScreenController::supportedInterfaceOrientations() const

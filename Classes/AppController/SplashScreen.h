@@ -41,11 +41,11 @@ public:
     bool shouldAutorotate() const override { return true; }
     SplashScreen* splash() const { return m_Splash; }
 
-    // The splash's own rotation handlers: an orientable splash shows the
-    // artwork of the new orientation, another is turned back to its own.
-    void willRotateToInterfaceOrientation(UIInterfaceOrientation to, double duration) override;
-    void didRotateFromInterfaceOrientation(UIInterfaceOrientation from) override;
-    void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator) override;
+    // Installs the splash's own rotation handlers into its runtime class: an
+    // orientable splash shows the artwork of the new orientation, another is
+    // turned back to its own.
+    SplashScreenController();
+    static ObjCClass* RuntimeClass();
 
 private:
     SplashScreen* m_Splash = nullptr; // owned as the controller's view

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/ios/ObjCRuntime.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIWindow.h"
@@ -79,7 +80,47 @@ void UIViewController::dismissViewController()
     presenter->m_Presented = nullptr;
 }
 
-UIViewController::UIViewController() : m_Orientation(UIInterfaceOrientationPortrait) {}
+const char* const UIViewController::kViewWillTransitionSelector = "viewWillTransitionToSize:withTransitionCoordinator:";
+const char* const UIViewController::kWillRotateSelector = "willRotateToInterfaceOrientation:duration:";
+const char* const UIViewController::kDidRotateSelector = "didRotateFromInterfaceOrientation:";
+
+namespace
+{
+void PlatformWillTransition(UIViewController*, CGSize, UIViewControllerTransitionCoordinator*) {}
+void PlatformWillRotate(UIViewController*, UIInterfaceOrientation, double) {}
+void PlatformDidRotate(UIViewController*, UIInterfaceOrientation) {}
+} // namespace
+
+ObjCClass* UIViewController::RuntimeClass()
+{
+    static ObjCClass* const cls = []
+    {
+        ObjCClass* made = ObjCRegisterClass("UIViewController", nullptr);
+        made->addInstanceMethod(kViewWillTransitionSelector, ObjCImp(&PlatformWillTransition),
+                                "v40@0:8{CGSize=dd}16@32");
+        made->addInstanceMethod(kWillRotateSelector, ObjCImp(&PlatformWillRotate), "v32@0:8q16d24");
+        made->addInstanceMethod(kDidRotateSelector, ObjCImp(&PlatformDidRotate), "v24@0:8q16");
+        return made;
+    }();
+    return cls;
+}
+
+void UIViewController::viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator)
+{
+    ObjCSend<void>(m_RuntimeClass, kViewWillTransitionSelector, this, size, coordinator);
+}
+
+void UIViewController::willRotateToInterfaceOrientation(UIInterfaceOrientation to, double duration)
+{
+    ObjCSend<void>(m_RuntimeClass, kWillRotateSelector, this, to, duration);
+}
+
+void UIViewController::didRotateFromInterfaceOrientation(UIInterfaceOrientation from)
+{
+    ObjCSend<void>(m_RuntimeClass, kDidRotateSelector, this, from);
+}
+
+UIViewController::UIViewController() : m_RuntimeClass(RuntimeClass()), m_Orientation(UIInterfaceOrientationPortrait) {}
 
 UIViewController::~UIViewController()
 {

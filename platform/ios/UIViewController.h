@@ -6,6 +6,8 @@
 
 #include "platform/ios/UIView.h"
 
+class ObjCClass;
+
 // Interface orientations in the platform's numbering; a mask bit is
 // 1 << orientation.
 enum UIInterfaceOrientation
@@ -68,11 +70,27 @@ public:
 
     // The rotation callbacks attemptRotationToDeviceOrientation makes: the
     // size transition with a coordinator (systems 8.0 and later), else the
-    // older pair; the defaults do nothing.
-    virtual void viewWillTransitionToSize(CGSize, UIViewControllerTransitionCoordinator*) {}
-    virtual void willRotateToInterfaceOrientation(UIInterfaceOrientation, double) {}
-    virtual void didRotateFromInterfaceOrientation(UIInterfaceOrientation) {}
+    // older pair. Each is a message to the controller's runtime class, so an
+    // implementation installed there (or on a superclass) is what runs; the
+    // platform controller's own ones do nothing.
+    void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator);
+    void willRotateToInterfaceOrientation(UIInterfaceOrientation to, double duration);
+    void didRotateFromInterfaceOrientation(UIInterfaceOrientation from);
     static void setUsesSizeTransitions(bool uses);
+
+    // Selectors of the rotation callbacks and the implementations' types.
+    static const char* const kViewWillTransitionSelector;
+    static const char* const kWillRotateSelector;
+    static const char* const kDidRotateSelector;
+    typedef void WillTransitionImp(UIViewController*, CGSize, UIViewControllerTransitionCoordinator*);
+    typedef void WillRotateImp(UIViewController*, UIInterfaceOrientation, double);
+    typedef void DidRotateImp(UIViewController*, UIInterfaceOrientation);
+    // The platform controller's runtime class: what "super" calls reach.
+    static ObjCClass* RuntimeClass();
+    // The runtime class the controller's messages go to; subclasses set
+    // their own at construction.
+    ObjCClass* runtimeClass() const { return m_RuntimeClass; }
+    void setRuntimeClass(ObjCClass* cls) { m_RuntimeClass = cls; }
 
     // Shows another controller over this one (not owned) until dismissed.
     void presentViewController(UIViewController* controller);
@@ -100,6 +118,7 @@ protected:
 
 private:
     std::unique_ptr<UIView> m_View;
+    ObjCClass* m_RuntimeClass;
     UIInterfaceOrientation m_Orientation;
     UIViewController* m_Presented = nullptr;
     UIViewController* m_Presenting = nullptr;

@@ -144,6 +144,9 @@ TEST(ViewControllerListeners, AListenerHearsOnlyWhatItHandlesUntilUnregistered)
 
 TEST(DazazViewControllerBase, ATransitionOutsideTheMaskChangesNothing)
 {
+    // Size transitions are handled from system 8.0 on.
+    const bool saved = gSystemVersionAtLeast8_0;
+    gSystemVersionAtLeast8_0 = true;
     DazazPortraitOnlyViewController portrait;
     portrait.view()->layoutIfNeeded();
     UIViewControllerTransitionCoordinator coordinator;
@@ -158,6 +161,7 @@ TEST(DazazViewControllerBase, ATransitionOutsideTheMaskChangesNothing)
     rotating.viewWillTransitionToSize(CGSize{667, 375}, &turn);
     turn.completeTransition();
     EXPECT_TRUE(rotating.view()->needsLayout()) << "laid out again once the turn completed";
+    gSystemVersionAtLeast8_0 = saved;
 }
 
 TEST(DazazViewControllerBase, TheOlderRotationPairPostsTheOrientationNotificationsAndHoldsAnimations)

@@ -42,6 +42,14 @@ protected:
             std::ofstream(m_Folder.path() + "/" + extraFile) << "x";
         NSBundle::setMainBundlePath(m_Folder.path());
     }
+    // The splash class gets the older rotation pair only from a controller
+    // made on a system before 8.0; the class keeps it afterwards.
+    static void InstallTheOlderRotationPairToo()
+    {
+        gSystemVersionAtLeast8_0 = false;
+        SplashScreenController{};
+        gSystemVersionAtLeast8_0 = true;
+    }
     TempFolder m_Folder;
     std::string m_OldBundle;
 };
@@ -91,6 +99,7 @@ TEST_F(SplashScreenTest, AFixedSplashIsTurnedBackToItsOrientationAfterEveryTurn)
 
     // The older pair: once the interface is in 4 the splash needs no turn.
     controller->setInterfaceOrientation(UIInterfaceOrientationLandscapeLeft);
+    InstallTheOlderRotationPairToo();
     controller->willRotateToInterfaceOrientation(UIInterfaceOrientationLandscapeLeft, 0);
     controller->didRotateFromInterfaceOrientation(UIInterfaceOrientationPortrait);
     EXPECT_NEAR(0, splash->transform().b, 1e-9);
@@ -117,6 +126,7 @@ TEST_F(SplashScreenTest, AnOrientableSplashShowsTheArtworkOfTheNewOrientation)
     SplashScreenController* controller = GetSplashScreenController();
     ASSERT_TRUE(GetSplashState().splashOrientable);
     const std::string portrait = controller->splash()->imageName();
+    InstallTheOlderRotationPairToo();
     controller->willRotateToInterfaceOrientation(UIInterfaceOrientationLandscapeRight, 0);
     EXPECT_NE(portrait, controller->splash()->imageName());
     UIViewControllerTransitionCoordinator coordinator;
