@@ -1,5 +1,6 @@
 #include "managed/engine/UI/UICoreClasses.h"
 
+#include "managed/engine/UI/Button.h"
 #include "managed/engine/UI/CanvasScaler.h"
 #include "managed/engine/UI/CanvasUpdateRegistry.h"
 #include "managed/engine/UI/ClipperRegistry.h"
@@ -21,6 +22,7 @@
 #include "managed/engine/UI/RatioFitter.h"
 #include "managed/engine/UI/RawImage.h"
 #include "managed/engine/UI/RectMask2D.h"
+#include "managed/engine/UI/Selectable.h"
 #include "managed/engine/UI/StencilMaterialCache.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/VertexHelper.h"
@@ -48,5 +50,7 @@ void DefineUICoreClasses()
                           AspectRatioFitter::AspectMode, AspectRatioFitter, ContentSizeFitter::FitMode,
                           ContentSizeFitter, CanvasScaler::ScaleMode, CanvasScaler::ScreenMatchMode, CanvasScaler::Unit,
                           CanvasScaler>();
+    ro2ded::DefineClasses<NavigationMode, Navigation, SpriteState, Selectable::SelectionState, Selectable::Transition,
+                          Selectable, Button, Button::ButtonClickedEvent, Button::FinishSubmit>();
 }
 } // namespace DazazEngine::UI

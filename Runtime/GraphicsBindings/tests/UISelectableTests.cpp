@@ -1,0 +1,351 @@
+// The interactive controls' base and the button: the navigation record, the
+// shown state (disabled while not interactable, the stored state kept), the
+// directional search over the enabled controls, the tint and sprite swap, the
+// former stored names, and the button's click and submit flash.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GraphicsBindings/tests/UITestWorld.h"
+#include "Runtime/Input/TimeManager.h"
+#include "managed/engine/EngineAttributes.h"
+#include "managed/engine/SerializationAttributes.h"
+#include "managed/engine/UI/Button.h"
+#include "managed/engine/UI/EventSystems/EventData.h"
+#include "managed/engine/UI/EventSystems/EventSystem.h"
+#include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/Selectable.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "tests/support/ScriptFramesWorld.h"
+#include "tests/support/ScriptedClock.h"
+
+namespace ui_selectable_tests
+{
+using DazazEngine::Color;
+using DazazEngine::Vector3;
+using DazazEngine::EventSystems::AxisEventData;
+using DazazEngine::EventSystems::MoveDirection;
+using DazazEngine::EventSystems::PointerEventData;
+using DazazEngine::UI::Button;
+using DazazEngine::UI::ColorBlock;
+using DazazEngine::UI::Image;
+using DazazEngine::UI::Navigation;
+using DazazEngine::UI::NavigationMode;
+using DazazEngine::UI::Selectable;
+using DazazEngine::UI::SpriteState;
+using State = Selectable::SelectionState;
+
+const char* const kTestAssembly = "UISelectableTests.dll";
+
+// Counts the clicks of a button.
+struct ClickCounter : System::Object
+{
+    static inline int clicks = 0;
+    static void Count() { ++clicks; }
+    static void DefineClass(ro2ded::ClassBuilder<ClickCounter>& c)
+    {
+        c.Name(kTestAssembly, "Tests", "ClickCounter").Method("Count", &ClickCounter::Count);
+    }
+};
+
+void DefineTestAssembly()
+{
+    ro2ded::DefineClasses<ClickCounter>();
+}
+
+class UISelectableTest : public UIWorldTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        UIWorldTest::SetUpTestSuite();
+        static bool registered = false;
+        if (!registered)
+        {
+            registered = true;
+            ro2ded::RegisterAssembly(kTestAssembly, &DefineTestAssembly);
+        }
+        ro2ded::OpenAssembly(kTestAssembly);
+    }
+
+    // A control with an image as its graphic, w x h at (x, y).
+    template <typename T> T* MakeControl(const char* name, float x, float y, float w = 20, float h = 20)
+    {
+        GameObject* go = MakeRect(name, x, y, w, h);
+        Image* image = AddManaged<Image>(go);
+        T* control = AddManaged<T>(go);
+        EXPECT_EQ(image, control->get_targetGraphic()) << name;
+        return control;
+    }
+    static PointerEventData* Pointer(PointerEventData::InputButton button = PointerEventData::InputButton::Left)
+    {
+        auto* data = ro2ded::New<PointerEventData>();
+        data->button = button;
+        return data;
+    }
+    static Color Shown(Selectable* control) { return control->get_targetGraphic()->get_canvasRenderer()->GetColor(); }
+    static void ExpectColor(Color expected, Color actual, const char* what)
+    {
+        EXPECT_FLOAT_EQ(expected.r, actual.r) << what;
+        EXPECT_FLOAT_EQ(expected.g, actual.g) << what;
+        EXPECT_FLOAT_EQ(expected.b, actual.b) << what;
+        EXPECT_FLOAT_EQ(expected.a, actual.a) << what;
+    }
+    // Tints at once, so that each step shows its colour without frames.
+    static void Instant(Selectable* control)
+    {
+        ColorBlock colors = control->get_colors();
+        colors.m_FadeDuration = 0.0f;
+        control->set_colors(colors);
+    }
+};
+
+TEST_F(UISelectableTest, TheNavigationRecordDefaultsToAutomaticAndComparesNeighboursAsEngineObjects)
+{
+    EXPECT_EQ(NavigationMode::Automatic, Navigation::get_defaultNavigation().get_mode());
+    EXPECT_EQ(NavigationMode::Automatic, MakeControl<Selectable>("s", 0, 0)->get_navigation().get_mode());
+
+    // A destroyed control equals null.
+    Navigation first = Navigation::get_defaultNavigation();
+    Navigation second = first;
+    first.set_selectOnUp(ro2ded::New<Selectable>());
+    EXPECT_TRUE(first.Equals(second));
+    Selectable* live = MakeControl<Selectable>("live", 50, 0);
+    second.set_selectOnUp(live);
+    EXPECT_FALSE(first.Equals(second));
+    second = first;
+    second.set_mode(NavigationMode::Explicit);
+    EXPECT_FALSE(first.Equals(second));
+}
+
+TEST_F(UISelectableTest, ANonInteractableControlShowsDisabledAndKeepsItsStoredState)
+{
+    Selectable* control = MakeControl<Selectable>("control", 0, 0);
+    Instant(control);
+    const ColorBlock colors = control->get_colors();
+    control->OnPointerEnter(Pointer());
+    ASSERT_EQ(State::Highlighted, control->get_currentSelectionState());
+    ExpectColor(colors.m_HighlightedColor, Shown(control), "hovered");
+
+    control->set_interactable(false);
+    ExpectColor(colors.m_DisabledColor, Shown(control), "not interactable");
+    // Pointer events no longer compute the state.
+    control->OnPointerExit(Pointer());
+    EXPECT_EQ(State::Highlighted, control->get_currentSelectionState());
+    ExpectColor(colors.m_DisabledColor, Shown(control), "after exit");
+
+    control->set_interactable(true);
+    EXPECT_EQ(State::Normal, control->get_currentSelectionState());
+    ExpectColor(colors.m_NormalColor, Shown(control), "interactable again");
+
+    // The same value again shows nothing new; a non-primary press is ignored.
+    control->get_targetGraphic()->get_canvasRenderer()->SetColor(Color{0, 0, 1, 1});
+    control->set_interactable(true);
+    control->set_colors(control->get_colors());
+    control->OnPointerDown(Pointer(PointerEventData::InputButton::Right));
+    EXPECT_FALSE(control->get_isPointerDown());
+    ExpectColor(Color{0, 0, 1, 1}, Shown(control), "unchanged");
+
+    // The colour multiplier scales all four channels.
+    ColorBlock doubled = control->get_colors();
+    doubled.m_NormalColor = Color{0.25f, 0.5f, 0.125f, 0.5f};
+    doubled.m_ColorMultiplier = 2.0f;
+    control->set_colors(doubled);
+    ExpectColor(Color{0.5f, 1.0f, 0.25f, 1.0f}, Shown(control), "multiplied");
+}
+
+TEST_F(UISelectableTest, TheDirectionalSearchScoresCandidatesAndHonoursModes)
+{
+    // Canvas units: the origin control 20 x 20 at the centre.
+    Selectable* origin = MakeControl<Selectable>("origin", 0, 0);
+    Selectable* right = MakeControl<Selectable>("right", 100, 0);
+    Selectable* tieUp = MakeControl<Selectable>("up-left", -50, 60);
+    Selectable* tieUp2 = MakeControl<Selectable>("up-right", 50, 60);
+    // Exactly beside the origin's top edge point: dot 0 for the down search.
+    Selectable* level = MakeControl<Selectable>("level", 200, -10);
+
+    EXPECT_EQ(right, origin->FindSelectableOnRight());
+    // Equal scores: the one enabled earlier.
+    EXPECT_EQ(tieUp, origin->FindSelectableOnUp());
+    EXPECT_EQ(tieUp, origin->FindSelectableOnLeft()) << "the only one past the origin's left edge";
+    EXPECT_EQ(nullptr, origin->FindSelectableOnDown()) << "a candidate at dot 0 is never chosen";
+    (void)level;
+
+    // A candidate whose mode is None is never found, and finds nothing.
+    Navigation none = Navigation::get_defaultNavigation();
+    none.set_mode(NavigationMode::None);
+    tieUp->set_navigation(none);
+    EXPECT_EQ(tieUp2, origin->FindSelectableOnUp());
+    EXPECT_EQ(nullptr, tieUp->FindSelectableOnRight());
+
+    // Horizontal: no up or down; explicit: the stored neighbour, even null.
+    Navigation horizontal = Navigation::get_defaultNavigation();
+    horizontal.set_mode(NavigationMode::Horizontal);
+    origin->set_navigation(horizontal);
+    EXPECT_EQ(nullptr, origin->FindSelectableOnUp());
+    EXPECT_EQ(right, origin->FindSelectableOnRight());
+    Navigation explicitNav = Navigation::get_defaultNavigation();
+    explicitNav.set_mode(NavigationMode::Explicit);
+    explicitNav.set_selectOnLeft(right);
+    origin->set_navigation(explicitNav);
+    EXPECT_EQ(right, origin->FindSelectableOnLeft());
+    EXPECT_EQ(nullptr, origin->FindSelectableOnRight());
+
+    // A move event selects the found control through the event system.
+    GameObject* events = m_Objects.Make("events", false, false);
+    events->AddComponentInternal(CreateObject<Transform>());
+    events->Activate();
+    auto* system = AddManaged<DazazEngine::EventSystems::EventSystem>(events);
+    ASSERT_NE(nullptr, system);
+    auto* move = ro2ded::New<AxisEventData>(system);
+    move->set_moveDir(MoveDirection::Left);
+    origin->OnMove(move);
+    EXPECT_EQ(right->get_gameObject(), system->get_currentSelectedGameObject());
+    EXPECT_TRUE(right->get_hasSelection());
+    events->Deactivate(kNormalDeactivate);
+    DazazEngine::EventSystems::EventSystem::set_current(nullptr);
+}
+
+TEST_F(UISelectableTest, DisablingAPressedControlClearsItAndEachTransitionShowsTheClearedState)
+{
+    Selectable* tinted = MakeControl<Selectable>("tinted", 0, 0);
+    tinted->OnPointerEnter(Pointer());
+    tinted->OnPointerDown(Pointer());
+    ASSERT_EQ(State::Pressed, tinted->get_currentSelectionState());
+    tinted->get_gameObject()->SetActive(false);
+    EXPECT_FALSE(tinted->get_isPointerInside());
+    EXPECT_FALSE(tinted->get_isPointerDown());
+    EXPECT_FALSE(tinted->get_hasSelection());
+    ExpectColor(Color{1, 1, 1, 1}, Shown(tinted), "cleared tint");
+
+    Selectable* swapped = MakeControl<Selectable>("swapped", 50, 0);
+    DazazEngine::Sprite* pressed = MakeSprite(8, 8, DazazEngine::Vector4{0, 0, 0, 0});
+    SpriteState sprites{};
+    sprites.set_pressedSprite(pressed);
+    swapped->set_spriteState(sprites);
+    swapped->set_transition(Selectable::Transition::SpriteSwap);
+    swapped->OnPointerEnter(Pointer());
+    swapped->OnPointerDown(Pointer());
+    EXPECT_EQ(pressed, swapped->get_image()->m_OverrideSprite);
+    swapped->set_enabled(false);
+    EXPECT_EQ(nullptr, swapped->get_image()->m_OverrideSprite);
+}
+
+TEST_F(UISelectableTest, AButtonClicksOnTheLeftButtonOnlyAndOnlyWhileInteractable)
+{
+    Button* button = MakeControl<Button>("button", 0, 0);
+    Instant(button);
+    ClickCounter::clicks = 0;
+    button->get_onClick()->AddListener(DazazEngine::Events::EventAction::ForNativeFunction(&ClickCounter::Count));
+    button->OnPointerClick(Pointer(PointerEventData::InputButton::Right));
+    button->OnPointerClick(Pointer(PointerEventData::InputButton::Middle));
+    EXPECT_EQ(0, ClickCounter::clicks);
+    button->OnPointerClick(Pointer());
+    EXPECT_EQ(1, ClickCounter::clicks);
+    button->set_interactable(false);
+    button->OnPointerClick(Pointer());
+    button->OnSubmit(ro2ded::New<DazazEngine::EventSystems::BaseEventData>());
+    EXPECT_EQ(1, ClickCounter::clicks);
+    ExpectColor(button->get_colors().m_DisabledColor, Shown(button), "no pressed flash");
+}
+
+// Graphic fades and the submit flash run as coroutines over script frames.
+class UISelectableFramesTest : public UISelectableTest
+{
+protected:
+    void SetUp() override
+    {
+        UISelectableTest::SetUp();
+        m_World.Start(kTestAssembly);
+    }
+    void TearDown() override
+    {
+        canvasObject->Deactivate(kNormalDeactivate);
+        m_World.Stop();
+        UIWorldTest::TearDown();
+    }
+    void Frame(double seconds)
+    {
+        ScriptedClock::now += seconds;
+        m_World.time->Update();
+        m_World.scripts.Frame(static_cast<float>(seconds));
+    }
+    ScriptedClock m_Clock;
+    ScriptFramesWorld m_World;
+};
+
+TEST_F(UISelectableFramesTest, ASubmitShowsPressedForTheFadeDurationInRealTimeAlsoAtTimeScaleZero)
+{
+    Button* button = MakeControl<Button>("button", 0, 0);
+    ColorBlock colors = button->get_colors();
+    colors.m_FadeDuration = 0.1f;
+    button->set_colors(colors);
+    Frame(0.02);
+    m_World.time->SetTimeScale(0.0f);
+    ClickCounter::clicks = 0;
+    button->get_onClick()->AddListener(DazazEngine::Events::EventAction::ForNativeFunction(&ClickCounter::Count));
+    button->OnSubmit(ro2ded::New<DazazEngine::EventSystems::BaseEventData>());
+    EXPECT_EQ(1, ClickCounter::clicks);
+    // The tint moves towards the pressed colour while the flash lasts, and
+    // the flash ends on real time although scaled time stands still.
+    Frame(0.05);
+    EXPECT_LT(Shown(button).r, colors.m_NormalColor.r) << "pressed while the flash lasts";
+    for (int i = 0; i < 10; ++i)
+        Frame(0.05);
+    ExpectColor(colors.m_NormalColor, Shown(button), "back to normal");
+    m_World.time->SetTimeScale(1.0f);
+
+    // Fade 0: the return happens inside the submit.
+    colors.m_FadeDuration = 0.0f;
+    button->set_colors(colors);
+    button->OnSubmit(ro2ded::New<DazazEngine::EventSystems::BaseEventData>());
+    ExpectColor(colors.m_NormalColor, Shown(button), "fade 0");
+}
+
+// The former stored names each field carries, in declaration order.
+std::vector<std::string> FormerNames(RuntimeClass* klass, const char* field)
+{
+    std::vector<std::string> names;
+    const ro2ded::FieldInfo* info = ro2ded::FindField(klass, field);
+    if (info == nullptr)
+        return {"<no field>"};
+    for (const ro2ded::CustomAttribute& attribute : info->customAttributes)
+        if (attribute.klass != nullptr &&
+            attribute.klass() == ro2ded::ClassOf<DazazEngine::Serialization::FormerlySerializedAsAttribute>())
+            names.push_back(static_cast<DazazEngine::Serialization::FormerlySerializedAsAttribute*>(attribute.create())
+                                ->get_oldName()
+                                ->ToUtf8());
+    return names;
+}
+
+TEST_F(UISelectableTest, TheControlsFieldsCarryTheirFormerStoredNames)
+{
+    struct Case
+    {
+        RuntimeClass* klass;
+        const char* field;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {ro2ded::ClassOf<Selectable>(), "m_Navigation", {"navigation"}},
+        {ro2ded::ClassOf<Selectable>(), "m_Transition", {"transition"}},
+        {ro2ded::ClassOf<Selectable>(), "m_Colors", {"colors"}},
+        {ro2ded::ClassOf<Selectable>(), "m_SpriteState", {"spriteState"}},
+        {ro2ded::ClassOf<Selectable>(), "m_AnimationTriggers", {"animationTriggers"}},
+        {ro2ded::ClassOf<Selectable>(), "m_Interactable", {}},
+        {ro2ded::ClassOf<Selectable>(), "m_TargetGraphic", {"highlightGraphic", "m_HighlightGraphic"}},
+        {ro2ded::ClassOf<Navigation>(), "m_Mode", {"mode"}},
+        {ro2ded::ClassOf<Navigation>(), "m_SelectOnUp", {"selectOnUp"}},
+        {ro2ded::ClassOf<Navigation>(), "m_SelectOnDown", {"selectOnDown"}},
+        {ro2ded::ClassOf<Navigation>(), "m_SelectOnLeft", {"selectOnLeft"}},
+        {ro2ded::ClassOf<Navigation>(), "m_SelectOnRight", {"selectOnRight"}},
+        {ro2ded::ClassOf<SpriteState>(), "m_HighlightedSprite", {"highlightedSprite", "m_SelectedSprite"}},
+        {ro2ded::ClassOf<SpriteState>(), "m_PressedSprite", {"pressedSprite"}},
+        {ro2ded::ClassOf<SpriteState>(), "m_DisabledSprite", {"disabledSprite"}},
+        {ro2ded::ClassOf<Button>(), "m_OnClick", {"onClick"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.names, FormerNames(c.klass, c.field)) << c.field;
+}
+} // namespace ui_selectable_tests
