@@ -16,7 +16,9 @@
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/Selectable.h"
+#include "managed/engine/UI/Toggle.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/ScriptedClock.h"
 
@@ -303,6 +305,100 @@ TEST_F(UISelectableFramesTest, ASubmitShowsPressedForTheFadeDurationInRealTimeAl
     ExpectColor(colors.m_NormalColor, Shown(button), "fade 0");
 }
 
+class UIToggleTest : public UISelectableTest
+{
+protected:
+    // A toggle named name with a check-mark image, in group (when given).
+    DazazEngine::UI::Toggle* MakeToggle(const char* name, DazazEngine::UI::ToggleGroup* group, bool on = false)
+    {
+        using DazazEngine::UI::Toggle;
+        Toggle* toggle = MakeControl<Toggle>(name, 0, 0);
+        toggle->graphic = AddManaged<Image>(MakeRect("check", 0, 0, 5, 5, NativeOf(toggle->get_gameObject())));
+        toggle->toggleTransition = Toggle::ToggleTransition::None;
+        toggle->onValueChanged->AddListener(DazazEngine::Events::EventActionOf<bool>::FromLambda(
+            [name](bool value) { heard.push_back(std::string(name) + (value ? " on" : " off")); }));
+        toggle->set_isOn(on);
+        if (group != nullptr)
+            toggle->set_group(group);
+        return toggle;
+    }
+    static GameObject* NativeOf(DazazEngine::GameObject* go)
+    {
+        return static_cast<GameObject*>(go->m_CachedPtr.m_value);
+    }
+    static inline std::vector<std::string> heard;
+};
+
+TEST_F(UIToggleTest, AGroupKeepsOneToggleOnAndReportsWhatEachToggleKeeps)
+{
+    using DazazEngine::UI::ToggleGroup;
+    ToggleGroup* group = AddManaged<ToggleGroup>(MakeRect("group", 0, 0, 10, 10));
+    ASSERT_NE(nullptr, group);
+    auto* a = MakeToggle("a", group, true);
+    auto* b = MakeToggle("b", group);
+    auto* c = MakeToggle("c", group);
+    heard.clear();
+    b->set_isOn(true);
+    EXPECT_EQ((std::vector<std::string>{"a off", "b on"}), heard);
+    EXPECT_FALSE(a->get_isOn());
+    EXPECT_FALSE(c->get_isOn());
+
+    // The last one on stays on and still reports it; the same value again
+    // reports nothing.
+    heard.clear();
+    b->set_isOn(false);
+    EXPECT_TRUE(b->get_isOn());
+    EXPECT_EQ((std::vector<std::string>{"b on"}), heard);
+    heard.clear();
+    b->set_isOn(true);
+    EXPECT_TRUE(heard.empty());
+
+    // All off on request; the flag comes back.
+    group->SetAllTogglesOff();
+    EXPECT_FALSE(group->AnyTogglesOn());
+    EXPECT_FALSE(group->get_allowSwitchOff());
+    group->set_allowSwitchOff(true);
+    a->set_isOn(true);
+    a->set_isOn(false);
+    EXPECT_FALSE(a->get_isOn());
+
+    // The sequence of toggles that are on is walked when read.
+    group->set_allowSwitchOff(false);
+    System::Collections::IEnumerable* active = group->ActiveToggles();
+    c->set_isOn(true);
+    System::Collections::IEnumerator* walk = active->GetEnumerator();
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(static_cast<System::Object*>(c), walk->get_Current());
+    EXPECT_FALSE(walk->MoveNext());
+
+    // The check-mark follows at once with no transition.
+    EXPECT_FLOAT_EQ(1.0f, c->graphic->get_canvasRenderer()->GetColor().a);
+    EXPECT_FLOAT_EQ(0.0f, a->graphic->get_canvasRenderer()->GetColor().a);
+
+    // Only registered toggles may report to the group.
+    auto* stranger = MakeToggle("stranger", nullptr);
+    EXPECT_EQ("System.ArgumentException", ManagedRaiseOf([&] { group->NotifyToggleOn(stranger); }).className);
+}
+
+TEST_F(UIToggleTest, ADisabledToggleLeavesItsGroupAndAnOnToggleMovedInTurnsTheOthersOff)
+{
+    using DazazEngine::UI::ToggleGroup;
+    ToggleGroup* first = AddManaged<ToggleGroup>(MakeRect("first", 0, 0, 10, 10));
+    ToggleGroup* second = AddManaged<ToggleGroup>(MakeRect("second", 0, 0, 10, 10));
+    auto* a = MakeToggle("a", first, true);
+    auto* b = MakeToggle("b", second, true);
+    a->set_enabled(false);
+    EXPECT_FALSE(first->m_Toggles->Contains(a));
+    EXPECT_EQ(first, a->get_group());
+    a->set_enabled(true);
+    EXPECT_TRUE(first->m_Toggles->Contains(a));
+
+    a->set_group(second);
+    EXPECT_FALSE(first->m_Toggles->Contains(a));
+    EXPECT_TRUE(a->get_isOn());
+    EXPECT_FALSE(b->get_isOn());
+}
+
 // The former stored names each field carries, in declaration order.
 std::vector<std::string> FormerNames(RuntimeClass* klass, const char* field)
 {
@@ -344,6 +440,7 @@ TEST_F(UISelectableTest, TheControlsFieldsCarryTheirFormerStoredNames)
         {ro2ded::ClassOf<SpriteState>(), "m_PressedSprite", {"pressedSprite"}},
         {ro2ded::ClassOf<SpriteState>(), "m_DisabledSprite", {"disabledSprite"}},
         {ro2ded::ClassOf<Button>(), "m_OnClick", {"onClick"}},
+        {ro2ded::ClassOf<DazazEngine::UI::Toggle>(), "m_IsOn", {"m_IsActive"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.names, FormerNames(c.klass, c.field)) << c.field;

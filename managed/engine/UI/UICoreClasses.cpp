@@ -25,6 +25,7 @@
 #include "managed/engine/UI/Selectable.h"
 #include "managed/engine/UI/StencilMaterialCache.h"
 #include "managed/engine/UI/Text.h"
+#include "managed/engine/UI/Toggle.h"
 #include "managed/engine/UI/VertexHelper.h"
 #include "managed/engine/UI/VerticalLayoutGroup.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -52,5 +53,7 @@ void DefineUICoreClasses()
                           CanvasScaler>();
     ro2ded::DefineClasses<NavigationMode, Navigation, SpriteState, Selectable::SelectionState, Selectable::Transition,
                           Selectable, Button, Button::ButtonClickedEvent, Button::FinishSubmit>();
+    ro2ded::DefineClasses<Toggle::ToggleTransition, Toggle::ToggleEvent, Toggle, ToggleGroup,
+                          ToggleGroup::ActiveToggleSequence>();
 }
 } // namespace DazazEngine::UI
