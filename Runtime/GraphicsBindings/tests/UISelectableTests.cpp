@@ -16,6 +16,7 @@
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/Selectable.h"
+#include "managed/engine/UI/Slider.h"
 #include "managed/engine/UI/Toggle.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "tests/support/ManagedRaise.h"
@@ -397,6 +398,130 @@ TEST_F(UIToggleTest, ADisabledToggleLeavesItsGroupAndAnOnToggleMovedInTurnsTheOt
     EXPECT_FALSE(first->m_Toggles->Contains(a));
     EXPECT_TRUE(a->get_isOn());
     EXPECT_FALSE(b->get_isOn());
+}
+
+// A horizontal slider 100 x 20 at the canvas centre whose fill and handle
+// (10 wide) fill their 100 x 20 containers' other axis.
+class UISliderTest : public UISelectableTest
+{
+protected:
+    using Slider = DazazEngine::UI::Slider;
+    void SetUp() override
+    {
+        UISelectableTest::SetUp();
+        slider = MakeControl<Slider>("slider", 0, 0, 100, 20);
+        GameObject* fillArea = MakeRect("fill area", 0, 0, 100, 20, NativeOf(slider->get_gameObject()));
+        GameObject* fill = MakeRect("fill", 0, 0, 0, 0, fillArea);
+        fillImage = AddManaged<Image>(fill);
+        handleArea = MakeRect("handle area", 0, 0, 100, 20, NativeOf(slider->get_gameObject()));
+        GameObject* handle = MakeRect("handle", 0, 0, 10, 0, handleArea);
+        slider->set_fillRect(RectOf(fill));
+        slider->set_handleRect(RectOf(handle));
+        slider->get_onValueChanged()->AddListener(
+            DazazEngine::Events::EventActionOf<float>::FromLambda([](float value) { heard.push_back(value); }));
+        heard.clear();
+    }
+    static GameObject* NativeOf(DazazEngine::GameObject* go)
+    {
+        return static_cast<GameObject*>(go->m_CachedPtr.m_value);
+    }
+    // A left press (or drag) at x in the handle area's own units.
+    PointerEventData* PointerAt(float x)
+    {
+        PointerEventData* data = Pointer();
+        const Vector3 world = RectOf(handleArea)->TransformTransformPoint(Vector3{x, 0, 0});
+        data->position = DazazEngine::Vector2{world.x, world.y};
+        return data;
+    }
+    Slider* slider = nullptr;
+    Image* fillImage = nullptr;
+    GameObject* handleArea = nullptr;
+    static inline std::vector<float> heard;
+};
+
+TEST_F(UISliderTest, TheValueIsClampedRoundedHalfToEvenAndReportedOncePerChange)
+{
+    slider->set_maxValue(10);
+    slider->set_wholeNumbers(true);
+    heard.clear();
+    slider->set_value(2.5f);
+    EXPECT_FLOAT_EQ(2, slider->get_value());
+    slider->set_value(2.4f);
+    EXPECT_EQ(std::vector<float>{2.0f}, heard);
+    slider->set_value(3.5f);
+    EXPECT_FLOAT_EQ(4, slider->get_value());
+
+    // A minimum above the value moves the value up, with its event.
+    heard.clear();
+    slider->set_minValue(5);
+    EXPECT_FLOAT_EQ(5, slider->get_value());
+    EXPECT_EQ(std::vector<float>{5.0f}, heard);
+
+    // No range: normalized 0, and setting it stores the minimum.
+    slider->set_maxValue(5);
+    EXPECT_FLOAT_EQ(0, slider->get_normalizedValue());
+    slider->set_normalizedValue(0.7f);
+    EXPECT_FLOAT_EQ(5, slider->get_value());
+}
+
+TEST_F(UISliderTest, FillAndHandleAnchorsShowTheValueAndReverseWithTheDirection)
+{
+    slider->set_value(0.25f);
+    EXPECT_FLOAT_EQ(0.25f, slider->get_fillRect()->get_anchorMax().x);
+    EXPECT_FLOAT_EQ(0.0f, slider->get_fillRect()->get_anchorMin().x);
+    EXPECT_FLOAT_EQ(25, slider->get_fillRect()->get_rect().m_Width);
+    EXPECT_FLOAT_EQ(0.25f, slider->get_handleRect()->get_anchorMin().x);
+    EXPECT_FLOAT_EQ(0.25f, slider->get_handleRect()->get_anchorMax().x);
+
+    slider->set_value(0);
+    slider->set_direction(Slider::Direction::RightToLeft);
+    EXPECT_FLOAT_EQ(1.0f, slider->get_fillRect()->get_anchorMin().x);
+    EXPECT_FLOAT_EQ(1.0f, slider->get_fillRect()->get_anchorMax().x);
+
+    // A filled image shows the value as its fill amount instead.
+    fillImage->set_type(Image::Type::Filled);
+    slider->set_value(0.5f);
+    EXPECT_FLOAT_EQ(0.5f, fillImage->get_fillAmount());
+}
+
+TEST_F(UISliderTest, APressOnTheHandleKeepsItUnderThePointerAndAPressBesideItJumps)
+{
+    slider->set_value(0.5f);
+    // On the handle, 2 right of its centre: the drag keeps that grip.
+    slider->OnPointerDown(PointerAt(2));
+    EXPECT_FLOAT_EQ(0.5f, slider->get_value());
+    slider->OnDrag(PointerAt(22));
+    EXPECT_NEAR(0.7f, slider->get_value(), 1e-5f);
+    slider->OnPointerUp(Pointer());
+
+    slider->OnPointerDown(PointerAt(-30));
+    EXPECT_NEAR(0.2f, slider->get_value(), 1e-5f);
+    // Only the primary button drags.
+    slider->OnDrag(PointerAt(40));
+    slider->OnDrag(PointerAt(40));
+    EXPECT_NEAR(0.9f, slider->get_value(), 1e-5f);
+    PointerEventData* right = PointerAt(-40);
+    right->button = PointerEventData::InputButton::Right;
+    slider->OnDrag(right);
+    EXPECT_NEAR(0.9f, slider->get_value(), 1e-5f);
+}
+
+TEST_F(UISliderTest, ArrowsAlongTheAxisMoveTheValueAndNeverLeaveTheControl)
+{
+    Selectable* left = MakeControl<Selectable>("left", -200, 0);
+    ASSERT_NE(nullptr, left);
+    slider->set_value(0.5f);
+    auto* move = ro2ded::New<AxisEventData>();
+    move->set_moveDir(MoveDirection::Left);
+    slider->OnMove(move);
+    EXPECT_NEAR(0.4f, slider->get_value(), 1e-6f);
+    EXPECT_EQ(nullptr, slider->FindSelectableOnLeft());
+    // Across the axis the ordinary search runs.
+    EXPECT_EQ(nullptr, slider->FindSelectableOnUp());
+    Navigation horizontalOnly = Navigation::get_defaultNavigation();
+    horizontalOnly.set_mode(NavigationMode::Horizontal);
+    slider->set_navigation(horizontalOnly);
+    EXPECT_EQ(left, slider->FindSelectableOnLeft());
 }
 
 // The former stored names each field carries, in declaration order.

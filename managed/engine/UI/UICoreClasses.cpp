@@ -23,6 +23,7 @@
 #include "managed/engine/UI/RawImage.h"
 #include "managed/engine/UI/RectMask2D.h"
 #include "managed/engine/UI/Selectable.h"
+#include "managed/engine/UI/Slider.h"
 #include "managed/engine/UI/StencilMaterialCache.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/Toggle.h"
@@ -55,5 +56,6 @@ void DefineUICoreClasses()
                           Selectable, Button, Button::ButtonClickedEvent, Button::FinishSubmit>();
     ro2ded::DefineClasses<Toggle::ToggleTransition, Toggle::ToggleEvent, Toggle, ToggleGroup,
                           ToggleGroup::ActiveToggleSequence>();
+    ro2ded::DefineClasses<Slider::Direction, Slider::Axis, Slider::SliderEvent, Slider>();
 }
 } // namespace DazazEngine::UI
