@@ -15,6 +15,7 @@
 #include "managed/engine/UI/EventSystems/EventData.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/Scrollbar.h"
 #include "managed/engine/UI/Selectable.h"
 #include "managed/engine/UI/Slider.h"
 #include "managed/engine/UI/Toggle.h"
@@ -94,6 +95,26 @@ protected:
         EXPECT_FLOAT_EQ(expected.g, actual.g) << what;
         EXPECT_FLOAT_EQ(expected.b, actual.b) << what;
         EXPECT_FLOAT_EQ(expected.a, actual.a) << what;
+    }
+    // A horizontal bar 100 x 20 at (x, 0) with its handle in a track of the
+    // same size; the handle's size delta is zero so that the anchors alone
+    // size it.
+    DazazEngine::UI::Scrollbar* MakeBar(float x = 0)
+    {
+        using DazazEngine::UI::Scrollbar;
+        Scrollbar* bar = MakeControl<Scrollbar>("bar", x, 0, 100, 20);
+        GameObject* track =
+            MakeRect("track", 0, 0, 100, 20, static_cast<GameObject*>(bar->get_gameObject()->m_CachedPtr.m_value));
+        bar->set_handleRect(RectOf(MakeRect("handle", 0, 0, 0, 0, track)));
+        return bar;
+    }
+    // A left pointer at x in the bar's own units.
+    static PointerEventData* PointerOnBar(DazazEngine::UI::Scrollbar* bar, float x)
+    {
+        PointerEventData* data = Pointer();
+        const Vector3 world = bar->get_transform()->TransformTransformPoint(Vector3{x, 0, 0});
+        data->position = DazazEngine::Vector2{world.x, world.y};
+        return data;
     }
     // Tints at once, so that each step shows its colour without frames.
     static void Instant(Selectable* control)
@@ -304,6 +325,36 @@ TEST_F(UISelectableFramesTest, ASubmitShowsPressedForTheFadeDurationInRealTimeAl
     button->set_colors(colors);
     button->OnSubmit(ro2ded::New<DazazEngine::EventSystems::BaseEventData>());
     ExpectColor(colors.m_NormalColor, Shown(button), "fade 0");
+}
+
+TEST_F(UISelectableFramesTest, APressOnTheTrackPagesTheHandleTowardsItOncePerFrame)
+{
+    using DazazEngine::UI::Scrollbar;
+    Scrollbar* bar = MakeBar();
+    bar->set_value(1.0f);
+    // Handle at 0.8..1 of the track; the press at 10 of 100 lies left of it.
+    PointerEventData* press = PointerOnBar(bar, -40);
+    bar->OnPointerDown(press);
+    EXPECT_FLOAT_EQ(0.8f, bar->get_value()) << "the first page runs at once";
+    Frame(0.02);
+    EXPECT_FLOAT_EQ(0.6f, bar->get_value()) << "one page per frame";
+    Frame(0.02);
+    Frame(0.02);
+    Frame(0.02);
+    Frame(0.02);
+    // The handle (0.2 wide) now covers the press, which stops the paging.
+    EXPECT_NEAR(0.0f, bar->get_value(), 1e-6f);
+    bar->OnPointerUp(press);
+    Frame(0.02);
+
+    // On a right-to-left bar the same press raises the value.
+    bar->set_direction(Scrollbar::Direction::RightToLeft);
+    bar->set_value(0.0f);
+    bar->OnPointerDown(PointerOnBar(bar, -40));
+    EXPECT_FLOAT_EQ(0.2f, bar->get_value());
+    bar->OnPointerUp(press);
+    Frame(0.02);
+    EXPECT_FLOAT_EQ(0.2f, bar->get_value()) << "released: no more pages";
 }
 
 class UIToggleTest : public UISelectableTest
@@ -522,6 +573,78 @@ TEST_F(UISliderTest, ArrowsAlongTheAxisMoveTheValueAndNeverLeaveTheControl)
     horizontalOnly.set_mode(NavigationMode::Horizontal);
     slider->set_navigation(horizontalOnly);
     EXPECT_EQ(left, slider->FindSelectableOnLeft());
+}
+
+TEST_F(UISelectableTest, AScrollBarStepsItsValueHalfToEvenAndComparesTheOldRawValueWithTheNewStepped)
+{
+    using DazazEngine::UI::Scrollbar;
+    Scrollbar* bar = MakeBar();
+    std::vector<float> heard;
+    bar->get_onValueChanged()->AddListener(
+        DazazEngine::Events::EventActionOf<float>::FromLambda([&heard](float value) { heard.push_back(value); }));
+    EXPECT_FLOAT_EQ(0.1f, bar->get_stepSize());
+    bar->set_numberOfSteps(5);
+    EXPECT_FLOAT_EQ(0.25f, bar->get_stepSize());
+    bar->set_value(0.375f);
+    EXPECT_FLOAT_EQ(0.5f, bar->get_value());
+    bar->set_value(0.625f);
+    EXPECT_FLOAT_EQ(0.5f, bar->get_value());
+    // 0.375 raw became 0.5 stepped: reported. 0.625 raw against 0.5 stepped
+    // from the raw 0.375: reported too, with the same stepped value.
+    EXPECT_EQ((std::vector<float>{0.5f, 0.5f}), heard);
+    heard.clear();
+    // Changing the steps compares the raw value with the newly stepped one.
+    bar->set_numberOfSteps(0);
+    EXPECT_TRUE(heard.empty()) << "continuous: the raw 0.625 reads as itself";
+    bar->set_numberOfSteps(5);
+    EXPECT_EQ(std::vector<float>{0.5f}, heard);
+    bar->set_numberOfSteps(0);
+    heard.clear();
+    bar->set_value(0.625f);
+    EXPECT_TRUE(heard.empty());
+    bar->set_value(3);
+    EXPECT_FLOAT_EQ(1, bar->get_value());
+
+    // The handle: size 0.2 of the track, moved by value * (1 - size).
+    bar->set_value(0.5f);
+    EXPECT_FLOAT_EQ(0.4f, bar->get_handleRect()->get_anchorMin().x);
+    EXPECT_FLOAT_EQ(0.6f, bar->get_handleRect()->get_anchorMax().x);
+    EXPECT_FLOAT_EQ(0.0f, bar->get_handleRect()->get_anchorMin().y);
+    EXPECT_FLOAT_EQ(1.0f, bar->get_handleRect()->get_anchorMax().y);
+    bar->set_value(0.0f);
+    bar->set_direction(Scrollbar::Direction::RightToLeft);
+    EXPECT_FLOAT_EQ(0.8f, bar->get_handleRect()->get_anchorMin().x);
+    EXPECT_FLOAT_EQ(1.0f, bar->get_handleRect()->get_anchorMax().x);
+}
+
+TEST_F(UISelectableTest, AScrollBarKeepsTheArrowsOfItsAxisUnderAutomaticNavigation)
+{
+    using DazazEngine::UI::Scrollbar;
+    Scrollbar* bar = MakeBar();
+    Selectable* right = MakeControl<Selectable>("right", 200, 0);
+    bar->set_value(0.5f);
+    auto* move = ro2ded::New<AxisEventData>();
+    move->set_moveDir(MoveDirection::Right);
+    bar->OnMove(move);
+    EXPECT_FLOAT_EQ(0.6f, bar->get_value());
+
+    // Explicit navigation with a right neighbour: the arrow navigates away.
+    GameObject* events = m_Objects.Make("events", false, false);
+    events->AddComponentInternal(CreateObject<Transform>());
+    events->Activate();
+    auto* system = AddManaged<DazazEngine::EventSystems::EventSystem>(events);
+    ASSERT_NE(nullptr, system);
+    Navigation explicitNav = Navigation::get_defaultNavigation();
+    explicitNav.set_mode(NavigationMode::Explicit);
+    explicitNav.set_selectOnRight(right);
+    bar->set_navigation(explicitNav);
+    auto* away = ro2ded::New<AxisEventData>(system);
+    away->set_moveDir(MoveDirection::Right);
+    bar->OnMove(away);
+    EXPECT_FLOAT_EQ(0.6f, bar->get_value());
+    EXPECT_EQ(right->get_gameObject(), system->get_currentSelectedGameObject());
+    events->Deactivate(kNormalDeactivate);
+    DazazEngine::EventSystems::EventSystem::set_current(nullptr);
 }
 
 // The former stored names each field carries, in declaration order.

@@ -1,6 +1,7 @@
 #include "managed/engine/UI/Slider.h"
 
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"

@@ -22,6 +22,7 @@
 #include "managed/engine/UI/RatioFitter.h"
 #include "managed/engine/UI/RawImage.h"
 #include "managed/engine/UI/RectMask2D.h"
+#include "managed/engine/UI/Scrollbar.h"
 #include "managed/engine/UI/Selectable.h"
 #include "managed/engine/UI/Slider.h"
 #include "managed/engine/UI/StencilMaterialCache.h"
@@ -57,5 +58,7 @@ void DefineUICoreClasses()
     ro2ded::DefineClasses<Toggle::ToggleTransition, Toggle::ToggleEvent, Toggle, ToggleGroup,
                           ToggleGroup::ActiveToggleSequence>();
     ro2ded::DefineClasses<Slider::Direction, Slider::Axis, Slider::SliderEvent, Slider>();
+    ro2ded::DefineClasses<Scrollbar::Direction, Scrollbar::Axis, Scrollbar::ScrollbarValueEvent, Scrollbar::ClickRepeat,
+                          Scrollbar>();
 }
 } // namespace DazazEngine::UI
