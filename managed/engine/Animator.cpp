@@ -18,6 +18,9 @@ Call<void(Animator*, System::String*, int32_t, float)>
     play(ANIMATOR_CALL("Play(System.String,System.Int32,System.Single)"));
 Call<int32_t(Animator*)> getCullingMode(ANIMATOR_CALL("get_cullingMode()"));
 Call<void(Animator*, int32_t)> setCullingMode(ANIMATOR_CALL("set_cullingMode(System.Int32)"));
+Call<bool(Animator*)> hasBoundPlayables(ANIMATOR_CALL("get_hasBoundPlayables()"));
+Call<void(Animator*, System::String*)> setTrigger(ANIMATOR_CALL("SetTriggerString(System.String)"));
+Call<void(Animator*, System::String*)> resetTrigger(ANIMATOR_CALL("ResetTriggerString(System.String)"));
 #undef ANIMATOR_CALL
 } // namespace AnimatorCalls
 
@@ -48,6 +51,21 @@ void Animator::set_cullingMode(int32_t mode)
     AnimatorCalls::setCullingMode(this, mode);
 }
 
+bool Animator::get_hasBoundPlayables()
+{
+    return AnimatorCalls::hasBoundPlayables(this);
+}
+
+void Animator::AnimatorSetTrigger(System::String* name)
+{
+    AnimatorCalls::setTrigger(this, name);
+}
+
+void Animator::AnimatorResetTrigger(System::String* name)
+{
+    AnimatorCalls::resetTrigger(this, name);
+}
+
 void AnimatorStateInfo::DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "AnimatorStateInfo")
@@ -73,6 +91,9 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("Update", &Animator::Update)
         .Method("Play", &Animator::Play)
         .Method("get_cullingMode", &Animator::get_cullingMode)
-        .Method("set_cullingMode", &Animator::set_cullingMode);
+        .Method("set_cullingMode", &Animator::set_cullingMode)
+        .Method("get_hasBoundPlayables", &Animator::get_hasBoundPlayables)
+        .Method("SetTrigger", &Animator::AnimatorSetTrigger)
+        .Method("ResetTrigger", &Animator::AnimatorResetTrigger);
 }
 } // namespace DazazEngine

@@ -34,6 +34,10 @@ struct Animator : Behaviour
     // 0 always animates; 1 and 2 cut work while no renderer is visible.
     int32_t get_cullingMode();
     void set_cullingMode(int32_t mode);
+    // A controller graph is bound, so trigger parameters exist.
+    bool get_hasBoundPlayables();
+    void AnimatorSetTrigger(System::String* name);
+    void AnimatorResetTrigger(System::String* name);
 
     static void DefineClass(ro2ded::ClassBuilder<Animator>& c);
 };

@@ -44,6 +44,7 @@
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/Sprite.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/UI/Button.h"
 #include "managed/engine/UI/CanvasScaler.h"
 #include "managed/engine/UI/EventSystems/EventInterfaces.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
@@ -55,6 +56,7 @@
 #include "managed/engine/UI/Mask.h"
 #include "managed/engine/UI/MeshEffects.h"
 #include "managed/engine/UI/RectMask2D.h"
+#include "managed/engine/UI/Slider.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/LogCapture.h"
@@ -571,5 +573,93 @@ TEST_F(UIOnMesaFrames, AScaledCanvasDrawsARowOfImagesWhereTheGroupPlacesThem)
     // here, not left queued for a later test.
     canvasObject->Deactivate(kNormalDeactivate);
     DazazEngine::Canvas::SendWillRenderCanvases();
+}
+// Counts a button's clicks.
+int s_ButtonClicks = 0;
+void CountButtonClick()
+{
+    ++s_ButtonClicks;
+}
+
+// Touches from the platform feed over script frames: a tap on a button
+// clicks it once and its tint reads back pressed, then normal; a drag of a
+// slider's handle moves the value and the drawn end of its fill.
+TEST_F(UIOnMesaFrames, ATappedButtonFlashesPressedAndADraggedSliderHandleMovesItsFill)
+{
+    using DazazEngine::UI::Button;
+    using DazazEngine::UI::Slider;
+    // The button covers screen x 50..150 and y 10..40 of the 200 x 120
+    // surface (canvas centre at (100, 60)).
+    GameObject* buttonObject = MakeRect("button", 0, -35, 100, 30);
+    ASSERT_NE(nullptr, AddManaged<Image>(buttonObject));
+    Button* button = AddManaged<Button>(buttonObject);
+    ASSERT_NE(nullptr, button);
+    DazazEngine::UI::ColorBlock colors = button->get_colors();
+    colors.m_HighlightedColor = colors.m_NormalColor;
+    colors.m_PressedColor = Color{1, 0, 0, 1};
+    colors.m_FadeDuration = 0.0f;
+    button->set_colors(colors);
+    s_ButtonClicks = 0;
+    button->get_onClick()->AddListener(DazazEngine::Events::EventAction::ForNativeFunction(&CountButtonClick));
+
+    // The slider's fill area and handle area both span screen x 50..150 at
+    // y 70..90; the fill is green, the 10-wide handle blue.
+    GameObject* sliderObject = MakeRect("slider", 0, 20, 100, 20);
+    Slider* slider = AddManaged<Slider>(sliderObject);
+    ASSERT_NE(nullptr, slider);
+    GameObject* fillArea = MakeRect("fill area", 0, 0, 100, 20, sliderObject);
+    GameObject* fill = MakeRect("fill", 0, 0, 0, 0, fillArea);
+    AddManaged<Image>(fill)->set_color(Color{0, 1, 0, 1});
+    GameObject* handleArea = MakeRect("handle area", 0, 0, 100, 20, sliderObject);
+    GameObject* handle = MakeRect("handle", 0, 0, 10, 0, handleArea);
+    AddManaged<Image>(handle)->set_color(Color{0, 0, 1, 1});
+    slider->set_fillRect(RectOf(fill));
+    slider->set_handleRect(RectOf(handle));
+    slider->set_value(0.5f);
+
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::UI::GraphicRaycaster>(canvasObject));
+    eventObject = m_Objects.Make("events", false, false);
+    eventObject->AddComponentInternal(CreateObject<Transform>());
+    eventObject->Activate();
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::EventSystem>(eventObject));
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::StandaloneInputModule>(eventObject));
+
+    LogCapture log;
+    std::vector<UInt8> read = Frame();
+    // The drawn row of the slider: where its colour ends on the right.
+    auto rightEnd = [&](const std::vector<UInt8>& pixels, int y)
+    {
+        int last = -1;
+        for (int x = 0; x < s_Width; ++x)
+        {
+            const UInt8* pixel = mesa_rendering::PixelAt(pixels, s_Width, x, y);
+            if (pixel[0] + pixel[1] + pixel[2] > 60)
+                last = x;
+        }
+        return last;
+    };
+    ExpectPixels(read, {{100, 25, 255, 255, 255}}, "button before the tap", s_Width);
+    const int sliderRow = 80;
+    // The handle's right edge stands 5 right of the value's point.
+    EXPECT_NEAR(100 + 5 - 1, rightEnd(read, sliderRow), 1);
+
+    read = Frame(true, 100, 25, 0);
+    ExpectPixels(read, {{100, 25, 255, 0, 0}}, "pressed", s_Width);
+    EXPECT_EQ(0, s_ButtonClicks);
+    read = Frame(true, 100, 25, 3);
+    EXPECT_EQ(1, s_ButtonClicks);
+    read = Frame();
+    ExpectPixels(read, {{100, 25, 255, 255, 255}}, "released", s_Width);
+    EXPECT_EQ(1, s_ButtonClicks);
+
+    // Grab the handle 2 right of its centre and drag 20 further right.
+    Frame(true, 102, sliderRow, 0);
+    Frame(true, 112, sliderRow, 1);
+    Frame(true, 122, sliderRow, 1);
+    read = Frame(true, 122, sliderRow, 3);
+    EXPECT_NEAR(0.7f, slider->get_value(), 0.011f);
+    EXPECT_NEAR(120 + 5 - 1, rightEnd(Frame(), sliderRow), 1);
+    EXPECT_FLOAT_EQ(slider->get_value() * 100, RectOf(fill)->get_rect().m_Width);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 } // namespace ui_on_mesa_tests

@@ -1,5 +1,6 @@
 #include "managed/engine/UI/UICoreClasses.h"
 
+#include "managed/engine/UI/Button.h"
 #include "managed/engine/UI/CanvasScaler.h"
 #include "managed/engine/UI/CanvasUpdateRegistry.h"
 #include "managed/engine/UI/ClipperRegistry.h"
@@ -21,8 +22,12 @@
 #include "managed/engine/UI/RatioFitter.h"
 #include "managed/engine/UI/RawImage.h"
 #include "managed/engine/UI/RectMask2D.h"
+#include "managed/engine/UI/Scrollbar.h"
+#include "managed/engine/UI/Selectable.h"
+#include "managed/engine/UI/Slider.h"
 #include "managed/engine/UI/StencilMaterialCache.h"
 #include "managed/engine/UI/Text.h"
+#include "managed/engine/UI/Toggle.h"
 #include "managed/engine/UI/VertexHelper.h"
 #include "managed/engine/UI/VerticalLayoutGroup.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -48,5 +53,12 @@ void DefineUICoreClasses()
                           AspectRatioFitter::AspectMode, AspectRatioFitter, ContentSizeFitter::FitMode,
                           ContentSizeFitter, CanvasScaler::ScaleMode, CanvasScaler::ScreenMatchMode, CanvasScaler::Unit,
                           CanvasScaler>();
+    ro2ded::DefineClasses<NavigationMode, Navigation, SpriteState, Selectable::SelectionState, Selectable::Transition,
+                          Selectable, Button, Button::ButtonClickedEvent, Button::FinishSubmit>();
+    ro2ded::DefineClasses<Toggle::ToggleTransition, Toggle::ToggleEvent, Toggle, ToggleGroup,
+                          ToggleGroup::ActiveToggleSequence>();
+    ro2ded::DefineClasses<Slider::Direction, Slider::Axis, Slider::SliderEvent, Slider>();
+    ro2ded::DefineClasses<Scrollbar::Direction, Scrollbar::Axis, Scrollbar::ScrollbarValueEvent, Scrollbar::ClickRepeat,
+                          Scrollbar>();
 }
 } // namespace DazazEngine::UI

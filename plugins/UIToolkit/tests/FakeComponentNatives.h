@@ -43,6 +43,7 @@ struct FakeAnimator
     float normalizedTime = 0.0f;
     // Seconds per normalized unit.
     float length = 1.0f;
+    bool boundPlayables = false;
 };
 
 struct FakeLight
@@ -270,6 +271,19 @@ inline bool SourceIsPlaying(DazazEngine::AudioSource* s)
     return SourceOf(s).plays > 0;
 }
 
+inline bool AnimatorHasBoundPlayables(DazazEngine::Animator* a)
+{
+    return Feed().AnimatorOf(a).boundPlayables;
+}
+inline void AnimatorSetTrigger(DazazEngine::Animator*, System::String* name)
+{
+    Feed().log.push_back("set trigger " + name->ToUtf8());
+}
+inline void AnimatorResetTrigger(DazazEngine::Animator*, System::String* name)
+{
+    Feed().log.push_back("reset trigger " + name->ToUtf8());
+}
+
 inline void RegisterFakeComponentNatives()
 {
     static bool registered = false;
@@ -298,6 +312,9 @@ inline void RegisterFakeComponentNatives()
         FAKE("DazazEngine.Animator::INTERNAL_CALL_GetCurrentAnimatorStateInfo", AnimatorStateInfo),
         FAKE("DazazEngine.Animator::Update", AnimatorUpdate),
         FAKE("DazazEngine.Animator::Play", AnimatorPlay),
+        FAKE("DazazEngine.Animator::get_hasBoundPlayables", AnimatorHasBoundPlayables),
+        FAKE("DazazEngine.Animator::SetTriggerString", AnimatorSetTrigger),
+        FAKE("DazazEngine.Animator::ResetTriggerString", AnimatorResetTrigger),
         FAKE("DazazEngine.Light::INTERNAL_get_color", LightGetColor),
         FAKE("DazazEngine.Light::INTERNAL_set_color", LightSetColor),
         FAKE("DazazEngine.AudioSource::get_volume", SourceVolume),

@@ -1,0 +1,476 @@
+#include "managed/engine/UI/Slider.h"
+
+#include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/EngineAttributes.h"
+#include "managed/engine/Mathf.h"
+#include "managed/engine/SerializationAttributes.h"
+#include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/PropertySetter.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace DazazEngine::UI
+{
+using EventSystems::AxisEventData;
+using EventSystems::MoveDirection;
+using EventSystems::PointerEventData;
+
+namespace slider_detail
+{
+bool Alive(DazazEngine::Object* o)
+{
+    return DazazEngine::Object::ObjectToBool(o);
+}
+float& On(Vector2& v, int32_t axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
+float Clamp01(float v)
+{
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+} // namespace slider_detail
+
+void Slider::set_fillRect(RectTransform* value)
+{
+    if (PropertySetter::SetReferenceIfChanged(&m_FillRect, value))
+    {
+        UpdateCachedReferences();
+        UpdateVisuals();
+    }
+}
+
+void Slider::set_handleRect(RectTransform* value)
+{
+    if (PropertySetter::SetReferenceIfChanged(&m_HandleRect, value))
+    {
+        UpdateCachedReferences();
+        UpdateVisuals();
+    }
+}
+
+void Slider::set_direction(Direction value)
+{
+    if (PropertySetter::SetValueIfChanged(&m_Direction, value))
+        UpdateVisuals();
+}
+
+void Slider::set_minValue(float value)
+{
+    if (PropertySetter::SetValueIfChanged(&m_MinValue, value))
+    {
+        Set(m_Value, true);
+        UpdateVisuals();
+    }
+}
+
+void Slider::set_maxValue(float value)
+{
+    if (PropertySetter::SetValueIfChanged(&m_MaxValue, value))
+    {
+        Set(m_Value, true);
+        UpdateVisuals();
+    }
+}
+
+void Slider::set_wholeNumbers(bool value)
+{
+    if (PropertySetter::SetValueIfChanged(&m_WholeNumbers, value))
+    {
+        Set(m_Value, true);
+        UpdateVisuals();
+    }
+}
+
+float Slider::get_valueImpl()
+{
+    return m_WholeNumbers ? Mathf::MathfRound(m_Value) : m_Value;
+}
+
+float Slider::get_normalizedValue()
+{
+    if (Mathf::MathfNearlyEqual(m_MinValue, m_MaxValue))
+        return 0.0f;
+    return slider_detail::Clamp01((get_value() - m_MinValue) / (m_MaxValue - m_MinValue));
+}
+
+void Slider::set_normalizedValue(float value)
+{
+    set_value(m_MinValue + (m_MaxValue - m_MinValue) * slider_detail::Clamp01(value));
+}
+
+// Rounded half to even when whole numbers are asked for: 2.5 gives 2.
+float Slider::ClampValue(float input)
+{
+    float newValue = input < m_MinValue ? m_MinValue : (input > m_MaxValue ? m_MaxValue : input);
+    if (m_WholeNumbers)
+        newValue = Mathf::MathfRound(newValue);
+    return newValue;
+}
+
+void Slider::SetImpl(float input, bool sendCallback)
+{
+    const float newValue = ClampValue(input);
+    if (m_Value == newValue)
+        return;
+    m_Value = newValue;
+    UpdateVisuals();
+    if (sendCallback)
+        m_OnValueChanged->Invoke(newValue);
+}
+
+void Slider::UpdateCachedReferences()
+{
+    using slider_detail::Alive;
+    if (Alive(m_FillRect))
+    {
+        m_FillTransform = m_FillRect->get_transform();
+        m_FillImage = m_FillRect->GetComponent<Image>();
+        if (m_FillTransform->TransformGetParent() != nullptr)
+            m_FillContainerRect = m_FillTransform->TransformGetParent()->GetComponent<RectTransform>();
+    }
+    else
+    {
+        m_FillContainerRect = nullptr;
+        m_FillImage = nullptr;
+    }
+    if (Alive(m_HandleRect))
+    {
+        m_HandleTransform = m_HandleRect->get_transform();
+        if (m_HandleTransform->TransformGetParent() != nullptr)
+            m_HandleContainerRect = m_HandleTransform->TransformGetParent()->GetComponent<RectTransform>();
+    }
+    else
+        m_HandleContainerRect = nullptr;
+}
+
+void Slider::UpdateVisuals()
+{
+    using slider_detail::Alive;
+    using slider_detail::On;
+    const int32_t axis = static_cast<int32_t>(get_axis());
+    if (Alive(m_FillContainerRect))
+    {
+        Vector2 anchorMin{0.0f, 0.0f};
+        Vector2 anchorMax{1.0f, 1.0f};
+        if (Alive(m_FillImage) && m_FillImage->get_type() == Image::Type::Filled)
+            m_FillImage->set_fillAmount(get_normalizedValue());
+        else if (get_reverseValue())
+            On(anchorMin, axis) = 1.0f - get_normalizedValue();
+        else
+            On(anchorMax, axis) = get_normalizedValue();
+        m_FillRect->set_anchorMin(anchorMin);
+        m_FillRect->set_anchorMax(anchorMax);
+    }
+    if (Alive(m_HandleContainerRect))
+    {
+        Vector2 anchorMin{0.0f, 0.0f};
+        Vector2 anchorMax{1.0f, 1.0f};
+        const float at = get_reverseValue() ? 1.0f - get_normalizedValue() : get_normalizedValue();
+        On(anchorMin, axis) = at;
+        On(anchorMax, axis) = at;
+        m_HandleRect->set_anchorMin(anchorMin);
+        m_HandleRect->set_anchorMax(anchorMax);
+    }
+}
+
+void Slider::UpdateDrag(PointerEventData* eventData, Camera* cam)
+{
+    using slider_detail::On;
+    RectTransform* clickRect =
+        slider_detail::Alive(m_HandleContainerRect) ? m_HandleContainerRect : m_FillContainerRect;
+    const int32_t axis = static_cast<int32_t>(get_axis());
+    if (!slider_detail::Alive(clickRect))
+        return;
+    const Rect rect = clickRect->get_rect();
+    Vector2 size{rect.m_Width, rect.m_Height};
+    if (!(On(size, axis) > 0.0f))
+        return;
+    Vector2 localCursor{0.0f, 0.0f};
+    if (!RectTransformUtility::RectTransformUtilityScreenPointToLocalPointInRectangle(clickRect, eventData->position,
+                                                                                      cam, localCursor))
+        return;
+    localCursor.x -= rect.m_XMin + m_Offset.x;
+    localCursor.y -= rect.m_YMin + m_Offset.y;
+    const float val = slider_detail::Clamp01(On(localCursor, axis) / On(size, axis));
+    set_normalizedValue(get_reverseValue() ? 1.0f - val : val);
+}
+
+bool Slider::MayDrag(PointerEventData* eventData)
+{
+    return IsActive() && IsInteractable() &&
+           ro2ded::NullCheck(eventData)->button == PointerEventData::InputButton::Left;
+}
+
+// A press on the handle keeps the grabbed point under the pointer; a press
+// beside it moves the value to the pointer.
+void Slider::OnPointerDownImpl(PointerEventData* eventData)
+{
+    if (!MayDrag(eventData))
+        return;
+    Selectable::OnPointerDownImpl(eventData);
+    m_Offset = Vector2{0.0f, 0.0f};
+    if (slider_detail::Alive(m_HandleContainerRect) &&
+        RectTransformUtility::RectTransformUtilityRectangleContainsScreenPoint(m_HandleRect, eventData->position,
+                                                                               eventData->get_enterEventCamera()))
+    {
+        Vector2 localMousePos{0.0f, 0.0f};
+        if (RectTransformUtility::RectTransformUtilityScreenPointToLocalPointInRectangle(
+                m_HandleRect, eventData->position, eventData->get_pressEventCamera(), localMousePos))
+            m_Offset = localMousePos;
+    }
+    else
+        UpdateDrag(eventData, eventData->get_pressEventCamera());
+}
+
+void Slider::OnDrag(PointerEventData* eventData)
+{
+    if (!MayDrag(eventData))
+        return;
+    UpdateDrag(eventData, eventData->get_pressEventCamera());
+}
+
+void Slider::OnInitializePotentialDrag(PointerEventData* eventData)
+{
+    ro2ded::NullCheck(eventData)->useDragThreshold = false;
+}
+
+void Slider::OnMoveImpl(AxisEventData* eventData)
+{
+    if (!IsActive() || !IsInteractable())
+    {
+        Selectable::OnMoveImpl(eventData);
+        return;
+    }
+    const bool horizontal = get_axis() == Axis::Horizontal;
+    const bool reverse = get_reverseValue();
+    const float step = get_stepSize();
+    switch (ro2ded::NullCheck(eventData)->get_moveDir())
+    {
+    case MoveDirection::Left:
+        if (horizontal && FindSelectableOnLeft() == nullptr)
+            Set(reverse ? get_value() + step : get_value() - step, true);
+        else
+            Selectable::OnMoveImpl(eventData);
+        break;
+    case MoveDirection::Right:
+        if (horizontal && FindSelectableOnRight() == nullptr)
+            Set(reverse ? get_value() - step : get_value() + step, true);
+        else
+            Selectable::OnMoveImpl(eventData);
+        break;
+    case MoveDirection::Up:
+        if (!horizontal && FindSelectableOnUp() == nullptr)
+            Set(reverse ? get_value() - step : get_value() + step, true);
+        else
+            Selectable::OnMoveImpl(eventData);
+        break;
+    case MoveDirection::Down:
+        if (!horizontal && FindSelectableOnDown() == nullptr)
+            Set(reverse ? get_value() + step : get_value() - step, true);
+        else
+            Selectable::OnMoveImpl(eventData);
+        break;
+    default:
+        break;
+    }
+}
+
+// Automatic navigation leaves the arrows of the slider's own axis to it.
+Selectable* Slider::FindSelectableOnLeftImpl()
+{
+    if (m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == Axis::Horizontal)
+        return nullptr;
+    return Selectable::FindSelectableOnLeftImpl();
+}
+Selectable* Slider::FindSelectableOnRightImpl()
+{
+    if (m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == Axis::Horizontal)
+        return nullptr;
+    return Selectable::FindSelectableOnRightImpl();
+}
+Selectable* Slider::FindSelectableOnUpImpl()
+{
+    if (m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == Axis::Vertical)
+        return nullptr;
+    return Selectable::FindSelectableOnUpImpl();
+}
+Selectable* Slider::FindSelectableOnDownImpl()
+{
+    if (m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == Axis::Vertical)
+        return nullptr;
+    return Selectable::FindSelectableOnDownImpl();
+}
+
+void Slider::SetDirection(Direction direction, bool includeRectLayouts)
+{
+    const Axis oldAxis = get_axis();
+    const bool oldReverse = get_reverseValue();
+    set_direction(direction);
+    if (!includeRectLayouts)
+        return;
+    auto* rect = ro2ded::As<RectTransform>(get_transform());
+    if (get_axis() != oldAxis)
+        RectTransformUtility::RectTransformUtilityFlipLayoutAxes(rect, true, true);
+    if (get_reverseValue() != oldReverse)
+        RectTransformUtility::RectTransformUtilityFlipLayoutOnAxis(rect, static_cast<int32_t>(get_axis()), true, true);
+}
+
+void Slider::OnEnableImpl()
+{
+    Selectable::OnEnableImpl();
+    UpdateCachedReferences();
+    Set(m_Value, false);
+    UpdateVisuals();
+}
+
+void Slider::OnRectTransformDimensionsChangeImpl()
+{
+    if (IsActive())
+        UpdateVisuals();
+}
+
+// Animation wrote the anchors or the fill: report the value they now show.
+void Slider::OnDidApplyAnimationPropertiesImpl()
+{
+    using slider_detail::Alive;
+    using slider_detail::On;
+    m_Value = ClampValue(m_Value);
+    float oldNormalizedValue = get_normalizedValue();
+    const int32_t axis = static_cast<int32_t>(get_axis());
+    if (Alive(m_FillContainerRect))
+    {
+        if (Alive(m_FillImage) && m_FillImage->get_type() == Image::Type::Filled)
+            oldNormalizedValue = m_FillImage->get_fillAmount();
+        else
+        {
+            Vector2 anchorMin = m_FillRect->get_anchorMin();
+            Vector2 anchorMax = m_FillRect->get_anchorMax();
+            oldNormalizedValue = get_reverseValue() ? 1.0f - On(anchorMin, axis) : On(anchorMax, axis);
+        }
+    }
+    else if (Alive(m_HandleContainerRect))
+    {
+        Vector2 anchorMin = m_HandleRect->get_anchorMin();
+        oldNormalizedValue = get_reverseValue() ? 1.0f - On(anchorMin, axis) : On(anchorMin, axis);
+    }
+    UpdateVisuals();
+    if (oldNormalizedValue != get_normalizedValue())
+        m_OnValueChanged->Invoke(m_Value);
+}
+
+void DefineClass(ro2ded::ClassBuilder<Slider::Direction>& c)
+{
+    c.NestedIn<Slider>("Direction")
+        .Value("LeftToRight", Slider::Direction::LeftToRight)
+        .Value("RightToLeft", Slider::Direction::RightToLeft)
+        .Value("BottomToTop", Slider::Direction::BottomToTop)
+        .Value("TopToBottom", Slider::Direction::TopToBottom);
+}
+
+void DefineClass(ro2ded::ClassBuilder<Slider::Axis>& c)
+{
+    c.NestedIn<Slider>("Axis").Value("Horizontal", Slider::Axis::Horizontal).Value("Vertical", Slider::Axis::Vertical);
+}
+
+void Slider::SliderEvent::DefineClass(ro2ded::ClassBuilder<SliderEvent>& c)
+{
+    c.NestedIn<Slider>("SliderEvent").Parent<Events::DazazEvent1<float>>().Serializable().Constructor<>();
+}
+
+namespace slider_detail
+{
+Ro2DedObject* NewMenu()
+{
+    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Slider"));
+}
+} // namespace slider_detail
+
+void Slider::DefineClass(ro2ded::ClassBuilder<Slider>& c)
+{
+    using EventSystems::IDragHandler;
+    using EventSystems::IInitializePotentialDragHandler;
+    typedef EventSystems::UIBehaviour Base;
+    c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "Slider")
+        .Parent<Selectable>()
+        .Implements<IDragHandler>()
+        .Implements<IInitializePotentialDragHandler>()
+        .Implements<ICanvasElement>()
+        .Attribute<ComponentMenuAttribute>(&slider_detail::NewMenu)
+        .Field("m_FillRect", &Slider::m_FillRect, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
+        .Field("m_HandleRect", &Slider::m_HandleRect, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
+        .Field("m_Direction", &Slider::m_Direction, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
+        .Field("m_MinValue", &Slider::m_MinValue, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
+        .Field("m_MaxValue", &Slider::m_MaxValue, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
+        .Field("m_WholeNumbers", &Slider::m_WholeNumbers, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
+        .Field("m_Value", &Slider::m_Value, ro2ded::kFieldFamily)
+        .MemberAttribute<SerializeField>()
+        .Field("m_OnValueChanged", &Slider::m_OnValueChanged, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
+        .Field("m_FillImage", &Slider::m_FillImage, ro2ded::kFieldPrivate)
+        .Field("m_FillTransform", &Slider::m_FillTransform, ro2ded::kFieldPrivate)
+        .Field("m_FillContainerRect", &Slider::m_FillContainerRect, ro2ded::kFieldPrivate)
+        .Field("m_HandleTransform", &Slider::m_HandleTransform, ro2ded::kFieldPrivate)
+        .Field("m_HandleContainerRect", &Slider::m_HandleContainerRect, ro2ded::kFieldPrivate)
+        .Field("m_Offset", &Slider::m_Offset, ro2ded::kFieldPrivate)
+        .Method("get_fillRect", &Slider::get_fillRect)
+        .Method("set_fillRect", &Slider::set_fillRect)
+        .Method("get_handleRect", &Slider::get_handleRect)
+        .Method("set_handleRect", &Slider::set_handleRect)
+        .Method("get_direction", &Slider::get_direction)
+        .Method("set_direction", &Slider::set_direction)
+        .Method("get_minValue", &Slider::get_minValue)
+        .Method("set_minValue", &Slider::set_minValue)
+        .Method("get_maxValue", &Slider::get_maxValue)
+        .Method("set_maxValue", &Slider::set_maxValue)
+        .Method("get_wholeNumbers", &Slider::get_wholeNumbers)
+        .Method("set_wholeNumbers", &Slider::set_wholeNumbers)
+        .Method("get_normalizedValue", &Slider::get_normalizedValue)
+        .Method("set_normalizedValue", &Slider::set_normalizedValue)
+        .Method("get_onValueChanged", &Slider::get_onValueChanged)
+        .Method("set_onValueChanged", &Slider::set_onValueChanged)
+        .Method("get_stepSize", &Slider::get_stepSize)
+        .Method("get_axis", &Slider::get_axis)
+        .Method("get_reverseValue", &Slider::get_reverseValue)
+        .Method("Set", &Slider::SetValue)
+        .Method("ClampValue", &Slider::ClampValue)
+        .Method("UpdateCachedReferences", &Slider::UpdateCachedReferences)
+        .Method("UpdateVisuals", &Slider::UpdateVisuals)
+        .Method("UpdateDrag", &Slider::UpdateDrag)
+        .Method("MayDrag", &Slider::MayDrag)
+        .Method("SetDirection", &Slider::SetDirection)
+        .Method("OnDrag", &Slider::OnDrag)
+        .Method("OnInitializePotentialDrag", &Slider::OnInitializePotentialDrag)
+        .Method("Rebuild", &Slider::Rebuild)
+        .Method("LayoutComplete", &Slider::LayoutComplete)
+        .Method("GraphicUpdateComplete", &Slider::GraphicUpdateComplete)
+        .Virtual("get_value", get_valueSlot, &Slider::get_valueImpl)
+        .Virtual("set_value", set_valueSlot, &Slider::set_valueImpl)
+        .Virtual("Set", SetSlot, &Slider::SetImpl)
+        .Override(IDragHandler::OnDragSlot, &Slider::OnDrag)
+        .Override(IInitializePotentialDragHandler::OnInitializePotentialDragSlot, &Slider::OnInitializePotentialDrag)
+        .Override(ICanvasElement::RebuildSlot, &Slider::Rebuild)
+        .Override(ICanvasElement::get_transformSlot, &Slider::get_canvasElementTransform)
+        .Override(ICanvasElement::LayoutCompleteSlot, &Slider::LayoutComplete)
+        .Override(ICanvasElement::GraphicUpdateCompleteSlot, &Slider::GraphicUpdateComplete)
+        .Override(ICanvasElement::IsDestroyedSlot, &Slider::IsDestroyedElement)
+        .Override(Selectable::OnPointerDownSlot, &Slider::OnPointerDownImpl)
+        .Override(Selectable::OnMoveSlot, &Slider::OnMoveImpl)
+        .Override(Selectable::FindSelectableOnLeftSlot, &Slider::FindSelectableOnLeftImpl)
+        .Override(Selectable::FindSelectableOnRightSlot, &Slider::FindSelectableOnRightImpl)
+        .Override(Selectable::FindSelectableOnUpSlot, &Slider::FindSelectableOnUpImpl)
+        .Override(Selectable::FindSelectableOnDownSlot, &Slider::FindSelectableOnDownImpl)
+        .Override(Base::OnEnableSlot, &Slider::OnEnableImpl)
+        .Override(Base::OnDisableSlot, &Slider::OnDisableImpl)
+        .Override(Base::OnRectTransformDimensionsChangeSlot, &Slider::OnRectTransformDimensionsChangeImpl)
+        .Override(Base::OnDidApplyAnimationPropertiesSlot, &Slider::OnDidApplyAnimationPropertiesImpl)
+        .Constructor<>();
+}
+} // namespace DazazEngine::UI
