@@ -25,6 +25,8 @@ struct MotionBlendRecord
     float pivotScale;
     // The step the velocities refer to; never blended.
     float deltaTime;
+    // How much gravity the clip leaves to the character; set by the clip.
+    float gravityWeight;
 };
 
 struct PlayableNodeOutput
