@@ -4,27 +4,14 @@
 
 #include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimationPosePlayable.h"
+#include "Runtime/Animation/tests/ConstantAnimationPlayable.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 namespace AnimationMixerPlayableTests
 {
-// Writes value 0 only and touches nothing else.
-class ConstantPlayable : public AnimationPlayable
-{
-public:
-    explicit ConstantPlayable(float value) : m_Value(value) {}
-    void Evaluate(const AnimationEvaluationConstant&, const AnimationEvaluationInput&,
-                  AnimationNodeOutputWrapper& output) override
-    {
-        output.output->values->m_FloatValues[0] = m_Value;
-        output.output->mask->m_FloatValues[0] = 1;
-        output.footIK = m_FootIK;
-    }
-    float m_Value;
-    bool m_FootIK = false;
-};
+using ConstantPlayable = ConstantAnimationPlayable;
 
 class AnimationMixerPlayableTest : public ::testing::Test
 {
