@@ -10,6 +10,7 @@
 #include "Runtime/Animation/ossira/animation/ClipRootMotion.h"
 #include "Runtime/Animation/ossira/animation/ClipValues.h"
 #include "Runtime/Animation/ossira/animation/StateMachineRuntime.h"
+#include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 
 namespace
@@ -212,7 +213,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
             {
                 ossira::EvaluateClipHumanPose(m_ClipConstant, &state, current->m_Values, &record, *out->humanPose);
                 if (input.additive)
-                    ossira::MotionRecordReset(record);
+                    MakePoseRelativeToReference(record, *out->humanPose);
                 if (out->secondHumanPose != nullptr)
                     *out->secondHumanPose = *out->humanPose;
             }
@@ -269,6 +270,27 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     if (previous != nullptr)
         ossira::DestroyClipOutput(previous, temp);
     ossira::DestroyClipOutput(current, temp);
+}
+
+void AnimationClipPlayable::MakePoseRelativeToReference(ossira::MotionBlendRecord& record,
+                                                        ossira::human::HumanPose& pose) const
+{
+    // The reference pose: the stored one, else the clip's start; stored arrays
+    // shorter than the clip's curves are not read.
+    const UInt32 curveCount = ossira::GetClipCurveCount(m_ClipConstant);
+    ossira::human::HumanPose reference;
+    if (m_ClipConstant->m_ValueArrayReferencePoseCount != 0 &&
+        m_ClipConstant->m_ValueArrayReferencePoseCount >= curveCount)
+        ossira::GetHumanPoseFromValues(m_ClipConstant, m_ClipConstant->m_ValueArrayReferencePose.Get(), reference);
+    else if (m_ClipConstant->m_ValueArrayDeltaCount >= curveCount && m_ClipConstant->m_ValueArrayDelta.Get() != nullptr)
+        ossira::GetHumanPoseFromDeltaStart(m_ClipConstant, m_ClipConstant->m_ValueArrayDelta.Get(), reference);
+    if (m_ClipConstant->m_Mirror)
+        ossira::human::HumanPoseMirror(reference);
+    reference.m_RootX = ossira::xformMul(record.motionX[0], reference.m_RootX);
+    ossira::human::HumanPoseSub(pose, pose, reference);
+    for (ossira::human::HumanGoal& goal : pose.m_GoalArray)
+        goal.m_X = ossira::math::xform();
+    ossira::MotionRecordReset(record);
 }
 
 void AnimationClipPlayable::CollectEventSamples(dynamic_array<AnimationEventSample>& samples, float weight)

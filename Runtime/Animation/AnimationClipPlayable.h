@@ -56,6 +56,9 @@ public:
     UInt8 m_RemoveStartOffset = 0;
 
 private:
+    // An additive humanoid pose as the difference to the clip's reference pose.
+    void MakePoseRelativeToReference(ossira::MotionBlendRecord& record, ossira::human::HumanPose& pose) const;
+
     Memory m_Memory;
     const ossira::ClipMuscleConstant* m_ClipConstant = nullptr;
     const ossira::ClipValueBinding* m_ClipBindings = nullptr;

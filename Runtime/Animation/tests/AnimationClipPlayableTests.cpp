@@ -77,6 +77,7 @@ protected:
         muscle->m_LoopTime = loop;
         clip->SetMuscleClip(muscle, 256);
     }
+    ossira::ClipMuscleConstant* Muscle() { return const_cast<ossira::ClipMuscleConstant*>(clip->GetMuscleClip()); }
     void AddEvent(float time)
     {
         AnimationEvent event;
@@ -84,9 +85,10 @@ protected:
         event.functionName = "Step";
         clip->AddEvent(event);
     }
-    void EvaluateOnce()
+    void EvaluateOnce(bool additive = false)
     {
         AnimationEvaluationInput input;
+        input.additive = additive;
         input.valuesBelow = below;
         ossira::ValueMaskClear(output->mask);
         AnimationNodeOutputWrapper wrapper{output, false};
@@ -251,5 +253,32 @@ TEST_F(AnimationClipPlayableTest, AZeroLengthClipEvaluatesAtNormalizedTimeZero)
     playable->SetTime(5.0);
     EvaluateOnce();
     EXPECT_NEAR(2.0f, output->values->m_FloatValues[0], 1e-5f);
+}
+TEST_F(AnimationClipPlayableTest, AnAdditiveHumanoidPoseIsTheDifferenceToTheReferencePose)
+{
+    GiveClipData(0.1f, false);
+    // The clip's curve drives the first body muscle; its reference pose holds 0.5.
+    Muscle()->m_IndexArray[ossira::kBodyMuscleSlot] = 0;
+    ossira::BlobArrayView<float> reference(Muscle()->m_ValueArrayReferencePose,
+                                           Muscle()->m_ValueArrayReferencePoseCount, &clip->GetClipAllocator());
+    reference.resize(1);
+    reference.data()[0] = 0.5f;
+    constant.humanoid = true;
+    ossira::NodeOutputDestroy(output, heap);
+    output = ossira::NodeOutputCreate(layout, false, true, true, heap);
+    playable->Allocate(constant);
+    playable->SetTime(0.05);
+
+    EvaluateOnce(false);
+    EXPECT_NEAR(3.0f, output->humanPose->m_DoFArray[0], 1e-5f);
+
+    output->humanPose->m_GoalArray[0].m_X.t = ossira::math::float3(1.0f, 2.0f, 3.0f);
+    EvaluateOnce(true);
+    EXPECT_NEAR(2.5f, output->humanPose->m_DoFArray[0], 1e-5f);
+    for (const ossira::human::HumanGoal& goal : output->humanPose->m_GoalArray)
+    {
+        EXPECT_EQ(0.0f, goal.m_X.t.x);
+        EXPECT_EQ(1.0f, goal.m_X.q.w);
+    }
 }
 } // namespace AnimationClipPlayableTests
