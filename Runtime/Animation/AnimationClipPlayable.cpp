@@ -255,6 +255,8 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
                 vector->y *= input.state.timeFactor;
                 vector->z *= input.state.timeFactor;
             }
+        if (input.state.matchTarget != -1)
+            record.targetX = ComputeMatchTarget(input.state, state, clip, current, humanoid, record.motionX[0]);
     }
 
     if (haveReference)
@@ -270,6 +272,35 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     if (previous != nullptr)
         ossira::DestroyClipOutput(previous, temp);
     ossira::DestroyClipOutput(current, temp);
+}
+
+ossira::math::xform AnimationClipPlayable::ComputeMatchTarget(const AnimationEvaluationState& evaluationState,
+                                                              const ossira::ClipMuscleInput& state,
+                                                              const ossira::Clip* clip, ossira::ClipOutput* sample,
+                                                              bool humanoid, const ossira::math::xform& reference)
+{
+    const float targetTime = evaluationState.targetNormalizedTime;
+    float normalized = 0.0f;
+    float loops = 0.0f;
+    const float clipTime =
+        ClipTimeOf(m_ClipConstant, targetTime, targetTime < 0.0f, m_CycleOffset, m_TimeScale, normalized, loops);
+    ossira::EvaluateClip(clip, clipTime, m_ClipMemory, sample);
+    ossira::ClipMuscleInput targetState = state;
+    targetState.m_Time = targetTime;
+    targetState.m_PreviousTime = targetTime;
+    targetState.m_AccumulateLoops = true;
+    ossira::MotionBlendRecord motion{};
+    ossira::MotionRecordReset(motion);
+    ossira::EvaluateClipRootMotion(m_ClipConstant, &targetState, sample->m_Values, sample->m_Values, motion, humanoid);
+    ossira::math::xform x = motion.motionX[1];
+    const SInt32 target = evaluationState.matchTarget;
+    if (humanoid && target >= 1 && target <= 5)
+    {
+        ossira::human::HumanPose pose;
+        ossira::EvaluateClipHumanPose(m_ClipConstant, &targetState, sample->m_Values, &motion, pose);
+        x = ossira::xformMul(x, target == 1 ? pose.m_RootX : pose.m_GoalArray[target - 2].m_X);
+    }
+    return ossira::xformInvMul(reference, x);
 }
 
 void AnimationClipPlayable::MakePoseRelativeToReference(ossira::MotionBlendRecord& record,

@@ -7,6 +7,9 @@ namespace ossira
 struct ClipMuscleConstant;
 struct ClipMemory;
 struct StateMachineMemory;
+struct ClipMuscleInput;
+struct Clip;
+struct ClipOutput;
 } // namespace ossira
 
 // Samples one clip at the playable's local time into the evaluation output:
@@ -58,6 +61,11 @@ public:
 private:
     // An additive humanoid pose as the difference to the clip's reference pose.
     void MakePoseRelativeToReference(ossira::MotionBlendRecord& record, ossira::human::HumanPose& pose) const;
+    // The transform at the match target's normalized time, relative to reference.
+    ossira::math::xform ComputeMatchTarget(const AnimationEvaluationState& evaluationState,
+                                           const ossira::ClipMuscleInput& state, const ossira::Clip* clip,
+                                           ossira::ClipOutput* sample, bool humanoid,
+                                           const ossira::math::xform& reference);
 
     Memory m_Memory;
     const ossira::ClipMuscleConstant* m_ClipConstant = nullptr;

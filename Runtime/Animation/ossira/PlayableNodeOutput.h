@@ -27,6 +27,8 @@ struct MotionBlendRecord
     float deltaTime;
     // How much gravity the clip leaves to the character; set by the clip.
     float gravityWeight;
+    // A match target's transform, relative to motionX[0]; set by the clip.
+    math::xform targetX;
 };
 
 struct PlayableNodeOutput

@@ -85,10 +85,12 @@ protected:
         event.functionName = "Step";
         clip->AddEvent(event);
     }
-    void EvaluateOnce(bool additive = false)
+    void EvaluateOnce(bool additive = false, SInt32 matchTarget = -1, float targetTime = 0.0f)
     {
         AnimationEvaluationInput input;
         input.additive = additive;
+        input.state.matchTarget = matchTarget;
+        input.state.targetNormalizedTime = targetTime;
         input.valuesBelow = below;
         ossira::ValueMaskClear(output->mask);
         AnimationNodeOutputWrapper wrapper{output, false};
@@ -280,5 +282,21 @@ TEST_F(AnimationClipPlayableTest, AnAdditiveHumanoidPoseIsTheDifferenceToTheRefe
         EXPECT_EQ(0.0f, goal.m_X.t.x);
         EXPECT_EQ(1.0f, goal.m_X.q.w);
     }
+}
+TEST_F(AnimationClipPlayableTest, AMatchTargetIsTheRootAtTheTargetTime)
+{
+    GiveClipData(0.1f, false);
+    Muscle()->m_IndexArray[ossira::kRootSlot] = 0;
+    constant.rootMotion = true;
+    playable->Allocate(constant);
+    playable->SetTime(0.05);
+    EvaluateOnce();
+    EXPECT_EQ(0.0f, output->motion->targetX.t.x);
+    EvaluateOnce(false, 0, 0.0f);
+    const float atStart = output->motion->targetX.t.x;
+    EvaluateOnce(false, 0, 1.0f);
+    const float atEnd = output->motion->targetX.t.x;
+    // The root curve rises from 2 to 4 over the clip.
+    EXPECT_NEAR(2.0f, atEnd - atStart, 1e-4f);
 }
 } // namespace AnimationClipPlayableTests
