@@ -13,7 +13,7 @@
 #include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 
-namespace
+namespace clip_playable_detail
 {
 // The root and motion position and rotation slots of a clip constant.
 const UInt32 kRootAndMotionSlotCount = 14;
@@ -27,7 +27,7 @@ float ClipTimeOf(const ossira::ClipMuscleConstant* constant, float normalizedTim
                                    constant->m_StartTime, constant->m_StopTime, constant->m_CycleOffset + cycleOffset,
                                    timeScale);
 }
-} // namespace
+} // namespace clip_playable_detail
 
 AnimationClipPlayable::AnimationClipPlayable(ScriptingClassPtr scriptClass) : AnimationPlayable(scriptClass) {}
 
@@ -86,7 +86,7 @@ void AnimationClipPlayable::AllocateImpl(const AnimationEvaluationConstant& cons
         if (entry.clip != m_Clip || m_Clip->GetMuscleClip() == nullptr)
             continue;
         m_ClipConstant = m_Clip->GetMuscleClip();
-        for (UInt32 slot = 0; slot < kRootAndMotionSlotCount; ++slot)
+        for (UInt32 slot = 0; slot < clip_playable_detail::kRootAndMotionSlotCount; ++slot)
             if (m_ClipConstant->m_IndexArray[slot] != -1)
                 m_HasRootMotion = 1;
         if (m_Clip->IsHumanMotion())
@@ -166,13 +166,14 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
         previous = ossira::CreateClipOutput(clip, temp);
         if (previous != nullptr)
         {
-            const float previousClipTime = ClipTimeOf(m_ClipConstant, state.m_PreviousTime, state.m_Time < 0.0f,
-                                                      m_CycleOffset, m_TimeScale, normalized, loops);
+            const float previousClipTime =
+                clip_playable_detail::ClipTimeOf(m_ClipConstant, state.m_PreviousTime, state.m_Time < 0.0f,
+                                                 m_CycleOffset, m_TimeScale, normalized, loops);
             ossira::EvaluateClip(clip, previousClipTime, m_ClipMemory, previous);
         }
     }
-    const float clipTime =
-        ClipTimeOf(m_ClipConstant, state.m_Time, state.m_Time < 0.0f, m_CycleOffset, m_TimeScale, normalized, loops);
+    const float clipTime = clip_playable_detail::ClipTimeOf(m_ClipConstant, state.m_Time, state.m_Time < 0.0f,
+                                                            m_CycleOffset, m_TimeScale, normalized, loops);
     const float t = normalized;
     ossira::EvaluateClip(clip, clipTime, m_ClipMemory, current);
 
@@ -186,8 +187,9 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     const bool takeDefaults = m_WriteDefaultValues != 0 || input.additive;
     const ossira::ValueArray* unboundSource =
         takeDefaults ? defaults : (input.valuesBelow != nullptr ? input.valuesBelow : constant.defaultValues);
-    ossira::ValueArrayFromClipSample(unboundSource, current->m_Values, *m_ClipBindings, kObjectStride, out->values,
-                                     out->mask, m_WriteDefaultValues != 0 ? 0 : 1);
+    ossira::ValueArrayFromClipSample(unboundSource, current->m_Values, *m_ClipBindings,
+                                     clip_playable_detail::kObjectStride, out->values, out->mask,
+                                     m_WriteDefaultValues != 0 ? 0 : 1);
 
     const bool loopBlend = m_ClipConstant->m_LoopTime && m_ClipConstant->m_LoopBlend;
     ossira::ValueArray* start = nullptr;
@@ -282,8 +284,8 @@ ossira::math::xform AnimationClipPlayable::ComputeMatchTarget(const AnimationEva
     const float targetTime = evaluationState.targetNormalizedTime;
     float normalized = 0.0f;
     float loops = 0.0f;
-    const float clipTime =
-        ClipTimeOf(m_ClipConstant, targetTime, targetTime < 0.0f, m_CycleOffset, m_TimeScale, normalized, loops);
+    const float clipTime = clip_playable_detail::ClipTimeOf(m_ClipConstant, targetTime, targetTime < 0.0f,
+                                                            m_CycleOffset, m_TimeScale, normalized, loops);
     ossira::EvaluateClip(clip, clipTime, m_ClipMemory, sample);
     ossira::ClipMuscleInput targetState = state;
     targetState.m_Time = targetTime;
@@ -345,9 +347,10 @@ void AnimationClipPlayable::CollectEventSamples(dynamic_array<AnimationEventSamp
         float normalized = 0.0f;
         float previousLoops = 0.0f;
         float currentLoops = 0.0f;
-        ClipTimeOf(m_ClipConstant, sample.previousTime, negative, m_CycleOffset, m_TimeScale, normalized,
-                   previousLoops);
-        ClipTimeOf(m_ClipConstant, sample.time, negative, m_CycleOffset, m_TimeScale, normalized, currentLoops);
+        clip_playable_detail::ClipTimeOf(m_ClipConstant, sample.previousTime, negative, m_CycleOffset, m_TimeScale,
+                                         normalized, previousLoops);
+        clip_playable_detail::ClipTimeOf(m_ClipConstant, sample.time, negative, m_CycleOffset, m_TimeScale, normalized,
+                                         currentLoops);
         if (currentLoops > previousLoops && sample.speed > 0.0f)
             sample.time += length * (currentLoops - previousLoops);
         else if (currentLoops < previousLoops && sample.speed < 0.0f)

@@ -7,7 +7,7 @@
 #include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 
-namespace
+namespace layer_mixer_detail
 {
 // The hand bits of a human mask.
 const UInt32 kLeftHandBit = 60;
@@ -64,7 +64,7 @@ bool RootMotionAllowed(const ossira::skeleton::SkeletonMask* mask, UInt32 rootNo
     // A mask that does not name the root motion bone leaves it to the base.
     return layer == 0;
 }
-} // namespace
+} // namespace layer_mixer_detail
 
 AnimationLayerMixerPlayable::AnimationLayerMixerPlayable(ScriptingClassPtr scriptClass) : AnimationPlayable(scriptClass)
 {
@@ -148,8 +148,8 @@ void AnimationLayerMixerPlayable::AllocateImpl(const AnimationEvaluationConstant
                 for (UInt32 v = 0; v < constant.valueLayout->m_Count; ++v)
                 {
                     const ossira::ValueConstant& value = constant.valueLayout->m_ValueArray.Get()[v];
-                    if (UInt8* entry = MaskEntry(mask, value.m_Type, value.m_Index))
-                        *entry = ValueAllowed(skeletonMask, value) ? 1 : 0;
+                    if (UInt8* entry = layer_mixer_detail::MaskEntry(mask, value.m_Type, value.m_Index))
+                        *entry = layer_mixer_detail::ValueAllowed(skeletonMask, value) ? 1 : 0;
                 }
         }
         // The root motion permission of every controller layer.
@@ -161,7 +161,8 @@ void AnimationLayerMixerPlayable::AllocateImpl(const AnimationEvaluationConstant
         for (UInt32 j = 0; j < controllerLayers && j < m_LayerMaskCount; ++j)
         {
             const ossira::LayerConstant* layer = m_LayerConstants->m_LayerArray.Get()[j].Get();
-            m_LayerRootMotion[j] = RootMotionAllowed(layer->m_SkeletonMask.Get(), rootNode, j) ? 1 : 0;
+            m_LayerRootMotion[j] =
+                layer_mixer_detail::RootMotionAllowed(layer->m_SkeletonMask.Get(), rootNode, j) ? 1 : 0;
         }
     }
     AnimationPlayable::AllocateImpl(constant);
@@ -209,9 +210,9 @@ void AnimationLayerMixerPlayable::BlendLayer(const AnimationEvaluationConstant& 
     ossira::human::HumanPoseMask local = *mask;
     const ossira::human::Human* human = constant.avatar != nullptr ? constant.avatar->m_Human.Get() : nullptr;
     if (human == nullptr || !human->m_HasLeftHand)
-        ClearMaskBit(local, kLeftHandBit);
+        layer_mixer_detail::ClearMaskBit(local, layer_mixer_detail::kLeftHandBit);
     if (human == nullptr || !human->m_HasRightHand)
-        ClearMaskBit(local, kRightHandBit);
+        layer_mixer_detail::ClearMaskBit(local, layer_mixer_detail::kRightHandBit);
     auto blend = additive ? ossira::human::HumanPoseAddLayer : ossira::human::HumanPoseBlendLayer;
     blend(*out->humanPose, *source->humanPose, local, weight);
     if (out->secondHumanPose != nullptr && source->secondHumanPose != nullptr && local.Test(0))

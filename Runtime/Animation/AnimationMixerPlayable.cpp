@@ -7,7 +7,7 @@
 #include "Runtime/Animation/ossira/human/HumanBodyTables.h"
 #include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
 
-namespace
+namespace mixer_playable_detail
 {
 struct WeightedSource
 {
@@ -16,7 +16,7 @@ struct WeightedSource
 };
 // Pairs stay on the stack up to this many bytes.
 const size_t kStackPairBytes = 2000;
-} // namespace
+} // namespace mixer_playable_detail
 
 AnimationMixerPlayable::AnimationMixerPlayable(ScriptingClassPtr scriptClass) : AnimationPlayable(scriptClass) {}
 
@@ -27,24 +27,25 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
     if (out == nullptr)
         return;
     const int inputCount = GetInputCount();
-    const bool stack = sizeof(WeightedSource) * size_t(inputCount) <= kStackPairBytes;
-    dynamic_array<WeightedSource> pairs(stack ? kMemTempJobAlloc : kMemTempAlloc);
+    const bool stack =
+        sizeof(mixer_playable_detail::WeightedSource) * size_t(inputCount) <= mixer_playable_detail::kStackPairBytes;
+    dynamic_array<mixer_playable_detail::WeightedSource> pairs(stack ? kMemTempJobAlloc : kMemTempAlloc);
     pairs.reserve(size_t(inputCount));
     for (int i = 0; i < inputCount; ++i)
     {
         const PlayableInputPort& port = GetConnections()->inputs[i];
         if (port.source == nullptr || !(port.weight > 0.0f))
             continue;
-        pairs.push_back(WeightedSource{port.weight, TraverseToAnimationSource(i)});
+        pairs.push_back(mixer_playable_detail::WeightedSource{port.weight, TraverseToAnimationSource(i)});
     }
     if (m_NormalizeWeights != 0)
     {
         float sum = 0.0f;
-        for (const WeightedSource& pair : pairs)
+        for (const mixer_playable_detail::WeightedSource& pair : pairs)
             sum += pair.weight;
         if (std::fabs(sum) < 1e-8f)
             sum = 1e-8f;
-        for (WeightedSource& pair : pairs)
+        for (mixer_playable_detail::WeightedSource& pair : pairs)
             pair.weight /= sum;
     }
     const bool motion = constant.rootMotion || constant.humanoid;
@@ -87,7 +88,7 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
     const ossira::human::HumanPoseMask humanMask =
         input.humanMask != nullptr ? *input.humanMask : ossira::human::HumanPoseMaskFull();
     float total = 0.0f;
-    for (const WeightedSource& pair : pairs)
+    for (const mixer_playable_detail::WeightedSource& pair : pairs)
     {
         if (pair.source == nullptr)
             continue;

@@ -10,7 +10,7 @@
 #include "Runtime/Animation/ossira/human/HumanBodyTables.h"
 #include "Runtime/core/hash/CRC32.h"
 
-namespace
+namespace sampling_constant_detail
 {
 template <class T> T* NewRecords(ossira::memory::Allocator& allocator, UInt32 count = 1)
 {
@@ -50,7 +50,7 @@ void DestroyState(ossira::StateConstant* state, ossira::memory::Allocator& alloc
     FreeRecords(state->m_BlendTreeConstantArray.Get(), allocator);
     FreeRecords(state, allocator);
 }
-} // namespace
+} // namespace sampling_constant_detail
 
 ossira::ControllerConstant* CreateSamplingControllerConstant(const AnimationClip& clip,
                                                              const ossira::ControllerConstant* controller,
@@ -61,18 +61,25 @@ ossira::ControllerConstant* CreateSamplingControllerConstant(const AnimationClip
     const UInt32 id = CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
 
     // Every record first, so that a refused allocation frees what was made.
-    ossira::ControllerConstant* constant = NewRecords<ossira::ControllerConstant>(allocator);
-    ossira::BlendTreeConstant* tree = NewRecords<ossira::BlendTreeConstant>(allocator);
-    OffsetPtr<ossira::BlendTreeNodeConstant>* nodes = NewRecords<OffsetPtr<ossira::BlendTreeNodeConstant>>(allocator);
-    ossira::BlendTreeNodeConstant* node = NewRecords<ossira::BlendTreeNodeConstant>(allocator);
-    ossira::StateConstant* state = NewRecords<ossira::StateConstant>(allocator);
-    OffsetPtr<ossira::BlendTreeConstant>* trees = NewRecords<OffsetPtr<ossira::BlendTreeConstant>>(allocator);
-    SInt32* treeIndices = NewRecords<SInt32>(allocator);
-    ossira::StateMachineConstant* machine = NewRecords<ossira::StateMachineConstant>(allocator);
-    OffsetPtr<ossira::StateConstant>* states = NewRecords<OffsetPtr<ossira::StateConstant>>(allocator);
-    OffsetPtr<ossira::StateMachineConstant>* machines = NewRecords<OffsetPtr<ossira::StateMachineConstant>>(allocator);
-    ossira::LayerConstant* layer = NewRecords<ossira::LayerConstant>(allocator);
-    OffsetPtr<ossira::LayerConstant>* layers = NewRecords<OffsetPtr<ossira::LayerConstant>>(allocator);
+    ossira::ControllerConstant* constant = sampling_constant_detail::NewRecords<ossira::ControllerConstant>(allocator);
+    ossira::BlendTreeConstant* tree = sampling_constant_detail::NewRecords<ossira::BlendTreeConstant>(allocator);
+    OffsetPtr<ossira::BlendTreeNodeConstant>* nodes =
+        sampling_constant_detail::NewRecords<OffsetPtr<ossira::BlendTreeNodeConstant>>(allocator);
+    ossira::BlendTreeNodeConstant* node =
+        sampling_constant_detail::NewRecords<ossira::BlendTreeNodeConstant>(allocator);
+    ossira::StateConstant* state = sampling_constant_detail::NewRecords<ossira::StateConstant>(allocator);
+    OffsetPtr<ossira::BlendTreeConstant>* trees =
+        sampling_constant_detail::NewRecords<OffsetPtr<ossira::BlendTreeConstant>>(allocator);
+    SInt32* treeIndices = sampling_constant_detail::NewRecords<SInt32>(allocator);
+    ossira::StateMachineConstant* machine =
+        sampling_constant_detail::NewRecords<ossira::StateMachineConstant>(allocator);
+    OffsetPtr<ossira::StateConstant>* states =
+        sampling_constant_detail::NewRecords<OffsetPtr<ossira::StateConstant>>(allocator);
+    OffsetPtr<ossira::StateMachineConstant>* machines =
+        sampling_constant_detail::NewRecords<OffsetPtr<ossira::StateMachineConstant>>(allocator);
+    ossira::LayerConstant* layer = sampling_constant_detail::NewRecords<ossira::LayerConstant>(allocator);
+    OffsetPtr<ossira::LayerConstant>* layers =
+        sampling_constant_detail::NewRecords<OffsetPtr<ossira::LayerConstant>>(allocator);
     const ossira::ValueArrayConstant* parameters = controller != nullptr ? controller->m_Values.Get() : nullptr;
     ossira::ValueArrayConstant* values =
         parameters != nullptr ? ossira::ValueArrayConstantClone(parameters, parameters->m_Count, allocator) : nullptr;
@@ -87,18 +94,18 @@ ossira::ControllerConstant* CreateSamplingControllerConstant(const AnimationClip
             ossira::ValueArrayDestroy(defaults, allocator);
         if (values != nullptr)
             ossira::ValueArrayConstantDestroy(values, allocator);
-        FreeRecords(layers, allocator);
-        FreeRecords(layer, allocator);
-        FreeRecords(machines, allocator);
-        FreeRecords(states, allocator);
-        FreeRecords(machine, allocator);
-        FreeRecords(treeIndices, allocator);
-        FreeRecords(trees, allocator);
-        FreeRecords(state, allocator);
-        FreeRecords(node, allocator);
-        FreeRecords(nodes, allocator);
-        FreeRecords(tree, allocator);
-        FreeRecords(constant, allocator);
+        sampling_constant_detail::FreeRecords(layers, allocator);
+        sampling_constant_detail::FreeRecords(layer, allocator);
+        sampling_constant_detail::FreeRecords(machines, allocator);
+        sampling_constant_detail::FreeRecords(states, allocator);
+        sampling_constant_detail::FreeRecords(machine, allocator);
+        sampling_constant_detail::FreeRecords(treeIndices, allocator);
+        sampling_constant_detail::FreeRecords(trees, allocator);
+        sampling_constant_detail::FreeRecords(state, allocator);
+        sampling_constant_detail::FreeRecords(node, allocator);
+        sampling_constant_detail::FreeRecords(nodes, allocator);
+        sampling_constant_detail::FreeRecords(tree, allocator);
+        sampling_constant_detail::FreeRecords(constant, allocator);
         return nullptr;
     }
 
@@ -165,20 +172,20 @@ void DestroySamplingControllerConstant(ossira::ControllerConstant* constant, oss
                                        ? machine->m_StateConstantArray.Get()[0].Get()
                                        : nullptr;
     if (state != nullptr && state->m_BlendTreeConstantArray.Get() != nullptr)
-        DestroyBlendTree(state->m_BlendTreeConstantArray.Get()[0].Get(), allocator);
-    DestroyState(state, allocator);
+        sampling_constant_detail::DestroyBlendTree(state->m_BlendTreeConstantArray.Get()[0].Get(), allocator);
+    sampling_constant_detail::DestroyState(state, allocator);
     if (machine != nullptr)
-        FreeRecords(machine->m_StateConstantArray.Get(), allocator);
-    FreeRecords(machine, allocator);
-    FreeRecords(constant->m_StateMachineArray.Get(), allocator);
+        sampling_constant_detail::FreeRecords(machine->m_StateConstantArray.Get(), allocator);
+    sampling_constant_detail::FreeRecords(machine, allocator);
+    sampling_constant_detail::FreeRecords(constant->m_StateMachineArray.Get(), allocator);
     if (ossira::OffsetPtr<ossira::LayerConstant>* layers = constant->m_LayerArray.Get())
     {
-        FreeRecords(layers[0].Get(), allocator);
-        FreeRecords(layers, allocator);
+        sampling_constant_detail::FreeRecords(layers[0].Get(), allocator);
+        sampling_constant_detail::FreeRecords(layers, allocator);
     }
     if (ossira::ValueArray* defaults = constant->m_DefaultValues.Get())
         ossira::ValueArrayDestroy(defaults, allocator);
     if (ossira::ValueArrayConstant* values = constant->m_Values.Get())
         ossira::ValueArrayConstantDestroy(values, allocator);
-    FreeRecords(constant, allocator);
+    sampling_constant_detail::FreeRecords(constant, allocator);
 }
