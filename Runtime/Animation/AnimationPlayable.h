@@ -4,6 +4,7 @@
 #include "Runtime/Animation/ossira/memory/Allocator.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/InstanceID.h"
 
 class Animator;
 class AnimationClip;
@@ -64,11 +65,47 @@ struct AnimationNodeOutputWrapper
     bool footIK = false;
 };
 
-// An event sample a clip contributes, with the weight its path gives it.
+namespace ossira
+{
+struct ClipValueBinding;
+}
+
+// One entry of an evaluation constant's clip binding list.
+struct AnimationClipBindingEntry
+{
+    AnimationClip* clip = nullptr;
+    UInt32 curveCount = 0;
+    const ossira::ClipValueBinding* bindings = nullptr;
+};
+
+// The state information a state machine hands its clip playables, in the
+// order of the managed state info.
+struct AnimationStateInfoFields
+{
+    SInt32 nameHash = 0;
+    SInt32 pathHash = 0;
+    SInt32 fullPathHash = 0;
+    float normalizedTime = 0.0f;
+    float length = 0.0f;
+    float speed = 0.0f;
+    float speedMultiplier = 0.0f;
+    SInt32 tagHash = 0;
+    UInt8 loop = 0;
+};
+
+// An event sample a clip contributes, with the weight its path gives it and
+// the time window its events fire in.
 struct AnimationEventSample
 {
     const class AnimationPlayable* playable;
     float weight;
+    AnimationClip* clip = nullptr;
+    float time = 0.0f;
+    float previousTime = 0.0f;
+    AnimationStateInfoFields stateInfo;
+    InstanceID clipInstanceID = 0;
+    float speed = 1.0f;
+    UInt8 fire = 0;
 };
 
 // The base of every playable that produces animation (type 0): evaluation

@@ -25,6 +25,10 @@ struct MotionBlendRecord
     float pivotScale;
     // The step the velocities refer to; never blended.
     float deltaTime;
+    // How much gravity the clip leaves to the character; set by the clip.
+    float gravityWeight;
+    // A match target's transform, relative to motionX[0]; set by the clip.
+    math::xform targetX;
 };
 
 struct PlayableNodeOutput

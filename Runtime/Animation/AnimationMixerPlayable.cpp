@@ -1,0 +1,224 @@
+#include "Runtime/Animation/AnimationMixerPlayable.h"
+
+#include <cmath>
+
+#include "Runtime/Animation/AnimationClipPlayable.h"
+#include "Runtime/Animation/AnimationPosePlayable.h"
+#include "Runtime/Animation/ossira/human/HumanBodyTables.h"
+#include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
+
+namespace mixer_playable_detail
+{
+struct WeightedSource
+{
+    float weight;
+    AnimationPlayable* source;
+};
+// Pairs stay on the stack up to this many bytes.
+const size_t kStackPairBytes = 2000;
+} // namespace mixer_playable_detail
+
+AnimationMixerPlayable::AnimationMixerPlayable(ScriptingClassPtr scriptClass) : AnimationPlayable(scriptClass) {}
+
+void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constant,
+                                      const AnimationEvaluationInput& input, AnimationNodeOutputWrapper& wrapper)
+{
+    ossira::PlayableNodeOutput* out = wrapper.output;
+    if (out == nullptr)
+        return;
+    const int inputCount = GetInputCount();
+    const bool stack =
+        sizeof(mixer_playable_detail::WeightedSource) * size_t(inputCount) <= mixer_playable_detail::kStackPairBytes;
+    dynamic_array<mixer_playable_detail::WeightedSource> pairs(stack ? kMemTempJobAlloc : kMemTempAlloc);
+    pairs.reserve(size_t(inputCount));
+    for (int i = 0; i < inputCount; ++i)
+    {
+        const PlayableInputPort& port = GetConnections()->inputs[i];
+        if (port.source == nullptr || !(port.weight > 0.0f))
+            continue;
+        pairs.push_back(mixer_playable_detail::WeightedSource{port.weight, TraverseToAnimationSource(i)});
+    }
+    if (m_NormalizeWeights != 0)
+    {
+        float sum = 0.0f;
+        for (const mixer_playable_detail::WeightedSource& pair : pairs)
+            sum += pair.weight;
+        if (std::fabs(sum) < 1e-8f)
+            sum = 1e-8f;
+        for (mixer_playable_detail::WeightedSource& pair : pairs)
+            pair.weight /= sum;
+    }
+    const bool motion = constant.rootMotion || constant.humanoid;
+    if (pairs.size() == 1 && pairs[0].weight == 1.0f)
+    {
+        if (pairs[0].source != nullptr)
+            pairs[0].source->Evaluate(constant, input, wrapper);
+        return;
+    }
+    if (pairs.empty())
+    {
+        ossira::ValueMaskClear(out->mask);
+        if (motion)
+            ossira::NodeOutputReset(out, constant.humanoid);
+        return;
+    }
+
+    ossira::ValueMaskClear(out->mask);
+    if (motion && out->motion != nullptr)
+        ossira::MotionRecordClear(*out->motion);
+    if (constant.humanoid)
+    {
+        if (out->humanPose != nullptr)
+            ossira::human::HumanPoseClear(*out->humanPose);
+        if (out->secondHumanPose != nullptr)
+            ossira::human::HumanPoseClear(*out->secondHumanPose);
+    }
+    ossira::memory::OssiraAllocator temp(kMemTempJobAlloc);
+    ossira::ValueWeights* weights = ossira::ValueWeightsCreate(constant.valueLayout, temp);
+    ossira::PlayableNodeOutput* scratch = ossira::NodeOutputCreate(constant.valueLayout, constant.rootMotion,
+                                                                   constant.humanoid, !constant.secondPose, temp);
+    if (weights == nullptr || scratch == nullptr)
+    {
+        if (weights != nullptr)
+            ossira::ValueWeightsDestroy(weights, temp);
+        if (scratch != nullptr)
+            ossira::NodeOutputDestroy(scratch, temp);
+        return;
+    }
+    const ossira::human::HumanPoseMask humanMask =
+        input.humanMask != nullptr ? *input.humanMask : ossira::human::HumanPoseMaskFull();
+    float total = 0.0f;
+    for (const mixer_playable_detail::WeightedSource& pair : pairs)
+    {
+        if (pair.source == nullptr)
+            continue;
+        total += pair.weight;
+        AnimationNodeOutputWrapper inner{scratch, false};
+        pair.source->Evaluate(constant, input, inner);
+        wrapper.footIK = wrapper.footIK || inner.footIK;
+        ossira::ValueArrayAccumulate(out->values, weights, out->mask, scratch->values, scratch->mask, pair.weight);
+        if (motion && out->motion != nullptr && scratch->motion != nullptr)
+            ossira::MotionRecordAccumulate(*out->motion, *scratch->motion, constant.rootMotion, constant.humanoid,
+                                           humanMask, pair.weight);
+        if (constant.humanoid)
+        {
+            if (out->humanPose != nullptr && scratch->humanPose != nullptr)
+                ossira::human::HumanPoseAccumulate(*out->humanPose, *scratch->humanPose, pair.weight);
+            if (out->secondHumanPose != nullptr && scratch->secondHumanPose != nullptr)
+                ossira::human::HumanPoseAccumulate(*out->secondHumanPose, *scratch->secondHumanPose, pair.weight);
+        }
+        out->motionFlag = out->motionFlag || scratch->motionFlag;
+        out->humanFlag = out->humanFlag || scratch->humanFlag;
+    }
+    const ossira::ValueArray* defaults =
+        input.additive ? nullptr : (input.defaultOverride != nullptr ? input.defaultOverride : constant.defaultValues);
+    ossira::ValueArrayFinishMix(out->values, out->mask, weights, defaults);
+    if (motion && out->motion != nullptr)
+        ossira::MotionRecordFinish(*out->motion, constant.rootMotion, constant.humanoid, humanMask, total);
+    if (constant.humanoid)
+    {
+        if (out->humanPose != nullptr)
+            ossira::human::HumanPoseFinishMix(*out->humanPose, total);
+        if (out->secondHumanPose != nullptr)
+            ossira::human::HumanPoseFinishMix(*out->secondHumanPose, total);
+    }
+    ossira::ValueWeightsDestroy(weights, temp);
+    ossira::NodeOutputDestroy(scratch, temp);
+}
+
+AnimationStateMachineMixerPlayable::AnimationStateMachineMixerPlayable(ScriptingClassPtr scriptClass)
+    : AnimationMixerPlayable(scriptClass)
+{
+}
+
+Playable* AnimationStateMachineMixerPlayable::SourceAt(int port) const
+{
+    if (port < 0 || port >= GetInputCount())
+        return nullptr;
+    Playable* source = GetInputSource(port);
+    return IsOutputMarker(source) ? nullptr : source;
+}
+
+Playable* AnimationStateMachineMixerPlayable::GetOtherInput(int input) const
+{
+    return SourceAt(input ^ 1);
+}
+
+Playable* AnimationStateMachineMixerPlayable::GetPoseInput() const
+{
+    return SourceAt(m_PoseInput);
+}
+
+void AnimationStateMachineMixerPlayable::Reconnect(Playable* source, int port)
+{
+    if (source != nullptr)
+        Playable::Connect(source, reinterpret_cast<PlayableDestination>(this), 0, port);
+}
+
+void AnimationStateMachineMixerPlayable::UpdateRoles(bool inTransition, bool footIK)
+{
+    if (!inTransition && m_PoseInput == 0)
+        StartTransition();
+    else if (inTransition && m_PoseInput != 0)
+        Interrupt(footIK);
+}
+
+void AnimationStateMachineMixerPlayable::StartTransition()
+{
+    if (GetInputCount() < 3)
+        return;
+    Playable* a = SourceAt(0);
+    Playable* b = SourceAt(1);
+    if (m_PoseInput != 0)
+    {
+        Playable::Disconnect(this, 0);
+        Playable::Disconnect(this, 1);
+        Reconnect(b, 0);
+        Reconnect(a, 1);
+        // The former current state is emptied for the next state.
+        if (a != nullptr)
+            for (int i = 0; i + 1 < a->GetInputCount(); ++i)
+            {
+                a->SetInputWeight(i, 0.0f);
+                Playable* input = a->GetInputSource(i);
+                AnimationClipPlayable* clip =
+                    IsOutputMarker(input) ? nullptr : dynamic_cast<AnimationClipPlayable*>(input);
+                if (clip != nullptr && clip->GetClip() != nullptr)
+                {
+                    clip->SetClip(nullptr);
+                    clip->SetNeedsRebindFlag(true);
+                }
+            }
+    }
+    else
+    {
+        Playable* pose = SourceAt(2);
+        Playable::Disconnect(this, 0);
+        Playable::Disconnect(this, 1);
+        Playable::Disconnect(this, 2);
+        Reconnect(b, 0);
+        Reconnect(pose, 1);
+        Reconnect(a, 2);
+        m_PoseInput = 2;
+        if (AnimationPosePlayable* frozen = dynamic_cast<AnimationPosePlayable*>(a))
+            frozen->SetFootIK(false);
+    }
+    SetInputWeight(1, 0.0f);
+    SetInputWeight(2, 0.0f);
+}
+
+void AnimationStateMachineMixerPlayable::Interrupt(bool footIK)
+{
+    if (m_PoseInput < 0 || m_PoseInput >= GetInputCount())
+        return;
+    Playable* pose = SourceAt(m_PoseInput);
+    Playable* current = SourceAt(0);
+    if (AnimationPosePlayable* frozen = dynamic_cast<AnimationPosePlayable*>(pose))
+        frozen->SetFootIK(footIK);
+    Playable::Disconnect(this, 0);
+    Playable::Disconnect(this, m_PoseInput);
+    Reconnect(pose, 0);
+    Reconnect(current, 2);
+    SetInputWeight(2, 0.0f);
+    m_PoseInput = 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Runtime/Animation/AnimationPlayable.h"
+
+// Blends the animation of its inputs by their port weights.
+class AnimationMixerPlayable : public AnimationPlayable
+{
+public:
+    explicit AnimationMixerPlayable(ScriptingClassPtr scriptClass = nullptr);
+
+    void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                  AnimationNodeOutputWrapper& output) override;
+
+    UInt8 m_NormalizeWeights = 0;
+};
+
+// The mixer under each state machine of a controller: input 0 plays the
+// current state, input 1 the next one, and input poseInput holds the pose of
+// an interrupted transition; the roles rotate as transitions start, end and
+// are interrupted.
+class AnimationStateMachineMixerPlayable : public AnimationMixerPlayable
+{
+public:
+    explicit AnimationStateMachineMixerPlayable(ScriptingClassPtr scriptClass = nullptr);
+
+    Playable* GetOtherInput(int input) const;
+    Playable* GetPoseInput() const;
+    void UpdateRoles(bool inTransition, bool footIK);
+    void StartTransition();
+    void Interrupt(bool footIK);
+
+    int m_PoseInput = 2;
+
+private:
+    Playable* SourceAt(int port) const;
+    void Reconnect(Playable* source, int port);
+};
