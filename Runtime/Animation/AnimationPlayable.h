@@ -102,7 +102,7 @@ struct AnimationEventSample
     AnimationClip* clip = nullptr;
     float time = 0.0f;
     float previousTime = 0.0f;
-    AnimationStateInfoFields stateInfo;
+    AnimationStateInfoFields stateInfo{};
     InstanceID clipInstanceID = 0;
     float speed = 1.0f;
     UInt8 fire = 0;
