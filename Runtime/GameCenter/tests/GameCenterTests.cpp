@@ -460,6 +460,52 @@ TEST_F(GameCenterTest, ScoresCarryTheirSixtyFourBitValueAndTheSimpleLoadAsksForO
     EXPECT_EQ((int64_t(1) << 40) + 5, fake.reportedScores()[0]->value);
 }
 
+TEST_F(GameCenterTest, OlderSystemsNameBoardsByCategoryForReportsLoadsAndTheScreen)
+{
+    GameKitFake& fake = UseFake();
+    fake.hasLeaderboardIdentifier = false;
+    SignIn(fake);
+    GKScoreRef score = GKScore::initWithCategory("board");
+    score->value = 12;
+    fake.leaderboards["board"].scores = {score};
+
+    m_Platform->GameCenterPlatformReportScore(12, System::String::New("board"), BoolRecorder("score"));
+    m_Platform->GameCenterPlatformLoadScores(
+        System::String::New("board"),
+        ScoresCallback::FromLambda([](System::ArrayOf<Impl::SocialScore*>* list) { s_Heard->scores = list; }));
+    SocialLeaderboard* board = m_Platform->GameCenterPlatformCreateLeaderboard();
+    board->set_id(System::String::New("board"));
+    m_Platform->GameCenterPlatformLoadLeaderboardScores(board, BoolRecorder("board"));
+    RunFrames();
+
+    ASSERT_EQ(1u, fake.reportedScores().size());
+    EXPECT_EQ("board", fake.reportedScores()[0]->category);
+    EXPECT_EQ("", fake.reportedScores()[0]->leaderboardIdentifier);
+    ASSERT_EQ(2u, fake.scoreLoads().size());
+    for (const GameKitFake::ScoreLoad& load : fake.scoreLoads())
+    {
+        EXPECT_EQ("board", load.category);
+        EXPECT_EQ("", load.identifier);
+    }
+    ASSERT_NE(nullptr, m_Heard.scores);
+    ASSERT_EQ(1, m_Heard.scores->get_Length());
+    EXPECT_EQ("board", Text(m_Heard.scores->Data()[0]->get_leaderboardID()));
+    ASSERT_EQ(1, board->scores->get_Length());
+    EXPECT_EQ("board", Text(board->scores->Data()[0]->get_leaderboardID()));
+    EXPECT_EQ((std::vector<std::string>{"score 1", "board 1"}), m_Heard.events);
+
+    UIWindow window(CGRect{{0, 0}, {320, 480}});
+    UIViewController root;
+    window.setRootViewController(&root);
+    UIApplication::sharedApplication().setKeyWindow(&window);
+    LeaderboardWrapper::showLeaderboardUI("board", 0);
+    auto* shown = dynamic_cast<GKGameCenterViewController*>(root.presentedViewController());
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ("board", shown->leaderboardCategory);
+    EXPECT_EQ("", shown->leaderboardIdentifier);
+    shown->finish();
+}
+
 TEST_F(GameCenterTest, LeaderboardLoadFillsTheBoardAndDropsTheFinishedLoad)
 {
     GameKitFake& fake = UseFake();
