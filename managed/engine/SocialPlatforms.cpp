@@ -2,6 +2,8 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "managed/engine/EngineAssembly.h"
@@ -201,6 +203,78 @@ Impl::SocialScore* GcScoreData::ToScore()
 {
     return ro2ded::New<Impl::SocialScore>(leaderboardId, Value(), playerId, SocialDateFromSeconds(dateSeconds),
                                           formattedValue, rank);
+}
+
+namespace
+{
+// A NUL-terminated UTF-8 copy on the C heap; null stays null.
+char* Utf8Copy(System::String* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    const std::string utf8 = text->ToUtf8();
+    char* copy = static_cast<char*>(malloc(utf8.size() + 1));
+    memcpy(copy, utf8.c_str(), utf8.size() + 1);
+    return copy;
+}
+
+void FreeUtf8Copy(char*& copy)
+{
+    free(copy);
+    copy = nullptr;
+}
+} // namespace
+
+void GcAchievementData::MarshalToNative(const GcAchievementData* managed, Native* native)
+{
+    native->identifier = Utf8Copy(managed->identifier);
+    native->percentCompleted = managed->percentCompleted;
+    native->completed = managed->completed;
+    native->hidden = managed->hidden;
+    native->lastReportedSeconds = managed->lastReportedSeconds;
+}
+
+void GcAchievementData::MarshalFromNative(const Native* native, GcAchievementData* managed)
+{
+    managed->identifier = System::String::New(native->identifier);
+    managed->percentCompleted = native->percentCompleted;
+    managed->completed = native->completed;
+    managed->hidden = native->hidden;
+    managed->lastReportedSeconds = native->lastReportedSeconds;
+}
+
+void GcAchievementData::MarshalCleanup(Native* native)
+{
+    FreeUtf8Copy(native->identifier);
+}
+
+void GcScoreData::MarshalToNative(const GcScoreData* managed, Native* native)
+{
+    native->leaderboardId = Utf8Copy(managed->leaderboardId);
+    native->valueLow = managed->valueLow;
+    native->valueHigh = managed->valueHigh;
+    native->dateSeconds = managed->dateSeconds;
+    native->formattedValue = Utf8Copy(managed->formattedValue);
+    native->playerId = Utf8Copy(managed->playerId);
+    native->rank = managed->rank;
+}
+
+void GcScoreData::MarshalFromNative(const Native* native, GcScoreData* managed)
+{
+    managed->leaderboardId = System::String::New(native->leaderboardId);
+    managed->valueLow = native->valueLow;
+    managed->valueHigh = native->valueHigh;
+    managed->dateSeconds = native->dateSeconds;
+    managed->formattedValue = System::String::New(native->formattedValue);
+    managed->playerId = System::String::New(native->playerId);
+    managed->rank = native->rank;
+}
+
+void GcScoreData::MarshalCleanup(Native* native)
+{
+    FreeUtf8Copy(native->leaderboardId);
+    FreeUtf8Copy(native->formattedValue);
+    FreeUtf8Copy(native->playerId);
 }
 
 void GcAchievementDescriptionData::MarshalToNative(const GcAchievementDescriptionData*, void*)

@@ -228,6 +228,20 @@ struct GcAchievementData
     int32_t lastReportedSeconds = 0;
 
     Impl::SocialAchievement* ToAchievement();
+
+    // The record as platform calls see it: strings as UTF-8 copies that
+    // MarshalCleanup frees after the call.
+    struct Native
+    {
+        char* identifier;
+        double percentCompleted;
+        int32_t completed;
+        int32_t hidden;
+        int32_t lastReportedSeconds;
+    };
+    static void MarshalToNative(const GcAchievementData* managed, Native* native);
+    static void MarshalFromNative(const Native* native, GcAchievementData* managed);
+    static void MarshalCleanup(Native* native);
     static void DefineClass(ro2ded::ClassBuilder<GcAchievementData>& c);
 };
 
@@ -262,6 +276,22 @@ struct GcScoreData
 
     int64_t Value() const { return int64_t((uint64_t(uint32_t(valueHigh)) << 32) | uint32_t(valueLow)); }
     Impl::SocialScore* ToScore();
+
+    // The record as platform calls see it: strings as UTF-8 copies that
+    // MarshalCleanup frees after the call.
+    struct Native
+    {
+        char* leaderboardId;
+        int32_t valueLow;
+        int32_t valueHigh;
+        int32_t dateSeconds;
+        char* formattedValue;
+        char* playerId;
+        int32_t rank;
+    };
+    static void MarshalToNative(const GcScoreData* managed, Native* native);
+    static void MarshalFromNative(const Native* native, GcScoreData* managed);
+    static void MarshalCleanup(Native* native);
     static void DefineClass(ro2ded::ClassBuilder<GcScoreData>& c);
 };
 

@@ -690,6 +690,62 @@ TEST_F(GameCenterTest, RecordsHoldingTexturesDoNotMarshal)
     }
 }
 
+TEST_F(GameCenterTest, AchievementAndScoreRecordsMarshalTheirStringsAsUtf8Copies)
+{
+    const char* const harbour = "H\xc3\xa4"
+                                "fen \xe2\x9c\x93 \xf0\x9f\x8c\x8a";
+    GcAchievementData achievement;
+    achievement.identifier = System::String::New(harbour);
+    achievement.percentCompleted = 42.5;
+    achievement.completed = 2;
+    achievement.hidden = 1;
+    achievement.lastReportedSeconds = -7;
+    GcAchievementData::Native nativeAchievement{};
+    GcAchievementData::MarshalToNative(&achievement, &nativeAchievement);
+    ASSERT_NE(nullptr, nativeAchievement.identifier);
+    EXPECT_STREQ(harbour, nativeAchievement.identifier);
+    EXPECT_EQ(42.5, nativeAchievement.percentCompleted);
+    EXPECT_EQ(2, nativeAchievement.completed);
+    EXPECT_EQ(1, nativeAchievement.hidden);
+    EXPECT_EQ(-7, nativeAchievement.lastReportedSeconds);
+    GcAchievementData back;
+    GcAchievementData::MarshalFromNative(&nativeAchievement, &back);
+    EXPECT_EQ(harbour, Text(back.identifier));
+    EXPECT_EQ(42.5, back.percentCompleted);
+    EXPECT_EQ(-7, back.lastReportedSeconds);
+    GcAchievementData::MarshalCleanup(&nativeAchievement);
+    EXPECT_EQ(nullptr, nativeAchievement.identifier);
+
+    GcScoreData score;
+    score.leaderboardId = System::String::New(harbour);
+    score.valueLow = 5;
+    score.valueHigh = 256;
+    score.dateSeconds = 86400;
+    score.formattedValue = System::String::New("1\xe2\x80\xaf"
+                                               "099");
+    score.rank = 3;
+    GcScoreData::Native nativeScore{};
+    GcScoreData::MarshalToNative(&score, &nativeScore);
+    EXPECT_STREQ(harbour, nativeScore.leaderboardId);
+    EXPECT_STREQ("1\xe2\x80\xaf"
+                 "099",
+                 nativeScore.formattedValue);
+    // A null string stays null.
+    EXPECT_EQ(nullptr, nativeScore.playerId);
+    EXPECT_EQ(5, nativeScore.valueLow);
+    EXPECT_EQ(256, nativeScore.valueHigh);
+    EXPECT_EQ(86400, nativeScore.dateSeconds);
+    EXPECT_EQ(3, nativeScore.rank);
+    GcScoreData scoreBack;
+    GcScoreData::MarshalFromNative(&nativeScore, &scoreBack);
+    EXPECT_EQ(harbour, Text(scoreBack.leaderboardId));
+    EXPECT_EQ(nullptr, scoreBack.playerId);
+    EXPECT_EQ((int64_t(1) << 40) + 5, scoreBack.Value());
+    GcScoreData::MarshalCleanup(&nativeScore);
+    EXPECT_EQ(nullptr, nativeScore.leaderboardId);
+    EXPECT_EQ(nullptr, nativeScore.formattedValue);
+}
+
 TEST_F(GameCenterTest, IsLoadingWithAnotherClassAndNoLoadsIsFalse)
 {
     GameKitFake& fake = UseFake();
