@@ -21,6 +21,7 @@
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "platform/channel-sdk/StandInChannelSDK.h"
 #include "platform/channel-sdk/cls_SSDK.h"
+#include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
 #include "sdk/TallyKit/tests/TallyKitTestWorld.h"
 #include "tests/support/ScriptWorld.h"
@@ -363,6 +364,25 @@ TEST_F(OrrinSdkControllerTest, TheFacadesAnswerToAUrlWins)
     const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
     EXPECT_EQ("application:openURL:options:", forwarded.front());
 }
+TEST_F(OrrinSdkControllerTest, RegistrationResultsGoToTheFacadeAndToTheShellsListeners)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    std::vector<std::string> posted;
+    const UInt64 token = NSNotificationCenter::defaultCenter().addObserver(
+        "", m_Controller, [&posted](const NSNotification& n) { posted.push_back(n.name); });
+    // Called through the application's delegate, as the platform does.
+    UIApplicationDelegate* delegate = app.delegate();
+    delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(app, {1, 2});
+    delegate->applicationDidFailToRegisterForRemoteNotificationsWithError(app, "offline");
+    NSNotificationCenter::defaultCenter().removeObserver(token);
+    const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
+    ASSERT_EQ(2u, forwarded.size());
+    EXPECT_EQ("application:didRegisterForRemoteNotificationsWithDeviceToken:", forwarded[0]);
+    EXPECT_EQ((std::vector<std::string>{"kDazazDidRegisterForRemoteNotificationsWithDeviceToken",
+                                        "kDazazDidFailToRegisterForRemoteNotificationsWithError"}),
+              posted);
+}
+
 // The script engine's library ends once, with the test program.
 class ScriptEngineEnvironment : public ::testing::Environment
 {
