@@ -306,7 +306,8 @@ void DazazAppController::applicationDidReceiveRemoteNotification(UIApplication&,
 void DazazAppController::applicationDidReceiveRemoteNotificationFetchCompletionHandler(
     UIApplication& app, const NSPlistRef& userInfo, const std::function<void(int)>& completionHandler)
 {
-    applicationDidReceiveRemoteNotification(app, userInfo);
+    // This form is not handed to the channel SDK.
+    DazazAppController::applicationDidReceiveRemoteNotification(app, userInfo);
     // Nothing was fetched.
     if (completionHandler)
         completionHandler(1);

@@ -183,6 +183,12 @@ void OrrinSdkController::applicationDidFailToRegisterForRemoteNotificationsWithE
     DazazAppController::applicationDidFailToRegisterForRemoteNotificationsWithError(app, error);
 }
 
+void OrrinSdkController::applicationDidReceiveRemoteNotification(UIApplication& app, const NSPlistRef& userInfo)
+{
+    cls_SSDK::sharedInstance().applicationDidReceiveRemoteNotification(&app, userInfo);
+    DazazAppController::applicationDidReceiveRemoteNotification(app, userInfo);
+}
+
 void OrrinSdkController::sendMessageToDazaz(const char* kind, int32_t code, const std::string& data)
 {
     rapidjson::Document event(rapidjson::kObjectType);

@@ -41,6 +41,7 @@ public:
                                                                      const std::vector<uint8_t>& deviceToken) override;
     void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication& app,
                                                                      const std::string& error) override;
+    void applicationDidReceiveRemoteNotification(UIApplication& app, const NSPlistRef& userInfo) override;
     bool shouldAutorotate() const { return true; }
 
     // Queues the SDK event for the scripts.

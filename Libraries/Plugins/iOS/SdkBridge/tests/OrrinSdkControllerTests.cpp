@@ -15,6 +15,7 @@
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Libraries/Plugins/iOS/SdkBridge/OrrinSdkController.h"
 #include "Libraries/Plugins/iOS/SdkEntryPoints.h"
+#include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
@@ -374,13 +375,20 @@ TEST_F(OrrinSdkControllerTest, RegistrationResultsGoToTheFacadeAndToTheShellsLis
     UIApplicationDelegate* delegate = app.delegate();
     delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(app, {1, 2});
     delegate->applicationDidFailToRegisterForRemoteNotificationsWithError(app, "offline");
+    delegate->applicationDidReceiveRemoteNotification(app, NSPlistObject::Dictionary());
+    // The fetch form stays with the shell.
+    app.receiveRemoteNotification(NSPlistObject::Dictionary());
     NSNotificationCenter::defaultCenter().removeObserver(token);
     const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
-    ASSERT_EQ(2u, forwarded.size());
-    EXPECT_EQ("application:didRegisterForRemoteNotificationsWithDeviceToken:", forwarded[0]);
+    EXPECT_EQ((std::vector<std::string>{"application:didRegisterForRemoteNotificationsWithDeviceToken:",
+                                        "application:didFailToRegisterForRemoteNotificationsWithError:",
+                                        "application:didReceiveRemoteNotification:"}),
+              forwarded);
     EXPECT_EQ((std::vector<std::string>{"kDazazDidRegisterForRemoteNotificationsWithDeviceToken",
-                                        "kDazazDidFailToRegisterForRemoteNotificationsWithError"}),
+                                        "kDazazDidFailToRegisterForRemoteNotificationsWithError",
+                                        "kDazazDidReceiveRemoteNotification", "kDazazDidReceiveRemoteNotification"}),
               posted);
+    ClearReceivedRemoteNotifications();
 }
 
 // The script engine's library ends once, with the test program.
