@@ -17,6 +17,7 @@
 #include "Classes/AppController/SplashScreen.h"
 #include "Classes/Shell/DeviceSettings.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -280,6 +281,56 @@ bool DazazAppController::applicationOpenURL(UIApplication&, const std::string& u
     }
     NSNotificationCenter::defaultCenter().postNotification("kDazazOnOpenURL", this, info);
     return true;
+}
+
+void DazazAppController::applicationDidReceiveLocalNotification(UIApplication&, UILocalNotification& notification)
+{
+    NSNotification posted;
+    posted.name = "kDazazDidReceiveLocalNotification";
+    posted.object = this;
+    posted.userInfoObject = &notification;
+    NSNotificationCenter::defaultCenter().postNotification(posted);
+}
+
+void DazazAppController::applicationDidReceiveRemoteNotification(UIApplication&, const NSPlistRef& userInfo)
+{
+    // Scripts read the push through its record.
+    AddReceivedRemoteNotification(CreateRemoteNotificationRecord(userInfo));
+    NSNotification posted;
+    posted.name = "kDazazDidReceiveRemoteNotification";
+    posted.object = this;
+    posted.userInfoObject = userInfo;
+    NSNotificationCenter::defaultCenter().postNotification(posted);
+}
+
+void DazazAppController::applicationDidReceiveRemoteNotificationFetchCompletionHandler(
+    UIApplication& app, const NSPlistRef& userInfo, const std::function<void(int)>& completionHandler)
+{
+    // This form is not handed to the channel SDK.
+    DazazAppController::applicationDidReceiveRemoteNotification(app, userInfo);
+    // Nothing was fetched.
+    if (completionHandler)
+        completionHandler(1);
+}
+
+void DazazAppController::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
+    UIApplication&, const std::vector<uint8_t>& deviceToken)
+{
+    NSNotification posted;
+    posted.name = "kDazazDidRegisterForRemoteNotificationsWithDeviceToken";
+    posted.object = this;
+    posted.userInfoObject = deviceToken;
+    NSNotificationCenter::defaultCenter().postNotification(posted);
+}
+
+void DazazAppController::applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication&,
+                                                                                     const std::string& error)
+{
+    NSNotification posted;
+    posted.name = "kDazazDidFailToRegisterForRemoteNotificationsWithError";
+    posted.object = this;
+    posted.userInfoObject = error;
+    NSNotificationCenter::defaultCenter().postNotification(posted);
 }
 
 void DazazAppController::startDazaz()

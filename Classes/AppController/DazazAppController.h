@@ -55,6 +55,14 @@ public:
     void applicationDidReceiveMemoryWarning(UIApplication& app) override;
     void applicationWillTerminate(UIApplication& app) override;
     bool applicationOpenURL(UIApplication& app, const std::string& url, const UIApplicationOptions& options) override;
+    void applicationDidReceiveLocalNotification(UIApplication& app, UILocalNotification& notification) override;
+    void applicationDidReceiveRemoteNotification(UIApplication& app, const NSPlistRef& userInfo) override;
+    void applicationDidReceiveRemoteNotificationFetchCompletionHandler(
+        UIApplication& app, const NSPlistRef& userInfo, const std::function<void(int)>& completionHandler) override;
+    void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication& app,
+                                                                     const std::vector<uint8_t>& deviceToken) override;
+    void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication& app,
+                                                                     const std::string& error) override;
 
     void startDazaz();
     // Hooks for subclasses.

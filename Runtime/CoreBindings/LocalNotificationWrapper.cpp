@@ -209,6 +209,67 @@ NSPlistRef ScriptingValueToPlatform(ScriptingObjectPtr managed)
     RaiseInvalidKeyValueType();
 }
 
+namespace
+{
+std::deque<std::unique_ptr<RemoteNotificationRecord>> s_ReceivedRemoteNotifications;
+
+bool IsKind(const NSPlistRef& value, NSPlistObject::Kind kind)
+{
+    return value && value->kind() == kind;
+}
+} // namespace
+
+std::unique_ptr<RemoteNotificationRecord> CreateRemoteNotificationRecord(const NSPlistRef& payload)
+{
+    auto record = std::make_unique<RemoteNotificationRecord>();
+    if (!IsKind(payload, NSPlistObject::kDictionary))
+        return record;
+    record->userInfo = payload;
+    const NSPlistRef aps = payload->objectForKey("aps");
+    if (!IsKind(aps, NSPlistObject::kDictionary))
+        return record;
+    NSPlistRef alert = aps->objectForKey("alert");
+    if (IsKind(alert, NSPlistObject::kDictionary))
+        alert = alert->objectForKey("body");
+    if (IsKind(alert, NSPlistObject::kString))
+    {
+        record->alertBody = alert->stringValue().c_str();
+        record->hasAction = true;
+    }
+    const NSPlistRef badge = aps->objectForKey("badge");
+    if (IsKind(badge, NSPlistObject::kNumber))
+        record->applicationIconBadgeNumber = badge->intValue();
+    const NSPlistRef sound = aps->objectForKey("sound");
+    if (IsKind(sound, NSPlistObject::kString))
+        record->soundName = sound->stringValue().c_str();
+    return record;
+}
+
+void AddReceivedRemoteNotification(std::unique_ptr<RemoteNotificationRecord> record)
+{
+    if (record)
+        s_ReceivedRemoteNotifications.push_back(std::move(record));
+}
+
+size_t ReceivedRemoteNotificationCount()
+{
+    return s_ReceivedRemoteNotifications.size();
+}
+
+std::unique_ptr<RemoteNotificationRecord> TakeReceivedRemoteNotification()
+{
+    if (s_ReceivedRemoteNotifications.empty())
+        return nullptr;
+    std::unique_ptr<RemoteNotificationRecord> oldest = std::move(s_ReceivedRemoteNotifications.front());
+    s_ReceivedRemoteNotifications.pop_front();
+    return oldest;
+}
+
+void ClearReceivedRemoteNotifications()
+{
+    s_ReceivedRemoteNotifications.clear();
+}
+
 core::string NSStringToEngineString(const NSPlistRef& string)
 {
     return string && string->isString() ? core::string(string->stringValue().c_str()) : core::string();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 
 #include "Runtime/core/strings/CoreString.h"
@@ -40,6 +41,20 @@ struct RemoteNotificationRecord
     // A dictionary, or null.
     NSPlistRef userInfo;
 };
+
+// The record of a push's payload: the alert body is the "aps" entry's
+// "alert" text (or that alert's "body" when it is a dictionary), with an
+// action when there is an alert; the badge and sound are its "badge" and
+// "sound"; the whole payload is the user info. Entries of other kinds are
+// ignored; a payload that is not a dictionary gives an empty record.
+std::unique_ptr<RemoteNotificationRecord> CreateRemoteNotificationRecord(const NSPlistRef& payload);
+// Pushes received while the application runs, oldest first, until a caller
+// takes them. Main thread.
+void AddReceivedRemoteNotification(std::unique_ptr<RemoteNotificationRecord> record);
+size_t ReceivedRemoteNotificationCount();
+// The oldest received record, handed over (null when none).
+std::unique_ptr<RemoteNotificationRecord> TakeReceivedRemoteNotification();
+void ClearReceivedRemoteNotifications();
 
 // A property-list value as a managed object: dictionaries become Hashtables
 // (string keys only), arrays and data ArrayLists, dates DateTimes, numbers

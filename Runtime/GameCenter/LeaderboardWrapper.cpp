@@ -70,7 +70,8 @@ std::string DateText(double seconds)
 
 void FillScore(GcScoreData& record, const GKScore& score)
 {
-    record.leaderboardId = String(score.leaderboardIdentifier);
+    record.leaderboardId =
+        String(GKScore::instancesRespondToLeaderboardIdentifier() ? score.leaderboardIdentifier : score.category);
     const uint64_t value = uint64_t(score.value);
     record.valueLow = int32_t(uint32_t(value & 0xFFFFFFFFu));
     record.valueHigh = int32_t(uint32_t(value >> 32));
@@ -98,6 +99,14 @@ void QueueResult(const char* method, const GameCenterCallbackHandle& callback, b
     ScriptingArguments arguments;
     arguments.AddBool(success);
     QueueGameCenterCallback(method, callback.Get(), arguments);
+}
+
+void SetBoardName(GKLeaderboard& board, const std::string& leaderboardID)
+{
+    if (board.respondsToIdentifier())
+        board.identifier = leaderboardID;
+    else
+        board.category = leaderboardID;
 }
 
 // Mode 0: the simple load, handed back at once; mode 1: a GcLeaderboard's
@@ -229,7 +238,8 @@ void ReportScore(int64_t score, const std::string& leaderboardID, ScriptingObjec
         completion(std::make_shared<NSError>(NSError{GKErrorDomain, 15, "GameCenter is not supported"}));
         return;
     }
-    GKScoreRef report = std::make_shared<GKScore>(leaderboardID);
+    GKScoreRef report = GKScore::instancesRespondToLeaderboardIdentifier() ? std::make_shared<GKScore>(leaderboardID)
+                                                                           : GKScore::initWithCategory(leaderboardID);
     report->value = score;
     if (GKScore::respondsToReportScores())
         GKScore::reportScores({report}, completion);
@@ -250,7 +260,7 @@ void LoadScores(const std::string& leaderboardID, ScriptingObjectPtr callback)
         return;
     }
     GKLeaderboardRef board = std::make_shared<GKLeaderboard>();
-    board->identifier = leaderboardID;
+    SetBoardName(*board, leaderboardID);
     board->timeScope = 2;
     board->range.location = 1;
     board->range.length = 1;
@@ -285,7 +295,7 @@ void LoadLeaderboardScores(ScriptingObjectPtr owner, const std::string& leaderbo
                 if (!holder->disposed)
                     holder->leaderboard = board;
             }
-            board->identifier = leaderboardID;
+            SetBoardName(*board, leaderboardID);
             board->timeScope = timeScope;
             board->playerScope = playerScope;
             board->range.location = unsigned(from);
@@ -330,7 +340,10 @@ void LeaderboardWrapper::showLeaderboardUI(const std::string& leaderboardID, int
     controller->viewState = 0;
     if (!leaderboardID.empty())
     {
-        controller->leaderboardIdentifier = leaderboardID;
+        if (controller->respondsToLeaderboardIdentifier())
+            controller->leaderboardIdentifier = leaderboardID;
+        else
+            controller->leaderboardCategory = leaderboardID;
         controller->leaderboardTimeScope = timeScope;
     }
     PresentGameKitView(controller);

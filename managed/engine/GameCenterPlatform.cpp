@@ -112,7 +112,7 @@ Impl::SocialLocalUser* GameCenterPlatform::GameCenterPlatformLocalUser()
 
 bool GameCenterPlatform::GameCenterPlatformVerifyAuthentication()
 {
-    if (GameCenterPlatformLocalUser()->get_authenticated())
+    if (ro2ded::Cast<ISocialLocalUser>(GameCenterPlatformLocalUser())->get_authenticated())
         return true;
     Log(kMustAuthenticateFirst);
     return false;
@@ -128,12 +128,12 @@ void GameCenterPlatform::GameCenterPlatformAuthenticate(Impl::SocialLocalUser*, 
 void GameCenterPlatform::GameCenterPlatformAuthenticateSuccessOnly(Impl::SocialLocalUser* user, BoolCallback* callback)
 {
     // A null callback would only fail later, inside the native result.
-    GameCenterPlatformAuthenticate(user, AuthenticateCallback::FromLambda(
-                                             [callback](bool success, System::String*)
-                                             {
-                                                 if (callback != nullptr)
-                                                     callback->Invoke(success);
-                                             }));
+    ro2ded::Cast<ISocialService>(this)->Authenticate(user, AuthenticateCallback::FromLambda(
+                                                               [callback](bool success, System::String*)
+                                                               {
+                                                                   if (callback != nullptr)
+                                                                       callback->Invoke(success);
+                                                               }));
 }
 
 void GameCenterPlatform::GameCenterPlatformLoadFriends(Impl::SocialLocalUser*, BoolCallback* callback)
@@ -245,11 +245,13 @@ void GameCenterPlatform::GameCenterPlatformLoadLeaderboardScores(System::Object*
     DropFinishedLoads();
     GcLeaderboard* load = ro2ded::New<GcLeaderboard>(leaderboard);
     leaderboardLoads->Add(load);
-    System::ArrayOf<System::String*>* filter = leaderboard->GetUserFilter();
+    ISocialLeaderboard* query = ro2ded::Cast<ISocialLeaderboard>(leaderboard);
+    System::ArrayOf<System::String*>* filter = query->GetUserFilter();
     if (filter != nullptr && filter->get_Length() == 0)
         filter = nullptr;
-    load->Internal_LoadScores(leaderboard->get_id(), leaderboard->get_range().from, leaderboard->get_range().count,
-                              filter, leaderboard->get_userScope(), leaderboard->get_timeScope(), callback);
+    const ScoreRange range = query->get_range();
+    load->Internal_LoadScores(query->get_id(), range.from, range.count, filter, query->get_userScope(),
+                              query->get_timeScope(), callback);
 }
 
 bool GameCenterPlatform::GameCenterPlatformIsLoading(System::Object* board)
@@ -640,6 +642,7 @@ void GameCenterPlatform::DefineClass(ro2ded::ClassBuilder<GameCenterPlatform>& c
 {
     using P = GameCenterPlatform;
     c.Name(kEngineAssembly, "DazazEngine.SocialPlatforms.GameCenter", "GameCenterPlatform")
+        .Implements<ISocialService>()
         .StaticField("s_AuthenticateCallback", &P::authenticateCallback, ro2ded::kFieldPrivate)
         .StaticField("s_adCache", &P::descriptionCache, ro2ded::kFieldPrivate)
         .StaticField("s_friends", &P::friendCache, ro2ded::kFieldPrivate)
@@ -648,25 +651,26 @@ void GameCenterPlatform::DefineClass(ro2ded::ClassBuilder<GameCenterPlatform>& c
         .StaticField("m_LocalUser", &P::localUserObject, ro2ded::kFieldPrivate)
         .StaticField("m_GcBoards", &P::leaderboardLoads, ro2ded::kFieldPrivate)
         .Constructor<>()
-        .Method("get_localUser", &P::GameCenterPlatformLocalUser)
-        .Method("Authenticate", &P::GameCenterPlatformAuthenticate)
-        .Method("AuthenticateSuccessOnly", &P::GameCenterPlatformAuthenticateSuccessOnly)
-        .Method("LoadFriends", &P::GameCenterPlatformLoadFriends)
-        .Method("LoadUsers", &P::GameCenterPlatformLoadUsers)
-        .Method("LoadAchievementDescriptions", &P::GameCenterPlatformLoadAchievementDescriptions)
-        .Method("LoadAchievements", &P::GameCenterPlatformLoadAchievements)
-        .Method("ReportProgress", &P::GameCenterPlatformReportProgress)
-        .Method("ReportScore", &P::GameCenterPlatformReportScore)
-        .Method("LoadScores", &P::GameCenterPlatformLoadScores)
-        .Method("LoadLeaderboardScores", &P::GameCenterPlatformLoadLeaderboardScores)
-        .Method("GetLoading", &P::GameCenterPlatformIsLoading)
-        .Method("ShowAchievementsUI", &P::GameCenterPlatformShowAchievementsUI)
-        .Method("ShowLeaderboardUI", &P::GameCenterPlatformShowLeaderboardUI)
-        .Method("ShowSpecificLeaderboardUI", &P::GameCenterPlatformShowSpecificLeaderboardUI)
-        .Method("ResetAllAchievements", &P::GameCenterPlatformResetAllAchievements)
-        .Method("ShowDefaultAchievementCompletionBanner", &P::GameCenterPlatformShowCompletionBanner)
-        .Method("CreateLeaderboard", &P::GameCenterPlatformCreateLeaderboard)
-        .Method("CreateAchievement", &P::GameCenterPlatformCreateAchievement)
+        .Override(ISocialService::get_localUserSlot, &P::GameCenterPlatformLocalUser)
+        .Override(ISocialService::AuthenticateSlot, &P::GameCenterPlatformAuthenticate)
+        .Override(ISocialService::AuthenticateSuccessOnlySlot, &P::GameCenterPlatformAuthenticateSuccessOnly)
+        .Override(ISocialService::LoadFriendsSlot, &P::GameCenterPlatformLoadFriends)
+        .Override(ISocialService::LoadUsersSlot, &P::GameCenterPlatformLoadUsers)
+        .Override(ISocialService::LoadAchievementDescriptionsSlot, &P::GameCenterPlatformLoadAchievementDescriptions)
+        .Override(ISocialService::LoadAchievementsSlot, &P::GameCenterPlatformLoadAchievements)
+        .Override(ISocialService::ReportProgressSlot, &P::GameCenterPlatformReportProgress)
+        .Override(ISocialService::ReportScoreSlot, &P::GameCenterPlatformReportScore)
+        .Override(ISocialService::LoadScoresSlot, &P::GameCenterPlatformLoadScores)
+        .Override(ISocialService::LoadLeaderboardScoresSlot, &P::GameCenterPlatformLoadLeaderboardScores)
+        .Override(ISocialService::GetLoadingSlot, &P::GameCenterPlatformIsLoading)
+        .Override(ISocialService::ShowAchievementsUISlot, &P::GameCenterPlatformShowAchievementsUI)
+        .Override(ISocialService::ShowLeaderboardUISlot, &P::GameCenterPlatformShowLeaderboardUI)
+        .Override(ISocialService::ShowSpecificLeaderboardUISlot, &P::GameCenterPlatformShowSpecificLeaderboardUI)
+        .Override(ISocialService::ResetAllAchievementsSlot, &P::GameCenterPlatformResetAllAchievements)
+        .Override(ISocialService::ShowDefaultAchievementCompletionBannerSlot,
+                  &P::GameCenterPlatformShowCompletionBanner)
+        .Override(ISocialService::CreateLeaderboardSlot, &P::GameCenterPlatformCreateLeaderboard)
+        .Override(ISocialService::CreateAchievementSlot, &P::GameCenterPlatformCreateAchievement)
         .Method("VerifyAuthentication", &P::GameCenterPlatformVerifyAuthentication)
         .Method("AuthenticateCallbackWrapper", &P::AuthenticateCallbackWrapper)
         .Method("PopulateLocalUser", &P::PopulateLocalUser)
@@ -712,10 +716,36 @@ void GameCenterPlatform::DefineClass(ro2ded::ClassBuilder<GameCenterPlatform>& c
 
 namespace DazazEngine::SocialPlatforms
 {
+void ISocialService::DefineClass(ro2ded::ClassBuilder<ISocialService>& c)
+{
+    c.Name(kEngineAssembly, "DazazEngine.SocialPlatforms", "ISocialService")
+        .Interface()
+        .AbstractMethod("get_localUser", get_localUserSlot)
+        .AbstractMethod("Authenticate", AuthenticateSlot)
+        .AbstractMethod("AuthenticateSuccessOnly", AuthenticateSuccessOnlySlot)
+        .AbstractMethod("LoadFriends", LoadFriendsSlot)
+        .AbstractMethod("LoadUsers", LoadUsersSlot)
+        .AbstractMethod("LoadAchievementDescriptions", LoadAchievementDescriptionsSlot)
+        .AbstractMethod("LoadAchievements", LoadAchievementsSlot)
+        .AbstractMethod("ReportProgress", ReportProgressSlot)
+        .AbstractMethod("ReportScore", ReportScoreSlot)
+        .AbstractMethod("LoadScores", LoadScoresSlot)
+        .AbstractMethod("LoadLeaderboardScores", LoadLeaderboardScoresSlot)
+        .AbstractMethod("GetLoading", GetLoadingSlot)
+        .AbstractMethod("ShowAchievementsUI", ShowAchievementsUISlot)
+        .AbstractMethod("ShowLeaderboardUI", ShowLeaderboardUISlot)
+        .AbstractMethod("ShowSpecificLeaderboardUI", ShowSpecificLeaderboardUISlot)
+        .AbstractMethod("ResetAllAchievements", ResetAllAchievementsSlot)
+        .AbstractMethod("ShowDefaultAchievementCompletionBanner", ShowDefaultAchievementCompletionBannerSlot)
+        .AbstractMethod("CreateLeaderboard", CreateLeaderboardSlot)
+        .AbstractMethod("CreateAchievement", CreateAchievementSlot);
+}
+
 void DefineSocialClasses()
 {
     using namespace Impl;
     using namespace GameCenter;
+    ro2ded::DefineClasses<ISocialLocalUser, ISocialLeaderboard, ISocialService>();
     ro2ded::DefineClasses<SocialUserState, LeaderboardUserScope, LeaderboardTimeScope, ScoreRange, SocialUserProfile,
                           SocialLocalUser, SocialAchievement, SocialAchievementDescription, SocialScore,
                           SocialLeaderboard>();

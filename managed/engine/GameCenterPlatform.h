@@ -22,6 +22,86 @@ using DescriptionsCallback = System::Action<System::ArrayOf<Impl::SocialAchievem
 using AchievementsCallback = System::Action<System::ArrayOf<Impl::SocialAchievement*>*>;
 using ScoresCallback = System::Action<System::ArrayOf<Impl::SocialScore*>*>;
 
+} // namespace GameCenter
+
+// The social service as scripts and tests reach it; GameCenterPlatform
+// implements it.
+struct ISocialService : System::Object
+{
+    using LocalUser = Impl::SocialLocalUser;
+    static inline ro2ded::VirtualSlot<LocalUser*()> get_localUserSlot;
+    static inline ro2ded::VirtualSlot<void(LocalUser*, GameCenter::AuthenticateCallback*)> AuthenticateSlot;
+    static inline ro2ded::VirtualSlot<void(LocalUser*, GameCenter::BoolCallback*)> AuthenticateSuccessOnlySlot;
+    static inline ro2ded::VirtualSlot<void(LocalUser*, GameCenter::BoolCallback*)> LoadFriendsSlot;
+    static inline ro2ded::VirtualSlot<void(System::ArrayOf<System::String*>*, GameCenter::ProfilesCallback*)>
+        LoadUsersSlot;
+    static inline ro2ded::VirtualSlot<void(GameCenter::DescriptionsCallback*)> LoadAchievementDescriptionsSlot;
+    static inline ro2ded::VirtualSlot<void(GameCenter::AchievementsCallback*)> LoadAchievementsSlot;
+    static inline ro2ded::VirtualSlot<void(System::String*, double, GameCenter::BoolCallback*)> ReportProgressSlot;
+    static inline ro2ded::VirtualSlot<void(int64_t, System::String*, GameCenter::BoolCallback*)> ReportScoreSlot;
+    static inline ro2ded::VirtualSlot<void(System::String*, GameCenter::ScoresCallback*)> LoadScoresSlot;
+    static inline ro2ded::VirtualSlot<void(System::Object*, GameCenter::BoolCallback*)> LoadLeaderboardScoresSlot;
+    static inline ro2ded::VirtualSlot<bool(System::Object*)> GetLoadingSlot;
+    static inline ro2ded::VirtualSlot<void()> ShowAchievementsUISlot;
+    static inline ro2ded::VirtualSlot<void()> ShowLeaderboardUISlot;
+    static inline ro2ded::VirtualSlot<void(System::String*, int32_t)> ShowSpecificLeaderboardUISlot;
+    static inline ro2ded::VirtualSlot<void(GameCenter::BoolCallback*)> ResetAllAchievementsSlot;
+    static inline ro2ded::VirtualSlot<void(bool)> ShowDefaultAchievementCompletionBannerSlot;
+    static inline ro2ded::VirtualSlot<Impl::SocialLeaderboard*()> CreateLeaderboardSlot;
+    static inline ro2ded::VirtualSlot<Impl::SocialAchievement*()> CreateAchievementSlot;
+
+    LocalUser* get_localUser() { return get_localUserSlot(this); }
+    void Authenticate(LocalUser* user, GameCenter::AuthenticateCallback* callback)
+    {
+        AuthenticateSlot(this, user, callback);
+    }
+    void AuthenticateSuccessOnly(LocalUser* user, GameCenter::BoolCallback* callback)
+    {
+        AuthenticateSuccessOnlySlot(this, user, callback);
+    }
+    void LoadFriends(LocalUser* user, GameCenter::BoolCallback* callback) { LoadFriendsSlot(this, user, callback); }
+    void LoadUsers(System::ArrayOf<System::String*>* ids, GameCenter::ProfilesCallback* callback)
+    {
+        LoadUsersSlot(this, ids, callback);
+    }
+    void LoadAchievementDescriptions(GameCenter::DescriptionsCallback* callback)
+    {
+        LoadAchievementDescriptionsSlot(this, callback);
+    }
+    void LoadAchievements(GameCenter::AchievementsCallback* callback) { LoadAchievementsSlot(this, callback); }
+    void ReportProgress(System::String* id, double progress, GameCenter::BoolCallback* callback)
+    {
+        ReportProgressSlot(this, id, progress, callback);
+    }
+    void ReportScore(int64_t score, System::String* board, GameCenter::BoolCallback* callback)
+    {
+        ReportScoreSlot(this, score, board, callback);
+    }
+    void LoadScores(System::String* board, GameCenter::ScoresCallback* callback)
+    {
+        LoadScoresSlot(this, board, callback);
+    }
+    void LoadLeaderboardScores(System::Object* board, GameCenter::BoolCallback* callback)
+    {
+        LoadLeaderboardScoresSlot(this, board, callback);
+    }
+    bool GetLoading(System::Object* board) { return GetLoadingSlot(this, board); }
+    void ShowAchievementsUI() { ShowAchievementsUISlot(this); }
+    void ShowLeaderboardUI() { ShowLeaderboardUISlot(this); }
+    void ShowSpecificLeaderboardUI(System::String* id, int32_t timeScope)
+    {
+        ShowSpecificLeaderboardUISlot(this, id, timeScope);
+    }
+    void ResetAllAchievements(GameCenter::BoolCallback* callback) { ResetAllAchievementsSlot(this, callback); }
+    void ShowDefaultAchievementCompletionBanner(bool show) { ShowDefaultAchievementCompletionBannerSlot(this, show); }
+    Impl::SocialLeaderboard* CreateLeaderboard() { return CreateLeaderboardSlot(this); }
+    Impl::SocialAchievement* CreateAchievement() { return CreateAchievementSlot(this); }
+
+    static void DefineClass(ro2ded::ClassBuilder<ISocialService>& c);
+};
+
+namespace GameCenter
+{
 // One leaderboard score load: the native request bound to the leaderboard it
 // fills.
 struct GcLeaderboard : System::Object

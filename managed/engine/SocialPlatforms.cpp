@@ -2,6 +2,8 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "managed/engine/EngineAssembly.h"
@@ -203,6 +205,78 @@ Impl::SocialScore* GcScoreData::ToScore()
                                           formattedValue, rank);
 }
 
+namespace
+{
+// A NUL-terminated UTF-8 copy on the C heap; null stays null.
+char* Utf8Copy(System::String* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    const std::string utf8 = text->ToUtf8();
+    char* copy = static_cast<char*>(malloc(utf8.size() + 1));
+    memcpy(copy, utf8.c_str(), utf8.size() + 1);
+    return copy;
+}
+
+void FreeUtf8Copy(char*& copy)
+{
+    free(copy);
+    copy = nullptr;
+}
+} // namespace
+
+void GcAchievementData::MarshalToNative(const GcAchievementData* managed, Native* native)
+{
+    native->identifier = Utf8Copy(managed->identifier);
+    native->percentCompleted = managed->percentCompleted;
+    native->completed = managed->completed;
+    native->hidden = managed->hidden;
+    native->lastReportedSeconds = managed->lastReportedSeconds;
+}
+
+void GcAchievementData::MarshalFromNative(const Native* native, GcAchievementData* managed)
+{
+    managed->identifier = System::String::New(native->identifier);
+    managed->percentCompleted = native->percentCompleted;
+    managed->completed = native->completed;
+    managed->hidden = native->hidden;
+    managed->lastReportedSeconds = native->lastReportedSeconds;
+}
+
+void GcAchievementData::MarshalCleanup(Native* native)
+{
+    FreeUtf8Copy(native->identifier);
+}
+
+void GcScoreData::MarshalToNative(const GcScoreData* managed, Native* native)
+{
+    native->leaderboardId = Utf8Copy(managed->leaderboardId);
+    native->valueLow = managed->valueLow;
+    native->valueHigh = managed->valueHigh;
+    native->dateSeconds = managed->dateSeconds;
+    native->formattedValue = Utf8Copy(managed->formattedValue);
+    native->playerId = Utf8Copy(managed->playerId);
+    native->rank = managed->rank;
+}
+
+void GcScoreData::MarshalFromNative(const Native* native, GcScoreData* managed)
+{
+    managed->leaderboardId = System::String::New(native->leaderboardId);
+    managed->valueLow = native->valueLow;
+    managed->valueHigh = native->valueHigh;
+    managed->dateSeconds = native->dateSeconds;
+    managed->formattedValue = System::String::New(native->formattedValue);
+    managed->playerId = System::String::New(native->playerId);
+    managed->rank = native->rank;
+}
+
+void GcScoreData::MarshalCleanup(Native* native)
+{
+    FreeUtf8Copy(native->leaderboardId);
+    FreeUtf8Copy(native->formattedValue);
+    FreeUtf8Copy(native->playerId);
+}
+
 void GcAchievementDescriptionData::MarshalToNative(const GcAchievementDescriptionData*, void*)
 {
     ro2ded::UnmarshallableRecord{"m_Image", "GcAchievementDescriptionData"}.MarshalToNative(nullptr, nullptr);
@@ -286,17 +360,46 @@ void SocialUserProfile::DefineClass(ro2ded::ClassBuilder<SocialUserProfile>& c)
         .Method("SetImage", &SocialUserProfile::SetImage)
         .Override(System::Object::ToStringSlot, &SocialUserProfile::SocialUserProfileToString);
 }
+} // namespace Impl
+
+void ISocialLocalUser::DefineClass(ro2ded::ClassBuilder<ISocialLocalUser>& c)
+{
+    c.Name(kEngineAssembly, kSocialNamespace, "ISocialLocalUser")
+        .Interface()
+        .AbstractMethod("get_friends", get_friendsSlot)
+        .AbstractMethod("get_authenticated", get_authenticatedSlot)
+        .AbstractMethod("get_underage", get_underageSlot);
+}
+
+void ISocialLeaderboard::DefineClass(ro2ded::ClassBuilder<ISocialLeaderboard>& c)
+{
+    c.Name(kEngineAssembly, kSocialNamespace, "ISocialLeaderboard")
+        .Interface()
+        .AbstractMethod("get_id", get_idSlot)
+        .AbstractMethod("set_id", set_idSlot)
+        .AbstractMethod("get_userScope", get_userScopeSlot)
+        .AbstractMethod("set_userScope", set_userScopeSlot)
+        .AbstractMethod("get_range", get_rangeSlot)
+        .AbstractMethod("set_range", set_rangeSlot)
+        .AbstractMethod("get_timeScope", get_timeScopeSlot)
+        .AbstractMethod("set_timeScope", set_timeScopeSlot)
+        .AbstractMethod("GetUserFilter", GetUserFilterSlot);
+}
+
+namespace Impl
+{
 void SocialLocalUser::DefineClass(ro2ded::ClassBuilder<SocialLocalUser>& c)
 {
     c.Name(kEngineAssembly, kImplNamespace, "SocialLocalUser")
         .Parent<SocialUserProfile>()
+        .Implements<ISocialLocalUser>()
         .Field("m_Friends", &SocialLocalUser::friends, ro2ded::kFieldPrivate)
         .Field("m_Authenticated", &SocialLocalUser::authenticated, ro2ded::kFieldPrivate)
         .Field("m_Underage", &SocialLocalUser::underage, ro2ded::kFieldPrivate)
         .Constructor<>()
-        .Method("get_friends", &SocialLocalUser::get_friends)
-        .Method("get_authenticated", &SocialLocalUser::get_authenticated)
-        .Method("get_underage", &SocialLocalUser::get_underage)
+        .Override(ISocialLocalUser::get_friendsSlot, &SocialLocalUser::get_friends)
+        .Override(ISocialLocalUser::get_authenticatedSlot, &SocialLocalUser::get_authenticated)
+        .Override(ISocialLocalUser::get_underageSlot, &SocialLocalUser::get_underage)
         .Method("SetFriends", &SocialLocalUser::SetFriends)
         .Method("SetAuthenticated", &SocialLocalUser::SetAuthenticated)
         .Method("SetUnderage", &SocialLocalUser::SetUnderage);
@@ -363,6 +466,7 @@ void SocialScore::DefineClass(ro2ded::ClassBuilder<SocialScore>& c)
 void SocialLeaderboard::DefineClass(ro2ded::ClassBuilder<SocialLeaderboard>& c)
 {
     c.Name(kEngineAssembly, kImplNamespace, "SocialLeaderboard")
+        .Implements<ISocialLeaderboard>()
         .Field("m_Loading", &SocialLeaderboard::loading, ro2ded::kFieldPrivate)
         .Field("m_LocalUserScore", &SocialLeaderboard::localUserScore, ro2ded::kFieldPrivate)
         .Field("m_MaxRange", &SocialLeaderboard::maxRange, ro2ded::kFieldPrivate)
@@ -374,15 +478,15 @@ void SocialLeaderboard::DefineClass(ro2ded::ClassBuilder<SocialLeaderboard>& c)
         .Field("range", &SocialLeaderboard::range, ro2ded::kFieldPrivate)
         .Field("timeScope", &SocialLeaderboard::timeScope, ro2ded::kFieldPrivate)
         .Constructor<>()
-        .Method("get_id", &SocialLeaderboard::get_id)
-        .Method("set_id", &SocialLeaderboard::set_id)
-        .Method("get_userScope", &SocialLeaderboard::get_userScope)
-        .Method("set_userScope", &SocialLeaderboard::set_userScope)
-        .Method("get_range", &SocialLeaderboard::get_range)
-        .Method("set_range", &SocialLeaderboard::set_range)
-        .Method("get_timeScope", &SocialLeaderboard::get_timeScope)
-        .Method("set_timeScope", &SocialLeaderboard::set_timeScope)
-        .Method("GetUserFilter", &SocialLeaderboard::GetUserFilter)
+        .Override(ISocialLeaderboard::get_idSlot, &SocialLeaderboard::get_id)
+        .Override(ISocialLeaderboard::set_idSlot, &SocialLeaderboard::set_id)
+        .Override(ISocialLeaderboard::get_userScopeSlot, &SocialLeaderboard::get_userScope)
+        .Override(ISocialLeaderboard::set_userScopeSlot, &SocialLeaderboard::set_userScope)
+        .Override(ISocialLeaderboard::get_rangeSlot, &SocialLeaderboard::get_range)
+        .Override(ISocialLeaderboard::set_rangeSlot, &SocialLeaderboard::set_range)
+        .Override(ISocialLeaderboard::get_timeScopeSlot, &SocialLeaderboard::get_timeScope)
+        .Override(ISocialLeaderboard::set_timeScopeSlot, &SocialLeaderboard::set_timeScope)
+        .Override(ISocialLeaderboard::GetUserFilterSlot, &SocialLeaderboard::GetUserFilter)
         .Method("SetUserFilter", &SocialLeaderboard::SetUserFilter)
         .Method("SetLocalUserScore", &SocialLeaderboard::SetLocalUserScore)
         .Method("SetMaxRange", &SocialLeaderboard::SetMaxRange)

@@ -30,6 +30,11 @@ enum class SocialUserState : int32_t
 };
 void DefineClass(ro2ded::ClassBuilder<SocialUserState>& c);
 
+namespace Impl
+{
+struct SocialUserProfile;
+}
+
 // GameKit's player-scope numbering.
 enum class LeaderboardUserScope : int32_t
 {
@@ -53,6 +58,42 @@ struct ScoreRange
     int32_t count = 0;
 
     static void DefineClass(ro2ded::ClassBuilder<ScoreRange>& c);
+};
+
+// The local player as the social service reads it.
+struct ISocialLocalUser : System::Object
+{
+    static inline ro2ded::VirtualSlot<bool()> get_authenticatedSlot;
+    static inline ro2ded::VirtualSlot<bool()> get_underageSlot;
+    static inline ro2ded::VirtualSlot<System::ArrayOf<Impl::SocialUserProfile*>*()> get_friendsSlot;
+    bool get_authenticated() { return get_authenticatedSlot(this); }
+    bool get_underage() { return get_underageSlot(this); }
+    System::ArrayOf<Impl::SocialUserProfile*>* get_friends() { return get_friendsSlot(this); }
+    static void DefineClass(ro2ded::ClassBuilder<ISocialLocalUser>& c);
+};
+
+// A leaderboard's query as the social service reads and sets it.
+struct ISocialLeaderboard : System::Object
+{
+    static inline ro2ded::VirtualSlot<System::String*()> get_idSlot;
+    static inline ro2ded::VirtualSlot<void(System::String*)> set_idSlot;
+    static inline ro2ded::VirtualSlot<int32_t()> get_userScopeSlot;
+    static inline ro2ded::VirtualSlot<void(int32_t)> set_userScopeSlot;
+    static inline ro2ded::VirtualSlot<ScoreRange()> get_rangeSlot;
+    static inline ro2ded::VirtualSlot<void(ScoreRange)> set_rangeSlot;
+    static inline ro2ded::VirtualSlot<int32_t()> get_timeScopeSlot;
+    static inline ro2ded::VirtualSlot<void(int32_t)> set_timeScopeSlot;
+    static inline ro2ded::VirtualSlot<System::ArrayOf<System::String*>*()> GetUserFilterSlot;
+    System::String* get_id() { return get_idSlot(this); }
+    void set_id(System::String* value) { set_idSlot(this, value); }
+    int32_t get_userScope() { return get_userScopeSlot(this); }
+    void set_userScope(int32_t value) { set_userScopeSlot(this, value); }
+    ScoreRange get_range() { return get_rangeSlot(this); }
+    void set_range(ScoreRange value) { set_rangeSlot(this, value); }
+    int32_t get_timeScope() { return get_timeScopeSlot(this); }
+    void set_timeScope(int32_t value) { set_timeScopeSlot(this, value); }
+    System::ArrayOf<System::String*>* GetUserFilter() { return GetUserFilterSlot(this); }
+    static void DefineClass(ro2ded::ClassBuilder<ISocialLeaderboard>& c);
 };
 
 namespace Impl
@@ -228,6 +269,20 @@ struct GcAchievementData
     int32_t lastReportedSeconds = 0;
 
     Impl::SocialAchievement* ToAchievement();
+
+    // The record as platform calls see it: strings as UTF-8 copies that
+    // MarshalCleanup frees after the call.
+    struct Native
+    {
+        char* identifier;
+        double percentCompleted;
+        int32_t completed;
+        int32_t hidden;
+        int32_t lastReportedSeconds;
+    };
+    static void MarshalToNative(const GcAchievementData* managed, Native* native);
+    static void MarshalFromNative(const Native* native, GcAchievementData* managed);
+    static void MarshalCleanup(Native* native);
     static void DefineClass(ro2ded::ClassBuilder<GcAchievementData>& c);
 };
 
@@ -262,6 +317,22 @@ struct GcScoreData
 
     int64_t Value() const { return int64_t((uint64_t(uint32_t(valueHigh)) << 32) | uint32_t(valueLow)); }
     Impl::SocialScore* ToScore();
+
+    // The record as platform calls see it: strings as UTF-8 copies that
+    // MarshalCleanup frees after the call.
+    struct Native
+    {
+        char* leaderboardId;
+        int32_t valueLow;
+        int32_t valueHigh;
+        int32_t dateSeconds;
+        char* formattedValue;
+        char* playerId;
+        int32_t rank;
+    };
+    static void MarshalToNative(const GcScoreData* managed, Native* native);
+    static void MarshalFromNative(const Native* native, GcScoreData* managed);
+    static void MarshalCleanup(Native* native);
     static void DefineClass(ro2ded::ClassBuilder<GcScoreData>& c);
 };
 

@@ -174,6 +174,12 @@ void cls_SSDK::applicationDidFailToRegisterForRemoteNotificationsWithError(UIApp
     sdkInitConfigure::defaultInstance().didFailToRegisterForRemoteNotificationsWithError(application, error);
 }
 
+void cls_SSDK::applicationDidReceiveRemoteNotification(UIApplication*, const NSPlistRef&)
+{
+    // The stand-in's channel has nothing to do with a push.
+    Forwarded("application:didReceiveRemoteNotification:");
+}
+
 void cls_SSDK::reset()
 {
     m_Delegate = nullptr;

@@ -49,6 +49,7 @@ public:
                                                                      const std::vector<uint8_t>& deviceToken);
     void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication* application,
                                                                      const std::string& error);
+    void applicationDidReceiveRemoteNotification(UIApplication* application, const NSPlistRef& userInfo);
 
     // What tests script and read.
     struct Script

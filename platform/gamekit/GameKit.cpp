@@ -358,6 +358,29 @@ void GKAchievementDescription::loadAchievementDescriptionsWithCompletionHandler(
         });
 }
 
+GKScoreRef GKScore::initWithCategory(const std::string& category)
+{
+    GKScoreRef score = std::make_shared<GKScore>(std::string());
+    score->category = category;
+    return score;
+}
+
+bool GKScore::instancesRespondToLeaderboardIdentifier()
+{
+    GameKitFake* fake = game_kit::Fake();
+    return fake != nullptr && fake->hasLeaderboardIdentifier;
+}
+
+bool GKLeaderboard::respondsToIdentifier() const
+{
+    return GKScore::instancesRespondToLeaderboardIdentifier();
+}
+
+bool GKGameCenterViewController::respondsToLeaderboardIdentifier() const
+{
+    return GKScore::instancesRespondToLeaderboardIdentifier();
+}
+
 bool GKScore::respondsToReportScores()
 {
     GameKitFake* fake = game_kit::Fake();
@@ -395,7 +418,7 @@ void GKLeaderboard::loadScoresWithCompletionHandler(
     if (fake == nullptr)
         return;
     m_Loading.store(true);
-    fake->noteScoreLoad(GameKitFake::ScoreLoad{identifier, timeScope, playerScope, range, players.size()});
+    fake->noteScoreLoad(GameKitFake::ScoreLoad{identifier, timeScope, playerScope, range, players.size(), category});
     // The handler keeps the leaderboard alive, as the service's block does.
     GKLeaderboardRef self = shared_from_this();
     fake->post(
@@ -405,7 +428,7 @@ void GKLeaderboard::loadScoresWithCompletionHandler(
             NSErrorRef error;
             {
                 std::lock_guard<std::mutex> lock(fake->stateLock);
-                auto it = fake->leaderboards.find(self->identifier);
+                auto it = fake->leaderboards.find(fake->hasLeaderboardIdentifier ? self->identifier : self->category);
                 if (it != fake->leaderboards.end())
                 {
                     error = it->second.error;

@@ -153,8 +153,11 @@ class GKScore
 {
 public:
     explicit GKScore(const std::string& leaderboardIdentifier) : leaderboardIdentifier(leaderboardIdentifier) {}
+    // The older form, on systems whose scores know no leaderboard identifier.
+    static GKScoreRef initWithCategory(const std::string& category);
 
     std::string leaderboardIdentifier;
+    std::string category;
     int64_t value = 0;
     // Seconds since 1970-01-01.
     double date = 0.0;
@@ -162,6 +165,9 @@ public:
     std::string playerID;
     int rank = 0;
 
+    // False on older systems, which name boards by category only (scores,
+    // leaderboards and the Game Center view alike).
+    static bool instancesRespondToLeaderboardIdentifier();
     static bool respondsToReportScores();
     static void reportScores(const std::vector<GKScoreRef>& scores, GKErrorHandler handler);
     void reportScoreWithCompletionHandler(GKErrorHandler handler);
@@ -181,6 +187,9 @@ public:
     explicit GKLeaderboard(const std::vector<GKPlayerRef>& players) : players(players) {}
 
     std::string identifier;
+    // The older name of the board; the only one older systems read.
+    std::string category;
+    bool respondsToIdentifier() const;
     int timeScope = 2;
     int playerScope = 0;
     NSRange range;
@@ -215,6 +224,8 @@ public:
     GKGameCenterControllerDelegate* gameCenterDelegate = nullptr;
     int viewState = 0;
     std::string leaderboardIdentifier;
+    std::string leaderboardCategory;
+    bool respondsToLeaderboardIdentifier() const;
     int leaderboardTimeScope = 2;
 
     // The player closes the screen: the delegate hears of it.

@@ -37,6 +37,7 @@ public:
         int playerScope;
         NSRange range;
         size_t playerCount;
+        std::string category;
     };
 
     GameKitFake();
@@ -54,6 +55,9 @@ public:
     bool hasLoadPlayersForIdentifiers = true;
     bool hasReportAchievements = true;
     bool hasReportScores = true;
+    // Scores, leaderboards and the Game Center view know leaderboard
+    // identifiers; off, they know only the older category.
+    bool hasLeaderboardIdentifier = true;
 
     // The local player and its sign-in.
     std::string localPlayerID = "G:1";

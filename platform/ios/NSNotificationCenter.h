@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,9 @@ struct NSNotification
     // The sender; observers may filter on it.
     const void* object = nullptr;
     std::map<std::string, std::string> userInfo;
+    // A user info that is not text entries (a push payload as a property
+    // list, a local notification, a token's bytes); empty when none.
+    std::any userInfoObject;
 };
 
 // Delivers posted notifications at once, on the posting thread, to every

@@ -102,6 +102,18 @@ bool UIApplication::openURL(const std::string& url)
     return true;
 }
 
+void UIApplication::receiveRemoteNotification(const NSPlistRef& userInfo, std::function<void(int)> completionHandler)
+{
+    if (m_Delegate)
+        m_Delegate->applicationDidReceiveRemoteNotificationFetchCompletionHandler(*this, userInfo, completionHandler);
+}
+
+void UIApplication::receiveLocalNotification(UILocalNotification& notification)
+{
+    if (m_Delegate)
+        m_Delegate->applicationDidReceiveLocalNotification(*this, notification);
+}
+
 bool UIApplication::launch(const UIApplicationOptions& options)
 {
     if (m_Launched)

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ios/NSPropertyList.h"
 #include "platform/ios/UIViewController.h"
 
 class UIApplication;
+class UILocalNotification;
 class UIWindow;
 
 typedef std::map<std::string, std::string> UIApplicationOptions;
@@ -39,6 +41,27 @@ public:
     virtual bool applicationOpenURL(UIApplication& app, const std::string& url, const UIApplicationOptions& options)
     {
         return false;
+    }
+
+    // Notifications the application receives.
+    virtual void applicationDidReceiveLocalNotification(UIApplication& app, UILocalNotification& notification) {}
+    // A push's payload (a dictionary).
+    virtual void applicationDidReceiveRemoteNotification(UIApplication& app, const NSPlistRef& userInfo) {}
+    // The form the platform prefers when the delegate has it; the handler
+    // takes the background-fetch result (0 new data, 1 no data, 2 failed).
+    virtual void
+    applicationDidReceiveRemoteNotificationFetchCompletionHandler(UIApplication& app, const NSPlistRef& userInfo,
+                                                                  const std::function<void(int)>& completionHandler)
+    {
+        applicationDidReceiveRemoteNotification(app, userInfo);
+    }
+    virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication& app,
+                                                                             const std::vector<uint8_t>& deviceToken)
+    {
+    }
+    virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication& app,
+                                                                             const std::string& error)
+    {
     }
 };
 
@@ -122,6 +145,12 @@ public:
     // "memory", "terminate" or "url=<url>", and "-run-seconds <n>" (terminate
     // after n seconds). Returns false, with an error, on a malformed item.
     bool scheduleCommandLineEvents();
+
+    // A push arrives (tests): the delegate gets its payload in the fetch form,
+    // as the platform delivers it. Main thread.
+    void receiveRemoteNotification(const NSPlistRef& userInfo, std::function<void(int)> completionHandler = {});
+    // A scheduled local notification fires while the application runs.
+    void receiveLocalNotification(UILocalNotification& notification);
 
     // Back to the state before launch, the delegate dropped (tests).
     void reset();

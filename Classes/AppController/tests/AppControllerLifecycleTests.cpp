@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "platform/gles/EAGLContext.h"
@@ -16,6 +19,7 @@
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UILocalNotification.h"
 #include "platform/ios/UIScreen.h"
 #include "tests/support/LogCapture.h"
 
@@ -268,6 +272,51 @@ TEST_F(AppControllerLifecycleTest, OpeningAURLPostsOnlyTheGivenValues)
     const std::map<std::string, std::string> expected = {{"url", "app://open?x=1"},
                                                          {"sourceApplication", "com.example.mail"}};
     EXPECT_EQ(expected, posted[0].userInfo);
+}
+
+TEST_F(AppControllerLifecycleTest, ReceivedNotificationsArePostedAndAPushLeavesItsRecord)
+{
+    LaunchAndStart();
+    ClearReceivedRemoteNotifications();
+    std::vector<NSNotification> posted;
+    const UInt64 token = NSNotificationCenter::defaultCenter().addObserver("", controller,
+                                                                           [&posted](const NSNotification& n)
+                                                                           {
+                                                                               if (n.name.rfind("kDazazDid", 0) == 0)
+                                                                                   posted.push_back(n);
+                                                                           });
+    NSPlistRef aps = NSPlistObject::Dictionary();
+    aps->setObjectForKey(NSPlistObject::String("Ship in"), "alert");
+    aps->setObjectForKey(NSPlistObject::NumberWithInt(2), "badge");
+    NSPlistRef payload = NSPlistObject::Dictionary();
+    payload->setObjectForKey(aps, "aps");
+    std::vector<int> fetchResults;
+    UIApplication::sharedApplication().receiveRemoteNotification(payload,
+                                                                 [&fetchResults](int r) { fetchResults.push_back(r); });
+    UILocalNotification local;
+    UIApplication::sharedApplication().receiveLocalNotification(local);
+    controller->applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication::sharedApplication(),
+                                                                            {0xAB, 0xCD});
+    controller->applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication::sharedApplication(),
+                                                                            "no network");
+    NSNotificationCenter::defaultCenter().removeObserver(token);
+
+    EXPECT_EQ(std::vector<int>{1}, fetchResults);
+    ASSERT_EQ(4u, posted.size());
+    EXPECT_EQ("kDazazDidReceiveRemoteNotification", posted[0].name);
+    EXPECT_EQ(payload, std::any_cast<NSPlistRef>(posted[0].userInfoObject));
+    EXPECT_EQ("kDazazDidReceiveLocalNotification", posted[1].name);
+    EXPECT_EQ(&local, std::any_cast<UILocalNotification*>(posted[1].userInfoObject));
+    EXPECT_EQ("kDazazDidRegisterForRemoteNotificationsWithDeviceToken", posted[2].name);
+    EXPECT_EQ((std::vector<uint8_t>{0xAB, 0xCD}), std::any_cast<std::vector<uint8_t>>(posted[2].userInfoObject));
+    EXPECT_EQ("kDazazDidFailToRegisterForRemoteNotificationsWithError", posted[3].name);
+    EXPECT_EQ("no network", std::any_cast<std::string>(posted[3].userInfoObject));
+
+    ASSERT_EQ(1u, ReceivedRemoteNotificationCount());
+    std::unique_ptr<RemoteNotificationRecord> record = TakeReceivedRemoteNotification();
+    EXPECT_STREQ("Ship in", record->alertBody.c_str());
+    EXPECT_EQ(2, record->applicationIconBadgeNumber);
+    EXPECT_EQ(payload, record->userInfo);
 }
 
 TEST_F(AppControllerLifecycleTest, TheMainDisplaySurfaceFollowsTheWantedRenderingSize)

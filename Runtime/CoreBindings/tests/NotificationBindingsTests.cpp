@@ -267,6 +267,56 @@ TEST_F(NotificationTest, RemoteNotificationsReadTheirRecordAndDestroyOnce)
     remote->Destroy();
 }
 
+TEST_F(NotificationTest, APushPayloadBecomesARecordScriptsRead)
+{
+    struct Case
+    {
+        const char* name;
+        NSPlistRef alert;
+        const char* body;
+        bool hasAction;
+    };
+    NSPlistRef alertDictionary = NSPlistObject::Dictionary();
+    alertDictionary->setObjectForKey(NSPlistObject::String("Ship in"), "body");
+    const Case cases[] = {
+        {"text alert", NSPlistObject::String("Ship in"), "Ship in", true},
+        {"alert dictionary", alertDictionary, "Ship in", true},
+        {"no alert", nullptr, "", false},
+        {"alert of another kind", NSPlistObject::NumberWithInt(4), "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NSPlistRef aps = NSPlistObject::Dictionary();
+        if (c.alert)
+            aps->setObjectForKey(c.alert, "alert");
+        aps->setObjectForKey(NSPlistObject::NumberWithInt(3), "badge");
+        aps->setObjectForKey(NSPlistObject::String("horn.caf"), "sound");
+        NSPlistRef payload = NSPlistObject::Dictionary();
+        payload->setObjectForKey(aps, "aps");
+        payload->setObjectForKey(NSPlistObject::String("north"), "pier");
+        AddReceivedRemoteNotification(CreateRemoteNotificationRecord(payload));
+        ASSERT_EQ(1u, ReceivedRemoteNotificationCount());
+
+        RemoteNotification* remote = ro2ded::New<RemoteNotification>();
+        remote->notificationPtr.m_value = TakeReceivedRemoteNotification().release();
+        EXPECT_EQ(0u, ReceivedRemoteNotificationCount());
+        EXPECT_EQ(c.body, Utf8(remote->get_alertBody()));
+        EXPECT_EQ(c.hasAction, remote->get_hasAction());
+        EXPECT_EQ(3, remote->get_applicationIconBadgeNumber());
+        EXPECT_EQ("horn.caf", Utf8(remote->get_soundName()));
+        Hashtable* info = ro2ded::Cast<Hashtable>(remote->get_userInfo());
+        EXPECT_EQ(2, info->get_Count());
+        EXPECT_EQ("north", Utf8(ro2ded::Cast<System::String>(info->get_Item(System::String::New("pier")))));
+        remote->Destroy();
+    }
+    // A payload that is not a dictionary gives an empty record.
+    std::unique_ptr<RemoteNotificationRecord> empty = CreateRemoteNotificationRecord(NSPlistObject::String("x"));
+    ASSERT_NE(nullptr, empty);
+    EXPECT_EQ(nullptr, empty->userInfo);
+    EXPECT_EQ(nullptr, TakeReceivedRemoteNotification());
+}
+
 TEST_F(NotificationTest, WebBridgesFillPlatformDictionaries)
 {
     NSPlistRef headers = NewMutableDictionaryWithCapacity(2);

@@ -84,7 +84,7 @@ protected:
         AchievementWrapper::setShowsCompletionBanner(false);
         GameCenterPlatform::EnsureStatics();
         GameCenterPlatform::GameCenterPlatformInitialize();
-        m_Platform = ro2ded::New<GameCenterPlatform>();
+        m_Platform = ro2ded::Cast<ISocialService>(ro2ded::New<GameCenterPlatform>());
     }
     void TearDown() override
     {
@@ -123,7 +123,7 @@ protected:
     void SignIn(GameKitFake& fake)
     {
         fake.localPhoto = Photo(40);
-        m_Platform->GameCenterPlatformAuthenticate(nullptr, AuthenticateRecorder());
+        m_Platform->Authenticate(nullptr, AuthenticateRecorder());
         RunFrames();
         ASSERT_TRUE(IsAuthenticated());
         m_Heard.events.clear();
@@ -136,13 +136,14 @@ protected:
 
     Heard m_Heard;
     std::unique_ptr<GameKitFake> m_Fake;
-    GameCenterPlatform* m_Platform = nullptr;
+    // The service as scripts reach it.
+    ISocialService* m_Platform = nullptr;
 };
 
 TEST_F(GameCenterTest, WithoutGameKitEverythingAnswersNotSupported)
 {
     EXPECT_FALSE(GetGameCenterState().supported);
-    m_Platform->GameCenterPlatformAuthenticate(nullptr, AuthenticateRecorder());
+    m_Platform->Authenticate(nullptr, AuthenticateRecorder());
     // Before returning, on this thread.
     ASSERT_EQ(1u, m_Heard.events.size());
     EXPECT_EQ("auth 0 GameCenter is not supported", m_Heard.events[0]);
@@ -155,10 +156,10 @@ TEST_F(GameCenterTest, WithoutGameKitEverythingAnswersNotSupported)
 
     // The managed operations refuse before reaching the native side.
     LogCapture log;
-    m_Platform->GameCenterPlatformLoadFriends(nullptr, BoolRecorder("friends"));
-    m_Platform->GameCenterPlatformReportScore(5, System::String::New("board"), BoolRecorder("score"));
-    m_Platform->GameCenterPlatformLoadAchievements(AchievementsCallback::FromLambda(
-        [](System::ArrayOf<Impl::SocialAchievement*>* list) { s_Heard->achievements = list; }));
+    m_Platform->LoadFriends(nullptr, BoolRecorder("friends"));
+    m_Platform->ReportScore(5, System::String::New("board"), BoolRecorder("score"));
+    m_Platform->LoadAchievements(AchievementsCallback::FromLambda([](System::ArrayOf<Impl::SocialAchievement*>* list)
+                                                                  { s_Heard->achievements = list; }));
     EXPECT_EQ((std::vector<std::string>{"auth 0 GameCenter is not supported", "friends 0", "score 0"}), m_Heard.events);
     ASSERT_NE(nullptr, m_Heard.achievements);
     EXPECT_EQ(0, m_Heard.achievements->get_Length());
@@ -183,11 +184,11 @@ TEST_F(GameCenterTest, SignInOnGameKitsThreadReachesTheCallbackOnTheMainThread)
     fake.localPlayerID = "G:42";
     fake.localPhoto = Photo(40);
     EXPECT_EQ(nullptr, GameCenterPlatform::localUserObject);
-    SocialLocalUser* placeholder = m_Platform->GameCenterPlatformLocalUser();
+    SocialLocalUser* placeholder = m_Platform->get_localUser();
     EXPECT_EQ("Uninitialized", Text(placeholder->get_userName()));
     EXPECT_FALSE(placeholder->get_authenticated());
 
-    m_Platform->GameCenterPlatformAuthenticate(nullptr, AuthenticateRecorder());
+    m_Platform->Authenticate(nullptr, AuthenticateRecorder());
     EXPECT_TRUE(m_Heard.events.empty());
     fake.drain();
     EXPECT_TRUE(m_Heard.events.empty());
@@ -203,7 +204,7 @@ TEST_F(GameCenterTest, SignInOnGameKitsThreadReachesTheCallbackOnTheMainThread)
     ASSERT_NE(nullptr, photo);
     EXPECT_EQ(40, photo->GetDataWidth());
     // Signed in already: at once, without GameKit.
-    m_Platform->GameCenterPlatformAuthenticate(nullptr, AuthenticateRecorder());
+    m_Platform->Authenticate(nullptr, AuthenticateRecorder());
     EXPECT_EQ("auth 1 <null>", m_Heard.events.back());
     EXPECT_EQ(1, fake.authenticateCalls());
     // The photo is kept once signed in.
@@ -214,7 +215,7 @@ TEST_F(GameCenterTest, FailedSignInPassesGameKitsErrorText)
 {
     GameKitFake& fake = UseFake();
     fake.signInError = std::make_shared<NSError>(NSError{GKErrorDomain, 2, "The user cancelled"});
-    m_Platform->GameCenterPlatformAuthenticate(nullptr, AuthenticateRecorder());
+    m_Platform->Authenticate(nullptr, AuthenticateRecorder());
     RunFrames();
     EXPECT_EQ((std::vector<std::string>{"auth 0 The user cancelled"}), m_Heard.events);
     EXPECT_FALSE(GameCenterPlatform::localUserObject->get_authenticated());
@@ -231,7 +232,7 @@ TEST_F(GameCenterTest, ASignInViewReportsFocusLostThenRegained)
     UIViewController root;
     window.setRootViewController(&root);
     UIApplication::sharedApplication().setKeyWindow(&window);
-    m_Platform->GameCenterPlatformAuthenticate(nullptr, AuthenticateRecorder());
+    m_Platform->Authenticate(nullptr, AuthenticateRecorder());
     fake.drain();
     EXPECT_EQ((std::vector<std::string>{"focus false"}), m_Heard.events);
     EXPECT_EQ(&fake.signInViewController, root.presentedViewController());
@@ -270,7 +271,7 @@ TEST_F(GameCenterTest, ThreeFriendsFillTheCacheAndTriggerOnceAfterTheLastPhoto)
     fake.players["F:2"] = {"Bob", Photo(20), nullptr};
     fake.players["F:3"] = {"Cid", Photo(30), nullptr};
     fake.holdImages = true;
-    m_Platform->GameCenterPlatformLoadFriends(nullptr, BoolRecorder("friends"));
+    m_Platform->LoadFriends(nullptr, BoolRecorder("friends"));
     fake.drain();
     ASSERT_EQ(3u, fake.heldImageCount());
     ASSERT_EQ(3, GameCenterPlatform::friendCache->get_Length());
@@ -298,9 +299,9 @@ TEST_F(GameCenterTest, OverlappingFriendLoadsNeverTriggerEarly)
     for (const char* id : {"F:1", "F:2", "F:3"})
         fake.players[id] = {id, Photo(12), nullptr};
     fake.holdImages = true;
-    m_Platform->GameCenterPlatformLoadFriends(nullptr, BoolRecorder("a"));
+    m_Platform->LoadFriends(nullptr, BoolRecorder("a"));
     fake.drain();
-    m_Platform->GameCenterPlatformLoadFriends(nullptr, BoolRecorder("b"));
+    m_Platform->LoadFriends(nullptr, BoolRecorder("b"));
     fake.drain();
     // Photos wait in one list, released together: three of six, two from
     // the first load and one from the second. A counter shared by the loads
@@ -319,7 +320,7 @@ TEST_F(GameCenterTest, FriendPhotosInArrivalOrderThenOneTrigger)
     fake.players["F:2"] = {"Bob", nullptr, std::make_shared<NSError>(NSError{GKErrorDomain, 3, "none"})};
     fake.players["F:3"] = {"Cid", Photo(30), nullptr};
     fake.holdImages = true;
-    m_Platform->GameCenterPlatformLoadFriends(nullptr, BoolRecorder("friends"));
+    m_Platform->LoadFriends(nullptr, BoolRecorder("friends"));
     fake.drain();
     fake.deliverHeldImages({1, 2, 0});
     EXPECT_EQ(1, RunFrames());
@@ -333,7 +334,7 @@ TEST_F(GameCenterTest, NoFriendsClearsAndStillTriggers)
 {
     GameKitFake& fake = UseFake();
     SignIn(fake);
-    m_Platform->GameCenterPlatformLoadFriends(nullptr, BoolRecorder("friends"));
+    m_Platform->LoadFriends(nullptr, BoolRecorder("friends"));
     EXPECT_EQ(1, RunFrames());
     EXPECT_EQ((std::vector<std::string>{"friends 1"}), m_Heard.events);
     EXPECT_EQ(0, GameCenterPlatform::friendCache->get_Length());
@@ -349,7 +350,7 @@ TEST_F(GameCenterTest, UsersAreFriendsExactlyWhenTheirIdsAreAmongTheFriends)
     auto* ids = System::ArrayOf<System::String*>::New(2);
     ids->Data()[0] = System::String::New("P:2");
     ids->Data()[1] = System::String::New("F:1");
-    m_Platform->GameCenterPlatformLoadUsers(
+    m_Platform->LoadUsers(
         ids, ProfilesCallback::FromLambda([](System::ArrayOf<SocialUserProfile*>* list) { s_Heard->profiles = list; }));
     EXPECT_EQ(1, RunFrames());
     ASSERT_NE(nullptr, m_Heard.profiles);
@@ -360,7 +361,7 @@ TEST_F(GameCenterTest, UsersAreFriendsExactlyWhenTheirIdsAreAmongTheFriends)
     // No identifiers: the trigger, without GameKit and without clearing.
     GameCenterPlatform::userCache = System::ArrayOf<SocialUserProfile*>::New(4);
     m_Heard.profiles = nullptr;
-    m_Platform->GameCenterPlatformLoadUsers(
+    m_Platform->LoadUsers(
         System::ArrayOf<System::String*>::New(0),
         ProfilesCallback::FromLambda([](System::ArrayOf<SocialUserProfile*>* list) { s_Heard->profiles = list; }));
     EXPECT_EQ(1, RunFrames());
@@ -375,22 +376,22 @@ TEST_F(GameCenterTest, ProgressNotAboveTheCachedValueSendsNothing)
     GKAchievementRef cached = std::make_shared<GKAchievement>("ach.sixty");
     cached->percentComplete = 60.0;
     fake.achievements = {cached};
-    m_Platform->GameCenterPlatformLoadAchievements(AchievementsCallback::FromLambda(
-        [](System::ArrayOf<Impl::SocialAchievement*>* list) { s_Heard->achievements = list; }));
+    m_Platform->LoadAchievements(AchievementsCallback::FromLambda([](System::ArrayOf<Impl::SocialAchievement*>* list)
+                                                                  { s_Heard->achievements = list; }));
     fake.drain();
     ASSERT_NE(nullptr, m_Heard.achievements);
     ASSERT_EQ(1, m_Heard.achievements->get_Length());
     EXPECT_EQ(60.0, m_Heard.achievements->Data()[0]->get_percentCompleted());
 
-    m_Platform->GameCenterPlatformReportProgress(System::String::New("ach.sixty"), 50.0, BoolRecorder("fifty"));
+    m_Platform->ReportProgress(System::String::New("ach.sixty"), 50.0, BoolRecorder("fifty"));
     RunFrames();
     EXPECT_EQ((std::vector<std::string>{"fifty 0"}), m_Heard.events);
     EXPECT_TRUE(fake.reportedAchievements().empty());
 
     // An identifier not cached is made and reported; a second 100 is refused.
-    m_Platform->GameCenterPlatformReportProgress(System::String::New("ach.new"), 100.0, BoolRecorder("new"));
+    m_Platform->ReportProgress(System::String::New("ach.new"), 100.0, BoolRecorder("new"));
     RunFrames();
-    m_Platform->GameCenterPlatformReportProgress(System::String::New("ach.new"), 100.0, BoolRecorder("again"));
+    m_Platform->ReportProgress(System::String::New("ach.new"), 100.0, BoolRecorder("again"));
     RunFrames();
     EXPECT_EQ((std::vector<std::string>{"fifty 0", "new 1", "again 0"}), m_Heard.events);
     ASSERT_EQ(1u, fake.reportedAchievements().size());
@@ -420,7 +421,7 @@ TEST_F(GameCenterTest, NoDescriptionsClearsAtOnceThenTriggers)
     GameKitFake& fake = UseFake();
     SignIn(fake);
     GameCenterPlatform::descriptionCache = System::ArrayOf<Impl::SocialAchievementDescription*>::New(3);
-    m_Platform->GameCenterPlatformLoadAchievementDescriptions(
+    m_Platform->LoadAchievementDescriptions(
         DescriptionsCallback::FromLambda([](System::ArrayOf<Impl::SocialAchievementDescription*>* list)
                                          { Note("descriptions " + std::to_string(list->get_Length())); }));
     fake.drain();
@@ -439,7 +440,7 @@ TEST_F(GameCenterTest, ScoresCarryTheirSixtyFourBitValueAndTheSimpleLoadAsksForO
     score->rank = 3;
     score->date = 0.0;
     fake.leaderboards["board"].scores = {score};
-    m_Platform->GameCenterPlatformLoadScores(
+    m_Platform->LoadScores(
         System::String::New("board"),
         ScoresCallback::FromLambda([](System::ArrayOf<Impl::SocialScore*>* list) { s_Heard->scores = list; }));
     fake.drain();
@@ -452,12 +453,57 @@ TEST_F(GameCenterTest, ScoresCarryTheirSixtyFourBitValueAndTheSimpleLoadAsksForO
     EXPECT_EQ(1u, fake.scoreLoads()[0].range.length);
     EXPECT_EQ(2, fake.scoreLoads()[0].timeScope);
 
-    m_Platform->GameCenterPlatformReportScore((int64_t(1) << 40) + 5, System::String::New("board"),
-                                              BoolRecorder("score"));
+    m_Platform->ReportScore((int64_t(1) << 40) + 5, System::String::New("board"), BoolRecorder("score"));
     RunFrames();
     EXPECT_EQ((std::vector<std::string>{"score 1"}), m_Heard.events);
     ASSERT_EQ(1u, fake.reportedScores().size());
     EXPECT_EQ((int64_t(1) << 40) + 5, fake.reportedScores()[0]->value);
+}
+
+TEST_F(GameCenterTest, OlderSystemsNameBoardsByCategoryForReportsLoadsAndTheScreen)
+{
+    GameKitFake& fake = UseFake();
+    fake.hasLeaderboardIdentifier = false;
+    SignIn(fake);
+    GKScoreRef score = GKScore::initWithCategory("board");
+    score->value = 12;
+    fake.leaderboards["board"].scores = {score};
+
+    m_Platform->ReportScore(12, System::String::New("board"), BoolRecorder("score"));
+    m_Platform->LoadScores(
+        System::String::New("board"),
+        ScoresCallback::FromLambda([](System::ArrayOf<Impl::SocialScore*>* list) { s_Heard->scores = list; }));
+    SocialLeaderboard* board = m_Platform->CreateLeaderboard();
+    board->set_id(System::String::New("board"));
+    m_Platform->LoadLeaderboardScores(board, BoolRecorder("board"));
+    RunFrames();
+
+    ASSERT_EQ(1u, fake.reportedScores().size());
+    EXPECT_EQ("board", fake.reportedScores()[0]->category);
+    EXPECT_EQ("", fake.reportedScores()[0]->leaderboardIdentifier);
+    ASSERT_EQ(2u, fake.scoreLoads().size());
+    for (const GameKitFake::ScoreLoad& load : fake.scoreLoads())
+    {
+        EXPECT_EQ("board", load.category);
+        EXPECT_EQ("", load.identifier);
+    }
+    ASSERT_NE(nullptr, m_Heard.scores);
+    ASSERT_EQ(1, m_Heard.scores->get_Length());
+    EXPECT_EQ("board", Text(m_Heard.scores->Data()[0]->get_leaderboardID()));
+    ASSERT_EQ(1, board->scores->get_Length());
+    EXPECT_EQ("board", Text(board->scores->Data()[0]->get_leaderboardID()));
+    EXPECT_EQ((std::vector<std::string>{"score 1", "board 1"}), m_Heard.events);
+
+    UIWindow window(CGRect{{0, 0}, {320, 480}});
+    UIViewController root;
+    window.setRootViewController(&root);
+    UIApplication::sharedApplication().setKeyWindow(&window);
+    LeaderboardWrapper::showLeaderboardUI("board", 0);
+    auto* shown = dynamic_cast<GKGameCenterViewController*>(root.presentedViewController());
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ("board", shown->leaderboardCategory);
+    EXPECT_EQ("", shown->leaderboardIdentifier);
+    shown->finish();
 }
 
 TEST_F(GameCenterTest, LeaderboardLoadFillsTheBoardAndDropsTheFinishedLoad)
@@ -469,13 +515,13 @@ TEST_F(GameCenterTest, LeaderboardLoadFillsTheBoardAndDropsTheFinishedLoad)
     fake.leaderboards["board"].scores = {score};
     fake.leaderboards["board"].maxRange = 250;
     fake.leaderboards["board"].title = "Harbour";
-    SocialLeaderboard* board = m_Platform->GameCenterPlatformCreateLeaderboard();
+    SocialLeaderboard* board = m_Platform->CreateLeaderboard();
     board->set_id(System::String::New("board"));
     board->set_range(ScoreRange{5, 20});
     fake.pause();
-    m_Platform->GameCenterPlatformLoadLeaderboardScores(board, BoolRecorder("board"));
+    m_Platform->LoadLeaderboardScores(board, BoolRecorder("board"));
     EXPECT_EQ(1, GameCenterPlatform::leaderboardLoads->get_Count());
-    EXPECT_TRUE(m_Platform->GameCenterPlatformIsLoading(board));
+    EXPECT_TRUE(m_Platform->GetLoading(board));
     EXPECT_EQ(1, RunFrames());
     EXPECT_EQ((std::vector<std::string>{"board 1"}), m_Heard.events);
     EXPECT_EQ(1, board->scores->get_Length());
@@ -489,14 +535,14 @@ TEST_F(GameCenterTest, LeaderboardLoadFillsTheBoardAndDropsTheFinishedLoad)
     EXPECT_EQ(0u, fake.scoreLoads()[0].playerCount);
     // Finished: out of the list, its request released.
     EXPECT_EQ(0, GameCenterPlatform::leaderboardLoads->get_Count());
-    EXPECT_FALSE(m_Platform->GameCenterPlatformIsLoading(board));
+    EXPECT_FALSE(m_Platform->GetLoading(board));
 }
 
 TEST_F(GameCenterTest, DisposedLeaderboardIsNotLoadingAndDisposesTwiceHarmlessly)
 {
     GameKitFake& fake = UseFake();
     SignIn(fake);
-    SocialLeaderboard* board = m_Platform->GameCenterPlatformCreateLeaderboard();
+    SocialLeaderboard* board = m_Platform->CreateLeaderboard();
     GcLeaderboard* load = ro2ded::New<GcLeaderboard>(board);
     fake.pause();
     load->Internal_LoadScores(System::String::New("board"), 1, 10, nullptr, 0, 2, BoolRecorder("load"));
@@ -548,8 +594,8 @@ TEST_F(GameCenterTest, GameCenterScreensReportFocusLostThenRegained)
 
 TEST_F(GameCenterTest, OneArgumentAuthenticateToleratesANullCallback)
 {
-    m_Platform->GameCenterPlatformAuthenticateSuccessOnly(nullptr, nullptr);
-    m_Platform->GameCenterPlatformAuthenticateSuccessOnly(nullptr, BoolRecorder("ok"));
+    m_Platform->AuthenticateSuccessOnly(nullptr, nullptr);
+    m_Platform->AuthenticateSuccessOnly(nullptr, BoolRecorder("ok"));
     EXPECT_EQ((std::vector<std::string>{"ok 0"}), m_Heard.events);
 }
 
@@ -608,7 +654,7 @@ TEST_F(GameCenterTest, RecordsConvertAsTheNativeSideWritesThem)
     EXPECT_FALSE(made->get_hidden());
     EXPECT_EQ(0, made->get_lastReportedDate().get_Ticks());
 
-    const std::string text = Text(m_Platform->GameCenterPlatformCreateLeaderboard()->SocialLeaderboardToString());
+    const std::string text = Text(m_Platform->CreateLeaderboard()->SocialLeaderboardToString());
     EXPECT_NE(std::string::npos, text.find("Range: [1,10]")) << text;
     EXPECT_NE(std::string::npos, text.find("UserScope: 'Global'")) << text;
     EXPECT_NE(std::string::npos, text.find("TimeScope: 'AllTime'")) << text;
@@ -644,10 +690,86 @@ TEST_F(GameCenterTest, RecordsHoldingTexturesDoNotMarshal)
     }
 }
 
+TEST_F(GameCenterTest, AchievementAndScoreRecordsMarshalTheirStringsAsUtf8Copies)
+{
+    const char* const harbour = "H\xc3\xa4"
+                                "fen \xe2\x9c\x93 \xf0\x9f\x8c\x8a";
+    GcAchievementData achievement;
+    achievement.identifier = System::String::New(harbour);
+    achievement.percentCompleted = 42.5;
+    achievement.completed = 2;
+    achievement.hidden = 1;
+    achievement.lastReportedSeconds = -7;
+    GcAchievementData::Native nativeAchievement{};
+    GcAchievementData::MarshalToNative(&achievement, &nativeAchievement);
+    ASSERT_NE(nullptr, nativeAchievement.identifier);
+    EXPECT_STREQ(harbour, nativeAchievement.identifier);
+    EXPECT_EQ(42.5, nativeAchievement.percentCompleted);
+    EXPECT_EQ(2, nativeAchievement.completed);
+    EXPECT_EQ(1, nativeAchievement.hidden);
+    EXPECT_EQ(-7, nativeAchievement.lastReportedSeconds);
+    GcAchievementData back;
+    GcAchievementData::MarshalFromNative(&nativeAchievement, &back);
+    EXPECT_EQ(harbour, Text(back.identifier));
+    EXPECT_EQ(42.5, back.percentCompleted);
+    EXPECT_EQ(-7, back.lastReportedSeconds);
+    GcAchievementData::MarshalCleanup(&nativeAchievement);
+    EXPECT_EQ(nullptr, nativeAchievement.identifier);
+
+    GcScoreData score;
+    score.leaderboardId = System::String::New(harbour);
+    score.valueLow = 5;
+    score.valueHigh = 256;
+    score.dateSeconds = 86400;
+    score.formattedValue = System::String::New("1\xe2\x80\xaf"
+                                               "099");
+    score.rank = 3;
+    GcScoreData::Native nativeScore{};
+    GcScoreData::MarshalToNative(&score, &nativeScore);
+    EXPECT_STREQ(harbour, nativeScore.leaderboardId);
+    EXPECT_STREQ("1\xe2\x80\xaf"
+                 "099",
+                 nativeScore.formattedValue);
+    // A null string stays null.
+    EXPECT_EQ(nullptr, nativeScore.playerId);
+    EXPECT_EQ(5, nativeScore.valueLow);
+    EXPECT_EQ(256, nativeScore.valueHigh);
+    EXPECT_EQ(86400, nativeScore.dateSeconds);
+    EXPECT_EQ(3, nativeScore.rank);
+    GcScoreData scoreBack;
+    GcScoreData::MarshalFromNative(&nativeScore, &scoreBack);
+    EXPECT_EQ(harbour, Text(scoreBack.leaderboardId));
+    EXPECT_EQ(nullptr, scoreBack.playerId);
+    EXPECT_EQ((int64_t(1) << 40) + 5, scoreBack.Value());
+    GcScoreData::MarshalCleanup(&nativeScore);
+    EXPECT_EQ(nullptr, nativeScore.leaderboardId);
+    EXPECT_EQ(nullptr, nativeScore.formattedValue);
+}
+
+TEST_F(GameCenterTest, TheServiceTheLocalUserAndLeaderboardsAnswerThroughTheSocialInterfaces)
+{
+    EXPECT_TRUE(ro2ded::IsInstance(m_Platform, ro2ded::ClassOf<ISocialService>()));
+    SocialLocalUser* user = m_Platform->get_localUser();
+    ISocialLocalUser* asUser = ro2ded::Cast<ISocialLocalUser>(user);
+    EXPECT_FALSE(asUser->get_authenticated());
+    user->SetAuthenticated(true);
+    EXPECT_TRUE(asUser->get_authenticated());
+    EXPECT_EQ(user->friends, asUser->get_friends());
+
+    ISocialLeaderboard* board = ro2ded::Cast<ISocialLeaderboard>(m_Platform->CreateLeaderboard());
+    board->set_range(ScoreRange{3, 4});
+    board->set_timeScope(1);
+    EXPECT_EQ(3, board->get_range().from);
+    EXPECT_EQ(4, board->get_range().count);
+    EXPECT_EQ(1, board->get_timeScope());
+    // An object of another class raises rather than being read as one.
+    EXPECT_THROW(ro2ded::Cast<ISocialLeaderboard>(System::String::New("x")), ro2ded::ManagedException);
+}
+
 TEST_F(GameCenterTest, IsLoadingWithAnotherClassAndNoLoadsIsFalse)
 {
     GameKitFake& fake = UseFake();
     SignIn(fake);
-    EXPECT_FALSE(m_Platform->GameCenterPlatformIsLoading(System::String::New("not a board")));
+    EXPECT_FALSE(m_Platform->GetLoading(System::String::New("not a board")));
 }
 } // namespace game_center_tests

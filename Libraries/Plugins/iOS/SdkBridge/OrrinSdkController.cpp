@@ -173,12 +173,20 @@ void OrrinSdkController::applicationDidRegisterForRemoteNotificationsWithDeviceT
     UIApplication& app, const std::vector<uint8_t>& deviceToken)
 {
     cls_SSDK::sharedInstance().applicationDidRegisterForRemoteNotificationsWithDeviceToken(&app, deviceToken);
+    DazazAppController::applicationDidRegisterForRemoteNotificationsWithDeviceToken(app, deviceToken);
 }
 
 void OrrinSdkController::applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication& app,
                                                                                      const std::string& error)
 {
     cls_SSDK::sharedInstance().applicationDidFailToRegisterForRemoteNotificationsWithError(&app, error);
+    DazazAppController::applicationDidFailToRegisterForRemoteNotificationsWithError(app, error);
+}
+
+void OrrinSdkController::applicationDidReceiveRemoteNotification(UIApplication& app, const NSPlistRef& userInfo)
+{
+    cls_SSDK::sharedInstance().applicationDidReceiveRemoteNotification(&app, userInfo);
+    DazazAppController::applicationDidReceiveRemoteNotification(app, userInfo);
 }
 
 void OrrinSdkController::sendMessageToDazaz(const char* kind, int32_t code, const std::string& data)

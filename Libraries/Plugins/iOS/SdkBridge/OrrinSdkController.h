@@ -38,8 +38,10 @@ public:
     bool applicationContinueUserActivity(UIApplication& app, const std::string& activityType);
     unsigned applicationSupportedInterfaceOrientationsForWindow(UIApplication& app, UIWindow* window);
     void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication& app,
-                                                                     const std::vector<uint8_t>& deviceToken);
-    void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication& app, const std::string& error);
+                                                                     const std::vector<uint8_t>& deviceToken) override;
+    void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication& app,
+                                                                     const std::string& error) override;
+    void applicationDidReceiveRemoteNotification(UIApplication& app, const NSPlistRef& userInfo) override;
     bool shouldAutorotate() const { return true; }
 
     // Queues the SDK event for the scripts.

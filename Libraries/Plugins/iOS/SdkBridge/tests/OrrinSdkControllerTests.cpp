@@ -15,12 +15,14 @@
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Libraries/Plugins/iOS/SdkBridge/OrrinSdkController.h"
 #include "Libraries/Plugins/iOS/SdkEntryPoints.h"
+#include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "platform/channel-sdk/StandInChannelSDK.h"
 #include "platform/channel-sdk/cls_SSDK.h"
+#include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
 #include "sdk/TallyKit/tests/TallyKitTestWorld.h"
 #include "tests/support/ScriptWorld.h"
@@ -363,6 +365,32 @@ TEST_F(OrrinSdkControllerTest, TheFacadesAnswerToAUrlWins)
     const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
     EXPECT_EQ("application:openURL:options:", forwarded.front());
 }
+TEST_F(OrrinSdkControllerTest, RegistrationResultsGoToTheFacadeAndToTheShellsListeners)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    std::vector<std::string> posted;
+    const UInt64 token = NSNotificationCenter::defaultCenter().addObserver(
+        "", m_Controller, [&posted](const NSNotification& n) { posted.push_back(n.name); });
+    // Called through the application's delegate, as the platform does.
+    UIApplicationDelegate* delegate = app.delegate();
+    delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(app, {1, 2});
+    delegate->applicationDidFailToRegisterForRemoteNotificationsWithError(app, "offline");
+    delegate->applicationDidReceiveRemoteNotification(app, NSPlistObject::Dictionary());
+    // The fetch form stays with the shell.
+    app.receiveRemoteNotification(NSPlistObject::Dictionary());
+    NSNotificationCenter::defaultCenter().removeObserver(token);
+    const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
+    EXPECT_EQ((std::vector<std::string>{"application:didRegisterForRemoteNotificationsWithDeviceToken:",
+                                        "application:didFailToRegisterForRemoteNotificationsWithError:",
+                                        "application:didReceiveRemoteNotification:"}),
+              forwarded);
+    EXPECT_EQ((std::vector<std::string>{"kDazazDidRegisterForRemoteNotificationsWithDeviceToken",
+                                        "kDazazDidFailToRegisterForRemoteNotificationsWithError",
+                                        "kDazazDidReceiveRemoteNotification", "kDazazDidReceiveRemoteNotification"}),
+              posted);
+    ClearReceivedRemoteNotifications();
+}
+
 // The script engine's library ends once, with the test program.
 class ScriptEngineEnvironment : public ::testing::Environment
 {
