@@ -1,0 +1,288 @@
+#include "Runtime/RenderLoops/DeferredShading.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Camera/CameraStackState.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/core/log/LogMessage.h"
+
+namespace
+{
+// Read/write modes of the G-buffer targets.
+const int kReadWriteDefault = 0;
+const int kReadWriteLinear = 1;
+const int kRenderTextureARGB32 = 0;
+const int kRenderTextureARGB2101010 = 8;
+
+bool IsLightmapped(const RenderNode& node)
+{
+    return node.lightmapIndex[0] < 0xFFFE;
+}
+} // namespace
+
+void AssignLightLayerStencilBits(LightLayerStencilBits& table, UInt32 excludedLayers)
+{
+    table.excludedLayers = SInt32(excludedLayers);
+    table.count = 0;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        table.bits[layer] = -1;
+        if ((excludedLayers & (1u << layer)) == 0)
+            continue;
+        // Bits 3, 2, 1, 0 for the first four; later layers are lit by all.
+        if (table.count < 4)
+            table.bits[layer] = 3 - table.count;
+        ++table.count;
+    }
+}
+
+UInt32 ExcludedLightLayers(const UInt32* cullingMasks, int count)
+{
+    UInt32 all = ~0u;
+    bool any = false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (cullingMasks[i] == 0)
+            continue;
+        all &= cullingMasks[i];
+        any = true;
+    }
+    return any ? ~all : 0u;
+}
+
+UInt32 LightLayerReadBits(const LightLayerStencilBits& table, UInt32 cullingMask)
+{
+    UInt32 bits = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if ((cullingMask & (1u << layer)) == 0 && table.bits[layer] >= 0)
+            bits |= 1u << table.bits[layer];
+    return bits;
+}
+
+UInt32 DeferredStencilReference(bool lightmappedOrProbeLit, bool withinShadowDistance,
+                                const LightLayerStencilBits& table, int layer)
+{
+    UInt32 reference = kDeferredStencilNonBackground;
+    if (!lightmappedOrProbeLit)
+        reference |= kDeferredStencilNotLightmapped;
+    if (!withinShadowDistance)
+        reference |= kDeferredStencilOutsideShadowDistance;
+    if (layer >= 0 && layer < 32 && table.bits[layer] >= 0)
+        reference |= 1u << table.bits[layer];
+    return reference;
+}
+
+int DeferredShadowMaskMode(bool needsShadowMask, int maxRenderTargets)
+{
+    if (!needsShadowMask)
+        return 0;
+    return maxRenderTargets > 4 ? 1 : 2;
+}
+
+void PlanGBufferTargets(bool hdr, int shadowMaskMode, bool supportsFormat8, GBufferTargetDesc out[kGBufferTargetCount])
+{
+    const int wide = supportsFormat8 ? kRenderTextureARGB2101010 : kRenderTextureARGB32;
+    out[0] = {kBuiltinRTGBuffer0, kRenderTextureARGB32, kReadWriteDefault, true};
+    out[1] = {kBuiltinRTGBuffer0 + 1, kRenderTextureARGB32, kReadWriteDefault, true};
+    out[2] = {kBuiltinRTGBuffer0 + 2, wide, kReadWriteLinear, true};
+    out[3] = {kBuiltinRTGBuffer0 + 3, wide, kReadWriteLinear, !hdr};
+    out[4] = {kBuiltinRTGBuffer0 + 6, kRenderTextureARGB32, kReadWriteLinear, shadowMaskMode == 1};
+}
+
+GBufferClear ComputeGBufferClear(int cameraClearFlags)
+{
+    const bool keep = cameraClearFlags == 4;
+    GBufferClear clear;
+    clear.clearFlags = keep ? 1u : 7u;
+    clear.bindingFlags = 1u | 4u | (keep ? 0u : 8u);
+    return clear;
+}
+
+bool AcquireGBufferTargets(const GBufferTargetDesc plan[kGBufferTargetCount], RenderTexture* cameraTarget,
+                           TakeBuiltinTemporary take, void* user, RenderTexture* out[kGBufferTargetCount],
+                           int& outCount)
+{
+    outCount = 0;
+    for (int i = 0; i < kGBufferTargetCount; ++i)
+        out[i] = nullptr;
+    for (int i = 0; i < kGBufferTargetCount; ++i)
+    {
+        if (i == 3 && !plan[3].exists)
+        {
+            // HDR: the light buffer is the camera's own target.
+            out[3] = cameraTarget;
+            outCount = 4;
+            continue;
+        }
+        if (!plan[i].exists)
+            continue;
+        out[i] = take(user, plan[i]);
+        if (out[i] == nullptr)
+        {
+            LogMessage("Deferred shading could not get its G-buffer render textures; the camera renders forward.", 0,
+                       __FILE__, __LINE__, kLogModeScriptingWarning, 0);
+            for (int j = 0; j < kGBufferTargetCount; ++j)
+                out[j] = nullptr;
+            outCount = 0;
+            return false;
+        }
+        outCount = i + 1;
+    }
+    return true;
+}
+
+void SplitDeferredJobs(int itemCount, int jobCount, int minItems, dynamic_array<DeferredJobSlice>& out)
+{
+    out.clear();
+    const int n = itemCount > 0 ? itemCount : 0;
+    const int m = jobCount > 0 ? jobCount : 1;
+    int size = n / m + 1;
+    if (size < minItems)
+        size = minItems;
+    int begin = 0;
+    do
+    {
+        const int end = begin + size < n ? begin + size : n;
+        out.push_back(DeferredJobSlice{UInt32(begin), UInt32(end)});
+        begin = end;
+    } while (begin < n);
+}
+
+bool CompareDeferredObjects(const DeferredSortInputs& in, SInt32 ia, SInt32 ib)
+{
+    const RenderObjectData& a = in.objects[ia];
+    const RenderObjectData& b = in.objects[ib];
+    if (a.sortingKey != b.sortingKey)
+        return a.sortingKey < b.sortingKey;
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    const RenderNode& na = in.nodes[a.nodeIndex];
+    const RenderNode& nb = in.nodes[b.nodeIndex];
+    const bool staticA = na.staticBatchSubMeshCount != 0;
+    const bool staticB = nb.staticBatchSubMeshCount != 0;
+    if (staticA && staticB)
+    {
+        if (a.groupingKey != b.groupingKey)
+            return a.groupingKey < b.groupingKey;
+        const UInt32 batchA = a.batchKey >> 16, batchB = b.batchKey >> 16;
+        if (batchA != batchB)
+            return batchA < batchB;
+        return na.staticBatchFirstSubMesh < nb.staticBatchFirstSubMesh;
+    }
+    if (staticA != staticB)
+        return staticA;
+    if (in.frontToBack)
+    {
+        UInt32 da, db;
+        std::memcpy(&da, &a.sortDistance, 4);
+        std::memcpy(&db, &b.sortDistance, 4);
+        if ((da >> 24) != (db >> 24))
+            return (da >> 24) < (db >> 24);
+    }
+    const UInt32 lightmapsA = UInt32(na.lightmapIndex[0]) | (UInt32(na.lightmapIndex[1]) << 16);
+    const UInt32 lightmapsB = UInt32(nb.lightmapIndex[0]) | (UInt32(nb.lightmapIndex[1]) << 16);
+    if (lightmapsA != lightmapsB)
+        return lightmapsA < lightmapsB;
+    if (a.groupingKey != b.groupingKey)
+        return a.groupingKey < b.groupingKey;
+    if (a.batchKey != b.batchKey)
+        return a.batchKey > b.batchKey;
+    return a.sortDistance > b.sortDistance;
+}
+
+void ClassifyDeferredObjects(const DeferredClassifyInputs& in, DeferredClassifyResult& out,
+                             dynamic_array<RenderObjectData>& forwardLeftovers)
+{
+    out.flags.resize_initialized(size_t(in.count), 0);
+    const Vector3f axis(std::fabs(in.viewDirection.x), std::fabs(in.viewDirection.y), std::fabs(in.viewDirection.z));
+    for (int i = 0; i < in.count; ++i)
+    {
+        const RenderObjectData& object = in.objects[in.order[i]];
+        const RenderNode& node = in.nodes[object.nodeIndex];
+        const Vector3f& ext = node.worldAABB.m_Extent;
+        const bool within = object.viewDepth <= in.shadowDistance ||
+                            object.viewDepth - (axis.x * ext.x + axis.y * ext.y + axis.z * ext.z) <= in.shadowDistance;
+        const bool receiver = within && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0;
+        bool merged = false;
+        if (within)
+        {
+            out.flags[i] = kDeferredWithinShadowDistance;
+            if (receiver)
+            {
+                out.receiverBounds.Encapsulate(node.worldAABB.GetMin());
+                out.receiverBounds.Encapsulate(node.worldAABB.GetMax());
+                merged = true;
+            }
+        }
+        if (in.deferredSubShaders[i] < 0)
+        {
+            forwardLeftovers.push_back(object);
+            out.receiverBoundsValid = out.receiverBoundsValid || merged;
+            continue;
+        }
+        const bool lightmapped = IsLightmapped(node);
+        const bool forward = ((lightmapped || in.usesLightProbes[i] != 0) && in.mainLightMixed) ||
+                             (node.lightmapIndex[0] != RenderNode::kNoLightmap && in.shadowMaskMode == 2);
+        if (forward)
+        {
+            forwardLeftovers.push_back(object);
+            if (receiver)
+            {
+                out.receiverBounds.Encapsulate(node.worldAABB.GetMin());
+                out.receiverBounds.Encapsulate(node.worldAABB.GetMax());
+                out.receiverBoundsValid = true;
+            }
+            out.flags[i] |= kDeferredRenderedForward;
+        }
+    }
+}
+
+void WidenReceiverBounds(DeferredClassifyResult& result)
+{
+    // Touched: some receiver, drawn deferred or forward, was merged.
+    if (!(result.receiverBounds.min.x <= result.receiverBounds.max.x))
+        return;
+    result.receiverBounds.min -= Vector3f(0.01f, 0.01f, 0.01f);
+    result.receiverBounds.max += Vector3f(0.01f, 0.01f, 0.01f);
+}
+
+int DeferredLightPasses(int lightingMode, UInt32 layerReadBits, DeferredLightPass out[2])
+{
+    switch (lightingMode)
+    {
+    case 1:
+        out[0] = {0xC0u, 0xC0u | layerReadBits};
+        return 1;
+    case 2:
+        out[0] = {0xC0u, 0x80u | layerReadBits};
+        out[1] = {0x80u, 0x80u | layerReadBits};
+        return 2;
+    default:
+        out[0] = {0x80u, 0x80u | layerReadBits};
+        return 1;
+    }
+}
+
+DeferredLightVolume ChooseDeferredLightVolume(int lightType, int lightingMode, bool crossesNear, bool crossesFar,
+                                              float rectHeight)
+{
+    DeferredLightVolume volume;
+    const bool spotOrPoint = lightType == 0 || lightType == 2;
+    volume.asQuad = (crossesNear && crossesFar) || lightType == 1;
+    volume.stencilMark = !crossesNear && !crossesFar && lightingMode == 0 && spotOrPoint;
+    volume.cullFront = crossesNear && !crossesFar && spotOrPoint;
+    if (volume.asQuad || !spotOrPoint)
+        volume.mesh = kDeferredLightQuad;
+    else if (lightType == 0)
+        volume.mesh = kDeferredLightPyramid;
+    else
+        volume.mesh = rectHeight > 0.25f ? kDeferredLightIcosphere : kDeferredLightIcosahedron;
+    return volume;
+}
+
+void DeferredLightBlend(bool hdr, int& srcBlend, int& dstBlend)
+{
+    srcBlend = hdr ? 1 : 2;
+    dstBlend = hdr ? 1 : 0;
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/core/containers/dynamic_array.h"
+
+class RenderTexture;
+struct RenderNode;
+
+// The decisions of the deferred shading loop (G-buffer, classification,
+// stencil bits, light passes), kept apart from the drawing so that each one
+// can be checked on its own.
+
+// Stencil bits the G-buffer pass writes; the light passes test them.
+enum : UInt32
+{
+    kDeferredStencilNonBackground = 0x80,
+    // Neither lightmapped nor lit by light probes.
+    kDeferredStencilNotLightmapped = 0x40,
+    kDeferredStencilOutsideShadowDistance = 0x20,
+    // Set and cleared by a light volume's marking pass only.
+    kDeferredStencilLightVolume = 0x10,
+    kDeferredStencilWriteMask = 0xEF
+};
+
+// Stencil bits 0-3 for the first four layers that some visible light
+// excludes, so a light can skip the pixels of a layer it does not light.
+struct LightLayerStencilBits
+{
+    SInt32 excludedLayers = 0;
+    // -1: the layer has no bit.
+    SInt32 bits[32];
+    // Excluded layers seen, counting past the four that get a bit.
+    SInt32 count = 0;
+};
+void AssignLightLayerStencilBits(LightLayerStencilBits& table, UInt32 excludedLayers);
+// The layers some light excludes: the complement of the AND of the lights'
+// culling masks, lights with a zero mask ignored; 0 without lights.
+UInt32 ExcludedLightLayers(const UInt32* cullingMasks, int count);
+// The bits of the layers a light's culling mask leaves out.
+UInt32 LightLayerReadBits(const LightLayerStencilBits& table, UInt32 cullingMask);
+
+// The G-buffer stencil reference of an object (before the device's global
+// stencil bits are added).
+UInt32 DeferredStencilReference(bool lightmappedOrProbeLit, bool withinShadowDistance,
+                                const LightLayerStencilBits& table, int layer);
+
+// 0 none; 1 the mask goes into G-buffer target 4; 2 lightmapped objects are
+// drawn forward (too few render targets for a fifth).
+int DeferredShadowMaskMode(bool needsShadowMask, int maxRenderTargets);
+
+// One G-buffer target: which built-in temporary, its colour format and
+// read/write mode, and whether this camera uses it.
+struct GBufferTargetDesc
+{
+    int builtinType;
+    int colorFormat;
+    int readWrite;
+    bool exists;
+};
+enum
+{
+    kGBufferTargetCount = 5
+};
+// Targets 0-4 for the camera: target 3 is the camera's own in HDR, target 4
+// only holds a shadow mask (mode 1).
+void PlanGBufferTargets(bool hdr, int shadowMaskMode, bool supportsFormat8, GBufferTargetDesc out[kGBufferTargetCount]);
+// Clear flags (1 colour, 2 depth, 4 stencil) and target binding flags of
+// the G-buffer for a camera clear-flags value.
+struct GBufferClear
+{
+    UInt32 clearFlags;
+    UInt32 bindingFlags;
+};
+GBufferClear ComputeGBufferClear(int cameraClearFlags);
+
+// Takes the planned targets through take (the camera stack's built-in
+// temporaries). When a target the camera needs cannot be had, logs a warning
+// and answers false: the deferred loop must not run for this camera, since a
+// null target would draw into the back buffer. Target 3 in HDR is the camera
+// target (given).
+typedef RenderTexture* (*TakeBuiltinTemporary)(void* user, const GBufferTargetDesc& desc);
+bool AcquireGBufferTargets(const GBufferTargetDesc plan[kGBufferTargetCount], RenderTexture* cameraTarget,
+                           TakeBuiltinTemporary take, void* user, RenderTexture* out[kGBufferTargetCount],
+                           int& outCount);
+
+// Slices [begin, end) of the sorted order, one per G-buffer job: at least
+// minItems each, at least one job even for an empty list.
+struct DeferredJobSlice
+{
+    UInt32 begin;
+    UInt32 end;
+};
+void SplitDeferredJobs(int itemCount, int jobCount, int minItems, dynamic_array<DeferredJobSlice>& out);
+
+// The deferred sort order over indices into objects.
+struct DeferredSortInputs
+{
+    const RenderObjectData* objects;
+    const RenderNode* nodes;
+    bool frontToBack;
+};
+bool CompareDeferredObjects(const DeferredSortInputs& in, SInt32 a, SInt32 b);
+
+// Per-node flags of the classification.
+enum : UInt8
+{
+    kDeferredWithinShadowDistance = 1,
+    kDeferredRenderedForward = 2
+};
+struct DeferredClassifyInputs
+{
+    const RenderObjectData* objects;
+    const RenderNode* nodes;
+    const SInt32* order;
+    // Per sorted position: the object's "DEFERRED" sub-shader, -1 none.
+    const SInt32* deferredSubShaders;
+    // Per sorted position: the object's renderer is lit by light probes.
+    const UInt8* usesLightProbes;
+    int count;
+    float shadowDistance;
+    Vector3f viewDirection;
+    int shadowMaskMode;
+    bool mainLightMixed;
+};
+struct DeferredClassifyResult
+{
+    dynamic_array<UInt8> flags;
+    MinMaxBounds receiverBounds;
+    bool receiverBoundsValid = false;
+};
+// Fills the flags and receiver bounds and appends the objects the G-buffer
+// leaves to the forward loop.
+void ClassifyDeferredObjects(const DeferredClassifyInputs& in, DeferredClassifyResult& out,
+                             dynamic_array<RenderObjectData>& forwardLeftovers);
+// Receiver bounds grow by 0.01 on every side once any receiver was merged.
+// receiverBoundsValid tells of receivers drawn forward only.
+void WidenReceiverBounds(DeferredClassifyResult& result);
+
+// One lighting pass of a light: stencil reference and read mask.
+struct DeferredLightPass
+{
+    UInt32 reference;
+    UInt32 readMask;
+};
+// The passes of a light of lighting mode 0, 1 or 2; layerReadBits are the
+// stencil bits of the layers the light excludes.
+int DeferredLightPasses(int lightingMode, UInt32 layerReadBits, DeferredLightPass out[2]);
+
+// How a light's volume is drawn.
+enum DeferredLightVolumeMesh
+{
+    kDeferredLightQuad = 0,
+    kDeferredLightIcosahedron = 1,
+    kDeferredLightIcosphere = 2,
+    kDeferredLightPyramid = 3
+};
+struct DeferredLightVolume
+{
+    bool asQuad;
+    bool stencilMark;
+    // Front faces culled and the depth test "greater" (the volume holds the
+    // near plane); else back faces culled, "less or equal".
+    bool cullFront;
+    DeferredLightVolumeMesh mesh;
+};
+// lightType: 0 spot, 1 directional, 2 point, 3 area; rectHeight is the light's
+// screen rectangle height in viewport units.
+DeferredLightVolume ChooseDeferredLightVolume(int lightType, int lightingMode, bool crossesNear, bool crossesFar,
+                                              float rectHeight);
+// "_SrcBlend"/"_DstBlend" of the light pass: additive in HDR, into the
+// encoded buffer (dst * src) otherwise.
+void DeferredLightBlend(bool hdr, int& srcBlend, int& dstBlend);

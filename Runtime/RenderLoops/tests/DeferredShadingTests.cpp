@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "Runtime/Camera/CameraStackState.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/RenderLoops/DeferredShading.h"
+#include "Runtime/RenderLoops/RenderLoopSort.h"
+#include "tests/support/LogCapture.h"
+
+namespace deferred_shading_tests
+{
+TEST(DeferredLightLayers, FirstFourExcludedLayersGetBitsThreeToZero)
+{
+    LightLayerStencilBits table;
+    // Layers 1, 4, 5, 9 and 20 excluded: the fifth (20) gets no bit.
+    AssignLightLayerStencilBits(table, (1u << 1) | (1u << 4) | (1u << 5) | (1u << 9) | (1u << 20));
+    EXPECT_EQ(3, table.bits[1]);
+    EXPECT_EQ(2, table.bits[4]);
+    EXPECT_EQ(1, table.bits[5]);
+    EXPECT_EQ(0, table.bits[9]);
+    EXPECT_EQ(-1, table.bits[20]);
+    EXPECT_EQ(-1, table.bits[0]);
+    EXPECT_EQ(5, table.count);
+
+    // An object on the fifth layer carries no layer bit, so a light that
+    // excludes layer 20 has nothing to test against: it lights it.
+    EXPECT_EQ(0xC0u, DeferredStencilReference(false, true, table, 20));
+    EXPECT_EQ(0u, LightLayerReadBits(table, ~(1u << 20)));
+    // A light excluding layer 4 reads bit 2, which layer-4 pixels carry.
+    EXPECT_EQ(1u << 2, LightLayerReadBits(table, ~(1u << 4)));
+    EXPECT_EQ(0x80u | (1u << 2), DeferredStencilReference(true, true, table, 4));
+}
+
+TEST(DeferredLightLayers, ExcludedLayersIgnoreLightsWithoutMask)
+{
+    const UInt32 masks[] = {0xFFFFFFFFu, 0u, ~(1u << 3), ~(1u << 7)};
+    EXPECT_EQ((1u << 3) | (1u << 7), ExcludedLightLayers(masks, 4));
+    EXPECT_EQ(0u, ExcludedLightLayers(masks, 0));
+    EXPECT_EQ(0u, ExcludedLightLayers(masks + 1, 1));
+}
+
+TEST(DeferredStencil, ReferenceBits)
+{
+    LightLayerStencilBits table;
+    AssignLightLayerStencilBits(table, 0);
+    struct Case
+    {
+        bool lightmappedOrProbes, within;
+        UInt32 expected;
+    };
+    const Case cases[] = {{false, true, 0xC0}, {true, true, 0x80}, {false, false, 0xE0}, {true, false, 0xA0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, DeferredStencilReference(c.lightmappedOrProbes, c.within, table, 0));
+}
+
+TEST(DeferredGBuffer, TargetsPerHdrAndShadowMask)
+{
+    EXPECT_EQ(0, DeferredShadowMaskMode(false, 8));
+    EXPECT_EQ(1, DeferredShadowMaskMode(true, 8));
+    EXPECT_EQ(2, DeferredShadowMaskMode(true, 4));
+
+    GBufferTargetDesc plan[kGBufferTargetCount];
+    PlanGBufferTargets(false, 0, true, plan);
+    EXPECT_TRUE(plan[0].exists && plan[1].exists && plan[2].exists && plan[3].exists);
+    EXPECT_FALSE(plan[4].exists);
+    EXPECT_EQ(8, plan[2].colorFormat);
+    EXPECT_EQ(13, plan[3].builtinType);
+
+    // HDR with a shadow mask: 0, 1, 2 and 4; target 3 is the camera's.
+    PlanGBufferTargets(true, 1, false, plan);
+    EXPECT_FALSE(plan[3].exists);
+    EXPECT_TRUE(plan[4].exists);
+    EXPECT_EQ(16, plan[4].builtinType);
+    EXPECT_EQ(0, plan[2].colorFormat);
+}
+
+TEST(DeferredGBuffer, ClearFlagsFourClearsColoursOnly)
+{
+    const GBufferClear keep = ComputeGBufferClear(4);
+    EXPECT_EQ(1u, keep.clearFlags);
+    EXPECT_EQ(5u, keep.bindingFlags);
+    const GBufferClear skybox = ComputeGBufferClear(1);
+    EXPECT_EQ(7u, skybox.clearFlags);
+    EXPECT_EQ(13u, skybox.bindingFlags);
+}
+
+// Hands out fake textures by type, and none for one type.
+struct FakePool
+{
+    int failType = -1;
+    std::vector<int> taken;
+    alignas(8) char storage[kBuiltinRTTypeCount];
+    static RenderTexture* Take(void* user, const GBufferTargetDesc& desc)
+    {
+        FakePool& pool = *static_cast<FakePool*>(user);
+        pool.taken.push_back(desc.builtinType);
+        if (desc.builtinType == pool.failType)
+            return nullptr;
+        return reinterpret_cast<RenderTexture*>(&pool.storage[desc.builtinType]);
+    }
+};
+
+TEST(DeferredGBuffer, HdrUsesCameraTargetAsTargetThree)
+{
+    GBufferTargetDesc plan[kGBufferTargetCount];
+    PlanGBufferTargets(true, 1, true, plan);
+    FakePool pool;
+    RenderTexture* cameraTarget = reinterpret_cast<RenderTexture*>(&pool.storage[2]);
+    RenderTexture* targets[kGBufferTargetCount];
+    int count = 0;
+    ASSERT_TRUE(AcquireGBufferTargets(plan, cameraTarget, &FakePool::Take, &pool, targets, count));
+    EXPECT_EQ(5, count);
+    EXPECT_EQ((std::vector<int>{10, 11, 12, 16}), pool.taken);
+    EXPECT_EQ(cameraTarget, targets[3]);
+
+    PlanGBufferTargets(true, 0, true, plan);
+    pool.taken.clear();
+    ASSERT_TRUE(AcquireGBufferTargets(plan, cameraTarget, &FakePool::Take, &pool, targets, count));
+    EXPECT_EQ(4, count);
+    EXPECT_EQ(nullptr, targets[4]);
+}
+
+// A G-buffer target the pool cannot give abandons the deferred loop rather
+// than drawing into the back buffer with a null target.
+TEST(DeferredGBuffer, MissingTemporaryAbandonsWithWarning)
+{
+    for (int failType : {10, 11, 12, 13})
+    {
+        GBufferTargetDesc plan[kGBufferTargetCount];
+        PlanGBufferTargets(false, 0, true, plan);
+        FakePool pool;
+        pool.failType = failType;
+        RenderTexture* targets[kGBufferTargetCount];
+        int count = -1;
+        LogCapture log;
+        EXPECT_FALSE(AcquireGBufferTargets(plan, nullptr, &FakePool::Take, &pool, targets, count)) << failType;
+        EXPECT_EQ(0, count);
+        for (RenderTexture* target : targets)
+            EXPECT_EQ(nullptr, target);
+        EXPECT_EQ(1, log.CountMessages("the camera renders forward", kLogTypeWarning));
+    }
+}
+
+TEST(DeferredJobs, EmptyListStillRunsOneJob)
+{
+    dynamic_array<DeferredJobSlice> slices;
+    SplitDeferredJobs(0, 1, 16, slices);
+    ASSERT_EQ(1u, slices.size());
+    EXPECT_EQ(0u, slices[0].begin);
+    EXPECT_EQ(0u, slices[0].end);
+
+    SplitDeferredJobs(100, 3, 10, slices);
+    // s = max(10, 100/3 + 1) = 34.
+    ASSERT_EQ(3u, slices.size());
+    EXPECT_EQ(34u, slices[0].end);
+    EXPECT_EQ(68u, slices[1].end);
+    EXPECT_EQ(100u, slices[2].end);
+
+    SplitDeferredJobs(20, 4, 16, slices);
+    ASSERT_EQ(2u, slices.size());
+    EXPECT_EQ(16u, slices[1].begin);
+    EXPECT_EQ(20u, slices[1].end);
+}
+
+class DeferredClassifyTest : public ::testing::Test
+{
+protected:
+    int Add(float viewDepth, UInt16 lightmap, bool receiver, int deferredSubShader, bool probes = false)
+    {
+        RenderNode node;
+        node.worldAABB = AABB(Vector3f(0, 0, viewDepth), Vector3f(1, 1, 1));
+        node.lightmapIndex[0] = lightmap;
+        node.rendererFlags = receiver ? RenderNode::kReceiveShadowsBit : 0;
+        nodes.push_back(node);
+        RenderObjectData object{};
+        object.nodeIndex = UInt32(nodes.size() - 1);
+        object.viewDepth = viewDepth;
+        objects.push_back(object);
+        order.push_back(SInt32(order.size()));
+        subShaders.push_back(deferredSubShader);
+        usesProbes.push_back(probes ? 1 : 0);
+        return int(objects.size() - 1);
+    }
+    void Classify(int shadowMaskMode, bool mainLightMixed)
+    {
+        DeferredClassifyInputs in;
+        in.objects = objects.data();
+        in.nodes = nodes.data();
+        in.order = order.data();
+        in.deferredSubShaders = subShaders.data();
+        in.usesLightProbes = usesProbes.data();
+        in.count = int(objects.size());
+        in.shadowDistance = 10.0f;
+        in.viewDirection = Vector3f(0, 0, -1);
+        in.shadowMaskMode = shadowMaskMode;
+        in.mainLightMixed = mainLightMixed;
+        Classify(in);
+    }
+    void Classify(const DeferredClassifyInputs& in)
+    {
+        result = DeferredClassifyResult();
+        leftovers.clear();
+        ClassifyDeferredObjects(in, result, leftovers);
+    }
+
+    std::vector<RenderNode> nodes;
+    std::vector<RenderObjectData> objects;
+    std::vector<SInt32> order;
+    std::vector<SInt32> subShaders;
+    std::vector<UInt8> usesProbes;
+    DeferredClassifyResult result;
+    dynamic_array<RenderObjectData> leftovers;
+};
+
+TEST_F(DeferredClassifyTest, ShadowMaskOnFourTargetsSendsLightmappedObjectsForward)
+{
+    Add(5, RenderNode::kNoLightmap, false, 0);
+    const int lightmapped = Add(5, 3, false, 0);
+    const int noDeferredPass = Add(5, RenderNode::kNoLightmap, false, -1);
+    Classify(2, false);
+    ASSERT_EQ(2u, leftovers.size());
+    EXPECT_EQ(UInt32(lightmapped), leftovers[0].nodeIndex);
+    EXPECT_EQ(UInt32(noDeferredPass), leftovers[1].nodeIndex);
+    EXPECT_EQ(kDeferredWithinShadowDistance, result.flags[0]);
+    EXPECT_EQ(kDeferredWithinShadowDistance | kDeferredRenderedForward, result.flags[lightmapped]);
+    // Without the forward bit the G-buffer job draws it, only lacking a
+    // deferred pass keeps it out.
+    EXPECT_EQ(kDeferredWithinShadowDistance, result.flags[noDeferredPass]);
+
+    // With room for the mask in target 4 they stay in the G-buffer.
+    Classify(1, false);
+    ASSERT_EQ(1u, leftovers.size());
+    EXPECT_EQ(UInt32(noDeferredPass), leftovers[0].nodeIndex);
+}
+
+TEST_F(DeferredClassifyTest, MixedMainLightSendsLightmappedAndProbeLitForward)
+{
+    Add(5, RenderNode::kNoLightmap, false, 0, true);
+    Add(5, 0xFFFE, false, 0);
+    Add(5, 2, false, 0);
+    Classify(0, true);
+    ASSERT_EQ(2u, leftovers.size());
+    EXPECT_EQ(0u, leftovers[0].nodeIndex);
+    EXPECT_EQ(2u, leftovers[1].nodeIndex);
+}
+
+TEST_F(DeferredClassifyTest, ShadowDistanceUsesBoundsAlongTheViewAxis)
+{
+    Add(10.5f, RenderNode::kNoLightmap, true, 0);
+    Add(12.0f, RenderNode::kNoLightmap, true, 0);
+    Classify(0, false);
+    EXPECT_EQ(kDeferredWithinShadowDistance, result.flags[0]);
+    EXPECT_EQ(0, result.flags[1]);
+    EXPECT_TRUE(leftovers.empty());
+    // Receivers in the G-buffer mark nothing for the forward pass.
+    EXPECT_FALSE(result.receiverBoundsValid);
+    WidenReceiverBounds(result);
+    EXPECT_FLOAT_EQ(9.49f, result.receiverBounds.min.z);
+    EXPECT_FLOAT_EQ(11.51f, result.receiverBounds.max.z);
+}
+
+TEST_F(DeferredClassifyTest, UntouchedReceiverBoundsStayEmpty)
+{
+    Add(5, RenderNode::kNoLightmap, false, 0);
+    Add(50, RenderNode::kNoLightmap, true, -1);
+    Classify(0, false);
+    WidenReceiverBounds(result);
+    EXPECT_FALSE(result.receiverBoundsValid);
+    EXPECT_EQ(std::numeric_limits<float>::infinity(), result.receiverBounds.min.x);
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), result.receiverBounds.max.z);
+}
+
+TEST_F(DeferredClassifyTest, ForwardReceiversWidenTheirBoundsByOneHundredth)
+{
+    Add(5, RenderNode::kNoLightmap, true, -1);
+    Classify(0, false);
+    ASSERT_TRUE(result.receiverBoundsValid);
+    WidenReceiverBounds(result);
+    EXPECT_FLOAT_EQ(3.99f, result.receiverBounds.min.z);
+    EXPECT_FLOAT_EQ(6.01f, result.receiverBounds.max.z);
+    EXPECT_FLOAT_EQ(-1.01f, result.receiverBounds.min.x);
+}
+
+TEST(DeferredSort, KeysInOrder)
+{
+    std::vector<RenderNode> nodes(4);
+    std::vector<RenderObjectData> objects(4, RenderObjectData{});
+    for (int i = 0; i < 4; ++i)
+        objects[i].nodeIndex = UInt32(i);
+    // 0: static batch; 1, 2, 3 dynamic with distances and lightmaps.
+    nodes[0].staticBatchSubMeshCount = 1;
+    objects[1].sortDistance = 8.0f;
+    objects[2].sortDistance = 2.0f;
+    objects[3].sortDistance = 2.0f;
+    nodes[3].lightmapIndex[0] = 1;
+    DeferredSortInputs in{objects.data(), nodes.data(), true};
+    std::vector<SInt32> order = {3, 1, 2, 0};
+    RenderLoopSort(order.data(), order.data() + order.size(),
+                   [&](SInt32 a, SInt32 b) { return CompareDeferredObjects(in, a, b); });
+    EXPECT_EQ((std::vector<SInt32>{0, 3, 2, 1}), order);
+
+    // A smaller queue wins before anything else.
+    objects[1].queue = -1;
+    EXPECT_TRUE(CompareDeferredObjects(in, 1, 0));
+}
+
+TEST(DeferredLights, PassesPerLightingMode)
+{
+    DeferredLightPass passes[2];
+    ASSERT_EQ(1, DeferredLightPasses(0, 0x4, passes));
+    EXPECT_EQ(0x80u, passes[0].reference);
+    EXPECT_EQ(0x84u, passes[0].readMask);
+    ASSERT_EQ(1, DeferredLightPasses(1, 0, passes));
+    EXPECT_EQ(0xC0u, passes[0].reference);
+    EXPECT_EQ(0xC0u, passes[0].readMask);
+    ASSERT_EQ(2, DeferredLightPasses(2, 0x1, passes));
+    EXPECT_EQ(0xC0u, passes[0].reference);
+    EXPECT_EQ(0x81u, passes[0].readMask);
+    EXPECT_EQ(0x80u, passes[1].reference);
+}
+
+TEST(DeferredLights, VolumeChoice)
+{
+    struct Case
+    {
+        int type, mode;
+        bool nearPlane, farPlane;
+        float height;
+        bool quad, mark, cullFront;
+        DeferredLightVolumeMesh mesh;
+    };
+    const Case cases[] = {
+        {1, 0, false, false, 0.1f, true, false, false, kDeferredLightQuad},
+        {2, 0, false, false, 0.1f, false, true, false, kDeferredLightIcosahedron},
+        {2, 0, false, false, 0.5f, false, true, false, kDeferredLightIcosphere},
+        {2, 0, true, false, 0.5f, false, false, true, kDeferredLightIcosphere},
+        {2, 1, false, false, 0.1f, false, false, false, kDeferredLightIcosahedron},
+        {2, 0, true, true, 0.5f, true, false, false, kDeferredLightQuad},
+        {0, 0, false, false, 0.1f, false, true, false, kDeferredLightPyramid},
+        {0, 0, false, true, 0.1f, false, false, false, kDeferredLightPyramid},
+        {3, 0, false, false, 0.1f, false, false, false, kDeferredLightQuad},
+    };
+    for (const Case& c : cases)
+    {
+        const DeferredLightVolume v = ChooseDeferredLightVolume(c.type, c.mode, c.nearPlane, c.farPlane, c.height);
+        EXPECT_EQ(c.quad, v.asQuad) << c.type << " " << c.nearPlane << c.farPlane;
+        EXPECT_EQ(c.mark, v.stencilMark) << c.type << " " << c.nearPlane << c.farPlane;
+        EXPECT_EQ(c.cullFront, v.cullFront) << c.type << " " << c.nearPlane << c.farPlane;
+        EXPECT_EQ(c.mesh, v.mesh) << c.type << " " << c.nearPlane << c.farPlane;
+    }
+}
+
+TEST(DeferredLights, BlendIsMultiplicativeInLdrAndAdditiveInHdr)
+{
+    int src = -1, dst = -1;
+    DeferredLightBlend(false, src, dst);
+    EXPECT_EQ(2, src);
+    EXPECT_EQ(0, dst);
+    DeferredLightBlend(true, src, dst);
+    EXPECT_EQ(1, src);
+    EXPECT_EQ(1, dst);
+}
+} // namespace deferred_shading_tests
