@@ -5,6 +5,8 @@
 
 #include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/core/log/LogMessage.h"
 
 namespace
@@ -108,17 +110,15 @@ bool AcquireGBufferTargets(const GBufferTargetDesc plan[kGBufferTargetCount], Re
         out[i] = nullptr;
     for (int i = 0; i < kGBufferTargetCount; ++i)
     {
-        if (i == 3 && !plan[3].exists)
-        {
-            // HDR: the light buffer is the camera's own target.
-            out[3] = cameraTarget;
-            outCount = 4;
+        RenderTexture* target = nullptr;
+        if (plan[i].exists)
+            target = take(user, plan[i]);
+        else if (i == 3)
+            // HDR: the light buffer is the camera's own target, so it needs one.
+            target = cameraTarget;
+        else
             continue;
-        }
-        if (!plan[i].exists)
-            continue;
-        out[i] = take(user, plan[i]);
-        if (out[i] == nullptr)
+        if (target == nullptr)
         {
             LogMessage("Deferred shading could not get its G-buffer render textures; the camera renders forward.", 0,
                        __FILE__, __LINE__, kLogModeScriptingWarning, 0);
@@ -127,9 +127,76 @@ bool AcquireGBufferTargets(const GBufferTargetDesc plan[kGBufferTargetCount], Re
             outCount = 0;
             return false;
         }
+        out[i] = target;
         outCount = i + 1;
     }
     return true;
+}
+
+RenderTexture* TakeGBufferTemporary(void* user, const GBufferTargetDesc& desc)
+{
+    GBufferPool& pool = *static_cast<GBufferPool*>(user);
+    // No depth buffer of their own: the camera target's depth is bound.
+    return pool.state->GetBuiltinTemporary(desc.builtinType, pool.width, pool.height, 0, desc.colorFormat, 0,
+                                           desc.readWrite, 0, 1);
+}
+
+bool SetupGBuffer(const GBufferTargetDesc plan[kGBufferTargetCount], RenderTexture* cameraTarget,
+                  RenderSurfaceHandle depthSurface, int cameraClearFlags, TakeBuiltinTemporary take, void* user,
+                  RenderTexture* out[kGBufferTargetCount], int& outCount)
+{
+    if (!AcquireGBufferTargets(plan, cameraTarget, take, user, out, outCount))
+        return false;
+    for (int i = 0; i < kGBufferTargetCount; ++i)
+    {
+        if (!plan[i].exists)
+            continue;
+        out[i]->SetName("Deferred GBuffer");
+        out[i]->SetFilterMode(0);
+        out[i]->Create();
+    }
+    GfxDevice& device = GetGfxDevice();
+    const GBufferClear clear = ComputeGBufferClear(cameraClearFlags);
+    if (out[4] != nullptr)
+    {
+        RenderTexture::SetActive(out[4], 0, -1, 0, 0);
+        const float white[4] = {1, 1, 1, 1};
+        device.Clear(1, white, 1.0f, 0);
+    }
+    GfxRenderTargetSetup setup;
+    for (int i = 0; i < 4; ++i)
+        setup.color[i] = out[i] != nullptr ? out[i]->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
+    setup.colorCount = 4;
+    setup.depth = depthSurface;
+    setup.flags = clear.bindingFlags;
+    RenderTexture::ResolveTargetsLeaving(setup);
+    device.SetRenderTargets(setup);
+    const float zero[4] = {0, 0, 0, 0};
+    device.Clear(int(clear.clearFlags), zero, 1.0f, 0);
+    if (out[4] != nullptr)
+    {
+        // All five, so target 4 keeps its white.
+        setup.color[4] = out[4]->GetColorSurfaceHandle();
+        setup.colorCount = 5;
+        device.SetRenderTargets(setup);
+    }
+    return true;
+}
+
+RenderTexture* ResolveDeferredDepth(GfxDevice& device, CameraStackState& state, int width, int height, int depthFormat)
+{
+    const int renderer = int(device.GetRenderer());
+    if (renderer != 11 && renderer != 17)
+        return nullptr;
+    RenderTexture* depth =
+        state.GetBuiltinTemporary(kBuiltinRTDeferredDepth, width, height, depthFormat, 1, 4, kReadWriteLinear, 0, 1);
+    if (depth == nullptr)
+        return nullptr;
+    depth->SetName("Deferred Depth");
+    depth->SetFilterMode(0);
+    depth->Create();
+    device.ResolveDepthIntoTexture(depth->GetColorSurfaceHandle(), depth->GetDepthSurfaceHandle());
+    return depth;
 }
 
 void SplitDeferredJobs(int itemCount, int jobCount, int minItems, dynamic_array<DeferredJobSlice>& out)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/core/containers/dynamic_array.h"
 
+class CameraStackState;
+class GfxDevice;
 class RenderTexture;
 struct RenderNode;
 
@@ -83,6 +86,31 @@ typedef RenderTexture* (*TakeBuiltinTemporary)(void* user, const GBufferTargetDe
 bool AcquireGBufferTargets(const GBufferTargetDesc plan[kGBufferTargetCount], RenderTexture* cameraTarget,
                            TakeBuiltinTemporary take, void* user, RenderTexture* out[kGBufferTargetCount],
                            int& outCount);
+
+// Takes a target from the camera stack's built-in temporaries (user: the
+// CameraStackState) at the size given in the user block.
+struct GBufferPool
+{
+    CameraStackState* state;
+    int width;
+    int height;
+};
+RenderTexture* TakeGBufferTemporary(void* pool, const GBufferTargetDesc& desc);
+
+// Takes, names ("Deferred GBuffer"), creates, binds and clears the targets:
+// target 4 (the shadow mask) white, the others (0,0,0,0) with depth 1 and
+// stencil 0 (colours only when the camera keeps its contents, clear flags
+// 4). The bound list ends as all targets over depthSurface. False (nothing
+// bound) when a target cannot be had; see AcquireGBufferTargets.
+bool SetupGBuffer(const GBufferTargetDesc plan[kGBufferTargetCount], RenderTexture* cameraTarget,
+                  RenderSurfaceHandle depthSurface, int cameraClearFlags, TakeBuiltinTemporary take, void* user,
+                  RenderTexture* out[kGBufferTargetCount], int& outCount);
+
+// The OpenGL back ends (renderers 11 and 17) cannot sample the bound depth:
+// copies it into the built-in "Deferred Depth" texture, which then serves
+// as the depth texture. Null on other renderers or when no texture can be
+// had.
+RenderTexture* ResolveDeferredDepth(GfxDevice& device, CameraStackState& state, int width, int height, int depthFormat);
 
 // Slices [begin, end) of the sorted order, one per G-buffer job: at least
 // minItems each, at least one job even for an empty list.

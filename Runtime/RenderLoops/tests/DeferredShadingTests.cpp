@@ -143,6 +143,18 @@ TEST(DeferredGBuffer, MissingTemporaryAbandonsWithWarning)
     }
 }
 
+TEST(DeferredGBuffer, HdrWithoutCameraTargetAbandons)
+{
+    GBufferTargetDesc plan[kGBufferTargetCount];
+    PlanGBufferTargets(true, 0, true, plan);
+    FakePool pool;
+    RenderTexture* targets[kGBufferTargetCount];
+    int count = -1;
+    LogCapture log;
+    EXPECT_FALSE(AcquireGBufferTargets(plan, nullptr, &FakePool::Take, &pool, targets, count));
+    EXPECT_EQ(1, log.CountMessages("the camera renders forward", kLogTypeWarning));
+}
+
 TEST(DeferredJobs, EmptyListStillRunsOneJob)
 {
     dynamic_array<DeferredJobSlice> slices;
