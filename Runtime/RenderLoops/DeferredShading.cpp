@@ -353,3 +353,72 @@ void DeferredLightBlend(bool hdr, int& srcBlend, int& dstBlend)
     srcBlend = hdr ? 1 : 2;
     dstBlend = hdr ? 1 : 0;
 }
+
+namespace
+{
+// Stencil functions and operations of the device descriptions.
+const UInt8 kStencilEqual = 3, kStencilNotEqual = 6, kStencilAlways = 8;
+const UInt8 kStencilKeep = 0, kStencilZero = 1, kStencilReplace = 2, kStencilInvert = 5;
+
+GfxStencilState BothFaces(UInt8 readMask, UInt8 writeMask, const GfxStencilFaceDesc& face)
+{
+    GfxStencilState state;
+    state.enabled = 1;
+    state.readMask = readMask;
+    state.writeMask = writeMask;
+    state.front = face;
+    state.back = face;
+    return state;
+}
+} // namespace
+
+GfxStencilState GBufferStencilState()
+{
+    return BothFaces(0xFF, kDeferredStencilWriteMask,
+                     GfxStencilFaceDesc{kStencilAlways, kStencilReplace, kStencilKeep, kStencilKeep});
+}
+
+GfxStencilState DeferredLightStencilState(const DeferredLightPass& pass, bool marked, UInt32& outReference)
+{
+    if (!marked)
+    {
+        outReference = pass.reference;
+        return BothFaces(UInt8(pass.readMask), 0xFF,
+                         GfxStencilFaceDesc{kStencilEqual, kStencilKeep, kStencilKeep, kStencilKeep});
+    }
+    outReference = pass.reference | kDeferredStencilLightVolume;
+    return BothFaces(UInt8(pass.readMask | kDeferredStencilLightVolume), kDeferredStencilLightVolume,
+                     GfxStencilFaceDesc{kStencilEqual, kStencilZero, kStencilZero, kStencilZero});
+}
+
+GfxStencilState LightVolumeMarkStencilState(UInt32 layerBits, UInt32& outReference)
+{
+    outReference = 0xC0u | layerBits;
+    return BothFaces(0xFF, kDeferredStencilLightVolume,
+                     GfxStencilFaceDesc{layerBits != 0 ? kStencilNotEqual : kStencilAlways, kStencilKeep, kStencilKeep,
+                                        kStencilInvert});
+}
+
+void DeferredLightRasterState(const DeferredLightVolume& volume, GfxRasterState& raster, GfxDepthState& depth)
+{
+    raster = GfxRasterState();
+    raster.cullMode = volume.cullFront ? 1 : 2;
+    depth.depthWrite = 0;
+    depth.depthFunc = volume.cullFront ? 5 : 4;
+}
+
+RenderTexture* MakeFakeLightBuffer(GfxDevice& device, CameraStackState& state, bool hdr)
+{
+    RenderTexture* buffer =
+        state.GetBuiltinTemporary(kBuiltinRTLightBuffer, 16, 16, 0, hdr ? 2 : kRenderTextureARGB32, 0, 0, 0, 1);
+    if (buffer == nullptr)
+        return nullptr;
+    buffer->SetName("Fake Light Buffer");
+    buffer->Create();
+    RenderTexture::SetActive(buffer, 0, -1, 0, 0);
+    const float black[4] = {0, 0, 0, 0};
+    const float white[4] = {1, 1, 1, 1};
+    device.Clear(1, hdr ? black : white, 1.0f, 0);
+    device.IgnoreNextUnresolveOnCurrentRenderTarget();
+    return buffer;
+}

@@ -199,3 +199,24 @@ DeferredLightVolume ChooseDeferredLightVolume(int lightType, int lightingMode, b
 // "_SrcBlend"/"_DstBlend" of the light pass: additive in HDR, into the
 // encoded buffer (dst * src) otherwise.
 void DeferredLightBlend(bool hdr, int& srcBlend, int& dstBlend);
+
+// Stencil of the G-buffer pass: the reference replaces the value on every
+// drawn pixel (write mask 0xEF keeps the light-volume bit), both faces.
+GfxStencilState GBufferStencilState();
+// Stencil of one lighting pass: pixels whose bits equal the reference under
+// the read mask. A volume marked beforehand also asks for its bit 0x10 and
+// clears it again on every outcome.
+GfxStencilState DeferredLightStencilState(const DeferredLightPass& pass, bool marked, UInt32& outReference);
+// Stencil of a light volume's marking pass: the depth-fail faces toggle
+// 0x10, so pixels inside the volume end with it set. With layer bits, pixels
+// of the excluded layers are left out.
+GfxStencilState LightVolumeMarkStencilState(UInt32 layerBits, UInt32& outReference);
+// Raster and depth of a lighting pass: no depth writes; a volume holding the
+// near plane is drawn by its back faces with "greater", the others by their
+// front faces with "less or equal".
+void DeferredLightRasterState(const DeferredLightVolume& volume, GfxRasterState& raster, GfxDepthState& depth);
+
+// The light buffer of a frame that no light drew into: 16 x 16, cleared to
+// no light (black) for HDR, to the encoded "no light" white otherwise. Null
+// when the pool has none.
+RenderTexture* MakeFakeLightBuffer(GfxDevice& device, CameraStackState& state, bool hdr);

@@ -135,4 +135,25 @@ TEST_F(DeferredShadingOnMesa, ResolveDeferredDepthMakesItsOwnDepthTexture)
     EXPECT_EQ(depth, state.GetBuiltinSlot(kBuiltinRTDeferredDepth));
     state.ReleaseTemporaries();
 }
+// A frame without lights reads a constant 16 x 16 light buffer: white (the
+// encoded "no light") for LDR.
+TEST_F(DeferredShadingOnMesa, FakeLightBufferWithoutLights)
+{
+    CameraStackState state;
+    RenderTexture* buffer = MakeFakeLightBuffer(*device, state, false);
+    ASSERT_NE(nullptr, buffer);
+    EXPECT_STREQ("Fake Light Buffer", buffer->GetName());
+    EXPECT_EQ(16, buffer->GetWidth());
+    EXPECT_EQ(16, buffer->GetHeight());
+    RenderTexture::SetActive(buffer, 0, -1, 0, 0);
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, 16, 16);
+    mesa_rendering::ExpectPixelNear(read, 16, 8, 8, 255, 255, 255);
+    EXPECT_EQ(buffer, state.GetBuiltinSlot(kBuiltinRTLightBuffer));
+    state.ReleaseTemporaries();
+
+    RenderTexture* hdr = MakeFakeLightBuffer(*device, state, true);
+    ASSERT_NE(nullptr, hdr);
+    EXPECT_EQ(2, hdr->GetColorFormat());
+    state.ReleaseTemporaries();
+}
 } // namespace deferred_shading_on_mesa_tests

@@ -184,7 +184,7 @@ protected:
         RenderNode node;
         node.worldAABB = AABB(Vector3f(0, 0, viewDepth), Vector3f(1, 1, 1));
         node.lightmapIndex[0] = lightmap;
-        node.rendererFlags = receiver ? RenderNode::kReceiveShadowsBit : 0;
+        node.rendererFlags = receiver ? UInt32(RenderNode::kReceiveShadowsBit) : 0u;
         nodes.push_back(node);
         RenderObjectData object{};
         object.nodeIndex = UInt32(nodes.size() - 1);
@@ -373,5 +373,57 @@ TEST(DeferredLights, BlendIsMultiplicativeInLdrAndAdditiveInHdr)
     DeferredLightBlend(true, src, dst);
     EXPECT_EQ(1, src);
     EXPECT_EQ(1, dst);
+}
+TEST(DeferredStencilStates, GBufferReplacesAndKeepsTheVolumeBit)
+{
+    const GfxStencilState g = GBufferStencilState();
+    EXPECT_EQ(1, g.enabled);
+    EXPECT_EQ(0xFF, g.readMask);
+    EXPECT_EQ(0xEF, g.writeMask);
+    EXPECT_EQ(8, g.front.func);
+    EXPECT_EQ(2, g.front.passOp);
+    EXPECT_EQ(2, g.back.passOp);
+}
+
+TEST(DeferredStencilStates, LightPassWithAndWithoutMarking)
+{
+    const DeferredLightPass pass{0x80, 0x84};
+    UInt32 reference = 0;
+    const GfxStencilState plain = DeferredLightStencilState(pass, false, reference);
+    EXPECT_EQ(0x80u, reference);
+    EXPECT_EQ(0x84, plain.readMask);
+    EXPECT_EQ(0xFF, plain.writeMask);
+    EXPECT_EQ(3, plain.front.func);
+    EXPECT_EQ(0, plain.front.passOp);
+    const GfxStencilState marked = DeferredLightStencilState(pass, true, reference);
+    EXPECT_EQ(0x90u, reference);
+    EXPECT_EQ(0x94, marked.readMask);
+    EXPECT_EQ(0x10, marked.writeMask);
+    EXPECT_EQ(1, marked.front.passOp);
+    EXPECT_EQ(1, marked.back.failOp);
+    EXPECT_EQ(1, marked.back.depthFailOp);
+
+    const GfxStencilState mark = LightVolumeMarkStencilState(0, reference);
+    EXPECT_EQ(0xC0u, reference);
+    EXPECT_EQ(8, mark.front.func);
+    EXPECT_EQ(5, mark.front.depthFailOp);
+    EXPECT_EQ(0x10, mark.writeMask);
+    EXPECT_EQ(6, LightVolumeMarkStencilState(0x4, reference).back.func);
+    EXPECT_EQ(0xC4u, reference);
+}
+
+// A point light whose volume holds the near plane only is drawn by its back
+// faces (front culled) with a "greater" depth test.
+TEST(DeferredStencilStates, VolumeThroughTheNearPlaneCullsFrontAndTestsGreater)
+{
+    GfxRasterState raster;
+    GfxDepthState depth;
+    DeferredLightRasterState(ChooseDeferredLightVolume(2, 0, true, false, 0.1f), raster, depth);
+    EXPECT_EQ(1, raster.cullMode);
+    EXPECT_EQ(5, depth.depthFunc);
+    EXPECT_EQ(0, depth.depthWrite);
+    DeferredLightRasterState(ChooseDeferredLightVolume(2, 0, false, false, 0.1f), raster, depth);
+    EXPECT_EQ(2, raster.cullMode);
+    EXPECT_EQ(4, depth.depthFunc);
 }
 } // namespace deferred_shading_tests
