@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/RenderLoops/RenderLoopSort.h"
 #include "Runtime/core/log/LogMessage.h"
 
 namespace
@@ -421,4 +424,75 @@ RenderTexture* MakeFakeLightBuffer(GfxDevice& device, CameraStackState& state, b
     device.Clear(1, hdr ? black : white, 1.0f, 0);
     device.IgnoreNextUnresolveOnCurrentRenderTarget();
     return buffer;
+}
+
+DeferredProbeBox MakeDeferredProbeBox(const ReflectionProbe* probe)
+{
+    DeferredProbeBox box;
+    box.probe = probe;
+    if (probe == nullptr)
+        return box;
+    box.center = probe->GetWorldCenter();
+    box.position = box.center - probe->GetBoxOffset();
+    const Vector3f& size = probe->GetBoxSize();
+    box.boxSize = size;
+    box.halfSize = Vector3f(std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)) * 0.5f;
+    box.blendDistance = probe->GetBlendDistance();
+    box.importance = probe->GetImportance();
+    box.boxProjection = probe->GetBoxProjection();
+    return box;
+}
+
+bool DeferredProbeBefore(const DeferredProbeBox& a, const DeferredProbeBox& b)
+{
+    const SInt16 ia = SInt16(a.importance), ib = SInt16(b.importance);
+    if (ia != ib)
+        return ia < ib;
+    return SqrMagnitude(a.boxSize) > SqrMagnitude(b.boxSize);
+}
+
+void SortDeferredProbeBoxes(DeferredProbeBox* boxes, size_t count)
+{
+    RenderLoopSort(boxes, boxes + count,
+                   [](const DeferredProbeBox& a, const DeferredProbeBox& b) { return DeferredProbeBefore(a, b); });
+}
+
+DeferredProbeValues ComputeDeferredProbeValues(const DeferredProbeBox& box)
+{
+    DeferredProbeValues values;
+    const Vector3f min = box.center - box.halfSize;
+    const Vector3f max = box.center + box.halfSize;
+    values.boxMin = Vector4f(min.x, min.y, min.z, 1.0f);
+    values.boxMax = Vector4f(max.x, max.y, max.z, 1.0f);
+    values.probePosition = Vector4f(box.position.x, box.position.y, box.position.z, box.boxProjection ? 1.0f : 0.0f);
+    values.blendParams = Vector4f(0, 0, 0, box.blendDistance > 0.001f ? box.blendDistance : 0.001f);
+    const Vector3f grown = box.halfSize + Vector3f(box.blendDistance, box.blendDistance, box.blendDistance);
+    Matrix4x4f scale;
+    scale.SetScale(grown * 2.0f);
+    values.volume.SetTranslate(box.center);
+    values.volume = values.volume * scale;
+    return values;
+}
+
+DeferredProbeValues DefaultReflectionValues()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    DeferredProbeValues values;
+    values.boxMin = Vector4f(-inf, -inf, -inf, 1.0f);
+    values.boxMax = Vector4f(inf, inf, inf, 1.0f);
+    values.probePosition = Vector4f(0, 0, 0, 0);
+    values.blendParams = Vector4f(0, 0, 0, 1);
+    values.volume.SetIdentity();
+    return values;
+}
+
+void ClassifyDeferredProbeVolume(const DeferredProbeBox& box, const Vector3f& cameraPosition,
+                                 const Vector3f& viewDirection, float nearPlane, float farPlane, bool& crossesNear,
+                                 bool& crossesFar)
+{
+    const Vector3f grown = box.halfSize + Vector3f(box.blendDistance, box.blendDistance, box.blendDistance);
+    const float r = Magnitude(grown);
+    const float d = Dot(box.center - cameraPosition, viewDirection);
+    crossesNear = d - r <= nearPlane * 1.001f;
+    crossesFar = d + r >= farPlane * 0.999f;
 }

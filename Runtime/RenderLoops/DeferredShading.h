@@ -4,9 +4,12 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/math/Matrix4x4f.h"
+#include "Runtime/math/Vector4f.h"
 
 class CameraStackState;
 class GfxDevice;
+class ReflectionProbe;
 class RenderTexture;
 struct RenderNode;
 
@@ -220,3 +223,42 @@ void DeferredLightRasterState(const DeferredLightVolume& volume, GfxRasterState&
 // no light (black) for HDR, to the encoded "no light" white otherwise. Null
 // when the pool has none.
 RenderTexture* MakeFakeLightBuffer(GfxDevice& device, CameraStackState& state, bool hdr);
+
+// What the reflection pass reads of one probe (a missing probe: importance
+// 1, an empty box).
+struct DeferredProbeBox
+{
+    const ReflectionProbe* probe = nullptr;
+    Vector3f position = Vector3f(0, 0, 0);
+    Vector3f center = Vector3f(0, 0, 0);
+    Vector3f halfSize = Vector3f(0, 0, 0);
+    Vector3f boxSize = Vector3f(0, 0, 0);
+    float blendDistance = 0.0f;
+    int importance = 1;
+    bool boxProjection = false;
+};
+DeferredProbeBox MakeDeferredProbeBox(const ReflectionProbe* probe);
+// Blend order: ascending importance; of equal ones the longer box first, so
+// the smaller box is blended over it.
+bool DeferredProbeBefore(const DeferredProbeBox& a, const DeferredProbeBox& b);
+void SortDeferredProbeBoxes(DeferredProbeBox* boxes, size_t count);
+
+// The probe's shader values ("dazaz_SpecCube0_BoxMin", "_BoxMax",
+// "_ProbePosition", "dazaz_SpecCube1_ProbePosition") and its volume matrix
+// (the box grown by the blend distance, drawn with a unit cube of size 1).
+struct DeferredProbeValues
+{
+    Vector4f boxMin;
+    Vector4f boxMax;
+    Vector4f probePosition;
+    Vector4f blendParams;
+    Matrix4x4f volume;
+};
+DeferredProbeValues ComputeDeferredProbeValues(const DeferredProbeBox& box);
+// The scene's default reflection: an unbounded box.
+DeferredProbeValues DefaultReflectionValues();
+// Whether the probe's volume reaches the camera's near and far planes
+// (viewDirection normalised).
+void ClassifyDeferredProbeVolume(const DeferredProbeBox& box, const Vector3f& cameraPosition,
+                                 const Vector3f& viewDirection, float nearPlane, float farPlane, bool& crossesNear,
+                                 bool& crossesFar);

@@ -426,4 +426,80 @@ TEST(DeferredStencilStates, VolumeThroughTheNearPlaneCullsFrontAndTestsGreater)
     EXPECT_EQ(2, raster.cullMode);
     EXPECT_EQ(4, depth.depthFunc);
 }
+DeferredProbeBox Box(const Vector3f& center, const Vector3f& size, int importance, float blend = 1.0f)
+{
+    DeferredProbeBox box;
+    box.center = center;
+    box.position = center;
+    box.boxSize = size;
+    box.halfSize = size * 0.5f;
+    box.importance = importance;
+    box.blendDistance = blend;
+    return box;
+}
+
+TEST(DeferredReflections, ProbeOrderImportanceThenLongerBoxFirst)
+{
+    DeferredProbeBox boxes[] = {
+        Box(Vector3f(0, 0, 0), Vector3f(2, 2, 2), 1), Box(Vector3f(1, 0, 0), Vector3f(8, 8, 8), 1),
+        Box(Vector3f(2, 0, 0), Vector3f(1, 1, 1), 0), Box(Vector3f(3, 0, 0), Vector3f(4, 4, 4), 2)};
+    SortDeferredProbeBoxes(boxes, 4);
+    EXPECT_EQ(2.0f, boxes[0].center.x);
+    // Equal importance: the larger box first, the smaller blended over it.
+    EXPECT_EQ(1.0f, boxes[1].center.x);
+    EXPECT_EQ(0.0f, boxes[2].center.x);
+    EXPECT_EQ(3.0f, boxes[3].center.x);
+    // A missing probe counts as importance 1 with an empty box.
+    const DeferredProbeBox missing = MakeDeferredProbeBox(nullptr);
+    EXPECT_EQ(1, missing.importance);
+    EXPECT_TRUE(DeferredProbeBefore(boxes[2], missing));
+    EXPECT_TRUE(DeferredProbeBefore(boxes[1], missing));
+}
+
+TEST(DeferredReflections, ProbeValuesAndVolume)
+{
+    DeferredProbeBox box = Box(Vector3f(1, 2, 3), Vector3f(4, 6, 8), 1, 0.0f);
+    box.boxProjection = true;
+    const DeferredProbeValues v = ComputeDeferredProbeValues(box);
+    EXPECT_EQ(-1.0f, v.boxMin.x);
+    EXPECT_EQ(-1.0f, v.boxMin.z);
+    EXPECT_EQ(1.0f, v.boxMin.w);
+    EXPECT_EQ(7.0f, v.boxMax.z);
+    EXPECT_EQ(1.0f, v.probePosition.w);
+    EXPECT_EQ(0.001f, v.blendParams.w);
+    // Unit cube corner (0.5, 0.5, 0.5) lands on the box's max corner.
+    const Vector3f corner = v.volume.MultiplyPoint3(Vector3f(0.5f, 0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(3.0f, corner.x);
+    EXPECT_FLOAT_EQ(7.0f, corner.z);
+
+    const DeferredProbeValues d = DefaultReflectionValues();
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), d.boxMin.y);
+    EXPECT_EQ(std::numeric_limits<float>::infinity(), d.boxMax.y);
+    EXPECT_EQ(1.0f, d.blendParams.w);
+    EXPECT_EQ(0.0f, d.probePosition.w);
+}
+
+TEST(DeferredReflections, VolumeCrossings)
+{
+    struct Case
+    {
+        float z;
+        bool nearPlane, farPlane;
+    };
+    // Camera at the origin looking down +z, planes 0.3 and 100; the box
+    // grown by its blend distance has radius sqrt(3) * 2.
+    const Case cases[] = {{0, true, false}, {50, false, false}, {99, false, true}, {3.8f, false, false}};
+    for (const Case& c : cases)
+    {
+        bool crossesNear = false, crossesFar = false;
+        ClassifyDeferredProbeVolume(Box(Vector3f(0, 0, c.z), Vector3f(2, 2, 2), 1), Vector3f(0, 0, 0),
+                                    Vector3f(0, 0, 1), 0.3f, 100.0f, crossesNear, crossesFar);
+        EXPECT_EQ(c.nearPlane, crossesNear) << c.z;
+        EXPECT_EQ(c.farPlane, crossesFar) << c.z;
+    }
+    bool crossesNear = false, crossesFar = false;
+    ClassifyDeferredProbeVolume(Box(Vector3f(0, 0, 0), Vector3f(400, 400, 400), 1), Vector3f(0, 0, 0),
+                                Vector3f(0, 0, 1), 0.3f, 100.0f, crossesNear, crossesFar);
+    EXPECT_TRUE(crossesNear && crossesFar);
+}
 } // namespace deferred_shading_tests
