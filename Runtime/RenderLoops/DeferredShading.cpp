@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/log/LogMessage.h"
 
 namespace
@@ -259,6 +260,52 @@ bool CompareDeferredObjects(const DeferredSortInputs& in, SInt32 ia, SInt32 ib)
     if (a.batchKey != b.batchKey)
         return a.batchKey > b.batchKey;
     return a.sortDistance > b.sortDistance;
+}
+
+bool CompareLegacyObjects(const DeferredSortInputs& in, SInt32 ia, SInt32 ib)
+{
+    if (CompareDeferredObjects(in, ia, ib))
+        return true;
+    if (CompareDeferredObjects(in, ib, ia))
+        return false;
+    const RenderObjectData& a = in.objects[ia];
+    const RenderObjectData& b = in.objects[ib];
+    if (a.sortDistance != b.sortDistance)
+        return false;
+    return in.nodes[a.nodeIndex].reserved2 > in.nodes[b.nodeIndex].reserved2;
+}
+
+bool DeferredFrontToBack(int opaqueSortMode, bool hasHiddenSurfaceRemoval)
+{
+    return opaqueSortMode == 1 || (opaqueSortMode == 0 && !hasHiddenSurfaceRemoval);
+}
+
+ColorRGBA DeferredAmbient(const ColorRGBA& ambient, bool linearColorSpace)
+{
+    if (!linearColorSpace)
+        return ambient;
+    ColorRGBA linear = ambient;
+    linear.r = GammaToLinearSpace(ambient.r);
+    linear.g = GammaToLinearSpace(ambient.g);
+    linear.b = GammaToLinearSpace(ambient.b);
+    return linear;
+}
+
+Matrix4x4f DeferredLightVolumeMatrix(int lightType, const Vector3f& position, const Matrix4x4f& localToWorld,
+                                     float range, float spotCotangent)
+{
+    Matrix4x4f matrix;
+    if (lightType == 0)
+    {
+        const float side = spotCotangent != 0.0f ? range / spotCotangent : range;
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(side, side, range));
+        return localToWorld * scale;
+    }
+    matrix.SetTranslate(position);
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(range, range, range));
+    return matrix * scale;
 }
 
 void ClassifyDeferredObjects(const DeferredClassifyInputs& in, DeferredClassifyResult& out,

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/math/ColorRGBA.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Vector4f.h"
 
@@ -132,6 +133,15 @@ struct DeferredSortInputs
     bool frontToBack;
 };
 bool CompareDeferredObjects(const DeferredSortInputs& in, SInt32 a, SInt32 b);
+// The legacy loop's order: the deferred one, and at equal sort distances the
+// node's secondary sort value, larger first.
+bool CompareLegacyObjects(const DeferredSortInputs& in, SInt32 a, SInt32 b);
+// Front-to-back sorting: asked for by the camera (opaque sort mode 1), or by
+// default (0) where the device does not remove hidden surfaces itself.
+bool DeferredFrontToBack(int opaqueSortMode, bool hasHiddenSurfaceRemoval);
+// "dazaz_Ambient" of the deferred loops: the ambient colour, in linear
+// colour space converted from sRGB per channel (alpha kept).
+ColorRGBA DeferredAmbient(const ColorRGBA& ambient, bool linearColorSpace);
 
 // Per-node flags of the classification.
 enum : UInt8
@@ -199,6 +209,12 @@ struct DeferredLightVolume
 // screen rectangle height in viewport units.
 DeferredLightVolume ChooseDeferredLightVolume(int lightType, int lightingMode, bool crossesNear, bool crossesFar,
                                               float rectHeight);
+// A light volume's world matrix: a point light's sphere scaled by its range
+// at its position, a spot light's pyramid opened by the cotangent of half
+// its angle along its own axes.
+Matrix4x4f DeferredLightVolumeMatrix(int lightType, const Vector3f& position, const Matrix4x4f& localToWorld,
+                                     float range, float spotCotangent);
+
 // "_SrcBlend"/"_DstBlend" of the light pass: additive in HDR, into the
 // encoded buffer (dst * src) otherwise.
 void DeferredLightBlend(bool hdr, int& srcBlend, int& dstBlend);

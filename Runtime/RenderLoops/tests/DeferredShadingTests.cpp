@@ -318,6 +318,56 @@ TEST(DeferredSort, KeysInOrder)
     EXPECT_TRUE(CompareDeferredObjects(in, 1, 0));
 }
 
+TEST(DeferredSort, LegacyBreaksEqualDistancesBySecondaryValue)
+{
+    std::vector<RenderNode> nodes(2);
+    std::vector<RenderObjectData> objects(2, RenderObjectData{});
+    objects[0].nodeIndex = 0;
+    objects[1].nodeIndex = 1;
+    nodes[0].reserved2 = 1;
+    nodes[1].reserved2 = 5;
+    const DeferredSortInputs in{objects.data(), nodes.data(), false};
+    EXPECT_FALSE(CompareDeferredObjects(in, 1, 0));
+    EXPECT_TRUE(CompareLegacyObjects(in, 1, 0));
+    EXPECT_FALSE(CompareLegacyObjects(in, 0, 1));
+    objects[0].sortDistance = 3.0f;
+    EXPECT_TRUE(CompareLegacyObjects(in, 0, 1));
+
+    EXPECT_TRUE(DeferredFrontToBack(1, true));
+    EXPECT_TRUE(DeferredFrontToBack(0, false));
+    EXPECT_FALSE(DeferredFrontToBack(0, true));
+    EXPECT_FALSE(DeferredFrontToBack(2, false));
+}
+
+TEST(DeferredAmbientColour, LinearSpaceConvertsFromSrgb)
+{
+    const ColorRGBA ambient(0.5f, 0.02f, 1.0f, 0.25f);
+    const ColorRGBA gamma = DeferredAmbient(ambient, false);
+    EXPECT_EQ(0.5f, gamma.r);
+    const ColorRGBA linear = DeferredAmbient(ambient, true);
+    EXPECT_NEAR(0.214f, linear.r, 0.001f);
+    EXPECT_FLOAT_EQ(0.02f / 12.92f, linear.g);
+    EXPECT_EQ(1.0f, linear.b);
+    EXPECT_EQ(0.25f, linear.a);
+}
+
+TEST(DeferredLights, VolumeMatrices)
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    const Matrix4x4f point = DeferredLightVolumeMatrix(2, Vector3f(1, 2, 3), identity, 4.0f, 0.0f);
+    const Vector3f p = point.MultiplyPoint3(Vector3f(1, 0, 0));
+    EXPECT_FLOAT_EQ(5.0f, p.x);
+    EXPECT_FLOAT_EQ(2.0f, p.y);
+    Matrix4x4f spotToWorld;
+    spotToWorld.SetTranslate(Vector3f(0, 10, 0));
+    const Matrix4x4f spot = DeferredLightVolumeMatrix(0, Vector3f(0, 10, 0), spotToWorld, 6.0f, 2.0f);
+    const Vector3f s = spot.MultiplyPoint3(Vector3f(1, 1, 1));
+    EXPECT_FLOAT_EQ(3.0f, s.x);
+    EXPECT_FLOAT_EQ(13.0f, s.y);
+    EXPECT_FLOAT_EQ(6.0f, s.z);
+}
+
 TEST(DeferredLights, PassesPerLightingMode)
 {
     DeferredLightPass passes[2];
