@@ -543,3 +543,56 @@ void ClassifyDeferredProbeVolume(const DeferredProbeBox& box, const Vector3f& ca
     crossesNear = d - r <= nearPlane * 1.001f;
     crossesFar = d + r >= farPlane * 0.999f;
 }
+
+Matrix4x4f DeferredWorldToLight(int lightType, const Matrix4x4f& worldToLocal, float spotCotangent, float range,
+                                float cookieSize, const Matrix4x4f& current)
+{
+    Matrix4x4f toTexture;
+    toTexture.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+    Matrix4x4f scale;
+    switch (lightType)
+    {
+    case 0:
+    {
+        Matrix4x4f projection;
+        projection.SetPerspectiveCotan(spotCotangent, 0.0f, range);
+        scale.SetScale(Vector3f(-0.5f, -0.5f, 1.0f));
+        return toTexture * projection * scale * worldToLocal;
+    }
+    case 1:
+    {
+        const float inverse = cookieSize != 0.0f ? 1.0f / cookieSize : 0.0f;
+        scale.SetScale(Vector3f(inverse, inverse, 0.0f));
+        return toTexture * scale * worldToLocal;
+    }
+    case 2:
+        return worldToLocal;
+    default:
+        return current;
+    }
+}
+
+void DeferredShadowOffsets(int width, int height, Vector4f out[4])
+{
+    const float x = width > 0 ? 0.5f / float(width) : 0.0f;
+    const float y = height > 0 ? 0.5f / float(height) : 0.0f;
+    out[0] = Vector4f(-x, -y, 0, 0);
+    out[1] = Vector4f(x, -y, 0, 0);
+    out[2] = Vector4f(-x, y, 0, 0);
+    out[3] = Vector4f(x, y, 0, 0);
+}
+
+void DeferredLightPassFade(const Vector4f& fade, float shadowStrength, int passIndex, Vector4f& lightmapFade,
+                           Vector4f& shadowData)
+{
+    if (passIndex == 0)
+    {
+        lightmapFade = Vector4f(fade.x, fade.y, 0, 0);
+        shadowData = Vector4f(1.0f - shadowStrength, fade.y, fade.z, fade.w);
+    }
+    else
+    {
+        lightmapFade = Vector4f(fade.x, fade.y, fade.z, fade.w);
+        shadowData = Vector4f(1.0f - shadowStrength, fade.y, 0, 0);
+    }
+}

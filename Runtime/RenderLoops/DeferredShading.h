@@ -278,3 +278,16 @@ DeferredProbeValues DefaultReflectionValues();
 void ClassifyDeferredProbeVolume(const DeferredProbeBox& box, const Vector3f& cameraPosition,
                                  const Vector3f& viewDirection, float nearPlane, float farPlane, bool& crossesNear,
                                  bool& crossesFar);
+
+// "dazaz_WorldToLight" of a light for its cookie and falloff lookups: spot
+// lights project into [0,1] texture space along their cone, directional
+// lights tile their cookie, point lights use their local space; area lights
+// keep the current value.
+Matrix4x4f DeferredWorldToLight(int lightType, const Matrix4x4f& worldToLocal, float spotCotangent, float range,
+                                float cookieSize, const Matrix4x4f& current);
+// "_ShadowOffsets0".."3": the four half-texel taps of a w x h shadow texture.
+void DeferredShadowOffsets(int width, int height, Vector4f out[4]);
+// "dazaz_LightmapFade" and "_LightShadowData" of a light's pass (0 or 1, the
+// second only for lighting mode 2) from the loop's fade vector.
+void DeferredLightPassFade(const Vector4f& fade, float shadowStrength, int passIndex, Vector4f& lightmapFade,
+                           Vector4f& shadowData);

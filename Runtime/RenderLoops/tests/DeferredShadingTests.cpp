@@ -368,6 +368,58 @@ TEST(DeferredLights, VolumeMatrices)
     EXPECT_FLOAT_EQ(6.0f, s.z);
 }
 
+TEST(DeferredLights, WorldToLightPerType)
+{
+    Matrix4x4f worldToLocal;
+    worldToLocal.SetTranslate(Vector3f(0, 0, -2));
+    Matrix4x4f current;
+    current.SetScale(Vector3f(7, 7, 7));
+    // Point: the local space itself; area: unchanged.
+    EXPECT_EQ(-2.0f, DeferredWorldToLight(2, worldToLocal, 1, 10, 1, current).MultiplyPoint3(Vector3f(0, 0, 0)).z);
+    EXPECT_EQ(7.0f, DeferredWorldToLight(3, worldToLocal, 1, 10, 1, current).MultiplyPoint3(Vector3f(1, 0, 0)).x);
+    // Directional: the cookie tiles every cookieSize units around (0.5, 0.5).
+    const Matrix4x4f dir = DeferredWorldToLight(1, worldToLocal, 1, 10, 4, current);
+    const Vector3f d = dir.MultiplyPoint3(Vector3f(2, -2, 5));
+    EXPECT_FLOAT_EQ(1.0f, d.x);
+    EXPECT_FLOAT_EQ(0.0f, d.y);
+    EXPECT_FLOAT_EQ(0.0f, d.z);
+    // Spot: a point on the cone's axis projects to the cookie's centre.
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    const Matrix4x4f spot = DeferredWorldToLight(0, identity, 1, 10, 1, current);
+    Vector4f onAxis(0, 0, 5, 1);
+    Vector4f projected;
+    for (int r = 0; r < 4; ++r)
+        projected[r] = spot.Get(r, 0) * onAxis.x + spot.Get(r, 1) * onAxis.y + spot.Get(r, 2) * onAxis.z +
+                       spot.Get(r, 3) * onAxis.w;
+    ASSERT_NE(0.0f, projected.w);
+    EXPECT_FLOAT_EQ(0.5f, projected.x / projected.w);
+    EXPECT_FLOAT_EQ(0.5f, projected.y / projected.w);
+}
+
+TEST(DeferredLights, ShadowOffsetsAndPassFades)
+{
+    Vector4f offsets[4];
+    DeferredShadowOffsets(256, 128, offsets);
+    EXPECT_FLOAT_EQ(-0.5f / 256, offsets[0].x);
+    EXPECT_FLOAT_EQ(-0.5f / 128, offsets[0].y);
+    EXPECT_FLOAT_EQ(0.5f / 256, offsets[3].x);
+    EXPECT_FLOAT_EQ(0.5f / 128, offsets[3].y);
+
+    const Vector4f fade(1, 2, 3, 4);
+    Vector4f lightmapFade, shadowData;
+    DeferredLightPassFade(fade, 0.75f, 0, lightmapFade, shadowData);
+    EXPECT_EQ(0.0f, lightmapFade.z);
+    EXPECT_EQ(2.0f, lightmapFade.y);
+    EXPECT_EQ(0.25f, shadowData.x);
+    EXPECT_EQ(4.0f, shadowData.w);
+    DeferredLightPassFade(fade, 0.75f, 1, lightmapFade, shadowData);
+    EXPECT_EQ(3.0f, lightmapFade.z);
+    EXPECT_EQ(4.0f, lightmapFade.w);
+    EXPECT_EQ(2.0f, shadowData.y);
+    EXPECT_EQ(0.0f, shadowData.z);
+}
+
 TEST(DeferredLights, PassesPerLightingMode)
 {
     DeferredLightPass passes[2];
