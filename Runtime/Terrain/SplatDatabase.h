@@ -66,6 +66,11 @@ public:
     int GetColorSpace() const { return m_ColorSpace; }
     bool GetMaterialRequiresMetallic() const { return m_MaterialRequiresMetallic; }
     bool GetMaterialRequiresSmoothness() const { return m_MaterialRequiresSmoothness; }
+    void SetMaterialRequirements(bool metallic, bool smoothness)
+    {
+        m_MaterialRequiresMetallic = metallic;
+        m_MaterialRequiresSmoothness = smoothness;
+    }
     // Main-thread awake after a load: missing alpha textures are made, the
     // base maps uploaded (made on the loading thread) or made now.
     void AwakeFromLoad();

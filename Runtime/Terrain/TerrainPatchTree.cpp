@@ -6,6 +6,7 @@
 #include "Runtime/Geometry/TriangleStripConversion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchIndexCache.h"
 
@@ -20,6 +21,17 @@ TerrainPatchTree::TerrainPatchTree(InstanceID terrainData, const Vector3f& posit
 TerrainPatchTree::~TerrainPatchTree()
 {
     ReleaseGfxResources();
+    SetPropertyBlock(nullptr);
+}
+
+void TerrainPatchTree::SetPropertyBlock(ShaderPropertySheet* block)
+{
+    if (block == m_PropertyBlock)
+        return;
+    if (block != nullptr)
+        block->Retain();
+    ThreadSharedObject::Release(m_PropertyBlock);
+    m_PropertyBlock = block;
 }
 
 void TerrainPatchTree::ReleaseGfxResources()

@@ -9,6 +9,7 @@
 
 class GfxDevice;
 class Heightmap;
+class ShaderPropertySheet;
 struct SharedGfxBuffer;
 
 struct TerrainPatch
@@ -60,6 +61,7 @@ public:
     // The height field drawn, null when the asset is gone.
     const Heightmap* GetHeightmap() const;
     InstanceID GetTerrainData() const { return m_TerrainData; }
+    const Vector3f& GetPosition() const { return m_Position; }
     int GetLevelCount() const { return m_LevelCount; }
     void SetLevelCount(int levels) { m_LevelCount = levels; }
 
@@ -103,6 +105,10 @@ public:
                      const Vector4f& realtimeScaleOffset);
     UInt16 GetLightmapIndex(int which) const { return m_LightmapIndices[which]; }
     const Vector4f& GetLightmapScaleOffset(int which) const { return m_LightmapScaleOffsets[which]; }
+    // The terrain's property block shared by every patch renderer (one
+    // reference held; null: none).
+    void SetPropertyBlock(ShaderPropertySheet* block);
+    ShaderPropertySheet* GetPropertyBlock() const { return m_PropertyBlock; }
 
     // Vertex buffers of patches that stopped being drawn, oldest first.
     dynamic_array<SharedGfxBuffer*>& GetFreeVertexBuffers() { return m_FreeVertexBuffers; }
@@ -141,4 +147,5 @@ private:
     Vector4f m_LightmapScaleOffsets[2] = {Vector4f(1, 1, 0, 0), Vector4f(1, 1, 0, 0)};
     UInt16 m_LightmapIndices[2] = {0xFFFF, 0xFFFF};
     VertexDeclaration* m_VertexDeclaration = nullptr;
+    ShaderPropertySheet* m_PropertyBlock = nullptr;
 };
