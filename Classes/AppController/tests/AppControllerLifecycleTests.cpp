@@ -91,9 +91,10 @@ protected:
     }
     void TearDown() override
     {
-        UIApplication::sharedApplication().reset();
-        // The displays were made with the controller's contexts.
+        // The displays were made with the controller's contexts: they go
+        // while the controller, which owns the contexts, is still there.
         DisplayManager::Destroy();
+        UIApplication::sharedApplication().reset();
         loop.runDueItems();
         ResetShellEngineCalls();
         ResetGfxShellServices();

@@ -7,6 +7,7 @@
 #include "Runtime/core/threads/Thread.h"
 #include "managed/engine/LocalNotification.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
@@ -52,9 +53,20 @@ protected:
     }
     void TearDown() override
     {
+        // Their native records go now: the collector may never finalize an
+        // object the stack still seems to hold.
+        for (LocalNotification* notification : made)
+            notification->Destroy();
         UILocalNotification::setClassExists(true);
         EngineWorldTest::TearDown();
     }
+    LocalNotification* Make()
+    {
+        made.push_back(ro2ded::New<LocalNotification>());
+        return made.back();
+    }
+    // Collector-visible, so that the objects stay alive until then.
+    ro2ded::gc_vector<LocalNotification*> made;
     static UILocalNotification* Platform(LocalNotification* notification)
     {
         auto* wrapper = static_cast<LocalNotificationWrapper*>(notification->notificationPtr.m_value);
@@ -64,7 +76,7 @@ protected:
 
 TEST_F(NotificationTest, FireDatesCountFromTheReferenceDate)
 {
-    LocalNotification* notification = ro2ded::New<LocalNotification>();
+    LocalNotification* notification = Make();
     EXPECT_EQ(kReferenceTicks, LocalNotification::referenceDateTicks);
     struct Case
     {
@@ -86,7 +98,7 @@ TEST_F(NotificationTest, FireDatesCountFromTheReferenceDate)
 
 TEST_F(NotificationTest, PropertiesStoreWhatThePlatformKeeps)
 {
-    LocalNotification* notification = ro2ded::New<LocalNotification>();
+    LocalNotification* notification = Make();
     notification->set_applicationIconBadgeNumber(-5);
     EXPECT_EQ(0, notification->get_applicationIconBadgeNumber());
     notification->set_applicationIconBadgeNumber(7);
@@ -115,7 +127,7 @@ TEST_F(NotificationTest, PropertiesStoreWhatThePlatformKeeps)
 TEST_F(NotificationTest, WithoutThePlatformClassEveryMemberIsANoOp)
 {
     UILocalNotification::setClassExists(false);
-    LocalNotification* notification = ro2ded::New<LocalNotification>();
+    LocalNotification* notification = Make();
     EXPECT_NE(nullptr, notification->notificationPtr.m_value);
     EXPECT_EQ(nullptr, Platform(notification));
     notification->SetFireDate(3.0);
@@ -132,7 +144,7 @@ TEST_F(NotificationTest, WithoutThePlatformClassEveryMemberIsANoOp)
 
 TEST_F(NotificationTest, UserInfoRoundTripsThroughThePlatform)
 {
-    LocalNotification* notification = ro2ded::New<LocalNotification>();
+    LocalNotification* notification = Make();
     EXPECT_EQ(0, ro2ded::Cast<Hashtable>(notification->get_userInfo())->get_Count());
 
     Hashtable* info = ro2ded::New<Hashtable>();
@@ -181,7 +193,7 @@ TEST_F(NotificationTest, UserInfoRoundTripsThroughThePlatform)
 
 TEST_F(NotificationTest, BadKeysAndValuesRaiseAndKeepTheOldInfo)
 {
-    LocalNotification* notification = ro2ded::New<LocalNotification>();
+    LocalNotification* notification = Make();
     NSPlistRef numbered = NSPlistObject::Dictionary();
     numbered->setObjectForKey(NSPlistObject::String("v"), NSPlistObject::NumberWithInt(3));
     Platform(notification)->userInfo = numbered;
