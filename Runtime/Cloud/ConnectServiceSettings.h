@@ -34,6 +34,8 @@ class DazazAnalyticsSettings : public BaseConnectSettings
 {
 public:
     DECLARE_SERIALIZE(DazazAnalyticsSettings)
+    // The user id an older analytics values file holds; empty when none.
+    static core::string GetLegacyUserId();
     void Reset() override
     {
         m_Enabled = false;

@@ -1,7 +1,9 @@
 #include "Runtime/Cloud/DazazConnectSettings.h"
 
+#include "Classes/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/core/utilities/GUID.h"
 
 IMPLEMENT_REGISTER_CLASS(DazazConnectSettings, 310, kClassFlagNone);
 
@@ -32,6 +34,27 @@ void DazazConnectSettings::Reset()
     m_TestInitMode = 0;
     for (BaseConnectSettings* record : m_ServiceSettings)
         record->Reset();
+}
+
+const core::string& DazazConnectSettings::GetCloudUserId()
+{
+    static const char* const kKey = "dazaz.cloud_userid";
+    if (!m_CloudUserId.empty())
+        return m_CloudUserId;
+    m_CloudUserId = PlayerPrefsGetString(kKey, core::string(kMemString));
+    // An id of zeros was written by a failed id source: make a new one.
+    if (!m_CloudUserId.empty() && m_CloudUserId != "00000000000000000000000000000000")
+        return m_CloudUserId;
+    m_CloudUserId = DazazAnalyticsSettings::GetLegacyUserId();
+    if (!m_CloudUserId.empty())
+    {
+        PlayerPrefsSetString(kKey, m_CloudUserId);
+        return m_CloudUserId;
+    }
+    m_CloudUserId = GuidToString(NewGuid());
+    PlayerPrefsSetString(kKey, m_CloudUserId);
+    PlayerPrefsSave();
+    return m_CloudUserId;
 }
 
 template <class TransferFunction> void DazazConnectSettings::Transfer(TransferFunction& transfer)

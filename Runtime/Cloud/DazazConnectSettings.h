@@ -19,6 +19,9 @@ public:
     // Restores the flags; the test endpoints and the records' texts stay.
     void Reset() override;
 
+    // The installation's cloud user id, made and stored on first use.
+    const core::string& GetCloudUserId();
+
     const dynamic_array<BaseConnectSettings*>& GetServiceSettings() const { return m_ServiceSettings; }
 
     bool m_Enabled = false;
@@ -35,6 +38,7 @@ public:
 private:
     // In the order crash reporting, purchasing, analytics, ads, performance.
     dynamic_array<BaseConnectSettings*> m_ServiceSettings{kMemDynamicArray};
+    core::string m_CloudUserId{kMemString};
 };
 
 // Null while the global managers are not loaded.
