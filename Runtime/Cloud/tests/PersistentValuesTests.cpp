@@ -150,7 +150,7 @@ TEST_F(CloudUserIdTest, StoredIdsAndLegacyFilesInOrder)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.legacy != nullptr ? c.legacy : c.stored);
-        PlayerPrefsDeleteAll();
+        PlayerPrefsDeleteKey("dazaz.cloud_userid");
         std::filesystem::remove_all(std::string(GetPersistentDataPath().c_str()) + "/Dazaz");
         if (c.stored != nullptr)
             PlayerPrefsSetString("dazaz.cloud_userid", c.stored);
