@@ -8,6 +8,7 @@
 #include "Classes/Shell/tests/ShellTestFolder.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Cloud/BaseDazazConnectClient.h"
+#include "Runtime/Cloud/CloudServiceHandler.h"
 #include "Runtime/Cloud/DazazConnectSettings.h"
 #include "Runtime/Cloud/PersistentValues.h"
 #include "Runtime/core/files/DataFolders.h"
@@ -203,5 +204,35 @@ TEST(PersistentValuesStorage, WithoutFilesValuesLiveInPlayerPrefs)
     second.RestorePersistentValues();
     EXPECT_TRUE(restored.appInstalled);
     EXPECT_EQ("2.0", restored.appVersion);
+}
+TEST_F(CloudUserIdTest, WithFilesValuesLiveInTheServiceFolder)
+{
+    CloudWebServicesManager* manager = CreateObject<CloudWebServicesManager>();
+    SetManagerPtrInContext(kCloudWebServicesManager, manager);
+    CloudServiceHandler* handler = manager->GetCloudServiceHandler(kCloudServiceAnalytics);
+    ASSERT_TRUE(handler->Initialize(core::string("proj"), 0));
+
+    PersistentValues values;
+    values.configEtag = "tag";
+    PrefsClient client(&values);
+    client.m_ServiceHandler = handler;
+    client.m_ValuesInServiceFolder = true;
+    client.SavePersistentValues();
+    EXPECT_FALSE(PlayerPrefsHasKey("dazaz.analytics_values"));
+    core::string stored(kMemString);
+    ASSERT_TRUE(handler->ReadFile(core::string("values"), stored));
+    EXPECT_NE(std::string::npos, std::string(stored.c_str()).find("\"config_etag\":\"tag\"")) << stored.c_str();
+
+    PersistentValues restored;
+    PrefsClient second(&restored);
+    second.m_ServiceHandler = handler;
+    second.m_ValuesInServiceFolder = true;
+    second.RestorePersistentValues();
+    EXPECT_EQ("tag", restored.configEtag);
+
+    handler->Shutdown();
+    client.m_ServiceHandler = second.m_ServiceHandler = nullptr;
+    Object::Delete(manager);
+    SetManagerPtrInContext(kCloudWebServicesManager, nullptr);
 }
 } // namespace persistent_values_tests
