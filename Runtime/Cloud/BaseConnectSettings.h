@@ -11,6 +11,8 @@ public:
     virtual ~BaseConnectSettings() = default;
     virtual void SetOwner(DazazConnectSettings* owner) { m_Owner = owner; }
     virtual void Reset() {}
+    // Called by the owner's destructor before the records go.
+    virtual void OnOwnerDestroyed() {}
 
     DazazConnectSettings* GetOwner() const { return m_Owner; }
 

@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/Cloud/CloudServiceHandler.h"
+#include "Runtime/Cloud/PersistentValues.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 const char* const kAnalyticsEventsEndPoint = "https://analytics.dazaz.invalid/v1/events";
@@ -78,4 +81,40 @@ void BaseDazazConnectClient::QueueEvent(CloudEventRecord* record, bool sendNow)
     }
     ScopedMutexLock lock(m_PendingLock);
     m_PendingEvents.push_back(record);
+}
+
+namespace
+{
+const char* const kValuesFileName = "values";
+const char* const kValuesPrefsKey = "dazaz.analytics_values";
+} // namespace
+
+void BaseDazazConnectClient::SavePersistentValues()
+{
+    if (m_PersistentValues == nullptr)
+        return;
+    const core::string text = DazazEngine::Connect::PersistentValuesToJsonText(*m_PersistentValues);
+    if (m_ValuesInServiceFolder)
+    {
+        if (m_ServiceHandler != nullptr)
+            m_ServiceHandler->SaveFile(core::string(kValuesFileName, kMemString), text);
+        return;
+    }
+    PlayerPrefsSetString(core::string(kValuesPrefsKey, kMemString), text);
+}
+
+void BaseDazazConnectClient::RestorePersistentValues()
+{
+    if (m_PersistentValues == nullptr)
+        return;
+    core::string text(kMemString);
+    if (m_ValuesInServiceFolder)
+    {
+        if (m_ServiceHandler != nullptr && m_ServiceHandler->ReadFile(core::string(kValuesFileName, kMemString), text))
+            DazazEngine::Connect::PersistentValuesFromJsonText(*m_PersistentValues, text);
+        return;
+    }
+    text = PlayerPrefsGetString(core::string(kValuesPrefsKey, kMemString), core::string(kMemString));
+    if (!text.empty())
+        DazazEngine::Connect::PersistentValuesFromJsonText(*m_PersistentValues, text);
 }

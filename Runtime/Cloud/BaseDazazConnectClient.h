@@ -185,6 +185,10 @@ public:
     virtual void SendRunningEvent() = 0;
 
     void ResetDefaults();
+    // The persistent values go to the service folder's "values" file when
+    // files are usable, else to PlayerPrefs "dazaz.analytics_values".
+    void SavePersistentValues();
+    void RestorePersistentValues();
     int GetState() const { return m_State.load(); }
     size_t GetPendingCount() const { return m_PendingEvents.size(); }
 

@@ -69,6 +69,12 @@ void EventJsonWriter::Uint64(UInt64 value)
     m_Out += text;
 }
 
+void EventJsonWriter::Bool(bool value)
+{
+    Separate();
+    m_Out += value ? "true" : "false";
+}
+
 void EventJsonWriter::AppendQuoted(const char* text, size_t length)
 {
     m_Out += '"';

@@ -25,6 +25,7 @@ public:
     void String(const core::string& text) { String(text.c_str(), text.size()); }
     void Int(SInt32 value);
     void Uint64(UInt64 value);
+    void Bool(bool value);
 
 private:
     void Separate();

@@ -12,13 +12,14 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "Runtime/core/utilities/EngineVersion.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 
 namespace dazaz_web_request
 {
-const char* const kEngineVersion = "5.6.6f2";
+const char* const kEngineVersion = kEngineVersionText;
 const int kCannotModifyRequest = 31;
 const int kRequestAlreadyTransmitted = 35;
 

@@ -9,11 +9,12 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/threads/Thread.h"
+#include "Runtime/core/utilities/EngineVersion.h"
 #include "Runtime/files/IFileAdapter.h"
 
 namespace iphone_www
 {
-const char* const kEngineVersion = "5.6.6f2";
+const char* const kEngineVersion = kEngineVersionText;
 
 // Whether the bytes begin with an archive signature.
 bool StartsWithArchiveSignature(const UInt8* bytes, size_t size)

@@ -40,6 +40,7 @@
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/StringUtility.h"
 #include "Runtime/core/threads/Thread.h"
+#include "Runtime/core/utilities/EngineVersion.h"
 
 namespace
 {
@@ -51,7 +52,6 @@ enum
     kGlobalManagersFile = 1,
     kGlobalManagersAssetsFile = 2
 };
-const char* const kEngineVersion = "5.6.6f2 (6bac21139588)";
 // Every global manager slot.
 const UInt32 kAllGlobalManagers = (1u << kGlobalManagerCount) - 1;
 
@@ -243,7 +243,7 @@ bool InitializeEngineGraphics()
 {
     if (gGraphicsInitialized)
         return true;
-    PrintToConsole("Initialize engine version: %s\n", kEngineVersion);
+    PrintToConsole("Initialize engine version: %s (%s)\n", kEngineVersionText, kEngineRevisionText);
 
     const PlayerModuleServices& modules = GetPlayerModuleServices();
     InitializeJobSystem();

@@ -6,6 +6,7 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/memory/MemoryLabel.h"
 #include "Runtime/core/strings/CoreString.h"
+#include "Runtime/core/utilities/EngineVersion.h"
 #include "Runtime/serialize/ResourceImageGroup.h"
 #include "Runtime/serialize/SerializedFileTables.h"
 
@@ -66,7 +67,7 @@ public:
     static constexpr UInt32 kCurrentVersion = 17;
     static constexpr UInt32 kHeaderSize = 20;
     static constexpr SInt32 kTargetPlatform = 9;
-    static constexpr const char* kDazazVersion = "5.6.6f2";
+    static constexpr const char* kDazazVersion = kEngineVersionText;
     // The block size the persistent manager reads files with.
     static constexpr UInt64 kCacheBlockSize = 7168;
 

@@ -2,6 +2,11 @@
 
 #include "Runtime/core/Types.h"
 
+// This engine's version: written into files and sent to services.
+inline constexpr const char kEngineVersionText[] = "5.6.6f2";
+// The source revision the start-up banner names beside it.
+inline constexpr const char kEngineRevisionText[] = "6bac21139588";
+
 // An engine version such as "5.6.6f2": major.minor.patch, release type and
 // revision, compared field by field.
 struct EngineVersion

@@ -111,6 +111,7 @@ public:
             bytes.push_back(raw[i - 1]);
         return *this;
     }
+    BigEndianBytes& Counted(const std::string& text) { return Text(text); }
     BigEndianBytes& Text(const std::string& text)
     {
         Put(static_cast<SInt32>(text.size()));
@@ -140,6 +141,19 @@ public:
     {
         bytes.insert(bytes.end(), text.begin(), text.end());
         bytes.push_back(0);
+        return *this;
+    }
+    // A stored string: int32 byte count, the bytes, padding to 4.
+    LittleEndianBytes& Counted(const std::string& text)
+    {
+        Put(static_cast<SInt32>(text.size()));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        return Align();
+    }
+    LittleEndianBytes& Align()
+    {
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
         return *this;
     }
     std::vector<UInt8> bytes;
