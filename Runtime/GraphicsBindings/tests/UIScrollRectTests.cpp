@@ -321,4 +321,53 @@ TEST_F(UIScrollRectTest, AReleasedDragGlidesWithInertiaStopsAndTheLinkedBarFollo
     ASSERT_FALSE(heard.empty());
     EXPECT_FLOAT_EQ(bar->get_value(), heard.back().x);
 }
+TEST_F(UIScrollRectTest, BarsShowByAxisOrByNeedAndTheViewportRectangleStaysCached)
+{
+    ScrollRect* view = MakeView(100, 100, 300, 100);
+    Scrollbar* across = MakeBar();
+    Scrollbar* up = MakeBar();
+    view->set_horizontalScrollbar(across);
+    view->set_verticalScrollbar(up);
+    view->set_horizontal(false);
+    view->set_verticalScrollbarVisibility(ScrollRect::ScrollbarVisibility::AutoHide);
+    Frame(0.02);
+    EXPECT_FALSE(across->get_gameObject()->get_activeSelf()) << "permanent, on a disabled axis";
+    EXPECT_FALSE(up->get_gameObject()->get_activeSelf()) << "auto-hidden: nothing to scroll up";
+    view->set_horizontal(true);
+    Frame(0.02);
+    EXPECT_TRUE(across->get_gameObject()->get_activeSelf());
+
+    // Both axes off: no move reaches the content.
+    view->set_horizontal(false);
+    view->set_vertical(false);
+    view->SetContentAnchoredPosition(Vector2{40, 40});
+    EXPECT_FLOAT_EQ(0.0f, m_Content->get_anchoredPosition().x);
+    EXPECT_FLOAT_EQ(0.0f, m_Content->get_anchoredPosition().y);
+
+    DazazEngine::RectTransform* first = view->get_viewRect();
+    EXPECT_EQ(RectOf(Native(view)), first) << "no viewport: the component's own rectangle";
+    view->set_viewport(RectOf(MakeRect("other", 0, 0, 10, 10)));
+    EXPECT_EQ(first, view->get_viewRect()) << "the cached rectangle is kept while it exists";
+}
+
+TEST_F(UIScrollRectTest, AnElasticOverStretchSpringsBackAndStops)
+{
+    ScrollRect* view = MakeView(100, 100, 300, 100);
+    view->set_vertical(false);
+    Frame(0.02);
+    // The wheel pushes the content's left edge 30 past the viewport's.
+    auto* data = ro2ded::New<PointerEventData>();
+    data->scrollDelta = Vector2{130, 0};
+    view->OnScroll(data);
+    EXPECT_FLOAT_EQ(130.0f, m_Content->get_anchoredPosition().x) << "no attenuation for the wheel";
+    int frames = 0;
+    do
+    {
+        Frame(1.0 / 60);
+        ++frames;
+    } while (view->get_velocity().x != 0.0f && frames < 600);
+    EXPECT_LT(frames, 600);
+    EXPECT_NEAR(100.0f, m_Content->get_anchoredPosition().x, 1.0f) << "back at the edge";
+    EXPECT_GE(m_Content->get_anchoredPosition().x, 100.0f) << "never past it";
+}
 } // namespace ui_scroll_rect_tests
