@@ -129,6 +129,7 @@ RATIOS=(
     "UI rebuild, 200 text labels of 20 chars / generator populate alone|bench_textbindings|BM_UITextRebuild200|BM_TextGeneratorPopulate200"
     "particle step, 100k particles / plain SoA loop|bench_particles|BM_ParticleSystemStep100k|BM_PlainSoAStep100k"
     "canvas update rebuilding 1k dirty graphics / 1k quads into one VertexHelper + FillMesh|bench_uitoolkit|CanvasUpdateOf1000DirtyGraphics|VertexHelperFillOf1000Quads"
+    "scroll view of 200 children, 600 frames dragged and gliding / content rect moved by the same deltas|bench_uitoolkit|ScrollViewDragAndGlide600Frames|ContentRectMovedByTheSameDeltas600Frames"
     "particle billboards, 100k view-aligned / plain loop writing the same vertices|bench_particles|BM_BillboardKernel100k|BM_PlainBillboardVertices100k"
     "particle billboards, 100k view-aligned / plain loop of corners and colours only|bench_particles|BM_BillboardKernel100k|BM_PlainBillboardLoop100k"
     "texture 2048x2048 RGBA32 SetPixels32+GetPixels32 / memcpy in and out|bench_corebindings|ManagedSetAndGetPixels32|MemcpyPixelBytes"

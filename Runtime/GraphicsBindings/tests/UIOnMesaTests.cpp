@@ -56,6 +56,8 @@
 #include "managed/engine/UI/Mask.h"
 #include "managed/engine/UI/MeshEffects.h"
 #include "managed/engine/UI/RectMask2D.h"
+#include "managed/engine/UI/ScrollRect.h"
+#include "managed/engine/UI/Scrollbar.h"
 #include "managed/engine/UI/Slider.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -660,6 +662,86 @@ TEST_F(UIOnMesaFrames, ATappedButtonFlashesPressedAndADraggedSliderHandleMovesIt
     EXPECT_NEAR(0.7f, slider->get_value(), 0.011f);
     EXPECT_NEAR(120 + 5 - 1, rightEnd(Frame(), sliderRow), 1);
     EXPECT_FLOAT_EQ(slider->get_value() * 100, RectOf(fill)->get_rect().m_Width);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+TEST_F(UIOnMesaFrames, AReleasedDragOfAScrollViewsContentGlidesAndStopsWithTheLinkedBarsHandleFollowing)
+{
+    using DazazEngine::UI::Scrollbar;
+    using DazazEngine::UI::ScrollRect;
+    // The view covers screen x 50..150 and rows 30..90; its 600-wide content
+    // starts with its left edge on the view's, and a blue 10-wide marker at
+    // screen x 395..405, far off the view's right.
+    GameObject* viewObject = MakeRect("view", 0, 0, 100, 60);
+    ScrollRect* view = AddManaged<ScrollRect>(viewObject);
+    ASSERT_NE(nullptr, view);
+    GameObject* content = MakeRect("content", 250, 0, 600, 60, viewObject);
+    AddManaged<Image>(content)->set_color(Color{0, 0.25f, 0, 1});
+    GameObject* marker = MakeRect("marker", 50, 0, 10, 60, content);
+    AddManaged<Image>(marker)->set_color(Color{0, 0, 1, 1});
+    view->set_content(RectOf(content));
+    view->set_vertical(false);
+
+    // The bar below it: rows 10..20, its red handle in a track as wide.
+    GameObject* barObject = MakeRect("bar", 0, -45, 100, 10);
+    Scrollbar* bar = AddManaged<Scrollbar>(barObject);
+    GameObject* track = MakeRect("track", 0, 0, 100, 10, barObject);
+    GameObject* handle = MakeRect("handle", 0, 0, 0, 0, track);
+    AddManaged<Image>(handle)->set_color(Color{1, 0, 0, 1});
+    bar->set_handleRect(RectOf(handle));
+    view->set_horizontalScrollbar(bar);
+
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::UI::GraphicRaycaster>(canvasObject));
+    eventObject = m_Objects.Make("events", false, false);
+    eventObject->AddComponentInternal(CreateObject<Transform>());
+    eventObject->Activate();
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::EventSystem>(eventObject));
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::StandaloneInputModule>(eventObject));
+
+    LogCapture log;
+    // The leftmost drawn column of a colour on a row.
+    auto leftEnd = [&](const std::vector<UInt8>& pixels, int row, int channel)
+    {
+        for (int x = 0; x < s_Width; ++x)
+        {
+            const UInt8* pixel = mesa_rendering::PixelAt(pixels, s_Width, x, row);
+            if (pixel[channel] > 200 && pixel[(channel + 1) % 3] < 60 && pixel[(channel + 2) % 3] < 60)
+                return x;
+        }
+        return -1;
+    };
+    std::vector<UInt8> read = Frame();
+    EXPECT_EQ(-1, leftEnd(read, 60, 2));
+    EXPECT_FLOAT_EQ(0.0f, bar->get_value());
+    EXPECT_NEAR(50, leftEnd(read, 15, 0), 1) << "the handle at the track's left end";
+
+    // 100 pixels to the left over five frames, then released.
+    Frame(true, 140, 60, 0);
+    for (int i = 1; i <= 5; ++i)
+        Frame(true, 140.0f - 20.0f * i, 60, 1);
+    Frame(true, 40, 60, 3);
+    const float released = RectOf(content)->get_anchoredPosition().x;
+    EXPECT_LT(released, 250.0f - 60.0f) << "the content followed the drag";
+    EXPECT_LT(view->get_velocity().x, -100.0f);
+
+    int frames = 0;
+    while (view->get_velocity().x != 0.0f && frames < 400)
+    {
+        Frame();
+        ++frames;
+    }
+    EXPECT_LT(frames, 400) << "the glide stops";
+    const float rest = RectOf(content)->get_anchoredPosition().x;
+    EXPECT_LT(rest, released - 10.0f) << "it glided on after the release";
+    read = Frame();
+    EXPECT_FLOAT_EQ(rest, RectOf(content)->get_anchoredPosition().x);
+    const float markerAt = 395 + (rest - 250);
+    ASSERT_GT(markerAt, 0.0f);
+    ASSERT_LT(markerAt, 190.0f);
+    EXPECT_NEAR(markerAt, leftEnd(read, 60, 2), 1) << "the marker drawn where the content rests";
+    const float value = bar->get_value();
+    EXPECT_FLOAT_EQ(view->get_horizontalNormalizedPosition(), value);
+    EXPECT_GT(value, 0.2f);
+    EXPECT_NEAR(50 + value * (1 - bar->get_size()) * 100, leftEnd(read, 15, 0), 1) << "the handle followed";
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 } // namespace ui_on_mesa_tests

@@ -524,9 +524,8 @@ void DazazEvent0::DefineClass(ro2ded::ClassBuilder<DazazEvent0>& c)
         .Override(GetDelegateSlot, &DazazEvent0::GetDelegateImpl);
 }
 
-// A second 32-bit value type and the four-float colour are the engine's
-// LayerMask-sized and Color value types where they exist; here the
-// primitive and Vector2 instances cover the ones the UI library uses.
+// The primitive, Vector2 and reference instances cover the arguments the
+// engine's and the UI library's events raise.
 void DefineGenericEventClasses()
 {
     ro2ded::DefineClasses<EventAction, EventCallBase, EventCall0, EventCallList, ListenerArguments, PersistentListener,
@@ -534,11 +533,11 @@ void DefineGenericEventClasses()
     ro2ded::DefineClasses<CachedArgumentCall<bool>, CachedArgumentCall<int32_t>, CachedArgumentCall<System::Object*>,
                           CachedArgumentCall<float>>();
     ro2ded::DefineClasses<EventCall1<bool>, EventCall1<int32_t>, EventCall1<System::Object*>, EventCall1<float>,
-                          EventCall2<System::Object*, System::Object*>,
+                          EventCall1<Vector2>, EventCall2<System::Object*, System::Object*>,
                           EventCall3<System::Object*, System::Object*, System::Object*>,
                           EventCall4<System::Object*, System::Object*, System::Object*, System::Object*>>();
     ro2ded::DefineClasses<DazazEvent1<bool>, DazazEvent1<int32_t>, DazazEvent1<System::Object*>, DazazEvent1<float>,
-                          DazazEvent2<System::Object*, System::Object*>,
+                          DazazEvent1<Vector2>, DazazEvent2<System::Object*, System::Object*>,
                           DazazEvent3<System::Object*, System::Object*, System::Object*>,
                           DazazEvent4<System::Object*, System::Object*, System::Object*, System::Object*>>();
 }

@@ -22,6 +22,7 @@
 #include "managed/engine/UI/RatioFitter.h"
 #include "managed/engine/UI/RawImage.h"
 #include "managed/engine/UI/RectMask2D.h"
+#include "managed/engine/UI/ScrollRect.h"
 #include "managed/engine/UI/Scrollbar.h"
 #include "managed/engine/UI/Selectable.h"
 #include "managed/engine/UI/Slider.h"
@@ -60,5 +61,7 @@ void DefineUICoreClasses()
     ro2ded::DefineClasses<Slider::Direction, Slider::Axis, Slider::SliderEvent, Slider>();
     ro2ded::DefineClasses<Scrollbar::Direction, Scrollbar::Axis, Scrollbar::ScrollbarValueEvent, Scrollbar::ClickRepeat,
                           Scrollbar>();
+    ro2ded::DefineClasses<ScrollRect::MovementType, ScrollRect::ScrollbarVisibility, ScrollRect::ScrollRectEvent,
+                          ScrollRect>();
 }
 } // namespace DazazEngine::UI

@@ -1,0 +1,197 @@
+// A scroll view with 200 children dragged for 30 frames and gliding for 570
+// (its per-frame update, bounds and linked bar each frame), against moving
+// the content's rectangle by the same per-frame deltas directly, in the same
+// run so the results read as a ratio.
+//   ./build/bench/bench_uitoolkit --benchmark_filter="ScrollView|ContentRect" --benchmark_min_time=0.2
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/RectTransform.h"
+#include "managed/engine/UI/ScrollRect.h"
+#include "managed/engine/UI/Scrollbar.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/GCHandle.h"
+#include "tests/support/ScriptWorld.h"
+#include "tests/support/ScriptedClock.h"
+
+namespace scroll_view_glide_bench
+{
+using DazazEngine::Vector2;
+using DazazEngine::Vector3;
+using DazazEngine::EventSystems::PointerEventData;
+using DazazEngine::UI::Scrollbar;
+using DazazEngine::UI::ScrollRect;
+
+constexpr int kChildren = 200;
+constexpr int kFrames = 600;
+constexpr int kDragFrames = 30;
+constexpr double kFrameTime = 1.0 / 60.0;
+
+struct ScrollWorld
+{
+    ScriptWorld world;
+    ScriptedClock clock;
+    TimeManager* time = nullptr;
+    ScrollRect* view = nullptr;
+    DazazEngine::RectTransform* content = nullptr;
+    std::vector<Vector2> deltas;
+
+    ScrollWorld()
+    {
+        if (!ScriptWorld::StartRuntime("bench_uitoolkit"))
+            abort();
+        if (ro2ded::OpenAssembly("DazazEngine.UI.dll") == nullptr)
+            abort();
+        world.Start();
+        CreateScreenManagerIPhone(kMemDefault);
+        SetCurrentScreenSize(1024, 768);
+        time = CreateObject<TimeManager>();
+        time->Reset();
+        SetManagerPtrInContext(kTimeManager, time);
+        DazazEngine::UI::CanvasUpdateRegistry::get_instance();
+
+        GameObject* canvasObject = MakeRectObject("canvas", nullptr, 0, 0);
+        auto* canvas = CreateObject<UI::Canvas>();
+        canvasObject->AddComponentInternal(canvas);
+        canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
+        canvasObject->Activate();
+        GameObject* viewObject = MakeRectObject("view", canvasObject, 400, 400);
+        GameObject* contentObject = MakeRectObject("content", viewObject, 400, 20 * kChildren);
+        for (int i = 0; i < kChildren; ++i)
+            ScriptRect(MakeRectObject("row", contentObject, 400, 20))
+                ->TransformSetLocalPosition(Vector3{0, 10.0f * kChildren - 20.0f * i - 10.0f, 0});
+        GameObject* barObject = MakeRectObject("bar", canvasObject, 20, 400);
+        GameObject* track = MakeRectObject("track", barObject, 20, 400);
+        GameObject* handle = MakeRectObject("handle", track, 0, 0);
+        view = Add<ScrollRect>(viewObject);
+        auto* bar = Add<Scrollbar>(barObject);
+        bar->set_handleRect(ScriptRect(handle));
+        bar->set_direction(Scrollbar::Direction::BottomToTop);
+        content = ScriptRect(contentObject);
+        view->set_content(content);
+        view->set_horizontal(false);
+        view->set_verticalScrollbar(bar);
+        DazazEngine::Canvas::SendWillRenderCanvases();
+        // The deltas a real drag and glide make, for the direct baseline.
+        const Vector2 start = content->get_anchoredPosition();
+        Vector2 last = start;
+        Run(
+            [&]
+            {
+                const Vector2 now = content->get_anchoredPosition();
+                deltas.push_back(now - last);
+                last = now;
+            });
+        content->set_anchoredPosition(start);
+        // A drag that did not reach the view would measure nothing.
+        int moved = 0;
+        for (const Vector2& delta : deltas)
+            moved += delta.y != 0.0f ? 1 : 0;
+        if (moved <= kDragFrames)
+            abort();
+    }
+    template <typename T> static T* Add(GameObject* go)
+    {
+        auto* added = ro2ded::As<T>(static_cast<System::Object*>(
+            AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<T>()))));
+        if (added == nullptr)
+            abort();
+        ro2ded::GCHandleNew(added, false);
+        return added;
+    }
+    static DazazEngine::RectTransform* ScriptRect(GameObject* go)
+    {
+        return static_cast<DazazEngine::RectTransform*>(GetScriptingWrapper(go->GetComponentPtrAtIndex(0)));
+    }
+    static GameObject* MakeRectObject(const char* name, GameObject* parent, float w, float h)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(name);
+        auto* rect = CreateObject<UI::RectTransform>();
+        go->AddComponentInternal(rect);
+        if (parent != nullptr)
+            rect->SetParent(static_cast<Transform*>(parent->GetComponentPtrAtIndex(0)), false);
+        go->Activate();
+        if (parent != nullptr)
+            ScriptRect(go)->set_sizeDelta(Vector2{w, h});
+        return go;
+    }
+    void Tick()
+    {
+        ScriptedClock::now += kFrameTime;
+        time->Update();
+    }
+    // A 30-frame upward drag of 8 units a frame, released, then the glide.
+    template <typename F> void Run(F afterFrame)
+    {
+        auto* data = ro2ded::New<PointerEventData>();
+        data->button = PointerEventData::InputButton::Left;
+        data->position = Vector2{512, 384};
+        view->OnInitializePotentialDrag(data);
+        view->OnBeginDrag(data);
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            if (frame < kDragFrames)
+            {
+                data->position.y += 8.0f;
+                view->OnDrag(data);
+            }
+            else if (frame == kDragFrames)
+                view->OnEndDrag(data);
+            Tick();
+            view->LateUpdate();
+            afterFrame();
+        }
+    }
+};
+
+ScrollWorld& World()
+{
+    static ScrollWorld* world = new ScrollWorld();
+    return *world;
+}
+
+void ScrollViewDragAndGlide600Frames(benchmark::State& state)
+{
+    ScrollWorld& w = World();
+    const Vector2 start = w.content->get_anchoredPosition();
+    for (auto _ : state)
+    {
+        w.view->StopMovement();
+        w.content->set_anchoredPosition(start);
+        w.Run([] {});
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(ScrollViewDragAndGlide600Frames);
+
+// The same per-frame moves written into the content's rectangle directly.
+void ContentRectMovedByTheSameDeltas600Frames(benchmark::State& state)
+{
+    ScrollWorld& w = World();
+    const Vector2 start = w.content->get_anchoredPosition();
+    for (auto _ : state)
+    {
+        Vector2 position = start;
+        for (const Vector2& delta : w.deltas)
+        {
+            position = position + delta;
+            w.content->set_anchoredPosition(position);
+        }
+        benchmark::DoNotOptimize(position);
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(ContentRectMovedByTheSameDeltas600Frames);
+} // namespace scroll_view_glide_bench
