@@ -524,7 +524,7 @@ void DazazEvent0::DefineClass(ro2ded::ClassBuilder<DazazEvent0>& c)
         .Override(GetDelegateSlot, &DazazEvent0::GetDelegateImpl);
 }
 
-// The primitive, Vector2 and reference instances cover the arguments the
+// The primitive, Vector2, Color and reference instances cover the arguments the
 // engine's and the UI library's events raise.
 void DefineGenericEventClasses()
 {
@@ -533,11 +533,11 @@ void DefineGenericEventClasses()
     ro2ded::DefineClasses<CachedArgumentCall<bool>, CachedArgumentCall<int32_t>, CachedArgumentCall<System::Object*>,
                           CachedArgumentCall<float>>();
     ro2ded::DefineClasses<EventCall1<bool>, EventCall1<int32_t>, EventCall1<System::Object*>, EventCall1<float>,
-                          EventCall1<Vector2>, EventCall2<System::Object*, System::Object*>,
+                          EventCall1<Vector2>, EventCall1<Color>, EventCall2<System::Object*, System::Object*>,
                           EventCall3<System::Object*, System::Object*, System::Object*>,
                           EventCall4<System::Object*, System::Object*, System::Object*, System::Object*>>();
     ro2ded::DefineClasses<DazazEvent1<bool>, DazazEvent1<int32_t>, DazazEvent1<System::Object*>, DazazEvent1<float>,
-                          DazazEvent1<Vector2>, DazazEvent2<System::Object*, System::Object*>,
+                          DazazEvent1<Vector2>, DazazEvent1<Color>, DazazEvent2<System::Object*, System::Object*>,
                           DazazEvent3<System::Object*, System::Object*, System::Object*>,
                           DazazEvent4<System::Object*, System::Object*, System::Object*, System::Object*>>();
 }
