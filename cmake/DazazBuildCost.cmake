@@ -98,7 +98,31 @@ if(DAZAZ_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# dazaz_test_target(<target>): test-code compile options.
+# GoogleTest's header, with the standard headers it brings, is parsed in
+# every test unit: it is precompiled once per tree, in a target of its own
+# whose compile options are the test code's, and every test executable reuses
+# that one header. ccache caches units that use it only with the sloppiness
+# tools/build.sh and tools/sanitize.sh set (pch_defines,time_macros); clang's
+# header is written without the files' times, so that a copy ccache made in
+# another checkout is valid here too.
+option(DAZAZ_TEST_PCH "Precompile GoogleTest's header for the test executables" ON)
+if(DAZAZ_TEST_PCH AND DAZAZ_BUILD_TESTS)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-pch/TestPrecompiledHeaders.cpp
+       CONTENT "// Carries the precompiled header of the test executables.\n" @ONLY)
+  add_library(dazaz_test_pch OBJECT ${CMAKE_BINARY_DIR}/test-pch/TestPrecompiledHeaders.cpp)
+  target_link_libraries(dazaz_test_pch PRIVATE GTest::gtest)
+  target_compile_options(dazaz_test_pch PRIVATE ${DAZAZ_TEST_COMPILE_OPTIONS})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(dazaz_test_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  target_precompile_headers(dazaz_test_pch PRIVATE $<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>)
+endif()
+
+# dazaz_test_target(<target>): test-code compile options and the shared
+# precompiled header.
 function(dazaz_test_target target)
   target_compile_options(${target} PRIVATE ${DAZAZ_TEST_COMPILE_OPTIONS})
+  if(TARGET dazaz_test_pch)
+    target_precompile_headers(${target} REUSE_FROM dazaz_test_pch)
+  endif()
 endfunction()
