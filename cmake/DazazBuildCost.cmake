@@ -119,9 +119,12 @@ if(DAZAZ_TEST_PCH AND DAZAZ_BUILD_TESTS)
 endif()
 
 # dazaz_test_target(<target>): test-code compile options and the shared
-# precompiled header.
+# precompiled header. Test executables are linked at a fixed address: CTest
+# starts one process for each case, and a position-independent executable of
+# this size makes the loader apply millions of relocations at every start.
 function(dazaz_test_target target)
   target_compile_options(${target} PRIVATE ${DAZAZ_TEST_COMPILE_OPTIONS})
+  target_link_options(${target} PRIVATE -no-pie)
   if(TARGET dazaz_test_pch)
     target_precompile_headers(${target} REUSE_FROM dazaz_test_pch)
   endif()
