@@ -80,7 +80,7 @@ add_compile_options("$<$<CONFIG:RelWithDebInfo>:${DAZAZ_DEBUG_INFO_OPTIONS}>")
 
 # In the clang sanitizer tree, test code is compiled without optimisation
 # (clang's -Og is -O1, which under the sanitizers costs twice the compile time
-# of -O0; the engine code the tests exercise keeps -O2) and without
+# of -O0; the engine code there has DAZAZ_SANITIZE_OPTIMIZE) and without
 # libFuzzer's coverage, which only the objects the fuzz targets link need.
 if(DAZAZ_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(_test_options -O0 -g0 -fno-sanitize=fuzzer-no-link)
