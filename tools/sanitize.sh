@@ -23,6 +23,9 @@ SANITIZE_TEST_JOBS=${SANITIZE_TEST_JOBS:-$(( $(nproc) + 2 ))}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+# The test executables' precompiled header (cmake/DazazBuildCost.cmake) is
+# cached only when ccache may ignore the macros and time macros it holds.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 what=${1:-all}
 [ $# -gt 0 ] && shift
 

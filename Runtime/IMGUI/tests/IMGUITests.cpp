@@ -22,6 +22,8 @@
 namespace imgui_tests
 {
 using namespace DazazEngine;
+// The managed Texture2D is declared too: these tests mean the engine's.
+using ::Texture2D;
 
 // ---------------------------------------------------------------- named controls
 
