@@ -1,5 +1,6 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Utilities/AndroidRequestStub.h"
+#include "game/Utilities/CenteringWrapList.h"
 #include "game/Utilities/ColourPalette.h"
 #include "game/Utilities/Crc32Tool.h"
 #include "game/Utilities/DelayedCallback.h"
@@ -10,6 +11,7 @@
 #include "game/Utilities/FpsOverlay.h"
 #include "game/Utilities/FrameUpdateDispatcher.h"
 #include "game/Utilities/FullScreenMoviePlayer.h"
+#include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
@@ -38,6 +40,8 @@ void DefineGameUtilityClasses()
                           ForwardSpeedTarget, ForwardSpeedSetter, FullScreenMovieRoutine>();
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink, ShaderReplacement>();
+    ro2ded::DefineClasses<GameScrollView::Notification, GameScrollView, CenteringWrapList::ItemInit,
+                          CenteringWrapList::ObjectCallback, CenteringWrapList>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
     ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();
