@@ -11,6 +11,8 @@
 #include "game/Utilities/FpsOverlay.h"
 #include "game/Utilities/FrameUpdateDispatcher.h"
 #include "game/Utilities/FullScreenMoviePlayer.h"
+#include "game/Utilities/GameCenterOnClick.h"
+#include "game/Utilities/GameDragScrollView.h"
 #include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/Md5Util.h"
@@ -41,7 +43,8 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink, ShaderReplacement>();
     ro2ded::DefineClasses<GameScrollView::Notification, GameScrollView, CenteringWrapList::ItemInit,
-                          CenteringWrapList::ObjectCallback, CenteringWrapList>();
+                          CenteringWrapList::ObjectCallback, CenteringWrapList, GameDragScrollView,
+                          GameCenterOnClick>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
     ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();
