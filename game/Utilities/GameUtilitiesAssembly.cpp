@@ -19,6 +19,7 @@
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/QueueNode.h"
+#include "game/Utilities/RecyclingListView.h"
 #include "game/Utilities/SceneObjectHelpers.h"
 #include "game/Utilities/ShaderReplacement.h"
 #include "game/Utilities/SmallRecords.h"
