@@ -7,6 +7,7 @@
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
 #include "game/Utilities/FailureLockout.h"
+#include "game/Utilities/FloatingText.h"
 #include "game/Utilities/ForwardSpeedSetter.h"
 #include "game/Utilities/FpsOverlay.h"
 #include "game/Utilities/FrameUpdateDispatcher.h"
