@@ -15,6 +15,7 @@
 #include "game/Utilities/GameCenterOnClick.h"
 #include "game/Utilities/GameDragScrollView.h"
 #include "game/Utilities/GameScrollView.h"
+#include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
