@@ -3,12 +3,11 @@
 #include <cstdint>
 
 #include "managed/engine/Component.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Collections/Generic/Queue.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UISprite.h"
-#include "platform/ro2ded/ClassOf.h"
-#include "platform/ro2ded/System/Collections/Generic/Queue.h"
-
 
 // One notice on screen or in the pool.
 struct NoticeItem : System::Object
