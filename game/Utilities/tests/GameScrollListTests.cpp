@@ -1,0 +1,163 @@
+// The game's scroll view over a clipped panel and the centring wrap list on
+// its content: the wheel, data indices of looping lists, jumps to an index and
+// the recycling of slots as the view moves.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/Utilities/CenteringWrapList.h"
+#include "game/Utilities/GameScrollView.h"
+#include "game/Utilities/tests/UtilityWorldTest.h"
+#include "managed/engine/Transform.h"
+#include "plugins/UIToolkit/SpringPanel.h"
+#include "plugins/UIToolkit/UIPanel.h"
+
+namespace game_scroll_list_tests
+{
+using DazazEngine::GameObject;
+using DazazEngine::Vector2;
+using DazazEngine::Vector3;
+using DazazEngine::Vector4;
+
+std::vector<int>& Bound()
+{
+    static std::vector<int> v;
+    return v;
+}
+void RecordBinding(GameObject*, int32_t, int32_t dataIndex)
+{
+    Bound().push_back(dataIndex);
+}
+
+class GameScrollListTest : public UtilityWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        UtilityWorldTest::SetUp();
+        Bound().clear();
+    }
+    void TearDown() override
+    {
+        UtilityWorldTest::TearDown();
+        UIPanel::AllPanels()->Clear();
+    }
+    // A clipping panel of the given view size with a scroll view, and under
+    // it a list of `slots` children, not started.
+    void Make(GameScrollView::Movement axes, float width, float height, int slots)
+    {
+        GameObject* view = ro2ded::New<GameObject>(System::String::New("view"));
+        m_Panel = ro2ded::As<UIPanel>(view->GameObjectAddComponent(System::Type::Of<UIPanel>()));
+        m_Panel->set_clipping(UIPanelClipping::SoftClip);
+        m_Panel->set_clipSoftness(Vector2{0.0f, 0.0f});
+        m_Panel->set_baseClipRegion(Vector4{0.0f, 0.0f, width, height});
+        m_View = ro2ded::As<GameScrollView>(view->GameObjectAddComponent(System::Type::Of<GameScrollView>()));
+        m_View->moveAxes = axes;
+        GameObject* content = ro2ded::New<GameObject>(System::String::New("content"));
+        content->get_transform()->TransformSetParent(view->get_transform());
+        for (int i = 0; i < slots; ++i)
+        {
+            GameObject* slot = ro2ded::New<GameObject>(System::String::New("slot"));
+            slot->get_transform()->TransformSetParent(content->get_transform());
+        }
+        m_List = ro2ded::As<CenteringWrapList>(content->GameObjectAddComponent(System::Type::Of<CenteringWrapList>()));
+        m_List->onItemInit = CenteringWrapList::ItemInit::Create(&RecordBinding);
+    }
+    float SlotX(int i) { return m_List->slots->get_Item(i)->TransformGetLocalPosition().x; }
+
+    UIPanel* m_Panel = nullptr;
+    GameScrollView* m_View = nullptr;
+    CenteringWrapList* m_List = nullptr;
+};
+
+TEST_F(GameScrollListTest, WheelTickAgainstTheCurrentAmountResetsIt)
+{
+    Make(GameScrollView::Movement::Horizontal, 400.0f, 100.0f, 0);
+    m_View->OnWheelInput(1.0f);
+    m_View->OnWheelInput(1.0f);
+    EXPECT_FLOAT_EQ(5.0f, m_View->wheelSpeed);
+    m_View->OnWheelInput(-1.0f);
+    EXPECT_FLOAT_EQ(-2.5f, m_View->wheelSpeed);
+    m_View->wheelSensitivity = 0.0f;
+    m_View->OnWheelInput(1.0f);
+    EXPECT_FLOAT_EQ(-2.5f, m_View->wheelSpeed);
+}
+
+TEST_F(GameScrollListTest, LoopingIndicesWrapByTrueModulo)
+{
+    Make(GameScrollView::Movement::Horizontal, 400.0f, 100.0f, 0);
+    ASSERT_TRUE(m_List->CacheScrollView());
+    m_List->itemCount = 5;
+    m_List->loopIndices = true;
+    const struct
+    {
+        float x;
+        int data;
+    } cases[] = {{500.0f, 0}, {900.0f, 4}, {-100.0f, 4}, {200.0f, 2}, {-1000.0f, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.data, m_List->DataIndexAt(Vector3{c.x, 0.0f, 0.0f}, true)) << c.x;
+    m_List->loopIndices = false;
+    EXPECT_EQ(-1, m_List->DataIndexAt(Vector3{-100.0f, 0.0f, 0.0f}, true));
+}
+
+TEST_F(GameScrollListTest, VerticalIndicesCountDownwards)
+{
+    Make(GameScrollView::Movement::Vertical, 100.0f, 400.0f, 0);
+    ASSERT_TRUE(m_List->CacheScrollView());
+    EXPECT_EQ(3, m_List->DataIndexAt(Vector3{0.0f, -300.0f, 0.0f}, true));
+    m_View->moveAxes = GameScrollView::Movement::Unrestricted;
+    EXPECT_FALSE(m_List->CacheScrollView());
+}
+
+TEST_F(GameScrollListTest, JumpNearTheEndKeepsTheLastPageFull)
+{
+    Make(GameScrollView::Movement::Horizontal, 450.0f, 100.0f, 6);
+    m_List->SetCount(20, false);
+    m_List->Start();
+    EXPECT_FLOAT_EQ(0.0f, SlotX(0));
+    m_List->JumpToIndex(19, false);
+    EXPECT_FLOAT_EQ(-1550.0f, m_Panel->get_transform()->TransformGetLocalPosition().x);
+    EXPECT_FLOAT_EQ(1550.0f, m_Panel->get_clipOffset().x);
+    // The slots hold the last six entries.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(100.0f * float(14 + i), SlotX(i)) << i;
+    EXPECT_EQ(19, Bound().back());
+    // Every slot found an entry: nothing outside the data holds the view in.
+    EXPECT_FALSE(m_View->keepInsideView);
+}
+
+TEST_F(GameScrollListTest, SlotsLeavingTheRowAreRecycledToTheOtherEnd)
+{
+    Make(GameScrollView::Movement::Horizontal, 400.0f, 100.0f, 6);
+    m_List->SetCount(50, false);
+    m_List->Start();
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), std::vector<int>(Bound().begin(), Bound().begin() + 6));
+    Bound().clear();
+    // Scrolled by 400, the slot at 0 is more than half the row (300) behind
+    // the centre and comes round to 600.
+    m_View->MoveBy(Vector3{-400.0f, 0.0f, 0.0f});
+    m_List->Relayout();
+    ASSERT_EQ(1u, Bound().size());
+    EXPECT_EQ(6, Bound()[0]);
+    // At the start nothing lies before index 0, so the view keeps in bounds.
+    m_View->MoveBy(Vector3{400.0f, 0.0f, 0.0f});
+    m_List->Relayout();
+    EXPECT_TRUE(m_View->keepInsideView);
+}
+
+TEST_F(GameScrollListTest, ShrinkingWhileScrolledSpringsBackByTheRemovedEntries)
+{
+    Make(GameScrollView::Movement::Horizontal, 400.0f, 100.0f, 6);
+    m_List->SetCount(10, false);
+    m_List->Start();
+    m_View->MoveBy(Vector3{-300.0f, 0.0f, 0.0f});
+    m_List->SetCount(8, false);
+    SpringPanel* spring = m_Panel->GetComponent<SpringPanel>();
+    ASSERT_NE(nullptr, spring);
+    // Back by the two removed entries gives -100, which is short of the
+    // start and so lands on it.
+    EXPECT_FLOAT_EQ(0.0f, spring->target.x);
+    EXPECT_FLOAT_EQ(0.0f, spring->target.y);
+    EXPECT_FLOAT_EQ(6.0f, spring->strength);
+}
+} // namespace game_scroll_list_tests

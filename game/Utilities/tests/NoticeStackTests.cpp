@@ -1,0 +1,122 @@
+// The notice stack: label widths with and without an icon, the newest notice
+// at the base, expiry into the pool and reuse.
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Input/TimeManager.h"
+#include "game/Utilities/NoticeStack.h"
+#include "game/Utilities/tests/UtilityWorldTest.h"
+#include "managed/engine/Transform.h"
+#include "tests/support/ScriptedClock.h"
+
+namespace notice_stack_tests
+{
+using DazazEngine::GameObject;
+
+class NoticeStackTest : public UtilityWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        UtilityWorldTest::SetUp();
+        m_Time = CreateObject<TimeManager>();
+        m_Time->Reset();
+        m_Time->ResetTime(true);
+        SetManagerPtrInContext(kTimeManager, m_Time);
+        Advance(0.5);
+        GameObject* prefab = ro2ded::New<GameObject>(System::String::New("prefab"));
+        AddChild<UILabel>(prefab, NoticeStack::kLabelPath);
+        AddChild<UISprite>(prefab, NoticeStack::kFramePath);
+        AddChild<UISprite>(prefab, NoticeStack::kIconPath);
+        m_Stack = AddTo<NoticeStack>("notices");
+        m_Stack->itemPrefab = prefab;
+    }
+    void TearDown() override
+    {
+        UtilityWorldTest::TearDown();
+        SetManagerPtrInContext(kTimeManager, nullptr);
+        ::Object::Delete(m_Time);
+    }
+    template <typename T> static void AddChild(GameObject* parent, const char* name)
+    {
+        GameObject* go = ro2ded::New<GameObject>(System::String::New(name));
+        go->get_transform()->TransformSetParent(parent->get_transform());
+        go->GameObjectAddComponent(System::Type::Of<T>());
+    }
+    void Advance(double seconds)
+    {
+        ScriptedClock::Advance(seconds);
+        m_Time->Update();
+    }
+    NoticeItem* Newest() { return m_Stack->active->ToArray()->Data()[m_Stack->active->get_Count() - 1]; }
+
+    ScriptedClock m_Clock{10.0};
+    TimeManager* m_Time = nullptr;
+    NoticeStack* m_Stack = nullptr;
+};
+
+TEST_F(NoticeStackTest, AnIconNarrowsTheLabelAndMovesItRight)
+{
+    const struct
+    {
+        const char* sprite;
+        int32_t width;
+        float x;
+    } cases[] = {{"", 400, 0.0f}, {"coin", 360, 20.0f}};
+    for (const auto& c : cases)
+    {
+        m_Stack->Show(System::String::New("[-]hello"), nullptr, System::String::New(c.sprite));
+        NoticeItem* item = Newest();
+        ASSERT_NE(nullptr, item->label);
+        EXPECT_EQ(c.width, item->label->get_width()) << c.sprite;
+        EXPECT_FLOAT_EQ(c.x, item->label->get_transform()->TransformGetLocalPosition().x) << c.sprite;
+        EXPECT_EQ("hello", item->label->get_text()->ToUtf8());
+        // One short line: the single-line layout.
+        EXPECT_EQ(2, item->label->get_scriptValue());
+    }
+}
+
+TEST_F(NoticeStackTest, ANoticeExpiresAfterItsLifetimeAndIsReused)
+{
+    m_Stack->Show(System::String::New("one"), nullptr, System::String::New(""));
+    NoticeItem* item = Newest();
+    m_Stack->Update();
+    EXPECT_TRUE(item->transform->get_gameObject()->get_activeSelf());
+    EXPECT_FLOAT_EQ(35.0f, item->transform->TransformGetLocalPosition().y);
+    Advance(2.9);
+    m_Stack->Update();
+    EXPECT_TRUE(m_Stack->HasNotices());
+    Advance(0.2);
+    m_Stack->Update();
+    EXPECT_FALSE(m_Stack->HasNotices());
+    EXPECT_FALSE(item->transform->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(1, m_Stack->pool->get_Count());
+    m_Stack->Show(System::String::New("two"), nullptr, System::String::New(""));
+    EXPECT_EQ(item, Newest());
+    EXPECT_EQ(1, m_Stack->created);
+}
+
+TEST_F(NoticeStackTest, ExtraTimeLengthensTheStay)
+{
+    m_Stack->Show(System::String::New("one"), nullptr, System::String::New(""));
+    Newest()->extraTime = 2.0f;
+    Advance(4.9);
+    m_Stack->Update();
+    EXPECT_TRUE(m_Stack->HasNotices());
+    Advance(0.2);
+    m_Stack->Update();
+    EXPECT_FALSE(m_Stack->HasNotices());
+}
+TEST_F(NoticeStackTest, TheNewestSitsAtTheBaseWhileOlderOnesGlide)
+{
+    m_Stack->Show(System::String::New("one"), nullptr, System::String::New(""));
+    NoticeItem* older = Newest();
+    m_Stack->Show(System::String::New("two"), nullptr, System::String::New(""));
+    NoticeItem* newer = Newest();
+    m_Stack->Update();
+    EXPECT_FLOAT_EQ(35.0f, newer->transform->TransformGetLocalPosition().y);
+    EXPECT_FLOAT_EQ(-1.0f, newer->transform->TransformGetLocalPosition().z);
+    EXPECT_TRUE(older->transform->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(2, m_Stack->created);
+}
+} // namespace notice_stack_tests
