@@ -117,8 +117,9 @@ protected:
         RegisterSubstancePackage(id, bytes.data(), bytes.size());
     }
 
-    // A material of a registered package: one input per spec (identifiers
-    // as the package has them), one RAW texture per output identifier.
+    // A material of a registered package: one input for each entry of
+    // inputs (identifiers as the package has them), one RAW texture per
+    // output identifier.
     ProceduralMaterial* MakeMaterial(InstanceID package, const char* prototype, const std::vector<InputSpec>& inputs,
                                      const std::vector<UInt32>& outputs, int behaviour = 1, UInt32 flags = 0,
                                      bool awake = true)
