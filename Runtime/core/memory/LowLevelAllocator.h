@@ -8,9 +8,30 @@
 // The C library underneath the engine allocators.
 struct LowLevelAllocator
 {
-    static void* Malloc(size_t size) { return malloc(size); }
-    static void* Realloc(void* pointer, size_t size) { return realloc(pointer, size); }
+    // Blocks at least this large are asked to be backed by large pages where
+    // the system gives them on request: touching a fresh 64 MiB block one
+    // 4 KiB page fault at a time costs several times more than filling it.
+    static constexpr size_t kLargePageAdviceSize = 4u << 20;
+
+    static void* Malloc(size_t size)
+    {
+        void* pointer = malloc(size);
+        if (size >= kLargePageAdviceSize) [[unlikely]]
+            AdviseLargePages(pointer, size);
+        return pointer;
+    }
+    static void* Realloc(void* pointer, size_t size)
+    {
+        void* moved = realloc(pointer, size);
+        if (size >= kLargePageAdviceSize) [[unlikely]]
+            AdviseLargePages(moved, size);
+        return moved;
+    }
     static void Free(void* pointer) { free(pointer); }
+
+    // Advises the whole large pages inside [pointer, pointer + size); does
+    // nothing for a null pointer or where the system has no such advice.
+    static void AdviseLargePages(void* pointer, size_t size);
 };
 
 // The header of a block carved out of a larger C-library block at any

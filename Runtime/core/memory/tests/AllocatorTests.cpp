@@ -534,8 +534,8 @@ TEST(DebugAllocator, ContainsAnswersFalseForPointersWhoseHeaderCannotBeRead)
     // A page with nothing mapped below it, and a page right above an
     // inaccessible one.
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    UInt8* pages = static_cast<UInt8*>(mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE,
-                                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    UInt8* pages =
+        static_cast<UInt8*>(mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(MAP_FAILED, pages);
     munmap(pages, page);
     mprotect(pages + page, page, PROT_NONE);
@@ -633,4 +633,61 @@ TEST(IphoneNewLabelAllocator, ReallocateKeepsDataAndTheTagFollowsTheBlock)
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(aligned) % 128);
     EXPECT_EQ(1, aligned[0]);
     allocator.Deallocate(aligned);
+}
+
+// --- LowLevelAllocator ------------------------------------------------------
+
+namespace
+{
+// The kernel's flags of the mapping holding address, from /proc/self/smaps.
+std::string MappingFlags(const void* address)
+{
+    FILE* smaps = fopen("/proc/self/smaps", "r");
+    if (smaps == nullptr)
+        return {};
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    std::string flags;
+    char line[512];
+    while (fgets(line, sizeof(line), smaps) != nullptr)
+    {
+        unsigned long begin = 0, end = 0;
+        if (sscanf(line, "%lx-%lx ", &begin, &end) == 2 && strchr(line, '-') < strchr(line, ' '))
+            inside = at >= begin && at < end;
+        else if (inside && strncmp(line, "VmFlags:", 8) == 0)
+        {
+            flags = line + 8;
+            break;
+        }
+    }
+    fclose(smaps);
+    return flags;
+}
+} // namespace
+
+TEST(LowLevelAllocator, LargeBlocksAskForLargePagesAndKeepTheirBytesWhenResized)
+{
+    if (access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0)
+        GTEST_SKIP() << "this kernel has no large-page advice";
+    const size_t size = LowLevelAllocator::kLargePageAdviceSize * 2;
+    UInt8* block = static_cast<UInt8*>(LowLevelAllocator::Malloc(size));
+    ASSERT_NE(block, nullptr);
+    UInt8* middle = block + size / 2;
+    EXPECT_NE(MappingFlags(middle).find(" hg"), std::string::npos) << MappingFlags(middle);
+    for (size_t i = 0; i < size; i += 4096)
+        block[i] = static_cast<UInt8>(i >> 12);
+
+    block = static_cast<UInt8*>(LowLevelAllocator::Realloc(block, size * 2));
+    ASSERT_NE(block, nullptr);
+    EXPECT_NE(MappingFlags(block + size).find(" hg"), std::string::npos);
+    bool kept = true;
+    for (size_t i = 0; i < size; i += 4096)
+        kept = kept && block[i] == static_cast<UInt8>(i >> 12);
+    EXPECT_TRUE(kept);
+    LowLevelAllocator::Free(block);
+
+    // A small block shares its pages with others: no advice for it.
+    void* small = LowLevelAllocator::Malloc(64);
+    EXPECT_EQ(MappingFlags(small).find(" hg"), std::string::npos);
+    LowLevelAllocator::Free(small);
 }
