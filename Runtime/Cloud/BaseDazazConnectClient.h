@@ -3,12 +3,20 @@
 #include <atomic>
 #include <map>
 
+#include "Runtime/Cloud/DataDispatcher.h"
+#include "Runtime/core/callbacks/CallbackArray.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/core/threads/Mutex.h"
-#include "Runtime/core/threads/ThreadSharedObject.h"
+
+class JsonReadTransfer;
 
 class CloudServiceHandler;
+namespace DazazEngine::CloudWebService
+{
+class CloudServiceEvent;
+class QueuedEvent;
+} // namespace DazazEngine::CloudWebService
 namespace DazazEngine::Connect
 {
 class PersistentValues;
@@ -32,34 +40,17 @@ protected:
     ~ICloudServiceHandlerListener() = default;
 };
 
-// One event waiting for the service handler; reference counted.
-class CloudEventRecord : public ThreadSharedObject
-{
-public:
-    core::string text{kMemString};
-};
+typedef dynamic_array<UInt32> CloudIntervalList;
 
-typedef dynamic_array<SInt32> CloudIntervalList;
-
-struct DispatcherConfig
-{
-    SInt32 headerFormat = 1;
-    SInt32 maxNumInGroup = 1;
-    SInt32 archivedSessionExpiryTimeInSec = 2592000;
-    SInt32 maxContinuousRequest = 20;
-    SInt32 maxContinuousRequestTimeoutInSec = 60;
-    core::string headerName{"header", kMemString};
-    core::string commonName{"common", kMemString};
-    core::string eventsName{"events", kMemString};
-    core::string eventUrl{kMemString};
-    core::string newEventUrl{kMemString};
-    CloudIntervalList dispatchRetryInSec = CloudIntervalList(kMemDynamicArray);
-};
+// Takes at most limit entries of parsed, skips zeros; when any is left the
+// target becomes those entries, else it stays as it was.
+void CopyNonZeroEntries(const CloudIntervalList& parsed, size_t limit, CloudIntervalList& target);
 
 struct DeviceInfoSnapshot
 {
     core::string osVersion{kMemString};
     core::string appVersion{kMemString};
+    core::string engineVersion{kMemString};
     core::string deviceText{kMemString};
     bool rootedJailbroken = false;
     bool debugBuild = false;
@@ -85,18 +76,20 @@ struct CommonValues
 
 struct GroupingConfig
 {
-    SInt32 maxNumInQueue = 300;
-    SInt32 maxNumInGroup = 30;
-    SInt32 minWaitNumInGroup = 1;
-    SInt32 maxTimeoutInSec = 300;
-    SInt32 archivedSessionExpiryTimeInSec = 2592000;
-    SInt32 maxContinuousRequest = 20;
-    SInt32 maxContinuousRequestTimeoutInSec = 60;
+    UInt32 maxNumInQueue = 300;
+    UInt32 maxNumInGroup = 30;
+    UInt32 minWaitNumInGroup = 1;
+    UInt32 maxTimeoutInSec = 300;
+    UInt32 archivedSessionExpiryTimeInSec = 2592000;
+    UInt32 maxContinuousRequest = 20;
+    UInt32 maxContinuousRequestTimeoutInSec = 60;
 };
 
 struct SessionConfig
 {
     SessionConfig();
+    // Members missing from the document keep their values.
+    void Read(JsonReadTransfer& transfer);
     SInt32 resumeTimeoutInSec = 1800;
     CloudIntervalList dispatchRetryInSec = CloudIntervalList(kMemDynamicArray);
     GroupingConfig grouping;
@@ -110,6 +103,7 @@ extern const char* const kAnalyticsConfigUrl;
 struct ConfigValue
 {
     ConfigValue();
+    void Read(JsonReadTransfer& transfer);
     bool enabled = true;
     core::string eventsEndPoint{kMemString};
     core::string eventsNewEndPoint{kMemString};
@@ -126,20 +120,14 @@ struct ConnectConfig
     ConfigValue value;
 };
 
-// Listeners for named sections of the configuration, shared by count.
+// Listeners for the configuration document's top-level members, by key
+// (ascending byte order); shared by count. Changed on the main thread only.
 class ConfigCallbackMap
 {
 public:
-    enum
-    {
-        kMaxCallback = 64
-    };
-    typedef void (*Callback)(const core::string& section, const core::string& text);
-    struct CallbackArray
-    {
-        Callback callbacks[kMaxCallback] = {};
-        int count = 0;
-    };
+    // (user data, key, reader at the document's root).
+    typedef CallbackArray2<const core::string&, JsonReadTransfer&> CallbackList;
+    typedef CallbackList::FunctionTypeWithUserData Callback;
 
     static ConfigCallbackMap* Create();
     void Retain() { m_RefCount.fetch_add(1, std::memory_order_seq_cst); }
@@ -147,25 +135,36 @@ public:
     void Release();
     int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
-    std::map<core::string, CallbackArray> sections;
+    CallbackList& GetOrCreateList(const core::string& key) { return sections[key]; }
+    // Parses the text and, key by key, calls the listeners of every key the
+    // document's root holds, in registration order. Any thread.
+    void Dispatch(const core::string& text);
+
+    std::map<core::string, CallbackList> sections;
 
 private:
     std::atomic<int> m_RefCount{1};
 };
 
-// The analytics client's base: its state, configuration, upload values,
-// dispatch settings and the events waiting for the service handler.
+// The analytics client's base: its state machine, configuration, upload
+// values, dispatch settings and the events waiting for the service handler.
+// Main thread, except the file-read callback (the handler's worker).
 class BaseDazazConnectClient : protected ICloudServiceHandlerListener
 {
 public:
     enum State
     {
-        kStateNotInitialized = 0,
-        kStateInitialized = 1,
-        kStateStarting = 2,
+        kStateNone = 0,
+        kStateStarted = 1,
+        kStateConfiguring = 2,
         kStateRunning = 3,
         kStatePaused = 4,
         kStateStopped = 5
+    };
+    enum PostFlags
+    {
+        // Hand the event to the queue at once when a handler exists.
+        kPostSendNow = 1
     };
 
     explicit BaseDazazConnectClient(DazazEngine::Connect::PersistentValues* persistentValues);
@@ -173,16 +172,26 @@ public:
     BaseDazazConnectClient(const BaseDazazConnectClient&) = delete;
     BaseDazazConnectClient& operator=(const BaseDazazConnectClient&) = delete;
 
-    // Hands the record to the service handler at once when there is one and
-    // sending now or running; otherwise keeps it (with its reference).
-    virtual void QueueEvent(CloudEventRecord* record, bool sendNow);
-    virtual bool CreateServiceHandler() = 0;
-    virtual void Initialize() { m_State.store(kStateInitialized); }
-    virtual void Start() { m_State.store(kStateStarting); }
-    virtual void StartSession() { m_State.store(kStateRunning); }
-    virtual void Pause() { m_State.store(kStatePaused); }
-    virtual void Stop() { m_State.store(kStateStopped); }
-    virtual void SendRunningEvent() = 0;
+    // Takes the record's reference: to the handler when there is one and
+    // sending now or running, else into the pending list.
+    virtual bool QueueEventRecord(DazazEngine::CloudWebService::QueuedEvent* record, UInt32 flags);
+    // Stamps, serialises and queues the event.
+    virtual bool PostEvent(DazazEngine::CloudWebService::CloudServiceEvent& event, UInt32 flags);
+
+    // The state actually entered for a request, or -1 when refused.
+    int CanEnterState(int target) const;
+    // False when refused or while another transition runs.
+    bool RequestState(int target);
+    void SetProjectIds(const core::string& cloudProjectId, const core::string& localProjectId, SInt32 folderFlags);
+    void Shutdown();
+    // Main thread, after the configuration was read.
+    void ApplyConfig();
+    void FillDispatchConfig(const ConfigValue& config);
+
+    // A copy of the configuration as last published by the worker.
+    ConfigValue GetConfig() const;
+    // Loopback http endpoints are taken from the document only in test mode.
+    void SetLoopbackEndpointsAllowed(bool allowed) { m_LoopbackEndpointsAllowed.store(allowed); }
 
     void ResetDefaults();
     // The persistent values go to the service folder's "values" file when
@@ -190,11 +199,13 @@ public:
     void SavePersistentValues();
     void RestorePersistentValues();
     int GetState() const { return m_State.load(); }
-    size_t GetPendingCount() const { return m_PendingEvents.size(); }
+    size_t GetPendingCount() const;
+    CloudServiceHandler* GetServiceHandler() const { return m_ServiceHandler; }
+    const CommonValues& GetCommonValues() const { return m_CommonValues; }
 
     std::atomic<SInt32> m_State{0};
     SInt32 m_HeaderProtocolVersion = 0;
-    SInt32 m_ProtocolVersion = 1;
+    UInt32 m_ProtocolVersion = 1;
     const char* m_ServiceName = nullptr;
     core::string m_AppId{kMemString};
     core::string m_CloudProjectId{kMemString};
@@ -206,32 +217,68 @@ public:
     UInt32 m_RunningIntervalIndex = 0;
     SInt32 m_RunningInterval = 3600;
     bool m_RunningReportsOn = false;
+    // The session id changed since the client last ran.
     bool m_NewSession = false;
+    // The persistent data path is usable.
     bool m_ValuesInServiceFolder = false;
     bool m_ConfigApplied = false;
-    bool m_ConfigReceived = false;
+    // The cached configuration file was read once.
+    std::atomic<bool> m_ConfigReceived{false};
     bool m_ConfigEnabled = true;
     bool m_TransitionBusy = false;
     core::string m_ConfigUrlOverride{kMemString};
     core::string m_EventUrlOverride{kMemString};
     core::string m_NewEventUrlOverride{kMemString};
-    DispatcherConfig m_DispatcherConfig;
+    DazazEngine::CloudWebService::DispatchConfig m_DispatchConfig;
     CloudServiceHandler* m_ServiceHandler = nullptr;
-    Mutex m_PendingLock;
+    mutable Mutex m_PendingLock;
+    // Folder flags for the handler (0 to 2).
     SInt32 m_InitMode = 0;
     DeviceInfoSnapshot m_LastDeviceInfo;
     CommonValues m_CommonValues;
     ConfigCallbackMap* m_ConfigCallbacks = nullptr;
+    // Written by the worker only; published whole to m_PublishedConfig.
     ConnectConfig m_ConnectConfig;
     DazazEngine::Connect::PersistentValues* m_PersistentValues;
-    dynamic_array<CloudEventRecord*> m_PendingEvents{kMemCloudService};
+    dynamic_array<DazazEngine::CloudWebService::QueuedEvent*> m_PendingEvents{kMemCloudService};
 
 protected:
-    // Hands a record to the service handler (the handler drops its
-    // reference); the derived client provides it with its handler.
-    virtual void DispatchToHandler(CloudEventRecord* record) { ThreadSharedObject::Release(record); }
+    virtual CloudServiceHandler* CreateCloudServiceHandler() = 0;
+    virtual void OnEnterStarted();
+    virtual void OnEnterConfiguring();
+    virtual void OnEnterRunning();
+    virtual void SendAppRunningAndSave();
+    virtual void OnEnterPaused();
+    virtual void OnEnterStopped();
+    virtual void PostAppRunningEvent() = 0;
+    // The device-information check on entering running.
+    virtual void CheckDeviceInfo(bool) {}
+    virtual core::string GetApplicationVersion() const { return core::string(kMemString); }
+    // Runs ApplyConfig on the main thread later.
+    virtual void ScheduleApplyConfig();
+
+    void DownloadConfig();
+    void ReadCachedConfig();
     void OnConfigDownloaded(const core::string&) override {}
     void OnConfigRead(const core::string&, bool) override {}
-    void OnDownloadFinished(const core::string&, const core::string&, bool, UInt32) override {}
-    void OnFileRead(const core::string&, const core::string&, bool) override {}
+    void OnDownloadFinished(const core::string& fileName, const core::string& eTag, bool changed,
+                            UInt32 statusCode) override;
+    void OnFileRead(const core::string& fileName, const core::string& content, bool ok) override;
+
+private:
+    struct LiveToken;
+    static void ConnectConfigListener(void* client, const core::string& key, JsonReadTransfer& reader);
+    static void ApplyConfigJob(void* token);
+    static void DownloadConfigJob(void* token);
+    void ScheduleOnMainThread(void (*job)(void*));
+    static void ReleaseTokenJob(void* token);
+    bool EnterState(int state);
+    void RegisterConnectListener();
+    void UnregisterConnectListener();
+    void ReleasePendingEvents();
+
+    mutable Mutex m_ConfigLock;
+    ConfigValue m_PublishedConfig;
+    std::atomic<bool> m_LoopbackEndpointsAllowed{false};
+    LiveToken* m_LiveToken = nullptr;
 };

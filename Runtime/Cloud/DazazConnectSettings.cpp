@@ -2,6 +2,7 @@
 
 #include "Classes/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Cloud/DazazConnectClient.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/utilities/GUID.h"
 
@@ -17,6 +18,8 @@ DazazConnectSettings::DazazConnectSettings(MemoryLabel label, ObjectCreationMode
         m_ServiceSettings.push_back(record);
         record->SetOwner(this);
     }
+    // The client follows the sessions from the first scene load on.
+    GetDazazConnectClient();
 }
 
 DazazConnectSettings::~DazazConnectSettings()

@@ -4,6 +4,7 @@
 
 #include "Runtime/Cloud/BaseConnectSettings.h"
 #include "Runtime/Cloud/BaseDazazConnectClient.h"
+#include "Runtime/Cloud/DataProducer.h"
 
 namespace base_connect_client_tests
 {
@@ -12,20 +13,20 @@ class TestClient : public BaseDazazConnectClient
 {
 public:
     TestClient() : BaseDazazConnectClient(nullptr) {}
-    bool CreateServiceHandler() override { return false; }
-    void SendRunningEvent() override {}
+    CloudServiceHandler* CreateCloudServiceHandler() override { return nullptr; }
+    void PostAppRunningEvent() override {}
 };
 
-std::vector<SInt32> Values(const CloudIntervalList& list)
+std::vector<UInt32> Values(const CloudIntervalList& list)
 {
-    return std::vector<SInt32>(list.begin(), list.end());
+    return std::vector<UInt32>(list.begin(), list.end());
 }
 
 TEST(BaseDazazConnectClient, NewClientHoldsTheDefaults)
 {
     TestClient client;
     EXPECT_EQ(0, client.GetState());
-    EXPECT_EQ(1, client.m_ProtocolVersion);
+    EXPECT_EQ(1u, client.m_ProtocolVersion);
     EXPECT_EQ(0, client.m_HeaderProtocolVersion);
     EXPECT_EQ(3600, client.m_RunningInterval);
     EXPECT_TRUE(client.m_ConfigEnabled);
@@ -37,55 +38,54 @@ TEST(BaseDazazConnectClient, NewClientHoldsTheDefaults)
     EXPECT_TRUE(client.m_ConfigCallbacks->sections.empty());
     EXPECT_EQ(1, client.m_ConfigCallbacks->GetRefCount());
 
-    const DispatcherConfig& d = client.m_DispatcherConfig;
-    EXPECT_EQ("header", std::string(d.headerName.c_str()));
-    EXPECT_EQ("common", std::string(d.commonName.c_str()));
-    EXPECT_EQ("events", std::string(d.eventsName.c_str()));
-    EXPECT_EQ(1, d.headerFormat);
-    EXPECT_EQ(std::vector<SInt32>({1, 2592000, 20, 60}),
-              std::vector<SInt32>({d.maxNumInGroup, d.archivedSessionExpiryTimeInSec, d.maxContinuousRequest,
-                                   d.maxContinuousRequestTimeoutInSec}));
-    EXPECT_TRUE(d.dispatchRetryInSec.empty());
+    const DazazEngine::CloudWebService::DispatchConfig& d = client.m_DispatchConfig;
+    EXPECT_EQ("header", std::string(d.headerKey.c_str()));
+    EXPECT_EQ("common", std::string(d.commonKey.c_str()));
+    EXPECT_EQ("events", std::string(d.eventsKey.c_str()));
+    EXPECT_EQ(1u, d.format);
+    EXPECT_EQ(
+        std::vector<UInt32>({1, 2592000, 20, 60}),
+        std::vector<UInt32>({d.maxEventsPerRequest, d.sessionExpirySeconds, d.maxContinuousRequests, d.pauseSeconds}));
+    EXPECT_TRUE(d.retryDelays.empty());
 
     const ConnectConfig& c = client.m_ConnectConfig;
     EXPECT_FALSE(c.connectRegistered);
     EXPECT_TRUE(c.value.enabled);
     EXPECT_EQ(-1, c.value.protocolVersion);
-    EXPECT_EQ(std::vector<SInt32>({60, 120, 120, 300, 600, 900}), Values(c.value.appRunningTimeoutInSec));
+    EXPECT_EQ(std::vector<UInt32>({60, 120, 120, 300, 600, 900}), Values(c.value.appRunningTimeoutInSec));
     EXPECT_EQ(1800, c.value.session.resumeTimeoutInSec);
-    EXPECT_EQ(std::vector<SInt32>({1, 2, 30, 60, 120, 300}), Values(c.value.session.dispatchRetryInSec));
+    EXPECT_EQ(std::vector<UInt32>({1, 2, 30, 60, 120, 300}), Values(c.value.session.dispatchRetryInSec));
     const GroupingConfig& g = c.value.session.grouping;
-    EXPECT_EQ(std::vector<SInt32>({300, 30, 1, 300, 2592000, 20, 60}),
-              std::vector<SInt32>({g.maxNumInQueue, g.maxNumInGroup, g.minWaitNumInGroup, g.maxTimeoutInSec,
+    EXPECT_EQ(std::vector<UInt32>({300, 30, 1, 300, 2592000, 20, 60}),
+              std::vector<UInt32>({g.maxNumInQueue, g.maxNumInGroup, g.minWaitNumInGroup, g.maxTimeoutInSec,
                                    g.archivedSessionExpiryTimeInSec, g.maxContinuousRequest,
                                    g.maxContinuousRequestTimeoutInSec}));
 }
 
 TEST(BaseDazazConnectClient, DestructionDropsPendingRecordsAndItsMapReference)
 {
-    CloudEventRecord* first = new CloudEventRecord();
-    CloudEventRecord* second = new CloudEventRecord();
-    first->Retain();
-    second->Retain();
+    using DazazEngine::CloudWebService::QueuedEvent;
+    QueuedEvent* first = QueuedEvent::Create("{}", 0);
+    QueuedEvent* second = QueuedEvent::Create("{}", 0);
+    first->AddRef();
+    second->AddRef();
     ConfigCallbackMap* shared = nullptr;
     {
         TestClient client;
         // Without a service handler records wait, also when sent now.
-        client.QueueEvent(first, true);
-        client.QueueEvent(second, false);
+        client.QueueEventRecord(first, BaseDazazConnectClient::kPostSendNow);
+        client.QueueEventRecord(second, 0);
         EXPECT_EQ(2u, client.GetPendingCount());
         shared = client.m_ConfigCallbacks;
         shared->Retain();
-        client.Start();
-        EXPECT_EQ(BaseDazazConnectClient::kStateStarting, client.GetState());
     }
-    EXPECT_EQ(1, first->GetRefCount());
-    EXPECT_EQ(1, second->GetRefCount());
+    EXPECT_EQ(1, first->refCount.load());
+    EXPECT_EQ(1, second->refCount.load());
     // Another holder keeps the map alive; its release frees it.
     EXPECT_EQ(1, shared->GetRefCount());
     shared->Release();
-    ThreadSharedObject::Release(first);
-    ThreadSharedObject::Release(second);
+    first->Release();
+    second->Release();
 }
 
 TEST(BaseConnectSettings, NewRecordIsOffWithoutOwner)

@@ -184,8 +184,8 @@ class PrefsClient : public BaseDazazConnectClient
 {
 public:
     explicit PrefsClient(PersistentValues* values) : BaseDazazConnectClient(values) {}
-    bool CreateServiceHandler() override { return false; }
-    void SendRunningEvent() override {}
+    CloudServiceHandler* CreateCloudServiceHandler() override { return nullptr; }
+    void PostAppRunningEvent() override {}
 };
 
 TEST(PersistentValuesStorage, WithoutFilesValuesLiveInPlayerPrefs)
