@@ -35,6 +35,11 @@ public:
     AnimationLayerSettings& GetLayerSettings(int index) { return m_LayerSettings[index]; }
     const AnimationLayerSettings& GetLayerSettings(int index) const { return m_LayerSettings[index]; }
     size_t GetLayerSettingsCount() const { return m_LayerSettings.size(); }
+    // Layer index's own result of the last evaluation; null before allocation.
+    ossira::PlayableNodeOutput* GetLayerOutput(int index) const
+    {
+        return index >= 0 && size_t(index) < m_LayerOutputs.size() ? m_LayerOutputs[index] : nullptr;
+    }
     void SetLayerConstants(const ossira::ControllerConstant* constants) { m_LayerConstants = constants; }
     bool GetLayerRootMotion(int index) const { return m_LayerRootMotion != nullptr && m_LayerRootMotion[index] != 0; }
     const ossira::ValueMask* GetLayerValueMask(int index) const
