@@ -10,13 +10,19 @@
 #include "Runtime/Animation/AnimationPosePlayable.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/ossira/BlobCopy.h"
 #include "Runtime/Animation/ossira/animation/ControllerConstant.h"
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "platform/ro2ded/RuntimeClass.h"
 
 namespace controller_playable_detail
 {
@@ -1415,9 +1421,17 @@ void AnimatorControllerPlayable::RestoreControllerMemory(ossira::ControllerMemor
 
 void AnimatorControllerPlayable::SendStateMachineMessage(UInt32 fullPathID, SInt32 code)
 {
-    (void)fullPathID;
-    (void)code;
+    ::SendStateMachineMessage(m_BehaviourContext, SInt32(fullPathID), SInt32(m_CurrentLayer), code);
 }
+
+namespace controller_playable_detail
+{
+bool IsShared(ScriptingClassPtr klass)
+{
+    ScriptingClassPtr shared = GetAnimationScriptingClasses().sharedBetweenAnimatorsAttribute;
+    return shared != nullptr && ro2ded::HasCustomAttribute(klass, shared);
+}
+} // namespace controller_playable_detail
 
 bool AnimatorControllerPlayable::CreateStateMachineBehaviours()
 {
@@ -1426,12 +1440,55 @@ bool AnimatorControllerPlayable::CreateStateMachineBehaviours()
     const dynamic_array<InstanceID> ids = m_Controller->GetStateMachineBehaviours();
     m_StateMachineBehaviours.reserve(ids.size());
     m_BehaviourContext.playable = this;
+    core::string className;
+    bool reset = false;
     for (InstanceID id : ids)
-        m_StateMachineBehaviours.push_back(id);
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(PPtr<Object>::Dereference(id));
+        ScriptingClassPtr klass = behaviour != nullptr ? behaviour->GetScriptClass() : nullptr;
+        if (klass == nullptr)
+        {
+            m_StateMachineBehaviours.push_back(id);
+            continue;
+        }
+        className = behaviour->GetScriptClassName();
+        // One object serves every animator of the controller.
+        if (IsShared(klass))
+        {
+            m_StateMachineBehaviours.push_back(id);
+            continue;
+        }
+        Object* copy = CloneObject(*behaviour);
+        m_StateMachineBehaviours.push_back(dynamic_cast<MonoBehaviour*>(copy) != nullptr ? copy->GetInstanceID() : 0);
+        if (Object* last = PPtr<Object>::Dereference(m_StateMachineBehaviours.back()))
+            last->SetHideFlags(61);
+        // The copy's awake may have reset the animator.
+        if (m_Controller->GetStateMachineBehaviours().empty())
+        {
+            reset = true;
+            break;
+        }
+    }
+    if ((reset || m_Controller->GetStateMachineBehaviours().empty()) && !m_StateMachineBehaviours.empty())
+    {
+        m_StateMachineBehaviours.clear();
+        ReleaseControllerData();
+        ErrorString(FormatString("An animator Reset was caused during %s::Awake. This will lead to undefined behaviour",
+                                 className.c_str())
+                        .c_str());
+    }
     return HasStateMachineBehaviours();
 }
 
 void AnimatorControllerPlayable::DestroyStateMachineBehaviours()
 {
+    InstanceIDMap* map = GetInstanceIDMap();
+    for (InstanceID id : m_StateMachineBehaviours)
+    {
+        MonoBehaviour* behaviour = map != nullptr ? dynamic_cast<MonoBehaviour*>(map->FindObject(id)) : nullptr;
+        if (behaviour == nullptr || behaviour->GetScriptClass() == nullptr || IsShared(behaviour->GetScriptClass()))
+            continue;
+        DestroyObjectChecked(behaviour, false);
+    }
     m_StateMachineBehaviours.clear();
 }
