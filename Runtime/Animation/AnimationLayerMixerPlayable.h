@@ -56,6 +56,9 @@ private:
     void DestroyLayerOutputs();
 
     dynamic_array<ossira::PlayableNodeOutput*> m_LayerOutputs{kMemDynamicArray};
+    // What the layers below wrote, kept between evaluations for its layout.
+    ossira::ValueArray* m_Below = nullptr;
+    const ossira::ValueArrayConstant* m_BelowLayout = nullptr;
     ossira::ValueMask** m_LayerValueMasks = nullptr;
     UInt8* m_LayerRootMotion = nullptr;
     UInt32 m_LayerMaskCount = 0;
