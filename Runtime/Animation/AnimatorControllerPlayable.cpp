@@ -95,9 +95,14 @@ Playable* ControllerMotionSetMixer::GetStateMixer() const
 AnimationClipPlayable* ControllerMotionSetMixer::GetClipPlayable(UInt32 input) const
 {
     Playable* mixer = GetStateMixer();
-    if (mixer == nullptr || input >= GetInputCount())
+    if (mixer == nullptr || m_Playables == nullptr || input >= m_Playables->clipCount)
         return nullptr;
-    return dynamic_cast<AnimationClipPlayable*>(SourceAt(mixer, int(input)));
+    const int which = mixer == m_Playables->states[0] ? 0 : (mixer == m_Playables->states[1] ? 1 : -1);
+    if (which < 0)
+        return nullptr;
+    // Only while the generated clip playable is still in its place.
+    AnimationClipPlayable* clip = m_Playables->clips[which][input];
+    return SourceAt(mixer, int(input)) == clip ? clip : nullptr;
 }
 
 UInt32 ControllerMotionSetMixer::GetInputCount() const
@@ -410,6 +415,9 @@ void AnimatorControllerPlayable::ClearGraph()
     {
         StateMachineMixers& entry = m_StateMachineMixers[i];
         ossira::DeallocateIfSet(entry.mixers, allocator);
+        for (SInt32 k = 0; entry.playables != nullptr && k < entry.count; ++k)
+            ossira::DeallocateIfSet(entry.playables[k].clips[0], allocator);
+        ossira::DeallocateIfSet(entry.playables, allocator);
         if (entry.views != nullptr)
             for (SInt32 k = 0; k < 2 * entry.count; ++k)
                 entry.views[k].~ControllerMotionSetMixer();
@@ -453,10 +461,16 @@ void AnimatorControllerPlayable::GenerateGraph()
             allocator.Allocate(sizeof(ControllerMotionSetMixer) * 2 * sets, alignof(ControllerMotionSetMixer)));
         entry.viewPointers =
             static_cast<ossira::MotionSetMixer**>(allocator.Allocate(sizeof(void*) * 2 * sets, alignof(void*)));
-        if (entry.mixers == nullptr || entry.views == nullptr || entry.viewPointers == nullptr)
+        entry.playables = static_cast<ControllerMotionSetPlayables*>(
+            allocator.Allocate(sizeof(ControllerMotionSetPlayables) * sets, alignof(ControllerMotionSetPlayables)));
+        if (entry.mixers == nullptr || entry.views == nullptr || entry.viewPointers == nullptr ||
+            entry.playables == nullptr)
             continue;
         for (UInt32 k = 0; k < sets; ++k)
+        {
             entry.mixers[k] = nullptr;
+            new (entry.playables + k) ControllerMotionSetPlayables();
+        }
         for (UInt32 k = 0; k < 2 * sets; ++k)
         {
             new (entry.views + k) ControllerMotionSetMixer();
@@ -483,20 +497,39 @@ void AnimatorControllerPlayable::GenerateGraph()
         AnimationMixerPlayable* next = CreateIn<AnimationMixerPlayable>(graph);
         ConnectNew(current, mixer, 1.0f);
         ConnectNew(next, mixer, 0.0f);
-        ConnectNew(CreateIn<AnimationPosePlayable>(graph), mixer, 0.0f);
+        AnimationPosePlayable* pose = CreateIn<AnimationPosePlayable>(graph);
+        ConnectNew(pose, mixer, 0.0f);
         mixer->m_PoseInput = 2;
+        StateMachineMixers& entry = m_StateMachineMixers[j];
+        ControllerMotionSetPlayables& playables = entry.playables[set];
         const UInt32 slots = MotionSlotCount(constant->m_StateMachineArray[j].Get());
+        AnimationClipPlayable** clips =
+            slots != 0
+                ? static_cast<AnimationClipPlayable**>(allocator.Allocate(sizeof(void*) * 2 * slots, alignof(void*)))
+                : nullptr;
+        playables.states[0] = current;
+        playables.states[1] = next;
+        playables.pose = pose;
+        playables.clips[0] = clips;
+        playables.clips[1] = clips != nullptr ? clips + slots : nullptr;
+        playables.clipCount = clips != nullptr ? slots : 0;
         for (UInt32 k = 0; k < slots; ++k)
         {
-            ConnectNew(CreateIn<AnimationClipPlayable>(graph), current, 0.0f);
-            ConnectNew(CreateIn<AnimationClipPlayable>(graph), next, 0.0f);
+            AnimationClipPlayable* a = CreateIn<AnimationClipPlayable>(graph);
+            AnimationClipPlayable* b = CreateIn<AnimationClipPlayable>(graph);
+            ConnectNew(a, current, 0.0f);
+            ConnectNew(b, next, 0.0f);
+            if (clips != nullptr)
+            {
+                playables.clips[0][k] = a;
+                playables.clips[1][k] = b;
+            }
         }
         ConnectNew(CreateIn<AnimationPosePlayable>(graph), current, 0.0f);
         ConnectNew(CreateIn<AnimationPosePlayable>(graph), next, 0.0f);
-        StateMachineMixers& entry = m_StateMachineMixers[j];
         entry.mixers[set] = mixer;
-        entry.views[2 * set] = ControllerMotionSetMixer(this, mixer, j, true);
-        entry.views[2 * set + 1] = ControllerMotionSetMixer(this, mixer, j, false);
+        entry.views[2 * set] = ControllerMotionSetMixer(this, mixer, &playables, j, true);
+        entry.views[2 * set + 1] = ControllerMotionSetMixer(this, mixer, &playables, j, false);
         entry.viewPointers[set] = &entry.views[2 * set];
         entry.viewPointers[entry.count + set] = &entry.views[2 * set + 1];
     }
@@ -591,9 +624,10 @@ void AnimatorControllerPlayable::RefreshMixerRoles(UInt32 j)
             mixer->UpdateRoles(memory->m_InInterruptedTransition, footIK);
             // While a transition runs its blend is kept, so that an
             // interruption can freeze it.
-            if (memory->m_InTransition && !memory->m_InInterruptedTransition)
-                if (AnimationPosePlayable* pose = dynamic_cast<AnimationPosePlayable*>(mixer->GetPoseInput()))
-                    pose->RequestCapture();
+            AnimationPosePlayable* pose = entry.playables[k].pose;
+            if (memory->m_InTransition && !memory->m_InInterruptedTransition && pose != nullptr &&
+                mixer->GetPoseInput() == pose)
+                pose->RequestCapture();
         }
 }
 

@@ -83,6 +83,21 @@ enum AnimatorParameterResult
     kParameterIsControlledByCurve = 16
 };
 
+class AnimationMixerPlayable;
+class AnimationPosePlayable;
+class AnimationClipPlayable;
+
+// The playables generated for one motion set of a layer: the two state
+// mixers (whichever plays the current state), their clip playables and the
+// state machine mixer's pose playable.
+struct ControllerMotionSetPlayables
+{
+    AnimationMixerPlayable* states[2] = {nullptr, nullptr};
+    AnimationClipPlayable** clips[2] = {nullptr, nullptr};
+    UInt32 clipCount = 0;
+    AnimationPosePlayable* pose = nullptr;
+};
+
 // One state machine mixer of a motion set as the state machine sees the
 // clips of its current or its next state.
 class ControllerMotionSetMixer final : public ossira::MotionSetMixer
@@ -90,8 +105,8 @@ class ControllerMotionSetMixer final : public ossira::MotionSetMixer
 public:
     ControllerMotionSetMixer() = default;
     ControllerMotionSetMixer(AnimatorControllerPlayable* owner, AnimationStateMachineMixerPlayable* mixer,
-                             UInt32 stateMachine, bool current)
-        : m_Owner(owner), m_Mixer(mixer), m_StateMachine(stateMachine), m_Current(current)
+                             const ControllerMotionSetPlayables* playables, UInt32 stateMachine, bool current)
+        : m_Owner(owner), m_Mixer(mixer), m_Playables(playables), m_StateMachine(stateMachine), m_Current(current)
     {
     }
 
@@ -110,11 +125,12 @@ public:
     // the current state (input 2 while a frozen pose stands in at 0), input
     // 1 for the next state.
     Playable* GetStateMixer() const;
-    class AnimationClipPlayable* GetClipPlayable(UInt32 input) const;
+    AnimationClipPlayable* GetClipPlayable(UInt32 input) const;
 
 private:
     AnimatorControllerPlayable* m_Owner = nullptr;
     AnimationStateMachineMixerPlayable* m_Mixer = nullptr;
+    const ControllerMotionSetPlayables* m_Playables = nullptr;
     UInt32 m_StateMachine = 0;
     bool m_Current = true;
 };
@@ -233,8 +249,9 @@ private:
     {
         AnimationStateMachineMixerPlayable** mixers = nullptr;
         SInt32 count = 0;
-        ControllerMotionSetMixer* views = nullptr;       // current then next, per motion set
-        ossira::MotionSetMixer** viewPointers = nullptr; // the same, as the state machine output reads them
+        ControllerMotionSetPlayables* playables = nullptr; // per motion set
+        ControllerMotionSetMixer* views = nullptr;         // current then next, per motion set
+        ossira::MotionSetMixer** viewPointers = nullptr;   // the same, as the state machine output reads them
     };
 
     // ControllerPlayableReference.
