@@ -72,6 +72,29 @@ UInt32 MotionSlotCount(const ossira::StateMachineConstant* machine)
     return slots;
 }
 
+// A parameter's value as a curve carries it, and back.
+float ParameterAsFloat(const ossira::ValueConstant& entry, const ossira::ValueArray* values)
+{
+    if (values == nullptr)
+        return 0.0f;
+    if (entry.m_Type == ossira::kFloatType)
+        return entry.m_Index < values->m_FloatCount ? values->m_FloatValues[entry.m_Index] : 0.0f;
+    if (entry.m_Type == ossira::kIntType)
+        return entry.m_Index < values->m_IntCount ? float(values->m_IntValues[entry.m_Index]) : 0.0f;
+    return entry.m_Index < values->m_BoolCount && values->m_BoolValues[entry.m_Index] ? 1.0f : 0.0f;
+}
+
+void SetParameterFromFloat(const ossira::ValueConstant& entry, ossira::ValueArray* values, float value)
+{
+    if (entry.m_Type == ossira::kFloatType && entry.m_Index < values->m_FloatCount)
+        values->m_FloatValues[entry.m_Index] = value;
+    else if (entry.m_Type == ossira::kIntType && entry.m_Index < values->m_IntCount)
+        values->m_IntValues[entry.m_Index] = SInt32(value);
+    else if (entry.m_Type != ossira::kFloatType && entry.m_Type != ossira::kIntType &&
+             entry.m_Index < values->m_BoolCount)
+        values->m_BoolValues[entry.m_Index] = value != 0.0f;
+}
+
 template <class T> T* CreateIn(PlayableGraph* graph)
 {
     return graph->CreatePlayable<T>();
@@ -793,16 +816,8 @@ void AnimatorControllerPlayable::AllocateImpl(const AnimationEvaluationConstant&
             {
                 const SInt32 slot = m_ParameterCurveMap[p];
                 const ossira::ValueConstant& entry = parameters->m_ValueArray[p];
-                if (slot < 0 || UInt32(slot) >= m_ParameterCurveValues->m_FloatCount)
-                    continue;
-                float value = 0.0f;
-                if (entry.m_Type == ossira::kFloatType && entry.m_Index < values->m_FloatCount)
-                    value = values->m_FloatValues[entry.m_Index];
-                else if (entry.m_Type == ossira::kIntType && entry.m_Index < values->m_IntCount)
-                    value = float(values->m_IntValues[entry.m_Index]);
-                else if (entry.m_Index < values->m_BoolCount)
-                    value = values->m_BoolValues[entry.m_Index] ? 1.0f : 0.0f;
-                m_ParameterCurveValues->m_FloatValues[slot] = value;
+                if (slot >= 0 && UInt32(slot) < m_ParameterCurveValues->m_FloatCount)
+                    m_ParameterCurveValues->m_FloatValues[slot] = ParameterAsFloat(entry, values);
             }
         }
     }
@@ -826,6 +841,18 @@ void AnimatorControllerPlayable::Deallocate()
 void AnimatorControllerPlayable::Evaluate(const AnimationEvaluationConstant& constant,
                                           const AnimationEvaluationInput& input, AnimationNodeOutputWrapper& output)
 {
+    const bool curves =
+        m_ParameterCurveMap != nullptr && IsValid() && output.output != nullptr && output.output->values != nullptr;
+    const ossira::ValueArrayConstant* parameters = IsValid() ? m_Memory.m_ControllerConstant->m_Values.Get() : nullptr;
+    // A curve-driven parameter starts from its default where no clip plays it.
+    if (curves)
+        for (UInt32 p = 0; p < m_ParameterCurveCount; ++p)
+        {
+            const SInt32 slot = m_ParameterCurveMap[p];
+            if (slot >= 0 && UInt32(slot) < output.output->values->m_FloatCount)
+                output.output->values->m_FloatValues[slot] =
+                    ParameterAsFloat(parameters->m_ValueArray[p], m_Memory.m_ControllerConstant->m_DefaultValues.Get());
+        }
     AnimationEvaluationInput local = input;
     if (m_ParameterCurveValues != nullptr)
         local.defaultOverride = m_ParameterCurveValues;
@@ -836,24 +863,15 @@ void AnimatorControllerPlayable::Evaluate(const AnimationEvaluationConstant& con
         if (first->m_CleanAfterTransition && constant.valueRecord != nullptr)
             const_cast<SInt32*>(static_cast<const SInt32*>(constant.valueRecord))[1] = -1;
     // A curve-driven parameter takes the evaluated value, over what a script set.
-    if (m_ParameterCurveMap == nullptr || output.output == nullptr || output.output->values == nullptr)
+    if (!curves || m_Memory.m_ControllerMemory->m_Values.IsNull())
         return;
-    const ossira::ValueArrayConstant* parameters = m_Memory.m_ControllerConstant->m_Values.Get();
     ossira::ValueArray* values = m_Memory.m_ControllerMemory->m_Values.Get();
     const ossira::ValueArray& evaluated = *output.output->values;
     for (UInt32 p = 0; p < m_ParameterCurveCount; ++p)
     {
         const SInt32 slot = m_ParameterCurveMap[p];
-        if (slot < 0 || UInt32(slot) >= evaluated.m_FloatCount)
-            continue;
-        const float value = evaluated.m_FloatValues[slot];
-        const ossira::ValueConstant& entry = parameters->m_ValueArray[p];
-        if (entry.m_Type == ossira::kFloatType && entry.m_Index < values->m_FloatCount)
-            values->m_FloatValues[entry.m_Index] = value;
-        else if (entry.m_Type == ossira::kIntType && entry.m_Index < values->m_IntCount)
-            values->m_IntValues[entry.m_Index] = SInt32(value);
-        else if (entry.m_Index < values->m_BoolCount)
-            values->m_BoolValues[entry.m_Index] = value != 0.0f;
+        if (slot >= 0 && UInt32(slot) < evaluated.m_FloatCount)
+            SetParameterFromFloat(parameters->m_ValueArray[p], values, evaluated.m_FloatValues[slot]);
     }
 }
 

@@ -100,6 +100,15 @@ public:
     const AnimationEvaluationConstant& EvaluationConstant() const { return m_Constant; }
     ossira::PlayableNodeOutput& Output() { return *m_Output; }
 
+    // The bindings of the curves the evaluation writes (value slot i is
+    // binding i): an animator parameter's binding makes that parameter
+    // curve-driven. Takes effect at the next binding.
+    void SetGenericBindings(const GenericBinding* bindings, UInt32 count)
+    {
+        m_Constant.genericBindings = bindings;
+        m_Constant.genericBindingCount = count;
+    }
+
     // Binds the clips controller lists (the same clips read back from a
     // file, say) in place of the ones made here.
     void UseClipsOf(AnimatorController& controller)

@@ -14,6 +14,7 @@
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "tests/support/BlendingController.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 
@@ -142,6 +143,28 @@ TEST_F(AnimatorControllerPlayableTest, ParametersCheckTypesAndCurves)
     EXPECT_EQ(kParameterSucceeded, playable->GetFloat(blend, f));
     playable->Deallocate();
     ossira::ValueArrayConstantDestroy(layout, heap);
+}
+
+TEST_F(AnimatorControllerPlayableTest, ACurveDrivenParameterTakesTheEvaluatedValueOverTheScripts)
+{
+    blending_controller::BlendingController blend(2, false);
+    GenericBinding bindings[2];
+    bindings[0].attribute = blending_controller::Hash("Speed");
+    bindings[0].typeID = 95;
+    bindings[1].attribute = blending_controller::Hash("Speed");
+    blend.SetGenericBindings(bindings, 2);
+    AnimatorControllerPlayable* playable = graph->CreatePlayable<AnimatorControllerPlayable>();
+    playable->SetAnimatorController(&blend.Controller());
+    const int speed = int(blending_controller::Hash("Speed"));
+    EXPECT_EQ(kParameterSucceeded, playable->SetFloat(speed, 5.0f)) << "no curve before binding";
+    blend.Run(*playable, 0.1f);
+    EXPECT_EQ(kParameterIsControlledByCurve, playable->SetFloat(speed, 7.0f));
+    float value = 0.0f;
+    ASSERT_EQ(kParameterSucceeded, playable->GetFloat(speed, value));
+    // The base layer's clip 0 under the half-weight layer's clip 2, at 0.1 s.
+    const float expected = 0.5f * blend.ClipValue(0, 0, 0.1f) + 0.5f * blend.ClipValue(2, 0, 0.1f);
+    EXPECT_NEAR(expected, blend.Output().values->m_FloatValues[0], 1e-4f);
+    EXPECT_EQ(blend.Output().values->m_FloatValues[0], value);
 }
 
 TEST_F(AnimatorControllerPlayableTest, WithoutConstantWarnsOnceAndAnswersUninitialised)
