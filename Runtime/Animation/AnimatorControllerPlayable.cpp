@@ -397,6 +397,20 @@ void AnimatorControllerPlayable::CreateControllerData()
         ReleaseControllerData();
 }
 
+void AnimatorControllerPlayable::RefreshClipStateMemory()
+{
+    for (SInt32 j = 0; j < m_StateMachineCount; ++j)
+    {
+        const StateMachineMixers& entry = m_StateMachineMixers[j];
+        const ossira::StateMachineMemory* memory = GetStateMachineMemory(UInt32(j));
+        for (SInt32 k = 0; entry.views != nullptr && entry.playables != nullptr && k < 2 * entry.count; ++k)
+            for (UInt32 c = 0; c < entry.playables[k / 2].clipCount; ++c)
+                if (AnimationClipPlayable* clip = entry.views[k].GetClipPlayable(c))
+                    if (clip->m_StateMachineMemory != nullptr)
+                        clip->m_StateMachineMemory = memory;
+    }
+}
+
 void AnimatorControllerPlayable::ReleaseControllerData()
 {
     ossira::memory::Allocator& allocator = GetAllocator();
@@ -411,6 +425,8 @@ void AnimatorControllerPlayable::ReleaseControllerData()
     m_Memory.m_ControllerMemory = nullptr;
     m_Memory.m_ControllerWorkspace = nullptr;
     m_Memory.m_ControllerMemorySize = 0;
+    // The clip playables must not keep reading the memory just freed.
+    RefreshClipStateMemory();
 }
 
 void AnimatorControllerPlayable::BeforeDestroy()
@@ -766,9 +782,10 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableFrameInfo& info)
             return;
         node = reinterpret_cast<Playable*>(destination);
     }
-    if (node->GetPlayableType() != kPlayableTypeAnimation)
+    // A script playable may claim the animation type: only a real one counts.
+    AnimationPlayable* root = dynamic_cast<AnimationPlayable*>(node);
+    if (root == nullptr)
         return;
-    AnimationPlayable* root = static_cast<AnimationPlayable*>(node);
     if (GetNeedsRebindFlag() || !IsAllocated() || m_StateRebindRequest != 0)
         root->m_StateRebindRequest = 1;
     if (m_PostEvaluateRequest != 0)
@@ -1430,6 +1447,7 @@ void AnimatorControllerPlayable::MakeMemoryContiguous(ossira::memory::Allocator&
     ossira::DestroyControllerMemory(m_Memory.m_ControllerMemory, GetAllocator());
     m_Memory.m_ControllerMemory = copy;
     m_Memory.m_ControllerMemorySize = size;
+    RefreshClipStateMemory();
 }
 
 void AnimatorControllerPlayable::RestoreControllerMemory(ossira::ControllerMemory* recorded,
@@ -1463,6 +1481,7 @@ void AnimatorControllerPlayable::RestoreControllerMemory(ossira::ControllerMemor
     m_Memory.m_ControllerMemory = restored;
     m_Memory.m_ControllerMemorySize = size;
     restored->m_InPlayback = true;
+    RefreshClipStateMemory();
     // Each state machine's mixers follow its own restored memory.
     for (SInt32 j = 0; j < m_StateMachineCount; ++j)
         RefreshMixerRoles(UInt32(j));

@@ -264,6 +264,9 @@ private:
     void ResolveClips();
     void ApplyLayerWeights();
     void RefreshMixerRoles(UInt32 stateMachine);
+    // Points the state-driven clip playables at the current state machine
+    // memories (null once released).
+    void RefreshClipStateMemory();
     // The layer's state machine and motion set when both name existing
     // entries; logs once per playable for a layer that names none.
     bool LayerStateMachine(UInt32 layer, UInt32& stateMachine, UInt32& motionSet) const;

@@ -320,6 +320,11 @@ TEST_F(AnimatorControllerPlayableTest, RestoredMemoryRewiresEachStateMachinesOwn
     ossira::memory::OssiraAllocator heap{kMemAnimation};
     playable->MakeMemoryContiguous(heap);
     ASSERT_NE(0u, playable->GetMemory().m_ControllerMemorySize);
+    // The playing clips follow the new block (their events read it).
+    auto* idleClip = dynamic_cast<AnimationClipPlayable*>(
+        playable->GetStateMachineMixer(0, 0)->GetInputSource(0)->GetInputSource(0));
+    ASSERT_NE(nullptr, idleClip);
+    EXPECT_EQ(playable->GetStateMachineMemory(0), idleClip->m_StateMachineMemory);
     // A recorded frame in which only the second state machine plays an
     // interrupted transition.
     UInt32 size = 0;
@@ -332,6 +337,7 @@ TEST_F(AnimatorControllerPlayableTest, RestoredMemoryRewiresEachStateMachinesOwn
     EXPECT_TRUE(playable->GetMemory().m_ControllerMemory->m_InPlayback);
     EXPECT_EQ(2, playable->GetStateMachineMixer(0, 0)->m_PoseInput);
     EXPECT_EQ(0, playable->GetStateMachineMixer(1, 0)->m_PoseInput) << "the frozen pose plays from input 0";
+    EXPECT_EQ(playable->GetStateMachineMemory(0), idleClip->m_StateMachineMemory);
     // While playing back, frames do not advance the state machines.
     const float time = playable->GetStateMachineMemory(0)->m_CurrentStatePreviousTime;
     Step(playable);
