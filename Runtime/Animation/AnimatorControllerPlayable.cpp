@@ -354,6 +354,10 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
     CreateStateMachineBehaviours();
     SetNeedsRebindFlag(true);
     m_MultiThreaded = controller != nullptr && controller->GetMultiThreadedStateMachine();
+    // The generated connections computed the graph's worker flag before the
+    // behaviours and the controller's flag were known.
+    if (PlayableGraph* graph = GetGraph())
+        graph->UpdateWorkerFlag();
 }
 
 void AnimatorControllerPlayable::ChangeControllerKeepGraph(RuntimeAnimatorController* controller)

@@ -360,10 +360,12 @@ TEST_F(AnimatorControllerPlayableTest, BehavioursKeepTheGraphOnTheMainThread)
         FillTwoLayerController(*other);
         other->SetMultiThreadedStateMachine(c.multiThreaded);
         other->GetBehaviours().resize_initialized(size_t(c.behaviours), PPtr<StateMachineBehaviourReference>());
-        AnimatorControllerPlayable* playable = graph->CreatePlayable<AnimatorControllerPlayable>();
+        PlayableGraph* own = GetDirectorManager().CreateGraph();
+        AnimatorControllerPlayable* playable = own->CreatePlayable<AnimatorControllerPlayable>();
         playable->SetAnimatorController(&*other);
         EXPECT_EQ(c.behaviours != 0, playable->HasStateMachineBehaviours());
         EXPECT_EQ(c.onWorker, playable->CanEvaluateOnWorker());
+        EXPECT_EQ(c.onWorker, (own->GetFlags() & kGraphCanEvaluateOnWorker) != 0);
     }
 }
 
