@@ -958,11 +958,6 @@ void AnimatorControllerPlayable::NotifyInputs(void* argument)
         static_cast<dynamic_array<AnimationPlayable*>*>(argument)->push_back(this);
 }
 
-void AnimatorControllerPlayable::CollectDependencies(dynamic_array<AnimationPlayable*>& list)
-{
-    AnimationPlayable::CollectDependencies(list);
-}
-
 void AnimatorControllerPlayable::UpdateOverrideClips()
 {
     if (!IsValid())

@@ -175,7 +175,6 @@ public:
     void PostEvaluate(const AnimationEvaluationConstant& constant, ossira::PlayableNodeOutput* output) override;
     void CollectEventSamples(dynamic_array<AnimationEventSample>& samples, float weight) override;
     void NotifyInputs(void* argument) override;
-    void CollectDependencies(dynamic_array<AnimationPlayable*>& list) override;
     void AllocateImpl(const AnimationEvaluationConstant& constant) override;
     void Deallocate() override;
     AnimationClip* GetClip() const override { return nullptr; }
