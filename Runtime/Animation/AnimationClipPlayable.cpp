@@ -31,6 +31,12 @@ float ClipTimeOf(const ossira::ClipMuscleConstant* constant, float normalizedTim
 
 AnimationClipPlayable::AnimationClipPlayable(ScriptingClassPtr scriptClass) : AnimationPlayable(scriptClass) {}
 
+AnimationClipPlayable::~AnimationClipPlayable()
+{
+    if (m_ClipOutput != nullptr)
+        ossira::DestroyClipOutput(m_ClipOutput, GetAllocator());
+}
+
 void AnimationClipPlayable::SetClip(AnimationClip* clip)
 {
     if (clip == m_Clip)
@@ -106,6 +112,10 @@ void AnimationClipPlayable::Deallocate()
         return;
     if (m_ClipMemory != nullptr)
         ossira::DestroyClipMemory(m_ClipMemory, GetAllocator());
+    if (m_ClipOutput != nullptr)
+        ossira::DestroyClipOutput(m_ClipOutput, GetAllocator());
+    m_ClipOutput = nullptr;
+    m_ClipOutputClip = nullptr;
     m_ClipConstant = nullptr;
     m_ClipBindings = nullptr;
     m_ClipMemory = nullptr;
@@ -155,7 +165,14 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     state.m_RemoveStartOffset = true;
 
     ossira::memory::OssiraAllocator temp(kMemTempJobAlloc);
-    ossira::ClipOutput* current = ossira::CreateClipOutput(clip, temp);
+    if (m_ClipOutput == nullptr || m_ClipOutputClip != clip)
+    {
+        if (m_ClipOutput != nullptr)
+            ossira::DestroyClipOutput(m_ClipOutput, GetAllocator());
+        m_ClipOutput = ossira::CreateClipOutput(clip, GetAllocator());
+        m_ClipOutputClip = m_ClipOutput != nullptr ? clip : nullptr;
+    }
+    ossira::ClipOutput* current = m_ClipOutput;
     ossira::ClipOutput* previous = nullptr;
     if (current == nullptr)
         return;
@@ -273,7 +290,6 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
             ossira::ValueArrayDestroy(values, temp);
     if (previous != nullptr)
         ossira::DestroyClipOutput(previous, temp);
-    ossira::DestroyClipOutput(current, temp);
 }
 
 ossira::math::xform AnimationClipPlayable::ComputeMatchTarget(const AnimationEvaluationState& evaluationState,

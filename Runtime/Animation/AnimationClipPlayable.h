@@ -27,6 +27,7 @@ public:
     };
 
     explicit AnimationClipPlayable(ScriptingClassPtr scriptClass = nullptr);
+    ~AnimationClipPlayable() override;
 
     void SetClip(AnimationClip* clip);
     AnimationClip* GetClip() const override { return m_Clip; }
@@ -71,6 +72,9 @@ private:
     const ossira::ClipMuscleConstant* m_ClipConstant = nullptr;
     const ossira::ClipValueBinding* m_ClipBindings = nullptr;
     ossira::ClipMemory* m_ClipMemory = nullptr;
+    // The sample of the current time, kept for the clip data it was made for.
+    ossira::ClipOutput* m_ClipOutput = nullptr;
+    const ossira::Clip* m_ClipOutputClip = nullptr;
     UInt32 m_ClipFlags = 0x80;
     AnimationClip* m_Clip = nullptr;
     UInt8 m_IsHumanMotion = 0;

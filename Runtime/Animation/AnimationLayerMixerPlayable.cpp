@@ -170,6 +170,10 @@ void AnimationLayerMixerPlayable::AllocateImpl(const AnimationEvaluationConstant
 
 void AnimationLayerMixerPlayable::Deallocate()
 {
+    if (m_Below != nullptr)
+        ossira::ValueArrayDestroy(m_Below, GetAllocator());
+    m_Below = nullptr;
+    m_BelowLayout = nullptr;
     if (!IsAllocated())
         return;
     ossira::memory::Allocator& allocator = GetAllocator();
@@ -252,9 +256,15 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
     ossira::ValueMaskFill(out->mask, 1);
     if (constant.rootMotion || constant.humanoid)
         ossira::NodeOutputReset(out, constant.humanoid);
-    ossira::memory::OssiraAllocator temp(kMemTempJobAlloc);
-    ossira::ValueArray* below =
-        constant.valueLayout != nullptr ? ossira::ValueArrayCreate(constant.valueLayout, temp) : nullptr;
+    if (m_Below == nullptr || m_BelowLayout != constant.valueLayout)
+    {
+        if (m_Below != nullptr)
+            ossira::ValueArrayDestroy(m_Below, GetAllocator());
+        m_Below =
+            constant.valueLayout != nullptr ? ossira::ValueArrayCreate(constant.valueLayout, GetAllocator()) : nullptr;
+        m_BelowLayout = m_Below != nullptr ? constant.valueLayout : nullptr;
+    }
+    ossira::ValueArray* below = m_Below;
     if (below != nullptr)
         ossira::ValueArrayCopy(out->values, below);
     for (int i = 0; layersReady && below != nullptr && i < count; ++i)
@@ -293,8 +303,6 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
         out->motionFlag = out->motionFlag || layerOutput->motionFlag;
         out->humanFlag = out->humanFlag || layerOutput->humanFlag;
     }
-    if (below != nullptr)
-        ossira::ValueArrayDestroy(below, temp);
     ossira::ValueMaskInvert(out->mask);
 }
 

@@ -35,6 +35,11 @@ public:
     AnimationLayerSettings& GetLayerSettings(int index) { return m_LayerSettings[index]; }
     const AnimationLayerSettings& GetLayerSettings(int index) const { return m_LayerSettings[index]; }
     size_t GetLayerSettingsCount() const { return m_LayerSettings.size(); }
+    // Layer index's own result of the last evaluation; null before allocation.
+    ossira::PlayableNodeOutput* GetLayerOutput(int index) const
+    {
+        return index >= 0 && size_t(index) < m_LayerOutputs.size() ? m_LayerOutputs[index] : nullptr;
+    }
     void SetLayerConstants(const ossira::ControllerConstant* constants) { m_LayerConstants = constants; }
     bool GetLayerRootMotion(int index) const { return m_LayerRootMotion != nullptr && m_LayerRootMotion[index] != 0; }
     const ossira::ValueMask* GetLayerValueMask(int index) const
@@ -51,6 +56,9 @@ private:
     void DestroyLayerOutputs();
 
     dynamic_array<ossira::PlayableNodeOutput*> m_LayerOutputs{kMemDynamicArray};
+    // What the layers below wrote, kept between evaluations for its layout.
+    ossira::ValueArray* m_Below = nullptr;
+    const ossira::ValueArrayConstant* m_BelowLayout = nullptr;
     ossira::ValueMask** m_LayerValueMasks = nullptr;
     UInt8* m_LayerRootMotion = nullptr;
     UInt32 m_LayerMaskCount = 0;

@@ -20,24 +20,88 @@ const size_t kStackPairBytes = 2000;
 
 AnimationMixerPlayable::AnimationMixerPlayable(ScriptingClassPtr scriptClass) : AnimationPlayable(scriptClass) {}
 
+AnimationMixerPlayable::~AnimationMixerPlayable()
+{
+    ReleaseScratch();
+}
+
+void AnimationMixerPlayable::Deallocate()
+{
+    ReleaseScratch();
+    AnimationPlayable::Deallocate();
+}
+
+void AnimationMixerPlayable::ReleaseScratch()
+{
+    if (m_ScratchWeights != nullptr)
+        ossira::ValueWeightsDestroy(m_ScratchWeights, GetAllocator());
+    if (m_Scratch != nullptr)
+        ossira::NodeOutputDestroy(m_Scratch, GetAllocator());
+    m_ScratchWeights = nullptr;
+    m_Scratch = nullptr;
+    m_ScratchLayout = nullptr;
+}
+
+bool AnimationMixerPlayable::PrepareScratch(const AnimationEvaluationConstant& constant)
+{
+    const UInt8 switches =
+        UInt8((constant.rootMotion ? 1 : 0) | (constant.humanoid ? 2 : 0) | (constant.secondPose ? 4 : 0));
+    if (m_Scratch == nullptr || m_ScratchLayout != constant.valueLayout || m_ScratchSwitches != switches)
+    {
+        ReleaseScratch();
+        m_ScratchWeights = ossira::ValueWeightsCreate(constant.valueLayout, GetAllocator());
+        m_Scratch = ossira::NodeOutputCreate(constant.valueLayout, constant.rootMotion, constant.humanoid,
+                                             !constant.secondPose, GetAllocator());
+        if (m_ScratchWeights == nullptr || m_Scratch == nullptr)
+        {
+            ReleaseScratch();
+            return false;
+        }
+        m_ScratchLayout = constant.valueLayout;
+        m_ScratchSwitches = switches;
+        return true;
+    }
+    // As made anew: nothing written yet.
+    ossira::ValueMaskClear(m_Scratch->mask);
+    ossira::NodeOutputReset(m_Scratch, constant.humanoid);
+    return true;
+}
+
 void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constant,
                                       const AnimationEvaluationInput& input, AnimationNodeOutputWrapper& wrapper)
 {
     ossira::PlayableNodeOutput* out = wrapper.output;
     if (out == nullptr)
         return;
+    using mixer_playable_detail::WeightedSource;
     const int inputCount = GetInputCount();
-    const bool stack =
-        sizeof(mixer_playable_detail::WeightedSource) * size_t(inputCount) <= mixer_playable_detail::kStackPairBytes;
-    dynamic_array<mixer_playable_detail::WeightedSource> pairs(stack ? kMemTempJobAlloc : kMemTempAlloc);
-    pairs.reserve(size_t(inputCount));
+    const size_t kStackPairs = mixer_playable_detail::kStackPairBytes / sizeof(WeightedSource);
+    WeightedSource stackPairs[kStackPairs];
+    dynamic_array<WeightedSource> heapPairs(kMemTempAlloc);
+    WeightedSource* pairStorage = stackPairs;
+    if (size_t(inputCount) > kStackPairs)
+    {
+        heapPairs.resize_uninitialized(size_t(inputCount));
+        pairStorage = heapPairs.data();
+    }
+    size_t pairCount = 0;
     for (int i = 0; i < inputCount; ++i)
     {
         const PlayableInputPort& port = GetConnections()->inputs[i];
         if (port.source == nullptr || !(port.weight > 0.0f))
             continue;
-        pairs.push_back(mixer_playable_detail::WeightedSource{port.weight, TraverseToAnimationSource(i)});
+        pairStorage[pairCount++] = WeightedSource{port.weight, TraverseToAnimationSource(i)};
     }
+    struct Pairs
+    {
+        WeightedSource* first;
+        size_t count;
+        WeightedSource* begin() const { return first; }
+        WeightedSource* end() const { return first + count; }
+        size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+        WeightedSource& operator[](size_t i) const { return first[i]; }
+    } pairs{pairStorage, pairCount};
     if (m_NormalizeWeights != 0)
     {
         float sum = 0.0f;
@@ -73,22 +137,14 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
         if (out->secondHumanPose != nullptr)
             ossira::human::HumanPoseClear(*out->secondHumanPose);
     }
-    ossira::memory::OssiraAllocator temp(kMemTempJobAlloc);
-    ossira::ValueWeights* weights = ossira::ValueWeightsCreate(constant.valueLayout, temp);
-    ossira::PlayableNodeOutput* scratch = ossira::NodeOutputCreate(constant.valueLayout, constant.rootMotion,
-                                                                   constant.humanoid, !constant.secondPose, temp);
-    if (weights == nullptr || scratch == nullptr)
-    {
-        if (weights != nullptr)
-            ossira::ValueWeightsDestroy(weights, temp);
-        if (scratch != nullptr)
-            ossira::NodeOutputDestroy(scratch, temp);
+    if (!PrepareScratch(constant))
         return;
-    }
+    ossira::ValueWeights* weights = m_ScratchWeights;
+    ossira::PlayableNodeOutput* scratch = m_Scratch;
     const ossira::human::HumanPoseMask humanMask =
         input.humanMask != nullptr ? *input.humanMask : ossira::human::HumanPoseMaskFull();
     float total = 0.0f;
-    for (const mixer_playable_detail::WeightedSource& pair : pairs)
+    for (const WeightedSource& pair : pairs)
     {
         if (pair.source == nullptr)
             continue;
@@ -122,8 +178,6 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
         if (out->secondHumanPose != nullptr)
             ossira::human::HumanPoseFinishMix(*out->secondHumanPose, total);
     }
-    ossira::ValueWeightsDestroy(weights, temp);
-    ossira::NodeOutputDestroy(scratch, temp);
 }
 
 AnimationStateMachineMixerPlayable::AnimationStateMachineMixerPlayable(ScriptingClassPtr scriptClass)

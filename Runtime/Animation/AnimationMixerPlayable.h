@@ -7,11 +7,24 @@ class AnimationMixerPlayable : public AnimationPlayable
 {
 public:
     explicit AnimationMixerPlayable(ScriptingClassPtr scriptClass = nullptr);
+    ~AnimationMixerPlayable() override;
 
     void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                   AnimationNodeOutputWrapper& output) override;
+    void Deallocate() override;
 
     UInt8 m_NormalizeWeights = 0;
+
+private:
+    // The blend's scratch output and weights, kept from one evaluation to
+    // the next while the evaluation constant's layout and switches stay.
+    bool PrepareScratch(const AnimationEvaluationConstant& constant);
+    void ReleaseScratch();
+
+    ossira::PlayableNodeOutput* m_Scratch = nullptr;
+    ossira::ValueWeights* m_ScratchWeights = nullptr;
+    const ossira::ValueArrayConstant* m_ScratchLayout = nullptr;
+    UInt8 m_ScratchSwitches = 0;
 };
 
 // The mixer under each state machine of a controller: input 0 plays the

@@ -8,6 +8,7 @@
 
 class Animator;
 class AnimationClip;
+struct GenericBinding;
 namespace ossira
 {
 struct AvatarConstant;
@@ -28,6 +29,9 @@ struct AnimationEvaluationConstant
     void* rootBindings = nullptr;
     const void* clipBindings = nullptr;
     UInt32 clipBindingCount = 0;
+    // The bound curves' bindings; binding i writes float value i.
+    const GenericBinding* genericBindings = nullptr;
+    UInt32 genericBindingCount = 0;
     SInt32 gravityWeightIndex = -1;
     UInt32 clipValueIndex = 0;
     bool useBindingCurveCount = false;

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioScriptBuffers.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Audio/sound/SoundUserData.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -235,9 +236,12 @@ void AudioClip::BindScriptCallbacks()
 {
     ExtensionData& extension = EnsureExtensionData();
     extension.scriptingDomain = GetScriptingDomain();
-    // The invokers are the managed clip's own methods, found by name when
-    // called; without a managed object there is nothing to call.
+    // The invokers are the managed clip's methods of the audio class cache,
+    // built here on the main thread before the mixer thread reads it; without
+    // a managed object there is nothing to call.
     extension.hasScriptCallbacks = GetCachedScriptingObject() != nullptr;
+    if (extension.hasScriptCallbacks)
+        GetAudioScriptingClasses();
 }
 
 FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD::Sound* sound, void* data, unsigned int dataLength)
@@ -263,7 +267,7 @@ FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD::Sound* sound, void* data, uns
     if (array == nullptr)
         return FMOD_OK;
     ManagedInvocation invocation;
-    invocation.InitByName(GetScriptingWrapper(clip), "InvokePCMReaderCallback_Internal");
+    invocation.InitWithTarget(GetScriptingWrapper(clip), GetAudioScriptingClasses().invokePCMReaderCallback_Internal);
     if (invocation.method.IsNull())
         return FMOD_OK;
     invocation.AddArray(array);
@@ -290,7 +294,8 @@ FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD::Sound* sound, int, uns
         return FMOD_OK;
     ScriptClipThreadScope scope(clip->m_ExtensionData->scriptingDomain);
     ManagedInvocation invocation;
-    invocation.InitByName(GetScriptingWrapper(clip), "InvokePCMSetPositionCallback_Internal");
+    invocation.InitWithTarget(GetScriptingWrapper(clip),
+                              GetAudioScriptingClasses().invokePCMSetPositionCallback_Internal);
     if (invocation.method.IsNull())
         return FMOD_OK;
     invocation.AddInt(static_cast<SInt32>(position));

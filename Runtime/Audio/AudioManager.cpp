@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
@@ -69,9 +70,7 @@ void UseAudioKitMixerThread(FMOD::System* system)
 // The managed notification of configuration changes.
 static void InvokeManagedAudioConfigurationChanged(bool deviceWasChanged)
 {
-    ManagedInvocation invocation;
-    invocation.InitForAssemblyMethod("DazazEngine.dll", "DazazEngine", "AudioSettings",
-                                     "InvokeOnAudioConfigurationChanged");
+    ManagedInvocation invocation(GetAudioScriptingClasses().invokeOnAudioConfigurationChanged);
     if (invocation.method.IsNull())
         return;
     invocation.AddBool(deviceWasChanged);

@@ -1,9 +1,12 @@
 #include "Runtime/Director/PlayableGraph.h"
 
+#include <cstring>
+
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableOutput.h"
 #include "Runtime/Director/ScriptPlayableCallbacks.h"
+#include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -81,6 +84,11 @@ void PlayableGraph::AddPlayable(Playable* playable)
     ++m_PlayableCount;
     m_Flags |= kGraphChanged;
     playable->m_Graph = this;
+}
+
+UInt32 PlayableGraph::HashOutputName(const char* name)
+{
+    return name != nullptr ? CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name))) : CRC32End(CRC32Begin());
 }
 
 void PlayableGraph::AddOutput(PlayableOutput* output)

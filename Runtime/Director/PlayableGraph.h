@@ -4,6 +4,7 @@
 #include "Runtime/Director/PlayableHandleRecords.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/memory/MemorySystem.h"
 
 class Playable;
 class PlayableOutput;
@@ -48,6 +49,25 @@ public:
     void AddPlayable(Playable* playable);
     // Links a new output; outputs are deleted only with the graph.
     void AddOutput(PlayableOutput* output);
+
+    // A new playable of this graph, made under the director's label.
+    template <class T, class... Args> T* CreatePlayable(Args&&... args)
+    {
+        T* playable = NewWithLabel<T>(kMemDirector, std::forward<Args>(args)...);
+        AddPlayable(playable);
+        return playable;
+    }
+    // A new output named by the CRC-32 of name; handle (when given) gets
+    // its handle.
+    template <class T> T* CreateOutput(const char* name, PlayableHandle* handle = nullptr)
+    {
+        T* output = NewWithLabel<T>(kMemDirector, HashOutputName(name), this);
+        AddOutput(output);
+        if (handle != nullptr)
+            *handle = output->GetHandle();
+        return output;
+    }
+    static UInt32 HashOutputName(const char* name);
     void DestroyPlayable(const PlayableHandle& handle);
     void DestroySubgraph(const PlayableHandle& handle);
     void DestroyPendingPlayables();

@@ -63,16 +63,17 @@
 #include "managed/engine/Physics.h"
 #include "managed/engine/Physics2D.h"
 #include "managed/engine/PhysicsComponents.h"
+#include "managed/engine/PlayableHandle.h"
 #include "managed/engine/PlayerConnection.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/ProceduralMaterial.h"
 #include "managed/engine/Projector.h"
-#include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/PropertyName.h"
 #include "managed/engine/QualitySettings.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/RectTransform.h"
+#include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/RenderSettings.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/RenderingTypes.h"
@@ -172,6 +173,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Projector>();
     ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
+    ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleEmitter>();
     ro2ded::DefineClasses<Plane, GeometryUtility>();
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();

@@ -49,13 +49,15 @@ TEST_F(AnimationScriptingClassesTest, OnlyTheLookupsThatMustFindTheirClassLogAMi
 {
     LogCapture log;
     const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
-    // This engine assembly has no playable classes: each is logged once with
-    // the assembly, namespace and name.
-    EXPECT_EQ(nullptr, classes.animatorControllerPlayable);
-    EXPECT_EQ(1,
-              log.CountMessages(
-                  "Unable to find type [DazazEngine.dll]DazazEngine.Experimental.Director.AnimatorControllerPlayable",
-                  kLogTypeError));
+    // Of the playable classes this engine assembly has only the controller
+    // playable: each missing one is logged once with the assembly,
+    // namespace and name.
+    EXPECT_NE(nullptr, classes.animatorControllerPlayable);
+    EXPECT_EQ(nullptr, classes.animationOffsetPlayable);
+    EXPECT_EQ(1, log.CountMessages(
+                     "Unable to find type [DazazEngine.dll]DazazEngine.Experimental.Director.AnimationOffsetPlayable",
+                     kLogTypeError));
+    EXPECT_EQ(0, log.CountMessages("DazazEngine.Experimental.Director.AnimatorControllerPlayable", kLogTypeError));
     // The silent lookups never log.
     for (const char* name : {"AnimationState", "Animator", "AnimatorClipInfo", "AnimatorControllerParameter"})
         for (const LogCapture::Message& message : log.messages)

@@ -1,0 +1,129 @@
+#include "Runtime/Animation/StateMachineBehaviourMessages.h"
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/StateMachineBehaviourVectorDescription.h"
+#include "Runtime/Mono/LazyScriptCache.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Animator.h"
+
+namespace state_machine_behaviour_messages_detail
+{
+const char* MethodName(int messageId)
+{
+    switch (messageId)
+    {
+    case kOnStateEnter:
+        return "OnStateEnter";
+    case kOnStateExit:
+        return "OnStateExit";
+    case kOnStateUpdate:
+        return "OnStateUpdate";
+    case kOnStateMove:
+        return "OnStateMove";
+    case kOnStateIK:
+        return "OnStateIK";
+    case kOnStateMachineEnter:
+        return "OnStateMachineEnter";
+    case kOnStateMachineExit:
+        return "OnStateMachineExit";
+    default:
+        return nullptr;
+    }
+}
+
+ScriptingObjectPtr OwnerObject(const StateMachineBehaviourContext& context)
+{
+    return context.owner != nullptr ? GetScriptingWrapper(context.owner) : nullptr;
+}
+} // namespace state_machine_behaviour_messages_detail
+
+using namespace state_machine_behaviour_messages_detail;
+
+bool SendStateMachineBehaviourMessage(const StateMachineBehaviourContext& context, const StateKey& key,
+                                      const ScriptingArguments& arguments, int messageId, bool isState)
+{
+    IStateMachineBehaviourSender* sender = context.sender;
+    const StateMachineBehaviourVectorDescription* description =
+        sender != nullptr ? sender->GetStateMachineBehaviourVectorDescription() : nullptr;
+    if (description == nullptr)
+        return false;
+    const std::pair<const UInt32*, UInt32> range = description->FindBehaviours(key);
+    bool called = false;
+    // The base argument count of the kind; one more also takes the playable.
+    const int withPlayable = isState ? 4 : 3;
+    for (UInt32 k = 0; k < range.second; ++k)
+    {
+        // A method before may have released the playable's data.
+        if (!sender->IsValid())
+            break;
+        const UInt32 b = range.first[k];
+        const dynamic_array<InstanceID>& behaviours = sender->GetStateMachineBehaviours();
+        if (b >= behaviours.size())
+            continue;
+        Object* object = PPtr<Object>::Dereference(behaviours[b]);
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(object);
+        ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+        if (instance == nullptr || !behaviour->GetEnabled())
+            continue;
+        const char* name = MethodName(messageId);
+        if (name == nullptr)
+        {
+            WarningString(FormatString("Unknow Message ID: %x", messageId).c_str(),
+                          context.owner != nullptr ? context.owner->GetInstanceID() : 0);
+            continue;
+        }
+        const ScriptMethod method = LazyScriptCache::FindMethod(GetScriptingObjectClass(instance), name);
+        if (method.IsNull())
+            continue;
+        ManagedInvocation invocation(instance, method.method);
+        static_cast<ScriptingArguments&>(invocation) = arguments;
+        PlayableHandle handle{};
+        if (GetScriptingMethodParamCount(method.method) == withPlayable && context.playable != nullptr)
+        {
+            handle = context.playable->GetHandle();
+            invocation.AddStruct(&handle);
+        }
+        invocation.contextInstanceID = behaviour->GetInstanceID();
+        ScriptingObjectPtr exception = nullptr;
+        invocation.Invoke(&exception);
+        if (exception == nullptr)
+            called = true;
+    }
+    return called;
+}
+
+bool SendStateMessage(const StateMachineBehaviourContext& context, const AnimatorStateInfo& info, int layer,
+                      int messageId)
+{
+    // The managed record has a 32-bit loop field.
+    DazazEngine::AnimatorStateInfo managed;
+    managed.m_Name = info.nameHash;
+    managed.m_Path = info.pathHash;
+    managed.m_FullPath = info.fullPathHash;
+    managed.m_NormalizedTime = info.normalizedTime;
+    managed.m_Length = info.length;
+    managed.m_Speed = info.speed;
+    managed.m_SpeedMultiplier = info.speedMultiplier;
+    managed.m_Tag = info.tagHash;
+    managed.m_Loop = info.loop;
+    ScriptingArguments arguments;
+    arguments.AddObject(OwnerObject(context));
+    arguments.AddStruct(&managed);
+    arguments.AddInt(layer);
+    return SendStateMachineBehaviourMessage(context, StateKey{UInt32(info.fullPathHash), layer}, arguments, messageId,
+                                            true);
+}
+
+bool SendStateMachineMessage(const StateMachineBehaviourContext& context, int pathHash, int layer, int messageId)
+{
+    ScriptingArguments arguments;
+    arguments.AddObject(OwnerObject(context));
+    arguments.AddInt(pathHash);
+    return SendStateMachineBehaviourMessage(context, StateKey{UInt32(pathHash), layer}, arguments, messageId, false);
+}

@@ -1,0 +1,281 @@
+// State machine behaviours of a controller playable: copies per playable
+// unless shared, messages to the behaviours of a state in order while the
+// playable stays valid, the playable as the last argument of methods that
+// declare it, and state machine messages sent from the state machine update.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/AnimationScriptingClasses.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/StateMachineBehaviourMessages.h"
+#include "Runtime/Animation/tests/ControllerTestBuilder.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingObjectQueries.h"
+#include "Runtime/core/object/InstanceIDMap.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/AnimationRecords.h"
+#include "managed/engine/Animator.h"
+#include "managed/engine/PlayableHandle.h"
+#include "managed/engine/StateMachineBehaviour.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace state_machine_behaviour_tests
+{
+using namespace ControllerTestBuilder;
+using DazazEngine::Animator;
+using ManagedStateInfo = DazazEngine::AnimatorStateInfo;
+using ManagedControllerPlayable = DazazEngine::Experimental::Director::AnimatorControllerPlayable;
+
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+// Run by ResettingBehaviour's OnStateEnter.
+void (*g_OnReset)() = nullptr;
+ManagedControllerPlayable g_LastPlayable{};
+
+struct NotingBehaviour : DazazEngine::StateMachineBehaviour
+{
+    void OnStateEnter(Animator*, ManagedStateInfo info, int32_t layer)
+    {
+        Calls().push_back("enter " + std::to_string(layer) + " " + std::to_string(info.m_FullPath));
+    }
+    void OnStateMachineEnter(Animator*, int32_t hash) { Calls().push_back("machine " + std::to_string(hash)); }
+    static void DefineClass(ro2ded::ClassBuilder<NotingBehaviour>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "NotingBehaviour")
+            .Parent<DazazEngine::StateMachineBehaviour>()
+            .Constructor<>()
+            .Method("OnStateEnter", &NotingBehaviour::OnStateEnter)
+            .Method("OnStateMachineEnter", &NotingBehaviour::OnStateMachineEnter);
+    }
+};
+
+struct ResettingBehaviour : DazazEngine::StateMachineBehaviour
+{
+    void OnStateEnter(Animator*, ManagedStateInfo, int32_t)
+    {
+        Calls().push_back("reset");
+        if (g_OnReset != nullptr)
+            g_OnReset();
+    }
+    static void DefineClass(ro2ded::ClassBuilder<ResettingBehaviour>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "ResettingBehaviour")
+            .Parent<DazazEngine::StateMachineBehaviour>()
+            .Constructor<>()
+            .Method("OnStateEnter", &ResettingBehaviour::OnStateEnter);
+    }
+};
+
+struct PlayableBehaviour : DazazEngine::StateMachineBehaviour
+{
+    void OnStateEnter(Animator*, ManagedStateInfo, int32_t, ManagedControllerPlayable playable)
+    {
+        Calls().push_back("with playable");
+        g_LastPlayable = playable;
+    }
+    static void DefineClass(ro2ded::ClassBuilder<PlayableBehaviour>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "PlayableBehaviour")
+            .Parent<DazazEngine::StateMachineBehaviour>()
+            .Constructor<>()
+            .Method("OnStateEnter", &PlayableBehaviour::OnStateEnter);
+    }
+};
+
+struct SharedBehaviour : DazazEngine::StateMachineBehaviour
+{
+    void OnStateEnter(Animator*, ManagedStateInfo, int32_t) { Calls().push_back("shared"); }
+    static void DefineClass(ro2ded::ClassBuilder<SharedBehaviour>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "SharedBehaviour")
+            .Parent<DazazEngine::StateMachineBehaviour>()
+            .Attribute<DazazEngine::SharedBetweenAnimatorsAttribute>()
+            .Constructor<>()
+            .Method("OnStateEnter", &SharedBehaviour::OnStateEnter);
+    }
+};
+
+void DefineGameAssembly()
+{
+    ro2ded::DefineClasses<NotingBehaviour, ResettingBehaviour, PlayableBehaviour, SharedBehaviour>();
+}
+struct GameAssemblyRegistration
+{
+    GameAssemblyRegistration() { ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGameAssembly); }
+} g_GameAssemblyRegistration;
+
+class StateMachineBehaviourTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("animation_tests")); }
+    void SetUp() override
+    {
+        world.Start();
+        {
+            // This engine assembly lacks some of the cached classes.
+            LogCapture quiet;
+            GetAnimationScriptingClasses();
+        }
+        CreateDirectorManager();
+        graph = GetDirectorManager().CreateGraph();
+        controller = std::make_unique<ScopedObject<AnimatorController>>();
+        FillTwoLayerController(**controller);
+        Controller().GetBehaviours().clear();
+        Controller().GetBehaviourDescription().Clear();
+        Calls().clear();
+        g_OnReset = nullptr;
+    }
+    void TearDown() override
+    {
+        g_OnReset = nullptr;
+        DestroyDirectorManager();
+        for (MonoScript* script : scripts)
+            Object::Delete(script);
+        controller.reset();
+        world.Stop();
+    }
+    AnimatorController& Controller() { return **controller; }
+    // A behaviour asset of the script class, as a controller lists it.
+    InstanceID MakeBehaviour(const char* className)
+    {
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init(className, "", "Assembly-CSharp.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        scripts.push_back(script);
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        const InstanceID id = behaviour->GetInstanceID();
+        Controller().GetBehaviours().push_back(PPtr<StateMachineBehaviourReference>::FromInstanceID(id));
+        return id;
+    }
+    // The behaviours run, in their list order, for key.
+    void Attach(StateKey key, std::vector<UInt32> indices)
+    {
+        StateMachineBehaviourVectorDescription& description = Controller().GetBehaviourDescription();
+        const UInt32 start = UInt32(description.m_StateMachineBehaviourIndices.size());
+        for (UInt32 index : indices)
+            description.m_StateMachineBehaviourIndices.push_back(index);
+        description.m_StateMachineBehaviourRanges.push_back({key, StateRange{start, UInt32(indices.size())}});
+        std::sort(description.m_StateMachineBehaviourRanges.begin(), description.m_StateMachineBehaviourRanges.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    AnimatorControllerPlayable* Make()
+    {
+        AnimatorControllerPlayable* playable = graph->CreatePlayable<AnimatorControllerPlayable>();
+        playable->SetAnimatorController(&Controller());
+        return playable;
+    }
+    static AnimatorStateInfo Idle()
+    {
+        AnimatorStateInfo info;
+        info.fullPathHash = SInt32(NameID("Base.Idle"));
+        return info;
+    }
+    static bool Alive(InstanceID id) { return GetInstanceIDMap()->FindObject(id) != nullptr; }
+
+    ScriptWorld world;
+    std::unique_ptr<ScopedObject<AnimatorController>> controller;
+    PlayableGraph* graph = nullptr;
+    std::vector<MonoScript*> scripts;
+};
+
+TEST_F(StateMachineBehaviourTest, EachPlayableSendsToItsOwnCopiesInOrder)
+{
+    const InstanceID source = MakeBehaviour("NotingBehaviour");
+    MakeBehaviour("PlayableBehaviour");
+    Attach(StateKey{NameID("Base.Idle"), 0}, {0, 1, 7});
+    AnimatorControllerPlayable* playable = Make();
+    ASSERT_EQ(2u, playable->GetStateMachineBehaviours().size());
+    const InstanceID copy = playable->GetStateMachineBehaviours()[0];
+    EXPECT_NE(source, copy);
+    EXPECT_EQ(61, PPtr<Object>::Dereference(copy)->GetHideFlags());
+
+    EXPECT_TRUE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, kOnStateEnter));
+    // Index 7 names no behaviour and is skipped; the method with a fourth
+    // parameter gets the playable, the one with three does not.
+    const std::vector<std::string> expected = {"enter 0 " + std::to_string(SInt32(NameID("Base.Idle"))),
+                                               "with playable"};
+    EXPECT_EQ(expected, Calls());
+    const PlayableHandle handle = playable->GetHandle();
+    EXPECT_EQ(static_cast<void*>(handle.node), g_LastPlayable.handle.m_Handle.m_value);
+    EXPECT_EQ(SInt32(handle.version), g_LastPlayable.handle.m_Version);
+
+    // No range for the key, or a message without method: nothing is sent.
+    Calls().clear();
+    EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 1, kOnStateEnter));
+    EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, kOnStateExit));
+    LogCapture log;
+    EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, 0x80));
+    EXPECT_EQ(2, log.CountMessages("Unknow Message ID: 80", kLogTypeWarning));
+    EXPECT_TRUE(Calls().empty());
+
+    // The playable's destruction destroys its copies, not the source.
+    graph->DestroyPlayable(playable->GetHandle());
+    graph->DestroyPendingPlayables();
+    EXPECT_FALSE(Alive(copy));
+    EXPECT_TRUE(Alive(source));
+}
+
+TEST_F(StateMachineBehaviourTest, ABehaviourThatResetsTheAnimatorStopsTheRest)
+{
+    MakeBehaviour("ResettingBehaviour");
+    MakeBehaviour("NotingBehaviour");
+    Attach(StateKey{NameID("Base.Idle"), 0}, {0, 1});
+    ScopedObject<AnimatorController> empty;
+    static AnimatorControllerPlayable* s_Playable = nullptr;
+    static AnimatorController* s_Empty = nullptr;
+    s_Playable = Make();
+    s_Empty = &*empty;
+    g_OnReset = [] { s_Playable->SetAnimatorController(s_Empty); };
+    LogCapture log;
+    EXPECT_TRUE(SendStateMessage(s_Playable->GetBehaviourContext(), Idle(), 0, kOnStateEnter));
+    EXPECT_EQ(std::vector<std::string>{"reset"}, Calls());
+    EXPECT_FALSE(s_Playable->IsValid());
+}
+
+TEST_F(StateMachineBehaviourTest, SharedBehavioursAreNeitherCopiedNorDestroyed)
+{
+    const InstanceID shared = MakeBehaviour("SharedBehaviour");
+    Attach(StateKey{NameID("Base.Idle"), 0}, {0});
+    AnimatorControllerPlayable* first = Make();
+    AnimatorControllerPlayable* second = Make();
+    ASSERT_EQ(1u, first->GetStateMachineBehaviours().size());
+    EXPECT_EQ(shared, first->GetStateMachineBehaviours()[0]);
+    EXPECT_EQ(shared, second->GetStateMachineBehaviours()[0]);
+    EXPECT_TRUE(SendStateMessage(second->GetBehaviourContext(), Idle(), 0, kOnStateEnter));
+    EXPECT_EQ(std::vector<std::string>{"shared"}, Calls());
+    graph->DestroyPlayable(first->GetHandle());
+    graph->DestroyPendingPlayables();
+    EXPECT_TRUE(Alive(shared));
+    EXPECT_EQ(0, PPtr<Object>::Dereference(shared)->GetHideFlags());
+}
+
+TEST_F(StateMachineBehaviourTest, EnteringASubStateMachineMessagesItsBehaviours)
+{
+    MakeBehaviour("NotingBehaviour");
+    Attach(StateKey{NameID("Base.Sub"), 0}, {0});
+    AnimatorControllerPlayable* playable = Make();
+    EXPECT_FALSE(playable->CanEvaluateOnWorker());
+    PlayableFrameInfo info{};
+    info.deltaTime = 0.1;
+    playable->PrepareFrame(info);
+    EXPECT_TRUE(Calls().empty());
+    // The any-state transition on "Jump" goes through the entry selector.
+    ASSERT_EQ(kParameterSucceeded, playable->SetTrigger(int(NameID("Jump"))));
+    playable->PrepareFrame(info);
+    EXPECT_EQ(std::vector<std::string>{"machine " + std::to_string(SInt32(NameID("Base.Sub")))}, Calls());
+}
+} // namespace state_machine_behaviour_tests
