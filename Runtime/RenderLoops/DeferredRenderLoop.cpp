@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/RendererLightingState.h"
@@ -44,6 +46,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/strings/FormatString.h"
 
 namespace deferred_render_loop
 {
@@ -499,6 +502,244 @@ void RenderDeferredLightList(const DeferredLightDrawInputs& in, const dynamic_ar
     device.SetWireframe(wireframe);
 }
 
+// ---- Reflections ----
+
+namespace deferred_render_loop
+{
+// The probe's cubemap by its mode; null when it has none.
+Texture* DeferredProbeTexture(const ReflectionProbe& probe)
+{
+    InstanceID id = kInstanceIDNone;
+    switch (probe.GetMode())
+    {
+    case ReflectionProbe::kModeBaked:
+        id = probe.GetBakedTextureID();
+        break;
+    case ReflectionProbe::kModeRealtime:
+        if (RenderTexture* realtime = probe.GetRealtimeTexture())
+            if (realtime->IsCreated())
+                return realtime;
+        id = probe.GetCustomBakedTextureID();
+        break;
+    case ReflectionProbe::kModeCustom:
+        id = probe.GetCustomBakedTextureID();
+        break;
+    default:
+        LogMessage(FormatString("Unknown probe mode: %d", probe.GetMode()).c_str(), 0, __FILE__, __LINE__,
+                   kLogModeError, 0);
+        return nullptr;
+    }
+    return dynamic_cast<Texture*>(PPtr<Object>::Dereference(id));
+}
+
+// "dazaz_SpecCube0" and its box, position and blend values.
+void SetDeferredProbeValues(Texture* texture, const Vector4f& decode, const DeferredProbeValues& values)
+{
+    ReflectionProbeBlend record;
+    record.weight = 1.0f;
+    ReflectionProbeBlend::Probe& probe = record.probes[0];
+    probe.textureID = texture != nullptr ? SInt32(texture->GetTextureID().m_ID) : 0;
+    probe.hdrDecode = decode;
+    const Vector3f min(values.boxMin.x, values.boxMin.y, values.boxMin.z);
+    const Vector3f max(values.boxMax.x, values.boxMax.y, values.boxMax.z);
+    if (std::isinf(min.x))
+    {
+        probe.boxCenter = Vector3f(0, 0, 0);
+        probe.boxHalfSize = max;
+    }
+    else
+    {
+        probe.boxCenter = (min + max) * 0.5f;
+        probe.boxHalfSize = (max - min) * 0.5f;
+    }
+    probe.position = values.probePosition;
+    record.probes[1].position = values.blendParams;
+    InitReflectionProbeBlend(record, GetGfxDevice().GetBuiltinParamValues());
+}
+
+void ApplyStencilTest(GfxDevice& device, UInt32 reference, UInt32 readMask, UInt32 writeMask, UInt8 op)
+{
+    GfxStencilState stencil;
+    stencil.enabled = 1;
+    stencil.readMask = UInt8(readMask);
+    stencil.writeMask = UInt8(writeMask);
+    stencil.front = stencil.back = GfxStencilFaceDesc{3, op, op, op};
+    device.SetStencilState(device.CreateStencilState(stencil), int(reference));
+}
+} // namespace deferred_render_loop
+
+RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& material, RenderTexture* cameraTarget,
+                                         bool hdr, const LightingContext& lighting)
+{
+    using namespace deferred_render_loop;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    Camera& camera = *context.camera;
+    CameraStackState& stack = DeferredStackState(context);
+    RenderTexture* reflections =
+        stack.GetBuiltinTemporary(kBuiltinRTReflections, cameraTarget->GetWidth(), cameraTarget->GetHeight(), 0,
+                                  ChooseCameraTargetFormat(hdr, true, 0), 0, 0, 0, 1);
+    if (reflections == nullptr)
+        return nullptr;
+    reflections->SetName("Deferred Reflections");
+    reflections->SetFilterMode(0);
+    reflections->Create();
+    const RenderSurfaceHandle depthSurface = cameraTarget->GetDepthSurfaceHandle();
+    BindColorAndDepth(reflections->GetColorSurfaceHandle(), depthSurface, 0);
+    const float zero[4] = {0, 0, 0, 0};
+    device.Clear(1, zero, 1.0f, 0);
+    device.SetNegativeScale(false);
+    ExecuteDeferredCameraEvent(context, 21);
+
+    const float nearPlane = camera.GetNear(), farPlane = camera.GetFar();
+    const Vector3f axis = camera.GetCameraToWorldMatrix().GetAxisZ();
+    const Vector3f view = Magnitude(axis) > 0.00001f ? -Normalize(axis) : Vector3f(0, 0, 0);
+    const Vector3f position = context.cameraPosition;
+    GfxRasterState frontCull;
+    frontCull.cullMode = 1;
+    GfxDepthState greater, always;
+    greater.depthWrite = always.depthWrite = 0;
+    greater.depthFunc = 5;
+    always.depthFunc = 8;
+    const DeviceStencilState* stencilOff = device.CreateStencilState(GfxStencilState());
+    device.SetStencilState(stencilOff, 0);
+
+    ReflectionProbeManager* manager = GetReflectionProbeManager();
+    bool isFallback = true;
+    Texture* defaultTexture =
+        manager != nullptr ? manager->GetDefaultTexture(isFallback) : static_cast<Texture*>(GetBlackCubeTexture());
+    SetDeferredProbeValues(defaultTexture,
+                           manager != nullptr ? manager->GetDefaultDecodeValues(defaultTexture) : Vector4f(1, 1, 0, 0),
+                           DefaultReflectionValues());
+    if (global.properties != nullptr)
+    {
+        global.properties->SetFloat(FastPropertyName("_LightAsQuad"), 1.0f);
+        SetSHCoefficients(*global.properties, device.GetBuiltinParamValues(), lighting.ambientSH);
+    }
+    material.SetFloat(FastPropertyName("_SrcBlend"), 1.0f);
+    material.SetFloat(FastPropertyName("_DstBlend"), 0.0f);
+
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    if (manager != nullptr && !isFallback)
+    {
+        SetFullScreenOrthoProjection(device, 0.0f, farPlane);
+        const int channels = SetMaterialPass(material, 0, global);
+        device.SetDepthState(device.CreateDepthState(always));
+        ApplyStencilTest(device, kDeferredStencilNonBackground, kDeferredStencilNonBackground, 0xFF, 0);
+        if (channels >= 0)
+            DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), nearPlane * 1.001f);
+        device.SetViewMatrix(savedView);
+        device.SetProjectionMatrix(savedProjection);
+    }
+
+    dynamic_array<DeferredProbeBox> boxes(kMemTempAlloc);
+    if (manager != nullptr)
+        for (ReflectionProbe* probe : manager->GetActiveProbes())
+            boxes.push_back(MakeDeferredProbeBox(probe));
+    SortDeferredProbeBoxes(boxes.data(), boxes.size());
+    material.SetFloat(FastPropertyName("_SrcBlend"), 5.0f);
+    material.SetFloat(FastPropertyName("_DstBlend"), 10.0f);
+    Mesh* cube = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(Mesh::GetClassTypeRecord(), "Cube.fbx"));
+    for (const DeferredProbeBox& box : boxes)
+    {
+        if (box.probe == nullptr)
+            continue;
+        const DeferredProbeValues values = ComputeDeferredProbeValues(box);
+        Texture* texture = DeferredProbeTexture(*box.probe);
+        SetDeferredProbeValues(texture, ReflectionProbe::ComputeDecodeValues(texture, box.probe->GetIntensity()),
+                               values);
+        bool crossesNear = false, crossesFar = false;
+        ClassifyDeferredProbeVolume(box, position, view, nearPlane, farPlane, crossesNear, crossesFar);
+        bool marked = false;
+        if (!crossesNear && !crossesFar && cube != nullptr)
+        {
+            Material* mark = GetOrCreateBuiltinEffectMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite");
+            if (mark != nullptr)
+            {
+                const int channels = SetMaterialPass(*mark, 0, global);
+                UInt32 reference = 0;
+                GfxStencilState stencil = LightVolumeMarkStencilState(0, reference);
+                reference = kDeferredStencilNonBackground;
+                GfxBlendState blend;
+                blend.targets[0].writeMask = 0;
+                blend.flags = 1;
+                GfxRasterState raster;
+                raster.cullMode = 0;
+                GfxDepthState depth;
+                depth.depthWrite = 0;
+                device.SetBlendState(device.CreateBlendState(blend));
+                device.SetRasterState(device.CreateRasterState(raster));
+                device.SetDepthState(device.CreateDepthState(depth));
+                device.SetStencilState(device.CreateStencilState(stencil), int(reference));
+                if (channels >= 0)
+                    DrawMeshNow(channels, *cube, -1, values.volume, 0);
+                device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+                marked = true;
+            }
+        }
+        const int channels = SetMaterialPass(material, 0, global);
+        if (channels < 0)
+            continue;
+        if (crossesNear && crossesFar)
+        {
+            SetFullScreenOrthoProjection(device, 0.0f, farPlane);
+            DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), nearPlane * 1.001f);
+        }
+        else
+        {
+            if (crossesNear)
+            {
+                device.SetRasterState(device.CreateRasterState(frontCull));
+                device.SetDepthState(device.CreateDepthState(greater));
+            }
+            if (marked)
+                ApplyStencilTest(device, 0x90, 0x90, kDeferredStencilLightVolume, 1);
+            else
+                ApplyStencilTest(device, kDeferredStencilNonBackground, kDeferredStencilNonBackground, 0xFF, 0);
+            if (cube != nullptr)
+                DrawMeshNow(channels, *cube, -1, values.volume, 0);
+        }
+        device.SetViewMatrix(savedView);
+        device.SetProjectionMatrix(savedProjection);
+    }
+    device.SetStencilState(stencilOff, 0);
+    ExecuteDeferredCameraEvent(context, 22);
+    return reflections;
+}
+
+void CompositeDeferredReflections(RenderLoopContext& context, Material& material, RenderTexture* reflections,
+                                  RenderSurfaceHandle lightBuffer, RenderSurfaceHandle depthSurface, bool hdr)
+{
+    using namespace deferred_render_loop;
+    const Shader* shader = material.GetShader();
+    const ShaderForm::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->GetActiveSubShader().m_Passes.size() < 2)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    int src = 0, dst = 0;
+    DeferredLightBlend(hdr, src, dst);
+    material.SetFloat(FastPropertyName("_SrcBlend"), float(src));
+    material.SetFloat(FastPropertyName("_DstBlend"), float(dst));
+    if (global.properties != nullptr)
+    {
+        if (reflections != nullptr)
+            PublishRenderTexture(global.properties, "_CameraReflectionsTexture", reflections);
+        global.properties->SetFloat(FastPropertyName("_LightAsQuad"), 1.0f);
+    }
+    BindColorAndDepth(lightBuffer, depthSurface, 0);
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    Camera& camera = *context.camera;
+    SetFullScreenOrthoProjection(device, 0.0f, camera.GetFar());
+    const int channels = SetMaterialPass(material, 1, global);
+    if (channels >= 0)
+        DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), camera.GetNear() * 1.001f);
+    device.SetViewMatrix(savedView);
+    device.SetProjectionMatrix(savedProjection);
+}
+
 // ---- The G-buffer loop ----
 
 class DeferredRenderLoop : public GfxDeviceAsyncCommand::Arg
@@ -591,6 +832,13 @@ void DrawDeferredObjects(const DeferredObjectDraw& draw, UInt32 begin, UInt32 en
     {
         sentBlend = draw.probes->defaultBlend;
         InitReflectionProbeBlend(sentBlend, batcher.GetBuiltins());
+    }
+    else if (draw.blackProbes)
+    {
+        // Reflections come later, in their own pass.
+        ReflectionProbeBlend black;
+        black.probes[0].textureID = black.probes[1].textureID = SInt32(GetBlackCubeTextureID().m_ID);
+        InitReflectionProbeBlend(black, batcher.GetBuiltins());
     }
     const DeviceStencilState* stencilState = device.CreateStencilState(GBufferStencilState());
     const bool tetrahedra = (draw.lighting->flags & LightingContext::kHasTetrahedra) != 0;
@@ -700,6 +948,7 @@ void RenderGBufferJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceA
     draw.lighting = &loop.lighting;
     // With deferred reflections the probes come later, in their own pass.
     draw.probes = (loop.flags & 1) != 0 ? nullptr : &loop.probes;
+    draw.blackProbes = (loop.flags & 1) != 0;
     draw.lightmapDecode = loop.lightmapDecode;
     draw.dynamicLightmapDecode = loop.dynamicLightmapDecode;
     draw.batching = (loop.flags & 2) != 0;
@@ -827,8 +1076,11 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<Render
     cameraTarget->Create();
     AssignLightLayerStencilBits(loop->lightLayerBits, ExcludedLayersOf(lights));
 
-    EnsureDeferredMaterial(GraphicsSettings::kDeferredReflections, s_ReflectionsMaterial, 1);
-    // Deferred reflections are not drawn yet: objects keep their own probes.
+    Material* reflectionsMaterial =
+        EnsureDeferredMaterial(GraphicsSettings::kDeferredReflections, s_ReflectionsMaterial, 1);
+    if (reflectionsMaterial != nullptr &&
+        GetGraphicsSettings()->GetBuiltinShaderSetting(GraphicsSettings::kDeferredReflections).m_Mode != 0)
+        loop->flags |= 1;
     const bool savedApplyStencil = global.applyStencilState;
     global.applyStencilState = false;
     SetBuiltinVector("dazaz_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
@@ -921,7 +1173,14 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<Render
     for (int i = 0; i < targetCount; ++i)
         PublishRenderTexture(global.properties, names[i], targets[i]);
 
-    // Lights into the light buffer (target 3).
+    // Reflections, then lights into the light buffer (target 3).
+    if ((loop->flags & 1) != 0)
+    {
+        RenderTexture* reflections =
+            RenderDeferredReflections(context, *reflectionsMaterial, cameraTarget, hdr, loop->lighting);
+        CompositeDeferredReflections(context, *reflectionsMaterial, reflections, targets[3]->GetColorSurfaceHandle(),
+                                     depthSurface, hdr);
+    }
     SetBuiltinVector("dazaz_LightmapFade", fade);
     if (targets[2] != nullptr)
     {

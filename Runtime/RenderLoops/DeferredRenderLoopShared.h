@@ -28,8 +28,10 @@ struct DeferredObjectDraw
     const UInt8* forwardFlags = nullptr;
     const LightLayerStencilBits* layerBits = nullptr;
     const LightingContext* lighting = nullptr;
-    // Null: the objects take no reflection probes here.
+    // Null: the objects take no reflection probes here (with blackProbes
+    // both probe slots hold the black cube).
     const ReflectionProbeSnapshot* probes = nullptr;
+    bool blackProbes = false;
     const LightmapTable* lightmaps = nullptr;
     Vector4f lightmapDecode = Vector4f(1, 1, 0, 0);
     Vector4f dynamicLightmapDecode = Vector4f(1, 1, 0, 0);

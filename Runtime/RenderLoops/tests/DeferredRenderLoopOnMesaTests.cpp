@@ -23,11 +23,14 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightingQuality.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Renderers/MeshFilter.h"
@@ -36,6 +39,7 @@
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -80,8 +84,8 @@ const std::string kFinalProgram = std::string(kVertex) +
                                   "  o = vec4(_Color.rgb * (_Ambient.rgb + light), 1.0);\n"
                                   "}\n"
                                   "#endif\n";
-// The G-buffer pass: albedo, no specular, the normal, and the ambient term
-// encoded into the LDR light buffer.
+// The G-buffer pass: albedo, a white specular colour, the normal, and the
+// ambient term encoded into the LDR light buffer.
 const std::string kGBufferProgram = std::string(kVertex) +
                                     "#ifdef FRAGMENT\n"
                                     "in highp vec3 n;\n"
@@ -92,15 +96,15 @@ const std::string kGBufferProgram = std::string(kVertex) +
                                     "uniform lowp vec4 _Color;\nuniform lowp vec4 _Ambient;\n"
                                     "void main() {\n"
                                     "  albedo = vec4(_Color.rgb, 1.0);\n"
-                                    "  specular = vec4(0.0);\n"
+                                    "  specular = vec4(1.0);\n"
                                     "  normal = vec4(n * 0.5 + 0.5, 1.0);\n"
                                     "  emission = vec4(exp2(-(_Color.rgb * _Ambient.rgb)), 1.0);\n"
                                     "}\n"
                                     "#endif\n";
 
-// The built-in file's light volume meshes (local ids 10211 icosphere, 10212
-// icosahedron) are the test's cube, its error shader (17) a flat one;
-// nothing else is there.
+// The built-in file's light and probe volume meshes (local ids 10211
+// icosphere, 10212 icosahedron, 10202 "Cube.fbx") are the test's cube, its
+// error shader (17) a flat one; nothing else is there.
 class VolumeMeshLoader : public ManagerFileLoader
 {
 public:
@@ -108,7 +112,7 @@ public:
     {
         if (localID == 17)
             return errorShader;
-        return localID == 10211 || localID == 10212 ? mesh : kInstanceIDNone;
+        return localID == 10211 || localID == 10212 || localID == 10202 ? mesh : kInstanceIDNone;
     }
     void GetPreloadAssets(Object&, dynamic_array<InstanceID>&) override {}
     void LoadObjects(const InstanceID*, size_t) override {}
@@ -145,6 +149,14 @@ protected:
         LightList::Create();
         previousLoader = GetManagerFileLoader();
         SetManagerFileLoader(&loader);
+        // The light and probe volumes' marking shader, found by name.
+        mapper = CreateObject<ScriptMapper>();
+        SetManagerPtrInContext(kScriptMapper, mapper);
+        std::vector<stored_shader_writer::GlslPassSource> passes;
+        passes.push_back(Pass("MARK", nullptr, SampleProgram("Internal-StencilWrite.shader", 0)));
+        passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+        Shader* mark = LoadShader(passes, "Hidden/Internal-StencilWrite", {});
+        mapper->m_Shaders.Add(PPtr<Shader>(mark), "Hidden/Internal-StencilWrite");
     }
     void TearDown() override
     {
@@ -152,6 +164,8 @@ protected:
         if (GetCameraManager() != nullptr)
             GetCameraManager()->SetCurrentCameraOnly(nullptr);
         SetManagerPtrInContext(kGraphicsSettings, nullptr);
+        SetManagerPtrInContext(kScriptMapper, nullptr);
+        Object::Delete(mapper);
         for (Object* object : made)
             Object::Delete(object);
         for (Material* m : materials)
@@ -280,6 +294,21 @@ protected:
         passes.back().state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
         return LoadShader(passes, "Hidden/Internal-PrePassLighting", {});
     }
+    Shader* LoadDeferredReflectionsShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes;
+        for (int p = 0; p < 2; ++p)
+        {
+            passes.push_back(
+                Pass(p == 0 ? "PROBE" : "COMPOSITE", nullptr, SampleProgram("Internal-DeferredReflections.shader", p)));
+            passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+            passes.back().state.rtBlend[0].srcBlend.name.Init("_SrcBlend");
+            passes.back().state.rtBlend[0].destBlend.name.Init("_DstBlend");
+        }
+        passes.back().state.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
+        return LoadShader(passes, "Hidden/Internal-DeferredReflections",
+                          {Property("_SrcBlend", 2), Property("_DstBlend", 2)});
+    }
     Shader* LoadDeferredShadingShader()
     {
         std::vector<stored_shader_writer::GlslPassSource> passes;
@@ -398,6 +427,7 @@ protected:
     }
 
     TempFolder folder{"deferred-render-loop-on-mesa"};
+    ScriptMapper* mapper = nullptr;
     VolumeMeshLoader loader;
     ManagerFileLoader* previousLoader = nullptr;
     std::vector<Object*> made;
@@ -478,6 +508,51 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredShadingGivesThePrePassPixels)
             EXPECT_NEAR(a[c], b[c], 6) << world.x << "," << world.z << " channel " << c;
     }
     EXPECT_NEAR(255, mesa_rendering::PixelAt(deferred, kSize, kSize / 2, kSize - 1)[2], 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// With deferred reflections, a probe showing a green cube adds green to the
+// white (specular) plane inside its box; outside every probe, with no
+// default reflection in the scene, the plane keeps the ambient term.
+TEST_F(DeferredRenderLoopOnMesa, DeferredReflectionsAddTheProbeInsideItsBox)
+{
+    LogCapture log;
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    MakeScene(Camera::kRenderPathDeferred, false);
+    ASSERT_FALSE(HasFatalFailure());
+    settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredReflections).m_Shader =
+        LoadDeferredReflectionsShader();
+    Cubemap* green = CreateObject<Cubemap>();
+    made.push_back(green);
+    ASSERT_TRUE(green->InitTexture(4, 4, 4, 0, 6, -1, 0));
+    UInt8* data = green->GetTextureData()->GetData();
+    for (size_t i = 0; i < green->GetTextureData()->GetDataSize(); i += 4)
+    {
+        data[i] = 0, data[i + 1] = 255, data[i + 2] = 0, data[i + 3] = 255;
+    }
+    green->UploadImage();
+    GameObject* holder = MakeObject("Probe", Vector3f(0, 0, 0));
+    ReflectionProbe* probe = CreateObject<ReflectionProbe>();
+    probe->Reset();
+    probe->SetMode(ReflectionProbe::kModeCustom);
+    probe->SetCustomBakedTexture(green->GetInstanceID());
+    probe->SetBoxSize(Vector3f(4, 4, 4));
+    probe->SetBlendDistance(0.0f);
+    holder->Deactivate(kNormalDeactivate);
+    holder->AddComponentInternal(probe);
+    holder->Activate();
+    ASSERT_TRUE(GetReflectionProbeManager()->IsActive(probe));
+
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const UInt8* inside = PixelOf(shot, Vector3f(0, 0, 0));
+    EXPECT_NEAR(kAmbient, inside[0], 4);
+    EXPECT_NEAR(255, inside[1], 4);
+    EXPECT_NEAR(kAmbient, inside[2], 4);
+    const UInt8* outside = PixelOf(shot, Vector3f(4.5f, 0, 4));
+    EXPECT_NEAR(kAmbient, outside[0], 4);
+    EXPECT_NEAR(kAmbient, outside[1], 4);
+    holder->Deactivate(kNormalDeactivate);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 } // namespace deferred_render_loop_on_mesa_tests

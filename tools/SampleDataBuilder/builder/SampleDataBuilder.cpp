@@ -273,6 +273,7 @@ bool WriteGlobalManagers(const std::string& path, const SampleProject& project, 
         const std::pair<int, const char*> builtins[] = {
             {GraphicsSettings::kScreenSpaceShadows, "Shaders/Internal-ScreenSpaceShadows.shader"},
             {GraphicsSettings::kDeferredShading, "Shaders/Internal-DeferredShading.shader"},
+            {GraphicsSettings::kDeferredReflections, "Shaders/Internal-DeferredReflections.shader"},
             {GraphicsSettings::kLegacyDeferredLighting, "Shaders/Internal-PrePassLighting.shader"}};
         for (const std::pair<int, const char*>& builtin : builtins)
         {
