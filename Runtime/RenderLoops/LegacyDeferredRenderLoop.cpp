@@ -270,7 +270,7 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
         PublishRenderTexture(global.properties, "_LastCameraNormalsTexture", normals);
         if (!lightList.empty())
         {
-            const int hdrFormat = 2;
+            const int hdrFormat = int(device.GetDefaultHDRRTFormat(true));
             lightBuffer =
                 stack.GetBuiltinTemporary(kBuiltinRTLightBuffer, cameraTarget->GetWidth(), cameraTarget->GetHeight(), 0,
                                           hdr ? hdrFormat : kLegacyARGB32, 0, kLegacyLinear, 0, 1);

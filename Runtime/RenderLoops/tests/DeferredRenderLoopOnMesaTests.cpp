@@ -84,6 +84,12 @@ const std::string kFinalProgram = std::string(kVertex) +
                                   "  o = vec4(_Color.rgb * (_Ambient.rgb + light), 1.0);\n"
                                   "}\n"
                                   "#endif\n";
+// The forward pass: the ambient term alone, in green, so that a camera that
+// fell back to forward shows it.
+const std::string kForwardProgram = std::string(kVertex) + "#ifdef FRAGMENT\n"
+                                                           "out lowp vec4 o;\nuniform lowp vec4 _Ambient;\n"
+                                                           "void main() { o = vec4(0.0, _Ambient.g, 0.0, 1.0); }\n"
+                                                           "#endif\n";
 // The G-buffer pass: albedo, a white specular colour, the normal, and the
 // ambient term encoded into the LDR light buffer.
 const std::string kGBufferProgram = std::string(kVertex) +
@@ -278,6 +284,7 @@ protected:
         final.state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
         passes.push_back(final);
         passes.push_back(Pass("DEFERRED", "Deferred", kGBufferProgram));
+        passes.push_back(Pass("FORWARD", "ForwardBase", kForwardProgram));
         return LoadShader(passes, "Surface", {Property("_Color", 0), Property("_Ambient", 0)});
     }
 
@@ -554,5 +561,30 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredReflectionsAddTheProbeInsideItsBox)
     EXPECT_NEAR(kAmbient, outside[1], 4);
     holder->Deactivate(kNormalDeactivate);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A camera that cannot run its deferred path (here: no target texture for
+// the G-buffer's depth) warns and draws its opaque objects forward.
+TEST_F(DeferredRenderLoopOnMesa, ADeferredCameraWithoutATargetRendersForward)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, true);
+    ASSERT_FALSE(HasFatalFailure());
+    camera->SetTargetTexture(nullptr);
+    device->BeginFrame();
+    {
+        CullResults results;
+        GetCameraManager()->SetCurrentCameraOnly(camera);
+        camera->Cull(results, 0);
+        camera->RenderWithDefaultFunction(results, 4);
+    }
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    std::vector<UInt8> shot(size_t(kSize) * kSize * 4, 0);
+    device->GetGL().gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+    device->EndFrame();
+    const UInt8* middle = PixelOf(shot, Vector3f(0, 0, 0));
+    EXPECT_NEAR(0, middle[0], 3);
+    EXPECT_NEAR(kAmbient, middle[1], 3);
+    EXPECT_EQ(1, log.CountMessages("renders forward", kLogTypeWarning)) << log.ConsoleText();
 }
 } // namespace deferred_render_loop_on_mesa_tests
