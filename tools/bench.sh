@@ -120,6 +120,7 @@ RATIOS=(
     "skinning 50 renderers x 2000 vertices, 4 bones, 4 threads / plain four-bone loop on 4 threads|bench_renderers|BM_SkinRenderersBatch/real_time|BM_PlainFourBoneLoop/real_time"
     "GUI pass, 100 buttons + 100 labels / 200 quads drawn directly|bench_imgui|BM_GUILayoutAndRepaint|BM_DirectQuads"
     "1000 managed Graphics.DrawMesh + camera render / engine draw requests|bench_immediate|BM_ScriptDrawMeshFrame|BM_EngineDrawMeshFrame"
+    "light pre-pass frame, 32 point lights over 1280x720 / the same light quads in plain GL|bench_renderloops|BM_DeferredLightsFrame|BM_PlainLightQuads"
     "2D tree box query, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeQuery|BM_LinearScanQuery"
     "2D tree ray cast, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeRayCast|BM_LinearScanRayCast"
     "2D world step growth, stacks of 10: 100 boxes / 10 boxes|bench_physics2dsolver|BM_WorldStepStacks/100|BM_WorldStepStacks/10"

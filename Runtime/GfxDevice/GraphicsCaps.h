@@ -119,9 +119,9 @@ struct GraphicsCapsValues
     // Blend operations 5-20 (logic operations); the other groups are the
     // subtract, min/max and advanced flags above.
     UInt8 supportsBlendLogicOps;
+    // The light pre-pass (path 2) and deferred shading (path 3) loops; the
+    // "DEFERRED" passes of shaders loaded while path 3 is off are dropped.
     UInt8 supportsLinearRendering, hasPrePassRenderLoop, hasDeferredRenderLoop;
-    // The deferred render path; passes lit by it are dropped while it is off.
-    UInt8 supportsDeferredPath;
     // OpenGL context level (1-12) and the version the context reports; 0 on
     // other devices.
     int glContextLevel, glMajorVersion, glMinorVersion;

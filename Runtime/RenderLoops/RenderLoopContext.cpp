@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -29,6 +30,11 @@ RenderLoopContext::RenderLoopContext()
 
 RenderLoopContext::~RenderLoopContext()
 {
+    if (ownStackState != nullptr)
+    {
+        ownStackState->ReleaseTemporaries();
+        delete ownStackState;
+    }
     ThreadSharedObject::Release(sharedScene);
 }
 

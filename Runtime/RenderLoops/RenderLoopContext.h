@@ -15,6 +15,7 @@ class SharedMaterialData;
 class ShadowMapCache;
 struct CullResults;
 class RenderTexture;
+class CameraStackState;
 struct RenderLoopContext;
 
 // A camera's render loop: the context of the render in progress and the
@@ -100,6 +101,9 @@ struct RenderLoopContext : public ThreadSharedObject
     RenderLoop* renderLoop = nullptr;
     // This render's motion-vector texture (from the pool), null without one.
     RenderTexture* motionVectors = nullptr;
+    // The built-in temporaries of a deferred render outside a camera stack;
+    // null inside one.
+    CameraStackState* ownStackState = nullptr;
 };
 
 // Argument blocks of device jobs: one Arg per loop run, one ArgScratch per

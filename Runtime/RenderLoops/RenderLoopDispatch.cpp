@@ -1,8 +1,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/CameraLightCulling.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/MotionVectorRenderLoop.h"
@@ -88,6 +93,54 @@ void RenderFilters(RenderLoop& renderLoop, bool opaque)
     InvokeCameraEvent(camera, opaque ? 13 : 19, passContext, nodeQueue);
 }
 
+// Forward objects added to a deferred path's depth texture: with
+// onlyNormals only to its depth-normals texture, which these loops do not
+// make, so nothing is drawn then.
+void AddObjectsToDepthTextures(RenderLoopContext& context, const DeferredLoopOutputs& outputs,
+                               const dynamic_array<RenderObjectData>& objects, bool onlyNormals, bool restoreFlags)
+{
+    if (outputs.depthTexture == nullptr || objects.empty() || onlyNormals)
+        return;
+    Camera& camera = *context.camera;
+    if (!GetGraphicsCaps().supportsNativeDepthTexture ||
+        (camera.GetDepthTextureMode() & Camera::kDepthTexDepthBit) == 0 || context.sharedScene == nullptr)
+        return;
+    if (outputs.depthIsCopy)
+        RenderTexture::SetActive(outputs.depthTexture, 0, -1, 0, 0);
+    else
+    {
+        RenderTexture* target = camera.GetCurrentTargetTexture();
+        GfxRenderTargetSetup setup;
+        setup.color[0] =
+            target != nullptr ? target->GetColorSurfaceHandle() : GetGfxDevice().GetBackBufferColorSurface();
+        setup.colorCount = 1;
+        setup.depth = outputs.depthTexture->GetDepthSurfaceHandle();
+        RenderTexture::ResolveTargetsLeaving(setup);
+        GetGfxDevice().SetRenderTargets(setup);
+    }
+    RenderDepthPassList(objects, *context.sharedScene, context.worldToCamera, context.noReplacement, false,
+                        ShaderPassContext::GetGlobal());
+    if (GetCameraRenderSteps().restoreTarget != nullptr)
+        GetCameraRenderSteps().restoreTarget(camera, restoreFlags ? 4 : 36);
+}
+
+// The opaque objects a deferred path handed back, drawn forward over its
+// result; path 3 draws them without fog.
+void RenderForwardLeftovers(int path, RenderLoopContext& context, CullResults& cullResults,
+                            const DeferredLoopOutputs& outputs, const dynamic_array<RenderObjectData>& leftovers)
+{
+    if (leftovers.empty())
+        return;
+    RenderSettings* settings = path == Camera::kRenderPathDeferred ? GetRenderSettings() : nullptr;
+    const bool fog = settings != nullptr && settings->GetUseFog();
+    if (fog)
+        settings->SetUseFog(false);
+    DoForwardShaderRenderLoop(context, leftovers, cullResults, true, true, false, kForwardSkipStereoViewport);
+    AddObjectsToDepthTextures(context, outputs, leftovers, true, true);
+    if (fog)
+        settings->SetUseFog(true);
+}
+
 void Run(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, ShadowMapCache& shadowMapCache)
 {
     RenderLoopContext* context = renderLoop.context;
@@ -107,11 +160,19 @@ void Run(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, Sh
     BuildRenderObjects(*context, replacement);
     device.SetSRGBWrite(GetActiveColorSpace() == 1);
 
-    // The deferred loops are not available on this device (it reports the
-    // deferred paths unsupported), so every path draws its opaque objects
-    // forward; no depth or depth-normals texture comes back from them.
-    (void)renderingPath;
-    DoForwardShaderRenderLoop(*context, context->opaqueObjects, cullResults, true, false, true, 0);
+    // A deferred loop that cannot run for this camera leaves every opaque
+    // object to the forward loop.
+    DeferredLoopOutputs outputs;
+    dynamic_array<RenderObjectData> leftovers(kMemTempJobAlloc);
+    bool deferred = false;
+    if (renderingPath == Camera::kRenderPathDeferred)
+        deferred = DoDeferredRenderLoop(*context, context->opaqueObjects, leftovers, cullResults, outputs);
+    else if (renderingPath == Camera::kRenderPathPrePass)
+        deferred = DoLegacyDeferredRenderLoop(*context, context->opaqueObjects, leftovers, cullResults, outputs);
+    if (deferred)
+        RenderForwardLeftovers(renderingPath, *context, cullResults, outputs, leftovers);
+    else
+        DoForwardShaderRenderLoop(*context, context->opaqueObjects, cullResults, true, false, true, 0);
     if (camera.GetClearFlags() == Camera::kSkybox)
     {
         ShaderPassContext& passContext = ShaderPassContext::GetGlobal();
@@ -124,6 +185,7 @@ void Run(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, Sh
     RenderFilters(renderLoop, true);
     SetCameraViewProjection(camera, camera.GetUseJitteredProjectionForTransparent());
     DoForwardShaderRenderLoop(*context, context->transparentObjects, cullResults, false, false, false, 0);
+    AddObjectsToDepthTextures(*context, outputs, context->transparentObjects, false, false);
     SetCameraViewProjection(camera, true);
 }
 

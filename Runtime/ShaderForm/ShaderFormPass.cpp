@@ -658,7 +658,7 @@ void Pass::Release()
 Pass* Pass::CreateFromSerialized(const SerializedPass& record, Shader* shader)
 {
     const SerializedShaderState& state = record.m_State;
-    if (!GetGraphicsCaps().supportsDeferredPath &&
+    if (!GetGraphicsCaps().hasDeferredRenderLoop &&
         shader_form_pass::FindTag(state.m_Tags.tags, kShaderTagLightMode) == GetShaderTagID("DEFERRED"))
         return nullptr;
     Pass* pass = new Pass(kTypeNormal);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "Runtime/2D/Sprite.h"
@@ -267,15 +268,21 @@ bool WriteGlobalManagers(const std::string& path, const SampleProject& project, 
     else
     {
         written = written && AddSampleShaderTable(assets, *mapper, kManagerCount + 1, objects, error);
-        // The screen-space shadow collector of the graphics settings, stored
-        // with them.
-        Shader* collector =
-            written ? assets.GetShaderOfFile("Shaders/Internal-ScreenSpaceShadows.shader", error) : nullptr;
-        written = written && error.empty();
-        if (collector != nullptr)
+        // The graphics settings' built-in shaders, stored with them: the
+        // screen-space shadow collector and the deferred paths' lights.
+        const std::pair<int, const char*> builtins[] = {
+            {GraphicsSettings::kScreenSpaceShadows, "Shaders/Internal-ScreenSpaceShadows.shader"},
+            {GraphicsSettings::kDeferredShading, "Shaders/Internal-DeferredShading.shader"},
+            {GraphicsSettings::kDeferredReflections, "Shaders/Internal-DeferredReflections.shader"},
+            {GraphicsSettings::kLegacyDeferredLighting, "Shaders/Internal-PrePassLighting.shader"}};
+        for (const std::pair<int, const char*>& builtin : builtins)
         {
-            graphics->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows).m_Shader = collector;
-            objects.push_back({SInt64(kManagerCount + 1 + (objects.size() - managers)), collector});
+            Shader* shader = written ? assets.GetShaderOfFile(builtin.second, error) : nullptr;
+            written = written && error.empty();
+            if (shader == nullptr)
+                continue;
+            graphics->GetBuiltinShaderSetting(builtin.first).m_Shader = shader;
+            objects.push_back({SInt64(kManagerCount + 1 + (objects.size() - managers)), shader});
         }
         if (written && !(written = WriteSampleObjectsFileWithStoredShaders(path, objects, assets)))
             error = "cannot write " + path;

@@ -256,13 +256,13 @@ bool CompileSampleShader(const std::string& text, const std::string& file, store
             state.culling = ShaderForm::SerializedShaderFloatValue(value);
         else if (directive == "Blend" && words.size() == 3)
         {
-            float source = 0.0f, destination = 0.0f;
-            if (!Lookup(kBlend, words[1], source) || !Lookup(kBlend, words[2], destination))
+            ShaderForm::SerializedShaderFloatValue source, destination;
+            if (!ParseStateValue(words[1], kBlend, source) || !ParseStateValue(words[2], kBlend, destination))
                 return fail(number, "unknown blend factor");
-            state.rtBlend[0].srcBlend = ShaderForm::SerializedShaderFloatValue(source);
-            state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(destination);
-            state.rtBlend[0].srcBlendAlpha = ShaderForm::SerializedShaderFloatValue(source);
-            state.rtBlend[0].destBlendAlpha = ShaderForm::SerializedShaderFloatValue(destination);
+            state.rtBlend[0].srcBlend = source;
+            state.rtBlend[0].destBlend = destination;
+            state.rtBlend[0].srcBlendAlpha = source;
+            state.rtBlend[0].destBlendAlpha = destination;
         }
         else if (directive == "Stencil")
         {

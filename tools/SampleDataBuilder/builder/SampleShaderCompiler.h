@@ -20,6 +20,7 @@
 //   ZWrite On|Off
 //   Cull Off|Front|Back
 //   Blend <source factor> <destination factor>     One, Zero, SrcAlpha, ...
+//                                                  or [property]
 //   GLSLPROGRAM ... ENDGLSL                        the pass's program: both
 //                                                  stages, between "#ifdef
 //                                                  VERTEX" and "#ifdef FRAGMENT"

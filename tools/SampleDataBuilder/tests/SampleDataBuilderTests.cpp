@@ -162,8 +162,8 @@ TEST(SampleDataBuilderTest, ShaderSourcesCompileOrNameTheFault)
     }
 }
 
-// Stencil and colour-mask values are constants, table names or material
-// properties read when the pass is applied.
+// Stencil, colour-mask and blend values are constants, table names or
+// material properties read when the pass is applied.
 TEST(SampleDataBuilderTest, StencilAndColorMaskLinesNameConstantsOrProperties)
 {
     // Property names need the name table, as the builder starts it.
@@ -173,11 +173,14 @@ TEST(SampleDataBuilderTest, StencilAndColorMaskLinesNameConstantsOrProperties)
     stored_shader_writer::StoredShader shader;
     std::string error;
     ASSERT_TRUE(CompileSampleShader("Shader A\nPass P\nStencil Ref [_Stencil] Comp Equal Pass Replace ReadMask 3 "
-                                    "WriteMask [_StencilWriteMask]\nColorMask [_ColorMask]\n" +
+                                    "WriteMask [_StencilWriteMask]\nColorMask [_ColorMask]\nBlend [_SrcBlend] Zero\n" +
                                         program,
                                     "S.shader", shader, error))
         << error;
     const ShaderForm::SerializedShaderState& state = shader.parsedForm.m_SubShaders[0].m_Passes.at(0).m_State;
+    EXPECT_STREQ("_SrcBlend", state.rtBlend[0].srcBlend.name.GetName());
+    EXPECT_STREQ("_SrcBlend", state.rtBlend[0].srcBlendAlpha.name.GetName());
+    EXPECT_FLOAT_EQ(0.0f, state.rtBlend[0].destBlend.val);
     EXPECT_STREQ("_Stencil", state.stencilRef.name.GetName());
     EXPECT_STREQ("_StencilWriteMask", state.stencilWriteMask.name.GetName());
     EXPECT_STREQ("_ColorMask", state.rtBlend[0].colMask.name.GetName());

@@ -1,0 +1,1241 @@
+#include "Runtime/RenderLoops/DeferredRenderLoop.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Batching/PerObjectLighting.h"
+#include "Runtime/Batching/RenderNodeBatcher.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CameraStackState.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsHelper.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureFormatRules.h"
+#include "Runtime/Graphics/Texture/TextureSheetBinding.h"
+#include "Runtime/Lighting/CameraLightCulling.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightingQuality.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/RendererLightingState.h"
+#include "Runtime/Lighting/ShadowCulling.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/RenderLoops/DeferredRenderLoopShared.h"
+#include "Runtime/RenderLoops/DepthPass.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/RenderLoopSort.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/RuntimeShader.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/strings/FormatString.h"
+
+namespace deferred_render_loop
+{
+bool HasShadowCasterPass(const ShaderForm::RuntimeShader& runtime)
+{
+    int index = -1;
+    return runtime.FindShadowCasterPass(index) != nullptr;
+}
+
+// Light modes of the passes the deferred loops draw.
+const int kLightModeDeferred = 10;
+// The shader's path table numbers the deferred shading path 4.
+const int kShaderPathDeferred = 4;
+
+void SetBuiltinVector(const char* name, const Vector4f& value)
+{
+    int index = -1;
+    if (!FindBuiltinVector(name, index))
+        return;
+    float* v = GetGfxDevice().GetBuiltinParamValues().vectors[index];
+    v[0] = value.x, v[1] = value.y, v[2] = value.z, v[3] = value.w;
+}
+
+Vector4f GetBuiltinVector(const char* name)
+{
+    int index = -1;
+    if (!FindBuiltinVector(name, index))
+        return Vector4f(0, 0, 0, 0);
+    const float* v = GetGfxDevice().GetBuiltinParamValues().vectors[index];
+    return Vector4f(v[0], v[1], v[2], v[3]);
+}
+
+void SetBuiltinMatrix(const char* name, const Matrix4x4f& value)
+{
+    int index = -1;
+    if (FindBuiltinMatrix(name, index))
+        GetGfxDevice().GetBuiltinParamValues().matrices[index] = value;
+}
+
+Matrix4x4f GetBuiltinMatrix(const char* name)
+{
+    int index = -1;
+    if (!FindBuiltinMatrix(name, index))
+        return Matrix4x4f::identity;
+    return GetGfxDevice().GetBuiltinParamValues().matrices[index];
+}
+
+bool PassDisabled(const SharedMaterialData& material, int lightMode)
+{
+    const ShaderTagID tag = GetLightModeTagID(lightMode);
+    for (ShaderTagID disabled : material.disabledPasses)
+        if (disabled == tag)
+            return true;
+    return false;
+}
+
+Material* EnsureDeferredMaterial(int type, InstanceID& kept, int minimumPasses)
+{
+    GraphicsSettings* settings = GetGraphicsSettings();
+    if (settings == nullptr)
+        return nullptr;
+    // Kept by id: the material goes when the object world does.
+    Material* material = dynamic_cast<Material*>(PPtr<Object>::Dereference(kept));
+    GraphicsSettings::EnsureBuiltinMaterial(settings->GetBuiltinShaderSetting(type), material, minimumPasses);
+    kept = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
+    return material;
+}
+
+void PublishRenderTexture(ShaderPropertySheet* sheet, const char* name, RenderTexture* texture)
+{
+    if (sheet == nullptr || texture == nullptr)
+        return;
+    const TextureSheetBinding binding(*texture);
+    sheet->SetTexture(FastPropertyName(name), &binding);
+}
+
+// The ambient, shadow-fade and lightmap-fade values both loops start with.
+Vector4f SetupDeferredFadeAndAmbient(RenderLoopContext& context)
+{
+    Camera& camera = *context.camera;
+    const LightingQualityValues quality = GetCurrentLightingQualityValues();
+    const Vector4f fade = ComputeShadowFadeParams(camera.GetFar(), 1.0f, quality.shadowDistance, 0.0f);
+    const Vector3f& center = context.shadowCullData.shadowCullCenter;
+    SetBuiltinVector("dazaz_ShadowFadeCenterAndType",
+                     Vector4f(center.x, center.y, center.z, context.shadowCullData.useSphereCulling ? 1.0f : 0.0f));
+    if (const RenderSettings* settings = GetRenderSettings())
+    {
+        const ColorRGBA ambient = DeferredAmbient(settings->GetAmbientSkyColor(), GetActiveColorSpace() == 1);
+        SetBuiltinVector("dazaz_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    }
+    return fade;
+}
+
+UInt32 ExcludedLayersOf(const CameraLightList* lights)
+{
+    if (lights == nullptr)
+        return 0;
+    dynamic_array<UInt32> masks(kMemTempAlloc);
+    for (const CameraLightRecord& record : lights->records)
+        if (record.visible)
+            masks.push_back(record.cullingMask);
+    return ExcludedLightLayers(masks.data(), int(masks.size()));
+}
+
+// The lighting snapshot of a deferred loop.
+void CaptureDeferredLighting(LightingContext& out)
+{
+    float ambient[kSHFloatCount] = {};
+    if (const RenderSettings* settings = GetRenderSettings())
+        std::memcpy(ambient, settings->GetAmbientProbe().sh, sizeof(ambient));
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const float indirectScale =
+        lightmaps != nullptr ? lightmaps->GetGISettings().m_IndirectOutputScale : GISettings().m_IndirectOutputScale;
+    CaptureLightingContext(out, ambient, indirectScale, nullptr);
+}
+} // namespace deferred_render_loop
+
+CameraStackState& DeferredStackState(RenderLoopContext& context)
+{
+    if (CameraManager* manager = GetCameraManager())
+        if (CameraStackState* state = manager->GetCurrentStackState())
+            return *state;
+    // A camera rendered outside a stack keeps its deferred temporaries with
+    // the render's context.
+    if (context.ownStackState == nullptr)
+        context.ownStackState = new CameraStackState();
+    return *context.ownStackState;
+}
+
+void ExecuteDeferredCameraEvent(RenderLoopContext& context, int event)
+{
+    RenderNodeQueue empty;
+    InvokeCameraEvent(*context.camera, event, ShaderPassContext::GetGlobal(),
+                      context.eventNodeQueue != nullptr ? *context.eventNodeQueue : empty);
+}
+
+bool BindingIs(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    RenderSurfaceHandle colors[kMaxSupportedRenderTargets];
+    RenderSurfaceHandle bound;
+    const int count = GetGfxDevice().GetActiveRenderSurfaces(colors, &bound);
+    return count == 1 && colors[0].object == color.object && bound.object == depth.object;
+}
+
+void BindColorAndDepth(RenderSurfaceHandle color, RenderSurfaceHandle depth, UInt32 flags)
+{
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.depth = depth;
+    setup.flags = flags;
+    RenderTexture::ResolveTargetsLeaving(setup);
+    GetGfxDevice().SetRenderTargets(setup);
+}
+
+// ---- Forward objects in the depth buffer ----
+
+void AddForwardObjectsToDepth(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
+                              RenderSurfaceHandle colorSurface, RenderSurfaceHandle depthSurface, bool allObjects)
+{
+    if (objects.empty() || context.sharedScene == nullptr)
+        return;
+    dynamic_array<RenderObjectData> kept(kMemTempAlloc);
+    const dynamic_array<RenderObjectData>* drawn = &objects;
+    if (!allObjects)
+    {
+        // Only the main light's shadows need them: its receivers, drawn
+        // with their caster pass.
+        const RenderNodeQueue& queue = *context.renderNodes;
+        for (const RenderObjectData& object : objects)
+        {
+            const RenderNode& node = queue.nodes[object.nodeIndex];
+            const ShaderForm::RuntimeShader* runtime =
+                object.shader != nullptr ? object.shader->GetRuntimeShader() : nullptr;
+            if ((node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0 && runtime != nullptr &&
+                deferred_render_loop::HasShadowCasterPass(*runtime))
+                kept.push_back(object);
+        }
+        if (kept.empty())
+            return;
+        drawn = &kept;
+    }
+    BindColorAndDepth(colorSurface, depthSurface, 0);
+    // No device of this build asks for a depth bias around these draws.
+    RenderDepthPassList(*drawn, *context.sharedScene, context.worldToCamera, context.noReplacement, false,
+                        ShaderPassContext::GetGlobal());
+}
+
+// ---- Lights ----
+
+void BuildDeferredLightList(const CameraLightList* lights, dynamic_array<DeferredLightEntry>& out, bool& hasMain)
+{
+    out.clear();
+    hasMain = false;
+    if (lights == nullptr)
+        return;
+    const size_t first = lights->hasMainLight ? 1 : 0;
+    for (size_t i = first; i < lights->records.size(); ++i)
+        if (lights->records[i].visible)
+            out.push_back(DeferredLightEntry{&lights->records[i]});
+    if (lights->hasMainLight && !lights->records.empty())
+    {
+        out.push_back(DeferredLightEntry{&lights->records[0]});
+        hasMain = true;
+    }
+}
+
+namespace deferred_render_loop
+{
+// The light volume meshes, remembered by instance id.
+InstanceID g_VolumeMeshes[3] = {kInstanceIDNone, kInstanceIDNone, kInstanceIDNone};
+const char* const kVolumeMeshNames[3] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"};
+
+Mesh* VolumeMesh(DeferredLightVolumeMesh kind)
+{
+    const int slot = kind == kDeferredLightIcosahedron ? 0 : kind == kDeferredLightIcosphere ? 1 : 2;
+    if (Mesh* mesh = dynamic_cast<Mesh*>(PPtr<Object>::Dereference(g_VolumeMeshes[slot])))
+        return mesh;
+    Mesh* mesh =
+        static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(Mesh::GetClassTypeRecord(), kVolumeMeshNames[slot]));
+    g_VolumeMeshes[slot] = mesh != nullptr ? mesh->GetInstanceID() : kInstanceIDNone;
+    return mesh;
+}
+
+InstanceID g_StencilWriteMaterial = kInstanceIDNone;
+
+ShaderKeyword Keyword(const char* name)
+{
+    return GetShaderKeywordIndex(name);
+}
+
+void SetLightTypeKeywords(ShaderKeywordSet& keywords, int lightType, bool cookie)
+{
+    static const ShaderKeyword spot = Keyword("SPOT"), directional = Keyword("DIRECTIONAL"),
+                               directionalCookie = Keyword("DIRECTIONAL_COOKIE"), point = Keyword("POINT"),
+                               pointCookie = Keyword("POINT_COOKIE");
+    for (ShaderKeyword k : {spot, directional, directionalCookie, point, pointCookie})
+        keywords.Disable(k);
+    if (lightType == kLightSpot)
+        keywords.Enable(spot);
+    else if (lightType == kLightDirectional)
+        keywords.Enable(cookie ? directionalCookie : directional);
+    else if (lightType == kLightPoint)
+        keywords.Enable(cookie ? pointCookie : point);
+}
+
+void SetLightShadowMaskKeywords(ShaderKeywordSet& keywords, const CameraLightRecord& record)
+{
+    static const ShaderKeyword shadowMask = Keyword("SHADOWS_SHADOWMASK"), mixing = Keyword("LIGHTMAP_SHADOW_MIXING");
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    if (record.occlusionMaskChannel >= 0)
+    {
+        Vector4f selector(0, 0, 0, 0);
+        (&selector.x)[record.occlusionMaskChannel & 3] = 1.0f;
+        SetBuiltinVector("dazaz_OcclusionMaskSelector", selector);
+        keywords.Enable(shadowMask);
+        if (lightmaps != nullptr && lightmaps->GetShadowMaskMode() == 1)
+            keywords.Enable(mixing);
+        else
+            keywords.Disable(mixing);
+        return;
+    }
+    SetBuiltinVector("dazaz_OcclusionMaskSelector", Vector4f(1, 0, 0, 0));
+    keywords.Disable(shadowMask);
+    if (record.bakeType == 1)
+        keywords.Enable(mixing);
+    else
+        keywords.Disable(mixing);
+}
+
+void SetLightCookie(const SharedLightData& light, Material& material)
+{
+    static const FastPropertyName kLightTexture0("_LightTexture0");
+    Texture* cookie = light.ResolveCookie();
+    if (cookie == nullptr)
+        if (const RenderSettings* settings = GetRenderSettings())
+            cookie = dynamic_cast<Texture*>(PPtr<Object>::Dereference(settings->GetDefaultSpotCookie()));
+    material.SetTexture(kLightTexture0, cookie);
+}
+
+void DrawLightVolume(GfxDevice& device, Camera& camera, const CameraLightRecord& record, bool asQuad, int channels)
+{
+    const SharedLightData& light = *record.lightData;
+    const float range = light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range;
+    const DeferredLightVolume volume = ChooseDeferredLightVolume(light.m_Type, record.bakeType, record.crossesNearPlane,
+                                                                 record.crossesFarPlane, record.screenRects[0].height);
+    if (asQuad || volume.mesh == kDeferredLightQuad)
+    {
+        const int eyes = record.stereo ? 2 : 1;
+        for (int eye = 0; eye < eyes; ++eye)
+            DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), camera.GetNear() * 1.001f);
+        return;
+    }
+    Mesh* mesh = VolumeMesh(volume.mesh);
+    if (mesh == nullptr)
+        return;
+    const Matrix4x4f matrix = DeferredLightVolumeMatrix(light.m_Type, light.m_LocalToWorld.GetPosition(),
+                                                        light.m_LocalToWorld, range, light.m_CotanHalfSpotAngle);
+    DrawMeshNow(channels, *mesh, -1, matrix, 0);
+}
+} // namespace deferred_render_loop
+
+void DrawDeferredFullScreenQuad(GfxDevice& device, Camera& camera, int channels, const Rectf& rect, float depth)
+{
+    const float xs[4] = {rect.x, rect.x, rect.x + rect.width, rect.x + rect.width};
+    const float ys[4] = {rect.y, rect.y + rect.height, rect.y + rect.height, rect.y};
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f ray = camera.ViewportToCameraPoint(Vector3f(xs[i], ys[i], depth));
+        device.ImmediateNormal(ray.x, ray.y, ray.z);
+        device.ImmediateTexCoordAll(xs[i], ys[i], 0.0f);
+        device.ImmediateVertex(xs[i], ys[i], 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
+void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRecord& record)
+{
+    using namespace deferred_render_loop;
+    if (record.lightData == nullptr || in.lightMaterial == nullptr || in.camera == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    Camera& camera = *in.camera;
+    const SharedLightData& light = *record.lightData;
+    Material& material = *in.lightMaterial;
+    const float range = light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range;
+
+    SetLightTypeKeywords(global.keywords, light.m_Type, light.m_HasCookie);
+    SetLightShadowMaskKeywords(global.keywords, record);
+    SetBuiltinMatrix("dazaz_WorldToLight",
+                     DeferredWorldToLight(light.m_Type, light.m_WorldToLocal, light.m_CotanHalfSpotAngle, range,
+                                          light.m_CookieSize, GetBuiltinMatrix("dazaz_WorldToLight")));
+    SetLightCookie(light, material);
+
+    const DeferredLightVolume volume = ChooseDeferredLightVolume(light.m_Type, record.bakeType, record.crossesNearPlane,
+                                                                 record.crossesFarPlane, record.screenRects[0].height);
+    const Vector3f position = light.m_LocalToWorld.GetPosition();
+    const Vector3f direction = NormalizeSafe(light.m_LocalToWorld.GetAxisZ());
+    if (ShaderPropertySheet* sheet = global.properties)
+    {
+        sheet->SetFloat(FastPropertyName("_LightAsQuad"), volume.asQuad ? 1.0f : 0.0f);
+        sheet->SetVector(FastPropertyName("_LightPos"),
+                         Vector4f(position.x, position.y, position.z, range != 0.0f ? 1.0f / (range * range) : 0.0f));
+        sheet->SetVector(FastPropertyName("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
+        const ColorRGBA& color = light.m_FinalColor;
+        sheet->SetVector(FastPropertyName("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
+    }
+    material.SetTexture(FastPropertyName("_LightTextureB0"), GetAttenuationTexture());
+    // Shadows are not drawn by the deferred light passes yet.
+    ClearShadowKeywords(global.keywords);
+
+    if (!BindingIs(in.colorSurface, in.depthSurface) || global.jobifiedRendering)
+        BindColorAndDepth(in.colorSurface, in.depthSurface, 0);
+
+    DeferredLightPass passes[2];
+    const UInt32 layerRead = in.layerBits != nullptr ? LightLayerReadBits(*in.layerBits, record.cullingMask) : 0;
+    const int passCount = DeferredLightPasses(record.bakeType, layerRead, passes);
+
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    if (volume.asQuad)
+        SetFullScreenOrthoProjection(device, 0.0f, camera.GetFar());
+
+    bool marked = false;
+    if (volume.stencilMark)
+    {
+        Material* mark = GetOrCreateBuiltinEffectMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite");
+        if (mark != nullptr)
+        {
+            const int channels = SetMaterialPass(*mark, 0, global);
+            UInt32 reference = 0;
+            const GfxStencilState stencil = LightVolumeMarkStencilState(layerRead, reference);
+            GfxBlendState blend;
+            blend.targets[0].writeMask = 0;
+            blend.flags = 1;
+            GfxRasterState raster;
+            raster.cullMode = 0;
+            GfxDepthState depth;
+            depth.depthWrite = 0;
+            depth.depthFunc = 4;
+            device.SetBlendState(device.CreateBlendState(blend));
+            device.SetRasterState(device.CreateRasterState(raster));
+            device.SetDepthState(device.CreateDepthState(depth));
+            device.SetStencilState(device.CreateStencilState(stencil), int(reference));
+            if (channels >= 0)
+                DrawLightVolume(device, camera, record, volume.asQuad, channels);
+            device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+            marked = true;
+        }
+    }
+
+    for (int p = 0; p < passCount; ++p)
+    {
+        Vector4f lightmapFade, shadowData;
+        DeferredLightPassFade(in.fade, light.m_Shadows.m_Strength, p, lightmapFade, shadowData);
+        SetBuiltinVector("dazaz_LightmapFade", lightmapFade);
+        SetBuiltinVector("_LightShadowData", shadowData);
+        if (in.setBlend)
+        {
+            int src = 0, dst = 0;
+            DeferredLightBlend(in.hdr, src, dst);
+            material.SetFloat(FastPropertyName("_SrcBlend"), float(src));
+            material.SetFloat(FastPropertyName("_DstBlend"), float(dst));
+        }
+        const int channels = SetMaterialPass(material, in.passIndex, global);
+        if (channels < 0)
+            continue;
+        UInt32 reference = 0;
+        const GfxStencilState stencil = DeferredLightStencilState(passes[p], marked, reference);
+        device.SetStencilState(device.CreateStencilState(stencil), int(reference));
+        GfxRasterState raster;
+        GfxDepthState depth;
+        DeferredLightRasterState(volume, raster, depth);
+        device.SetRasterState(device.CreateRasterState(raster));
+        device.SetDepthState(device.CreateDepthState(depth));
+        DrawLightVolume(device, camera, record, volume.asQuad, channels);
+    }
+    device.SetViewMatrix(savedView);
+    device.SetProjectionMatrix(savedProjection);
+}
+
+void RenderDeferredLightList(const DeferredLightDrawInputs& in, const dynamic_array<DeferredLightEntry>& lights)
+{
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.SetNegativeScale(false);
+    const GfxStencilState off;
+    const DeviceStencilState* stencilOff = device.CreateStencilState(off);
+    device.SetStencilState(stencilOff, 0);
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    ExecuteDeferredCameraEvent(*in.camera->GetRenderLoop()->context, 6);
+    for (const DeferredLightEntry& entry : lights)
+    {
+        device.SetViewMatrix(savedView);
+        device.SetProjectionMatrix(savedProjection);
+        device.SetStencilState(stencilOff, 0);
+        RenderDeferredLight(in, *entry.record);
+    }
+    ClearShadowKeywords(global.keywords);
+    device.SetStencilState(stencilOff, 0);
+    ExecuteDeferredCameraEvent(*in.camera->GetRenderLoop()->context, 7);
+    device.SetWorldMatrix(savedWorld);
+    device.SetViewMatrix(savedView);
+    device.SetProjectionMatrix(savedProjection);
+    device.SetWireframe(wireframe);
+}
+
+// ---- Reflections ----
+
+namespace deferred_render_loop
+{
+// The probe's cubemap by its mode; null when it has none.
+Texture* DeferredProbeTexture(const ReflectionProbe& probe)
+{
+    InstanceID id = kInstanceIDNone;
+    switch (probe.GetMode())
+    {
+    case ReflectionProbe::kModeBaked:
+        id = probe.GetBakedTextureID();
+        break;
+    case ReflectionProbe::kModeRealtime:
+        if (RenderTexture* realtime = probe.GetRealtimeTexture())
+            if (realtime->IsCreated())
+                return realtime;
+        id = probe.GetCustomBakedTextureID();
+        break;
+    case ReflectionProbe::kModeCustom:
+        id = probe.GetCustomBakedTextureID();
+        break;
+    default:
+        LogMessage(FormatString("Unknown probe mode: %d", probe.GetMode()).c_str(), 0, __FILE__, __LINE__,
+                   kLogModeError, 0);
+        return nullptr;
+    }
+    return dynamic_cast<Texture*>(PPtr<Object>::Dereference(id));
+}
+
+// "dazaz_SpecCube0" and its box, position and blend values.
+void SetDeferredProbeValues(Texture* texture, const Vector4f& decode, const DeferredProbeValues& values)
+{
+    ReflectionProbeBlend record;
+    record.weight = 1.0f;
+    ReflectionProbeBlend::Probe& probe = record.probes[0];
+    probe.textureID = texture != nullptr ? SInt32(texture->GetTextureID().m_ID) : 0;
+    probe.hdrDecode = decode;
+    const Vector3f min(values.boxMin.x, values.boxMin.y, values.boxMin.z);
+    const Vector3f max(values.boxMax.x, values.boxMax.y, values.boxMax.z);
+    if (std::isinf(min.x))
+    {
+        probe.boxCenter = Vector3f(0, 0, 0);
+        probe.boxHalfSize = max;
+    }
+    else
+    {
+        probe.boxCenter = (min + max) * 0.5f;
+        probe.boxHalfSize = (max - min) * 0.5f;
+    }
+    probe.position = values.probePosition;
+    record.probes[1].position = values.blendParams;
+    InitReflectionProbeBlend(record, GetGfxDevice().GetBuiltinParamValues());
+}
+
+void ApplyStencilTest(GfxDevice& device, UInt32 reference, UInt32 readMask, UInt32 writeMask, UInt8 op)
+{
+    GfxStencilState stencil;
+    stencil.enabled = 1;
+    stencil.readMask = UInt8(readMask);
+    stencil.writeMask = UInt8(writeMask);
+    stencil.front = stencil.back = GfxStencilFaceDesc{3, op, op, op};
+    device.SetStencilState(device.CreateStencilState(stencil), int(reference));
+}
+} // namespace deferred_render_loop
+
+RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& material, RenderTexture* cameraTarget,
+                                         bool hdr, const LightingContext& lighting)
+{
+    using namespace deferred_render_loop;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    Camera& camera = *context.camera;
+    CameraStackState& stack = DeferredStackState(context);
+    RenderTexture* reflections =
+        stack.GetBuiltinTemporary(kBuiltinRTReflections, cameraTarget->GetWidth(), cameraTarget->GetHeight(), 0,
+                                  ChooseCameraTargetFormat(hdr, true, 0), 0, 0, 0, 1);
+    if (reflections == nullptr)
+        return nullptr;
+    reflections->SetName("Deferred Reflections");
+    reflections->SetFilterMode(0);
+    reflections->Create();
+    const RenderSurfaceHandle depthSurface = cameraTarget->GetDepthSurfaceHandle();
+    BindColorAndDepth(reflections->GetColorSurfaceHandle(), depthSurface, 0);
+    const float zero[4] = {0, 0, 0, 0};
+    device.Clear(1, zero, 1.0f, 0);
+    device.SetNegativeScale(false);
+    ExecuteDeferredCameraEvent(context, 21);
+
+    const float nearPlane = camera.GetNear(), farPlane = camera.GetFar();
+    const Vector3f axis = camera.GetCameraToWorldMatrix().GetAxisZ();
+    const Vector3f view = Magnitude(axis) > 0.00001f ? -Normalize(axis) : Vector3f(0, 0, 0);
+    const Vector3f position = context.cameraPosition;
+    GfxRasterState frontCull;
+    frontCull.cullMode = 1;
+    GfxDepthState greater, always;
+    greater.depthWrite = always.depthWrite = 0;
+    greater.depthFunc = 5;
+    always.depthFunc = 8;
+    const DeviceStencilState* stencilOff = device.CreateStencilState(GfxStencilState());
+    device.SetStencilState(stencilOff, 0);
+
+    ReflectionProbeManager* manager = GetReflectionProbeManager();
+    bool isFallback = true;
+    Texture* defaultTexture =
+        manager != nullptr ? manager->GetDefaultTexture(isFallback) : static_cast<Texture*>(GetBlackCubeTexture());
+    SetDeferredProbeValues(defaultTexture,
+                           manager != nullptr ? manager->GetDefaultDecodeValues(defaultTexture) : Vector4f(1, 1, 0, 0),
+                           DefaultReflectionValues());
+    if (global.properties != nullptr)
+    {
+        global.properties->SetFloat(FastPropertyName("_LightAsQuad"), 1.0f);
+        SetSHCoefficients(*global.properties, device.GetBuiltinParamValues(), lighting.ambientSH);
+    }
+    material.SetFloat(FastPropertyName("_SrcBlend"), 1.0f);
+    material.SetFloat(FastPropertyName("_DstBlend"), 0.0f);
+
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    if (manager != nullptr && !isFallback)
+    {
+        SetFullScreenOrthoProjection(device, 0.0f, farPlane);
+        const int channels = SetMaterialPass(material, 0, global);
+        device.SetDepthState(device.CreateDepthState(always));
+        ApplyStencilTest(device, kDeferredStencilNonBackground, kDeferredStencilNonBackground, 0xFF, 0);
+        if (channels >= 0)
+            DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), nearPlane * 1.001f);
+        device.SetViewMatrix(savedView);
+        device.SetProjectionMatrix(savedProjection);
+    }
+
+    dynamic_array<DeferredProbeBox> boxes(kMemTempAlloc);
+    if (manager != nullptr)
+        for (ReflectionProbe* probe : manager->GetActiveProbes())
+            boxes.push_back(MakeDeferredProbeBox(probe));
+    SortDeferredProbeBoxes(boxes.data(), boxes.size());
+    material.SetFloat(FastPropertyName("_SrcBlend"), 5.0f);
+    material.SetFloat(FastPropertyName("_DstBlend"), 10.0f);
+    Mesh* cube = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(Mesh::GetClassTypeRecord(), "Cube.fbx"));
+    for (const DeferredProbeBox& box : boxes)
+    {
+        if (box.probe == nullptr)
+            continue;
+        const DeferredProbeValues values = ComputeDeferredProbeValues(box);
+        Texture* texture = DeferredProbeTexture(*box.probe);
+        SetDeferredProbeValues(texture, ReflectionProbe::ComputeDecodeValues(texture, box.probe->GetIntensity()),
+                               values);
+        bool crossesNear = false, crossesFar = false;
+        ClassifyDeferredProbeVolume(box, position, view, nearPlane, farPlane, crossesNear, crossesFar);
+        bool marked = false;
+        if (!crossesNear && !crossesFar && cube != nullptr)
+        {
+            Material* mark = GetOrCreateBuiltinEffectMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite");
+            if (mark != nullptr)
+            {
+                const int channels = SetMaterialPass(*mark, 0, global);
+                UInt32 reference = 0;
+                GfxStencilState stencil = LightVolumeMarkStencilState(0, reference);
+                reference = kDeferredStencilNonBackground;
+                GfxBlendState blend;
+                blend.targets[0].writeMask = 0;
+                blend.flags = 1;
+                GfxRasterState raster;
+                raster.cullMode = 0;
+                GfxDepthState depth;
+                depth.depthWrite = 0;
+                device.SetBlendState(device.CreateBlendState(blend));
+                device.SetRasterState(device.CreateRasterState(raster));
+                device.SetDepthState(device.CreateDepthState(depth));
+                device.SetStencilState(device.CreateStencilState(stencil), int(reference));
+                if (channels >= 0)
+                    DrawMeshNow(channels, *cube, -1, values.volume, 0);
+                device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+                marked = true;
+            }
+        }
+        const int channels = SetMaterialPass(material, 0, global);
+        if (channels < 0)
+            continue;
+        if (crossesNear && crossesFar)
+        {
+            SetFullScreenOrthoProjection(device, 0.0f, farPlane);
+            DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), nearPlane * 1.001f);
+        }
+        else
+        {
+            if (crossesNear)
+            {
+                device.SetRasterState(device.CreateRasterState(frontCull));
+                device.SetDepthState(device.CreateDepthState(greater));
+            }
+            if (marked)
+                ApplyStencilTest(device, 0x90, 0x90, kDeferredStencilLightVolume, 1);
+            else
+                ApplyStencilTest(device, kDeferredStencilNonBackground, kDeferredStencilNonBackground, 0xFF, 0);
+            if (cube != nullptr)
+                DrawMeshNow(channels, *cube, -1, values.volume, 0);
+        }
+        device.SetViewMatrix(savedView);
+        device.SetProjectionMatrix(savedProjection);
+    }
+    device.SetStencilState(stencilOff, 0);
+    ExecuteDeferredCameraEvent(context, 22);
+    return reflections;
+}
+
+void CompositeDeferredReflections(RenderLoopContext& context, Material& material, RenderTexture* reflections,
+                                  RenderSurfaceHandle lightBuffer, RenderSurfaceHandle depthSurface, bool hdr)
+{
+    using namespace deferred_render_loop;
+    const Shader* shader = material.GetShader();
+    const ShaderForm::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->GetActiveSubShader().m_Passes.size() < 2)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    int src = 0, dst = 0;
+    DeferredLightBlend(hdr, src, dst);
+    material.SetFloat(FastPropertyName("_SrcBlend"), float(src));
+    material.SetFloat(FastPropertyName("_DstBlend"), float(dst));
+    if (global.properties != nullptr)
+    {
+        if (reflections != nullptr)
+            PublishRenderTexture(global.properties, "_CameraReflectionsTexture", reflections);
+        global.properties->SetFloat(FastPropertyName("_LightAsQuad"), 1.0f);
+    }
+    BindColorAndDepth(lightBuffer, depthSurface, 0);
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    Camera& camera = *context.camera;
+    SetFullScreenOrthoProjection(device, 0.0f, camera.GetFar());
+    const int channels = SetMaterialPass(material, 1, global);
+    if (channels >= 0)
+        DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), camera.GetNear() * 1.001f);
+    device.SetViewMatrix(savedView);
+    device.SetProjectionMatrix(savedProjection);
+}
+
+// ---- The G-buffer loop ----
+
+class DeferredRenderLoop : public GfxDeviceAsyncCommand::Arg
+{
+public:
+    DeferredRenderLoop()
+        : nodes(kMemTempJobAlloc), forwardFlags(kMemTempJobAlloc), order(kMemTempJobAlloc),
+          deferredSubShaders(kMemTempJobAlloc), usesLightProbes(kMemTempJobAlloc)
+    {
+    }
+    ~DeferredRenderLoop() override
+    {
+        if (lightmapData != nullptr)
+            lightmapData->Release();
+    }
+
+    RenderLoopContext* context = nullptr;
+    SharedLightmapSettingsData* lightmapData = nullptr;
+    dynamic_array<RenderObjectData> nodes;
+    dynamic_array<UInt8> forwardFlags;
+    dynamic_array<SInt32> order;
+    // Per sorted position: the "DEFERRED" sub-shader (-1 none) and whether
+    // the renderer is lit by light probes.
+    dynamic_array<SInt32> deferredSubShaders;
+    dynamic_array<UInt8> usesLightProbes;
+    LightLayerStencilBits lightLayerBits;
+    Vector4f lightmapDecode = Vector4f(1, 1, 0, 0);
+    Vector4f dynamicLightmapDecode = Vector4f(1, 1, 0, 0);
+    LightingContext lighting;
+    ReflectionProbeSnapshot probes;
+    // Bit 0 deferred reflections, bit 1 batching allowed.
+    UInt8 flags = 2;
+    int shadowMaskMode = 0;
+};
+
+class DeferredRenderLoopScratch : public GfxDeviceAsyncCommand::ArgScratch
+{
+public:
+    explicit DeferredRenderLoopScratch(RenderLoopContext* retained) : context(retained) { context->Retain(); }
+    ~DeferredRenderLoopScratch() override { JobDone(); }
+    void JobDone() override
+    {
+        ThreadSharedObject::Release(context);
+        context = nullptr;
+    }
+
+    GfxStencilState stencilState;
+    RenderLoopContext* context;
+    int shadowMaskMode = 0;
+    UInt8 mainLightMixed = 0;
+    UInt32 begin = 0;
+    UInt32 end = 0;
+};
+
+// Why two G-buffer draws differ: the draw state's reason, else the stencil
+// reference's (8 the shadow-distance bit, 9 the layer bits, 1 any other).
+int DeferredDrawStateChanged(const RenderLoopDrawState& previous, UInt32 previousStencil,
+                             const RenderLoopDrawState& current, UInt32 currentStencil)
+{
+    if (const int reason = DrawStateChanged(previous, current))
+        return reason;
+    const UInt32 diff = previousStencil ^ currentStencil;
+    if (diff == 0)
+        return 0;
+    if (diff & kDeferredStencilOutsideShadowDistance)
+        return 8;
+    if (diff & 0x0F)
+        return 9;
+    return 1;
+}
+
+void DrawDeferredObjects(const DeferredObjectDraw& draw, UInt32 begin, UInt32 end)
+{
+    using namespace deferred_render_loop;
+    const RenderNodeQueue& queue = *draw.queue;
+    ShaderPassContext& passContext = *draw.passContext;
+    GfxDevice& device = GetGfxDevice();
+    RenderNodeBatcher batcher(device, passContext.properties, queue, draw.batching, true,
+                              passContext.jobifiedRendering);
+    SetLightmapDecodeValues(draw.lightmapDecode, draw.dynamicLightmapDecode, passContext);
+    LightProbeTracker shTracker;
+    InitSHTracker(shTracker, batcher);
+    LODFadeTracker lodTracker;
+    InitLODFadeTracker(lodTracker);
+    LightmapTracker lightmapTracker;
+    ReflectionProbeBlend sentBlend;
+    const ReflectionProbeArrays probeArrays =
+        draw.probes != nullptr ? draw.probes->GetArrays() : ReflectionProbeArrays();
+    if (draw.probes != nullptr)
+    {
+        sentBlend = draw.probes->defaultBlend;
+        InitReflectionProbeBlend(sentBlend, batcher.GetBuiltins());
+    }
+    else if (draw.blackProbes)
+    {
+        // Reflections come later, in their own pass.
+        ReflectionProbeBlend black;
+        black.probes[0].textureID = black.probes[1].textureID = SInt32(GetBlackCubeTextureID().m_ID);
+        InitReflectionProbeBlend(black, batcher.GetBuiltins());
+    }
+    const DeviceStencilState* stencilState = device.CreateStencilState(GBufferStencilState());
+    const bool tetrahedra = (draw.lighting->flags & LightingContext::kHasTetrahedra) != 0;
+    const bool probesPresent = (draw.lighting->flags & LightingContext::kHasProbes) != 0;
+
+    RenderLoopDrawState previous;
+    UInt32 previousStencil = 0;
+    bool havePrevious = false;
+    for (UInt32 i = begin; i < end; ++i)
+    {
+        const RenderObjectData& object = draw.objects[draw.order[i]];
+        const int sub = draw.subShaders[i];
+        if (sub < 0 || (draw.forwardFlags != nullptr && (draw.forwardFlags[i] & kDeferredRenderedForward) != 0))
+            continue;
+        const RenderNode& node = queue.nodes[object.nodeIndex];
+        const ShaderForm::RuntimeShader* runtime = object.shader->GetRuntimeShader();
+        if (runtime == nullptr)
+            continue;
+        const bool usesProbes = RendererUsesLightProbes(node, -1, tetrahedra, probesPresent);
+        UpdateLightmapScaleOffset(lightmapTracker, node, batcher);
+        UpdateLODFade(lodTracker, node.lodFade, batcher);
+        UpdateObjectSH(shTracker, *draw.lighting, node, -1, usesProbes, batcher);
+        if (draw.probes != nullptr)
+        {
+            ReflectionProbeBlend blend;
+            GetNodeReflectionProbeBlend(probeArrays, node, draw.probes->defaultBlend, blend);
+            if (std::memcmp(&blend, &sentBlend, sizeof(blend)) != 0)
+            {
+                batcher.Flush();
+                SetReflectionProbeBlend(batcher, blend);
+                sentBlend = blend;
+                havePrevious = false;
+            }
+        }
+        const bool within = draw.forwardFlags == nullptr || (draw.forwardFlags[i] & kDeferredWithinShadowDistance);
+        const bool lightmapped = node.lightmapIndex[0] < RenderNode::kNoLightmap - 1;
+        const UInt32 stencil =
+            DeferredStencilReference(lightmapped || usesProbes, within, *draw.layerBits, int(node.layer)) |
+            UInt32(device.GetStencilRefBits());
+        SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
+        const ShaderForm::SubShader& subShader = runtime->GetSubShader(sub);
+        for (int p = 0; p < int(subShader.m_Passes.size()); ++p)
+        {
+            ShaderForm::Pass* pass = subShader.m_Passes[p];
+            if (pass == nullptr || pass->m_State.m_LightModeIndex != draw.lightMode ||
+                PassDisabled(material, draw.lightMode))
+                continue;
+            RenderLoopDrawState state;
+            state.material = &material;
+            state.shader = object.shader;
+            state.pass = pass;
+            state.flags = NodeDrawStateFlags(node, sub);
+            state.lightmapIndices = UInt32(node.lightmapIndex[0]) | (UInt32(node.lightmapIndex[1]) << 16);
+            const bool changed = !havePrevious ||
+                                 DeferredDrawStateChanged(previous, previousStencil, state, stencil) != 0 ||
+                                 batcher.CheckInstancingCompatible(node, node.rendererFlags & 0xFFFF) != 0;
+            if (changed)
+            {
+                batcher.Flush();
+                const bool fadeActive = (state.flags & RenderLoopDrawState::kLODFadeActive) != 0;
+                const bool fadeNegative = (state.flags & RenderLoopDrawState::kLODFadeNegative) != 0;
+                SetLODFadeKeyword(passContext, fadeActive ? (fadeNegative ? -1 : 1) : 0);
+                SetWorldTransformSign(batcher.GetBuiltins(),
+                                      (state.flags & RenderLoopDrawState::kOddNegativeScale) != 0);
+                LightingStateTarget target{&passContext, &batcher.GetBuiltins()};
+                if (draw.lightmaps != nullptr)
+                    SetupLightmaps(*draw.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], target);
+                if (draw.setShadowMask)
+                {
+                    static const ShaderKeyword shadowMask = GetShaderKeywordIndex("SHADOWS_SHADOWMASK");
+                    if (draw.shadowMaskMode == 1)
+                        passContext.keywords.Enable(shadowMask);
+                    else
+                        passContext.keywords.Disable(shadowMask);
+                }
+                const int instancing = (material.flags & SharedMaterialData::kInstancingEnabled) != 0
+                                           ? RenderNodeBatcher::kRequestInstancing
+                                           : 0;
+                batcher.ApplyPass(passContext, material, object.shader, pass, p, instancing, false);
+                device.SetStencilState(stencilState, int(stencil));
+                previous = state;
+                previousStencil = stencil;
+                havePrevious = true;
+            }
+            batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
+        }
+    }
+    batcher.Flush();
+    passContext.keywords.Disable(GetShaderKeywordIndex("INSTANCING_ON"));
+    device.SetNegativeScale(false);
+}
+
+namespace deferred_render_loop
+{
+void RenderGBufferJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncCommand::Arg& baseLoop)
+{
+    DeferredRenderLoopScratch& scratch = static_cast<DeferredRenderLoopScratch&>(baseScratch);
+    DeferredRenderLoop& loop = static_cast<DeferredRenderLoop&>(baseLoop);
+    DeferredObjectDraw draw;
+    draw.queue = loop.context->renderNodes;
+    draw.passContext = &scratch.passContext;
+    draw.objects = loop.nodes.data();
+    draw.order = loop.order.data();
+    draw.subShaders = loop.deferredSubShaders.data();
+    draw.forwardFlags = loop.forwardFlags.data();
+    draw.layerBits = &loop.lightLayerBits;
+    draw.lighting = &loop.lighting;
+    // With deferred reflections the probes come later, in their own pass.
+    draw.probes = (loop.flags & 1) != 0 ? nullptr : &loop.probes;
+    draw.blackProbes = (loop.flags & 1) != 0;
+    draw.lightmapDecode = loop.lightmapDecode;
+    draw.dynamicLightmapDecode = loop.dynamicLightmapDecode;
+    draw.batching = (loop.flags & 2) != 0;
+    draw.lightMode = kLightModeDeferred;
+    draw.setShadowMask = true;
+    draw.shadowMaskMode = scratch.shadowMaskMode;
+    DrawDeferredObjects(draw, scratch.begin, scratch.end);
+}
+
+int DeferredSubShaderOf(const RenderObjectData& object, int path)
+{
+    if (object.subShaderIndex >= 0)
+        return object.subShaderIndex;
+    const ShaderForm::RuntimeShader* runtime = object.shader != nullptr ? object.shader->GetRuntimeShader() : nullptr;
+    return runtime != nullptr ? runtime->m_SubShaderIndexForPath[path] : -1;
+}
+} // namespace deferred_render_loop
+
+int DeferredSubShaderIndex(const RenderObjectData& object, int path)
+{
+    return deferred_render_loop::DeferredSubShaderOf(object, path);
+}
+
+void SortDeferredOrder(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
+                       dynamic_array<SInt32>& order, bool legacy)
+{
+    order.resize_uninitialized(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        order[i] = SInt32(i);
+    const DeferredSortInputs in{
+        objects.data(), context.renderNodes->nodes,
+        DeferredFrontToBack(context.camera->GetOpaqueSortMode(), GetGraphicsCaps().hasHiddenSurfaceRemoval != 0)};
+    if (legacy)
+        RenderLoopSort(order.data(), order.data() + order.size(),
+                       [&in](SInt32 a, SInt32 b) { return CompareLegacyObjects(in, a, b); });
+    else
+        RenderLoopSort(order.data(), order.data() + order.size(),
+                       [&in](SInt32 a, SInt32 b) { return CompareDeferredObjects(in, a, b); });
+}
+
+void PublishDeferredDepth(RenderTexture* depth, RenderTexture* cameraTarget)
+{
+    ShaderPropertySheet* sheet = ShaderPassContext::GetGlobal().properties;
+    if (sheet == nullptr || depth == nullptr || !GetGraphicsCaps().supportsNativeDepthTexture)
+        return;
+    const TextureID id = depth->GetTextureID();
+    const int width = cameraTarget != nullptr ? cameraTarget->GetGpuWidth() : depth->GetGpuWidth();
+    const int height = cameraTarget != nullptr ? cameraTarget->GetGpuHeight() : depth->GetGpuHeight();
+    const float tx = width > 0 ? 1.0f / float(width) : 0.0f;
+    const float ty = height > 0 ? 1.0f / float(height) : 0.0f;
+    sheet->SetTextureFromID(FastPropertyName("_CameraDepthTexture"), SInt32(id.m_ID), width, height, tx, ty);
+    sheet->SetTextureFromID(FastPropertyName("_LastCameraDepthTexture"), SInt32(id.m_ID), width, height, tx, ty);
+}
+
+bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaqueObjects,
+                          dynamic_array<RenderObjectData>& forwardLeftovers, CullResults& cullResults,
+                          DeferredLoopOutputs& outputs)
+{
+    using namespace deferred_render_loop;
+    outputs = DeferredLoopOutputs();
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    const ShaderKeywordSet savedKeywords = global.keywords;
+    static InstanceID s_DeferredMaterial = kInstanceIDNone;
+    static InstanceID s_ReflectionsMaterial = kInstanceIDNone;
+    Material* deferredMaterial = EnsureDeferredMaterial(GraphicsSettings::kDeferredShading, s_DeferredMaterial, 2);
+    if (deferredMaterial == nullptr)
+        return true;
+    RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
+    if (cameraTarget == nullptr)
+    {
+        LogMessage("Deferred shading needs the camera to render into a texture; the camera renders forward.", 0,
+                   __FILE__, __LINE__, kLogModeScriptingWarning, 0);
+        return false;
+    }
+
+    DeferredRenderLoop* loop = NewWithLabel<DeferredRenderLoop>(kMemTempJobAlloc);
+    if (loop == nullptr)
+        return true;
+    loop->context = &context;
+    if (!RenderLoopBatchingAllowed(false, global))
+        loop->flags &= ~UInt8(2);
+    loop->nodes.assign(opaqueObjects.begin(), opaqueObjects.end());
+    SortDeferredOrder(context, loop->nodes, loop->order, false);
+    CaptureDeferredLighting(loop->lighting);
+    if (const ReflectionProbeManager* probeManager = GetReflectionProbeManager())
+        loop->probes.Capture(probeManager);
+
+    // Classification.
+    const CameraLightList* lights = GetForwardLightSource() != nullptr ? GetForwardLightSource()(cullResults) : nullptr;
+    const bool mainLightMixed =
+        lights != nullptr && lights->hasMainLight && !lights->records.empty() && lights->records[0].bakeType == 1;
+    const bool needsShadowMask = lights != nullptr && (lights->directionalMask || lights->localMask);
+    loop->shadowMaskMode = DeferredShadowMaskMode(needsShadowMask, GetGraphicsCaps().supportedRenderTargetCount);
+    const RenderNodeQueue& queue = *context.renderNodes;
+    const bool tetrahedra = (loop->lighting.flags & LightingContext::kHasTetrahedra) != 0;
+    const bool probesPresent = (loop->lighting.flags & LightingContext::kHasProbes) != 0;
+    const size_t n = loop->nodes.size();
+    loop->deferredSubShaders.resize_uninitialized(n);
+    loop->usesLightProbes.resize_uninitialized(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const RenderObjectData& object = loop->nodes[loop->order[i]];
+        loop->deferredSubShaders[i] = DeferredSubShaderOf(object, kShaderPathDeferred);
+        loop->usesLightProbes[i] =
+            RendererUsesLightProbes(queue.nodes[object.nodeIndex], -1, tetrahedra, probesPresent) ? 1 : 0;
+    }
+    DeferredClassifyInputs classify;
+    classify.objects = loop->nodes.data();
+    classify.nodes = queue.nodes;
+    classify.order = loop->order.data();
+    classify.deferredSubShaders = loop->deferredSubShaders.data();
+    classify.usesLightProbes = loop->usesLightProbes.data();
+    classify.count = int(n);
+    classify.shadowDistance = context.shadowCullData.shadowDistance;
+    classify.viewDirection = context.shadowCullData.viewDir;
+    classify.shadowMaskMode = loop->shadowMaskMode;
+    classify.mainLightMixed = mainLightMixed;
+    DeferredClassifyResult classified;
+    ClassifyDeferredObjects(classify, classified, forwardLeftovers);
+    loop->forwardFlags.assign(classified.flags.begin(), classified.flags.end());
+
+    const Vector4f fade = SetupDeferredFadeAndAmbient(context);
+    cameraTarget->Create();
+    AssignLightLayerStencilBits(loop->lightLayerBits, ExcludedLayersOf(lights));
+
+    Material* reflectionsMaterial =
+        EnsureDeferredMaterial(GraphicsSettings::kDeferredReflections, s_ReflectionsMaterial, 1);
+    if (reflectionsMaterial != nullptr &&
+        GetGraphicsSettings()->GetBuiltinShaderSetting(GraphicsSettings::kDeferredReflections).m_Mode != 0)
+        loop->flags |= 1;
+    const bool savedApplyStencil = global.applyStencilState;
+    global.applyStencilState = false;
+    SetBuiltinVector("dazaz_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
+
+    // The G-buffer.
+    const bool hdr = camera.GetHDR() && IsFloatRenderTextureFormat(cameraTarget->GetColorFormat());
+    GBufferTargetDesc plan[kGBufferTargetCount];
+    PlanGBufferTargets(hdr, loop->shadowMaskMode, GetGraphicsCaps().supportsRenderTextureFormat[8] != 0, plan);
+    CameraStackState& stack = DeferredStackState(context);
+    GBufferPool pool{&stack, cameraTarget->GetWidth(), cameraTarget->GetHeight()};
+    RenderTexture* targets[kGBufferTargetCount] = {};
+    int targetCount = 0;
+    const RenderSurfaceHandle depthSurface = cameraTarget->GetDepthSurfaceHandle();
+    device.SetNegativeScale(false);
+    if (hdr)
+    {
+        RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
+        camera.Clear(true);
+    }
+    if (!SetupGBuffer(plan, cameraTarget, depthSurface, int(camera.GetClearFlags()), &TakeGBufferTemporary, &pool,
+                      targets, targetCount))
+    {
+        // Abandoned: the camera renders every opaque object forward.
+        global.applyStencilState = savedApplyStencil;
+        global.keywords = savedKeywords;
+        forwardLeftovers.clear();
+        ThreadSharedObject::Release(loop, kMemTempJobAlloc);
+        return false;
+    }
+    device.SetViewMatrix(context.worldToCamera);
+    ExecuteDeferredCameraEvent(context, 4);
+    if (const LightmapSettings* lightmaps = GetLightmapSettings())
+    {
+        loop->lightmapData = const_cast<LightmapSettings*>(lightmaps)->AcquireSharedData();
+        loop->lightmapDecode = lightmaps->GetLightmapDecodeValues();
+        loop->dynamicLightmapDecode = lightmaps->GetRealtimeLightmapDecodeValues();
+    }
+    dynamic_array<DeferredJobSlice> slices(kMemTempAlloc);
+    SplitDeferredJobs(int(n), device.GetAsyncCommandJobCount(), device.GetMinItemsPerAsyncJob(), slices);
+    dynamic_array<DeferredRenderLoopScratch*> scratches(kMemTempAlloc);
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> jobScratches(kMemTempAlloc);
+    for (const DeferredJobSlice& slice : slices)
+    {
+        DeferredRenderLoopScratch* scratch = NewWithLabel<DeferredRenderLoopScratch>(kMemTempJobAlloc, &context);
+        if (scratch == nullptr)
+            break;
+        scratch->stencilState = GBufferStencilState();
+        scratch->shadowMaskMode = loop->shadowMaskMode;
+        scratch->mainLightMixed = mainLightMixed ? 1 : 0;
+        scratch->begin = slice.begin;
+        scratch->end = slice.end;
+        scratches.push_back(scratch);
+        jobScratches.push_back(scratch);
+    }
+    if (scratches.size() == slices.size())
+        ExecuteRenderJobs(int(jobScratches.size()), &RenderGBufferJob, jobScratches.data(), *loop);
+    ExecuteDeferredCameraEvent(context, 5);
+    for (DeferredRenderLoopScratch* scratch : scratches)
+        ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
+
+    outputs.depthTexture = targets[0];
+    WidenReceiverBounds(classified);
+
+    dynamic_array<DeferredLightEntry> lightList(kMemTempAlloc);
+    bool hasMain = false;
+    BuildDeferredLightList(lights, lightList, hasMain);
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool mainDirectionalShadows = hasMain && lights->records[0].lightType == kLightDirectional &&
+                                        lights->records[0].lightData != nullptr &&
+                                        lights->records[0].lightData->m_Shadows.m_Type != 0;
+    if (caps.supportsNativeDepthTexture &&
+        ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthBit) != 0 || mainDirectionalShadows))
+    {
+        AddForwardObjectsToDepth(context, forwardLeftovers, targets[0]->GetColorSurfaceHandle(), depthSurface,
+                                 (camera.GetDepthTextureMode() & Camera::kDepthTexDepthBit) != 0);
+        if (hdr)
+            BindColorAndDepth(cameraTarget->GetColorSurfaceHandle(), depthSurface, 0);
+    }
+    if (RenderTexture* copy = ResolveDeferredDepth(device, stack, cameraTarget->GetWidth(), cameraTarget->GetHeight(),
+                                                   cameraTarget->GetDepthFormat()))
+    {
+        outputs.depthTexture = copy;
+        outputs.depthIsCopy = true;
+    }
+    PublishDeferredDepth(outputs.depthTexture, cameraTarget);
+    const char* const names[kGBufferTargetCount] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1",
+                                                    "_CameraGBufferTexture2", "_CameraGBufferTexture3",
+                                                    "_CameraGBufferTexture4"};
+    for (int i = 0; i < targetCount; ++i)
+        PublishRenderTexture(global.properties, names[i], targets[i]);
+
+    // Reflections, then lights into the light buffer (target 3).
+    if ((loop->flags & 1) != 0)
+    {
+        RenderTexture* reflections =
+            RenderDeferredReflections(context, *reflectionsMaterial, cameraTarget, hdr, loop->lighting);
+        CompositeDeferredReflections(context, *reflectionsMaterial, reflections, targets[3]->GetColorSurfaceHandle(),
+                                     depthSurface, hdr);
+    }
+    SetBuiltinVector("dazaz_LightmapFade", fade);
+    if (targets[2] != nullptr)
+    {
+        PublishRenderTexture(global.properties, "_CameraNormalsTexture", targets[2]);
+        PublishRenderTexture(global.properties, "_LastCameraNormalsTexture", targets[2]);
+    }
+    DeferredLightDrawInputs in;
+    in.camera = &camera;
+    in.lightMaterial = deferredMaterial;
+    in.passIndex = 0;
+    in.setBlend = true;
+    in.hdr = hdr;
+    in.fade = fade;
+    in.layerBits = &loop->lightLayerBits;
+    in.colorSurface = targets[3]->GetColorSurfaceHandle();
+    in.depthSurface = depthSurface;
+    RenderDeferredLightList(in, lightList);
+    global.applyStencilState = savedApplyStencil;
+
+    if (hdr)
+    {
+        ExecuteDeferredCameraEvent(context, 8);
+        ExecuteDeferredCameraEvent(context, 9);
+    }
+    else
+    {
+        // The encoded light buffer decoded into the camera target.
+        device.SetNegativeScale(false);
+        BindColorAndDepth(cameraTarget->GetColorSurfaceHandle(), depthSurface, 0);
+        device.SetWireframe(false);
+        if (global.properties != nullptr)
+            global.properties->SetFloat(FastPropertyName("_StencilNonBackground"), 128.0f);
+        camera.Clear(true);
+        const float scale[2] = {1, 1}, offset[2] = {0, 0};
+        if (global.properties != nullptr)
+        {
+            const TextureSheetBinding binding(*targets[3]);
+            global.properties->SetTextureWithScaleOffset(FastPropertyName("_LightBuffer"), &binding, scale, offset);
+        }
+        ExecuteDeferredCameraEvent(context, 8);
+        GraphicsHelper::Blit(global, targets[3], cameraTarget, 0, *deferredMaterial, 1, 0, -1, Vector2f(1, 1),
+                             Vector2f(0, 0));
+        ExecuteDeferredCameraEvent(context, 9);
+    }
+
+    RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        const float zero[4] = {0, 0, 0, 0};
+        device.Clear(4, zero, 1.0f, 0);
+    }
+    device.SetViewMatrix(context.worldToCamera);
+    device.SetNegativeScale(false);
+    SetWorldTransformSign(device.GetBuiltinParamValues(), false);
+    ThreadSharedObject::Release(loop, kMemTempJobAlloc);
+    global.keywords = savedKeywords;
+    return true;
+}

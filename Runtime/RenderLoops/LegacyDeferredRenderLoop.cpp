@@ -1,0 +1,344 @@
+#include <cstring>
+
+#include "Runtime/Batching/RenderNodeBatcher.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStackState.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureFormatRules.h"
+#include "Runtime/Graphics/Texture/TextureSheetBinding.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/RendererLightingState.h"
+#include "Runtime/RenderLoops/DeferredRenderLoopShared.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/RuntimeShader.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+namespace legacy_deferred_render_loop
+{
+const int kLightModePrePassBase = 6;
+const int kLightModePrePassFinal = 7;
+// The shader's path table numbers the pre-pass path 3.
+const int kShaderPathPrePass = 3;
+const int kLegacyARGB32 = 0;
+const int kLegacyLinear = 1;
+
+// The scene's lightmaps as the final pass binds them.
+struct LightmapBindings
+{
+    dynamic_array<LightmapTable::StaticEntry> staticEntries{kMemTempAlloc};
+    dynamic_array<LightmapTable::DynamicEntry> dynamicEntries{kMemTempAlloc};
+    LightmapTable table;
+    SharedLightmapSettingsData* data = nullptr;
+
+    LightmapBindings()
+    {
+        const LightmapSettings* settings = GetLightmapSettings();
+        if (settings == nullptr)
+            return;
+        data = const_cast<LightmapSettings*>(settings)->AcquireSharedData();
+        for (const LightmapTextureIDs& ids : data->m_LightmapTextures)
+            staticEntries.push_back(LightmapTable::StaticEntry{ids.color, ids.directional, ids.shadowMask});
+        for (const LightmapTextureIDs& ids : data->m_RealtimeLightmapTextures)
+            dynamicEntries.push_back(LightmapTable::DynamicEntry{ids.color, ids.directional, ids.shadowMask});
+        table.lightmapsMode = data->m_LightmapsMode;
+        table.staticEntries = staticEntries.data();
+        table.staticCount = int(staticEntries.size());
+        table.dynamicEntries = dynamicEntries.data();
+        table.dynamicCount = int(dynamicEntries.size());
+    }
+    ~LightmapBindings()
+    {
+        if (data != nullptr)
+            data->Release();
+    }
+    LightmapBindings(const LightmapBindings&) = delete;
+    LightmapBindings& operator=(const LightmapBindings&) = delete;
+};
+
+// "Deferred NormalsSpec" over the camera's depth, cleared as the camera asks.
+RenderTexture* BeginNormalsSpec(CameraStackState& stack, Camera& camera, RenderTexture* cameraTarget)
+{
+    RenderTexture* normals =
+        stack.GetBuiltinTemporary(kBuiltinRTDeferredNormalsSpec, cameraTarget->GetWidth(), cameraTarget->GetHeight(), 0,
+                                  kLegacyARGB32, 0, kLegacyLinear, 0, 1);
+    if (normals == nullptr)
+        return nullptr;
+    normals->SetName("Deferred NormalsSpec");
+    normals->SetFilterMode(0);
+    normals->Create();
+    const GBufferClear clear = ComputeGBufferClear(int(camera.GetClearFlags()));
+    BindColorAndDepth(normals->GetColorSurfaceHandle(), cameraTarget->GetDepthSurfaceHandle(), clear.bindingFlags);
+    const float zero[4] = {0, 0, 0, 0};
+    GetGfxDevice().Clear(int(clear.clearFlags), zero, 1.0f, 0);
+    return normals;
+}
+
+// The objects' final passes, shaded with the light buffer.
+void DrawFinalPasses(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
+                     const dynamic_array<SInt32>& order, const dynamic_array<SInt32>& subShaders,
+                     const LightingContext& lighting, const LightmapBindings& lightmaps)
+{
+    const RenderNodeQueue& queue = *context.renderNodes;
+    ShaderPassContext& passContext = ShaderPassContext::GetGlobal();
+    GfxDevice& device = GetGfxDevice();
+    RenderNodeBatcher batcher(device, passContext.properties, queue, false, true, passContext.jobifiedRendering);
+    LightProbeTracker shTracker;
+    InitSHTracker(shTracker, batcher);
+    LODFadeTracker lodTracker;
+    InitLODFadeTracker(lodTracker);
+    LightmapTracker lightmapTracker;
+    const bool tetrahedra = (lighting.flags & LightingContext::kHasTetrahedra) != 0;
+    const bool probesPresent = (lighting.flags & LightingContext::kHasProbes) != 0;
+    const ShaderTagID finalTag = GetLightModeTagID(kLightModePrePassFinal);
+    RenderLoopDrawState previous;
+    bool havePrevious = false;
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        const int sub = subShaders[i];
+        if (sub < 0)
+            continue;
+        const RenderObjectData& object = objects[order[i]];
+        const RenderNode& node = queue.nodes[object.nodeIndex];
+        const ShaderForm::RuntimeShader* runtime = object.shader->GetRuntimeShader();
+        const bool usesProbes = RendererUsesLightProbes(node, -1, tetrahedra, probesPresent);
+        UpdateLightmapScaleOffset(lightmapTracker, node, batcher);
+        UpdateLODFade(lodTracker, node.lodFade, batcher);
+        UpdateObjectSH(shTracker, lighting, node, -1, usesProbes, batcher);
+        SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
+        bool disabled = false;
+        for (ShaderTagID tag : material.disabledPasses)
+            disabled = disabled || tag == finalTag;
+        if (disabled)
+            continue;
+        const ShaderForm::SubShader& subShader = runtime->GetSubShader(sub);
+        for (int p = 0; p < int(subShader.m_Passes.size()); ++p)
+        {
+            ShaderForm::Pass* pass = subShader.m_Passes[p];
+            if (pass == nullptr || pass->m_State.m_LightModeIndex != kLightModePrePassFinal)
+                continue;
+            RenderLoopDrawState state;
+            state.material = &material;
+            state.shader = object.shader;
+            state.pass = pass;
+            state.flags = NodeDrawStateFlags(node, sub);
+            state.lightmapIndices = UInt32(node.lightmapIndex[0]) | (UInt32(node.lightmapIndex[1]) << 16);
+            if (!havePrevious || DrawStateChanged(previous, state) != 0 ||
+                batcher.CheckInstancingCompatible(node, node.rendererFlags & 0xFFFF) != 0)
+            {
+                batcher.Flush();
+                const bool fadeActive = (state.flags & RenderLoopDrawState::kLODFadeActive) != 0;
+                const bool fadeNegative = (state.flags & RenderLoopDrawState::kLODFadeNegative) != 0;
+                SetLODFadeKeyword(passContext, fadeActive ? (fadeNegative ? -1 : 1) : 0);
+                SetWorldTransformSign(batcher.GetBuiltins(),
+                                      (state.flags & RenderLoopDrawState::kOddNegativeScale) != 0);
+                LightingStateTarget target{&passContext, &batcher.GetBuiltins()};
+                SetupLightmaps(lightmaps.table, node.lightmapIndex[0], node.lightmapIndex[1], target);
+                const int instancing = (material.flags & SharedMaterialData::kInstancingEnabled) != 0
+                                           ? RenderNodeBatcher::kRequestInstancing
+                                           : 0;
+                batcher.ApplyPass(passContext, material, object.shader, pass, p, instancing, false);
+                previous = state;
+                havePrevious = true;
+            }
+            batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
+        }
+    }
+    batcher.Flush();
+    passContext.keywords.Disable(GetShaderKeywordIndex("INSTANCING_ON"));
+}
+} // namespace legacy_deferred_render_loop
+
+bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaqueObjects,
+                                dynamic_array<RenderObjectData>& forwardLeftovers, CullResults& cullResults,
+                                DeferredLoopOutputs& outputs)
+{
+    using namespace legacy_deferred_render_loop;
+    using namespace deferred_render_loop;
+    outputs = DeferredLoopOutputs();
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
+    if (cameraTarget == nullptr)
+    {
+        LogMessage("The deferred lighting path needs the camera to render into a texture; the camera renders forward.",
+                   0, __FILE__, __LINE__, kLogModeScriptingWarning, 0);
+        return false;
+    }
+    const bool hdr = camera.GetHDR() && IsFloatRenderTextureFormat(cameraTarget->GetColorFormat());
+    LightingContext lighting;
+    CaptureDeferredLighting(lighting);
+    dynamic_array<SInt32> order(kMemTempAlloc);
+    SortDeferredOrder(context, opaqueObjects, order, true);
+    const Vector4f fade = SetupDeferredFadeAndAmbient(context);
+    SetBuiltinVector("dazaz_LightmapFade", fade);
+    cameraTarget->Create();
+    const CameraLightList* lights = GetForwardLightSource() != nullptr ? GetForwardLightSource()(cullResults) : nullptr;
+    LightLayerStencilBits layerBits;
+    AssignLightLayerStencilBits(layerBits, ExcludedLayersOf(lights));
+    const bool savedApplyStencil = global.applyStencilState;
+    global.applyStencilState = false;
+
+    // Normals and specular power of the objects with pre-pass passes; the
+    // others go forward.
+    CameraStackState& stack = DeferredStackState(context);
+    RenderTexture* normals = BeginNormalsSpec(stack, camera, cameraTarget);
+    if (normals == nullptr)
+    {
+        global.applyStencilState = savedApplyStencil;
+        return false;
+    }
+    device.SetViewMatrix(context.worldToCamera);
+    ExecuteDeferredCameraEvent(context, 4);
+    dynamic_array<SInt32> subShaders(kMemTempAlloc);
+    subShaders.resize_uninitialized(order.size());
+    const RenderNodeQueue& queue = *context.renderNodes;
+    dynamic_array<UInt8> flags(kMemTempAlloc);
+    flags.resize_initialized(order.size(), 0);
+    MinMaxBounds receiverBounds;
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        const RenderObjectData& object = opaqueObjects[order[i]];
+        subShaders[i] = DeferredSubShaderIndex(object, kShaderPathPrePass);
+        const RenderNode& node = queue.nodes[object.nodeIndex];
+        const bool within = IsWithinShadowDistance(context.shadowCullData, node.worldAABB) ||
+                            context.shadowCullData.shadowDistance <= 0.0f;
+        if (within)
+            flags[i] = kDeferredWithinShadowDistance;
+        if (subShaders[i] < 0)
+        {
+            if (within && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0)
+            {
+                receiverBounds.Encapsulate(node.worldAABB.GetMin());
+                receiverBounds.Encapsulate(node.worldAABB.GetMax());
+            }
+            forwardLeftovers.push_back(object);
+        }
+    }
+    DeferredObjectDraw draw;
+    draw.queue = &queue;
+    draw.passContext = &global;
+    draw.objects = opaqueObjects.data();
+    draw.order = order.data();
+    draw.subShaders = subShaders.data();
+    draw.forwardFlags = flags.data();
+    draw.layerBits = &layerBits;
+    draw.lighting = &lighting;
+    draw.batching = false;
+    draw.lightMode = kLightModePrePassBase;
+    DrawDeferredObjects(draw, 0, UInt32(order.size()));
+    ExecuteDeferredCameraEvent(context, 5);
+    outputs.depthTexture = normals;
+
+    dynamic_array<DeferredLightEntry> lightList(kMemTempAlloc);
+    bool hasMain = false;
+    BuildDeferredLightList(lights, lightList, hasMain);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const RenderSurfaceHandle depthSurface = cameraTarget->GetDepthSurfaceHandle();
+    const bool mainDirectionalShadows = hasMain && lights->records[0].lightType == kLightDirectional &&
+                                        lights->records[0].lightData != nullptr &&
+                                        lights->records[0].lightData->m_Shadows.m_Type != 0;
+    const bool depthMode = (camera.GetDepthTextureMode() & Camera::kDepthTexDepthBit) != 0;
+    if (caps.supportsNativeDepthTexture && (depthMode || mainDirectionalShadows))
+        AddForwardObjectsToDepth(context, forwardLeftovers, normals->GetColorSurfaceHandle(), depthSurface, depthMode);
+    if (RenderTexture* copy = ResolveDeferredDepth(device, stack, cameraTarget->GetWidth(), cameraTarget->GetHeight(),
+                                                   cameraTarget->GetDepthFormat()))
+    {
+        outputs.depthTexture = copy;
+        outputs.depthIsCopy = true;
+    }
+
+    // The lights, into the light buffer over the camera's depth.
+    RenderTexture* lightBuffer = nullptr;
+    static InstanceID s_LightMaterialID = kInstanceIDNone;
+    Material* lightMaterial = EnsureDeferredMaterial(GraphicsSettings::kLegacyDeferredLighting, s_LightMaterialID, 2);
+    if (lightMaterial != nullptr)
+    {
+        PublishDeferredDepth(outputs.depthTexture, normals);
+        PublishRenderTexture(global.properties, "_CameraNormalsTexture", normals);
+        PublishRenderTexture(global.properties, "_LastCameraNormalsTexture", normals);
+        if (!lightList.empty())
+        {
+            const int hdrFormat = int(device.GetDefaultHDRRTFormat(true));
+            lightBuffer =
+                stack.GetBuiltinTemporary(kBuiltinRTLightBuffer, cameraTarget->GetWidth(), cameraTarget->GetHeight(), 0,
+                                          hdr ? hdrFormat : kLegacyARGB32, 0, kLegacyLinear, 0, 1);
+        }
+        if (lightBuffer != nullptr)
+        {
+            lightBuffer->SetName("Light Buffer");
+            lightBuffer->SetFilterMode(0);
+            lightBuffer->Create();
+            BindColorAndDepth(lightBuffer->GetColorSurfaceHandle(), depthSurface, 4);
+            const float black[4] = {0, 0, 0, 0};
+            const float white[4] = {1, 1, 1, 1};
+            device.Clear(1, hdr ? black : white, 1.0f, 0);
+            DeferredLightDrawInputs in;
+            in.camera = &camera;
+            in.lightMaterial = lightMaterial;
+            // The pass picks the blend: pass 1 adds (HDR), pass 0 multiplies.
+            in.passIndex = hdr ? 1 : 0;
+            in.setBlend = false;
+            in.hdr = hdr;
+            in.fade = fade;
+            in.layerBits = &layerBits;
+            in.colorSurface = lightBuffer->GetColorSurfaceHandle();
+            in.depthSurface = depthSurface;
+            RenderDeferredLightList(in, lightList);
+        }
+        SetBuiltinVector("dazaz_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
+        if (lightBuffer == nullptr)
+            lightBuffer = MakeFakeLightBuffer(device, stack, hdr);
+    }
+    global.applyStencilState = savedApplyStencil;
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
+        const float zero[4] = {0, 0, 0, 0};
+        device.Clear(4, zero, 1.0f, 0);
+    }
+
+    // The final pass.
+    device.SetNegativeScale(false);
+    RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
+    camera.Clear(true);
+    if (global.properties != nullptr)
+    {
+        const float scale[2] = {1, 1}, offset[2] = {0, 0};
+        Texture* constant = hdr ? static_cast<Texture*>(GetBlackTexture()) : static_cast<Texture*>(GetWhiteTexture());
+        if (lightBuffer != nullptr)
+        {
+            const TextureSheetBinding binding(*lightBuffer);
+            global.properties->SetTextureWithScaleOffset(FastPropertyName("_LightBuffer"), &binding, scale, offset);
+        }
+        else if (constant != nullptr)
+        {
+            const TextureSheetBinding binding(*constant);
+            global.properties->SetTextureWithScaleOffset(FastPropertyName("_LightBuffer"), &binding, scale, offset);
+        }
+    }
+    ExecuteDeferredCameraEvent(context, 8);
+    if (const LightmapSettings* settings = GetLightmapSettings())
+        SetLightmapDecodeValues(settings->GetLightmapDecodeValues(), settings->GetRealtimeLightmapDecodeValues(),
+                                global);
+    device.SetViewMatrix(context.worldToCamera);
+    {
+        LightmapBindings lightmaps;
+        DrawFinalPasses(context, opaqueObjects, order, subShaders, lighting, lightmaps);
+    }
+    ExecuteDeferredCameraEvent(context, 9);
+    device.SetViewMatrix(context.worldToCamera);
+    device.SetNegativeScale(false);
+    return true;
+}

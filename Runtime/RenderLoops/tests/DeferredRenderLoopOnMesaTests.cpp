@@ -1,0 +1,590 @@
+// The deferred loops end to end on the real device through a camera's cull
+// and render: a white plane lit by a red point light, through the light
+// pre-pass path (2) and, with the deferred shading loop switched on for the
+// test, the G-buffer path (3); the lights are the sample's built-in shaders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/CameraLightCulling.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightingQuality.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/RendererTransformUpdater.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "platform/gles/EAGLContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/TempFolder.h"
+
+namespace deferred_render_loop_on_mesa_tests
+{
+const int kSize = 64;
+
+const char* const kVertex = "#version 300 es\n"
+                            "#ifdef VERTEX\n"
+                            "in highp vec4 _glesVertex;\n"
+                            "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+                            "out highp vec3 n;\n"
+                            "void main() {\n"
+                            "  n = normalize((dazaz_ObjectToWorld * vec4(0.0, 1.0, 0.0, 0.0)).xyz);\n"
+                            "  gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex);\n"
+                            "}\n"
+                            "#endif\n";
+
+// The pre-pass base pass: the surface normal, encoded.
+const std::string kNormalsProgram = std::string(kVertex) + "#ifdef FRAGMENT\n"
+                                                           "in highp vec3 n;\nout lowp vec4 o;\n"
+                                                           "void main() { o = vec4(n * 0.5 + 0.5, 0.0); }\n"
+                                                           "#endif\n";
+// The pre-pass final pass: the colour lit by the ambient term and the
+// decoded light buffer.
+const std::string kFinalProgram = std::string(kVertex) +
+                                  "#ifdef FRAGMENT\n"
+                                  "in highp vec3 n;\nout lowp vec4 o;\n"
+                                  "uniform lowp vec4 _Color;\nuniform lowp vec4 _Ambient;\n"
+                                  "uniform highp sampler2D _LightBuffer;\nuniform highp vec4 _ScreenParams;\n"
+                                  "void main() {\n"
+                                  "  highp vec3 light = -log2(max(texture(_LightBuffer, gl_FragCoord.xy / "
+                                  "_ScreenParams.xy).rgb, vec3(1.0 / 1024.0)));\n"
+                                  "  o = vec4(_Color.rgb * (_Ambient.rgb + light), 1.0);\n"
+                                  "}\n"
+                                  "#endif\n";
+// The forward pass: the ambient term alone, in green, so that a camera that
+// fell back to forward shows it.
+const std::string kForwardProgram = std::string(kVertex) + "#ifdef FRAGMENT\n"
+                                                           "out lowp vec4 o;\nuniform lowp vec4 _Ambient;\n"
+                                                           "void main() { o = vec4(0.0, _Ambient.g, 0.0, 1.0); }\n"
+                                                           "#endif\n";
+// The G-buffer pass: albedo, a white specular colour, the normal, and the
+// ambient term encoded into the LDR light buffer.
+const std::string kGBufferProgram = std::string(kVertex) +
+                                    "#ifdef FRAGMENT\n"
+                                    "in highp vec3 n;\n"
+                                    "layout(location = 0) out lowp vec4 albedo;\n"
+                                    "layout(location = 1) out lowp vec4 specular;\n"
+                                    "layout(location = 2) out lowp vec4 normal;\n"
+                                    "layout(location = 3) out lowp vec4 emission;\n"
+                                    "uniform lowp vec4 _Color;\nuniform lowp vec4 _Ambient;\n"
+                                    "void main() {\n"
+                                    "  albedo = vec4(_Color.rgb, 1.0);\n"
+                                    "  specular = vec4(1.0);\n"
+                                    "  normal = vec4(n * 0.5 + 0.5, 1.0);\n"
+                                    "  emission = vec4(exp2(-(_Color.rgb * _Ambient.rgb)), 1.0);\n"
+                                    "}\n"
+                                    "#endif\n";
+
+// The built-in file's light and probe volume meshes (local ids 10211
+// icosphere, 10212 icosahedron, 10202 "Cube.fbx") are the test's cube, its
+// error shader (17) a flat one; nothing else is there.
+class VolumeMeshLoader : public ManagerFileLoader
+{
+public:
+    InstanceID GetInstanceIDFromPathAndLocalID(const char*, SInt64 localID) override
+    {
+        if (localID == 17)
+            return errorShader;
+        return localID == 10211 || localID == 10212 || localID == 10202 ? mesh : kInstanceIDNone;
+    }
+    void GetPreloadAssets(Object&, dynamic_array<InstanceID>&) override {}
+    void LoadObjects(const InstanceID*, size_t) override {}
+    int LoadFileCompletely(const char*) override { return 1; }
+
+    InstanceID mesh = kInstanceIDNone;
+    InstanceID errorShader = kInstanceIDNone;
+};
+
+class DeferredRenderLoopOnMesa : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        ASSERT_TRUE(static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize));
+        device->SetBackBufferSize(kSize, kSize);
+        CameraHostServices& host = GetCameraHostServices();
+        host.screenWidth = [] { return kSize; };
+        host.screenHeight = [] { return kSize; };
+        CreateJobQueue("Deferred Test Jobs", "Worker Thread", 2);
+        StartObjectWorld([](TypeRegistry&) {});
+        InstallCameraModule();
+        InstallRenderLoopModule();
+        CameraCullingServices& services = GetCameraCullingServices();
+        services.lightCount = &CountCullingLights;
+        services.scheduleLightCulling = &ScheduleCameraLightCulling;
+        services.cullShadowCasters = &CullCameraShadowCasters;
+        RegisterLightingQualityServices();
+        LightList::Create();
+        previousLoader = GetManagerFileLoader();
+        SetManagerFileLoader(&loader);
+        // The light and probe volumes' marking shader, found by name.
+        mapper = CreateObject<ScriptMapper>();
+        SetManagerPtrInContext(kScriptMapper, mapper);
+        std::vector<stored_shader_writer::GlslPassSource> passes;
+        passes.push_back(Pass("MARK", nullptr, SampleProgram("Internal-StencilWrite.shader", 0)));
+        passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+        Shader* mark = LoadShader(passes, "Hidden/Internal-StencilWrite", {});
+        mapper->m_Shaders.Add(PPtr<Shader>(mark), "Hidden/Internal-StencilWrite");
+    }
+    void TearDown() override
+    {
+        GetGraphicsCaps().hasDeferredRenderLoop = 0;
+        if (GetCameraManager() != nullptr)
+            GetCameraManager()->SetCurrentCameraOnly(nullptr);
+        SetManagerPtrInContext(kGraphicsSettings, nullptr);
+        SetManagerPtrInContext(kScriptMapper, nullptr);
+        Object::Delete(mapper);
+        for (Object* object : made)
+            Object::Delete(object);
+        for (Material* m : materials)
+            Object::Delete(m);
+        Shader::CleanupDefaults();
+        for (Shader* s : shaders)
+            Object::Delete(s);
+        // The cube goes with the built-in list.
+        DestroyBuiltinResources();
+        SetManagerFileLoader(previousLoader);
+        LightList::Destroy();
+        UnregisterLightingQualityServices();
+        GetCameraCullingServices() = CameraCullingServices();
+        CleanupRenderBufferManager();
+        UninstallRenderLoopModule();
+        UninstallCameraModule();
+        StopObjectWorld();
+        DestroyJobQueue();
+        GetCameraHostServices() = CameraHostServices();
+        GLESDeviceTest::TearDown();
+    }
+
+    GameObject* MakeObject(const char* name, const Vector3f& position, const Vector3f& euler = Vector3f(0, 0, 0))
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(name);
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentInternal(transform);
+        transform->SetLocalPosition(position);
+        transform->SetLocalEulerAngles(euler);
+        go->Activate();
+        made.insert(made.begin(), go);
+        return go;
+    }
+
+    // A cube of half size 1, faces wound outwards: it holds the unit sphere
+    // a point light's volume is scaled from.
+    void MakeVolumeMesh()
+    {
+        Mesh* cube = CreateObject<Mesh>();
+        const Vector3f corners[8] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                     {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+        cube->SetVertices(corners, 8);
+        const UInt32 indices[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                    3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+        EXPECT_TRUE(cube->SetIndices(indices, 36, 0, kPrimitiveTriangles));
+        loader.mesh = cube->GetInstanceID();
+        std::vector<stored_shader_writer::GlslPassSource> passes;
+        passes.push_back(Pass("ERROR", nullptr, stored_shader_test::kPlacedFlatColourProgram));
+        Shader* error = LoadShader(passes, "Hidden/InternalErrorShader", {});
+        // The built-in list owns it from here on.
+        shaders.pop_back();
+        loader.errorShader = error->GetInstanceID();
+        InitializeBuiltinResources();
+    }
+
+    static std::string SampleProgram(const char* file, int pass)
+    {
+        std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/Shaders/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        size_t begin = 0;
+        for (int p = 0; p <= pass; ++p)
+            begin = source.find("GLSLPROGRAM\n", begin) + 12;
+        const size_t end = source.find("ENDGLSL", begin);
+        EXPECT_TRUE(begin != std::string::npos && end != std::string::npos);
+        return source.substr(begin, end - begin);
+    }
+
+    Shader* LoadShader(const std::vector<stored_shader_writer::GlslPassSource>& passes, const char* name,
+                       const std::vector<ShaderForm::SerializedProperty>& properties)
+    {
+        stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader(name, properties, passes);
+        std::string fileName = name;
+        std::replace(fileName.begin(), fileName.end(), '/', '_');
+        Shader* loaded = mesa_rendering::LoadStoredShader(stored, folder.path() + "/" + fileName);
+        shaders.push_back(loaded);
+        return loaded;
+    }
+
+    static stored_shader_writer::GlslPassSource Pass(const char* name, const char* lightMode,
+                                                     const std::string& program)
+    {
+        stored_shader_writer::GlslPassSource pass{};
+        pass.state.m_Name = name;
+        pass.state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        pass.state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        pass.state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        if (lightMode != nullptr)
+            pass.state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID(lightMode);
+        pass.program = program;
+        return pass;
+    }
+
+    static ShaderForm::SerializedProperty Property(const char* name, int type)
+    {
+        ShaderForm::SerializedProperty property;
+        property.m_Name = name;
+        property.m_Type = type;
+        return property;
+    }
+
+    // The plane's shader: pre-pass base and final passes and a G-buffer pass.
+    Shader* LoadSurfaceShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes;
+        passes.push_back(Pass("PREPASS", "PrePassBase", kNormalsProgram));
+        stored_shader_writer::GlslPassSource final = Pass("PREPASS_FINAL", "PrePassFinal", kFinalProgram);
+        final.state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes.push_back(final);
+        passes.push_back(Pass("DEFERRED", "Deferred", kGBufferProgram));
+        passes.push_back(Pass("FORWARD", "ForwardBase", kForwardProgram));
+        return LoadShader(passes, "Surface", {Property("_Color", 0), Property("_Ambient", 0)});
+    }
+
+    // The sample's built-in light shaders with their passes' states.
+    Shader* LoadPrePassLightingShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes;
+        passes.push_back(Pass("LDR", nullptr, SampleProgram("Internal-PrePassLighting.shader", 0)));
+        passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes.back().state.rtBlend[0].srcBlend = ShaderForm::SerializedShaderFloatValue(2.0f);
+        passes.back().state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes.push_back(Pass("HDR", nullptr, SampleProgram("Internal-PrePassLighting.shader", 1)));
+        passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes.back().state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
+        return LoadShader(passes, "Hidden/Internal-PrePassLighting", {});
+    }
+    Shader* LoadDeferredReflectionsShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes;
+        for (int p = 0; p < 2; ++p)
+        {
+            passes.push_back(
+                Pass(p == 0 ? "PROBE" : "COMPOSITE", nullptr, SampleProgram("Internal-DeferredReflections.shader", p)));
+            passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+            passes.back().state.rtBlend[0].srcBlend.name.Init("_SrcBlend");
+            passes.back().state.rtBlend[0].destBlend.name.Init("_DstBlend");
+        }
+        passes.back().state.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
+        return LoadShader(passes, "Hidden/Internal-DeferredReflections",
+                          {Property("_SrcBlend", 2), Property("_DstBlend", 2)});
+    }
+    Shader* LoadDeferredShadingShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes;
+        passes.push_back(Pass("LIGHT", nullptr, SampleProgram("Internal-DeferredShading.shader", 0)));
+        passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes.back().state.rtBlend[0].srcBlend.name.Init("_SrcBlend");
+        passes.back().state.rtBlend[0].destBlend.name.Init("_DstBlend");
+        passes.push_back(Pass("FINAL", nullptr, SampleProgram("Internal-DeferredShading.shader", 1)));
+        stored_shader_writer::GlslPassSource& final = passes.back();
+        final.state.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
+        final.state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+        final.state.stencilRef.name.Init("_StencilNonBackground");
+        final.state.stencilReadMask.name.Init("_StencilNonBackground");
+        final.state.stencilOp.comp = ShaderForm::SerializedShaderFloatValue(3.0f);
+        final.state.stencilOpFront.comp = ShaderForm::SerializedShaderFloatValue(3.0f);
+        final.state.stencilOpBack.comp = ShaderForm::SerializedShaderFloatValue(3.0f);
+        return LoadShader(passes, "Hidden/Internal-DeferredShading",
+                          {Property("_SrcBlend", 2), Property("_DstBlend", 2), Property("_StencilNonBackground", 2)});
+    }
+
+    Material* MakeSurfaceMaterial()
+    {
+        Shader* shader = LoadSurfaceShader();
+        if (shader == nullptr || shader->GetRuntimeShader() == nullptr)
+            return nullptr;
+        Material* material = Material::CreateMaterial(shader, 0);
+        materials.push_back(material);
+        material->SetColor(FastPropertyName("_Color"), ColorRGBA(1, 1, 1, 1));
+        material->SetColor(FastPropertyName("_Ambient"), ColorRGBA(0.2f, 0.2f, 0.2f, 1));
+        return material;
+    }
+
+    // A white plane, a red point light a little above its middle and a
+    // camera looking down at it into a texture, on the given path.
+    void MakeScene(int renderingPath, bool withLight)
+    {
+        settings = CreateObject<GraphicsSettings>();
+        settings->Reset();
+        settings->GetBuiltinShaderSetting(GraphicsSettings::kLegacyDeferredLighting).m_Shader =
+            LoadPrePassLightingShader();
+        settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredShading).m_Shader = LoadDeferredShadingShader();
+        SetManagerPtrInContext(kGraphicsSettings, settings);
+        made.push_back(settings);
+        MakeVolumeMesh();
+
+        Material* material = MakeSurfaceMaterial();
+        ASSERT_NE(nullptr, material);
+        GameObject* go = MakeObject("Plane", Vector3f(0, 0, 0));
+        MeshFilter* filter = CreateObject<MeshFilter>();
+        go->AddComponentInternal(filter);
+        Mesh* square = CreateObject<Mesh>();
+        const float half = 20.0f;
+        const Vector3f corners[4] = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
+        square->SetVertices(corners, 4);
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        EXPECT_TRUE(square->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+        made.push_back(square);
+        renderer = CreateObject<MeshRenderer>();
+        go->AddComponentInternal(renderer);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        renderer->SetShadowCastingMode(0);
+        renderer->SetReceiveShadows(false);
+        filter->SetSharedMesh(square);
+        GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+
+        if (withLight)
+        {
+            GameObject* lamp = MakeObject("Lamp", Vector3f(0, 1, 0));
+            Light* light = CreateObject<Light>();
+            light->Reset();
+            light->SetType(kLightPoint);
+            light->SetRange(3.0f);
+            light->SetColor(ColorRGBA(1, 0, 0, 1));
+            light->SetShadows(0);
+            lamp->AddComponentInternal(light);
+        }
+
+        target = mesa_rendering::MakeRenderTexture(kSize, kSize);
+        target->SetColorFormat(0);
+        target->SetDepthFormat(2);
+        made.push_back(target);
+        GameObject* eye = MakeObject("Camera", Vector3f(0, 6, -8), Vector3f(36.87f, 0, 0));
+        camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->AddComponentInternal(camera);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetRenderingPath(renderingPath);
+        camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+        camera->SetNear(0.3f);
+        camera->SetFar(50.0f);
+        camera->SetTargetTexture(target);
+    }
+
+    void RenderFrame(std::vector<UInt8>& shot)
+    {
+        device->BeginFrame();
+        {
+            CullResults results;
+            GetCameraManager()->SetCurrentCameraOnly(camera);
+            camera->Cull(results, 0);
+            camera->RenderWithDefaultFunction(results, 4);
+        }
+        RenderTexture::SetActive(target, 0, -1, 0, 0);
+        shot = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        device->EndFrame();
+    }
+
+    const UInt8* PixelOf(const std::vector<UInt8>& shot, const Vector3f& world)
+    {
+        const Vector3f screen = camera->WorldToScreenPoint(world);
+        const int x = int(screen.x), y = int(screen.y);
+        EXPECT_TRUE(x >= 0 && x < kSize && y >= 0 && y < kSize) << x << "," << y;
+        return mesa_rendering::PixelAt(shot, kSize, std::clamp(x, 0, kSize - 1), std::clamp(y, 0, kSize - 1));
+    }
+
+    TempFolder folder{"deferred-render-loop-on-mesa"};
+    ScriptMapper* mapper = nullptr;
+    VolumeMeshLoader loader;
+    ManagerFileLoader* previousLoader = nullptr;
+    std::vector<Object*> made;
+    std::vector<Shader*> shaders;
+    std::vector<Material*> materials;
+    GraphicsSettings* settings = nullptr;
+    RenderTexture* target = nullptr;
+    Camera* camera = nullptr;
+    MeshRenderer* renderer = nullptr;
+};
+
+// The ambient term alone: 0.2 of white.
+const int kAmbient = int(std::lround(0.2 * 255));
+
+// Path 2: under the light the plane is lit red over the ambient term; past
+// the light's range it keeps the ambient term, and green and blue stay
+// ambient everywhere.
+TEST_F(DeferredRenderLoopOnMesa, PrePassLightsThePlaneUnderThePointLightRed)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Camera::kRenderPathPrePass, camera->GetRenderingPath());
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const UInt8* lit = PixelOf(shot, Vector3f(0, 0, 0));
+    // Straight under the light: the full colour at a distance of 1 of 3.
+    const int expected = std::min(255, int(std::lround((0.2 + (1.0 - 1.0 / 9.0)) * 255)));
+    EXPECT_NEAR(expected, lit[0], 12);
+    EXPECT_NEAR(kAmbient, lit[1], 3);
+    EXPECT_NEAR(kAmbient, lit[2], 3);
+    const UInt8* far = PixelOf(shot, Vector3f(4.5f, 0, 4));
+    EXPECT_NEAR(kAmbient, far[0], 3);
+    EXPECT_NEAR(kAmbient, far[1], 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// Without lights the final pass reads the constant light buffer: the
+// ambient term everywhere.
+TEST_F(DeferredRenderLoopOnMesa, PrePassWithoutLightsShowsTheAmbientTerm)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, false);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const UInt8* middle = PixelOf(shot, Vector3f(0, 0, 0));
+    EXPECT_NEAR(kAmbient, middle[0], 3);
+    EXPECT_NEAR(kAmbient, middle[2], 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// Path 3, switched on for the test before the shaders load (so that their
+// "DEFERRED" passes are kept), gives the plane-and-light pixels of path 2;
+// the background outside the plane keeps the clear colour.
+TEST_F(DeferredRenderLoopOnMesa, DeferredShadingGivesThePrePassPixels)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<UInt8> prePass;
+    RenderFrame(prePass);
+    // The plane's shader again, now with its deferred pass.
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    Material* material = MakeSurfaceMaterial();
+    ASSERT_NE(nullptr, material);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    camera->SetRenderingPath(Camera::kRenderPathDeferred);
+    ASSERT_EQ(Camera::kRenderPathDeferred, camera->GetRenderingPath());
+    std::vector<UInt8> deferred;
+    RenderFrame(deferred);
+    for (const Vector3f& world : {Vector3f(0, 0, 0), Vector3f(1, 0, 0.5f), Vector3f(4.5f, 0, 4)})
+    {
+        const UInt8* a = PixelOf(prePass, world);
+        const UInt8* b = PixelOf(deferred, world);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(a[c], b[c], 6) << world.x << "," << world.z << " channel " << c;
+    }
+    EXPECT_NEAR(255, mesa_rendering::PixelAt(deferred, kSize, kSize / 2, kSize - 1)[2], 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// With deferred reflections, a probe showing a green cube adds green to the
+// white (specular) plane inside its box; outside every probe, with no
+// default reflection in the scene, the plane keeps the ambient term.
+TEST_F(DeferredRenderLoopOnMesa, DeferredReflectionsAddTheProbeInsideItsBox)
+{
+    LogCapture log;
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    MakeScene(Camera::kRenderPathDeferred, false);
+    ASSERT_FALSE(HasFatalFailure());
+    settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredReflections).m_Shader =
+        LoadDeferredReflectionsShader();
+    Cubemap* green = CreateObject<Cubemap>();
+    made.push_back(green);
+    ASSERT_TRUE(green->InitTexture(4, 4, 4, 0, 6, -1, 0));
+    UInt8* data = green->GetTextureData()->GetData();
+    for (size_t i = 0; i < green->GetTextureData()->GetDataSize(); i += 4)
+    {
+        data[i] = 0, data[i + 1] = 255, data[i + 2] = 0, data[i + 3] = 255;
+    }
+    green->UploadImage();
+    GameObject* holder = MakeObject("Probe", Vector3f(0, 0, 0));
+    ReflectionProbe* probe = CreateObject<ReflectionProbe>();
+    probe->Reset();
+    probe->SetMode(ReflectionProbe::kModeCustom);
+    probe->SetCustomBakedTexture(green->GetInstanceID());
+    probe->SetBoxSize(Vector3f(4, 4, 4));
+    probe->SetBlendDistance(0.0f);
+    holder->Deactivate(kNormalDeactivate);
+    holder->AddComponentInternal(probe);
+    holder->Activate();
+    ASSERT_TRUE(GetReflectionProbeManager()->IsActive(probe));
+
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const UInt8* inside = PixelOf(shot, Vector3f(0, 0, 0));
+    EXPECT_NEAR(kAmbient, inside[0], 4);
+    EXPECT_NEAR(255, inside[1], 4);
+    EXPECT_NEAR(kAmbient, inside[2], 4);
+    const UInt8* outside = PixelOf(shot, Vector3f(4.5f, 0, 4));
+    EXPECT_NEAR(kAmbient, outside[0], 4);
+    EXPECT_NEAR(kAmbient, outside[1], 4);
+    holder->Deactivate(kNormalDeactivate);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A camera that cannot run its deferred path (here: no target texture for
+// the G-buffer's depth) warns and draws its opaque objects forward.
+TEST_F(DeferredRenderLoopOnMesa, ADeferredCameraWithoutATargetRendersForward)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, true);
+    ASSERT_FALSE(HasFatalFailure());
+    camera->SetTargetTexture(nullptr);
+    device->BeginFrame();
+    {
+        CullResults results;
+        GetCameraManager()->SetCurrentCameraOnly(camera);
+        camera->Cull(results, 0);
+        camera->RenderWithDefaultFunction(results, 4);
+    }
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    std::vector<UInt8> shot(size_t(kSize) * kSize * 4, 0);
+    device->GetGL().gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+    device->EndFrame();
+    const UInt8* middle = PixelOf(shot, Vector3f(0, 0, 0));
+    EXPECT_NEAR(0, middle[0], 3);
+    EXPECT_NEAR(kAmbient, middle[1], 3);
+    EXPECT_EQ(1, log.CountMessages("renders forward", kLogTypeWarning)) << log.ConsoleText();
+}
+} // namespace deferred_render_loop_on_mesa_tests
