@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/math/Quaternionf.h"
@@ -321,6 +322,62 @@ TEST_F(GIUpdateTest, LightsEnterAndLeaveTheKitInOrder)
     settings->GetGISettings().m_EnableRealtimeLightmaps = false;
     manager->UpdateLights();
     EXPECT_EQ(0u, manager->GetLightTable().size()) << "every light leaves with realtime GI off";
+}
+
+TEST_F(GIUpdateTest, LightCommandsCarryTheirKindConeAndFalloff)
+{
+    LoadTwoSystems();
+    if (!LightList::Exists())
+        LightList::Create();
+    Flat(0.5f);
+    Light* spot = MakeLight(kLightSpot);
+    spot->SetSpotAngle(60.0f);
+    spot->SetRange(7.0f);
+    Light* point = MakeLight(kLightPoint);
+    point->SetRange(3.0f);
+    MakeLight(kLightDirectional);
+    manager->Update();
+    ASSERT_EQ(3u, manager->GetLightTable().size());
+
+    const Enlighten::LightRecord* records[3] = {};
+    for (const GILightEntry& entry : manager->GetLightTable())
+    {
+        Geo::GeoGuid guid;
+        guid.A = entry.hash.u64[0];
+        guid.B = entry.hash.u64[1];
+        const Enlighten::LightRecord* record = manager->GetUpdateManager()->FindLight(guid);
+        ASSERT_NE(nullptr, record);
+        records[entry.light == spot->GetInstanceID() ? 0 : entry.light == point->GetInstanceID() ? 1 : 2] = record;
+    }
+    ASSERT_TRUE(records[0] && records[1] && records[2]);
+    const Enlighten::LightRecord& s = *records[0];
+    EXPECT_EQ(Enlighten::kLightKindSpot, s.m_Kind);
+    EXPECT_EQ(0, s.m_VisibilityIndex);
+    EXPECT_FLOAT_EQ(7.0f, s.m_Range);
+    EXPECT_FLOAT_EQ(float(60.0 / 360.0 * 6.283185307179586), s.m_Angle);
+    EXPECT_FLOAT_EQ(GetGISpotConeAngle(spot->GetLightData()), s.m_ConeAngle);
+    EXPECT_LT(s.m_ConeAngle, s.m_Angle);
+    // The engine's attenuation at the squared sample distances; the two
+    // nearest entries are 0.
+    ASSERT_TRUE(s.m_HasFalloff);
+    EXPECT_EQ(0.0f, s.m_Falloff.m_Values[0]);
+    EXPECT_EQ(0.0f, s.m_Falloff.m_Values[1]);
+    EXPECT_FLOAT_EQ(LightAttenuationFalloff(0.68138516f * 0.68138516f), s.m_Falloff.m_Values[2]);
+    EXPECT_FLOAT_EQ(LightAttenuationFalloff(0.25f * 0.25f), s.m_Falloff.m_Values[8]);
+    EXPECT_FLOAT_EQ(LightAttenuationFalloff(0.071428575f * 0.071428575f), s.m_Falloff.m_Values[14]);
+
+    const Enlighten::LightRecord& p = *records[1];
+    EXPECT_EQ(Enlighten::kLightKindPoint, p.m_Kind);
+    EXPECT_FLOAT_EQ(3.0f, p.m_Range);
+    EXPECT_TRUE(p.m_HasFalloff);
+    EXPECT_EQ(0.0f, p.m_Direction[0] * p.m_Direction[0] + p.m_Direction[1] * p.m_Direction[1] +
+                        p.m_Direction[2] * p.m_Direction[2]);
+    EXPECT_EQ(0.0f, p.m_ConeAngle);
+
+    const Enlighten::LightRecord& d = *records[2];
+    EXPECT_EQ(Enlighten::kLightKindDirectional, d.m_Kind);
+    EXPECT_EQ(-1, d.m_VisibilityIndex);
+    EXPECT_FALSE(d.m_HasFalloff);
 }
 
 TEST(GILightValues, ColourAndSpotConeFollowTheCurves)
