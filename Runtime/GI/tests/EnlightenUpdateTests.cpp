@@ -19,6 +19,7 @@
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/SphericalHarmonicsL2.h"
 #include "tests/support/LogCapture.h"
@@ -406,6 +407,90 @@ struct DilationCase
     int x, y;
     int neighbours;
 };
+
+TEST(GIMetaEntries, AUVRectangleStretchesTheRenderersScaleOffset)
+{
+    struct Case
+    {
+        float st[4];
+        float size[2], origin[2];
+        float expected[4];
+    };
+    const Case cases[] = {
+        {{1, 1, 0, 0}, {1, 1}, {0, 0}, {1, 1, 0, 0}},
+        {{1, 1, 0, 0}, {0.5f, 0.25f}, {0.5f, 0.25f}, {2, 4, -1, -1}},
+        {{0.5f, 0.5f, 0.25f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {1, 1, -0.25f, 0.5f}},
+        // A degenerate rectangle leaves the placement alone.
+        {{0.5f, 0.5f, 0.25f, 0.5f}, {0, 1}, {0, 0}, {0.5f, 0.5f, 0.25f, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        float st[4] = {c.st[0], c.st[1], c.st[2], c.st[3]};
+        ApplyLightmapUVRectangle(st, c.size, c.origin);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(c.expected[i], st[i]) << i;
+    }
+}
+
+// Terrains as the terrain module reports them: one object, its lightmap
+// placements and quad.
+class FakeTerrains : public ITerrainManager
+{
+public:
+    bool GetTerrainLightmapInfo(Object* object, float lightmapST[2][4], const ShaderPropertySheet** properties) override
+    {
+        if (object == nullptr || object != terrain)
+            return false;
+        memcpy(lightmapST, st, sizeof(st));
+        *properties = nullptr;
+        return true;
+    }
+    Object* terrain = nullptr;
+    float st[2][4] = {{1, 1, 0, 0}, {0.5f, 0.25f, 0.1f, 0.2f}};
+};
+
+TEST_F(GIUpdateTest, TerrainChunksArePlacedInTheirTerrainAndTheTerrainsLightmap)
+{
+    FakeTerrains terrains;
+    terrains.terrain = objects.Make("Terrain", true);
+    SetTerrainManager(&terrains);
+    // A 2 x 2 grid of chunk systems; each system's renderer is the terrain.
+    Map({{1, 0, 0, 0}, {2, 0, 8, 0}, {3, 0, 0, 8}, {4, 0, 8, 8}}, 1, false);
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    for (int j = 0; j < 4; ++j)
+    {
+        mapping.m_Systems[size_t(j)].rendererIndex = j;
+        mapping.m_Systems[size_t(j)].rendererSize = 1;
+        EnlightenRendererInformation info;
+        info.renderer.instanceID = terrains.terrain->GetInstanceID();
+        info.dynamicLightmapSTInSystem = Vector4f(1, 1, 0, 0);
+        info.systemId = j;
+        mapping.m_Renderers.push_back(info);
+    }
+    EnlightenTerrainChunksInformation grid;
+    grid.firstSystemId = 0;
+    grid.numChunksInX = 2;
+    grid.numChunksInY = 2;
+    mapping.m_TerrainChunks.push_back(grid);
+    mapping.BuildRendererLookup();
+
+    const std::vector<GIMetaRendererEntry> entries = CollectMetaRendererEntries(mapping, Guid(4));
+    ASSERT_EQ(1u, entries.size());
+    const float chunk[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    const float placed[4] = {0.5f, 0.25f, 0.1f, 0.2f};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(chunk[i], entries[0].terrainScaleOffset[i]) << i;
+        EXPECT_FLOAT_EQ(placed[i], entries[0].scaleOffset[i]) << i;
+    }
+    // Without the terrain module the same renderer is no terrain.
+    SetTerrainManager(nullptr);
+    const std::vector<GIMetaRendererEntry> plain = CollectMetaRendererEntries(mapping, Guid(4));
+    ASSERT_EQ(1u, plain.size());
+    EXPECT_EQ(1.0f, plain[0].terrainScaleOffset[0]);
+    EXPECT_EQ(0.0f, plain[0].scaleOffset[2]);
+    EXPECT_TRUE(CollectMetaRendererEntries(mapping, Guid(9)).empty());
+}
 
 TEST(GIDilation, EmptyTexelsAverageTheirClippedNeighbourhood)
 {

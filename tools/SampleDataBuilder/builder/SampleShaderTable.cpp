@@ -8,8 +8,9 @@
 
 namespace
 {
-const char* const kLookedUpShaders[] = {"Hidden/BlitCopy"};
-}
+// Realtime GI's default meta material is looked up by name too.
+const char* const kLookedUpShaders[] = {"Hidden/BlitCopy", "Hidden/Internal-DefaultMeta"};
+} // namespace
 
 bool AddSampleShaderTable(SampleSceneAssets& assets, ScriptMapper& mapper, SInt64 firstIdentifier,
                           std::vector<std::pair<SInt64, Object*>>& objects, std::string& error)
