@@ -450,10 +450,26 @@ std::vector<GIMetaRendererEntry> CollectMetaRendererEntries(const EnlightenScene
     return entries;
 }
 
+namespace
+{
+InstanceID gDefaultMetaMaterial = kInstanceIDNone;
+
+void DeleteKeptMaterial(InstanceID& kept)
+{
+    if (Object* material = kept != kInstanceIDNone ? PPtr<Object>::Dereference(kept) : nullptr)
+        Object::Delete(material);
+    kept = kInstanceIDNone;
+}
+} // namespace
+
 Material* GetDefaultMetaMaterial()
 {
-    static InstanceID kept = kInstanceIDNone;
-    return GetOrCreateBuiltinEffectMaterial(kept, "Hidden/Internal-DefaultMeta");
+    return GetOrCreateBuiltinEffectMaterial(gDefaultMetaMaterial, "Hidden/Internal-DefaultMeta");
+}
+
+void CleanupDefaultMetaMaterial()
+{
+    DeleteKeptMaterial(gDefaultMetaMaterial);
 }
 
 bool EnlightenRuntimeManager::UpdateSystemMaterials(const Hash128& systemGuid, bool emission)

@@ -39,6 +39,8 @@ void ApplyLightmapUVRectangle(float st[4], const float size[2], const float orig
 // What draws renderers whose material has no meta pass: white albedo, no
 // emission. Null when its shader is missing.
 Material* GetDefaultMetaMaterial();
+// Deletes it (module shut-down); the next use makes it again.
+void CleanupDefaultMetaMaterial();
 
 // Meta flags.
 enum

@@ -70,8 +70,7 @@ protected:
         GetRenderBufferManager().Cleanup();
         for (Object* object : owned)
             Object::Delete(object);
-        if (Material* material = GetDefaultMetaMaterial())
-            Object::Delete(material);
+        CleanupDefaultMetaMaterial();
         SetTerrainManager(nullptr);
         SetManagerPtrInContext(kScriptMapper, nullptr);
         Object::Delete(mapper);

@@ -8,8 +8,10 @@
 
 namespace
 {
-// Realtime GI's default meta material is looked up by name too.
-const char* const kLookedUpShaders[] = {"Hidden/BlitCopy", "Hidden/Internal-DefaultMeta"};
+// Realtime GI's default meta material and its debug view's shaders are
+// looked up by name too.
+const char* const kLookedUpShaders[] = {"Hidden/BlitCopy", "Hidden/Internal-DefaultMeta", "Hidden/GIDebug/TextureUV",
+                                        "Hidden/GIDebug/UV1sAsPositions", "Unlit/Color"};
 } // namespace
 
 bool AddSampleShaderTable(SampleSceneAssets& assets, ScriptMapper& mapper, SInt64 firstIdentifier,
