@@ -102,12 +102,19 @@ TEST_F(SkyboxAmbientProbeOnMesa, AConstantSkyGivesItsColourAsTheConstantTerm)
     settings->m_AmbientIntensity = 2.0f;
     EXPECT_NE(exposed, ComputeEnvironmentHash());
 
-    // The render settings take the same probe through their hook.
+    // The render settings take the same probe through their hook; flat
+    // ambient of 0.5 keeps its own linear term with the hook in place.
     GetRenderSettingsHooks().renderSkyboxAmbientProbe = &RenderSkyboxAmbientProbe;
     settings->UpdateEnvironment();
-    GetRenderSettingsHooks().renderSkyboxAmbientProbe = nullptr;
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(expected[c], settings->GetAmbientProbe().GetCoefficient(c, 0), 0.01f) << c;
+    settings->m_AmbientSkyColor = ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f);
+    settings->SetAmbientMode(RenderSettings::kAmbientFlat);
+    settings->UpdateEnvironment();
+    const SphericalHarmonicsL2& flat = settings->GetFinalAmbientProbe();
+    for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+        EXPECT_NEAR(i % 9 == 0 ? 0.2140412f : 0.0f, flat.sh[i], 1e-6f) << i;
+    GetRenderSettingsHooks().renderSkyboxAmbientProbe = nullptr;
     SetManagerPtrInContext(kRenderSettings, nullptr);
     Object::Delete(settings);
 
