@@ -713,6 +713,31 @@ TEST_F(ScriptBehaviourTest, SendMessageRules)
     EXPECT_EQ((Lines{"TakeFloat:30", "TakeText:t"}), Journal());
 }
 
+// Children are visited as they were when the broadcast reached their
+// parent; one that a receiver on the way destroyed (here: took out of the
+// object map, as destruction does) is skipped.
+TEST_F(ScriptBehaviourTest, BroadcastSkipsAChildThatAReceiverDestroyed)
+{
+    GameObject* root = MakeObject("root");
+    GameObject* children[3];
+    for (GameObject*& child : children)
+    {
+        child = MakeObject("child");
+        child->GetTransform()->SetParent(root->GetTransform(), false);
+        AddScript(child, ClassOfScript<Receiver>());
+    }
+    Journal().clear();
+    EXPECT_FALSE(ScriptingBroadcastMessage(*root, "NoSuchMethod", nullptr));
+    EXPECT_TRUE(ScriptingBroadcastMessage(*root, "Ping", nullptr));
+    EXPECT_EQ((Lines{"Ping", "Ping", "Ping"}), Journal());
+
+    ScriptControl::s_PingUnregisters = children[1];
+    Journal().clear();
+    EXPECT_TRUE(ScriptingBroadcastMessage(*root, NewScriptingString("Ping"), nullptr));
+    EXPECT_EQ((Lines{"Ping", "Ping"}), Journal());
+    Object::RegisterInstanceIDLocked(children[1]);
+}
+
 TEST_F(ScriptBehaviourTest, ReceiverDestroyingItsObjectStopsDelivery)
 {
     GameObject* go = MakeObject("a");

@@ -1,6 +1,8 @@
 #include "Runtime/Mono/tests/ScriptTestClasses.h"
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/core/object/Object.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/EngineAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -220,6 +222,12 @@ void OpaqueLDRImageEffect::DefineClass(ro2ded::ClassBuilder<OpaqueLDRImageEffect
 void Receiver::Ping()
 {
     Note("Ping");
+    if (::GameObject* gone = ScriptControl::s_PingUnregisters)
+    {
+        ScriptControl::s_PingUnregisters = nullptr;
+        ScopedMutexLock lock(GetObjectLock());
+        GetInstanceIDMap()->Erase(gone->GetInstanceID());
+    }
     if (ScriptControl::s_DestroyOnPing)
     {
         ::Object::Delete(&GetNativeOrRaise<::Behaviour>(this).GetGameObject());

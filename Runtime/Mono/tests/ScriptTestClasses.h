@@ -17,6 +17,8 @@
 #include "platform/ro2ded/System/Object.h"
 #include "platform/ro2ded/System/String.h"
 
+class GameObject;
+
 namespace ScriptTests
 {
 std::vector<std::string>& Journal();
@@ -66,6 +68,9 @@ struct ScriptControl
     static inline bool s_AwakeDisables = false;
     static inline bool s_AwakeThrows = false;
     static inline bool s_DestroyOnPing = false;
+    // Taken out of the object map by the next Ping, whoever receives it: to
+    // lookups by id it is gone, as if destroyed, while its memory stays.
+    static inline ::GameObject* s_PingUnregisters = nullptr;
     static inline bool s_RenderImageThrows = false;
     // Instance ids of the behaviours whose Awake ran, in order.
     static inline std::vector<int> s_AwokenIDs;
