@@ -29,21 +29,26 @@ TerrainManager* gManager = nullptr;
 
 struct DrawContext
 {
-    TerrainRenderContext render;
+    const TerrainRenderContext* render;
     Matrix4x4f matrix;
+    IntermediateRenderers* list;
 };
 
 // One renderer per pass material near, one with the base map far.
 void DrawPatch(TerrainPatchTree& tree, TerrainPatch& patch, void* userData)
 {
     const DrawContext& context = *static_cast<const DrawContext*>(userData);
-    if ((patch.flags & TerrainPatch::kUseSplatMaterials) != 0)
+    const TerrainRenderContext& render = *context.render;
+    const bool near = (patch.flags & TerrainPatch::kUseSplatMaterials) != 0;
+    const int count = near ? render.passMaterialCount : 1;
+    for (int i = 0; i < count; ++i)
     {
-        for (int i = 0; i < context.render.passMaterialCount; ++i)
-            QuadTreeNodeRenderer::Create(tree, patch, context.matrix, context.render.passMaterials[i], context.render);
+        const InstanceID material = near ? render.passMaterials[i] : render.baseMapMaterial;
+        if (context.list != nullptr)
+            QuadTreeNodeRenderer::Create(tree, patch, context.matrix, material, render, *context.list);
+        else
+            QuadTreeNodeRenderer::Create(tree, patch, context.matrix, material, render);
     }
-    else
-        QuadTreeNodeRenderer::Create(tree, patch, context.matrix, context.render.baseMapMaterial, context.render);
 }
 
 bool DrawsHeightmap(const Terrain& terrain)
@@ -157,15 +162,36 @@ void TerrainManager::CollectPatchMeshes(TerrainData& data, const Vector3f& posit
 void TerrainManager::SetLodParameters(TerrainPatchTree& tree, Camera& camera, int maxLOD, float pixelError,
                                       float splatDistance)
 {
+    const TerrainLodCamera lod = {camera.GetPosition(), camera.GetNear(), camera.GetFieldOfView(),
+                                  camera.GetScreenViewportRect().height};
+    SetLodParameters(tree, lod, maxLOD, pixelError, splatDistance);
+}
+
+void TerrainManager::SetLodParameters(TerrainPatchTree& tree, const TerrainLodCamera& camera, int maxLOD,
+                                      float pixelError, float splatDistance)
+{
     const int stop = maxLOD < 0 ? 0 : (maxLOD < tree.GetLevelCount() ? maxLOD : tree.GetLevelCount());
-    const float nearPlane = camera.GetNear();
-    const float halfFov = camera.GetFieldOfView() * 0.5f / 360.0f * 2.0f * float(M_PI);
-    const float viewportHeight = camera.GetScreenViewportRect().height;
+    const float nearPlane = camera.nearPlane;
+    const float halfFov = camera.fieldOfView * 0.5f / 360.0f * 2.0f * float(M_PI);
     const float errorFactor =
-        nearPlane / std::fabs(nearPlane * std::tan(halfFov)) / ((pixelError + pixelError) / viewportHeight);
-    tree.SetCamera(camera.GetPosition(), stop, errorFactor, splatDistance * splatDistance);
+        nearPlane / std::fabs(nearPlane * std::tan(halfFov)) / ((pixelError + pixelError) / camera.viewportHeight);
+    tree.SetCamera(camera.position, stop, errorFactor, splatDistance * splatDistance);
     if (TerrainPatch* root = tree.GetRoot())
         tree.SelectLOD(*root);
+}
+
+void TerrainManager::DrawPatchTree(TerrainPatchTree& tree, const TerrainRenderContext& context,
+                                   IntermediateRenderers* list)
+{
+    using namespace TerrainManager_cpp;
+    TerrainPatch* root = tree.GetRoot();
+    if (root == nullptr)
+        return;
+    DrawContext draw;
+    draw.render = &context;
+    draw.matrix.SetTranslate(tree.GetPosition());
+    draw.list = list;
+    tree.CollectRenderers(*root, &DrawPatch, &draw);
 }
 
 void TerrainManager::RenderTerrainsForCamera(Camera& camera, const CullingParameters& parameters)
@@ -244,9 +270,6 @@ void TerrainManager::RenderTerrainsForCamera(Camera& camera, const CullingParame
         if (!DrawsHeightmap(terrain))
             continue;
         TerrainPatchTree& tree = *pair.entry->patchTree;
-        TerrainPatch* root = tree.GetRoot();
-        if (root == nullptr)
-            continue;
         InstanceID passes[SplatMaterialSet::kMaxPasses] = {};
         int passCount = 0;
         InstanceID baseMap = kInstanceIDNone;
@@ -260,19 +283,18 @@ void TerrainManager::RenderTerrainsForCamera(Camera& camera, const CullingParame
         }
         GameObject& go = terrain.GetGameObject();
         Transform* transform = go.QueryComponent<Transform>();
-        DrawContext context;
-        context.render.camera = &camera;
-        context.render.layer = int(go.GetLayer());
-        context.render.castShadows = terrain.GetCastShadows();
-        context.render.reflectionProbeUsage = terrain.GetReflectionProbeUsage();
-        context.render.probeAnchor = terrain.GetReflectionProbeUsage() >= 1 && transform != nullptr
-                                         ? transform->GetInstanceID()
-                                         : kInstanceIDNone;
-        context.render.passMaterials = passes;
-        context.render.passMaterialCount = passCount;
-        context.render.baseMapMaterial = baseMap;
-        context.matrix.SetTranslate(tree.GetPosition());
-        tree.CollectRenderers(*root, &DrawPatch, &context);
+        TerrainRenderContext context;
+        context.camera = &camera;
+        context.layer = int(go.GetLayer());
+        context.castShadows = terrain.GetCastShadows();
+        context.reflectionProbeUsage = terrain.GetReflectionProbeUsage();
+        context.probeAnchor = terrain.GetReflectionProbeUsage() >= 1 && transform != nullptr
+                                  ? transform->GetInstanceID()
+                                  : kInstanceIDNone;
+        context.passMaterials = passes;
+        context.passMaterialCount = passCount;
+        context.baseMapMaterial = baseMap;
+        DrawPatchTree(tree, context, nullptr);
     }
 }
 

@@ -7,6 +7,17 @@
 #include "Runtime/math/Vector3f.h"
 
 class TerrainPatchTree;
+struct IntermediateRenderers;
+struct TerrainRenderContext;
+
+// What the level-of-detail choice reads of a camera.
+struct TerrainLodCamera
+{
+    Vector3f position;
+    float nearPlane;
+    float fieldOfView;
+    float viewportHeight;
+};
 
 // The process-wide registry of enabled terrains and the per-camera terrain
 // pass behind ITerrainManager.
@@ -47,6 +58,12 @@ public:
     // from the pixel error and the camera's projection, splat distance.
     static void SetLodParameters(TerrainPatchTree& tree, Camera& camera, int maxLOD, float pixelError,
                                  float splatDistance);
+    static void SetLodParameters(TerrainPatchTree& tree, const TerrainLodCamera& camera, int maxLOD, float pixelError,
+                                 float splatDistance);
+    // The draw walk of one tree: a renderer per pass material for each near
+    // patch, one with the base map for each far one, into list (the
+    // context camera's list when null).
+    static void DrawPatchTree(TerrainPatchTree& tree, const TerrainRenderContext& context, IntermediateRenderers* list);
 
 private:
     std::list<Terrain*> m_Terrains;
