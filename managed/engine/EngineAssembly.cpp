@@ -67,12 +67,12 @@
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/ProceduralMaterial.h"
 #include "managed/engine/Projector.h"
-#include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/PropertyName.h"
 #include "managed/engine/QualitySettings.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/RectTransform.h"
+#include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/RenderSettings.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/RenderingTypes.h"
@@ -90,6 +90,7 @@
 #include "managed/engine/StateMachineBehaviour.h"
 #include "managed/engine/StaticBatchingHelper.h"
 #include "managed/engine/SystemInfo.h"
+#include "managed/engine/Terrain.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/TextGenerator.h"
 #include "managed/engine/TextMesh.h"
@@ -173,6 +174,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleEmitter>();
+    ro2ded::DefineClasses<TreeInstance, TerrainData, Terrain, WindZoneMode, WindZone>();
     ro2ded::DefineClasses<Plane, GeometryUtility>();
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
