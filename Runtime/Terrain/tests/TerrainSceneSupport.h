@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
