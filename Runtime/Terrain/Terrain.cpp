@@ -13,6 +13,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchTree.h"
 #include "Runtime/Terrain/TerrainSerialize.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 
@@ -325,6 +326,8 @@ TerrainCameraRenderers* Terrain::GetCameraRenderers(Camera* camera, bool create)
     entry.patchTree = NewWithLabel<TerrainPatchTree>(kMemTerrain, data->GetInstanceID(), GetPosition());
     entry.patchTree->SetPropertyBlock(m_SharedPropertyBlock);
     CopyLightmapsInto(*entry.patchTree);
+    entry.treeRenderer = NewWithLabel<TerrainTreeRenderer>(kMemTerrain, data->GetTreeDatabase(), GetPosition());
+    entry.treeRenderer->SetLodBiasScale(m_TreeLodBiasScale);
     entry.lastUsedFrame = RenderedFrameCount();
     m_CameraRenderers.push_back(entry);
     return &m_CameraRenderers.back();
@@ -332,7 +335,9 @@ TerrainCameraRenderers* Terrain::GetCameraRenderers(Camera* camera, bool create)
 
 void Terrain::DeleteEntry(TerrainCameraRenderers& entry)
 {
+    DeleteWithLabel(entry.treeRenderer, kMemTerrain);
     DeleteWithLabel(entry.patchTree, kMemTerrain);
+    entry.treeRenderer = nullptr;
     entry.patchTree = nullptr;
 }
 
@@ -361,6 +366,9 @@ void Terrain::ApplyPendingChanges()
     if ((m_PendingChanges & TerrainData::kDelayedHeightmapUpdate) != 0)
         for (TerrainCameraRenderers& entry : m_CameraRenderers)
             entry.patchTree->ReloadPatchErrors();
+    if ((m_PendingChanges & (TerrainData::kHeightmap | TerrainData::kTreeInstances)) != 0)
+        for (TerrainCameraRenderers& entry : m_CameraRenderers)
+            entry.treeRenderer->ReloadTrees();
     if ((m_PendingChanges & TerrainData::kHeightmap) != 0)
         for (TerrainCameraRenderers& entry : m_CameraRenderers)
             entry.patchTree->Rebuild();

@@ -16,12 +16,14 @@ class ShaderPropertySheet;
 class SplatMaterialSet;
 class TerrainData;
 class TerrainPatchTree;
+class TerrainTreeRenderer;
 
 // What one camera draws of one terrain; made when the camera first draws it.
 struct TerrainCameraRenderers
 {
     Camera* camera = nullptr;
     TerrainPatchTree* patchTree = nullptr;
+    TerrainTreeRenderer* treeRenderer = nullptr;
     SInt32 lastUsedFrame = 0;
 };
 
