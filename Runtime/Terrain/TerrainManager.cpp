@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Terrain/TerrainPatchMeshes.h"
 #include "Runtime/Terrain/TerrainPatchTree.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/LogMessageOnce.h"
@@ -80,6 +82,35 @@ TerrainPatchTree* MatchingNeighbor(Terrain& terrain, TerrainPatchTree& tree, Ter
 UInt16 OffsetIndex(UInt16 index, int delta)
 {
     return index < 0xFFFE ? UInt16(index + delta) : index;
+}
+
+// The patch renderers of one terrain's chosen cut.
+void DrawHeightmap(Terrain& terrain, TerrainPatchTree& tree, Camera& camera)
+{
+    InstanceID passes[SplatMaterialSet::kMaxPasses] = {};
+    int passCount = 0;
+    InstanceID baseMap = kInstanceIDNone;
+    if (SplatMaterialSet* set = terrain.GetSplatMaterials())
+    {
+        passCount = set->GetPassMaterialCount();
+        for (int i = 0; i < passCount; ++i)
+            passes[i] = set->GetPassMaterial(i)->GetInstanceID();
+        if (Material* material = set->GetBaseMapMaterial())
+            baseMap = material->GetInstanceID();
+    }
+    GameObject& go = terrain.GetGameObject();
+    Transform* transform = go.QueryComponent<Transform>();
+    TerrainRenderContext context;
+    context.camera = &camera;
+    context.layer = int(go.GetLayer());
+    context.castShadows = terrain.GetCastShadows();
+    context.reflectionProbeUsage = terrain.GetReflectionProbeUsage();
+    context.probeAnchor =
+        terrain.GetReflectionProbeUsage() >= 1 && transform != nullptr ? transform->GetInstanceID() : kInstanceIDNone;
+    context.passMaterials = passes;
+    context.passMaterialCount = passCount;
+    context.baseMapMaterial = baseMap;
+    TerrainManager::DrawPatchTree(tree, context, nullptr);
 }
 
 void InitializeModule()
@@ -267,34 +298,19 @@ void TerrainManager::RenderTerrainsForCamera(Camera& camera, const CullingParame
     for (const Drawn& pair : drawn)
     {
         Terrain& terrain = *pair.terrain;
-        if (!DrawsHeightmap(terrain))
-            continue;
-        TerrainPatchTree& tree = *pair.entry->patchTree;
-        InstanceID passes[SplatMaterialSet::kMaxPasses] = {};
-        int passCount = 0;
-        InstanceID baseMap = kInstanceIDNone;
-        if (SplatMaterialSet* set = terrain.GetSplatMaterials())
+        if (DrawsHeightmap(terrain))
+            DrawHeightmap(terrain, *pair.entry->patchTree, camera);
+        const int layer = int(terrain.GetGameObject().GetLayer());
+        if ((terrain.GetRenderFlags() & kTerrainRenderTrees) != 0 && terrain.GetDrawTreesAndFoliage() &&
+            double(terrain.GetTreeDistance()) > 0.001)
         {
-            passCount = set->GetPassMaterialCount();
-            for (int i = 0; i < passCount; ++i)
-                passes[i] = set->GetPassMaterial(i)->GetInstanceID();
-            if (Material* material = set->GetBaseMapMaterial())
-                baseMap = material->GetInstanceID();
+            // Light-probe data for terrain trees does not exist yet: no range.
+            pair.entry->treeRenderer->SetLightmapIndices(-1, 0);
+            const std::vector<Light*> lights = GetLights(kLightDirectional, layer);
+            pair.entry->treeRenderer->Render(camera, lights.data(), int(lights.size()), layer,
+                                             terrain.GetTreeDistance(), terrain.GetTreeBillboardDistance(),
+                                             terrain.GetTreeCrossFadeLength());
         }
-        GameObject& go = terrain.GetGameObject();
-        Transform* transform = go.QueryComponent<Transform>();
-        TerrainRenderContext context;
-        context.camera = &camera;
-        context.layer = int(go.GetLayer());
-        context.castShadows = terrain.GetCastShadows();
-        context.reflectionProbeUsage = terrain.GetReflectionProbeUsage();
-        context.probeAnchor = terrain.GetReflectionProbeUsage() >= 1 && transform != nullptr
-                                  ? transform->GetInstanceID()
-                                  : kInstanceIDNone;
-        context.passMaterials = passes;
-        context.passMaterialCount = passCount;
-        context.baseMapMaterial = baseMap;
-        DrawPatchTree(tree, context, nullptr);
     }
 }
 

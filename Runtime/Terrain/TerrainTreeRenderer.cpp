@@ -7,16 +7,22 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/WindZone.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/ImposterAtlas.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/math/PerlinNoise.h"
 #include "Runtime/math/Quaternionf.h"
 
 namespace TerrainTreeRenderer_cpp
@@ -79,6 +85,43 @@ MeshColor32 TreeColor(UInt32 color, UInt32 lightmap, bool linear)
 }
 } // namespace TerrainTreeRenderer_cpp
 
+namespace TerrainTreeRenderer_cpp
+{
+const FastPropertyName kLightDirections("_TerrainTreeLightDirections");
+const FastPropertyName kLightColors("_TerrainTreeLightColors");
+const FastPropertyName kBendTree("_TerrainEngineBendTree");
+const FastPropertyName kInstanceColor("_TreeInstanceColor");
+const FastPropertyName kInstanceScale("_TreeInstanceScale");
+const FastPropertyName kSquashPlaneNormal("_SquashPlaneNormal");
+const FastPropertyName kSquashAmount("_SquashAmount");
+const FastPropertyName kWind("_Wind");
+constexpr int kMaxTreeLights = 4;
+constexpr float kDegToRad = 3.14159265f / 180.0f;
+
+Quaternionf AxisAngle(const Vector3f& axis, float angle)
+{
+    const float s = std::sin(angle * 0.5f);
+    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f));
+}
+} // namespace TerrainTreeRenderer_cpp
+
+// The camera's six planes; a box is out when it is wholly behind one.
+struct TreeFrustum
+{
+    Plane planes[6];
+    bool Intersects(const Vector3f& centre, const Vector3f& half) const
+    {
+        for (const Plane& plane : planes)
+        {
+            const float reach = std::fabs(plane.normal.x) * half.x + std::fabs(plane.normal.y) * half.y +
+                                std::fabs(plane.normal.z) * half.z;
+            if (plane.GetDistanceToPoint(centre) + reach < 0.0f)
+                return false;
+        }
+        return true;
+    }
+};
+
 TreeBin::TreeBin() : trees(kMemTerrain) {}
 
 TreeBin::~TreeBin()
@@ -92,7 +135,8 @@ TerrainTreeRenderer::TerrainTreeRenderer(TreeDatabase& database, const Vector3f&
 {
     using namespace TerrainTreeRenderer_cpp;
     m_ColorSpace = GetActiveColorSpace();
-    m_CameraProperties = NewWithLabel<ShaderPropertySheet>(kMemTerrain, kMemTerrain);
+    // Plain new: the renderers that hold it release it with delete.
+    m_CameraProperties = new ShaderPropertySheet(kMemTerrain);
     bool drawable = false;
     for (size_t i = 0; i < database.GetPrototypeCount(); ++i)
     {
@@ -128,7 +172,7 @@ TerrainTreeRenderer::~TerrainTreeRenderer()
         Object::Delete(m_BillboardMaterial);
     m_Imposter.reset();
     m_RootBin.reset();
-    ThreadSharedObject::Release(m_CameraProperties, kMemTerrain);
+    ThreadSharedObject::Release(m_CameraProperties);
 }
 
 void TerrainTreeRenderer::ReloadTrees()
@@ -444,4 +488,254 @@ void TerrainTreeRenderer::DeleteBinMeshes(TreeBin& bin)
         DeleteBinMeshes(*bin.positiveChild);
     if (bin.otherChild != nullptr)
         DeleteBinMeshes(*bin.otherChild);
+}
+
+void TerrainTreeRenderer::SetLightmapIndices(int base, int count)
+{
+    m_LightmapBase = base;
+    m_LightmapCount = count;
+}
+
+float TerrainTreeRenderer::CrossFade(float distance, float meshEnd, float fadeLength)
+{
+    if (std::fabs(fadeLength) <= 1e-6f)
+        return 1.0f;
+    float g = (meshEnd - distance) / fadeLength;
+    g = g < 0.0f ? 0.0f : (g > 1.0f ? 1.0f : g);
+    return 3 * g * g - 2 * g * g * g;
+}
+
+void TerrainTreeRenderer::CullBin(TreeBin& bin, const Vector3f& camera, const TreeFrustum& frustum,
+                                  float treeDistanceSqr, float meshEndSqr)
+{
+    const float dx = camera.x < bin.boundsMin.x ? bin.boundsMin.x - camera.x
+                                                : (camera.x > bin.boundsMax.x ? camera.x - bin.boundsMax.x : 0.0f);
+    const float dz = camera.z < bin.boundsMin.z ? bin.boundsMin.z - camera.z
+                                                : (camera.z > bin.boundsMax.z ? camera.z - bin.boundsMax.z : 0.0f);
+    const float d2 = dx * dx + dz * dz;
+    if (d2 > treeDistanceSqr)
+        return;
+    if (!bin.IsLeaf())
+    {
+        // Far side first: billboard bins come out back to front.
+        const bool positiveSide = Dot(bin.splitNormal, camera) + bin.splitOffset > 0;
+        CullBin(positiveSide ? *bin.otherChild : *bin.positiveChild, camera, frustum, treeDistanceSqr, meshEndSqr);
+        CullBin(positiveSide ? *bin.positiveChild : *bin.otherChild, camera, frustum, treeDistanceSqr, meshEndSqr);
+        return;
+    }
+    if (d2 > meshEndSqr)
+    {
+        if (frustum.Intersects((bin.boundsMin + bin.boundsMax) * 0.5f, (bin.boundsMax - bin.boundsMin) * 0.5f))
+        {
+            UseBinBillboardMesh(bin);
+            SortBinQuads(bin, camera);
+        }
+        return;
+    }
+    dynamic_array<TreeInstance>& instances = m_Database->GetInstances();
+    for (SInt64 index : bin.trees)
+    {
+        TreeInstance& tree = instances[size_t(index)];
+        const Vector3f p = GetTreeWorldPosition(index);
+        const float t2 = (p.x - camera.x) * (p.x - camera.x) + (p.z - camera.z) * (p.z - camera.z);
+        tree.distanceScratch = t2;
+        if (t2 >= treeDistanceSqr)
+            continue;
+        if (t2 < meshEndSqr)
+        {
+            m_MeshTreeList.push_back(index);
+            continue;
+        }
+        const AABB& bounds = m_Database->GetPrototype(size_t(tree.index)).bounds;
+        const Vector3f scale(tree.widthScale, tree.heightScale, tree.widthScale);
+        if (frustum.Intersects(p + Scale(bounds.m_Center, scale), Scale(bounds.m_Extent, scale)))
+            m_NearBillboards.push_back(index);
+    }
+}
+
+void TerrainTreeRenderer::Render(Camera& camera, const Light* const* lights, int lightCount, int layer,
+                                 float treeDistance, float billboardDistance, float crossFadeLength)
+{
+    using namespace TerrainTreeRenderer_cpp;
+    m_MeshTrees.clear();
+    m_NearBillboards.clear();
+    if (m_Database == nullptr)
+        return;
+    if (m_RebuildRenderers)
+    {
+        PrepareProtoCaches();
+        m_RebuildRenderers = false;
+    }
+    else
+        RefreshMeshes();
+    m_Layer = layer;
+    TreeFrustum frustum;
+    ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), frustum.planes);
+    if (m_RootBin == nullptr)
+    {
+        m_MeshTreeList.clear();
+        return;
+    }
+
+    const float e = std::fmin(treeDistance, billboardDistance);
+    const float f = crossFadeLength < 0.0f ? 0.0f : std::fmin(treeDistance - e, crossFadeLength);
+    const float meshEnd = e + f;
+    GameObject* cameraObject = camera.GetGameObjectPtr();
+    Transform* cameraTransform = cameraObject != nullptr ? cameraObject->QueryComponent<Transform>() : nullptr;
+    const Vector3f cameraPosition = cameraTransform != nullptr ? cameraTransform->GetPosition() : Vector3f(0, 0, 0);
+    const Vector3f cameraForward = cameraTransform != nullptr
+                                       ? RotateVectorByQuat(cameraTransform->GetRotation(), Vector3f(0, 0, 1))
+                                       : Vector3f(0, 0, 1);
+
+    if (GetActiveColorSpace() != m_ColorSpace)
+    {
+        m_ColorSpace = GetActiveColorSpace();
+        DestroyBillboardMeshes();
+    }
+    dynamic_array<TreeBin*> previous(m_VisibleBins, kMemTempAlloc);
+    for (TreeBin* bin : previous)
+        if (bin->visibleMark == 1)
+            bin->visibleMark = -1;
+    m_VisibleBins.clear();
+    m_MeshTreeList.clear();
+    CullBin(*m_RootBin, cameraPosition, frustum, treeDistance * treeDistance, meshEnd * meshEnd);
+    for (TreeBin* bin : previous)
+        if (bin->visibleMark == -1)
+        {
+            if (bin->billboardMesh != nullptr)
+                Object::Delete(bin->billboardMesh);
+            bin->billboardMesh = nullptr;
+            bin->visibleMark = 0;
+        }
+    const dynamic_array<TreeInstance>& instances = m_Database->GetInstances();
+    std::stable_sort(m_NearBillboards.begin(), m_NearBillboards.end(),
+                     [&](SInt64 a, SInt64 b)
+                     { return instances[size_t(a)].distanceScratch > instances[size_t(b)].distanceScratch; });
+
+    Vector4f directions[kMaxTreeLights] = {};
+    Vector4f colors[kMaxTreeLights] = {};
+    for (int i = 0; i < lightCount && i < kMaxTreeLights; ++i)
+    {
+        const Light* light = lights[i];
+        GameObject* go = light != nullptr ? light->GetGameObjectPtr() : nullptr;
+        Transform* transform = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+        if (transform == nullptr)
+            continue;
+        const Vector3f direction = RotateVectorByQuat(transform->GetRotation(), Vector3f(0, 0, 1));
+        directions[i] = Vector4f(-direction.x, -direction.y, -direction.z, 0);
+        const ColorRGBA& color = light->GetLightData().m_FinalColor;
+        colors[i] = Vector4f(color.r, color.g, color.b, color.a);
+    }
+    ShaderPropertySheet* globals = ShaderPassContext::GetGlobal().properties;
+    if (globals != nullptr)
+    {
+        globals->SetArray(kLightDirections, kShaderPropVector, directions, kMaxTreeLights);
+        globals->SetArray(kLightColors, kShaderPropVector, colors, kMaxTreeLights);
+    }
+
+    if (m_Imposter->UpdateImposters(camera) && m_BillboardMaterial != nullptr &&
+        m_BillboardMaterial->HasProperty(kMainTex))
+        m_BillboardMaterial->SetTexture(kMainTex, m_Imposter->GetTexture());
+    SetBillboardCameraProperties(camera, treeDistance * treeDistance);
+
+    for (TreeBin* bin : m_VisibleBins)
+        if (bin->billboardMesh != nullptr)
+            DrawBillboardMesh(*bin->billboardMesh, camera, layer);
+    if (!m_NearBillboards.empty())
+    {
+        if (m_NearBillboardMesh == nullptr)
+        {
+            m_NearBillboardMesh =
+                static_cast<Mesh*>(Object::CreateByType(TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject));
+            if (m_NearBillboardMesh != nullptr)
+            {
+                m_NearBillboardMesh->SetHideFlags(kHideFlags);
+                m_NearBillboardMesh->MarkDynamic();
+            }
+        }
+        if (m_NearBillboardMesh != nullptr)
+        {
+            BuildBillboardMesh(*m_NearBillboardMesh, m_NearBillboards.data(), m_NearBillboards.size(), true);
+            DrawBillboardMesh(*m_NearBillboardMesh, camera, layer);
+        }
+    }
+
+    for (SInt64 index : m_MeshTreeList)
+    {
+        const TreeInstance& tree = instances[size_t(index)];
+        if (size_t(tree.index) >= m_ProtoMeshes.size() ||
+            PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[size_t(tree.index)]).Get() == nullptr ||
+            tree.distanceScratch >= meshEnd * meshEnd)
+            continue;
+        MeshTree drawn;
+        drawn.tree = index;
+        drawn.crossFade = CrossFade(std::sqrt(tree.distanceScratch), meshEnd, f);
+        drawn.castsShadows = drawn.crossFade >= 1.0f;
+        m_MeshTrees.push_back(drawn);
+        DrawMeshTree(drawn, camera, cameraForward, meshEnd, f);
+    }
+}
+
+void TerrainTreeRenderer::DrawMeshTree(const MeshTree& drawn, Camera& camera, const Vector3f& cameraForward,
+                                       float meshEnd, float fadeLength)
+{
+    using namespace TerrainTreeRenderer_cpp;
+    const TreeInstance& tree = m_Database->GetInstances()[size_t(drawn.tree)];
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(size_t(tree.index));
+    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[size_t(tree.index)]).Get();
+    const Vector3f p = GetTreeWorldPosition(drawn.tree);
+    const float w = tree.widthScale, h = tree.heightScale;
+    const float F = drawn.crossFade;
+    TimeManager* time = GetTimeManager();
+    const float T = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
+    const Vector3f& X = prototype.bounds.m_Extent;
+    const Vector4f wind = ComputeTotalWindForce(AABB(p, Vector3f(w * X.x, h * X.y, w * X.z)));
+
+    const float Q = F * prototype.bendFactor;
+    const float nx = PerlinNoise2D(std::fabs(p.x * 0.22f - T * 4.7f), std::fabs(p.x * 9.005f));
+    const float nz = PerlinNoise2D(std::fabs(p.z * 0.22f - T * 4.3f), std::fabs(p.z * 9.005f));
+    const float U = Q * kDegToRad * wind.w;
+    const Quaternionf sway = AxisAngle(Vector3f(1, 0, 0), (nx + 0.69f) / 1.483f * 0.7f * U) *
+                             AxisAngle(Vector3f(0, 0, 1), (nz + 0.69f) / 1.483f * 0.5f * U);
+    Quaternionf total = sway;
+    const float L = std::sqrt(wind.x * wind.x + wind.z * wind.z);
+    if (L > 1e-5f)
+        total = AxisAngle(Vector3f(wind.z / L, 0, -wind.x / L), Q * 7.0f * kDegToRad * L) * sway;
+    Matrix4x4f bend;
+    QuaternionToMatrix(total, bend);
+
+    float cosineTerm = 0.0f, pitchBlend = 0.1f;
+    m_Imposter->GetPitchTerms(cosineTerm, pitchBlend);
+    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemTerrain);
+    sheet->SetMatrix(kBendTree, bend);
+    float color[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        const UInt32 c = (tree.color >> (8 * k)) & 0xFF, l = (tree.lightmapColor >> (8 * k)) & 0xFF;
+        color[k] = float((c * (l + 1)) >> 8) / 255.0f;
+    }
+    sheet->SetVector(kInstanceColor, Vector4f(color[0], color[1], color[2], color[3]), ShaderPropertySheet::kSetGamma);
+    sheet->SetVector(kInstanceScale, Vector4f(w * prototype.scale.x, h * prototype.scale.y, w * prototype.scale.z, 1));
+    sheet->SetVector(kSquashPlaneNormal, Vector4f(cameraForward.x, cameraForward.y, cameraForward.z,
+                                                  prototype.billboardWidth * w * 0.5f * std::fmax(0.1f, pitchBlend)));
+    sheet->SetFloat(kSquashAmount, F + (1 - F) * 0.04f);
+    sheet->SetVector(kWind, wind);
+
+    Matrix4x4f matrix;
+    matrix.SetTranslate(p);
+    const int subMeshes = int(mesh->GetSubMeshCount());
+    for (int i = 0; i < subMeshes && i < int(prototype.materials.size()); ++i)
+    {
+        Material* material = prototype.materials[size_t(i)];
+        MeshIntermediateRenderer* renderer =
+            MeshIntermediateRenderer::Create(matrix, mesh, material != nullptr ? material->GetInstanceID() : 0, m_Layer,
+                                             drawn.castsShadows ? 1 : 0, drawn.castsShadows, i, &camera);
+        if (renderer == nullptr)
+            continue;
+        renderer->SetCustomProperties(sheet);
+        renderer->SetLightProbeUsage(1);
+        if (m_LightmapBase >= 0 && drawn.tree < m_LightmapCount)
+            renderer->SetLightmapIndex(int(m_LightmapBase + drawn.tree), 0);
+    }
+    ThreadSharedObject::Release(sheet);
 }

@@ -9,6 +9,7 @@
 
 class Camera;
 class ImposterAtlas;
+class Light;
 class Material;
 class Mesh;
 class ShaderPropertySheet;
@@ -80,12 +81,37 @@ public:
     // One renderer of this frame drawing a billboard mesh for the camera.
     void DrawBillboardMesh(Mesh& mesh, Camera& camera, int layer);
 
+    // One frame for a camera: mesh trees within the mesh range, billboards
+    // beyond it, kept bin meshes far away; up to four directional lights
+    // reach the tree shaders.
+    void Render(Camera& camera, const Light* const* lights, int lightCount, int layer, float treeDistance,
+                float billboardDistance, float crossFadeLength);
+    // The light-probe range of this terrain's trees (first, count).
+    void SetLightmapIndices(int base, int count);
+
+    // What Render decided for one frame.
+    struct MeshTree
+    {
+        SInt64 tree;
+        float crossFade;
+        bool castsShadows;
+    };
+    const dynamic_array<MeshTree>& GetMeshTrees() const { return m_MeshTrees; }
+    const dynamic_array<SInt64>& GetNearBillboards() const { return m_NearBillboards; }
+    Mesh* GetNearBillboardMesh() const { return m_NearBillboardMesh; }
+    // F: 1 up to the billboard distance, 0 at the end of the cross-fade.
+    static float CrossFade(float distance, float meshEnd, float fadeLength);
+
     // Builds the bin tree of the trees of mesh prototypes.
     std::unique_ptr<TreeBin> BuildBins(size_t limit) const;
     void SplitBin(TreeBin& bin, size_t limit) const;
 
 private:
     void DeleteBinMeshes(TreeBin& bin);
+    void CullBin(TreeBin& bin, const Vector3f& camera, const struct TreeFrustum& frustum, float treeDistanceSqr,
+                 float meshEndSqr);
+    void DrawMeshTree(const MeshTree& tree, Camera& camera, const Vector3f& cameraForward, float meshEnd,
+                      float fadeLength);
 
     TreeDatabase* m_Database = nullptr;
     Material* m_BillboardMaterial = nullptr;
@@ -102,4 +128,8 @@ private:
     bool m_RebuildRenderers = false;
     float m_LodBiasScale = 1.0f;
     dynamic_array<InstanceID> m_ProtoMeshes;
+    dynamic_array<MeshTree> m_MeshTrees;
+    dynamic_array<SInt64> m_NearBillboards;
+    int m_LightmapBase = -1;
+    int m_LightmapCount = 0;
 };

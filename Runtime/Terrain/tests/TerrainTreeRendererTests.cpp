@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Terrain/ImposterAtlas.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Terrain/tests/TerrainSceneSupport.h"
+#include "Runtime/math/Quaternionf.h"
 #include "tests/support/LogCapture.h"
 
 namespace terrain_tree_renderer_tests
@@ -232,3 +237,160 @@ TEST_F(TerrainTreeRendererTest, ReloadRebuildsTheBinsAndDestroyDropsTheMeshes)
     EXPECT_EQ(0, renderer->GetRootBin()->visibleMark);
 }
 } // namespace terrain_tree_renderer_tests
+
+namespace terrain_tree_frame_tests
+{
+using terrain_tree_renderer_tests::TerrainTreeRendererTest;
+
+class TreeFrameTest : public TerrainTreeRendererTest
+{
+protected:
+    // The camera at (32, 5, 0) looking along +z; trees on the line x = 32.
+    void Place() { camera->GetGameObject().GetTransform()->SetPosition(Vector3f(32, 5, 0)); }
+    void AddTreeAt(float z) { AddTree(Vector3f(0.5f, 0, z / 64.0f)); }
+    float CrossFadeOf(SInt64 tree) const
+    {
+        for (const TerrainTreeRenderer::MeshTree& drawn : renderer->GetMeshTrees())
+            if (drawn.tree == tree)
+                return drawn.crossFade;
+        return -1.0f;
+    }
+    bool IsNearBillboard(SInt64 tree) const
+    {
+        const dynamic_array<SInt64>& near = renderer->GetNearBillboards();
+        return std::find(near.begin(), near.end(), tree) != near.end();
+    }
+};
+
+TEST_F(TreeFrameTest, MeshesCrossFadeIntoBillboardsPastTheBillboardDistance)
+{
+    AddMeshPrototype();
+    const float distances[] = {40, 50, 52.5f, 56, 63};
+    for (float z : distances)
+        AddTreeAt(z);
+    Make();
+    Place();
+    struct Case
+    {
+        float crossFadeLength;
+        float fade[5]; // -1: a billboard
+    };
+    const Case cases[] = {{5, {1, 1, 0.5f, -1, -1}}, {-1, {1, -1, -1, -1, -1}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.crossFadeLength);
+        ClearAllIntermediateRenderers();
+        renderer->Render(*camera, nullptr, 0, 0, 5000, 50, c.crossFadeLength);
+        for (int i = 0; i < 5; ++i)
+        {
+            if (c.fade[i] < 0)
+            {
+                EXPECT_FLOAT_EQ(-1.0f, CrossFadeOf(i)) << i;
+                EXPECT_TRUE(IsNearBillboard(i)) << i;
+            }
+            else
+                EXPECT_NEAR(c.fade[i], CrossFadeOf(i), 1e-4f) << i;
+        }
+    }
+    // Without a cross-fade the switch is at the billboard distance itself;
+    // nearer billboards are drawn last.
+    const dynamic_array<SInt64>& near = renderer->GetNearBillboards();
+    ASSERT_EQ(4u, near.size());
+    EXPECT_EQ(4, near[0]);
+    EXPECT_EQ(1, near[3]);
+    ASSERT_NE(nullptr, renderer->GetNearBillboardMesh());
+    EXPECT_EQ(16u, renderer->GetNearBillboardMesh()->GetVertexCount());
+
+    // A billboard distance past the tree distance draws every tree as a mesh.
+    renderer->Render(*camera, nullptr, 0, 0, 100, 200, 5);
+    EXPECT_EQ(5u, renderer->GetMeshTrees().size());
+    EXPECT_FLOAT_EQ(1.0f, CrossFadeOf(4));
+}
+
+TEST_F(TreeFrameTest, FarBinsAreDrawnWholeAndDropTheirMeshesWhenUnseen)
+{
+    AddMeshPrototype();
+    for (int i = 0; i < 600; ++i)
+        AddTree(Vector3f(0.5f + 0.4f * (i % 2 == 0 ? 1 : -1) * (i / 600.0f), 0, 0.9f));
+    Make();
+    Place();
+    renderer->Render(*camera, nullptr, 0, 0, 5000, 10, 0);
+    ASSERT_FALSE(renderer->GetVisibleBins().empty());
+    TreeBin* bin = renderer->GetVisibleBins()[0];
+    EXPECT_NE(nullptr, bin->billboardMesh);
+    EXPECT_EQ(1, bin->visibleMark);
+    EXPECT_TRUE(renderer->GetMeshTrees().empty());
+    // Turned away: the bins leave the frustum and their meshes go.
+    camera->GetGameObject().GetTransform()->SetRotation(EulerToQuaternion(Vector3f(0, 3.14159265f, 0)));
+    renderer->Render(*camera, nullptr, 0, 0, 5000, 10, 0);
+    EXPECT_TRUE(renderer->GetVisibleBins().empty());
+    EXPECT_EQ(nullptr, bin->billboardMesh);
+    EXPECT_EQ(0, bin->visibleMark);
+}
+
+TEST_F(TreeFrameTest, AtMostFourDirectionalLightsReachTheTreeShaders)
+{
+    AddMeshPrototype();
+    AddTreeAt(20);
+    Make();
+    Place();
+    std::vector<Light*> lights;
+    for (int i = 0; i < 5; ++i)
+    {
+        GameObject* go = objects.Make("Light");
+        go->GetTransform()->SetRotation(EulerToQuaternion(Vector3f(0.1f * i, 0, 0)));
+        Light* light = CreateObject<Light>();
+        light->Reset();
+        light->SetType(kLightDirectional);
+        go->AddComponentInternal(light);
+        lights.push_back(light);
+    }
+    renderer->Render(*camera, lights.data(), 5, 0, 5000, 50, 5);
+    ShaderPropertySheet& globals = *ShaderPassContext::GetGlobal().properties;
+    static const FastPropertyName kDirections("_TerrainTreeLightDirections");
+    const int position = globals.FindPropertyIndex(kDirections, kShaderPropVector);
+    ASSERT_GE(position, 0);
+    const float* values = reinterpret_cast<const float*>(globals.GetValueAt(position));
+    // Entry i is minus the light's forward; four entries only.
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f forward = RotateVectorByQuat(EulerToQuaternion(Vector3f(0.1f * i, 0, 0)), Vector3f(0, 0, 1));
+        EXPECT_NEAR(-forward.z, values[4 * i + 2], 1e-5f) << i;
+    }
+    EXPECT_EQ(4u, (ShaderPropertySheet::kCountMask &
+                   (globals.GetDescriptors()[position] >> ShaderPropertySheet::kCountShift)));
+}
+} // namespace terrain_tree_frame_tests
+
+namespace terrain_tree_pass_tests
+{
+using terrain_tree_renderer_tests::TerrainTreeRendererTest;
+
+TEST_F(TerrainTreeRendererTest, TreesAreDrawnOnlyPastATreeDistanceOfAThousandth)
+{
+    AddMeshPrototype();
+    AddTree(Vector3f(0.5f, 0, 0.5f));
+    Terrain* terrain = MakeTerrain(data, Vector3f(0, 0, 0));
+    camera->GetGameObject().GetTransform()->SetPosition(Vector3f(32, 50, 32));
+    struct Case
+    {
+        float treeDistance;
+        size_t meshTrees;
+    };
+    const Case cases[] = {{0.0009f, 0}, {0.0011f, 1}};
+    for (const Case& c : cases)
+    {
+        terrain->SetTreeDistance(c.treeDistance);
+        Render();
+        TerrainCameraRenderers* entry = terrain->GetCameraRenderers(camera, false);
+        ASSERT_NE(nullptr, entry);
+        ASSERT_NE(nullptr, entry->treeRenderer);
+        EXPECT_EQ(c.meshTrees, entry->treeRenderer->GetMeshTrees().size()) << c.treeDistance;
+    }
+    // New tree data reaches the renderer at the next pass.
+    AddTree(Vector3f(0.5f, 0, 0.5f));
+    data->NotifyUsers(TerrainData::kTreeInstances);
+    Render();
+    EXPECT_EQ(2u, terrain->GetCameraRenderers(camera, false)->treeRenderer->GetMeshTrees().size());
+}
+} // namespace terrain_tree_pass_tests
