@@ -51,12 +51,39 @@ void DetailDatabase::SetResolution(int patchCount, int patchSamples)
     m_Patches.resize_initialized(size_t(patchCount) * size_t(patchCount));
 }
 
+namespace DetailDatabase_cpp
+{
+bool CountsInRange(int patchCount, int patchSamples)
+{
+    return patchCount >= 0 && patchCount <= DetailDatabase::kMaxPatchCount && patchSamples >= 0 &&
+           patchSamples <= DetailDatabase::kMaxPatchSamples;
+}
+} // namespace DetailDatabase_cpp
+
+bool DetailDatabase::HasConsistentPatches() const
+{
+    return DetailDatabase_cpp::CountsInRange(m_PatchCount, m_PatchSamples) &&
+           m_Patches.size() == size_t(m_PatchCount) * size_t(m_PatchCount);
+}
+
+bool DetailDatabase::IsPatchConsistent(size_t index) const
+{
+    if (!HasConsistentPatches() || index >= m_Patches.size())
+        return false;
+    const DetailPatch& patch = m_Patches[index];
+    if (patch.numberOfObjects.size() != patch.layerIndices.size() * size_t(m_PatchSamples) * size_t(m_PatchSamples))
+        return false;
+    for (UInt8 layer : patch.layerIndices)
+        if (layer >= m_DetailPrototypes.size())
+            return false;
+    return true;
+}
+
 void DetailDatabase::CheckConsistency()
 {
     const int owner = m_Owner != nullptr ? m_Owner->GetInstanceID() : 0;
-    const bool countsInRange = m_PatchCount >= 0 && m_PatchCount <= kMaxPatchCount && m_PatchSamples >= 0 &&
-                               m_PatchSamples <= kMaxPatchSamples;
-    if (!countsInRange || m_Patches.size() != size_t(m_PatchCount) * size_t(m_PatchCount))
+    const bool countsInRange = DetailDatabase_cpp::CountsInRange(m_PatchCount, m_PatchSamples);
+    if (!HasConsistentPatches())
     {
         if (!m_Patches.empty() || m_PatchCount != 0)
         {

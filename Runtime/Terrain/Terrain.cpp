@@ -9,6 +9,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Terrain/DetailPatchRenderer.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchTree.h"
@@ -306,6 +307,13 @@ void Terrain::CopyLightmapsInto(TerrainPatchTree& tree) const
                      GetLightmapScaleOffset(1));
 }
 
+void Terrain::CopyLightmapsInto(DetailPatchRenderer& details) const
+{
+    details.SetLightmapIndices(UInt16(m_LightmapIndices & 0xFFFF), UInt16(m_LightmapIndices >> 16));
+    details.SetLightmapScaleOffset(GetLightmapScaleOffset(0), 0);
+    details.SetLightmapScaleOffset(GetLightmapScaleOffset(1), 1);
+}
+
 TerrainCameraRenderers* Terrain::GetCameraRenderers(Camera* camera, bool create)
 {
     using namespace Terrain_cpp;
@@ -328,6 +336,8 @@ TerrainCameraRenderers* Terrain::GetCameraRenderers(Camera* camera, bool create)
     CopyLightmapsInto(*entry.patchTree);
     entry.treeRenderer = NewWithLabel<TerrainTreeRenderer>(kMemTerrain, data->GetTreeDatabase(), GetPosition());
     entry.treeRenderer->SetLodBiasScale(m_TreeLodBiasScale);
+    entry.detailRenderer = NewWithLabel<DetailPatchRenderer>(kMemTerrain, m_TerrainData, GetPosition());
+    CopyLightmapsInto(*entry.detailRenderer);
     entry.lastUsedFrame = RenderedFrameCount();
     m_CameraRenderers.push_back(entry);
     return &m_CameraRenderers.back();
@@ -335,7 +345,9 @@ TerrainCameraRenderers* Terrain::GetCameraRenderers(Camera* camera, bool create)
 
 void Terrain::DeleteEntry(TerrainCameraRenderers& entry)
 {
+    DeleteWithLabel(entry.detailRenderer, kMemTerrain);
     DeleteWithLabel(entry.treeRenderer, kMemTerrain);
+    entry.detailRenderer = nullptr;
     DeleteWithLabel(entry.patchTree, kMemTerrain);
     entry.treeRenderer = nullptr;
     entry.patchTree = nullptr;
@@ -371,7 +383,10 @@ void Terrain::ApplyPendingChanges()
             entry.treeRenderer->ReloadTrees();
     if ((m_PendingChanges & TerrainData::kHeightmap) != 0)
         for (TerrainCameraRenderers& entry : m_CameraRenderers)
+        {
+            entry.detailRenderer->ReloadAllDetails();
             entry.patchTree->Rebuild();
+        }
     if (m_SplatMaterials != nullptr)
         m_SplatMaterials->Update();
     m_PendingChanges = 0;
@@ -379,6 +394,9 @@ void Terrain::ApplyPendingChanges()
 
 void Terrain::OnTerrainDataChanged(int flags)
 {
+    if ((flags & TerrainData::kRemoveDirtyDetailsImmediately) != 0)
+        for (TerrainCameraRenderers& entry : m_CameraRenderers)
+            entry.detailRenderer->RemoveDirtyDetails();
     if ((flags & TerrainData::kFlushEverythingImmediately) != 0)
     {
         FlushCameraRenderers();
@@ -401,7 +419,10 @@ void Terrain::SetLightmapIndices(UInt32 packed)
         return;
     m_LightmapIndices = packed;
     for (TerrainCameraRenderers& entry : m_CameraRenderers)
+    {
         CopyLightmapsInto(*entry.patchTree);
+        CopyLightmapsInto(*entry.detailRenderer);
+    }
 }
 
 void Terrain::SetLightmapScaleOffset(const Vector4f& scaleOffset, int which)
@@ -413,7 +434,10 @@ void Terrain::SetLightmapScaleOffset(const Vector4f& scaleOffset, int which)
         return;
     stored = scaleOffset;
     for (TerrainCameraRenderers& entry : m_CameraRenderers)
+    {
         CopyLightmapsInto(*entry.patchTree);
+        CopyLightmapsInto(*entry.detailRenderer);
+    }
 }
 
 Vector4f Terrain::GetLightmapScaleOffset(int which) const

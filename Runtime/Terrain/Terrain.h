@@ -10,6 +10,7 @@
 #include "Runtime/serialize/ObjectSerialize.h"
 
 class Camera;
+class DetailPatchRenderer;
 class Material;
 class Mesh;
 class ShaderPropertySheet;
@@ -24,6 +25,7 @@ struct TerrainCameraRenderers
     Camera* camera = nullptr;
     TerrainPatchTree* patchTree = nullptr;
     TerrainTreeRenderer* treeRenderer = nullptr;
+    DetailPatchRenderer* detailRenderer = nullptr;
     SInt32 lastUsedFrame = 0;
 };
 
@@ -145,6 +147,7 @@ private:
     void DeleteEntry(TerrainCameraRenderers& entry);
     void UpdateSplatTemplate();
     void CopyLightmapsInto(TerrainPatchTree& tree) const;
+    void CopyLightmapsInto(DetailPatchRenderer& details) const;
     InstanceID GameObjectID() const;
 
     PPtr<TerrainData> m_TerrainData;

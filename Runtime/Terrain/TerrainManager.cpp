@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Terrain/DetailPatchRenderer.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/Terrain.h"
@@ -301,6 +302,10 @@ void TerrainManager::RenderTerrainsForCamera(Camera& camera, const CullingParame
         if (DrawsHeightmap(terrain))
             DrawHeightmap(terrain, *pair.entry->patchTree, camera);
         const int layer = int(terrain.GetGameObject().GetLayer());
+        if ((terrain.GetRenderFlags() & kTerrainRenderDetails) != 0 && terrain.GetDrawTreesAndFoliage() &&
+            double(terrain.GetDetailObjectDistance()) > 0.001)
+            pair.entry->detailRenderer->Render(camera, layer, terrain.GetFreeUnusedDetailPatches(),
+                                               terrain.GetDetailObjectDistance(), terrain.GetDetailObjectDensity());
         if ((terrain.GetRenderFlags() & kTerrainRenderTrees) != 0 && terrain.GetDrawTreesAndFoliage() &&
             double(terrain.GetTreeDistance()) > 0.001)
         {

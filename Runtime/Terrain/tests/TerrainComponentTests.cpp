@@ -221,7 +221,7 @@ TEST_F(TerrainManagerTest, NearPatchesGetOneRendererPerPassMaterialAndFarOnesThe
     EXPECT_EQ(3 * near + far, RendererCount());
 
     // Drawing only the height field never switches to the base map.
-    ClearAllIntermediateRenderers();
+    ClearRenderers();
     terrain->SetRenderFlags(kTerrainRenderHeightmap);
     Render();
     for (const TerrainPatch* patch : Drawn(TreeOf(*terrain)))

@@ -52,6 +52,7 @@ protected:
     void TearDown() override
     {
         ClearAllIntermediateRenderers();
+        ClearRenderers();
         objects.DeleteAll();
         for (auto it = made.rbegin(); it != made.rend(); ++it)
             Object::Delete(*it);
@@ -140,6 +141,8 @@ protected:
         return drawn;
     }
     int RendererCount() { return GetIntermediateRenderersFor(camera)->GetCount(); }
+    // This frame's renderers of the camera go.
+    void ClearRenderers() { GetIntermediateRenderersFor(camera)->Clear(0); }
 
     ScriptMapper* mapper = nullptr;
     std::vector<Shader*> shaders;
