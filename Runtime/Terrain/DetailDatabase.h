@@ -116,6 +116,9 @@ public:
     // list is empty or names nothing that loads.
     void BuildAtlasFromPreloadList();
     Texture2D* GetAtlasTexture() const { return m_AtlasTexture; }
+    // Packs the textures into the atlas (sRGB when any of them is), the
+    // image uploaded when asked.
+    bool PackAtlas(Texture2D* const* textures, Rectf* rects, int count, bool upload);
     void DestroyAtlasTexture();
 
 private:
