@@ -1,6 +1,6 @@
-// Two neighbouring terrains drawn by a camera into a render texture on the
-// real OpenGL ES device: the terrain pass runs inside the camera's cull and
-// the patch renderers go through the render loop.
+// Two neighbouring terrains with trees and grass drawn by a camera into a
+// render texture on the real OpenGL ES device: the terrain pass runs inside
+// the camera's cull and its renderers go through the render loop.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,14 +14,18 @@
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
+#include "Runtime/Terrain/DetailPatchRenderer.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainPatchIndexCache.h"
 #include "Runtime/Terrain/TerrainPatchTree.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/math/Quaternionf.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
@@ -45,7 +49,7 @@ protected:
         for (const char* name :
              {"Nature/Terrain/Standard", "Hidden/TerrainEngine/Splatmap/Standard-AddPass", "Diffuse",
               "Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "Hidden/TerrainEngine/Details/Vertexlit",
-              "Hidden/TerrainEngine/Details/WavingDoublePass"})
+              "Hidden/TerrainEngine/Details/WavingDoublePass", "Hidden/TerrainEngine/BillboardTree"})
         {
             stored_shader_test::StoredShader stored =
                 stored_shader_test::FlatColourShader(stored_shader_test::kPlacedFlatColourProgram);
@@ -65,6 +69,12 @@ protected:
     }
     void TearDown() override
     {
+        for (Object* object : made)
+            if (object->Is<TerrainData>())
+            {
+                static_cast<TerrainData*>(object)->GetTreeDatabase().GetTreePrototypes().clear();
+                static_cast<TerrainData*>(object)->GetTreeDatabase().RefreshPrototypes();
+            }
         if (camera != nullptr)
             GetIntermediateRenderersFor(camera)->Clear(0);
         objects.DeleteAll();
@@ -120,6 +130,56 @@ protected:
         return terrain;
     }
 
+    // A mesh-tree prefab: a yellow 2 x 6 quad standing on its root.
+    void AddTreePrototype(TerrainData& data)
+    {
+        GameObject* prefab = objects.Make("Tree");
+        Mesh* mesh = CreateObject<Mesh>();
+        made.push_back(mesh);
+        const Vector3f corners[4] = {{-1, 0, 0}, {1, 0, 0}, {1, 6, 0}, {-1, 6, 0}};
+        mesh->SetVertices(corners, 4);
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+        MeshFilter* filter = CreateObject<MeshFilter>();
+        prefab->AddComponentInternal(filter);
+        filter->SetSharedMesh(mesh);
+        MeshRenderer* renderer = CreateObject<MeshRenderer>();
+        prefab->AddComponentInternal(renderer);
+        Material* yellow = Material::CreateMaterial(shaders[0], 0);
+        made.push_back(yellow);
+        yellow->SetColor(kColor, ColorRGBA(1, 1, 0, 1));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(yellow->GetInstanceID(), 0);
+        TreeDatabase& trees = data.GetTreeDatabase();
+        trees.GetTreePrototypes().resize_initialized(1);
+        trees.GetTreePrototypes()[0].prefab = PPtr<GameObject>(prefab);
+        trees.RefreshPrototypes();
+    }
+    // Grass on the 16 x 16 patch at x 48..64, z 0..16 only.
+    void AddGrass(TerrainData& data)
+    {
+        Texture2D* texture = CreateObject<Texture2D>();
+        made.push_back(texture);
+        texture->Reset();
+        texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
+        DetailDatabase& details = data.GetDetailDatabase();
+        details.GetDetailPrototypes().resize_initialized(1);
+        details.GetDetailPrototypes()[0].prototypeTexture = PPtr<Texture2D>(texture);
+        details.GetDetailPrototypes()[0].renderMode = DetailPatchRenderer::kGrass;
+        details.SetResolution(4, 4);
+        DetailPatch& patch = details.GetPatches()[3];
+        patch.layerIndices.push_back(0);
+        patch.numberOfObjects.resize_initialized(16, 1);
+    }
+    void AddTree(TerrainData& data, const Vector3f& world)
+    {
+        TreeInstance tree{};
+        tree.position = Vector3f(world.x / 64, 0, world.z / 64);
+        tree.widthScale = tree.heightScale = 1;
+        tree.color = tree.lightmapColor = 0xFFFFFFFFu;
+        data.GetTreeDatabase().GetInstances().push_back(tree);
+    }
+
     GfxDeviceGLES* gles = nullptr;
     std::vector<Shader*> shaders;
     ScriptMapper* mapper = nullptr;
@@ -131,7 +191,14 @@ protected:
 
 TEST_F(TerrainCameraOnMesa, NeighbouringTerrainsDrawSplatsNearTheBaseMapFarAndNoCrackBetween)
 {
-    Terrain* left = MakeTerrain(MakeData(), Vector3f(0, 0, 0));
+    TerrainData* leftData = MakeData();
+    AddTreePrototype(*leftData);
+    // Two trees near the camera, one 66 units away (past 55: a billboard).
+    AddTree(*leftData, Vector3f(56, 0, 12));
+    AddTree(*leftData, Vector3f(62, 0, 12));
+    AddTree(*leftData, Vector3f(62, 0, 62));
+    AddGrass(*leftData);
+    Terrain* left = MakeTerrain(leftData, Vector3f(0, 0, 0));
     Terrain* right = MakeTerrain(MakeData(), Vector3f(64, 0, 0));
     left->SetNeighbors(PPtr<Terrain>(), PPtr<Terrain>(), PPtr<Terrain>(right), PPtr<Terrain>());
     right->SetNeighbors(PPtr<Terrain>(left), PPtr<Terrain>(), PPtr<Terrain>(), PPtr<Terrain>());
@@ -152,6 +219,20 @@ TEST_F(TerrainCameraOnMesa, NeighbouringTerrainsDrawSplatsNearTheBaseMapFarAndNo
 
     LogCapture log;
     gles->BeginFrame();
+    {
+        // The first pass makes the camera entries: the grass drawn magenta.
+        CullResults first;
+        camera->Cull(first, 0);
+        GetIntermediateRenderersFor(camera)->Clear(0);
+        DetailPatchRenderer& grass = *left->GetCameraRenderers(camera, false)->detailRenderer;
+        // The flat shader draws without a depth test: grass goes after the
+        // ground.
+        for (int mode = 0; mode < DetailPatchRenderer::kModeCount; ++mode)
+        {
+            grass.GetMaterial(mode)->SetColor(kColor, ColorRGBA(1, 0, 1, 1));
+            grass.GetMaterial(mode)->SetCustomRenderQueue(3000);
+        }
+    }
     CullResults results;
     camera->Cull(results, 0);
     ASSERT_TRUE(results.isValid);
@@ -173,7 +254,17 @@ TEST_F(TerrainCameraOnMesa, NeighbouringTerrainsDrawSplatsNearTheBaseMapFarAndNo
     }
     EXPECT_GT(near, 0);
     EXPECT_GT(far, 0);
-    EXPECT_EQ(drawnPatches, GetIntermediateRenderersFor(camera)->GetCount());
+    TerrainTreeRenderer& trees = *left->GetCameraRenderers(camera, false)->treeRenderer;
+    ASSERT_EQ(2u, trees.GetMeshTrees().size());
+    EXPECT_EQ(1.0f, trees.GetMeshTrees()[0].crossFade);
+    ASSERT_EQ(1u, trees.GetNearBillboards().size());
+    EXPECT_EQ(2, trees.GetNearBillboards()[0]);
+    const DetailPatchRenderer::PatchMap& grassPatches =
+        left->GetCameraRenderers(camera, false)->detailRenderer->GetPatches(DetailPatchRenderer::kGrass);
+    ASSERT_EQ(1u, grassPatches.size());
+    EXPECT_TRUE(grassPatches.begin()->second.visible);
+    // Patches, the two tree meshes, the near-billboard mesh and the grass.
+    EXPECT_EQ(drawnPatches + 4, GetIntermediateRenderersFor(camera)->GetCount());
 
     camera->RenderWithDefaultFunction(results, Camera::kRenderFlagSetViewport);
     for (Terrain* terrain : {left, right})
@@ -201,14 +292,27 @@ TEST_F(TerrainCameraOnMesa, NeighbouringTerrainsDrawSplatsNearTheBaseMapFarAndNo
             green += colour(x, y)[1] > 200 && colour(x, y)[0] < 50;
             red += colour(x, y)[0] > 200 && colour(x, y)[1] < 50;
         }
+    int yellow = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            yellow += colour(x, y)[0] > 200 && colour(x, y)[1] > 200 && colour(x, y)[2] < 50;
+    EXPECT_GT(yellow, 4);
+    int magenta = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            magenta += colour(x, y)[0] > 200 && colour(x, y)[2] > 200 && colour(x, y)[1] < 50;
+    EXPECT_GT(magenta, 4);
     EXPECT_GT(green, 50);
     EXPECT_GT(red, 10);
-    EXPECT_GT(colour(kSize / 2, 2)[1], 200);
+    // The camera's background, blue.
+    auto isBackground = [&](int x, int y)
+    { return colour(x, y)[0] < 50 && colour(x, y)[1] < 50 && colour(x, y)[2] > 200; };
+    EXPECT_FALSE(isBackground(kSize / 2, 2));
     int terrainRows = 0;
     for (int y = 0; y < kSize; ++y)
     {
-        const bool background = colour(kSize / 2, y)[2] > 200;
-        const bool below = y > 0 && colour(kSize / 2, y - 1)[2] <= 200;
+        const bool background = isBackground(kSize / 2, y);
+        const bool below = y > 0 && !isBackground(kSize / 2, y - 1);
         // Once the sky starts it stays: any background pixel under a terrain
         // pixel along the seam would be a crack.
         if (!background)
@@ -218,7 +322,7 @@ TEST_F(TerrainCameraOnMesa, NeighbouringTerrainsDrawSplatsNearTheBaseMapFarAndNo
         }
         for (int dx : {-1, 1})
             if (!background && y < kSize / 2)
-                EXPECT_LE(colour(kSize / 2 + dx, y)[2], 200) << y;
+                EXPECT_FALSE(isBackground(kSize / 2 + dx, y)) << y;
     }
     EXPECT_GT(terrainRows, kSize / 4);
 }
