@@ -385,3 +385,28 @@ TEST_F(TerrainSerializeTest, OlderVersionsChooseTheCustomMaterialByTheTemplate)
     }
 }
 } // namespace terrain_serialize_tests
+
+namespace terrain_template_tests
+{
+class TerrainTemplateTest : public TerrainSceneTest
+{
+};
+
+TEST_F(TerrainTemplateTest, TemplateEditsReachEveryPassMaterialAtTheNextPass)
+{
+    static const FastPropertyName kShininess("_Shininess");
+    TerrainData* data = MakeData(1);
+    AddLayers(*data, 5);
+    Material* templateMaterial = Material::CreateMaterial(shaders[0], 0);
+    made.push_back(templateMaterial);
+    Terrain* terrain = MakeTerrain(data, Vector3f(0, 0, 0));
+    terrain->SetMaterialType(3);
+    terrain->SetMaterialTemplate(PPtr<Material>(templateMaterial));
+    SplatMaterialSet& set = *terrain->GetSplatMaterials();
+    ASSERT_EQ(2, set.GetPassMaterialCount());
+    templateMaterial->SetFloat(kShininess, 0.75f);
+    Render();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FLOAT_EQ(0.75f, set.GetPassMaterial(i)->GetFloat(kShininess)) << i;
+}
+} // namespace terrain_template_tests

@@ -73,6 +73,11 @@ protected:
         using namespace shader_form_test;
         ShaderForm::SerializedShader form;
         form.m_Name = name;
+        // One float the template tests edit.
+        ShaderForm::SerializedProperty shininess;
+        shininess.m_Name = "_Shininess";
+        shininess.m_Type = 2;
+        form.m_PropInfo.m_Props.push_back(shininess);
         form.m_SubShaders = {SubShaderOf({NormalPass("A")})};
         Shader* shader = NewParsedShader(form);
         shaders.push_back(shader);
