@@ -75,6 +75,7 @@ taskset -c "$CORES" true 2>/dev/null || { echo "bench.sh: cannot pin to cores $C
 # over the smaller one (10 for a cost that grows with the size).
 RATIOS=(
     "terrain height at 1M points / plain bilinear|bench_terrain|BM_TerrainInterpolatedHeight|BM_PlainBilinearHeight"
+    "terrain pass, 2x2 terrains of 1025^2 (LOD, stitching, node set-up) / plain quad-tree distance walk|bench_terrain|BM_TerrainPassGrid2x2|BM_PlainQuadTreeDistanceWalk2x2"
     "default-label alloc+free 64 B, 4 threads / malloc|bench_core|BM_DefaultLabel/64/threads:4|BM_MallocFreeReference/64/threads:4"
     "temp job allocator 64 B, 4 threads / malloc|bench_core|BM_TempJobAlloc/64/threads:4|BM_MallocFreeReference/64/threads:4"
     "default label 16 B, 1 thread / malloc|bench_core|BM_DefaultLabel/16|BM_MallocFreeReference/16"

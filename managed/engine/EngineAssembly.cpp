@@ -91,6 +91,7 @@
 #include "managed/engine/StateMachineBehaviour.h"
 #include "managed/engine/StaticBatchingHelper.h"
 #include "managed/engine/SystemInfo.h"
+#include "managed/engine/Terrain.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/TextGenerator.h"
 #include "managed/engine/TextMesh.h"
@@ -175,6 +176,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleEmitter>();
+    ro2ded::DefineClasses<TreeInstance, TerrainData, Terrain, WindZoneMode, WindZone>();
     ro2ded::DefineClasses<Plane, GeometryUtility>();
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/InstanceID.h"
 
 // The service of the terrain module for code that must not depend on it
@@ -11,15 +12,47 @@
 // getter every time and skip the call when it answers null (module absent).
 // The operations are added here by the module that implements them.
 class Object;
-struct AABB;
+class Camera;
+class GameObject;
+class Heightmap;
 class Material;
 class Mesh;
 class ShaderPropertySheet;
+class Terrain;
+class TerrainData;
+class Vector3f;
+class Vector4f;
+struct AABB;
+struct CullingParameters;
+struct SharedMeshData;
 
 class ITerrainManager
 {
 public:
     virtual ~ITerrainManager() {}
+
+    // ((width-1)·scale.x, scale.y, (height-1)·scale.z).
+    virtual Vector3f GetHeightmapSize(const Heightmap& heightmap) = 0;
+    // The height at a world point of the terrain placed at position; false
+    // for other objects and for points outside the terrain's rectangle.
+    virtual bool SampleHeight(Object* terrainData, const Vector3f& position, const Vector3f& worldPoint,
+                              float& height) = 0;
+    virtual void CreatePatchMeshes(TerrainData& data, const Vector3f& position, dynamic_array<Mesh*>& out) = 0;
+    virtual void CollectPatchMeshes(TerrainData& data, const Vector3f& position, dynamic_array<SharedMeshData*>& out,
+                                    const AABB& box) = 0;
+    // The terrain pass of one camera: patch levels, seams and drawing.
+    virtual void RenderTerrainsForCamera(Camera& camera, const CullingParameters& parameters) = 0;
+    virtual void ResetAllLightmaps() = 0;
+    virtual void AddTerrain(Terrain* terrain) = 0;
+    virtual void RemoveTerrain(Terrain* terrain) = 0;
+    virtual Terrain* GetFirstTerrain() = 0;
+    virtual void ReleaseGpuResources() = 0;
+    virtual void RestoreGpuResources() = 0;
+    virtual TerrainData* GetTerrainData(Terrain& terrain) = 0;
+    virtual Vector3f GetTerrainPosition(Terrain& terrain) = 0;
+    // A new active game object "Terrain" with a Transform and a Terrain
+    // showing data (none for null).
+    virtual GameObject* CreateTerrainGameObject(TerrainData* data) = 0;
 
     // Lightmap settings merged an additively loaded scene: its terrains'
     // lightmap indices move past the ones already loaded.
