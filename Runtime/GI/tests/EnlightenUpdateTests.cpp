@@ -22,6 +22,7 @@
 #include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/SphericalHarmonicsL2.h"
+#include "tests/support/InertTerrainManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 
@@ -434,7 +435,7 @@ TEST(GIMetaEntries, AUVRectangleStretchesTheRenderersScaleOffset)
 
 // Terrains as the terrain module reports them: one object, its lightmap
 // placements and quad.
-class FakeTerrains : public ITerrainManager
+class FakeTerrains : public InertTerrainManager
 {
 public:
     bool GetTerrainLightmapInfo(Object* object, float lightmapST[2][4], const ShaderPropertySheet** properties) override

@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/modules/ITerrainManager.h"
 #include "tests/support/GIDataWriter.h"
+#include "tests/support/InertTerrainManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/SampleShaderSource.h"
@@ -311,7 +312,7 @@ TEST_F(MetaPassOnMesa, ThePropertyBlockAndTheAdditionalStreamsReachTheMetaPass)
 }
 
 // One terrain: its base-map material over the meta-pass quad.
-class QuadTerrains : public ITerrainManager
+class QuadTerrains : public InertTerrainManager
 {
 public:
     Material* GetBaseMapMaterial(Object* object) override { return object == terrain ? material : nullptr; }

@@ -4,6 +4,7 @@
 
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Terrain/tests/TerrainSceneSupport.h"
+#include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
@@ -161,6 +162,34 @@ TEST_F(TerrainComponentTest, MetaPassQuadIsOneHiddenUnitSquare)
     EXPECT_EQ(quad, terrain->GetMetaPassQuad());
     EXPECT_EQ(61, quad->GetHideFlags());
     EXPECT_EQ(4u, quad->GetVertexCount());
+}
+
+// Realtime GI reaches terrains through the module's service, with any
+// object it draws: only terrains answer.
+TEST_F(TerrainComponentTest, TheServiceAnswersGIForTerrainsOnly)
+{
+    Terrain* terrain = MakeTerrain(MakeData(1), Vector3f(0, 0, 0));
+    ITerrainManager* service = GetTerrainManager();
+    ASSERT_NE(nullptr, service);
+    terrain->SetLightmapScaleOffset(Vector4f(2, 4, 1, 1), 0);
+    float st[2][4] = {};
+    const ShaderPropertySheet* properties = reinterpret_cast<const ShaderPropertySheet*>(1);
+    ASSERT_TRUE(service->GetTerrainLightmapInfo(terrain, st, &properties));
+    EXPECT_EQ(2.0f, st[0][0]);
+    EXPECT_EQ(4.0f, st[0][1]);
+    EXPECT_EQ(1.0f, st[1][0]);
+    EXPECT_EQ(nullptr, properties);
+    EXPECT_EQ(terrain->GetMetaPassQuad(), service->GetMetaPassQuad(terrain));
+    AABB bounds;
+    ASSERT_TRUE(service->GetTerrainBounds(terrain, bounds));
+    EXPECT_EQ(terrain->GetWorldBounds().m_Center, bounds.m_Center);
+
+    Object* notATerrain = &terrain->GetGameObject();
+    EXPECT_FALSE(service->GetTerrainLightmapInfo(notATerrain, st, &properties));
+    EXPECT_FALSE(service->GetTerrainBounds(notATerrain, bounds));
+    EXPECT_EQ(nullptr, service->GetMetaPassQuad(notATerrain));
+    EXPECT_EQ(nullptr, service->GetBaseMapMaterial(notATerrain));
+    EXPECT_EQ(nullptr, service->GetMetaPassQuad(nullptr));
 }
 } // namespace terrain_component_tests
 
