@@ -28,6 +28,8 @@
 #include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/TrafficStats.h"
 #include "game/Utilities/UIDebugOverlay.h"
+#include "game/Utilities/UISpriteEmitter.h"
+#include "game/Utilities/UISpriteParticle.h"
 #include "game/Utilities/VectorUtil.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
@@ -49,6 +51,8 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<GameScrollView::Notification, GameScrollView, CenteringWrapList::ItemInit,
                           CenteringWrapList::ObjectCallback, CenteringWrapList, GameDragScrollView,
                           GameCenterOnClick>();
+    ro2ded::DefineClasses<ListDataSource, RecyclingListView, FloatingTextEntry, FloatingText, NoticeItem, NoticeStack,
+                          LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
     ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();
