@@ -17,6 +17,7 @@
 #include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
+#include "game/Utilities/MaterialAnimators.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/NoticeStack.h"
@@ -53,6 +54,8 @@ void DefineGameUtilityClasses()
                           GameCenterOnClick>();
     ro2ded::DefineClasses<ListDataSource, RecyclingListView, FloatingTextEntry, FloatingText, NoticeItem, NoticeStack,
                           LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter>();
+    ro2ded::DefineClasses<SpriteSheetAnimator, ConstantRotator, MaterialScroller, MaterialFader, TextureScroller,
+                          ColorPair>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
     ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();
