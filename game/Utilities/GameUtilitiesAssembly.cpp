@@ -26,6 +26,7 @@
 #include "game/Utilities/RecyclingListView.h"
 #include "game/Utilities/SceneObjectHelpers.h"
 #include "game/Utilities/ShaderReplacement.h"
+#include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/TrafficStats.h"
 #include "game/Utilities/UIDebugOverlay.h"
@@ -56,6 +57,8 @@ void DefineGameUtilityClasses()
                           LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter>();
     ro2ded::DefineClasses<SpriteSheetAnimator, ConstantRotator, MaterialScroller, MaterialFader, TextureScroller,
                           ColorPair>();
+    ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, BehaviourGroupToggle, DelayedAction, ContentEnvelope,
+                          CameraFacer, TextOf, IntArrayBody, ConstantSet>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
     ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();

@@ -1,0 +1,310 @@
+#include "game/Utilities/SmallComponents.h"
+
+#include <string>
+
+#include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/ParticleEmitter.h"
+#include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Enum.h"
+#include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Type.h"
+#include "plugins/UIToolkit/UIButton.h"
+#include "plugins/UIToolkit/UIMath.h"
+#include "plugins/UIToolkit/UIWidget.h"
+
+using DazazEngine::Vector3;
+
+namespace small_components_detail
+{
+bool Alive(DazazEngine::Object* o)
+{
+    return DazazEngine::Object::ObjectToBool(o);
+}
+
+System::String* S(const char* text)
+{
+    return System::String::New(text);
+}
+} // namespace small_components_detail
+
+void AutoDestroy::Start()
+{
+    Invoke(small_components_detail::S("DestroyNow"), delay);
+}
+
+void AutoDestroy::DestroyNow()
+{
+    DazazEngine::Object::ObjectDestroy(get_gameObject());
+}
+
+void PersistAcrossScenes::Awake()
+{
+    DazazEngine::Object::DontDestroyOnLoad(get_gameObject());
+}
+
+void BehaviourGroupToggle::ConstructWithTransform(DazazEngine::Transform* t, bool s)
+{
+    if (!small_components_detail::Alive(t))
+        return;
+    target = t;
+    state = s;
+}
+
+void BehaviourGroupToggle::ConstructWithObject(DazazEngine::GameObject* o, bool s)
+{
+    ConstructWithTransform(small_components_detail::Alive(o) ? o->get_transform() : nullptr, s);
+}
+
+void BehaviourGroupToggle::set_State(bool value)
+{
+    if (value != state)
+        state = Apply(value);
+}
+
+bool BehaviourGroupToggle::Apply(bool enabled)
+{
+    if (behaviours == nullptr || behaviours->get_Length() == 0)
+        return false;
+    for (int32_t i = 0; i < behaviours->get_Length(); ++i)
+    {
+        UIButton* b = behaviours->Data()[i];
+        if (small_components_detail::Alive(b) && b->get_enabled() != enabled)
+            b->set_enabled(enabled);
+    }
+    return enabled;
+}
+
+void BehaviourGroupToggle::Refresh()
+{
+    if (!small_components_detail::Alive(target))
+        return;
+    behaviours = target->GetComponents<UIButton>();
+    if (behaviours == nullptr || behaviours->get_Length() == 0)
+        behaviours = target->GetComponentsInChildren<UIButton>();
+    Apply(state);
+}
+
+void DelayedAction::Start()
+{
+    if (small_components_detail::Alive(target) && action != 0)
+        Invoke(small_components_detail::S("Act"), delay);
+}
+
+void DelayedAction::Act()
+{
+    using small_components_detail::Alive;
+    if (!Alive(target))
+        return;
+    switch (action)
+    {
+    case 1:
+    case 2:
+        target->get_gameObject()->SetActive(action == 1);
+        break;
+    case 3:
+    case 4:
+        if (auto* emitter = target->GetComponent<DazazEngine::ParticleEmitter>(); Alive(emitter))
+            emitter->set_emit(action == 3);
+        break;
+    case 5:
+        if (auto* animation = target->GetComponent<DazazEngine::Animation>(); Alive(animation))
+            animation->Play();
+        break;
+    case 6:
+        if (auto* animation = target->GetComponent<DazazEngine::Animation>(); Alive(animation))
+            animation->Stop();
+        break;
+    default:
+        break;
+    }
+}
+
+void ContentEnvelope::Start()
+{
+    started = true;
+    Fit();
+}
+
+void ContentEnvelope::OnEnable()
+{
+    if (started)
+        Fit();
+}
+
+void ContentEnvelope::Fit()
+{
+    using small_components_detail::S;
+    DazazEngine::Transform* own = get_transform();
+    if (content == own)
+    {
+        GameLog::LogErrorWithContext(S("ContentEnvelope: the content is the envelope itself"), this);
+        return;
+    }
+    if (small_components_detail::Alive(content) && own->IsChildOf(content))
+    {
+        GameLog::LogErrorWithContext(S("ContentEnvelope: the envelope lies inside its own content"), this);
+        return;
+    }
+    const DazazEngine::Bounds b = UIMath::RelativeWidgetBounds(own->TransformGetParent(), content, false, true);
+    const Vector3 mn = b.get_min();
+    const Vector3 mx = b.get_max();
+    const float x0 = mn.x + float(left);
+    const float y0 = mn.y + float(bottom);
+    const float x1 = mx.x + float(right);
+    const float y1 = mx.y + float(top);
+    if (UIWidget* widget = GetComponent<UIWidget>(); small_components_detail::Alive(widget))
+        widget->SetRect(x0, y0, x1 - x0, y1 - y0);
+    get_gameObject()->BroadcastMessage(S(kFittedMessage), nullptr, 1);
+}
+
+void CameraFacer::Start()
+{
+    ownTransform = get_transform();
+    if (!small_components_detail::Alive(camera))
+        camera = DazazEngine::Camera::get_main();
+    if (!small_components_detail::Alive(camera))
+    {
+        set_enabled(false);
+        return;
+    }
+    cameraTransform = camera->get_transform();
+}
+
+void CameraFacer::LateUpdate()
+{
+    if (!small_components_detail::Alive(cameraTransform))
+        return;
+    const Vector3 p = ownTransform->TransformGetPosition();
+    const DazazEngine::Quaternion r = cameraTransform->TransformGetRotation();
+    const Vector3 forward = r * (reverse ? Vector3{0.0f, 0.0f, -1.0f} : Vector3{0.0f, 0.0f, 1.0f});
+    ownTransform->TransformLookAtWithUp(p + forward, r * Vector3{0.0f, 1.0f, 0.0f});
+}
+
+System::String* TextOf::Of(System::Object* value)
+{
+    return ro2ded::NullCheck(value)->ToString();
+}
+
+System::String* TextOf::NumberOf(System::Object* enumValue)
+{
+    const int64_t n = System::Enum::GetValue(ro2ded::NullCheck(enumValue));
+    System::Type* underlying =
+        System::Enum::GetUnderlyingType(System::Type::GetTypeObject(ro2ded::GetObjectClass(enumValue)));
+    // Unsigned underlying types print their own range.
+    const std::string name = underlying != nullptr ? underlying->get_FullName()->ToUtf8() : std::string();
+    std::string text;
+    if (name == "System.UInt64")
+        text = std::to_string(uint64_t(n));
+    else if (name == "System.UInt32")
+        text = std::to_string(uint32_t(n));
+    else
+        text = std::to_string(n);
+    return System::String::New(text.c_str());
+}
+
+int32_t IntArrayBody::GetSize()
+{
+    return 12 + 4 * ro2ded::NullCheck(values)->get_Length();
+}
+
+void AutoDestroy::DefineClass(ro2ded::ClassBuilder<AutoDestroy>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "AutoDestroy")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Constructor<>()
+        .Field("delay", &AutoDestroy::delay)
+        .Method("Start", &AutoDestroy::Start)
+        .Method("DestroyNow", &AutoDestroy::DestroyNow);
+}
+
+void PersistAcrossScenes::DefineClass(ro2ded::ClassBuilder<PersistAcrossScenes>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "PersistAcrossScenes")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Constructor<>()
+        .Method("Awake", &PersistAcrossScenes::Awake);
+}
+
+void BehaviourGroupToggle::DefineClass(ro2ded::ClassBuilder<BehaviourGroupToggle>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "BehaviourGroupToggle")
+        .Parent<System::Object>()
+        .Field("behaviours", &BehaviourGroupToggle::behaviours, ro2ded::kFieldPrivate)
+        .Field("target", &BehaviourGroupToggle::target, ro2ded::kFieldPrivate)
+        .Field("state", &BehaviourGroupToggle::state, ro2ded::kFieldPrivate)
+        .ConstructorBody(&BehaviourGroupToggle::ConstructWithTransform)
+        .ConstructorBody(&BehaviourGroupToggle::ConstructWithObject)
+        .Method("get_State", &BehaviourGroupToggle::get_State)
+        .Method("set_State", &BehaviourGroupToggle::set_State)
+        .Method("Refresh", &BehaviourGroupToggle::Refresh)
+        .Method("ClearBehaviours", &BehaviourGroupToggle::ClearBehaviours);
+}
+
+void DelayedAction::DefineClass(ro2ded::ClassBuilder<DelayedAction>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "DelayedAction")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Field("action", &DelayedAction::action)
+        .Field("delay", &DelayedAction::delay)
+        .Field("target", &DelayedAction::target)
+        .Method("Start", &DelayedAction::Start)
+        .Method("Act", &DelayedAction::Act);
+}
+
+void ContentEnvelope::DefineClass(ro2ded::ClassBuilder<ContentEnvelope>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "ContentEnvelope")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Field("content", &ContentEnvelope::content)
+        .Field("left", &ContentEnvelope::left)
+        .Field("right", &ContentEnvelope::right)
+        .Field("bottom", &ContentEnvelope::bottom)
+        .Field("top", &ContentEnvelope::top)
+        .Field("started", &ContentEnvelope::started, ro2ded::kFieldPrivate)
+        .Method("Start", &ContentEnvelope::Start)
+        .Method("OnEnable", &ContentEnvelope::OnEnable);
+}
+
+void CameraFacer::DefineClass(ro2ded::ClassBuilder<CameraFacer>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "CameraFacer")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Field("camera", &CameraFacer::camera)
+        .Field("reverse", &CameraFacer::reverse)
+        .Field("ownTransform", &CameraFacer::ownTransform, ro2ded::kFieldPrivate)
+        .Field("cameraTransform", &CameraFacer::cameraTransform, ro2ded::kFieldPrivate)
+        .Method("Start", &CameraFacer::Start)
+        .Method("LateUpdate", &CameraFacer::LateUpdate);
+}
+
+void TextOf::DefineClass(ro2ded::ClassBuilder<TextOf>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "TextOf")
+        .Parent<System::Object>()
+        .Method("Of", &TextOf::Of)
+        .Method("NumberOf", &TextOf::NumberOf);
+}
+
+void IntArrayBody::DefineClass(ro2ded::ClassBuilder<IntArrayBody>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "IntArrayBody")
+        .Parent<System::Object>()
+        .Constructor<>()
+        .Field("values", &IntArrayBody::values)
+        .Method("GetSize", &IntArrayBody::GetSize);
+}
+
+void ConstantSet::DefineClass(ro2ded::ClassBuilder<ConstantSet>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "ConstantSet")
+        .Parent<System::Object>()
+        .Constructor<>()
+        .StaticField("MinusOne", &ConstantSet::MinusOne)
+        .StaticField("Zero", &ConstantSet::Zero)
+        .StaticField("One", &ConstantSet::One)
+        .StaticField("Two", &ConstantSet::Two);
+}
