@@ -24,7 +24,7 @@
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToggle.h"
-#include "plugins/UIToolkit/tests/ToolkitOnMesaScene.h"
+#include "tests/support/ToolkitOnMesaScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/TouchFeed.h"

@@ -48,7 +48,7 @@
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
-#include "plugins/UIToolkit/tests/ToolkitOnMesaScene.h"
+#include "tests/support/ToolkitOnMesaScene.h"
 #include "tests/support/MesaCameraScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScriptWorld.h"

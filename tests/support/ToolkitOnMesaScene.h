@@ -2,7 +2,8 @@
 
 // The toolkit's scene on the Mesa context: a square screen of the given side,
 // the sample project's UI shaders compiled and listed by name, materials over
-// test-made textures and game objects made by managed code.
+// test-made textures and game objects made by managed code. The test target
+// defines DAZAZ_SAMPLE_FOLDER (the sample project's folder).
 
 #include <string>
 
