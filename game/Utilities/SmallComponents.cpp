@@ -7,6 +7,7 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/ParticleEmitter.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Enum.h"
@@ -44,6 +45,28 @@ void AutoDestroy::DestroyNow()
 void PersistAcrossScenes::Awake()
 {
     DazazEngine::Object::DontDestroyOnLoad(get_gameObject());
+}
+
+void Blinker::Start()
+{
+    if (interval == 0.0f || !small_components_detail::Alive(target))
+        return;
+    auto* routine = ro2ded::New<BlinkRoutine>();
+    routine->owner = this;
+    MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(routine));
+}
+
+bool BlinkRoutine::MoveNextImpl()
+{
+    if (state == 0)
+        state = 1;
+    else if (small_components_detail::Alive(owner->target))
+        owner->target->SetActive(!owner->target->get_activeSelf());
+    if (wait == nullptr || owner->realTime)
+        wait = owner->realTime
+                   ? static_cast<System::Object*>(ro2ded::New<DazazEngine::WaitForRealtimeSeconds>(owner->interval))
+                   : static_cast<System::Object*>(ro2ded::New<DazazEngine::WaitForSeconds>(owner->interval));
+    return true;
 }
 
 void BehaviourGroupToggle::ConstructWithTransform(DazazEngine::Transform* t, bool s)
@@ -227,6 +250,26 @@ void PersistAcrossScenes::DefineClass(ro2ded::ClassBuilder<PersistAcrossScenes>&
         .Parent<DazazEngine::MonoBehaviour>()
         .Constructor<>()
         .Method("Awake", &PersistAcrossScenes::Awake);
+}
+
+void Blinker::DefineClass(ro2ded::ClassBuilder<Blinker>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "Blinker")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Field("target", &Blinker::target)
+        .Field("interval", &Blinker::interval)
+        .Field("realTime", &Blinker::realTime)
+        .Method("Start", &Blinker::Start);
+}
+
+void BlinkRoutine::DefineClass(ro2ded::ClassBuilder<BlinkRoutine>& c)
+{
+    using System::Collections::IEnumerator;
+    c.Name("Assembly-CSharp.dll", "", "BlinkRoutine")
+        .Implements<IEnumerator>()
+        .Override(IEnumerator::MoveNextSlot, &BlinkRoutine::MoveNextImpl)
+        .Override(IEnumerator::get_CurrentSlot, &BlinkRoutine::get_CurrentImpl)
+        .Override(IEnumerator::ResetSlot, &BlinkRoutine::ResetImpl);
 }
 
 void BehaviourGroupToggle::DefineClass(ro2ded::ClassBuilder<BehaviourGroupToggle>& c)

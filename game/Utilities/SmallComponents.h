@@ -5,6 +5,7 @@
 #include "managed/engine/Component.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 
 namespace DazazEngine
 {
@@ -32,6 +33,35 @@ struct PersistAcrossScenes : DazazEngine::MonoBehaviour
     void Awake();
 
     static void DefineClass(ro2ded::ClassBuilder<PersistAcrossScenes>& c);
+};
+
+// Switches its target on and off every interval seconds, of game time or of
+// real time, for as long as it lives.
+struct Blinker : DazazEngine::MonoBehaviour
+{
+    DazazEngine::GameObject* target = nullptr;
+    float interval = 0.0f;
+    bool realTime = false;
+
+    void Start();
+
+    static void DefineClass(ro2ded::ClassBuilder<Blinker>& c);
+};
+
+// The blinker's routine: one wait, yielded again and again, and a toggle
+// after each. A real-time wait ends at a deadline fixed when it is made, so
+// that one is made anew for each interval; yielded again it would not wait.
+struct BlinkRoutine : System::Object
+{
+    Blinker* owner = nullptr;
+    System::Object* wait = nullptr;
+    int32_t state = 0;
+
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return wait; }
+    void ResetImpl() {}
+
+    static void DefineClass(ro2ded::ClassBuilder<BlinkRoutine>& c);
 };
 
 // Switches the buttons of a target (or, when it has none, of its children) on

@@ -3,6 +3,8 @@
 // refusals, the camera facer, and the text and size helpers.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Camera.h"
@@ -13,6 +15,7 @@
 #include "plugins/UIToolkit/UISprite.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace small_components_tests
 {
@@ -86,6 +89,53 @@ TEST_F(SmallComponentsTest, AutoDestroyRemovesItsObjectAfterTheDelay)
     EXPECT_TRUE(DazazEngine::Object::ObjectToBool(go));
     Frames(3);
     EXPECT_FALSE(DazazEngine::Object::ObjectToBool(go));
+}
+
+TEST_F(SmallComponentsTest, ABlinkerTogglesItsTargetEveryIntervalAndWithoutOneNeverStarts)
+{
+    GameObject* lamp = Make("lamp");
+    auto* idle = Add<Blinker>(Make("idle"));
+    idle->target = lamp;
+    // The engine starts both blinkers on their first frame.
+    Frames(5);
+    EXPECT_TRUE(lamp->get_activeSelf()) << "interval 0: no routine";
+
+    auto* blinker = Add<Blinker>(Make("blinker"));
+    blinker->target = lamp;
+    blinker->interval = 0.25f;
+    std::vector<bool> seen;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        Frames(1);
+        seen.push_back(lamp->get_activeSelf());
+    }
+    // Started on the first of these 0.1 s frames; each 0.25 s wait ends on the
+    // third frame after it began.
+    EXPECT_EQ((std::vector<bool>{true, true, true, false, false, false, true, true, true, false, false, false}), seen);
+}
+
+// A real-time wait ends at a deadline of its own: each interval gets a new
+// one, so the blinking keeps its pace rather than toggling every frame once
+// the first deadline has passed.
+TEST_F(SmallComponentsTest, ARealTimeBlinkerKeepsItsPaceOnTheRealClock)
+{
+    SettableTimeManager time;
+    GameObject* lamp = Make("lamp");
+    auto* blinker = Add<Blinker>(Make("blinker"));
+    blinker->target = lamp;
+    blinker->interval = 0.25f;
+    blinker->realTime = true;
+    std::vector<bool> seen;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        time.Frame(0.1);
+        m_World.Frame(0.1);
+        seen.push_back(lamp->get_activeSelf());
+    }
+    int changes = 0;
+    for (size_t i = 1; i < seen.size(); ++i)
+        changes += seen[i] != seen[i - 1] ? 1 : 0;
+    EXPECT_EQ(3, changes) << ::testing::PrintToString(seen);
 }
 
 TEST_F(SmallComponentsTest, TheGroupToggleSwitchesTheButtonsItFoundAndStaysOffWithoutAny)
