@@ -1,11 +1,14 @@
 #include "game/Utilities/SmallComponents.h"
 
+#include <cmath>
 #include <string>
 
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Animation.h"
+#include "managed/engine/Animator.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/ParticleEmitter.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -67,6 +70,68 @@ bool BlinkRoutine::MoveNextImpl()
                    ? static_cast<System::Object*>(ro2ded::New<DazazEngine::WaitForRealtimeSeconds>(owner->interval))
                    : static_cast<System::Object*>(ro2ded::New<DazazEngine::WaitForSeconds>(owner->interval));
     return true;
+}
+
+void EffectReplayer::Awake()
+{
+    particleSystems = GetComponentsInChildren<DazazEngine::ParticleSystem>();
+    animators = GetComponentsInChildren<DazazEngine::Animator>();
+}
+
+void EffectReplayer::OnEnable()
+{
+    CancelInvoke(small_components_detail::S("Play"));
+    Invoke(small_components_detail::S("Play"), startDelay);
+}
+
+void EffectReplayer::Play()
+{
+    using small_components_detail::Alive;
+    StopAll();
+    for (int32_t i = 0; particleSystems != nullptr && i < particleSystems->get_Length(); ++i)
+        if (DazazEngine::ParticleSystem* ps = particleSystems->Data()[i]; Alive(ps))
+        {
+            ps->set_playbackSpeed(simulationSpeed);
+            ps->Play(true);
+        }
+    for (int32_t i = 0; animators != nullptr && i < animators->get_Length(); ++i)
+        if (DazazEngine::Animator* a = animators->Data()[i]; Alive(a))
+        {
+            a->set_speed(simulationSpeed);
+            a->PlayHash(0, -1, -INFINITY);
+        }
+    CancelInvoke(small_components_detail::S("NextStep"));
+    Invoke(small_components_detail::S("NextStep"), replayInterval);
+}
+
+void EffectReplayer::NextStep()
+{
+    if (maxPlays != 0 && ++playCount >= maxPlays)
+    {
+        Finish();
+        return;
+    }
+    Play();
+}
+
+void EffectReplayer::Finish()
+{
+    StopAll();
+    if (FinishedCallback* callback = onFinished; callback != nullptr)
+    {
+        callback->Invoke(this);
+        onFinished = nullptr;
+    }
+}
+
+void EffectReplayer::StopAll()
+{
+    for (int32_t i = 0; particleSystems != nullptr && i < particleSystems->get_Length(); ++i)
+        if (DazazEngine::ParticleSystem* ps = particleSystems->Data()[i]; small_components_detail::Alive(ps))
+        {
+            ps->Clear(true);
+            ps->Stop(true);
+        }
 }
 
 void BehaviourGroupToggle::ConstructWithTransform(DazazEngine::Transform* t, bool s)
@@ -270,6 +335,33 @@ void BlinkRoutine::DefineClass(ro2ded::ClassBuilder<BlinkRoutine>& c)
         .Override(IEnumerator::MoveNextSlot, &BlinkRoutine::MoveNextImpl)
         .Override(IEnumerator::get_CurrentSlot, &BlinkRoutine::get_CurrentImpl)
         .Override(IEnumerator::ResetSlot, &BlinkRoutine::ResetImpl);
+}
+
+void EffectReplayer::FinishedCallback::DefineClass(ro2ded::ClassBuilder<FinishedCallback>& c)
+{
+    c.NestedIn<EffectReplayer>("FinishedCallback").Parent<System::MulticastDelegate>().Sealed();
+    c.AddFlags(ro2ded::kClassDelegate);
+    c.Method("Invoke", &FinishedCallback::Invoke);
+}
+
+void EffectReplayer::DefineClass(ro2ded::ClassBuilder<EffectReplayer>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "EffectReplayer")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Constructor<>()
+        .StaticField("simulationSpeed", &EffectReplayer::simulationSpeed)
+        .Field("startDelay", &EffectReplayer::startDelay)
+        .Field("maxPlays", &EffectReplayer::maxPlays)
+        .Field("onFinished", &EffectReplayer::onFinished)
+        .Field("replayInterval", &EffectReplayer::replayInterval)
+        .Field("playCount", &EffectReplayer::playCount, ro2ded::kFieldPrivate)
+        .Field("particleSystems", &EffectReplayer::particleSystems, ro2ded::kFieldPrivate)
+        .Field("animators", &EffectReplayer::animators, ro2ded::kFieldPrivate)
+        .Method("Awake", &EffectReplayer::Awake)
+        .Method("OnEnable", &EffectReplayer::OnEnable)
+        .Method("Play", &EffectReplayer::Play)
+        .Method("NextStep", &EffectReplayer::NextStep)
+        .Method("Finish", &EffectReplayer::Finish);
 }
 
 void BehaviourGroupToggle::DefineClass(ro2ded::ClassBuilder<BehaviourGroupToggle>& c)

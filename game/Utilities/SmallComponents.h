@@ -6,11 +6,14 @@
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
+#include "platform/ro2ded/System/Delegate.h"
 
 namespace DazazEngine
 {
+struct Animator;
 struct Camera;
-}
+struct ParticleSystem;
+} // namespace DazazEngine
 struct UIButton;
 
 // Small components that content authors put on scene objects, and a few plain
@@ -62,6 +65,39 @@ struct BlinkRoutine : System::Object
     void ResetImpl() {}
 
     static void DefineClass(ro2ded::ClassBuilder<BlinkRoutine>& c);
+};
+
+// Plays the particle systems and animators of its object and children at 1.5
+// times their speed, startDelay seconds after it is enabled, and again every
+// replayInterval seconds; after maxPlays intervals (0: never) it stops them
+// and calls back once.
+struct EffectReplayer : DazazEngine::MonoBehaviour
+{
+    struct FinishedCallback : ro2ded::DelegateType<FinishedCallback, void(EffectReplayer*)>
+    {
+        static void DefineClass(ro2ded::ClassBuilder<FinishedCallback>& c);
+    };
+
+    static inline float simulationSpeed = 1.5f;
+
+    float startDelay = 0.0f;
+    int32_t maxPlays = 1;
+    FinishedCallback* onFinished = nullptr;
+    float replayInterval = 5.0f;
+    int32_t playCount = 0;
+    System::ArrayOf<DazazEngine::ParticleSystem*>* particleSystems = nullptr;
+    System::ArrayOf<DazazEngine::Animator*>* animators = nullptr;
+
+    void Awake();
+    void OnEnable();
+    void Play();
+    void NextStep();
+    void Finish();
+
+    static void DefineClass(ro2ded::ClassBuilder<EffectReplayer>& c);
+
+private:
+    void StopAll();
 };
 
 // Switches the buttons of a target (or, when it has none, of its children) on
