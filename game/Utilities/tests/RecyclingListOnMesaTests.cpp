@@ -11,12 +11,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -24,7 +20,6 @@
 #include "game/Utilities/RecyclingListView.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Transform.h"
-#include "platform/ios/iPhoneInput.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDragScrollView.h"
@@ -35,10 +30,8 @@
 #include "tests/support/LoadedScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/SceneWorld.h"
-#include "tests/support/ScriptedClock.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ToolkitOnMesaScene.h"
-#include "tests/support/TouchFeed.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace recycling_list_on_mesa_tests
@@ -85,53 +78,25 @@ void FillRow(DazazEngine::GameObject* row, int32_t index)
     row->GetComponent<UISprite>()->set_color(RowColour(index));
 }
 
-class RecyclingListOnMesa : public uitoolkit_test_support::ToolkitOnMesaScene<256>
+class RecyclingListOnMesa : public uitoolkit_test_support::ToolkitTouchScene<256>
 {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("gameutilities_tests")); }
     void SetUp() override
     {
-        ToolkitOnMesaScene<256>::SetUp();
+        ToolkitTouchScene<256>::SetUp();
         CreatePathNamePersistentManager();
-        m_Input = CreateObject<InputManager>();
-        m_Input->Reset();
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        m_Time->ResetTime(true);
-        SetManagerPtrInContext(kInputManager, m_Input);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-        m_Physics = CreateObject<PhysicsManager>();
-        SetManagerPtrInContext(kPhysicsManager, m_Physics);
-        m_Physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        iPhoneInput::Reset();
-        UICamera::ForgetStatics();
         Shown().clear();
         Made() = 0;
     }
+    // The loaded objects go before the manager that knows their file.
     void TearDown() override
     {
-        UICamera::ForgetStatics();
         DestroyAllScriptGameObjects();
         DeleteLoadedSceneObjects(m_Loaded);
         CleanupPersistentManager();
-        iPhoneInput::Reset();
-        SetManagerPtrInContext(kInputManager, nullptr);
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        SetManagerPtrInContext(kPhysicsManager, nullptr);
-        ::Object::Delete(m_Input);
-        ::Object::Delete(m_Time);
-        ::Object::Delete(m_Physics);
         gAtlas = nullptr;
-        ToolkitOnMesaScene<256>::TearDown();
-    }
-    // One frame: this frame's touch (screen pixels from the bottom left),
-    // the clock, the scripts.
-    void Step(bool touching = false, float x = 0.0f, float y = 0.0f, int32_t phase = 0)
-    {
-        EXPECT_TRUE(touch_feed::PublishFrameTouches(touching, x, y, phase));
-        ScriptedClock::now += 0.05;
-        m_Time->Update();
-        m_World.Frame(0.05);
+        ToolkitTouchScene<256>::TearDown();
     }
     static MonoScript* Script(const char* className)
     {
@@ -210,10 +175,6 @@ protected:
                    : -1;
     }
 
-    ScriptedClock m_Clock{5.0};
-    InputManager* m_Input = nullptr;
-    TimeManager* m_Time = nullptr;
-    PhysicsManager* m_Physics = nullptr;
     std::vector<::Object*> m_Loaded;
 };
 
