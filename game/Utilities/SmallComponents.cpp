@@ -17,18 +17,15 @@
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/UIToolkit/UIButton.h"
+#include "plugins/UIToolkit/UILive.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIWidget.h"
 
 using DazazEngine::Vector3;
+using uitoolkit_live::Live;
 
 namespace small_components_detail
 {
-bool Alive(DazazEngine::Object* o)
-{
-    return DazazEngine::Object::ObjectToBool(o);
-}
-
 System::String* S(const char* text)
 {
     return System::String::New(text);
@@ -52,7 +49,7 @@ void PersistAcrossScenes::Awake()
 
 void Blinker::Start()
 {
-    if (interval == 0.0f || !small_components_detail::Alive(target))
+    if (interval == 0.0f || !Live(target))
         return;
     auto* routine = ro2ded::New<BlinkRoutine>();
     routine->owner = this;
@@ -63,7 +60,7 @@ bool BlinkRoutine::MoveNextImpl()
 {
     if (state == 0)
         state = 1;
-    else if (small_components_detail::Alive(owner->target))
+    else if (Live(owner->target))
         owner->target->SetActive(!owner->target->get_activeSelf());
     if (wait == nullptr || owner->realTime)
         wait = owner->realTime
@@ -86,16 +83,15 @@ void EffectReplayer::OnEnable()
 
 void EffectReplayer::Play()
 {
-    using small_components_detail::Alive;
     StopAll();
     for (int32_t i = 0; particleSystems != nullptr && i < particleSystems->get_Length(); ++i)
-        if (DazazEngine::ParticleSystem* ps = particleSystems->Data()[i]; Alive(ps))
+        if (DazazEngine::ParticleSystem* ps = particleSystems->Data()[i]; Live(ps))
         {
             ps->set_playbackSpeed(simulationSpeed);
             ps->Play(true);
         }
     for (int32_t i = 0; animators != nullptr && i < animators->get_Length(); ++i)
-        if (DazazEngine::Animator* a = animators->Data()[i]; Alive(a))
+        if (DazazEngine::Animator* a = animators->Data()[i]; Live(a))
         {
             a->set_speed(simulationSpeed);
             a->PlayHash(0, -1, -INFINITY);
@@ -127,7 +123,7 @@ void EffectReplayer::Finish()
 void EffectReplayer::StopAll()
 {
     for (int32_t i = 0; particleSystems != nullptr && i < particleSystems->get_Length(); ++i)
-        if (DazazEngine::ParticleSystem* ps = particleSystems->Data()[i]; small_components_detail::Alive(ps))
+        if (DazazEngine::ParticleSystem* ps = particleSystems->Data()[i]; Live(ps))
         {
             ps->Clear(true);
             ps->Stop(true);
@@ -136,7 +132,7 @@ void EffectReplayer::StopAll()
 
 void BehaviourGroupToggle::ConstructWithTransform(DazazEngine::Transform* t, bool s)
 {
-    if (!small_components_detail::Alive(t))
+    if (!Live(t))
         return;
     target = t;
     state = s;
@@ -144,7 +140,7 @@ void BehaviourGroupToggle::ConstructWithTransform(DazazEngine::Transform* t, boo
 
 void BehaviourGroupToggle::ConstructWithObject(DazazEngine::GameObject* o, bool s)
 {
-    ConstructWithTransform(small_components_detail::Alive(o) ? o->get_transform() : nullptr, s);
+    ConstructWithTransform(Live(o) ? o->get_transform() : nullptr, s);
 }
 
 void BehaviourGroupToggle::set_State(bool value)
@@ -160,7 +156,7 @@ bool BehaviourGroupToggle::Apply(bool enabled)
     for (int32_t i = 0; i < behaviours->get_Length(); ++i)
     {
         UIButton* b = behaviours->Data()[i];
-        if (small_components_detail::Alive(b) && b->get_enabled() != enabled)
+        if (Live(b) && b->get_enabled() != enabled)
             b->set_enabled(enabled);
     }
     return enabled;
@@ -168,7 +164,7 @@ bool BehaviourGroupToggle::Apply(bool enabled)
 
 void BehaviourGroupToggle::Refresh()
 {
-    if (!small_components_detail::Alive(target))
+    if (!Live(target))
         return;
     behaviours = target->GetComponents<UIButton>();
     if (behaviours == nullptr || behaviours->get_Length() == 0)
@@ -178,14 +174,13 @@ void BehaviourGroupToggle::Refresh()
 
 void DelayedAction::Start()
 {
-    if (small_components_detail::Alive(target) && action != 0)
+    if (Live(target) && action != 0)
         Invoke(small_components_detail::S("Act"), delay);
 }
 
 void DelayedAction::Act()
 {
-    using small_components_detail::Alive;
-    if (!Alive(target))
+    if (!Live(target))
         return;
     switch (action)
     {
@@ -195,15 +190,15 @@ void DelayedAction::Act()
         break;
     case 3:
     case 4:
-        if (auto* emitter = target->GetComponent<DazazEngine::ParticleEmitter>(); Alive(emitter))
+        if (auto* emitter = target->GetComponent<DazazEngine::ParticleEmitter>(); Live(emitter))
             emitter->set_emit(action == 3);
         break;
     case 5:
-        if (auto* animation = target->GetComponent<DazazEngine::Animation>(); Alive(animation))
+        if (auto* animation = target->GetComponent<DazazEngine::Animation>(); Live(animation))
             animation->Play();
         break;
     case 6:
-        if (auto* animation = target->GetComponent<DazazEngine::Animation>(); Alive(animation))
+        if (auto* animation = target->GetComponent<DazazEngine::Animation>(); Live(animation))
             animation->Stop();
         break;
     default:
@@ -232,7 +227,7 @@ void ContentEnvelope::Fit()
         GameLog::LogErrorWithContext(S("ContentEnvelope: the content is the envelope itself"), this);
         return;
     }
-    if (small_components_detail::Alive(content) && own->IsChildOf(content))
+    if (Live(content) && own->IsChildOf(content))
     {
         GameLog::LogErrorWithContext(S("ContentEnvelope: the envelope lies inside its own content"), this);
         return;
@@ -244,7 +239,7 @@ void ContentEnvelope::Fit()
     const float y0 = mn.y + float(bottom);
     const float x1 = mx.x + float(right);
     const float y1 = mx.y + float(top);
-    if (UIWidget* widget = GetComponent<UIWidget>(); small_components_detail::Alive(widget))
+    if (UIWidget* widget = GetComponent<UIWidget>(); Live(widget))
         widget->SetRect(x0, y0, x1 - x0, y1 - y0);
     get_gameObject()->BroadcastMessage(S(kFittedMessage), nullptr, 1);
 }
@@ -252,9 +247,9 @@ void ContentEnvelope::Fit()
 void CameraFacer::Start()
 {
     ownTransform = get_transform();
-    if (!small_components_detail::Alive(camera))
+    if (!Live(camera))
         camera = DazazEngine::Camera::get_main();
-    if (!small_components_detail::Alive(camera))
+    if (!Live(camera))
     {
         set_enabled(false);
         return;
@@ -264,7 +259,7 @@ void CameraFacer::Start()
 
 void CameraFacer::LateUpdate()
 {
-    if (!small_components_detail::Alive(cameraTransform))
+    if (!Live(cameraTransform))
         return;
     const Vector3 p = ownTransform->TransformGetPosition();
     const DazazEngine::Quaternion r = cameraTransform->TransformGetRotation();

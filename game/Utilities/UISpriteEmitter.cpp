@@ -11,18 +11,15 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
 #include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UILive.h"
 
 using DazazEngine::Color;
 using DazazEngine::Vector2;
 using DazazEngine::Vector3;
+using uitoolkit_live::Live;
 
 namespace ui_sprite_emitter_detail
 {
-bool Alive(DazazEngine::Object* o)
-{
-    return DazazEngine::Object::ObjectToBool(o);
-}
-
 System::String* S(const char* text)
 {
     return System::String::New(text);
@@ -51,7 +48,7 @@ void UISpriteEmitter::SetSprite(System::String* name)
         GameLog::LogError(S("UISpriteEmitter: no sprite name given"));
         return;
     }
-    if (!ui_sprite_emitter_detail::Alive(atlas))
+    if (!Live(atlas))
     {
         GameLog::LogError(S("UISpriteEmitter: no atlas to take the sprite from"));
         return;
@@ -137,7 +134,7 @@ float UISpriteEmitter::FrameDelta()
 
 DazazEngine::Texture* UISpriteEmitter::EmitterMainTexture()
 {
-    return ui_sprite_emitter_detail::Alive(atlas) ? atlas->get_texture() : nullptr;
+    return Live(atlas) ? atlas->get_texture() : nullptr;
 }
 
 void UISpriteEmitter::EmitterOnStart()
@@ -209,8 +206,7 @@ void UISpriteEmitter::EmitterOnUpdate()
         return;
     now = Now();
     frameDelta = FrameDelta();
-    if (!ui_sprite_emitter_detail::Alive(atlas) || !ui_sprite_emitter_detail::Alive(atlas->get_atlasMaterial()) ||
-        spriteNames->get_Count() == 0)
+    if (!Live(atlas) || !Live(atlas->get_atlasMaterial()) || spriteNames->get_Count() == 0)
         return;
     Emit();
     MarkAsChanged();
