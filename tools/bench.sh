@@ -99,6 +99,7 @@ RATIOS=(
     "download 64 MiB in 16 KiB pieces into a managed array / vector appends + one copy|bench_mono|DownloadIntoManagedArray|DownloadBaselineVectorAndOneCopy"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
     "10k loader asset requests / direct bundle loads|bench_gameloader|LoaderLoadAsset|DirectBundleLoadAsset"
+    "10k-row recycling list drag frame / visible rows laid out by hand|bench_gameutilities|BM_RecyclingListDragFrame|BM_HandLaidVisibleRowsFrame"
     "receive 64 MiB of 200-byte messages, decipher+cut+parse / RC4 alone|bench_gamenet|ReceiveDecipherCutParse|Rc4Alone"
     "JSON mapper: 20 MB into registered classes / DOM parse into reused memory|bench_jsoncodec|BM_MapperDeserializeIntoClasses|BM_RapidJsonDomParseReusedMemory"
     "scene raycast, 1k boxes / Bullet ray test|bench_dynamics|PhysicsQueryRaycast|BulletRayTestClosest"

@@ -17,6 +17,7 @@
 #include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
+#include "game/Utilities/MaterialAnimators.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/NoticeStack.h"
@@ -25,9 +26,12 @@
 #include "game/Utilities/RecyclingListView.h"
 #include "game/Utilities/SceneObjectHelpers.h"
 #include "game/Utilities/ShaderReplacement.h"
+#include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/TrafficStats.h"
 #include "game/Utilities/UIDebugOverlay.h"
+#include "game/Utilities/UISpriteEmitter.h"
+#include "game/Utilities/UISpriteParticle.h"
 #include "game/Utilities/VectorUtil.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
@@ -49,6 +53,13 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<GameScrollView::Notification, GameScrollView, CenteringWrapList::ItemInit,
                           CenteringWrapList::ObjectCallback, CenteringWrapList, GameDragScrollView,
                           GameCenterOnClick>();
+    ro2ded::DefineClasses<ListDataSource, RecyclingListView, FloatingTextEntry, FloatingText, NoticeItem, NoticeStack,
+                          LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter>();
+    ro2ded::DefineClasses<SpriteSheetAnimator, ConstantRotator, MaterialScroller, MaterialFader, TextureScroller,
+                          ColorPair>();
+    ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, Blinker, BlinkRoutine, EffectReplayer::FinishedCallback,
+                          EffectReplayer, BehaviourGroupToggle, DelayedAction, ContentEnvelope, CameraFacer, TextOf,
+                          IntArrayBody, ConstantSet>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
     ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();
