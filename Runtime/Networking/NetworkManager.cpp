@@ -1,14 +1,23 @@
 #include "Runtime/Networking/NetworkManager.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <type_traits>
 
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/SendMessageToAllGameObjects.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Networking/InvokeRpcMethod.h"
 #include "Runtime/Networking/NetworkMessages.h"
+#include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/PingTime.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -97,7 +106,7 @@ void LogFormatted(int mode, const char* format, va_list args)
 } // namespace
 
 NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_MessageQueueRunning(true), m_Sendrate(kDefaultSendRate), m_LastSendTime(-1.0f),
+    : GlobalGameManager(label, mode), m_MessageQueueRunning(true), m_Sendrate(kDefaultSendRate), m_LastSendTime(-1.0),
       m_PeerType(kDisconnected), m_PlayerIndex(-1), m_HighestPlayerID(0),
       m_MinimumAllocatableViewIDs(kDefaultMinimumAllocatableViewIDs), m_Peer(nullptr), m_Packet(nullptr),
       m_ServerPassword(kMemNetwork), m_Players(kMemNetwork), m_DebugLevel(0),
@@ -108,10 +117,10 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     m_ViewIdAllocator.Initialize(kDefaultBatchSize, kDefaultMinimumAllocatableViewIDs, 0, -1);
     m_Peer = net::Peer::Create();
     // The order names the built-in RPCs on the wire.
-    m_Peer->RegisterRpc(kRPCNetworkInstantiate, nullptr, this);
+    m_Peer->RegisterRpc(kRPCNetworkInstantiate, &RpcNetworkInstantiate, this);
     m_Peer->RegisterRpc(kRPCReceiveViewIDBatch, &RpcReceiveViewIDBatch, this);
     m_Peer->RegisterRpc(kRPCRequestViewIDBatch, &RpcRequestViewIDBatch, this);
-    m_Peer->RegisterRpc(kRPCNetworkDestroy, nullptr, this);
+    m_Peer->RegisterRpc(kRPCNetworkDestroy, &RpcNetworkDestroy, this);
     Disconnect(0, true);
 }
 
@@ -179,8 +188,10 @@ void NetworkManager::Disconnect(int blockMilliseconds, bool resetSecurity)
     m_ServerPassword.clear();
     m_PlayerIndex = -1;
     m_HighestPlayerID = 0;
-    m_LastSendTime = -1.0f;
+    m_LastSendTime = -1.0;
     m_UsedScopeIndices.clear();
+    for (NetworkView* view : m_AllViews)
+        view->ResetNetworkState();
 }
 
 void NetworkManager::ResetNetworkState()
@@ -230,6 +241,32 @@ void NetworkManager::NetworkUpdate()
         m_Peer->DeallocatePacket(m_Packet);
         m_Packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
+    if (m_Peer->IsActive())
+        SendViewStates();
+}
+
+void NetworkManager::SendViewStates()
+{
+    const TimeManager* time = GetTimeManager();
+    const double now = time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
+    if (m_Sendrate <= 0.0f || !(now > m_LastSendTime + 1.0 / double(m_Sendrate)) || m_Players.empty())
+        return;
+    // A send may log, and a log handler may change the lists.
+    const std::vector<NetworkView*> views(m_SyncViews);
+    const net::SystemAddress own = m_Peer->GetInternalId();
+    for (NetworkView* view : views)
+    {
+        if ((m_SendingEnabled & (1u << (unsigned(view->GetGroup()) % 32u))) == 0)
+            continue;
+        if (m_PeerType == kClient)
+        {
+            if (view->GetOwnerAddress() == own)
+                view->SendState(m_ServerAddress, false);
+        }
+        else if (m_PeerType == kServer)
+            view->SendState(view->GetOwnerAddress(), true);
+    }
+    m_LastSendTime = now;
 }
 
 void NetworkManager::ProcessPacket(int messageId)
@@ -297,6 +334,10 @@ void NetworkManager::ProcessPacket(int messageId)
         break;
     case net::kIdModifiedPacket:
         NetworkError("A packet has been tampered with in transit.");
+        break;
+    case kStateUpdate:
+    case kStateInitial:
+        OnStateMessage(sender, m_Packet->data.data(), m_Packet->length);
         break;
     case kServerInit:
         OnServerInit();
@@ -543,12 +584,21 @@ int NetworkManager::AllocateScopeIndex()
     {
         if (!m_UsedScopeIndices[i])
         {
+            // The new player starts in scope and gets every initial state.
             m_UsedScopeIndices[i] = true;
+            for (NetworkView* view : m_AllViews)
+            {
+                view->SetInitialStateSent(int(i), false);
+                view->SetScope(int(i), true);
+            }
             return int(i);
         }
     }
     m_UsedScopeIndices.push_back(true);
-    return int(m_UsedScopeIndices.size() - 1);
+    const int index = int(m_UsedScopeIndices.size() - 1);
+    for (NetworkView* view : m_AllViews)
+        view->SetScope(index, true);
+    return index;
 }
 
 bool NetworkManager::IsPlayerReceivingGroup(const net::SystemAddress& address, int group)
@@ -658,6 +708,282 @@ void NetworkManager::RemoveRpcs(int playerIndex, const NetworkViewID& viewID, UI
         ++removed;
     }
     NetworkInfo("%d RPC function were removed with RemoveRPC", removed);
+}
+
+void NetworkManager::RpcNetworkDestroy(net::RpcParameters* parameters)
+{
+    net::BitStream arguments(parameters->input, (parameters->numberOfBitsOfData + 7) / 8);
+    static_cast<NetworkManager*>(parameters->userData)->OnNetworkDestroy(arguments, parameters->sender);
+}
+
+void NetworkManager::RpcNetworkInstantiate(net::RpcParameters* parameters)
+{
+    net::BitStream arguments(parameters->input, (parameters->numberOfBitsOfData + 7) / 8);
+    static_cast<NetworkManager*>(parameters->userData)
+        ->OnNetworkInstantiate(arguments, parameters->sender, parameters->remoteTimestamp);
+}
+
+void NetworkManager::OnNetworkDestroy(net::BitStream& arguments, const net::SystemAddress& sender)
+{
+    NetworkDestroyPayload payload;
+    if (!payload.Read(arguments))
+    {
+        NetworkError("Received a malformed Network.Destroy from %s", sender.ToString().c_str());
+        return;
+    }
+    NetworkFull("Network destroying view ID '%s'", payload.viewID.ToString().c_str());
+    NetworkView* view = FindView(payload.viewID);
+    if (m_PeerType == kServer && (view == nullptr || view->GetOwnerAddress() != sender))
+    {
+        // A client may destroy only its own views.
+        if (view == nullptr)
+            NetworkError("Couldn't perform remote Network.Destroy because the network view '%s' could not be "
+                         "located.",
+                         payload.viewID.ToString().c_str());
+        else
+            NetworkError("Refused remote Network.Destroy of view '%s' from %s, which does not own it.",
+                         payload.viewID.ToString().c_str(), sender.ToString().c_str());
+        return;
+    }
+    int group = 0;
+    if (view != nullptr)
+    {
+        group = view->GetGroup();
+        DestroyObjectChecked(&view->GetGameObject(), false);
+    }
+    else
+        NetworkError("Couldn't perform remote Network.Destroy because the network view '%s' could not be located.",
+                     payload.viewID.ToString().c_str());
+    arguments.ResetReadPointer();
+    if (m_PeerType == kServer)
+        SendToAllPlayers(kRPCNetworkDestroy, &arguments, net::kHighPriority, sender, 0, group);
+}
+
+void NetworkManager::AddView(NetworkView& view)
+{
+    if (std::find(m_AllViews.begin(), m_AllViews.end(), &view) == m_AllViews.end())
+        m_AllViews.push_back(&view);
+    std::vector<NetworkView*>& list =
+        view.GetStateSynchronization() != NetworkView::kNoStateSynch ? m_SyncViews : m_NonSyncViews;
+    if (std::find(list.begin(), list.end(), &view) == list.end())
+        list.push_back(&view);
+}
+
+void NetworkManager::RemoveView(NetworkView& view, bool destroying)
+{
+    for (std::vector<NetworkView*>* list : {&m_SyncViews, &m_NonSyncViews})
+        list->erase(std::remove(list->begin(), list->end(), &view), list->end());
+    if (destroying)
+        m_AllViews.erase(std::remove(m_AllViews.begin(), m_AllViews.end(), &view), m_AllViews.end());
+}
+
+NetworkView* NetworkManager::FindView(const NetworkViewID& viewID)
+{
+    for (const std::vector<NetworkView*>* list : {&m_SyncViews, &m_NonSyncViews})
+    {
+        for (NetworkView* view : *list)
+        {
+            if (view->GetViewID() == viewID)
+                return view;
+        }
+    }
+    const core::string text = "View ID " + viewID.ToString() + " not found during lookup. Strange behaviour may occur";
+    LogMessage(text.c_str(), 0, "", 0, kLogModeError, 0);
+    return nullptr;
+}
+
+void NetworkManager::OnStateMessage(const net::SystemAddress& sender, const UInt8* data, size_t length)
+{
+    net::BitStream in(data, length);
+    NetworkMessageInfoData info{-1.0, -1, NetworkViewID()};
+    UInt8 id = 0;
+    in.Read(id);
+    if (id == net::kIdTimestamp)
+    {
+        UInt64 time = 0;
+        if (!in.Read(time) || !in.Read(id))
+        {
+            NetworkError("Received a malformed state update from %s", sender.ToString().c_str());
+            return;
+        }
+        info.timeStamp = double(time) / 1000.0;
+    }
+    NetworkViewID viewID;
+    if (!viewID.Read(in))
+    {
+        NetworkError("Received a malformed state update from %s", sender.ToString().c_str());
+        return;
+    }
+    info.sender = FindPlayerIndex(sender);
+    info.viewID = viewID;
+    NetworkView* view = FindView(viewID);
+    if (view == nullptr)
+    {
+        NetworkError("Received state update for view id' %s' but the NetworkView doesn't exist",
+                     viewID.ToString().c_str());
+        return;
+    }
+    const PlayerEntry* player = FindPlayer(sender);
+    if (player == nullptr || (player->receiveGroupMask & (1u << (unsigned(view->GetGroup()) % 32u))) == 0)
+    {
+        if (m_DebugLevel >= 1)
+        {
+            const core::string text =
+                FormatString("Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                             viewID.ToString().c_str(), view->GetGroup());
+            LogMessage(text.c_str(), 0, "", 0, kLogModeLog, view->GetInstanceID());
+        }
+        return;
+    }
+    if (m_PeerType == kClient)
+    {
+        if (view->GetOwnerAddress() != net::SystemAddress{0, 0})
+        {
+            NetworkError("State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        if (sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress))
+        {
+            NetworkError("State update was received from someone else than the server. Packet was ignored. Sender "
+                         "was %s",
+                         sender.ToString().c_str());
+            return;
+        }
+    }
+    else if (view->GetOwnerAddress() != sender)
+    {
+        // Only a view's owner speaks for it.
+        NetworkError("State update for view '%s' was received from %s, which does not own it. Packet was ignored.",
+                     viewID.ToString().c_str(), sender.ToString().c_str());
+        return;
+    }
+    view->ExecuteStateUpdate(in, info, id);
+}
+
+namespace
+{
+// Views met depth-first (components, then children in order) take the ids in
+// turn; remaining ends below 0 when there were more views than ids.
+void AssignViewIDsInHierarchy(Transform& transform, const NetworkViewID*& cursor, int& remaining)
+{
+    GameObject& gameObject = transform.GetGameObject();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Dazaz::Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component == nullptr || !component->Is<NetworkView>())
+            continue;
+        if (remaining <= 0)
+        {
+            remaining = -1;
+            return;
+        }
+        static_cast<NetworkView*>(component)->SetViewID(*cursor++);
+        --remaining;
+    }
+    for (int i = 0; i < int(transform.GetChildrenCount()); ++i)
+    {
+        AssignViewIDsInHierarchy(transform.GetChild(i), cursor, remaining);
+        if (remaining < 0)
+            return;
+    }
+}
+
+void CallOnNetworkInstantiate(Transform& transform, UInt64 timestampMs, const net::SystemAddress& sender)
+{
+    GameObject& gameObject = transform.GetGameObject();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Dazaz::Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component == nullptr || !component->Is<MonoBehaviour>())
+            continue;
+        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(component);
+        if (behaviour.GetInstance() == nullptr)
+        {
+            const core::string text = FormatString(
+                "Network instantiated object, %s, has a missing script component attached", gameObject.GetName());
+            LogMessage(text.c_str(), 0, "", 0, kLogModeError, gameObject.GetInstanceID());
+            continue;
+        }
+        if (behaviour.GetScriptCache() == nullptr)
+            continue;
+        const ScriptMethod& method = behaviour.GetMethod(kNetworkInstantiateSlot);
+        if (method.IsNull())
+            continue;
+        net::BitStream empty;
+        InvokeRpcMethod(behaviour, method.method, empty, sender, timestampMs, NetworkViewID());
+    }
+    for (int i = 0; i < int(transform.GetChildrenCount()); ++i)
+        CallOnNetworkInstantiate(transform.GetChild(i), timestampMs, sender);
+}
+} // namespace
+
+void NetworkManager::OnNetworkInstantiate(net::BitStream& arguments, const net::SystemAddress& sender,
+                                          UInt64 timestampMs)
+{
+    SInt32 group = 0;
+    const PlayerEntry* player = FindPlayer(sender);
+    if (!arguments.Read(group) || player == nullptr ||
+        (player->receiveGroupMask & (1u << (unsigned(group) % 32u))) == 0)
+    {
+        NetworkInfo("Network.Instantiate was ignored since the group of the network view is disabled.");
+        return;
+    }
+    arguments.ResetReadPointer();
+    Instantiate(arguments, sender, timestampMs);
+    arguments.ResetReadPointer();
+    RelayRpc(kRPCNetworkInstantiate, 6, NetworkViewID(), group, timestampMs, sender, &arguments);
+}
+
+Object* NetworkManager::Instantiate(net::BitStream& arguments, const net::SystemAddress& sender, UInt64 timestampMs)
+{
+    NetworkInstantiatePayload payload;
+    if (!payload.Read(arguments))
+    {
+        NetworkError("Network.Instantiate received a malformed message from %s", sender.ToString().c_str());
+        return nullptr;
+    }
+    AssetToPrefab::const_iterator found = m_AssetToPrefab.find(payload.prefab);
+    if (found == m_AssetToPrefab.end())
+    {
+        NetworkError("Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
+                     "project");
+        return nullptr;
+    }
+    GameObject* prefab = found->second;
+    if (prefab == nullptr)
+    {
+        NetworkError("Network.Instantiate sent component but found asset is not a prefab.");
+        return nullptr;
+    }
+    Object* source = prefab;
+    if (payload.componentIndex != 255)
+    {
+        if (payload.componentIndex >= prefab->GetComponentCount())
+        {
+            NetworkError("Network.Instantiate component index is out of bounds.");
+            return nullptr;
+        }
+        source = prefab->GetComponentPtrAtIndex(payload.componentIndex);
+    }
+    const Vector3f position(payload.position[0], payload.position[1], payload.position[2]);
+    const Quaternionf rotation(payload.rotation[0], payload.rotation[1], payload.rotation[2], payload.rotation[3]);
+    Object* clone = InstantiateObject(*source, position, rotation);
+    if (clone == nullptr)
+        return nullptr;
+    Transform* transform = nullptr;
+    if (clone->Is<GameObject>())
+        transform = static_cast<GameObject*>(clone)->QueryComponent<Transform>();
+    else if (clone->Is<Dazaz::Component>())
+        transform = static_cast<Dazaz::Component*>(clone)->GetGameObject().QueryComponent<Transform>();
+    if (transform == nullptr)
+        return clone;
+    const NetworkViewID* cursor = payload.viewIDs.data();
+    int remaining = int(payload.viewIDs.size());
+    AssignViewIDsInHierarchy(*transform, cursor, remaining);
+    if (remaining != 0)
+        NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
+    CallOnNetworkInstantiate(*transform, timestampMs, sender);
+    return clone;
 }
 
 void NetworkManager::OnRemoveRpcs(const net::SystemAddress& sender)

@@ -18,7 +18,10 @@
 
 class GameObject;
 class MessageIdentifier;
+class NetworkView;
+class Object;
 class PingTime;
+class Transform;
 namespace net
 {
 class Peer;
@@ -121,6 +124,21 @@ public:
     void RemoveRpcs(int playerIndex, const NetworkViewID& viewID, UInt32 groupMask);
     void OnRemoveRpcs(const net::SystemAddress& sender);
     const std::list<BufferedRpc>& GetBufferedRpcs() const { return m_BufferedRpcs; }
+    // Handler of "__RPCNetworkDestroy".
+    void OnNetworkDestroy(net::BitStream& arguments, const net::SystemAddress& sender);
+
+    // Views: listed while enabled (state-synchronised or not), all of them
+    // until destroyed.
+    void AddView(NetworkView& view);
+    void RemoveView(NetworkView& view, bool destroying);
+    NetworkView* FindView(const NetworkViewID& viewID);
+    // Messages 127 and 128 held in the bytes, from the sender.
+    void OnStateMessage(const net::SystemAddress& sender, const UInt8* data, size_t length);
+
+    // Network instantiation: the handler of "__RPCNetworkInstantiate" and the
+    // local clone it makes (null when nothing was made).
+    void OnNetworkInstantiate(net::BitStream& arguments, const net::SystemAddress& sender, UInt64 timestampMs);
+    Object* Instantiate(net::BitStream& arguments, const net::SystemAddress& sender, UInt64 timestampMs);
 
     // Logging of this layer by the debug level.
     void NetworkError(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -188,7 +206,10 @@ public:
 private:
     static void RpcRequestViewIDBatch(net::RpcParameters* parameters);
     static void RpcReceiveViewIDBatch(net::RpcParameters* parameters);
+    static void RpcNetworkDestroy(net::RpcParameters* parameters);
+    static void RpcNetworkInstantiate(net::RpcParameters* parameters);
     void ReleaseQueuedPings();
+    void SendViewStates();
     void OnConnectionAccepted(const net::SystemAddress& sender);
     void OnConnectionEnded(const net::SystemAddress& sender, int id);
     void FailedToConnect(int error);
@@ -198,7 +219,7 @@ private:
 
     bool m_MessageQueueRunning;
     float m_Sendrate;
-    float m_LastSendTime;
+    double m_LastSendTime;
     PeerType m_PeerType;
     int m_PlayerIndex;
     int m_HighestPlayerID;
@@ -213,6 +234,9 @@ private:
     ViewIdAllocator m_ViewIdAllocator;
     UInt32 m_SendingEnabled;
     std::list<BufferedRpc> m_BufferedRpcs;
+    std::vector<NetworkView*> m_SyncViews;
+    std::vector<NetworkView*> m_NonSyncViews;
+    std::vector<NetworkView*> m_AllViews;
     std::vector<bool> m_UsedScopeIndices;
     net::SystemAddress m_FacilitatorAddress;
     net::SystemAddress m_PreviousFacilitatorAddress;

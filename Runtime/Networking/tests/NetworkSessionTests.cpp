@@ -2,17 +2,22 @@
 // handshake, the player table, departures and the RPC relay and buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkMessages.h"
+#include "Runtime/Networking/NetworkView.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "platform/net/Peer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace network_session_tests
 {
@@ -103,6 +108,7 @@ protected:
     }
     void TearDown() override
     {
+        SetManagerPtrInContext(kNetworkManager, nullptr);
         objects.DeleteAll();
         for (NetworkManager* manager : managers)
             Object::Delete(manager);
@@ -140,8 +146,13 @@ protected:
         for (int i = 0; i < frames; ++i)
         {
             for (NetworkManager* manager : managers)
+            {
+                // Views made during the update join the manager in the slot.
+                SetManagerPtrInContext(kNetworkManager, manager);
                 manager->NetworkUpdate();
+            }
         }
+        SetManagerPtrInContext(kNetworkManager, nullptr);
     }
 
     net::SystemAddress ServerAddress() { return server->GetPeer()->GetInternalId(); }
@@ -410,5 +421,366 @@ TEST_F(NetworkSessionTest, ClientRemoveCommandReachesOnlyItsOwnBufferedRpcs)
     Pump();
     ASSERT_EQ(1u, server->GetBufferedRpcs().size());
     EXPECT_EQ(2, server->GetBufferedRpcs().front().playerIndex);
+}
+// A game object whose view observes its transform, listed with the manager.
+NetworkView* MakeViewObject(GameObjectFactory& objects, NetworkManager* manager, const char* name,
+                            const NetworkViewID& id, int mode = NetworkView::kReliableDeltaCompressed)
+{
+    SetManagerPtrInContext(kNetworkManager, manager);
+    GameObject* go = objects.Make(name, false);
+    NetworkView* view = CreateObject<NetworkView>();
+    go->AddComponentInternal(view);
+    view->SetObserved(go->QueryComponent<Transform>());
+    view->SetStateSynchronization(mode);
+    go->Activate();
+    if (manager != nullptr)
+        view->SetViewID(id);
+    SetManagerPtrInContext(kNetworkManager, nullptr);
+    return view;
+}
+
+class NetworkStateTest : public NetworkSessionTest
+{
+protected:
+    // A raw kit peer that joins as a player and reads what it is sent.
+    struct FakePlayer
+    {
+        net::Peer peer;
+        std::vector<int> ids;
+        void Drain()
+        {
+            while (net::Packet* p = peer.Receive())
+            {
+                int id = p->length > 0 ? p->data[0] : -1;
+                if (id == net::kIdTimestamp && p->length >= 10)
+                    id = p->data[9];
+                ids.push_back(id);
+                peer.DeallocatePacket(p);
+            }
+        }
+        std::vector<int> Take()
+        {
+            Drain();
+            std::vector<int> taken;
+            taken.swap(ids);
+            return taken;
+        }
+    };
+
+    void Join(FakePlayer& player)
+    {
+        ASSERT_TRUE(player.peer.Startup(1, 0));
+        ASSERT_TRUE(player.peer.Connect("127.0.0.1", ServerAddress().port, "", 0));
+        net::BitStream init;
+        ClientInitMessage().Write(init);
+        player.Drain();
+        player.ids.clear();
+        ASSERT_TRUE(player.peer.Send(init, net::kHighPriority, net::kReliableOrdered, 0, ServerAddress(), false));
+        Pump(1);
+        // The init answer goes; what the joining frame sent stays.
+        player.Drain();
+        player.ids.erase(std::remove(player.ids.begin(), player.ids.end(), int(kServerInit)), player.ids.end());
+    }
+
+    void Frame()
+    {
+        time.Frame(0.1);
+        Pump(1);
+    }
+
+    SettableTimeManager time;
+};
+
+TEST_F(NetworkStateTest, ClientCopyOfATransformFollowsTheServersWithDeltaCompression)
+{
+    StartServer(*server);
+    // The server's own batch first, so that id 10 is the server's.
+    server->GetViewIdAllocator().AllocateBatch(0);
+    NetworkManager* client = NetworkSessionTest::Join();
+    ASSERT_EQ(1, client->GetPlayerIndex());
+    NetworkView* source = MakeViewObject(objects, server, "ball", NetworkViewID::Allocated(10));
+    NetworkView* copy = MakeViewObject(objects, client, "ball copy", NetworkViewID::Allocated(10));
+    EXPECT_EQ(server->GetPeer()->GetInternalId(), source->GetOwnerAddress());
+    EXPECT_EQ((net::SystemAddress{0, 0}), copy->GetOwnerAddress());
+    Transform& from = *source->GetGameObject().QueryComponent<Transform>();
+    Transform& to = *copy->GetGameObject().QueryComponent<Transform>();
+
+    from.SetLocalPosition(Vector3f(1, 2, 3));
+    Frame();
+    EXPECT_TRUE(copy->GetInitialStateReceived());
+    EXPECT_NEAR(2.0f, to.GetLocalPosition().y, 1e-5f);
+
+    // Inside the tolerance nothing is sent; once the drift adds up it is.
+    from.SetLocalPosition(Vector3f(1, 2.000004f, 3));
+    Frame();
+    EXPECT_EQ(2.0f, to.GetLocalPosition().y);
+    from.SetLocalPosition(Vector3f(1, 2.00002f, 3));
+    from.SetLocalScale(Vector3f(2, 2, 2));
+    Frame();
+    EXPECT_NEAR(2.00002f, to.GetLocalPosition().y, 1e-6f);
+    EXPECT_EQ(2.0f, to.GetLocalScale().x);
+    EXPECT_EQ(copy->GetDeltaBase().size(), source->GetDeltaBase().size());
+}
+
+TEST_F(NetworkStateTest, SendRateLimitsSendsAndAnEmptyTableSendsNothing)
+{
+    StartServer(*server);
+    server->GetViewIdAllocator().AllocateBatch(0);
+    MakeViewObject(objects, server, "ball", NetworkViewID::Allocated(1), NetworkView::kUnreliable);
+    FakePlayer player;
+    // No player: nothing to send and the last send time stays.
+    time.Frame(1.0);
+    Pump(1);
+    Join(player);
+    EXPECT_EQ(1u, player.Take().size());
+    const struct
+    {
+        double step;
+        size_t sends;
+    } steps[] = {{0.1, 1}, {0.02, 0}, {0.02, 0}, {0.04, 1}, {1.0, 1}};
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.step);
+        time.Frame(s.step);
+        Pump(1);
+        EXPECT_EQ(s.sends, player.Take().size());
+    }
+}
+
+TEST_F(NetworkStateTest, NewPlayerGetsTheInitialStateWhileOthersGetUpdatesAndScopesHold)
+{
+    StartServer(*server);
+    server->GetViewIdAllocator().AllocateBatch(0);
+    NetworkView* view = MakeViewObject(objects, server, "ball", NetworkViewID::Allocated(1), NetworkView::kUnreliable);
+    FakePlayer first, second;
+    Join(first);
+    EXPECT_EQ((std::vector<int>{kStateInitial}), first.Take());
+    Frame();
+    EXPECT_EQ((std::vector<int>{kStateUpdate}), first.Take());
+    Join(second);
+    EXPECT_TRUE(second.Take().empty());
+    Frame();
+    EXPECT_EQ((std::vector<int>{kStateUpdate}), first.Take());
+    EXPECT_EQ((std::vector<int>{kStateInitial}), second.Take());
+
+    // Out of scope: nothing; back in scope: updates, no second initial state.
+    view->SetScope(server->GetPlayers()[1].scopeIndex, false);
+    Frame();
+    EXPECT_EQ((std::vector<int>{kStateUpdate}), first.Take());
+    EXPECT_TRUE(second.Take().empty());
+    view->SetScope(server->GetPlayers()[1].scopeIndex, true);
+    Frame();
+    EXPECT_EQ((std::vector<int>{kStateUpdate}), second.Take());
+
+    // A player taking a freed scope index gets the initial state again.
+    first.peer.Shutdown(0);
+    Pump(1);
+    FakePlayer third;
+    Join(third);
+    EXPECT_TRUE(third.Take().empty());
+    EXPECT_EQ(0, server->GetPlayers()[1].scopeIndex);
+    Frame();
+    EXPECT_EQ((std::vector<int>{kStateInitial}), third.Take());
+    EXPECT_EQ((std::vector<int>{kStateUpdate}), second.Take());
+}
+
+TEST_F(NetworkStateTest, StateIsTakenOnlyFromTheViewsOwner)
+{
+    StartServer(*server);
+    server->GetViewIdAllocator().AllocateBatch(0);
+    NetworkManager* owner = NetworkSessionTest::Join();
+    NetworkManager* stranger = NetworkSessionTest::Join();
+    // Batch 1 is the owner's: the server lists its view as the owner's.
+    NetworkView* onServer = MakeViewObject(objects, server, "ball", NetworkViewID::Allocated(60));
+    EXPECT_EQ(owner->GetPeer()->GetInternalId(), onServer->GetOwnerAddress());
+    NetworkView* onOwner = MakeViewObject(objects, owner, "ball", NetworkViewID::Allocated(60));
+    EXPECT_EQ(owner->GetPeer()->GetInternalId(), onOwner->GetOwnerAddress());
+    NetworkView* onStranger = MakeViewObject(objects, stranger, "ball", NetworkViewID::Allocated(60));
+    onOwner->GetGameObject().QueryComponent<Transform>()->SetLocalPosition(Vector3f(5, 0, 0));
+    // The owner sends after the server's update; the server takes it in its
+    // next.
+    Frame();
+    Frame();
+    EXPECT_EQ(5.0f, onServer->GetGameObject().QueryComponent<Transform>()->GetLocalPosition().x);
+
+    // The stranger forges a state for the owner's view.
+    LogCapture log;
+    net::BitStream forged;
+    dynamic_array<UInt8> output(kMemTempAlloc);
+    onStranger->GetGameObject().QueryComponent<Transform>()->SetLocalPosition(Vector3f(-9, 0, 0));
+    onStranger->PackState(forged, nullptr, nullptr, kStateInitial);
+    ASSERT_TRUE(
+        stranger->GetPeer()->Send(forged, net::kHighPriority, net::kReliableOrdered, 0, ServerAddress(), false));
+    Pump(1);
+    EXPECT_EQ(5.0f, onServer->GetGameObject().QueryComponent<Transform>()->GetLocalPosition().x);
+    EXPECT_EQ(1, log.CountMessages("was received from 127.0.0.1", kLogTypeError));
+
+    // A client hearing about its own view refuses it.
+    ASSERT_TRUE(server->GetPeer()->Send(forged, net::kHighPriority, net::kReliableOrdered, 0,
+                                        owner->GetPeer()->GetInternalId(), false));
+    Pump(1);
+    EXPECT_EQ(1, log.CountMessages("State update for an object this players owns has been received. Packet was "
+                                   "ignored.",
+                                   kLogTypeError));
+    EXPECT_EQ(5.0f, onOwner->GetGameObject().QueryComponent<Transform>()->GetLocalPosition().x);
+}
+
+// A prefab with a view on its root and one on a child.
+class NetworkInstantiateTest : public NetworkSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkSessionTest::SetUp();
+        prefab = objects.Make("Ship");
+        GameObject* turret = objects.Make("Turret");
+        turret->QueryComponent<Transform>()->SetParent(prefab->QueryComponent<Transform>());
+        for (GameObject* go : {prefab, turret})
+        {
+            NetworkView* view = CreateObject<NetworkView>();
+            go->AddComponentInternal(view);
+            view->SetObserved(go->QueryComponent<Transform>());
+        }
+        StartServer(*server);
+        a = NetworkSessionTest::Join();
+        b = NetworkSessionTest::Join();
+        for (NetworkManager* manager : managers)
+        {
+            manager->GetAssetToPrefab()[kShip] = PPtr<GameObject>(prefab);
+            manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        }
+    }
+
+    net::BitStream Payload(std::vector<NetworkViewID> ids, UInt8 component = 255, SInt32 group = 0)
+    {
+        NetworkInstantiatePayload payload;
+        payload.group = group;
+        payload.prefab = kShip;
+        payload.componentIndex = component;
+        payload.position[0] = 4;
+        payload.viewIDs = ids;
+        net::BitStream stream;
+        payload.Write(stream);
+        return stream;
+    }
+
+    bool SendFromA(const net::BitStream& payload)
+    {
+        return a->GetPeer()->Rpc(kRPCNetworkInstantiate, &payload, net::kHighPriority, net::kReliableOrdered, 0,
+                                 ServerAddress(), false, true);
+    }
+
+    // The clones the managers made of the ship, by their views' ids.
+    std::vector<std::string> ClonedViewIDs(NetworkManager& manager)
+    {
+        std::vector<std::string> ids;
+        for (const NetworkViewID& id : {NetworkViewID::Allocated(10), NetworkViewID::Allocated(11)})
+        {
+            LogCapture quiet;
+            if (NetworkView* view = manager.FindView(id))
+                ids.push_back(std::string(view->GetGameObject().GetName()) + " " + id.ToString().c_str());
+        }
+        return ids;
+    }
+
+    static constexpr GUID kShip = GUID(7, 7, 7, 7);
+    GameObject* prefab = nullptr;
+    NetworkManager* a = nullptr;
+    NetworkManager* b = nullptr;
+};
+
+TEST_F(NetworkInstantiateTest, ClonesGetTheSameViewIDsOnEveryPeerAndTheRpcIsBuffered)
+{
+    ASSERT_TRUE(SendFromA(Payload({NetworkViewID::Allocated(10), NetworkViewID::Allocated(11)})));
+    Pump();
+    const std::vector<std::string> expected = {"Ship(Clone) AllocatedID: 10", "Turret AllocatedID: 11"};
+    EXPECT_EQ(expected, ClonedViewIDs(*server));
+    EXPECT_EQ(expected, ClonedViewIDs(*b));
+    // The sender made its own and is not sent it back.
+    EXPECT_TRUE(ClonedViewIDs(*a).empty());
+    ASSERT_EQ(1u, server->GetBufferedRpcs().size());
+    EXPECT_EQ(1, server->GetBufferedRpcs().front().playerIndex);
+    LogCapture quiet;
+    NetworkView* onServer = server->FindView(NetworkViewID::Allocated(10));
+    ASSERT_NE(nullptr, onServer);
+    EXPECT_EQ(a->GetPeer()->GetInternalId(), onServer->GetOwnerAddress());
+    EXPECT_EQ(4.0f, onServer->GetGameObject().QueryComponent<Transform>()->GetPosition().x);
+}
+
+TEST_F(NetworkInstantiateTest, CountMismatchesComponentIndicesAndDisabledGroups)
+{
+    const struct
+    {
+        std::vector<NetworkViewID> ids;
+        UInt8 component;
+        bool mismatch;
+        const char* error;
+        size_t clones;
+    } cases[] = {
+        {{NetworkViewID::Allocated(10), NetworkViewID::Allocated(11), NetworkViewID::Allocated(12)},
+         255,
+         true,
+         nullptr,
+         2},
+        {{NetworkViewID::Allocated(10)}, 255, true, nullptr, 1},
+        {{NetworkViewID::Allocated(10), NetworkViewID::Allocated(11)}, 0, false, nullptr, 2},
+        {{NetworkViewID::Allocated(10)}, 9, false, "Network.Instantiate component index is out of bounds.", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ids.size() * 1000 + c.component);
+        LogCapture log;
+        net::BitStream payload = Payload(c.ids, c.component);
+        SetManagerPtrInContext(kNetworkManager, server);
+        Object* clone = server->Instantiate(payload, a->GetPeer()->GetInternalId(), 0);
+        SetManagerPtrInContext(kNetworkManager, nullptr);
+        EXPECT_EQ(c.mismatch ? 1 : 0,
+                  log.CountMessages("Network.Instantiate received non-matching number of view id's as contained in "
+                                    "prefab",
+                                    kLogTypeError));
+        if (c.error != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError));
+        EXPECT_EQ(c.clones, ClonedViewIDs(*server).size());
+        if (clone != nullptr)
+        {
+            GameObject& go = clone->Is<GameObject>() ? *static_cast<GameObject*>(clone)
+                                                     : static_cast<Dazaz::Component*>(clone)->GetGameObject();
+            EXPECT_STREQ("Ship(Clone)", go.GetName());
+            DestroyGameObjectHierarchy(go);
+        }
+    }
+
+    // A sender whose receive groups lack the group: no clone and no relay.
+    server->FindPlayer(a->GetPeer()->GetInternalId())->receiveGroupMask = ~(1u << 3);
+    ASSERT_TRUE(SendFromA(Payload({NetworkViewID::Allocated(10), NetworkViewID::Allocated(11)}, 255, 3)));
+    Pump();
+    EXPECT_TRUE(ClonedViewIDs(*server).empty());
+    EXPECT_TRUE(ClonedViewIDs(*b).empty());
+    EXPECT_TRUE(server->GetBufferedRpcs().empty());
+}
+
+TEST_F(NetworkInstantiateTest, ClientDestroysOnlyItsOwnViews)
+{
+    ASSERT_TRUE(SendFromA(Payload({NetworkViewID::Allocated(10), NetworkViewID::Allocated(11)})));
+    Pump();
+    ASSERT_EQ(2u, ClonedViewIDs(*b).size());
+    net::BitStream destroy;
+    NetworkDestroyPayload{NetworkViewID::Allocated(10)}.Write(destroy);
+
+    // b does not own the ship: refused, not passed on.
+    LogCapture log;
+    ASSERT_TRUE(b->GetPeer()->Rpc(kRPCNetworkDestroy, &destroy, net::kHighPriority, net::kReliableOrdered, 0,
+                                  ServerAddress(), false, false));
+    Pump();
+    EXPECT_EQ(1, log.CountMessages("Refused remote Network.Destroy of view 'AllocatedID: 10'", kLogTypeError));
+    EXPECT_EQ(2u, ClonedViewIDs(*server).size());
+    EXPECT_EQ(2u, ClonedViewIDs(*b).size());
+
+    // a does.
+    ASSERT_TRUE(a->GetPeer()->Rpc(kRPCNetworkDestroy, &destroy, net::kHighPriority, net::kReliableOrdered, 0,
+                                  ServerAddress(), false, false));
+    Pump();
+    EXPECT_TRUE(ClonedViewIDs(*server).empty());
+    EXPECT_TRUE(ClonedViewIDs(*b).empty());
 }
 } // namespace network_session_tests
