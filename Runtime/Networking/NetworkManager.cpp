@@ -15,6 +15,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Networking/ConnectionTester.h"
 #include "Runtime/Networking/InvokeRpcMethod.h"
 #include "Runtime/Networking/NetworkMessages.h"
 #include "Runtime/Networking/NetworkView.h"
@@ -112,7 +113,8 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
       m_ServerPassword(kMemNetwork), m_Players(kMemNetwork), m_DebugLevel(0),
       m_SendingEnabled(0), m_FacilitatorAddress{0, kDefaultFacilitatorPort},
       m_ConnTesterAddress{0, kDefaultConnTesterPort}, m_ProxyAddress{0, kDefaultProxyPort}, m_UseProxy(false),
-      m_ProxyPassword(kMemNetwork)
+      m_ProxyPassword(kMemNetwork), m_NatPluginAttached(false), m_NatInternalConnectPending(false),
+      m_NatInternalConnectStart(0.0), m_ConnTester(nullptr), m_TesterStatus(-1), m_RelayPort(0)
 {
     m_ViewIdAllocator.Initialize(kDefaultBatchSize, kDefaultMinimumAllocatableViewIDs, 0, -1);
     m_Peer = net::Peer::Create();
@@ -126,6 +128,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
 
 NetworkManager::~NetworkManager()
 {
+    delete m_ConnTester;
     ReleaseQueuedPings();
     if (m_Peer != nullptr)
         net::Peer::Destroy(m_Peer);
@@ -189,6 +192,7 @@ void NetworkManager::Disconnect(int blockMilliseconds, bool resetSecurity)
     m_PlayerIndex = -1;
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0;
+    m_NatInternalConnectPending = false;
     m_UsedScopeIndices.clear();
     for (NetworkView* view : m_AllViews)
         view->ResetNetworkState();
@@ -201,8 +205,16 @@ void NetworkManager::ResetNetworkState()
         return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = kDefaultMinimumAllocatableViewIDs;
+    if (m_NatPluginAttached)
+    {
+        m_Peer->DetachPlugin(&m_NatPunchthrough);
+        m_NatPluginAttached = false;
+    }
     m_FacilitatorAddress = net::SystemAddress{0, kDefaultFacilitatorPort};
     m_ConnTesterAddress = net::SystemAddress{0, kDefaultConnTesterPort};
+    delete m_ConnTester;
+    m_ConnTester = nullptr;
+    m_TesterStatus = -1;
     SyncJobFence(m_PingFence);
     m_ProxyAddress = net::SystemAddress{0, kDefaultProxyPort};
     m_UseProxy = false;
@@ -222,6 +234,17 @@ void NetworkManager::NetworkUpdate()
     m_Packet = nullptr;
     if (m_MessageQueueRunning && m_Peer != nullptr)
         m_Packet = m_Peer->Receive();
+
+    const TimeManager* time = GetTimeManager();
+    const double now = time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
+    if (m_NatInternalConnectPending && now - m_NatInternalConnectStart > 5.0)
+    {
+        m_NatInternalConnectPending = false;
+        NetworkError("Unable to connect internally to NAT target(s), no response.");
+        FailedToConnect(-5);
+    }
+    if (m_ConnTester != nullptr)
+        m_TesterStatus = m_ConnTester->Update(now);
 
     // One ping at a time: the next starts once the last one's job is done.
     if (!m_PingQueue.empty() && IsJobFenceDone(m_PingFence))
@@ -298,7 +321,14 @@ void NetworkManager::ProcessPacket(int messageId)
         break;
     case net::kIdNewIncomingConnection:
         if (sender == m_ConnTesterAddress)
+        {
+            if (m_ConnTester != nullptr)
+            {
+                m_TesterStatus = ConnectionTester::kPublicIPIsConnectable;
+                m_ConnTester->ReportReached();
+            }
             break;
+        }
         if (m_PeerType == kServer)
             NetworkInfo("New connection established (%s)", senderText.c_str());
         else
@@ -334,6 +364,66 @@ void NetworkManager::ProcessPacket(int messageId)
         break;
     case net::kIdModifiedPacket:
         NetworkError("A packet has been tampered with in transit.");
+        break;
+    case net::kIdPong:
+        LogString(("Received pong from " + senderText).c_str());
+        if (m_NatInternalConnectPending)
+        {
+            m_NatInternalConnectPending = false;
+            const std::string host = sender.ToString(false);
+            Connect(host.c_str(), sender.port, m_ServerPassword.c_str());
+        }
+        break;
+    case net::kIdNatTargetNotConnected:
+    case net::kIdNatConnectionToTargetLost:
+    {
+        net::BitStream in(m_Packet->data.data(), m_Packet->length);
+        in.IgnoreBytes(1);
+        UInt64 guid = 0;
+        in.Read(guid);
+        const std::string target = std::to_string(guid);
+        if (messageId == net::kIdNatTargetNotConnected)
+            NetworkError("NAT target %s not connected to NAT facilitator %s\n", target.c_str(), senderText.c_str());
+        else
+            NetworkError("Connection to target %s lost\n", target.c_str());
+        FailedToConnect(messageId);
+        break;
+    }
+    case net::kIdNatPunchthroughFailed:
+    {
+        net::BitStream in(m_Packet->data.data(), m_Packet->length);
+        in.IgnoreBytes(1);
+        bool initiated = false;
+        in.Read(initiated);
+        const std::string guid = std::to_string(m_Packet->guid.g);
+        if (initiated)
+        {
+            NetworkError("Initiating NAT punchthrough attempt to target %s failed\n", guid.c_str());
+            FailedToConnect(messageId);
+        }
+        else
+            NetworkError("Receiving NAT punchthrough attempt from target %s failed\n", guid.c_str());
+        break;
+    }
+    case net::kIdNatPunchthroughSucceeded:
+        if (m_Packet->length >= 2 && m_Packet->data[1] != 0)
+        {
+            NetworkInfo("Successfully performed NAT punchthrough to %s\n", senderText.c_str());
+            m_ServerAddress = sender;
+            const std::string host = sender.ToString(false);
+            if (!m_Peer->Connect(host.c_str(), sender.port, m_ServerPassword.c_str(), int(m_ServerPassword.size()), 0,
+                                 kConnectAttempts, kConnectAttemptIntervalMs))
+                NetworkError("Failed to connect. This is caused by an incorrect parameters, internal error or too "
+                             "many existing connections.");
+        }
+        else
+            NetworkInfo("Successfully accepted NAT punchthrough connection from %s\n", senderText.c_str());
+        break;
+    case kRelayedFromPeer:
+        OnRelayedMessage(sender);
+        break;
+    case kProxyInit:
+        OnProxyInit(sender);
         break;
     case kStateUpdate:
     case kStateInitial:
@@ -392,6 +482,11 @@ int NetworkManager::Connect(const char* host, UInt16 port, const char* password)
 
 void NetworkManager::OnConnectionAccepted(const net::SystemAddress& sender)
 {
+    if (sender == m_FacilitatorAddress && m_NatPluginAttached && m_PeerType != kServer)
+    {
+        StartNatPunchthrough();
+        return;
+    }
     if (sender == m_FacilitatorAddress && m_PeerType == kServer)
     {
         NetworkInfo("Connected to facilitator at %s\n", sender.ToString().c_str());
@@ -419,7 +514,7 @@ void NetworkManager::OnConnectionAccepted(const net::SystemAddress& sender)
         ClientInitThroughProxyMessage message;
         message.serverAddress = m_ServerAddress;
         message.password = m_ServerPassword;
-        message.natPluginAttached = false;
+        message.natPluginAttached = m_NatPluginAttached;
         message.Write(init);
         NetworkInfo("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
         sent = m_Peer->Send(init, net::kHighPriority, net::kReliableOrdered, 0, sender, false);
@@ -468,15 +563,21 @@ void NetworkManager::OnConnectionEnded(const net::SystemAddress& sender, int id)
     OnServerLost(id);
 }
 
-void NetworkManager::OnClientInit(const net::SystemAddress& relayedAddress)
+void NetworkManager::OnClientInit(const net::SystemAddress& relayedAddress, net::BitStream* in)
 {
     const net::SystemAddress sender = m_Packet->systemAddress;
     const int index = ++m_HighestPlayerID;
-    net::BitStream in(m_Packet->data.data(), m_Packet->length);
-    ClientInitMessage client;
-    if (relayedAddress.IsUnassigned())
+    UInt32 version = 0;
+    if (in != nullptr)
     {
-        if (client.Read(in))
+        if (in->Read(version))
+            NetworkFull("Network protocol version %d connected", int(version));
+    }
+    else
+    {
+        net::BitStream direct(m_Packet->data.data(), m_Packet->length);
+        ClientInitMessage client;
+        if (client.Read(direct))
             NetworkFull("Network protocol version %d connected", int(client.protocolVersion));
     }
 
@@ -518,6 +619,144 @@ void NetworkManager::OnClientInit(const net::SystemAddress& relayedAddress)
 
     SendBufferedRpcs(player);
     SendToEveryone(kOnPlayerConnected, index);
+}
+
+UInt32 NetworkManager::GetListenPort() const
+{
+    return m_Peer != nullptr && m_Peer->IsActive() ? m_Peer->GetInternalId().port : 0;
+}
+
+void NetworkManager::AttachNatPlugin()
+{
+    if (m_NatPluginAttached)
+        return;
+    m_Peer->AttachPlugin(&m_NatPunchthrough);
+    m_NatPluginAttached = true;
+}
+
+void NetworkManager::StartNatInternalConnect(double now)
+{
+    m_NatInternalConnectPending = true;
+    m_NatInternalConnectStart = now;
+}
+
+void NetworkManager::StartNatPunchthrough()
+{
+    const std::string facilitator = m_FacilitatorAddress.ToString();
+    NetworkInfo("Connected to facilitator at %s\n", facilitator.c_str());
+    NetworkInfo("Doing NAT punch through to %s using %s\n", std::to_string(m_NatTargetGuid.g).c_str(),
+                facilitator.c_str());
+    m_NatPunchthrough.OpenNat(m_NatTargetGuid, m_FacilitatorAddress);
+}
+
+void NetworkManager::ChangeFacilitator(const net::SystemAddress& facilitator)
+{
+    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, net::kLowPriority);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = facilitator;
+    if (!wasConnected)
+        return;
+    const std::string host = facilitator.ToString(false);
+    if (!m_Peer->Connect(host.c_str(), facilitator.port, "", 0, 0, kConnectAttempts, kConnectAttemptIntervalMs))
+        NetworkError("Internal problem connecting to new facilitator address");
+}
+
+void NetworkManager::OnProxyInit(const net::SystemAddress& sender)
+{
+    // Only the proxy we asked may name our relay port.
+    if (!m_UseProxy || sender != m_ProxyAddress)
+    {
+        NetworkError("Ignored a proxy answer from %s, which is not the configured proxy", sender.ToString().c_str());
+        return;
+    }
+    net::BitStream in(m_Packet->data.data(), m_Packet->length);
+    ProxyInitAnswer answer;
+    if (!answer.Read(in))
+    {
+        NetworkError("Received a malformed proxy answer from %s", sender.ToString().c_str());
+        return;
+    }
+    NetworkFull("Proxy version %d", int(answer.proxyVersion));
+    if (answer.Succeeded())
+    {
+        m_RelayPort = answer.relayPort;
+        NetworkFull("Successfully initialized relay service from proxy server. Using port %u.",
+                    unsigned(answer.relayPort));
+        SendToEveryone(kOnServerInitialized, -2);
+    }
+    else
+    {
+        NetworkFull("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendToEveryone(kOnServerInitialized, -1);
+    }
+}
+
+void NetworkManager::OnRelayedMessage(const net::SystemAddress& sender)
+{
+    // Anyone else could pose as any source.
+    if (!m_UseProxy || sender != m_ProxyAddress)
+    {
+        NetworkError("Ignored a relayed message from %s, which is not the configured proxy", sender.ToString().c_str());
+        return;
+    }
+    RelayedFromPeer relayed;
+    if (!relayed.Parse(m_Packet->data.data(), m_Packet->length))
+    {
+        NetworkError("Received a malformed relayed message from %s", sender.ToString().c_str());
+        return;
+    }
+    const UInt8* message = m_Packet->data.data() + relayed.messageOffset;
+    const size_t length = m_Packet->length - relayed.messageOffset;
+    const std::string source = relayed.source.ToString();
+    switch (relayed.messageId)
+    {
+    case net::kIdRpc:
+        if (const char* error = m_Peer->HandleRpcPacket(message, uint32_t(length), relayed.source))
+            NetworkError("Error receiving proxy RPC: %s", error);
+        break;
+    case net::kIdDisconnectionNotification:
+        NetworkInfo("A proxied client has disconnected from this server. Player ID %d, IP %s",
+                    FindPlayerIndex(relayed.source), source.c_str());
+        OnPlayerLeft(relayed.source);
+        break;
+    case kStateUpdate:
+    case kStateInitial:
+        NetworkFull("State update from client %s, through proxy", source.c_str());
+        OnStateMessage(relayed.source, message, length);
+        break;
+    case kClientInit:
+    {
+        net::BitStream in(message, length);
+        in.IgnoreBytes(1);
+        UInt32 proxyVersion = 0;
+        if (!in.Read(proxyVersion))
+        {
+            NetworkError("Received a malformed relayed message from %s", sender.ToString().c_str());
+            break;
+        }
+        NetworkFull("Proxy version %d", int(proxyVersion));
+        OnClientInit(relayed.source, &in);
+        break;
+    }
+    default:
+        NetworkError("Unhandled relayed message %d from %s", int(relayed.messageId), source.c_str());
+        break;
+    }
+}
+
+int NetworkManager::TestConnection(bool natTypeTest)
+{
+    if (m_ConnTester == nullptr)
+    {
+        const TimeManager* time = GetTimeManager();
+        m_ConnTester =
+            new ConnectionTester(*this, m_ConnTesterAddress,
+                                 natTypeTest ? ConnectionTester::kNatTypeTest : ConnectionTester::kPublicAddressTest);
+        if (!m_ConnTester->Start(time != nullptr ? time->GetRealtimeSinceStartup() : 0.0))
+            m_TesterStatus = m_ConnTester->GetResult();
+    }
+    return m_TesterStatus;
 }
 
 void NetworkManager::OnServerInit()

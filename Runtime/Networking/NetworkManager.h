@@ -14,9 +14,11 @@
 #include "Runtime/serialize/SerializeTraits.h"
 #include "platform/net/BitStream.h"
 #include "platform/net/MessageIds.h"
+#include "platform/net/NatPunchthrough.h"
 #include "platform/net/NetAddress.h"
 
 class GameObject;
+class ConnectionTester;
 class MessageIdentifier;
 class NetworkView;
 class Object;
@@ -104,7 +106,8 @@ public:
     int Connect(const char* host, UInt16 port, const char* password);
 
     // Handshake and departures.
-    void OnClientInit(const net::SystemAddress& relayedAddress);
+    // The client's message is read from `in` (after the id) when given.
+    void OnClientInit(const net::SystemAddress& relayedAddress, net::BitStream* in = nullptr);
     void OnServerInit();
     void OnPlayerLeft(const net::SystemAddress& address);
     void OnServerLost(int reason);
@@ -179,6 +182,29 @@ public:
     void SetSendGroupMask(UInt32 mask) { m_SendingEnabled = mask; }
     const std::vector<bool>& GetUsedScopeIndices() const { return m_UsedScopeIndices; }
 
+    // NAT punch-through as the start-up operations leave it.
+    void AttachNatPlugin();
+    bool IsNatPluginAttached() const { return m_NatPluginAttached; }
+    void SetNatTargetGuid(net::PeerGuid guid) { m_NatTargetGuid = guid; }
+    // Pings to the target's internal addresses went out at `now`.
+    void StartNatInternalConnect(double now);
+    bool IsNatInternalConnectPending() const { return m_NatInternalConnectPending; }
+    void StartNatPunchthrough();
+    void ChangeFacilitator(const net::SystemAddress& facilitator);
+    // Messages 135 and 136.
+    void OnRelayedMessage(const net::SystemAddress& sender);
+    void OnProxyInit(const net::SystemAddress& sender);
+    UInt16 GetRelayPort() const { return m_RelayPort; }
+    void SetProxyPassword(const char* password) { m_ProxyPassword = password; }
+    // The port this peer listens on, 0 when it is not running.
+    UInt32 GetListenPort() const;
+
+    // Starts a connection test when none runs (NAT type or public address);
+    // the tester status (-1 before any test).
+    int TestConnection(bool natTypeTest);
+    int GetTesterStatus() const { return m_TesterStatus; }
+    ConnectionTester* GetConnectionTester() { return m_ConnTester; }
+
     // Proxy, facilitator and tester settings.
     const net::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
     void SetProxyAddress(const net::SystemAddress& address) { m_ProxyAddress = address; }
@@ -234,6 +260,14 @@ private:
     ViewIdAllocator m_ViewIdAllocator;
     UInt32 m_SendingEnabled;
     std::list<BufferedRpc> m_BufferedRpcs;
+    net::NatPunchthroughClient m_NatPunchthrough;
+    bool m_NatPluginAttached;
+    net::PeerGuid m_NatTargetGuid;
+    bool m_NatInternalConnectPending;
+    double m_NatInternalConnectStart;
+    ConnectionTester* m_ConnTester;
+    int m_TesterStatus;
+    UInt16 m_RelayPort;
     std::vector<NetworkView*> m_SyncViews;
     std::vector<NetworkView*> m_NonSyncViews;
     std::vector<NetworkView*> m_AllViews;

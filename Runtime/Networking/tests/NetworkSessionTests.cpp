@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     void OnPlayerDisconnected(int player) { Note("disconnected", player); }
     void OnDisconnectedFromServer(int reason) { Note("disconnected from server", reason); }
     void OnFailedToConnect(int error) { Note("failed", error); }
+    void OnServerInitialized(int player) { Note("server initialized", player); }
 
     void Note(const char* what, int value)
     {
@@ -100,6 +102,7 @@ protected:
                              RegisterMessageHandler<&NetworkProbe::OnDisconnectedFromServer>(kOnDisconnectedFromServer,
                                                                                              value);
                              RegisterMessageHandler<&NetworkProbe::OnFailedToConnect>(kOnFailedToConnect, value);
+                             RegisterMessageHandler<&NetworkProbe::OnServerInitialized>(kOnServerInitialized, value);
                          });
         GameObject* listener = objects.Make("listener");
         probe = CreateObject<NetworkProbe>();
@@ -482,13 +485,24 @@ protected:
         player.ids.erase(std::remove(player.ids.begin(), player.ids.end(), int(kServerInit)), player.ids.end());
     }
 
+    void SetUp() override
+    {
+        NetworkSessionTest::SetUp();
+        time = std::make_unique<SettableTimeManager>();
+    }
+    void TearDown() override
+    {
+        time.reset();
+        NetworkSessionTest::TearDown();
+    }
+
     void Frame()
     {
-        time.Frame(0.1);
+        time->Frame(0.1);
         Pump(1);
     }
 
-    SettableTimeManager time;
+    std::unique_ptr<SettableTimeManager> time;
 };
 
 TEST_F(NetworkStateTest, ClientCopyOfATransformFollowsTheServersWithDeltaCompression)
@@ -529,7 +543,7 @@ TEST_F(NetworkStateTest, SendRateLimitsSendsAndAnEmptyTableSendsNothing)
     MakeViewObject(objects, server, "ball", NetworkViewID::Allocated(1), NetworkView::kUnreliable);
     FakePlayer player;
     // No player: nothing to send and the last send time stays.
-    time.Frame(1.0);
+    time->Frame(1.0);
     Pump(1);
     Join(player);
     EXPECT_EQ(1u, player.Take().size());
@@ -541,7 +555,7 @@ TEST_F(NetworkStateTest, SendRateLimitsSendsAndAnEmptyTableSendsNothing)
     for (const auto& s : steps)
     {
         SCOPED_TRACE(s.step);
-        time.Frame(s.step);
+        time->Frame(s.step);
         Pump(1);
         EXPECT_EQ(s.sends, player.Take().size());
     }
@@ -782,5 +796,202 @@ TEST_F(NetworkInstantiateTest, ClientDestroysOnlyItsOwnViews)
     Pump();
     EXPECT_TRUE(ClonedViewIDs(*server).empty());
     EXPECT_TRUE(ClonedViewIDs(*b).empty());
+}
+// Fake proxies, facilitator peers and testers on loopback peers of their own.
+class NetworkRelayTest : public NetworkStateTest
+{
+protected:
+    // Sends bytes from a raw peer connected to the manager.
+    static void SendBytes(net::Peer& from, NetworkManager& to, std::vector<UInt8> bytes)
+    {
+        net::BitStream out;
+        out.WriteBytes(bytes.data(), bytes.size());
+        ASSERT_TRUE(from.Send(out, net::kHighPriority, net::kReliableOrdered, 0, to.GetPeer()->GetInternalId(), false));
+    }
+    static void ConnectRaw(net::Peer& peer, NetworkManager& to)
+    {
+        ASSERT_TRUE(peer.Startup(4, 0));
+        ASSERT_TRUE(peer.Connect("127.0.0.1", to.GetPeer()->GetInternalId().port, "", 0));
+        while (net::Packet* p = peer.Receive())
+            peer.DeallocatePacket(p);
+    }
+    // A 135 from the proxy: the source's address, then its message.
+    static std::vector<UInt8> Relayed(const net::SystemAddress& source, std::vector<UInt8> message)
+    {
+        net::BitStream out;
+        out.Write(UInt8(kRelayedFromPeer));
+        WriteNetworkAddress(out, source);
+        out.WriteBytes(message.data(), message.size());
+        return std::vector<UInt8>(out.GetData(), out.GetData() + out.GetNumberOfBytesUsed());
+    }
+};
+
+TEST_F(NetworkRelayTest, ProxiedClientJoinsAndLeavesThroughTheProxyOnly)
+{
+    StartServer(*server);
+    net::Peer proxy, impostor;
+    ConnectRaw(proxy, *server);
+    ConnectRaw(impostor, *server);
+    Pump(1);
+    server->SetUseProxy(true);
+    server->SetProxyAddress(proxy.GetInternalId());
+    const net::SystemAddress source{0x0A000001u, 4000};
+    // 131 through the proxy: proxy version, then the client's version.
+    const std::vector<UInt8> init = {kClientInit, 0, 0, 0, 1, 0, 0, 0, 1};
+
+    LogCapture log;
+    SendBytes(impostor, *server, Relayed(source, init));
+    Pump(1);
+    EXPECT_TRUE(server->GetPlayers().empty());
+    EXPECT_EQ(1, log.CountMessages("Ignored a relayed message from 127.0.0.1", kLogTypeError));
+
+    SendBytes(proxy, *server, Relayed(source, init));
+    Pump(1);
+    ASSERT_EQ(1u, server->GetPlayers().size());
+    EXPECT_TRUE(server->GetPlayers()[0].relayed);
+    EXPECT_EQ(source, server->GetPlayers()[0].address);
+    // The init answer goes to the proxy, wrapped for the source.
+    net::Packet* reply = proxy.Receive();
+    ASSERT_NE(nullptr, reply);
+    ASSERT_GE(reply->length, 8u);
+    EXPECT_EQ(kRelayToPeer, reply->data[0]);
+    EXPECT_EQ(kServerInit, reply->data[7]);
+    proxy.DeallocatePacket(reply);
+
+    // A forged departure is ignored; the proxy's removes the player.
+    SendBytes(impostor, *server, Relayed(source, {net::kIdDisconnectionNotification}));
+    Pump(1);
+    EXPECT_EQ(1u, server->GetPlayers().size());
+    SendBytes(proxy, *server, Relayed(source, {net::kIdDisconnectionNotification}));
+    Pump(1);
+    EXPECT_TRUE(server->GetPlayers().empty());
+    EXPECT_EQ((std::vector<std::string>{"connected 1", "disconnected 1"}), probe->seen);
+}
+
+TEST_F(NetworkRelayTest, ProxyAnswerReportsTheRelayPortOrItsAbsence)
+{
+    StartServer(*server);
+    net::Peer proxy;
+    ConnectRaw(proxy, *server);
+    Pump(1);
+    server->SetUseProxy(true);
+    server->SetProxyAddress(proxy.GetInternalId());
+    SendBytes(proxy, *server, {kProxyInit, 0, 0, 0, 2, 0, 0});
+    SendBytes(proxy, *server, {kProxyInit, 0, 0, 0, 2, 0x27, 0x10});
+    Pump(1);
+    EXPECT_EQ((std::vector<std::string>{"server initialized -1", "server initialized -2"}), probe->seen);
+    EXPECT_EQ(10000, server->GetRelayPort());
+}
+
+TEST_F(NetworkRelayTest, NatResultsAndTheInternalConnectTimeout)
+{
+    ASSERT_TRUE(server->GetPeer()->Startup(2, 0));
+    // The manager reached the target through punch-through before.
+    net::Peer target;
+    ASSERT_TRUE(target.Startup(2, 0));
+    ASSERT_EQ(0, server->Connect("127.0.0.1", target.GetInternalId().port, ""));
+    Pump(1);
+    while (net::Packet* p = target.Receive())
+        target.DeallocatePacket(p);
+    // The other side initiated: no connection is started.
+    SendBytes(target, *server, {net::kIdNatPunchthroughSucceeded, 0});
+    Pump(1);
+    EXPECT_TRUE(probe->seen.empty());
+    // We initiated: the manager connects to the target (already connected here).
+    SendBytes(target, *server, {net::kIdNatPunchthroughSucceeded, 1});
+    Pump(1);
+    EXPECT_EQ((std::vector<std::string>{"failed 16"}), probe->seen);
+    EXPECT_EQ(target.GetInternalId(), server->GetServerAddress());
+    probe->seen.clear();
+
+    SendBytes(target, *server, {net::kIdNatTargetNotConnected, 0, 0, 0, 0, 0, 0, 0, 9});
+    SendBytes(target, *server, {net::kIdNatPunchthroughFailed, 0x00});
+    SendBytes(target, *server, {net::kIdNatPunchthroughFailed, 0x80});
+    Pump(1);
+    EXPECT_EQ((std::vector<std::string>{"failed 69", "failed 73"}), probe->seen);
+
+    probe->seen.clear();
+    server->StartNatInternalConnect(time->time->GetRealtimeSinceStartup());
+    time->Frame(4.0);
+    Pump(1);
+    EXPECT_TRUE(probe->seen.empty());
+    time->Frame(1.5);
+    Pump(1);
+    EXPECT_EQ((std::vector<std::string>{"failed -5"}), probe->seen);
+    EXPECT_FALSE(server->IsNatInternalConnectPending());
+}
+
+TEST_F(NetworkRelayTest, ConnectionTesterOutcomes)
+{
+    StartServer(*server);
+    // A tester that answers nothing: failed after 60 seconds.
+    {
+        net::Peer silent;
+        ASSERT_TRUE(silent.Startup(2, 0));
+        server->SetConnectionTesterAddress(silent.GetInternalId());
+        EXPECT_EQ(-1, server->TestConnection(false));
+        Frame();
+        EXPECT_EQ(-1, server->GetTesterStatus());
+        time->Frame(59.0);
+        Pump(1);
+        EXPECT_EQ(-1, server->GetTesterStatus());
+        LogCapture log;
+        time->Frame(1.5);
+        Pump(1);
+        EXPECT_EQ(-2, server->GetTesterStatus());
+        EXPECT_EQ(1, log.CountMessages("Timeout during connection test", kLogTypeLog));
+        server->SetPlayerIndex(0);
+    }
+    // NAT types: 3 is port restricted, 5 is no type at all.
+    for (const auto& c : {std::pair<int, int>{3, 5}, std::pair<int, int>{5, -2}, std::pair<int, int>{0, 2}})
+    {
+        SCOPED_TRACE(c.first);
+        NetworkManager* tested = NewManager();
+        StartServer(*tested);
+        net::Peer tester;
+        net::NatTypeDetectionServer detection(UInt8(c.first));
+        tester.AttachPlugin(&detection);
+        ASSERT_TRUE(tester.Startup(2, 0));
+        tested->SetConnectionTesterAddress(tester.GetInternalId());
+        tested->TestConnection(true);
+        for (int i = 0; i < 4; ++i)
+        {
+            while (net::Packet* p = tester.Receive())
+                tester.DeallocatePacket(p);
+            Frame();
+        }
+        EXPECT_EQ(c.second, tested->GetTesterStatus());
+        tester.Shutdown(0);
+        tester.DetachPlugin(&detection);
+    }
+    // A tester that connects back to the listen port: reachable.
+    {
+        NetworkManager* tested = NewManager();
+        StartServer(*tested);
+        net::Peer tester;
+        ASSERT_TRUE(tester.Startup(2, 0));
+        tested->SetConnectionTesterAddress(tester.GetInternalId());
+        tested->TestConnection(false);
+        bool asked = false;
+        for (int i = 0; i < 4 && !asked; ++i)
+        {
+            Frame();
+            while (net::Packet* p = tester.Receive())
+            {
+                net::BitStream in(p->data.data(), p->length);
+                TesterListenPortMessage request;
+                if (request.Read(in))
+                {
+                    asked = true;
+                    EXPECT_EQ(tested->GetListenPort(), request.port);
+                    ASSERT_TRUE(tester.Connect("127.0.0.1", UInt16(request.port), "", 0));
+                }
+                tester.DeallocatePacket(p);
+            }
+        }
+        ASSERT_TRUE(asked);
+        Frame();
+        EXPECT_EQ(2, tested->GetTesterStatus());
+    }
 }
 } // namespace network_session_tests
