@@ -17,6 +17,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Networking/ConnectionTester.h"
 #include "Runtime/Networking/InvokeRpcMethod.h"
+#include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkMessages.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/PingTime.h"
@@ -174,6 +175,11 @@ void NetworkManager::Disconnect(int blockMilliseconds, bool resetSecurity)
 {
     if (m_Peer == nullptr)
         return;
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+    {
+        master->UnregisterHost();
+        master->GetPeer()->Shutdown(200, 0, net::kLowPriority);
+    }
     m_Peer->Shutdown(unsigned(blockMilliseconds < 0 ? 0 : blockMilliseconds), 0, net::kLowPriority);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendToEveryone(kOnDisconnectedFromServer, net::kIdDisconnectionNotification);
@@ -260,7 +266,11 @@ void NetworkManager::NetworkUpdate()
         int id = m_Packet->length > 0 ? m_Packet->data[0] : -1;
         if (id == net::kIdTimestamp && m_Packet->length >= 10)
             id = m_Packet->data[9];
-        ProcessPacket(id);
+        MasterServerInterface* master = GetMasterServerInterfacePtr();
+        if (master != nullptr && m_Packet->systemAddress == master->GetMasterServerAddress())
+            master->ProcessPacket(*m_Packet);
+        else
+            ProcessPacket(id);
         m_Peer->DeallocatePacket(m_Packet);
         m_Packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }

@@ -131,6 +131,12 @@ int Peer::NumberOfConnections() const
     return int(m_Connections.size());
 }
 
+int Peer::GetMaximumIncomingConnections() const
+{
+    NetworkLock lock(LoopbackNetwork::Get().mutex);
+    return m_MaxConnections;
+}
+
 void Peer::SetIncomingPassword(const char* password, int length)
 {
     NetworkLock lock(LoopbackNetwork::Get().mutex);

@@ -82,6 +82,7 @@ public:
     // Whether a connection to the address is open.
     bool IsConnected(const SystemAddress& address) const;
     int NumberOfConnections() const;
+    int GetMaximumIncomingConnections() const;
 
     void SetIncomingPassword(const char* password, int length);
     std::string GetIncomingPassword() const;

@@ -11,11 +11,13 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkMessages.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "platform/net/Peer.h"
+#include "platform/net/RemoteDatabase.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/SettableTimeManager.h"
@@ -37,6 +39,7 @@ public:
     void OnDisconnectedFromServer(int reason) { Note("disconnected from server", reason); }
     void OnFailedToConnect(int error) { Note("failed", error); }
     void OnServerInitialized(int player) { Note("server initialized", player); }
+    void OnMasterServerEvent(int event) { Note("master event", event); }
 
     void Note(const char* what, int value)
     {
@@ -103,6 +106,7 @@ protected:
                                                                                              value);
                              RegisterMessageHandler<&NetworkProbe::OnFailedToConnect>(kOnFailedToConnect, value);
                              RegisterMessageHandler<&NetworkProbe::OnServerInitialized>(kOnServerInitialized, value);
+                             RegisterMessageHandler<&NetworkProbe::OnMasterServerEvent>(kOnMasterServerEvent, value);
                          });
         GameObject* listener = objects.Make("listener");
         probe = CreateObject<NetworkProbe>();
@@ -993,5 +997,157 @@ TEST_F(NetworkRelayTest, ConnectionTesterOutcomes)
         Frame();
         EXPECT_EQ(2, tested->GetTesterStatus());
     }
+}
+// A fake master server: the kit's database server on a loopback peer.
+class MasterServerTest : public NetworkStateTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkStateTest::SetUp();
+        master = CreateObject<MasterServerInterface>();
+        SetManagerPtrInContext(kMasterServerInterface, master);
+        ASSERT_TRUE(fake.Startup(8, 0));
+        fake.AttachPlugin(&database);
+        master->SetMasterServerAddress(fake.GetInternalId());
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kMasterServerInterface, nullptr);
+        Object::Delete(master);
+        fake.Shutdown(0);
+        fake.DetachPlugin(&database);
+        NetworkStateTest::TearDown();
+    }
+    // Lets the fake serve, the manager and the master server take answers.
+    void Serve()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            while (net::Packet* p = fake.Receive())
+            {
+                received.push_back(p->length > 0 ? p->data[0] : -1);
+                fake.DeallocatePacket(p);
+            }
+            SetManagerPtrInContext(kNetworkManager, server);
+            server->NetworkUpdate();
+            master->NetworkUpdate();
+            SetManagerPtrInContext(kNetworkManager, nullptr);
+        }
+    }
+    size_t Rows(const char* table) { return database.tables[table].data.rows.size(); }
+    void Register()
+    {
+        SetManagerPtrInContext(kNetworkManager, server);
+        master->RegisterHost("race", "Track day", "hi");
+        SetManagerPtrInContext(kNetworkManager, nullptr);
+    }
+
+    MasterServerInterface* master = nullptr;
+    net::Peer fake;
+    net::DatabaseServer database;
+    std::vector<int> received;
+};
+
+TEST_F(MasterServerTest, RegistrationNeedsAServerAndIsNotRepeatedWithinTwoSeconds)
+{
+    database.tables["race"] = net::DatabaseServer::Table();
+    Register();
+    Serve();
+    EXPECT_EQ((std::vector<std::string>{"master event 2"}), probe->seen);
+    EXPECT_TRUE(received.empty());
+
+    StartServer(*server, 4);
+    Register();
+    Serve();
+    ASSERT_EQ(1u, Rows("race"));
+    EXPECT_TRUE(master->IsRegistered());
+    const net::DataTable& table = database.tables["race"].data;
+    const int port = table.ColumnIndex("Port"), limit = table.ColumnIndex("Player limit");
+    ASSERT_GE(port, 0);
+    EXPECT_EQ(double(server->GetListenPort()), table.rows[0].cells[size_t(port)].numeric);
+    EXPECT_EQ(5.0, table.rows[0].cells[size_t(limit)].numeric);
+
+    time->Frame(1.0);
+    Register();
+    Serve();
+    EXPECT_EQ(1u, Rows("race"));
+    time->Frame(1.5);
+    Register();
+    Serve();
+    EXPECT_EQ(2u, Rows("race"));
+
+    // The master server's identifier confirms the registration.
+    net::BitStream id;
+    MasterServerRowIDMessage{7}.Write(id);
+    ASSERT_TRUE(fake.Send(id, net::kHighPriority, net::kReliableOrdered, 0, server->GetPeer()->GetInternalId(), false));
+    Serve();
+    EXPECT_EQ(7, master->GetRowIdentifier());
+    EXPECT_EQ("master event 3", probe->seen.back());
+}
+
+TEST_F(MasterServerTest, HostListRowsAreCheckedAndAnEmptyListStillArrives)
+{
+    net::DataTable& table = database.tables["race"].data;
+    const net::DataTable::ColumnType types[13] = {
+        net::DataTable::kNumeric, net::DataTable::kNumeric, net::DataTable::kNumeric, net::DataTable::kNumeric,
+        net::DataTable::kNumeric, net::DataTable::kString,  net::DataTable::kNumeric, net::DataTable::kNumeric,
+        net::DataTable::kNumeric, net::DataTable::kBinary,  net::DataTable::kNumeric, net::DataTable::kString,
+        net::DataTable::kString};
+    for (int i = 0; i < 13; ++i)
+        table.columns.push_back({"c" + std::to_string(i), types[i]});
+    auto row = [&](std::string ip, double portValue)
+    {
+        net::DataTable::Row r;
+        r.id = UInt32(table.rows.size() + 1);
+        r.cells.resize(13);
+        for (net::DataTable::Cell& cell : r.cells)
+            cell.isEmpty = false;
+        r.cells[5].text = "Track day";
+        r.cells[6].numeric = 2;
+        r.cells[9].text = ip;
+        r.cells[10].numeric = portValue;
+        r.cells[12].text = "42";
+        table.rows.push_back(r);
+    };
+    std::string two(32, '\0');
+    two.replace(0, 8, "10.0.0.1");
+    two.replace(16, 8, "10.0.0.2");
+    row(std::string(20, 'x'), 25000);
+    row(two, 25001);
+    row(two, 0);
+
+    LogCapture log;
+    master->QueryHostList("race");
+    Serve();
+    ASSERT_EQ(2u, master->GetHostList().size());
+    EXPECT_EQ(1, log.CountMessages("Malformed data inside IP information packet. Size was 20", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("Received malformed data in the host list from the master server", kLogTypeError));
+    EXPECT_TRUE(master->GetHostList()[0].ip.empty());
+    EXPECT_EQ((std::vector<std::string>{"10.0.0.1", "10.0.0.2"}), master->GetHostList()[1].ip);
+    EXPECT_EQ(25001, master->GetHostList()[1].port);
+    EXPECT_EQ("race", master->GetHostList()[1].gameType);
+    EXPECT_EQ("42", master->GetHostList()[1].guid);
+    EXPECT_EQ((std::vector<std::string>{"master event 4"}), probe->seen);
+
+    table.rows.clear();
+    master->QueryHostList("race");
+    Serve();
+    EXPECT_TRUE(master->GetHostList().empty());
+    EXPECT_EQ((std::vector<std::string>{"master event 4", "master event 4"}), probe->seen);
+
+    // Texts from the master server: an empty one logs nothing.
+    for (const char* text : {"", "hello"})
+    {
+        net::BitStream out;
+        MasterServerTextMessage message;
+        message.text = text;
+        message.Write(out);
+        ASSERT_TRUE(
+            fake.Send(out, net::kHighPriority, net::kReliableOrdered, 0, master->GetPeer()->GetInternalId(), false));
+    }
+    Serve();
+    EXPECT_EQ(1, log.CountMessages("Message from master server:", kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("Message from master server: hello", kLogTypeLog));
 }
 } // namespace network_session_tests
