@@ -67,12 +67,12 @@
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/ProceduralMaterial.h"
 #include "managed/engine/Projector.h"
-#include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/PropertyName.h"
 #include "managed/engine/QualitySettings.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/RectTransform.h"
+#include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/RenderSettings.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/RenderingTypes.h"
@@ -159,7 +159,7 @@ void DefineEngineAssembly()
                           PropertyAttribute, IntPropertyAttribute, StringAttribute, StringFlagAttribute,
                           OptionalStringFlagAttribute, OptionalStringAttribute, PlainAttribute, SecondPlainAttribute,
                           HeadingAttribute, SpacingAttribute, HoverTextAttribute, HelpURLAttribute, HideInInspector,
-                          DocsExclusionAttribute, ImageEffectOpaque, ImageEffectTransformsToLDR,
+                          DocsExclusionAttribute, ImageEffectOpaque, ImageEffectTransformsToLDR, RPC,
                           ParameterDefaultAttribute, Serialization::FormerlySerializedAsAttribute>();
     ro2ded::DefineClasses<FontStyle, CharacterInfo, Font, Font::FontRebuildCallback, Font::TextureRebuiltHandler>();
     ro2ded::DefineClasses<RectTransform, RectTransform::DrivenPropertiesHandler, DrivenRectTracker,
