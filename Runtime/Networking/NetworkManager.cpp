@@ -129,6 +129,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
 
 NetworkManager::~NetworkManager()
 {
+    UnlinkViews();
     delete m_ConnTester;
     ReleaseQueuedPings();
     if (m_Peer != nullptr)
@@ -152,6 +153,15 @@ void NetworkManager::AwakeAfterLoad(AwakeFromLoadMode mode)
         m_PrefabToAsset.emplace(entry.second.GetInstanceID(), entry.first);
 }
 
+void NetworkManager::UnlinkViews()
+{
+    for (NetworkView* view : m_AllViews)
+        view->ForgetManager();
+    m_AllViews.clear();
+    m_SyncViews.clear();
+    m_NonSyncViews.clear();
+}
+
 void NetworkManager::CleanupBeforeDestroy()
 {
     if (m_Peer != nullptr)
@@ -161,6 +171,7 @@ void NetworkManager::CleanupBeforeDestroy()
     }
     SyncJobFence(m_PingFence);
     ReleaseQueuedPings();
+    UnlinkViews();
     Super::CleanupBeforeDestroy();
 }
 

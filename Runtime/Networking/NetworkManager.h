@@ -236,6 +236,7 @@ private:
     static void RpcNetworkInstantiate(net::RpcParameters* parameters);
     void ReleaseQueuedPings();
     void SendViewStates();
+    void UnlinkViews();
     void OnConnectionAccepted(const net::SystemAddress& sender);
     void OnConnectionEnded(const net::SystemAddress& sender, int id);
     void FailedToConnect(int error);

@@ -68,6 +68,8 @@ public:
     void ResizeScope(size_t count);
     // What a disconnect leaves: no scope sets, no owner.
     void ResetNetworkState();
+    // The manager goes away before the view.
+    void ForgetManager() { m_Manager = nullptr; }
 
 private:
     // Writes or reads the observed component's values; false for a type

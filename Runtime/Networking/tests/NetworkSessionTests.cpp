@@ -540,6 +540,17 @@ TEST_F(NetworkStateTest, ClientCopyOfATransformFollowsTheServersWithDeltaCompres
     EXPECT_EQ(copy->GetDeltaBase().size(), source->GetDeltaBase().size());
 }
 
+TEST_F(NetworkStateTest, ViewOutlivingItsManagerForgetsIt)
+{
+    NetworkManager* other = NewManager();
+    NetworkView* view = MakeViewObject(objects, other, "ball", NetworkViewID::Allocated(1));
+    managers.pop_back();
+    Object::Delete(other);
+    // Leaving a gone manager would touch freed memory.
+    view->GetGameObject().Deactivate(kNormalDeactivate);
+    SUCCEED();
+}
+
 TEST_F(NetworkStateTest, SendRateLimitsSendsAndAnEmptyTableSendsNothing)
 {
     StartServer(*server);
