@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,10 +12,12 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkMessages.h"
 #include "Runtime/Networking/NetworkView.h"
+#include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "platform/net/Peer.h"
 #include "platform/net/RemoteDatabase.h"
@@ -549,6 +552,52 @@ TEST_F(NetworkStateTest, ViewOutlivingItsManagerForgetsIt)
     // Leaving a gone manager would touch freed memory.
     view->GetGameObject().Deactivate(kNormalDeactivate);
     SUCCEED();
+}
+
+// The physics module's body state as a double answers it.
+class BodyStatePhysics : public IPhysics
+{
+public:
+    bool GetRigidbodyState(Rigidbody& body, RigidbodyState& state) override
+    {
+        state = states[&body];
+        return true;
+    }
+    void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) override { states[&body] = state; }
+    std::map<Rigidbody*, RigidbodyState> states;
+};
+
+TEST_F(NetworkStateTest, RigidBodyStateTravelsThroughThePhysicsModule)
+{
+    BodyStatePhysics physics;
+    SetPhysicsModule(&physics);
+    Rigidbody* sent = CreateObject<Rigidbody>();
+    Rigidbody* received = CreateObject<Rigidbody>();
+    ScopedObject<NetworkView> from, to;
+    from->SetObserved(sent);
+    to->SetObserved(received);
+    to->SetStateSynchronization(NetworkView::kUnreliable);
+    RigidbodyState state;
+    state.position[1] = 2;
+    state.rotation[0] = 0.5f;
+    state.velocity[2] = -3;
+    state.angularVelocity[0] = 4;
+    physics.states[sent] = state;
+
+    net::BitStream stream;
+    EXPECT_TRUE(from->PackState(stream, nullptr, nullptr, kStateInitial));
+    // 27, the time, the id and a 16-bit view id before the thirteen floats.
+    EXPECT_EQ((1 + 8 + 1 + 2) * 8 + 13 * 32, int(stream.GetNumberOfBitsUsed()));
+    stream.SetReadBit((1 + 8 + 1 + 2) * 8);
+    to->ExecuteStateUpdate(stream, NetworkMessageInfoData{-1.0, -1, NetworkViewID()}, kStateInitial);
+    const RigidbodyState& got = physics.states[received];
+    EXPECT_EQ(2.0f, got.position[1]);
+    EXPECT_EQ(0.5f, got.rotation[0]);
+    EXPECT_EQ(-3.0f, got.velocity[2]);
+    EXPECT_EQ(4.0f, got.angularVelocity[0]);
+    SetPhysicsModule(nullptr);
+    Object::Delete(sent);
+    Object::Delete(received);
 }
 
 TEST_F(NetworkStateTest, SendRateLimitsSendsAndAnEmptyTableSendsNothing)
