@@ -374,6 +374,12 @@ void MasterServerInterface::UnregisterHost()
     m_Registered = false;
 }
 
+void MasterServerInterface::ShutdownQueryPeer(unsigned blockMilliseconds)
+{
+    m_Peer->Shutdown(blockMilliseconds, 0, net::kLowPriority);
+    m_Peer->DetachPlugin(&m_QueryDatabase);
+}
+
 void MasterServerInterface::ProcessPacket(net::Packet& packet)
 {
     const std::string from = packet.systemAddress.ToString();
@@ -566,8 +572,7 @@ void MasterServerInterface::OnRedirect(net::Packet& packet)
     }
     MasterInfo(FormatString("Redirecting master server host list queries to %s", master.c_str()).c_str());
     MasterInfo(FormatString("Changing facilitator location to %s", facilitator.c_str()).c_str());
-    m_Peer->Shutdown(200, 0, net::kLowPriority);
-    m_Peer->DetachPlugin(&m_QueryDatabase);
+    ShutdownQueryPeer(200);
     QueryHostList(m_GameType);
 }
 

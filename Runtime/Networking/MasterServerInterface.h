@@ -64,6 +64,8 @@ public:
     void SendHostUpdate();
     void QueryHostList(const std::string& gameType);
     void UnregisterHost();
+    // Shuts the query peer down and detaches its database client.
+    void ShutdownQueryPeer(unsigned blockMilliseconds);
     // Packets of the query peer and those reaching the network manager's
     // peer from the master server.
     void ProcessPacket(net::Packet& packet);

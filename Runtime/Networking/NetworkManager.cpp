@@ -189,7 +189,7 @@ void NetworkManager::Disconnect(int blockMilliseconds, bool resetSecurity)
     if (MasterServerInterface* master = GetMasterServerInterfacePtr())
     {
         master->UnregisterHost();
-        master->GetPeer()->Shutdown(200, 0, net::kLowPriority);
+        master->ShutdownQueryPeer(200);
     }
     m_Peer->Shutdown(unsigned(blockMilliseconds < 0 ? 0 : blockMilliseconds), 0, net::kLowPriority);
     if (m_PeerType == kServer || m_PeerType == kClient)

@@ -1144,6 +1144,20 @@ TEST_F(MasterServerTest, RegistrationNeedsAServerAndIsNotRepeatedWithinTwoSecond
     Serve();
     EXPECT_EQ(7, master->GetRowIdentifier());
     EXPECT_EQ("master event 3", probe->seen.back());
+
+    // Leaving the game removes the row the master server named.
+    net::BitStream first;
+    MasterServerRowIDMessage{database.tables["race"].data.rows[0].id}.Write(first);
+    ASSERT_TRUE(
+        fake.Send(first, net::kHighPriority, net::kReliableOrdered, 0, server->GetPeer()->GetInternalId(), false));
+    Serve();
+    SetManagerPtrInContext(kNetworkManager, server);
+    server->Disconnect(0, true);
+    SetManagerPtrInContext(kNetworkManager, nullptr);
+    Serve();
+    EXPECT_EQ(1u, Rows("race"));
+    EXPECT_FALSE(master->IsRegistered());
+    EXPECT_EQ(-1, master->GetRowIdentifier());
 }
 
 TEST_F(MasterServerTest, HostListRowsAreCheckedAndAnEmptyListStillArrives)
