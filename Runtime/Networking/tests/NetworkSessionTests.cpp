@@ -1160,6 +1160,56 @@ TEST_F(MasterServerTest, RegistrationNeedsAServerAndIsNotRepeatedWithinTwoSecond
     EXPECT_EQ(-1, master->GetRowIdentifier());
 }
 
+TEST_F(MasterServerTest, RedirectMovesRegistrationsAndTheOldMasterServersLossIsIgnored)
+{
+    database.tables["race"] = net::DatabaseServer::Table();
+    StartServer(*server, 4);
+    // Made first: a manager's construction leaves any registration.
+    NetworkManager* client = NetworkSessionTest::Join();
+    Register();
+    Serve();
+    ASSERT_EQ(1u, Rows("race"));
+
+    net::Peer moved;
+    net::DatabaseServer movedDatabase;
+    movedDatabase.tables["race"] = net::DatabaseServer::Table();
+    moved.AttachPlugin(&movedDatabase);
+    ASSERT_TRUE(moved.Startup(4, 0));
+    const net::SystemAddress facilitator{0x7F000001u, 1};
+    // Registrations are at least 2 seconds apart.
+    time->Frame(2.5);
+    net::BitStream redirect;
+    MasterServerAddressesMessage{moved.GetInternalId(), facilitator}.Write(redirect);
+    ASSERT_TRUE(
+        fake.Send(redirect, net::kHighPriority, net::kReliableOrdered, 0, server->GetPeer()->GetInternalId(), false));
+    Serve();
+    for (int i = 0; i < 3; ++i)
+    {
+        while (net::Packet* p = moved.Receive())
+            moved.DeallocatePacket(p);
+        Serve();
+    }
+    EXPECT_EQ(moved.GetInternalId(), master->GetMasterServerAddress());
+    EXPECT_EQ(facilitator, server->GetFacilitatorAddress());
+    EXPECT_EQ(1u, movedDatabase.tables["race"].data.rows.size());
+    EXPECT_FALSE(fake.IsConnected(server->GetPeer()->GetInternalId()));
+
+    // The old master server's lost connection is no player's departure.
+    LogCapture log;
+    std::unique_ptr<net::Packet> lost(new net::Packet());
+    lost->systemAddress = fake.GetInternalId();
+    lost->data = {net::kIdConnectionLost};
+    lost->length = 1;
+    lost->bitSize = 8;
+    server->GetPeer()->Deliver(std::move(lost));
+    Serve();
+    EXPECT_EQ(0, log.CountMessages("A client which was not in the connected player list disconnected", kLogTypeError));
+    EXPECT_EQ(1u, server->GetPlayers().size());
+    (void)client;
+    moved.Shutdown(0);
+    moved.DetachPlugin(&movedDatabase);
+}
+
 TEST_F(MasterServerTest, HostListRowsAreCheckedAndAnEmptyListStillArrives)
 {
     net::DataTable& table = database.tables["race"].data;
