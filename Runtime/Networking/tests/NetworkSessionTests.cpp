@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkMessages.h"
@@ -301,6 +302,37 @@ TEST_F(NetworkSessionTest, ConnectionFailuresReachScriptsWithTheirCodes)
                                    "we did not set the correct password.",
                                    kLogTypeError));
     EXPECT_EQ(1, log.CountMessages("The connection request to 127.0.0.1:1 failed.", kLogTypeError));
+}
+
+// Resetting the network state acts only on quitting, and then restores the
+// constructed settings.
+TEST_F(NetworkSessionTest, ResettingTheNetworkStateWaitsForAQuit)
+{
+    StartServer(*server);
+    NetworkManager* client = Join();
+    InputManager* input = CreateObject<InputManager>();
+    input->Reset();
+    SetManagerPtrInContext(kInputManager, input);
+    server->SetUseProxy(true);
+    server->AttachNatPlugin();
+    server->ResetNetworkState();
+    EXPECT_EQ(NetworkManager::kServer, server->GetPeerType());
+    EXPECT_EQ(1u, server->GetPlayers().size());
+    EXPECT_TRUE(server->GetUseProxy());
+
+    input->RequestQuit();
+    server->ResetNetworkState();
+    EXPECT_EQ(NetworkManager::kDisconnected, server->GetPeerType());
+    EXPECT_TRUE(server->GetPlayers().empty());
+    EXPECT_FALSE(server->GetUseProxy());
+    EXPECT_FALSE(server->IsNatPluginAttached());
+    EXPECT_EQ((net::SystemAddress{0, 10746}), server->GetProxyAddress());
+    EXPECT_EQ((net::SystemAddress{0, 50005}), server->GetFacilitatorAddress());
+    EXPECT_EQ((net::SystemAddress{0, 10737}), server->GetConnectionTesterAddress());
+    Pump();
+    EXPECT_EQ(NetworkManager::kDisconnected, client->GetPeerType());
+    SetManagerPtrInContext(kInputManager, nullptr);
+    Object::Delete(input);
 }
 
 // The relay and buffer rules of a server, one row per RPC mode.
