@@ -161,7 +161,7 @@ void DefineEngineAssembly()
                           PropertyAttribute, IntPropertyAttribute, StringAttribute, StringFlagAttribute,
                           OptionalStringFlagAttribute, OptionalStringAttribute, PlainAttribute, SecondPlainAttribute,
                           HeadingAttribute, SpacingAttribute, HoverTextAttribute, HelpURLAttribute, HideInInspector,
-                          DocsExclusionAttribute, ImageEffectOpaque, ImageEffectTransformsToLDR,
+                          DocsExclusionAttribute, ImageEffectOpaque, ImageEffectTransformsToLDR, RPC,
                           ParameterDefaultAttribute, Serialization::FormerlySerializedAsAttribute>();
     ro2ded::DefineClasses<FontStyle, CharacterInfo, Font, Font::FontRebuildCallback, Font::TextureRebuiltHandler>();
     ro2ded::DefineClasses<RectTransform, RectTransform::DrivenPropertiesHandler, DrivenRectTracker,

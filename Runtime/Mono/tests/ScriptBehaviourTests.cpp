@@ -394,6 +394,26 @@ TEST_F(ScriptBehaviourTest, MessageHandlersAreCheckedWhenTheCacheIsBuilt)
     EXPECT_EQ(Lines{"OnTestInt:3"}, Journal());
 }
 
+namespace
+{
+std::vector<std::string> gRemoteCalls;
+void NoteRemoteCall(const char* name, UInt8 extra)
+{
+    gRemoteCalls.push_back(std::string(name) + ":" + std::to_string(extra));
+}
+} // namespace
+
+TEST_F(ScriptBehaviourTest, MethodsWithTheRpcAttributeReachTheRemoteCallHookWhenTheClassIsCached)
+{
+    gRemoteCalls.clear();
+    SetRemoteCallRegistrationHook(&NoteRemoteCall);
+    MonoBehaviour* behaviour = AddScript(MakeObject("remote"), ClassOfScript<RemoteScript>());
+    SetRemoteCallRegistrationHook(nullptr);
+    ASSERT_NE(nullptr, behaviour);
+    std::sort(gRemoteCalls.begin(), gRemoteCalls.end());
+    EXPECT_EQ((std::vector<std::string>{"Aim:0", "Fire:0"}), gRemoteCalls);
+}
+
 // ---------------------------------------------------------------- life cycle
 
 TEST_F(ScriptBehaviourTest, AwakeEnableStartThenFrameCalls)

@@ -133,6 +133,18 @@ struct ImageEffectScript : DazazEngine::MonoBehaviour
     void OnRenderImage(Texture* source, Texture* destination) { NoteRenderImage("ImageEffect", source, destination); }
     static void DefineClass(ro2ded::ClassBuilder<ImageEffectScript>& c);
 };
+// Two methods callable remotely, one of them from its base.
+struct RemoteBase : DazazEngine::MonoBehaviour
+{
+    void Fire() {}
+    static void DefineClass(ro2ded::ClassBuilder<RemoteBase>& c);
+};
+struct RemoteScript : RemoteBase
+{
+    void Aim(int32_t) {}
+    void Local() {}
+    static void DefineClass(ro2ded::ClassBuilder<RemoteScript>& c);
+};
 struct OpaqueImageEffect : DazazEngine::MonoBehaviour
 {
     void OnRenderImage(Texture* source, Texture* destination) { NoteRenderImage("Opaque", source, destination); }
