@@ -567,6 +567,10 @@ TEST_F(ScriptObjectQueryTest, ReleasingARunningCoroutineLeavesItRunning)
     ASSERT_NE(nullptr, running);
     auto release = Call<void(ScriptingObjectPtr)>("DazazEngine.Coroutine::ReleaseCoroutine");
     release(running);
+    // The handle lets go of the record: its finalizer, run later, finds
+    // none (the record may be freed by then).
+    EXPECT_EQ(nullptr, GetCoroutineOfManagedObject(running));
+    release(running);
     release(nullptr);
     Journal().clear();
     Frame();
