@@ -595,4 +595,5 @@ MonoScript* FindMonoScriptByClass(ScriptingClassPtr klass)
 void InstallMonoScriptServices()
 {
     SetMonoScriptServices(&MonoScriptCacheDetail::kServices);
+    ScriptingManager::SetScriptCacheRelease([](MonoScriptCache* cache) { cache->Release(); });
 }
