@@ -616,4 +616,5 @@ MonoScript* FindMonoScriptByClass(ScriptingClassPtr klass)
 void InstallMonoScriptServices()
 {
     SetMonoScriptServices(&MonoScriptCacheDetail::kServices);
+    ScriptingManager::SetScriptCacheRelease([](MonoScriptCache* cache) { cache->Release(); });
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchIndexCache.h"
 #include "Runtime/Terrain/TerrainPatchTree.h"
+#include "Runtime/core/memory/MemorySystem.h"
 
 namespace TerrainPatchMeshes_cpp
 {

@@ -339,6 +339,22 @@ TEST_F(ScriptBehaviourTest, BehavioursOfOneClassShareOneCacheFreedWithTheLast)
     EXPECT_EQ(2, cache->refCount.load());
 }
 
+TEST_F(ScriptBehaviourTest, AScriptingManagerGoingLetsGoOfItsCacheReferences)
+{
+    AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    MonoScriptCache* cache = m_Manager->GetScriptCaches()[ClassOfScript<Receiver>()];
+    ASSERT_NE(nullptr, cache);
+    cache->Retain(); // the test's own
+    m_Objects.DeleteAll();
+    // The map, the script asset and the test.
+    EXPECT_EQ(3, cache->refCount.load());
+    SetScriptingManager(nullptr);
+    m_World.m_Manager.reset();
+    m_Manager = nullptr;
+    EXPECT_EQ(2, cache->refCount.load());
+    cache->Release();
+}
+
 TEST_F(ScriptBehaviourTest, ScriptsFoundByDottedAndPlainNames)
 {
     AddScript(MakeObject("a"), ClassOfScript<Receiver>());
