@@ -59,9 +59,9 @@ void DefineGameUtilityClasses()
                           LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter>();
     ro2ded::DefineClasses<SpriteSheetAnimator, ConstantRotator, MaterialScroller, MaterialFader, TextureScroller,
                           ColorPair>();
-    ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, PathLine, Blinker, BlinkRoutine,
-                          EffectReplayer::FinishedCallback, EffectReplayer, BehaviourGroupToggle, DelayedAction,
-                          ContentEnvelope, CameraFacer, TextOf, IntArrayBody, ConstantSet>();
+    ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, ScrollRelay, PathLine, PathLineRefresher, Blinker,
+                          BlinkRoutine, EffectReplayer::FinishedCallback, EffectReplayer, BehaviourGroupToggle,
+                          DelayedAction, ContentEnvelope, CameraFacer, TextOf, IntArrayBody, ConstantSet>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
     ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();
