@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/Utilities/PathLine.h"
+#include "game/Utilities/UISnapScroller.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/Animator.h"
@@ -19,7 +21,11 @@
 #include "plugins/UIToolkit/UIButton.h"
 #include "plugins/UIToolkit/UILive.h"
 #include "plugins/UIToolkit/UIMath.h"
+#include "plugins/UIToolkit/UIRecyclingWrapContent.h"
+#include "plugins/UIToolkit/UITools.h"
+#include "plugins/UIToolkit/UIToolsGeneric.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "plugins/UIToolkit/UIWrapContent.h"
 
 using DazazEngine::Vector3;
 using uitoolkit_live::Live;
@@ -128,6 +134,95 @@ void EffectReplayer::StopAll()
             ps->Clear(true);
             ps->Stop(true);
         }
+}
+
+void ScrollRelay::OnEnable()
+{
+    ownTransform = get_transform();
+    // A re-enabled item may have moved under another list meanwhile.
+    if (started && (autoFound || !Live(capturedTarget)))
+        Invoke(small_components_detail::S("FindTarget"), 0.1f);
+}
+
+void ScrollRelay::Start()
+{
+    started = true;
+    FindTarget();
+}
+
+void ScrollRelay::FindTarget()
+{
+    UISnapScroller* found = UITools::FindInParents<UISnapScroller>(ownTransform);
+    if (!Live(target))
+    {
+        target = found;
+        autoFound = true;
+    }
+    else if (autoFound && found != target)
+    {
+        target = found;
+        capturedTarget = target;
+        return;
+    }
+    else if (target == found)
+        autoFound = true;
+    capturedTarget = target;
+}
+
+void ScrollRelay::OnPress(bool isPressed)
+{
+    pressed = isPressed;
+    if (autoFound && capturedTarget != target)
+    {
+        capturedTarget = target;
+        autoFound = false;
+    }
+    if (!Live(target) || !UITools::GetActiveBehaviour(this))
+        return;
+    target->Press(isPressed);
+    if (!isPressed && autoFound)
+    {
+        target = UITools::FindInParents<UISnapScroller>(ownTransform);
+        capturedTarget = target;
+    }
+}
+
+void ScrollRelay::OnScroll(float delta)
+{
+    if (Live(target) && UITools::GetActiveBehaviour(this))
+        target->Scroll(delta);
+}
+
+void ScrollRelay::OnDisable()
+{
+    // A press that the disabled item started would otherwise never end; but
+    // recycling lists deactivate items under a drag in progress, and that
+    // drag goes on.
+    if (pressed && Live(capturedTarget) && !Live(capturedTarget->GetComponentInChildren<UIWrapContent>(true)) &&
+        !Live(capturedTarget->GetComponentInChildren<UIRecyclingWrapContent>(true)))
+    {
+        capturedTarget->Press(false);
+        capturedTarget->ResetDragState();
+        capturedTarget = nullptr;
+    }
+}
+
+void PathLineRefresher::Update()
+{
+    if (pathLines == nullptr || pathLines->get_Count() == 0)
+        return;
+    for (int32_t i = 0; i < pathLines->get_Count(); ++i)
+        if (PathLine* path = pathLines->get_Item(i); path != nullptr)
+            path->Refresh();
+}
+
+void PathLineRefresher::OnDestroy()
+{
+    if (pathLines != nullptr)
+        for (int32_t i = 0; i < pathLines->get_Count(); ++i)
+            if (PathLine* path = pathLines->get_Item(i); path != nullptr)
+                path->Clear();
+    pathLines = nullptr;
 }
 
 void BehaviourGroupToggle::ConstructWithTransform(DazazEngine::Transform* t, bool s)
@@ -357,6 +452,34 @@ void EffectReplayer::DefineClass(ro2ded::ClassBuilder<EffectReplayer>& c)
         .Method("Play", &EffectReplayer::Play)
         .Method("NextStep", &EffectReplayer::NextStep)
         .Method("Finish", &EffectReplayer::Finish);
+}
+
+void ScrollRelay::DefineClass(ro2ded::ClassBuilder<ScrollRelay>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "ScrollRelay")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Field("target", &ScrollRelay::target)
+        .Field("ownTransform", &ScrollRelay::ownTransform, ro2ded::kFieldPrivate)
+        .Field("capturedTarget", &ScrollRelay::capturedTarget, ro2ded::kFieldPrivate)
+        .Field("autoFound", &ScrollRelay::autoFound, ro2ded::kFieldPrivate)
+        .Field("started", &ScrollRelay::started, ro2ded::kFieldPrivate)
+        .Field("pressed", &ScrollRelay::pressed, ro2ded::kFieldPrivate)
+        .Method("OnEnable", &ScrollRelay::OnEnable)
+        .Method("Start", &ScrollRelay::Start)
+        .Method("FindTarget", &ScrollRelay::FindTarget)
+        .Method("OnPress", &ScrollRelay::OnPress)
+        .Method("OnScroll", &ScrollRelay::OnScroll)
+        .Method("OnDisable", &ScrollRelay::OnDisable);
+}
+
+void PathLineRefresher::DefineClass(ro2ded::ClassBuilder<PathLineRefresher>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "PathLineRefresher")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Field("pathLines", &PathLineRefresher::pathLines)
+        .Method("Start", &PathLineRefresher::Start)
+        .Method("Update", &PathLineRefresher::Update)
+        .Method("OnDestroy", &PathLineRefresher::OnDestroy);
 }
 
 void BehaviourGroupToggle::DefineClass(ro2ded::ClassBuilder<BehaviourGroupToggle>& c)

@@ -5,6 +5,7 @@
 #include "managed/engine/Component.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Delegate.h"
 
@@ -15,6 +16,8 @@ struct Camera;
 struct ParticleSystem;
 } // namespace DazazEngine
 struct UIButton;
+struct UISnapScroller;
+struct PathLine;
 
 // Small components that content authors put on scene objects, and a few plain
 // classes that scripts create.
@@ -98,6 +101,41 @@ struct EffectReplayer : DazazEngine::MonoBehaviour
 
 private:
     void StopAll();
+};
+
+// On the items of a snap list: passes the event camera's press and wheel
+// notifications on to the UISnapScroller above, which it finds itself (and
+// finds again after a release, when it found it itself).
+struct ScrollRelay : DazazEngine::MonoBehaviour
+{
+    UISnapScroller* target = nullptr;
+    DazazEngine::Transform* ownTransform = nullptr;
+    UISnapScroller* capturedTarget = nullptr;
+    bool autoFound = false;
+    bool started = false;
+    bool pressed = false;
+
+    void OnEnable();
+    void Start();
+    void FindTarget();
+    void OnPress(bool isPressed);
+    void OnScroll(float delta);
+    void OnDisable();
+
+    static void DefineClass(ro2ded::ClassBuilder<ScrollRelay>& c);
+};
+
+// Keeps the path lines' points current every frame, and lets go of them when
+// destroyed.
+struct PathLineRefresher : DazazEngine::MonoBehaviour
+{
+    System::Collections::Generic::List<PathLine*>* pathLines = nullptr;
+
+    void Start() {}
+    void Update();
+    void OnDestroy();
+
+    static void DefineClass(ro2ded::ClassBuilder<PathLineRefresher>& c);
 };
 
 // Switches the buttons of a target (or, when it has none, of its children) on

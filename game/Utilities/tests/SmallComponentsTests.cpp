@@ -1,18 +1,23 @@
 // The small scene components and script classes: delayed actions and
 // self-destruction, the button group toggle, the content envelope and its
-// refusals, the camera facer, and the text and size helpers.
+// refusals, the camera facer, the snap list's input relay, the path line
+// refresher, and the text and size helpers.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "game/Utilities/PathLine.h"
 #include "game/Utilities/SmallComponents.h"
+#include "game/Utilities/UISnapScroller.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/LineRenderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "plugins/UIToolkit/UIButton.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UIWrapContent.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SettableTimeManager.h"
@@ -224,6 +229,147 @@ TEST_F(SmallComponentsTest, TheFacerTurnsAsTheCameraDoesOrTheOtherWay)
         EXPECT_NEAR(seen.x, forward.x, 1e-4f) << reverse;
         EXPECT_NEAR(seen.z, forward.z, 1e-4f) << reverse;
     }
+}
+
+TEST_F(SmallComponentsTest, AnAutoFoundRelayFollowsTheNearestSnapListAfterARelease)
+{
+    auto* a = Add<UISnapScroller>(Make("a"));
+    auto* b = Add<UISnapScroller>(Make("b"));
+    GameObject* item = Make("item", Make("row", a->get_gameObject()));
+    auto* relay = Add<ScrollRelay>(item);
+    relay->Start();
+    ASSERT_EQ(a, relay->target);
+    EXPECT_TRUE(relay->autoFound);
+    EXPECT_EQ(a, relay->capturedTarget);
+
+    item->get_transform()->TransformSetParent(b->get_transform());
+    relay->OnPress(true);
+    EXPECT_FALSE(a->settling) << "a press only passes on";
+    relay->OnPress(false);
+    EXPECT_TRUE(a->settling) << "the release went to the list of the press";
+    EXPECT_FALSE(b->settling);
+    EXPECT_EQ(b, relay->target);
+    EXPECT_EQ(b, relay->capturedTarget);
+    b->wheelFactor = 3.0f;
+    relay->OnScroll(2.0f);
+    EXPECT_FLOAT_EQ(6.0f, b->scrolled);
+    EXPECT_FLOAT_EQ(0.0f, a->scrolled);
+}
+
+TEST_F(SmallComponentsTest, ARelayKeepsTheListItWasGivenAndCountsItAutoFoundWhenTheSearchAgrees)
+{
+    const struct
+    {
+        bool givenIsAbove;
+        bool autoFound;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases)
+    {
+        auto* above = Add<UISnapScroller>(Make("above"));
+        auto* other = Add<UISnapScroller>(Make("other"));
+        auto* relay = Add<ScrollRelay>(Make("item", above->get_gameObject()));
+        UISnapScroller* given = c.givenIsAbove ? above : other;
+        relay->target = given;
+        relay->Start();
+        EXPECT_EQ(given, relay->target) << c.givenIsAbove;
+        EXPECT_EQ(given, relay->capturedTarget) << c.givenIsAbove;
+        EXPECT_EQ(c.autoFound, relay->autoFound) << c.givenIsAbove;
+        relay->OnPress(false);
+        EXPECT_TRUE(given->settling) << c.givenIsAbove;
+        EXPECT_EQ(given, relay->target) << c.givenIsAbove;
+    }
+}
+
+TEST_F(SmallComponentsTest, ADisabledOrInactiveRelayPassesNothingOn)
+{
+    for (bool disable : {true, false})
+    {
+        auto* list = Add<UISnapScroller>(Make("list"));
+        GameObject* item = Make("item", list->get_gameObject());
+        auto* relay = Add<ScrollRelay>(item);
+        relay->Start();
+        ASSERT_EQ(list, relay->target);
+        if (disable)
+            relay->set_enabled(false);
+        else
+            item->SetActive(false);
+        relay->OnScroll(5.0f);
+        relay->OnPress(false);
+        EXPECT_FLOAT_EQ(0.0f, list->scrolled) << disable;
+        EXPECT_FALSE(list->settling) << disable;
+        DazazEngine::Object::DestroyImmediate(list->get_gameObject(), false);
+    }
+}
+
+TEST_F(SmallComponentsTest, DisablingAPressedRelayReleasesItsListUnlessTheListRecycles)
+{
+    for (bool recycles : {false, true})
+    {
+        auto* list = Add<UISnapScroller>(Make("list"));
+        GameObject* content = Make("content", list->get_gameObject());
+        if (recycles)
+            Add<UIWrapContent>(content);
+        auto* relay = Add<ScrollRelay>(Make("item", content));
+        relay->Start();
+        relay->OnPress(true);
+        list->dragObject = relay->get_gameObject();
+        relay->set_enabled(false);
+        EXPECT_EQ(!recycles, list->settling) << recycles;
+        EXPECT_EQ(recycles, list->dragObject != nullptr) << recycles;
+        EXPECT_EQ(recycles, relay->capturedTarget != nullptr) << recycles;
+        DazazEngine::Object::DestroyImmediate(list->get_gameObject(), false);
+    }
+}
+
+TEST_F(SmallComponentsTest, AReenabledAutoFoundRelaySearchesAgainAfterAShortDelay)
+{
+    auto* a = Add<UISnapScroller>(Make("a"));
+    auto* b = Add<UISnapScroller>(Make("b"));
+    GameObject* item = Make("item", a->get_gameObject());
+    auto* relay = Add<ScrollRelay>(item);
+    relay->Start();
+    relay->set_enabled(false);
+    item->get_transform()->TransformSetParent(b->get_transform());
+    relay->set_enabled(true);
+    EXPECT_TRUE(relay->IsInvoking(System::String::New("FindTarget")));
+    EXPECT_EQ(a, relay->target);
+    Frames(2);
+    EXPECT_EQ(b, relay->target);
+}
+
+TEST_F(SmallComponentsTest, TheRefresherRedrawsItsPathLinesEachFrameAndLetsGoOfThemWhenDestroyed)
+{
+    GameObject* host = Make("paths");
+    auto* refresher = Add<PathLineRefresher>(host);
+    Frames(1);
+    EXPECT_EQ(nullptr, refresher->pathLines) << "no list: nothing to do";
+
+    auto* line = Add<DazazEngine::LineRenderer>(Make("line"));
+    auto* path = ro2ded::New<PathLine>();
+    path->line = line;
+    path->points = ro2ded::New<System::Collections::Generic::List<DazazEngine::Transform*>>();
+    GameObject* start = Make("start");
+    start->get_transform()->TransformSetPosition(Vector3{1.0f, 2.0f, 3.0f});
+    path->points->Add(start->get_transform());
+    refresher->pathLines = ro2ded::New<System::Collections::Generic::List<PathLine*>>();
+    Frames(1);
+    EXPECT_EQ(nullptr, path->positions) << "an empty list refreshes nothing";
+
+    refresher->pathLines->Add(path);
+    Frames(1);
+    ASSERT_NE(nullptr, path->positions);
+    EXPECT_EQ(1, line->get_positionCount());
+    // Points that move are followed on the next frame.
+    start->get_transform()->TransformSetPosition(Vector3{4.0f, 5.0f, 6.0f});
+    Frames(1);
+    EXPECT_FLOAT_EQ(4.0f, line->LineRendererGetPosition(0).x);
+
+    auto* paths = refresher->pathLines;
+    DazazEngine::Object::DestroyImmediate(host, false);
+    EXPECT_EQ(1, paths->get_Count());
+    EXPECT_EQ(nullptr, path->line);
+    EXPECT_EQ(nullptr, path->points);
+    EXPECT_EQ(nullptr, path->positions);
 }
 
 TEST_F(SmallComponentsTest, TextAndSizeHelpers)
