@@ -67,12 +67,12 @@
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/ProceduralMaterial.h"
 #include "managed/engine/Projector.h"
-#include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/PropertyName.h"
 #include "managed/engine/QualitySettings.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/RectTransform.h"
+#include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/RenderSettings.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/RenderingTypes.h"
@@ -182,8 +182,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<BillboardAsset, BillboardRenderer>();
     ro2ded::DefineClasses<MeshSubsetCombineUtility, MeshSubsetCombineUtility::MeshInstance,
                           MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper>();
-    ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
-                          GUI::WindowFunction, SliderState>();
+    ro2ded::DefineClasses<GUISettings, GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip,
+                          GUI, GUI::WindowFunction, SliderState>();
     ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
     ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,

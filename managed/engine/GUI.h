@@ -9,6 +9,8 @@
 #include "managed/engine/Object.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/DateTime.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -21,25 +23,134 @@
 namespace DazazEngine
 {
 struct Material;
-// A skin: the default font of GUI text, made current by the GUI's skin setter.
+struct GUIStyle;
+struct Texture;
+
+// The text-editing settings of a skin.
+struct GUISettings : System::Object
+{
+    bool m_DoubleClickSelectsWord = true;
+    bool m_TripleClickSelectsLine = true;
+    Color m_CursorColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_CursorFlashSpeed = -1.0f;
+    Color m_SelectionColor{0.5f, 0.5f, 1.0f, 1.0f};
+
+    bool get_doubleClickSelectsWord() { return m_DoubleClickSelectsWord; }
+    void set_doubleClickSelectsWord(bool value) { m_DoubleClickSelectsWord = value; }
+    bool get_tripleClickSelectsLine() { return m_TripleClickSelectsLine; }
+    void set_tripleClickSelectsLine(bool value) { m_TripleClickSelectsLine = value; }
+    Color get_cursorColor() { return m_CursorColor; }
+    void set_cursorColor(Color value) { m_CursorColor = value; }
+    Color get_selectionColor() { return m_SelectionColor; }
+    void set_selectionColor(Color value) { m_SelectionColor = value; }
+    // A negative stored speed reads as the platform's.
+    float get_cursorFlashSpeed();
+    void set_cursorFlashSpeed(float value) { m_CursorFlashSpeed = value; }
+
+    static void DefineClass(ro2ded::ClassBuilder<GUISettings>& c);
+};
+
+// A skin: the styles of the built-in controls, extra named styles, the
+// default font of GUI text and the text-editing settings.
 struct GUISkin : ScriptableObject
 {
     struct SkinChangedDelegate : ro2ded::DelegateType<SkinChangedDelegate, void()>
     {
         static void DefineClass(ro2ded::ClassBuilder<SkinChangedDelegate>& c);
     };
+    using StyleTable = System::Collections::Generic::Dictionary<System::String*, GUIStyle*>;
+    static constexpr int kBuiltinStyleCount = 20;
 
     Font* m_Font = nullptr;
+    // The built-in styles in declaration order (box .. scrollView).
+    GUIStyle *m_Box = nullptr, *m_Button = nullptr, *m_Toggle = nullptr, *m_Label = nullptr, *m_TextField = nullptr,
+             *m_TextArea = nullptr, *m_Window = nullptr, *m_HorizontalSlider = nullptr,
+             *m_HorizontalSliderThumb = nullptr, *m_VerticalSlider = nullptr, *m_VerticalSliderThumb = nullptr,
+             *m_HorizontalScrollbar = nullptr, *m_HorizontalScrollbarThumb = nullptr,
+             *m_HorizontalScrollbarLeftButton = nullptr, *m_HorizontalScrollbarRightButton = nullptr,
+             *m_VerticalScrollbar = nullptr, *m_VerticalScrollbarThumb = nullptr,
+             *m_VerticalScrollbarUpButton = nullptr, *m_VerticalScrollbarDownButton = nullptr, *m_ScrollView = nullptr;
+    System::ArrayOf<GUIStyle*>* m_CustomStyles = nullptr;
+    GUISettings* m_Settings = nullptr;
+    // Upper-cased names to styles, in cache order; rebuilt whole on change.
+    StyleTable* m_Styles = nullptr;
 
     // The skin made current last; null until one is.
     static inline GUISkin* current = nullptr;
+    static inline GUIStyle* s_Error = nullptr;
     static inline SkinChangedDelegate* m_SkinChanged = nullptr;
 
+    GUISkin();
+
     Font* get_font() { return m_Font; }
+    void set_font(Font* value);
+#define GUISKIN_STYLE(name, field)                                                                                     \
+    GUIStyle* get_##name()                                                                                             \
+    {                                                                                                                  \
+        return field;                                                                                                  \
+    }                                                                                                                  \
+    void set_##name(GUIStyle* value)                                                                                   \
+    {                                                                                                                  \
+        field = value;                                                                                                 \
+        Apply();                                                                                                       \
+    }
+    GUISKIN_STYLE(box, m_Box)
+    GUISKIN_STYLE(button, m_Button)
+    GUISKIN_STYLE(toggle, m_Toggle)
+    GUISKIN_STYLE(label, m_Label)
+    GUISKIN_STYLE(textField, m_TextField)
+    GUISKIN_STYLE(textArea, m_TextArea)
+    GUISKIN_STYLE(window, m_Window)
+    GUISKIN_STYLE(horizontalSlider, m_HorizontalSlider)
+    GUISKIN_STYLE(horizontalSliderThumb, m_HorizontalSliderThumb)
+    GUISKIN_STYLE(verticalSlider, m_VerticalSlider)
+    GUISKIN_STYLE(verticalSliderThumb, m_VerticalSliderThumb)
+    GUISKIN_STYLE(horizontalScrollbar, m_HorizontalScrollbar)
+    GUISKIN_STYLE(horizontalScrollbarThumb, m_HorizontalScrollbarThumb)
+    GUISKIN_STYLE(horizontalScrollbarLeftButton, m_HorizontalScrollbarLeftButton)
+    GUISKIN_STYLE(horizontalScrollbarRightButton, m_HorizontalScrollbarRightButton)
+    GUISKIN_STYLE(verticalScrollbar, m_VerticalScrollbar)
+    GUISKIN_STYLE(verticalScrollbarThumb, m_VerticalScrollbarThumb)
+    GUISKIN_STYLE(verticalScrollbarUpButton, m_VerticalScrollbarUpButton)
+    GUISKIN_STYLE(verticalScrollbarDownButton, m_VerticalScrollbarDownButton)
+    GUISKIN_STYLE(scrollView, m_ScrollView)
+#undef GUISKIN_STYLE
+    System::ArrayOf<GUIStyle*>* get_customStyles()
+    {
+        return m_CustomStyles;
+    }
+    void set_customStyles(System::ArrayOf<GUIStyle*>* value)
+    {
+        m_CustomStyles = value;
+        Apply();
+    }
+    GUISettings* get_settings()
+    {
+        return m_Settings;
+    }
+
+    void OnEnable()
+    {
+        Apply();
+    }
+    void Apply();
+    // Null when the name is not cached (case ignored) or the skin is gone.
+    GUIStyle* FindStyle(System::String* styleName);
+    // The error style, with a warning, when FindStyle finds nothing.
+    GUIStyle* GetStyle(System::String* styleName);
     // Makes this skin the current one and its font the GUI's default font.
     void GUISkinActivate();
+    static GUIStyle* get_error();
+    static void ClearStaticState()
+    {
+        current = nullptr;
+        s_Error = nullptr;
+    }
 
     static void DefineClass(ro2ded::ClassBuilder<GUISkin>& c);
+
+private:
+    void BuildStyleCache();
 };
 
 // Thrown by GUI code that leaves the GUI pass early.
@@ -182,6 +293,98 @@ struct GUI : System::Object
     // current, the previous skin put back afterwards.
     static void CallWindowDelegate(WindowFunction* func, int32_t id, int32_t instanceId, GUISkin* skin,
                                    int32_t forceRect, float width, float height, GUIStyle* style);
+
+    static inline int32_t scrollControlId = 0;
+    // Name suffixes of the toolbar's end styles and the scroll bars' parts.
+    static constexpr const char* kFirstSuffix = "left";
+    static constexpr const char* kMidSuffix = "mid";
+    static constexpr const char* kLastSuffix = "right";
+    static constexpr const char* kThumbSuffix = "thumb";
+    static constexpr const char* kLeftButtonSuffix = "leftbutton";
+    static constexpr const char* kRightButtonSuffix = "rightbutton";
+    static constexpr const char* kUpButtonSuffix = "upbutton";
+    static constexpr const char* kDownButtonSuffix = "downbutton";
+
+    static bool get_enabled();
+    static void set_enabled(bool value);
+    static int32_t get_depth();
+    static void set_depth(int32_t value);
+    static void set_tooltip(System::String* value);
+    static void Internal_SetTooltip(System::String* value);
+    static bool get_usePageScrollbars();
+    static void InternalRepaintEditorWindow();
+
+    // Labels, boxes and buttons; without a style the skin's is used.
+    static void Label(Rect position, System::String* text);
+    static void Label(Rect position, GUIContent* content);
+    static void Label(Rect position, System::String* text, GUIStyle* style);
+    static void Label(Rect position, GUIContent* content, GUIStyle* style);
+    static void Box(Rect position, System::String* text);
+    static void Box(Rect position, GUIContent* content);
+    static void Box(Rect position, GUIContent* content, GUIStyle* style);
+    static bool Button(Rect position, System::String* text);
+    static bool Button(Rect position, GUIContent* content);
+    static bool Button(Rect position, GUIContent* content, GUIStyle* style);
+    static bool RepeatButton(Rect position, System::String* text);
+    static bool RepeatButton(Rect position, GUIContent* content, GUIStyle* style);
+    static bool DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, int32_t focus);
+
+    // Texture draws, in repaint only.
+    static void DrawTexture(Rect position, Texture* image, int32_t scaleMode = 0, bool alphaBlend = true,
+                            float imageAspect = 0.0f);
+    static void DrawTextureWithTexCoords(Rect position, Texture* image, Rect texCoords, bool alphaBlend = true);
+    // False (outputs untouched) for a scale mode outside 0..2.
+    static bool CalculateScaledTextureRects(Rect position, int32_t scaleMode, float imageAspect, Rect& screenRect,
+                                            Rect& sourceRect);
+
+    // Toggles, toolbars and selection grids.
+    static bool Toggle(Rect position, bool value, System::String* text);
+    static bool Toggle(Rect position, bool value, GUIContent* content, GUIStyle* style);
+    static bool Toggle(Rect position, int32_t id, bool value, GUIContent* content, GUIStyle* style);
+    static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<System::String*>* texts);
+    static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents, GUIStyle* style);
+    static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<System::String*>* texts,
+                                 int32_t xCount);
+    static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents,
+                                 int32_t xCount, GUIStyle* style);
+    static int32_t DoButtonGrid(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents, int32_t xCount,
+                                GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle);
+    static void FindButtonGridStyles(GUIStyle*& style, GUIStyle*& firstStyle, GUIStyle*& midStyle, GUIStyle*& lastStyle,
+                                     const char* firstSuffix, const char* midSuffix, const char* lastSuffix);
+    static int32_t CalcButtonGridSpacing(int32_t xCount, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle);
+    static System::ArrayOf<Rect>* CalcButtonGridRects(Rect position, int32_t count, int32_t xCount, float elemWidth,
+                                                      float elemHeight, GUIStyle* style, GUIStyle* firstStyle,
+                                                      GUIStyle* midStyle, GUIStyle* lastStyle);
+    static int32_t GetButtonGridSelection(System::ArrayOf<Rect>* buttonRects, Vector2 mousePos, bool findNearest);
+
+    // Sliders and scroll bars.
+    static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue);
+    static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue, GUIStyle* slider,
+                                  GUIStyle* thumb);
+    static float VerticalSlider(Rect position, float value, float topValue, float bottomValue);
+    static float VerticalSlider(Rect position, float value, float topValue, float bottomValue, GUIStyle* slider,
+                                GUIStyle* thumb);
+    static float Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider,
+                        GUIStyle* thumb, bool horiz, int32_t id);
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue);
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                                     GUIStyle* style);
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue);
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
+                                   GUIStyle* style);
+    static float DoScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                             GUIStyle* slider, GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton,
+                             bool horiz);
+    static bool ScrollbarRepeatButton(int32_t scrollerId, Rect rect, GUIStyle* style);
+
+    // Groups and clip regions.
+    static void BeginGroup(Rect position);
+    static void BeginGroup(Rect position, GUIStyle* style);
+    static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style);
+    static void EndGroup();
+    static void BeginClip(Rect position);
+    static void BeginClip(Rect position, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
+    static void EndClip();
 
     static void DefineClass(ro2ded::ClassBuilder<GUI>& c);
 };

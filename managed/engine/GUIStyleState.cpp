@@ -1,10 +1,15 @@
 #include "managed/engine/GUIStyleState.h"
 
+#include <cmath>
 #include <exception>
+#include <string>
 
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Font.h"
+#include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
+#include "managed/engine/RectOffset.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -282,6 +287,7 @@ Font* GUIStyle::get_font()
 void GUIStyle::set_font(Font* value)
 {
     GUIStyleCalls::setFont(this, value);
+    m_FontInternal = value;
 }
 Font* GUIStyle::GetFontInternalDuringLoadingThread()
 {
@@ -354,7 +360,75 @@ void GUIStyle::CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxW
 }
 float GUIStyle::get_lineHeight()
 {
-    return GUIStyleCalls::getLineHeight(m_Ptr.m_value);
+    return std::nearbyint(GUIStyleCalls::getLineHeight(m_Ptr.m_value));
+}
+bool GUIStyle::get_isHeightDependantOnWidth()
+{
+    return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != 2;
+}
+Vector2 GUIStyle::CalcScreenSize(Vector2 contentSize)
+{
+    RectOffset* padding = get_padding();
+    const float fixedWidth = get_fixedWidth(), fixedHeight = get_fixedHeight();
+    return Vector2{
+        fixedWidth != 0.0f ? fixedWidth
+                           : std::ceil(contentSize.x + float(padding->get_left()) + float(padding->get_right())),
+        fixedHeight != 0.0f ? fixedHeight
+                            : std::ceil(contentSize.y + float(padding->get_top()) + float(padding->get_bottom()))};
+}
+System::String* GUIStyle::GUIStyleToString()
+{
+    System::String* name = get_name();
+    return System::String::New("GUIStyle '" + (name != nullptr ? name->ToUtf8() : std::string()) + "'");
+}
+GUIStyle* GUIStyle::op_Implicit(System::String* str)
+{
+    GUISkin* current = GUISkin::current;
+    if (!DazazEngine::Object::ObjectToBool(current))
+    {
+        Debug::DebugLogError(System::String::New("Unable to use a named GUIStyle without a current skin. Most likely "
+                                                 "you need to move your GUIStyle initialization code to OnGUI"));
+        return GUISkin::get_error();
+    }
+    return current->GetStyle(str);
+}
+GUIStyle* GUIStyle::get_none()
+{
+    if (s_None == nullptr)
+        s_None = ro2ded::New<GUIStyle>();
+    return s_None;
+}
+GUIStyleState* GUIStyle::CachedState(GUIStyleState*& field, int32_t index)
+{
+    if (field == nullptr)
+        field = GetStyleState(index);
+    return field;
+}
+void GUIStyle::SetState(int32_t index, GUIStyleState* value)
+{
+    AssignStyleState(index, ro2ded::NullCheck(value)->m_Ptr);
+}
+RectOffset* GUIStyle::CachedOffset(RectOffset*& field, int32_t index)
+{
+    if (field == nullptr)
+        field = ro2ded::New<RectOffset>(static_cast<System::Object*>(this), GetRectOffsetPtr(index));
+    return field;
+}
+void GUIStyle::SetOffset(int32_t index, RectOffset* value)
+{
+    AssignRectOffset(index, ro2ded::NullCheck(value)->m_Ptr);
+}
+void GUIStyle::InternalOnAfterDeserialize()
+{
+    m_FontInternal = GetFontInternalDuringLoadingThread();
+    GUIStyleState** const states[] = {&m_Normal,   &m_Hover,   &m_Active,   &m_Focused,
+                                      &m_OnNormal, &m_OnHover, &m_OnActive, &m_OnFocused};
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        System::IntPtr ptr{};
+        GUIStyleCalls::getStyleStatePtr(this, i, &ptr);
+        *states[i] = GUIStyleState::WrapStyleStateFromDeserialization(this, ptr);
+    }
 }
 
 void GUIStyle::GUIStyleFinalize()
