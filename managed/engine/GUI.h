@@ -23,6 +23,7 @@
 namespace DazazEngine
 {
 struct Material;
+struct GuiScrollRecord;
 struct GUIStyle;
 struct Texture;
 
@@ -376,6 +377,18 @@ struct GUI : System::Object
                              GUIStyle* slider, GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton,
                              bool horiz);
     static bool ScrollbarRepeatButton(int32_t scrollerId, Rect rect, GUIStyle* style);
+
+    // Scroll views: the state of each lives under its control id; a scroll
+    // set by the wheel or ScrollTo reaches the caller at the next begin.
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                   GUIStyle* background);
+    static void EndScrollView();
+    static void EndScrollView(bool handleScrollWheel);
+    static GuiScrollRecord* GetTopScrollView();
+    static void ScrollTo(Rect position);
+    static bool ScrollTowards(Rect position, float maxDelta);
 
     // Groups and clip regions.
     static void BeginGroup(Rect position);

@@ -11,6 +11,7 @@
 #include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/Graphics.h"
+#include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -673,6 +674,164 @@ bool GUI::ScrollbarRepeatButton(int32_t scrollerId, Rect rect, GUIStyle* style)
     if (IsRepaint())
         InternalRepaintEditorWindow();
     return result;
+}
+
+// ---------------------------------------------------------------- scroll views
+
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect)
+{
+    GUISkin* skin = GUIGetSkin();
+    return BeginScrollView(position, scrollPosition, viewRect, false, false, skin->get_horizontalScrollbar(),
+                           skin->get_verticalScrollbar(), skin->get_scrollView());
+}
+
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                             bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                             GUIStyle* background)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    EnsureStatics();
+    const int32_t id = GUIUtility::GetControlID(scrollViewHash, 2);
+    auto* state =
+        static_cast<GuiScrollRecord*>(GUIStateObjectCache::GetStateObject(System::Type::Of<GuiScrollRecord>(), id));
+    if (state->apply)
+    {
+        scrollPosition = state->scrollPosition;
+        state->apply = false;
+    }
+    state->position = position;
+    state->scrollPosition = scrollPosition;
+    state->viewRect = viewRect;
+    state->visibleRect = Rect{viewRect.m_XMin, viewRect.m_YMin, position.m_Width, position.m_Height};
+    scrollViewStates->Push(state);
+    Rect screenRect = position;
+    GUIStyle* const none = GUIStyle::get_none();
+    auto placeholderIds = []
+    {
+        GUIUtility::GetControlID(sliderHash, 2);
+        GUIUtility::GetControlID(repeatButtonHash, 2);
+        GUIUtility::GetControlID(repeatButtonHash, 2);
+    };
+    Event* event = CurrentEvent();
+    const EventType type = event->get_type();
+    if (type == EventType::Layout)
+    {
+        placeholderIds();
+        placeholderIds();
+    }
+    else if (type != EventType::Used)
+    {
+        bool needsH = alwaysShowHorizontal, needsV = alwaysShowVertical;
+        // The visible size adds the bar's margin where the screen rectangle
+        // takes it away; scrolling limits rely on that as it stands.
+        auto takeHorizontal = [&]
+        {
+            GUIStyle* bar = ro2ded::NullCheck(horizontalScrollbar);
+            const float height = bar->get_fixedHeight();
+            const float margin = float(bar->get_margin()->get_top());
+            state->visibleRect.m_Height = position.m_Height - height + margin;
+            screenRect.m_Height -= height + margin;
+            needsH = true;
+        };
+        if (needsH || viewRect.m_Width > screenRect.m_Width)
+            takeHorizontal();
+        if (needsV || viewRect.m_Height > screenRect.m_Height)
+        {
+            GUIStyle* bar = ro2ded::NullCheck(verticalScrollbar);
+            const float width = bar->get_fixedWidth();
+            const float margin = float(bar->get_margin()->get_left());
+            state->visibleRect.m_Width = position.m_Width - width + margin;
+            screenRect.m_Width -= width + margin;
+            needsV = true;
+            if (!needsH && viewRect.m_Width > screenRect.m_Width)
+                takeHorizontal();
+        }
+        if (type == EventType::Repaint && background != none)
+            ro2ded::NullCheck(background)
+                ->Draw(position, GUIContent::None(), position.RectContains(event->get_mousePosition()), false,
+                       needsH && needsV, false);
+        if (needsH && horizontalScrollbar != none)
+        {
+            const float height = horizontalScrollbar->get_fixedHeight();
+            scrollPosition.x = HorizontalScrollbar(
+                Rect{position.m_XMin, position.RectGetYMax() - height, screenRect.m_Width, height}, scrollPosition.x,
+                std::min(screenRect.m_Width, viewRect.m_Width), 0.0f, viewRect.m_Width, horizontalScrollbar);
+        }
+        else
+        {
+            placeholderIds();
+            scrollPosition.x =
+                horizontalScrollbar != none
+                    ? 0.0f
+                    : std::clamp(scrollPosition.x, 0.0f, std::max(viewRect.m_Width - position.m_Width, 0.0f));
+        }
+        if (needsV && verticalScrollbar != none)
+        {
+            scrollPosition.y =
+                VerticalScrollbar(Rect{screenRect.RectGetXMax() + float(verticalScrollbar->get_margin()->get_left()),
+                                       screenRect.m_YMin, verticalScrollbar->get_fixedWidth(), screenRect.m_Height},
+                                  scrollPosition.y, std::min(screenRect.m_Height, viewRect.m_Height), 0.0f,
+                                  viewRect.m_Height, verticalScrollbar);
+        }
+        else
+        {
+            placeholderIds();
+            scrollPosition.y =
+                verticalScrollbar != none
+                    ? 0.0f
+                    : std::clamp(scrollPosition.y, 0.0f, std::max(viewRect.m_Height - position.m_Height, 0.0f));
+        }
+    }
+    GUIClip::Push(screenRect,
+                  Vector2{std::nearbyint(-scrollPosition.x - viewRect.m_XMin),
+                          std::nearbyint(-scrollPosition.y - viewRect.m_YMin)},
+                  Vector2{0.0f, 0.0f}, false);
+    return scrollPosition;
+}
+
+void GUI::EndScrollView()
+{
+    EndScrollView(true);
+}
+
+void GUI::EndScrollView(bool handleScrollWheel)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    EnsureStatics();
+    auto* state = static_cast<GuiScrollRecord*>(scrollViewStates->Peek());
+    GUIClip::Internal_Pop();
+    scrollViewStates->Pop();
+    Event* event = CurrentEvent();
+    if (!handleScrollWheel || event->get_type() != EventType::ScrollWheel ||
+        !state->position.RectContains(event->get_mousePosition()))
+        return;
+    const Vector2 delta = event->get_mouseDelta();
+    // Lower bound first: content narrower than the visible part scrolls to
+    // the negative upper bound, as callers have seen it so far.
+    state->scrollPosition.x = ClampLowerFirst(state->scrollPosition.x + delta.x * 20.0f, 0.0f,
+                                              state->viewRect.m_Width - state->visibleRect.m_Width);
+    state->scrollPosition.y = ClampLowerFirst(state->scrollPosition.y + delta.y * 20.0f, 0.0f,
+                                              state->viewRect.m_Height - state->visibleRect.m_Height);
+    state->apply = true;
+    event->Use();
+}
+
+GuiScrollRecord* GUI::GetTopScrollView()
+{
+    EnsureStatics();
+    return scrollViewStates->get_Count() == 0 ? nullptr : static_cast<GuiScrollRecord*>(scrollViewStates->Peek());
+}
+
+void GUI::ScrollTo(Rect position)
+{
+    if (GuiScrollRecord* top = GetTopScrollView())
+        top->GuiScrollRecordScrollFully(position);
+}
+
+bool GUI::ScrollTowards(Rect position, float maxDelta)
+{
+    GuiScrollRecord* top = GetTopScrollView();
+    return top != nullptr && top->GuiScrollRecordScrollStep(position, maxDelta);
 }
 
 // ---------------------------------------------------------------- groups

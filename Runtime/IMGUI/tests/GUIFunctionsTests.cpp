@@ -9,6 +9,7 @@
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIStyleState.h"
+#include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
@@ -482,6 +483,111 @@ TEST_F(GUIFunctionsTest, ASliderDragFollowsThePointerWithinItsRange)
          [&] {
              EXPECT_EQ(0.7f, GUI::Slider(Rect{0, 0, 10, 10}, 0.7f, 0, 0, 1, nullptr, thumb, true, 5));
          });
+}
+
+// ---------------------------------------------------------------- scroll views
+
+class GUIScrollViewTest : public GUIFunctionsTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIFunctionsTest::SetUp();
+        horizontal = StyleNamed("bar");
+        horizontal->set_fixedHeight(15);
+        horizontal->get_margin()->set_top(1);
+        vertical = StyleNamed("bar");
+        vertical->set_fixedWidth(15);
+        vertical->get_margin()->set_left(1);
+        auto* parts = System::ArrayOf<ManagedStyle*>::New(5);
+        const char* suffixes[] = {GUI::kThumbSuffix, GUI::kLeftButtonSuffix, GUI::kRightButtonSuffix,
+                                  GUI::kUpButtonSuffix, GUI::kDownButtonSuffix};
+        for (int i = 0; i < 5; ++i)
+            parts->At(i) = StyleNamed(("bar" + std::string(suffixes[i])).c_str());
+        skin->set_customStyles(parts);
+    }
+    // One scroll view in one event; what it saw before it closed.
+    Vector2 View(int type, Rect view, Vector2 scroll, Vector2f mouse = Vector2f(50, 50), Vector2f delta = {})
+    {
+        Vector2 result{};
+        State().event.delta = delta;
+        Pass(type, mouse,
+             [&]
+             {
+                 result = GUI::BeginScrollView(Rect{0, 0, 100, 100}, scroll, view, false, false, horizontal, vertical,
+                                               ManagedStyle::get_none());
+                 top = *GUI::GetTopScrollView();
+                 clip = State().clipStack.GetEntries().back();
+                 GUI::EndScrollView();
+             });
+        return result;
+    }
+    ManagedStyle *horizontal = nullptr, *vertical = nullptr;
+    GuiScrollRecord top;
+    GUIClipEntry clip;
+};
+
+TEST_F(GUIScrollViewTest, BarsTakeRoomOnlyWhereTheContentIsLarger)
+{
+    struct Case
+    {
+        float viewWidth, viewHeight;
+        float screenWidth, screenHeight;
+        float visibleWidth, visibleHeight;
+    };
+    // The visible size adds the bar's margin (86 = 100 - 15 + 1).
+    const Case cases[] = {
+        {200, 50, 100, 84, 100, 86},
+        {95, 200, 84, 84, 86, 86},
+        {50, 50, 100, 100, 100, 100},
+    };
+    for (const Case& c : cases)
+    {
+        View(kGUIRepaint, Rect{0, 0, c.viewWidth, c.viewHeight}, Vector2{0, 0});
+        EXPECT_EQ(c.screenWidth, clip.rect.width) << c.viewWidth << "x" << c.viewHeight;
+        EXPECT_EQ(c.screenHeight, clip.rect.height) << c.viewWidth << "x" << c.viewHeight;
+        EXPECT_EQ(c.visibleWidth, top.visibleRect.m_Width) << c.viewWidth << "x" << c.viewHeight;
+        EXPECT_EQ(c.visibleHeight, top.visibleRect.m_Height) << c.viewWidth << "x" << c.viewHeight;
+    }
+    EXPECT_EQ(nullptr, GUI::GetTopScrollView());
+}
+
+TEST_F(GUIScrollViewTest, TheClipOffsetRoundsHalvesToEven)
+{
+    ManagedStyle* none = ManagedStyle::get_none();
+    Pass(kGUIRepaint, Vector2f(0, 0),
+         [&]
+         {
+             const Vector2 result = GUI::BeginScrollView(Rect{0, 0, 100, 100}, Vector2{-0.5f, 2.5f},
+                                                         Rect{0, 0, 300, 300}, false, false, none, none, none);
+             EXPECT_EQ(0.0f, result.x) << "clamped without a bar";
+             clip = State().clipStack.GetEntries().back();
+             GUI::EndScrollView();
+         });
+    EXPECT_EQ(0.0f, clip.scrollOffset.x);
+    EXPECT_EQ(-2.0f, clip.scrollOffset.y);
+}
+
+TEST_F(GUIScrollViewTest, AWheelScrollsAtTheNextBeginAndLayoutTakesSixIds)
+{
+    const Rect view{0, 0, 100, 400};
+    EXPECT_EQ(0.0f, View(kGUIRepaint, view, Vector2{0, 0}).y);
+    EXPECT_EQ(0.0f, View(kGUIScrollWheel, view, Vector2{0, 0}, Vector2f(50, 50), Vector2f(0, 3)).y)
+        << "not in the wheel's own event";
+    EXPECT_EQ(kGUIUsed, State().event.type);
+    EXPECT_EQ(60.0f, View(kGUILayout, view, Vector2{0, 0}).y);
+
+    int32_t before = 0, after = 0;
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&]
+         {
+             before = GUIUtility::GetControlID(1, 2);
+             GUI::BeginScrollView(Rect{0, 0, 100, 100}, Vector2{0, 0}, view, false, false, horizontal, vertical,
+                                  ManagedStyle::get_none());
+             GUI::EndScrollView();
+             after = GUIUtility::GetControlID(1, 2);
+         });
+    EXPECT_EQ(8, after - before) << "the view's id and six placeholders";
 }
 
 // ---------------------------------------------------------------- groups
