@@ -37,6 +37,7 @@
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUILayout.h"
 #include "managed/engine/GUILayoutOption.h"
+#include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
@@ -185,7 +186,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<GUISettings, GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip,
                           GUI, GUI::WindowFunction, SliderState>();
     ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
-    ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout>();
+    ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
+                          GUILayoutUtility>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<FogMode, Rendering::AmbientMode, Rendering::DefaultReflectionMode, RenderSettings,

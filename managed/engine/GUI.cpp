@@ -3,6 +3,7 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Event.h"
+#include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/Material.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -399,16 +400,32 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILa
     // A null skin falls back to the default skin of the new mode.
     GUI::GUISetSkin(nullptr);
     guiIsExiting = false;
-    // Automatic layout (useGUILayout) has no layout cache to start yet.
-    (void)useGUILayout;
+    if (useGUILayout != 0)
+        GUILayoutUtility::Begin(instanceID);
     GUI::GUISetChanged(false);
 }
 
 void GUIUtility::EndGUI(int32_t layoutType)
 {
-    // The layout pass and the content cache are not kept yet; only the exit
-    // notice remains, which runs whatever happened.
-    (void)layoutType;
+    // The exit notice runs whatever happened; a failure is passed on after it.
+    try
+    {
+        const EventType type = ro2ded::NullCheck(Event::get_current())->get_type();
+        if (layoutType != 0 && type == EventType::Layout)
+        {
+            if (layoutType == 1)
+                GUILayoutUtility::Layout();
+            else if (layoutType == 2)
+                GUILayoutUtility::LayoutFullScreen();
+        }
+        GUILayoutUtility::SelectIDList(s_OwnerInstanceId, false);
+        GUIContent::ClearStaticCache();
+    }
+    catch (...)
+    {
+        GUICalls::exitGUI();
+        throw;
+    }
     GUICalls::exitGUI();
 }
 
@@ -433,9 +450,8 @@ bool GUIUtility::IsExitGUIException(System::Exception* exception)
     if (exception == nullptr)
         return false;
     // Exceptions thrown inside a reflective call arrive wrapped once per call.
-    static ::RuntimeClass* const wrapper =
-        ro2ded::FindClassInOpenedImages("System.Reflection", "TargetInvocationException");
-    while (wrapper != nullptr && ro2ded::GetObjectClass(exception) == wrapper)
+    ::RuntimeClass* const wrapper = ro2ded::ClassOf<System::Reflection::TargetInvocationException>();
+    while (ro2ded::GetObjectClass(exception) == wrapper)
     {
         exception = exception->get_InnerException();
         if (exception == nullptr)

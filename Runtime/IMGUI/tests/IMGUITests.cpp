@@ -11,7 +11,9 @@
 #include "Runtime/IMGUI/bindings/IMGUIBindings.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingLookup.h"
+#include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -218,6 +220,39 @@ TEST_F(ScriptGUICallTest, AnExceptionTheGUIDoesNotAcceptIsLoggedAndTheEventNotUs
     EXPECT_FALSE(Run());
     EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
     EXPECT_TRUE(GUIUtility::guiIsExiting);
+    GUITestScript::mode = GUITestScript::kReadSkin;
+    Run();
+    EXPECT_FALSE(GUIUtility::guiIsExiting) << "until the next pass";
+}
+
+TEST_F(ScriptGUICallTest, AnExitInsideReflectionWrappersIsStillAnExit)
+{
+    using System::Reflection::TargetInvocationException;
+    auto* exit = ro2ded::New<ExitGUIException>();
+    struct Case
+    {
+        const char* name;
+        System::Exception* exception;
+        bool exits;
+    };
+    const Case cases[] = {
+        {"plain", exit, true},
+        {"two wrappers", ro2ded::New<TargetInvocationException>(ro2ded::New<TargetInvocationException>(exit)), true},
+        {"wrapper without inner", ro2ded::New<TargetInvocationException>(), false},
+        {"wrapped other", ro2ded::New<TargetInvocationException>(ro2ded::New<System::ArgumentException>()), false},
+        {"none", nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.exits, GUIUtility::IsExitGUIException(c.exception)) << c.name;
+}
+
+// The temporary contents of a pass are cleared at its end.
+TEST_F(ScriptGUICallTest, EndingAPassClearsTheTemporaryContents)
+{
+    DazazEngine::GUIContent* temp = DazazEngine::GUIContent::Temp(System::String::New("kept"));
+    Event::Internal_MakeMasterEventCurrent(2);
+    Run();
+    EXPECT_EQ(nullptr, temp->get_text());
 }
 
 TEST_F(ScriptGUICallTest, ScriptsNameControlsAndFocusThemByName)
