@@ -6,11 +6,13 @@
 
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Event.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/Objects.h"
@@ -110,6 +112,7 @@ Call<float(void*, GUIContent*, float)>
 Call<void(void*, GUIContent*, float*, float*)> calcMinMaxWidth(
     STYLE_CALL("Internal_CalcMinMaxWidth(System.IntPtr,DazazEngine.GUIContent,System.Single&,System.Single&)"));
 Call<float(void*)> getLineHeight(STYLE_CALL("Internal_GetLineHeight(System.IntPtr)"));
+Call<float()> getCursorFlashOffset(STYLE_CALL("Internal_GetCursorFlashOffset()"));
 #undef STYLE_CALL
 } // namespace GUIStyleCalls
 
@@ -300,6 +303,11 @@ void GUIStyle::Draw(Rect position, GUIContent* content, bool isHover, bool isAct
 }
 void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID, bool on)
 {
+    if (content == nullptr)
+    {
+        Debug::DebugLogError(System::String::New("Style.Draw may not be called with GUIContent that is null."));
+        return;
+    }
     GUIStyleCalls::draw2(m_Ptr.m_value, &position, content, controlID, on);
 }
 void GUIStyle::DrawPrefixLabel(Rect position, GUIContent* content, int32_t controlID)
@@ -319,6 +327,40 @@ void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, bool is
 void GUIStyle::DrawCursor(Rect position, GUIContent* content, int32_t pos, Color cursorColor)
 {
     GUIStyleCalls::drawCursor(m_Ptr.m_value, &position, content, pos, &cursorColor);
+}
+bool GUIStyle::CursorVisible(float sinceOrigin, float speed)
+{
+    return speed == 0.0f || std::fmod(sinceOrigin, speed) / speed < 0.5f;
+}
+Color GUIStyle::CursorBlinkColor()
+{
+    GUISettings* settings = ro2ded::NullCheck(GUI::GUIGetSkin())->get_settings();
+    const float since = Time::get_realtimeSinceStartup() - Internal_GetCursorFlashOffset();
+    return CursorVisible(since, settings->get_cursorFlashSpeed()) ? settings->get_cursorColor()
+                                                                  : Color{0.0f, 0.0f, 0.0f, 0.0f};
+}
+float GUIStyle::Internal_GetCursorFlashOffset()
+{
+    return GUIStyleCalls::getCursorFlashOffset();
+}
+void GUIStyle::DrawCursor(Rect position, GUIContent* content, int32_t, int32_t character)
+{
+    Event* event = Event::get_current();
+    if (event == nullptr || event->get_type() != EventType::Repaint)
+        return;
+    DrawCursor(position, content, character, CursorBlinkColor());
+}
+void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID,
+                                     int32_t firstSelectedCharacter, int32_t lastSelectedCharacter,
+                                     bool drawSelectionAsComposition)
+{
+    const Color cursor = CursorBlinkColor();
+    const Color selection = GUI::GUIGetSkin()->get_settings()->get_selectionColor();
+    const bool hover = position.RectContains(ro2ded::NullCheck(Event::get_current())->get_mousePosition());
+    const bool active = controlID == GUIUtility::get_hotControl();
+    const bool focus = controlID == GUIUtility::get_keyboardControl() && showKeyboardFocus;
+    DrawWithTextSelection(position, content, hover, active, false, focus, drawSelectionAsComposition,
+                          firstSelectedCharacter, lastSelectedCharacter, cursor, selection);
 }
 void GUIStyle::SetMouseTooltip(System::String* tooltip, Rect screenRect)
 {

@@ -156,6 +156,20 @@ struct GUIStyle : System::Object
                                bool hasKeyboardFocus, bool drawSelectionAsComposition, int32_t firstSelectedCharacter,
                                int32_t lastSelectedCharacter, Color cursorColor, Color selectionColor);
     void DrawCursor(Rect position, GUIContent* content, int32_t pos, Color cursorColor);
+    // The text cursor at a character, blinking by the skin's settings; in
+    // repaint only.
+    void DrawCursor(Rect position, GUIContent* content, int32_t controlID, int32_t character);
+    // Text with its selection and blinking cursor, the flags taken from the
+    // control id.
+    void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t firstSelectedCharacter,
+                               int32_t lastSelectedCharacter, bool drawSelectionAsComposition = false);
+    // Whether the cursor shows at that time since the blink origin: always
+    // at speed 0, else in the first half of each period.
+    static bool CursorVisible(float sinceOrigin, float speed);
+    // The cursor colour of this frame: the settings' colour, or transparent
+    // in the off half of the blink.
+    static Color CursorBlinkColor();
+    static float Internal_GetCursorFlashOffset();
     // The rectangle is not used.
     void SetMouseTooltip(System::String* tooltip, Rect screenRect);
     Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);

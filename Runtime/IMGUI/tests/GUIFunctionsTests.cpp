@@ -145,6 +145,38 @@ TEST_F(GUIFunctionsTest, ANamedStyleWithoutACurrentSkinIsTheErrorStyle)
     EXPECT_EQ(skin->get_button(), ManagedStyle::op_Implicit(System::String::New("BUTTON")));
 }
 
+TEST_F(GUIFunctionsTest, TheCursorBlinksInTheFirstHalfOfEachPeriod)
+{
+    struct Case
+    {
+        float since, speed;
+        bool visible;
+    };
+    const Case cases[] = {
+        {0.25f, 1.0f, true}, {0.75f, 1.0f, false}, {1.25f, 1.0f, true},  {0.75f, 0.0f, true},
+        {0.75f, 2.0f, true}, {1.25f, 2.0f, false}, {-0.25f, 1.0f, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.visible, ManagedStyle::CursorVisible(c.since, c.speed)) << c.since << " at speed " << c.speed;
+    // A stored speed of -1 blinks with the platform's 2 s period.
+    skin->get_settings()->set_cursorFlashSpeed(-1.0f);
+    EXPECT_EQ(2.0f, skin->get_settings()->get_cursorFlashSpeed());
+}
+
+TEST_F(GUIFunctionsTest, DrawingForAControlWithoutContentLogsAndDrawsNothing)
+{
+    LogCapture log;
+    Pass(kGUIRepaint, Vector2f(0, 0), [] { ro2ded::New<ManagedStyle>()->Draw(Rect{0, 0, 5, 5}, nullptr, 5, false); });
+    EXPECT_EQ(1, Containing(log, "GUIContent that is null"));
+    // The cursor reads no settings outside repaint (no skin needed).
+    GUI::s_Skin = nullptr;
+    Pass(kGUILayout, Vector2f(0, 0),
+         [] {
+             ro2ded::New<ManagedStyle>()->DrawCursor(Rect{0, 0, 5, 5}, DazazEngine::GUIContent::None(), 1, 0);
+         });
+    GUI::s_Skin = skin;
+}
+
 // ---------------------------------------------------------------- skins
 
 TEST_F(GUIFunctionsTest, SkinLookupsIgnoreCaseAndCustomStylesWinInLookupsOnly)
