@@ -520,7 +520,17 @@ void GUIUtility::DefineClass(ro2ded::ClassBuilder<GUIUtility>& c)
         .Method("get_keyboardControl", &GUIUtility::get_keyboardControl)
         .Method("set_keyboardControl", &GUIUtility::set_keyboardControl)
         .Method("get_systemCopyBuffer", &GUIUtility::get_systemCopyBuffer)
-        .Method("set_systemCopyBuffer", &GUIUtility::set_systemCopyBuffer);
+        .Method("set_systemCopyBuffer", &GUIUtility::set_systemCopyBuffer)
+        .Method("get_hasModalWindow", &GUIUtility::get_hasModalWindow)
+        .Method("get_mouseUsed", &GUIUtility::get_mouseUsed)
+        .Method("set_mouseUsed", &GUIUtility::set_mouseUsed)
+        .Method("GetStateObject", &GUIUtility::GetStateObject)
+        .Method("QueryStateObject", &GUIUtility::QueryStateObject)
+        .Method("GUIToScreenPoint", &GUIUtility::GUIToScreenPoint)
+        .Method("ScreenToGUIPoint", &GUIUtility::ScreenToGUIPoint)
+        .Method("ScreenToGUIRect", &GUIUtility::ScreenToGUIRect)
+        .Method("RotateAroundPivot", &GUIUtility::RotateAroundPivot)
+        .Method("ScaleAroundPivot", &GUIUtility::ScaleAroundPivot);
 }
 
 // ---------------------------------------------------------------- GUIClip
@@ -714,6 +724,23 @@ void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
         .Method("FocusControl", &GUI::FocusControl)
         .Method("Internal_DoWindow", &GUI::Internal_DoWindow)
         .Method("Internal_DoModalWindow", &GUI::Internal_DoModalWindow)
-        .Method("CallWindowDelegate", &GUI::CallWindowDelegate);
+        .Method("CallWindowDelegate", &GUI::CallWindowDelegate)
+        .Method("get_enabled", &GUI::get_enabled)
+        .Method("set_enabled", &GUI::set_enabled)
+        .Method("get_depth", &GUI::get_depth)
+        .Method("set_depth", &GUI::set_depth)
+        .Method("get_color", &GUI::get_color)
+        .Method("set_color", &GUI::set_color)
+        .Method("set_tooltip", &GUI::set_tooltip)
+        .Method("Label", static_cast<void (*)(Rect, System::String*)>(&GUI::Label))
+        .Method("Label", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::Label))
+        .Method("Box", static_cast<void (*)(Rect, System::String*)>(&GUI::Box))
+        .Method("Button", static_cast<bool (*)(Rect, System::String*)>(&GUI::Button))
+        .Method("Button", static_cast<bool (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::Button))
+        .Method("DrawTexture", &GUI::DrawTexture)
+        .Method("HorizontalSlider", static_cast<float (*)(Rect, float, float, float)>(&GUI::HorizontalSlider))
+        .Method("BeginGroup", static_cast<void (*)(Rect)>(&GUI::BeginGroup))
+        .Method("EndGroup", &GUI::EndGroup)
+        .Method("EndScrollView", static_cast<void (*)()>(&GUI::EndScrollView));
 }
 } // namespace DazazEngine

@@ -15,6 +15,7 @@
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Type.h"
 
 // The managed immediate-mode GUI: the GUI's static state (scroll timing, the
 // current skin, the control-kind hints), the skin guard that keeps skin access
@@ -196,6 +197,23 @@ struct GUIUtility : System::Object
     // The id of a control with a rectangle (kept for focusable controls).
     static int32_t GetControlID(int32_t hint, int32_t focus, Rect rect);
     static void set_textFieldInput(bool value);
+    static bool get_hasModalWindow();
+    static bool get_mouseUsed();
+    static void set_mouseUsed(bool value);
+    // Ids hinted by a content's hash (0 for empty text, as the plain forms).
+    static int32_t GetControlID(GUIContent* contents, int32_t focus);
+    static int32_t GetControlID(int32_t focus, Rect position) { return GetControlID(0, focus, position); }
+    static int32_t GetControlID(GUIContent* contents, int32_t focus, Rect position);
+    // Per-control state objects (GUIStateObjectCache).
+    static System::Object* GetStateObject(System::Type* t, int32_t controlID);
+    static System::Object* QueryStateObject(System::Type* t, int32_t controlID);
+    // Between the current clip space and the screen.
+    static Vector2 GUIToScreenPoint(Vector2 guiPoint);
+    static Vector2 ScreenToGUIPoint(Vector2 screenPoint);
+    static Rect ScreenToGUIRect(Rect screenRect);
+    // The GUI matrix turned or scaled about a point of the current clip space.
+    static void RotateAroundPivot(float angle, Vector2 pivotPoint);
+    static void ScaleAroundPivot(Vector2 scale, Vector2 pivotPoint);
 
     static void DefineClass(ro2ded::ClassBuilder<GUIUtility>& c);
 };

@@ -30,6 +30,7 @@ Call<void(int32_t)> setDepth("DazazEngine.GUI::set_depth(System.Int32)");
 Call<void(System::String*)> setTooltip("DazazEngine.GUI::Internal_SetTooltip(System.String)");
 Call<bool()> getUsePageScrollbars("DazazEngine.GUI::get_usePageScrollbars()");
 Call<void()> repaintEditorWindow("DazazEngine.GUI::InternalRepaintEditorWindow()");
+Call<bool()> getHasModalWindow("DazazEngine.GUIUtility::get_hasModalWindow()");
 Call<bool()> getMouseUsed("DazazEngine.GUIUtility::get_mouseUsed()");
 Call<void(bool)> setMouseUsed("DazazEngine.GUIUtility::set_mouseUsed(System.Boolean)");
 } // namespace GUIControlCalls
@@ -121,6 +122,73 @@ float ClampLowerFirst(float value, float lower, float upper)
     return value > upper ? upper : value;
 }
 } // namespace
+
+// ---------------------------------------------------------------- utility
+
+bool GUIUtility::get_hasModalWindow()
+{
+    return GUIControlCalls::getHasModalWindow();
+}
+bool GUIUtility::get_mouseUsed()
+{
+    return GetMouseUsed();
+}
+void GUIUtility::set_mouseUsed(bool value)
+{
+    SetMouseUsed(value);
+}
+int32_t GUIUtility::GetControlID(GUIContent* contents, int32_t focus)
+{
+    return GetControlID(ro2ded::NullCheck(contents)->get_hash(), focus);
+}
+int32_t GUIUtility::GetControlID(GUIContent* contents, int32_t focus, Rect position)
+{
+    return GetControlID(ro2ded::NullCheck(contents)->get_hash(), focus, position);
+}
+System::Object* GUIUtility::GetStateObject(System::Type* t, int32_t controlID)
+{
+    return GUIStateObjectCache::GetStateObject(t, controlID);
+}
+System::Object* GUIUtility::QueryStateObject(System::Type* t, int32_t controlID)
+{
+    return GUIStateObjectCache::QueryStateObject(t, controlID);
+}
+Vector2 GUIUtility::GUIToScreenPoint(Vector2 guiPoint)
+{
+    return GUIClip::Unclip(guiPoint);
+}
+Vector2 GUIUtility::ScreenToGUIPoint(Vector2 screenPoint)
+{
+    return GUIClip::Clip(screenPoint);
+}
+Rect GUIUtility::ScreenToGUIRect(Rect screenRect)
+{
+    const Vector2 corner = ScreenToGUIPoint(Vector2{screenRect.m_XMin, screenRect.m_YMin});
+    return Rect{corner.x, corner.y, screenRect.m_Width, screenRect.m_Height};
+}
+void GUIUtility::RotateAroundPivot(float angle, Vector2 pivotPoint)
+{
+    const Matrix4x4 current = GUI::GUIGetMatrix();
+    // The pivot is taken to the screen with the identity matrix in force.
+    GUI::GUISetMatrix(Matrix4x4::Matrix4x4Identity());
+    const Vector2 p = GUIClip::Unclip(pivotPoint);
+    const Vector3 one{1.0f, 1.0f, 1.0f};
+    const Matrix4x4 turned =
+        Matrix4x4::Matrix4x4FromTRS(Vector3{p.x, p.y, 0.0f}, Quaternion::QuaternionEuler(0.0f, 0.0f, angle), one) *
+        Matrix4x4::Matrix4x4FromTRS(Vector3{-p.x, -p.y, 0.0f}, Quaternion::QuaternionGetIdentity(), one) * current;
+    GUI::GUISetMatrix(turned);
+}
+void GUIUtility::ScaleAroundPivot(Vector2 scale, Vector2 pivotPoint)
+{
+    const Matrix4x4 current = GUI::GUIGetMatrix();
+    const Vector2 p = GUIClip::Unclip(pivotPoint);
+    const Matrix4x4 scaled = Matrix4x4::Matrix4x4FromTRS(Vector3{p.x, p.y, 0.0f}, Quaternion::QuaternionGetIdentity(),
+                                                         Vector3{scale.x, scale.y, 1.0f}) *
+                             Matrix4x4::Matrix4x4FromTRS(Vector3{-p.x, -p.y, 0.0f}, Quaternion::QuaternionGetIdentity(),
+                                                         Vector3{1.0f, 1.0f, 1.0f}) *
+                             current;
+    GUI::GUISetMatrix(scaled);
+}
 
 // ---------------------------------------------------------------- state
 

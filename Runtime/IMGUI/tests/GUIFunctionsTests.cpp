@@ -328,6 +328,41 @@ TEST_F(GUIFunctionsTest, TheSameControlSequenceGivesTheSameIdsNextPass)
     EXPECT_NE(first[0], first[2]);
 }
 
+TEST_F(GUIFunctionsTest, PivotsAndPointConversionsWorkInTheCurrentClipSpace)
+{
+    Pass(kGUIRepaint, Vector2f(0, 0),
+         []
+         {
+             GUIUtility::RotateAroundPivot(90.0f, Vector2{10, 0});
+             const Vector3 turned = GUI::GUIGetMatrix().Matrix4x4MultiplyPoint3x4(Vector3{20, 0, 0});
+             EXPECT_NEAR(10.0f, turned.x, 1e-4f);
+             EXPECT_NEAR(10.0f, turned.y, 1e-4f);
+             GUI::GUISetMatrix(Matrix4x4::Matrix4x4Identity());
+             GUIUtility::ScaleAroundPivot(Vector2{2, 3}, Vector2{10, 10});
+             const Vector3 scaled = GUI::GUIGetMatrix().Matrix4x4MultiplyPoint3x4(Vector3{20, 20, 0});
+             EXPECT_NEAR(30.0f, scaled.x, 1e-4f);
+             EXPECT_NEAR(40.0f, scaled.y, 1e-4f);
+             GUI::GUISetMatrix(Matrix4x4::Matrix4x4Identity());
+
+             GUI::BeginGroup(Rect{5, 5, 50, 50});
+             const Rect local = GUIUtility::ScreenToGUIRect(Rect{10, 10, 3, 4});
+             EXPECT_EQ(5.0f, local.m_XMin);
+             EXPECT_EQ(5.0f, local.m_YMin);
+             EXPECT_EQ(4.0f, local.m_Height);
+             const Vector2 back = GUIUtility::GUIToScreenPoint(Vector2{1, 2});
+             EXPECT_EQ(6.0f, back.x);
+             EXPECT_EQ(7.0f, back.y);
+             GUI::EndGroup();
+         });
+    // Contents with the same text share a hint, so their ids line up.
+    int32_t a = 0, b = 0;
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&] { a = GUIUtility::GetControlID(ro2ded::New<DazazEngine::GUIContent>(System::String::New("x")), 2); });
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&] { b = GUIUtility::GetControlID(ro2ded::New<DazazEngine::GUIContent>(System::String::New("x")), 2); });
+    EXPECT_EQ(a, b);
+}
+
 // ---------------------------------------------------------------- textures
 
 TEST_F(GUIFunctionsTest, ScaleModesFitTheTextureToTheRectangle)
