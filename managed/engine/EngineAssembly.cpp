@@ -184,7 +184,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<MeshSubsetCombineUtility, MeshSubsetCombineUtility::MeshInstance,
                           MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper>();
     ro2ded::DefineClasses<GUISettings, GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip,
-                          GUI, GUI::WindowFunction, SliderState>();
+                          GUI, GUI::WindowFunction, SliderState, GUITargetAttribute>();
     ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
     ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
                           GUILayoutUtility>();

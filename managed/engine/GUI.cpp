@@ -377,6 +377,35 @@ void GUISkin::DefineClass(ro2ded::ClassBuilder<GUISkin>& c)
 
 // ---------------------------------------------------------------- GUIUtility
 
+int32_t GUITargetAttribute::GetGUITargetAttrValue(System::Type* klass, System::String* methodName)
+{
+    ::RuntimeClass* owner = System::Type::GetClass(ro2ded::NullCheck(klass));
+    const std::string name = ro2ded::NullCheck(methodName)->ToUtf8();
+    const ro2ded::MethodInfo* method = owner != nullptr ? ro2ded::FindMethod(owner, name.c_str()) : nullptr;
+    if (method == nullptr || method->IsStatic())
+        return -1;
+    ::RuntimeClass* const exact = ro2ded::ClassOf<GUITargetAttribute>();
+    for (const ro2ded::CustomAttribute& attribute : const_cast<ro2ded::MethodInfo*>(method)->customAttributes)
+    {
+        if (attribute.klass() != exact)
+            continue;
+        auto& entry = const_cast<ro2ded::CustomAttribute&>(attribute);
+        if (entry.instance == nullptr)
+            entry.instance = entry.create();
+        return static_cast<GUITargetAttribute*>(static_cast<System::Object*>(entry.instance))->displayMask;
+    }
+    return -1;
+}
+
+void GUITargetAttribute::DefineClass(ro2ded::ClassBuilder<GUITargetAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "GUITargetAttribute")
+        .Parent<System::Attribute>()
+        .Field("displayMask", &GUITargetAttribute::displayMask)
+        .Constructor<>()
+        .Method("GetGUITargetAttrValue", &GUITargetAttribute::GetGUITargetAttrValue);
+}
+
 void ExitGUIException::DefineClass(ro2ded::ClassBuilder<ExitGUIException>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "ExitGUIException").Parent<System::Exception>().Constructor<>();

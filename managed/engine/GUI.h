@@ -155,6 +155,20 @@ private:
     void BuildStyleCache();
 };
 
+// The displays a GUI method runs on, bit n for display n.
+struct GUITargetAttribute : System::Attribute
+{
+    int32_t displayMask = 0;
+
+    GUITargetAttribute() = default;
+    explicit GUITargetAttribute(int32_t mask) : displayMask(mask) {}
+    // The mask of the attribute on klass's instance method of that name
+    // (this exact attribute class only); -1 without one.
+    static int32_t GetGUITargetAttrValue(System::Type* klass, System::String* methodName);
+
+    static void DefineClass(ro2ded::ClassBuilder<GUITargetAttribute>& c);
+};
+
 // Thrown by GUI code that leaves the GUI pass early.
 struct ExitGUIException : System::Exception
 {

@@ -20,6 +20,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace imgui_tests
 {
@@ -149,6 +150,39 @@ struct GUITestScript : DazazEngine::MonoBehaviour
     }
 };
 
+// GUI methods for display 1 and 2, one private, and one without the mask.
+struct TargetedGUIScript : DazazEngine::MonoBehaviour
+{
+    struct Derived : GUITargetAttribute
+    {
+        static void DefineClass(ro2ded::ClassBuilder<Derived>& c)
+        {
+            c.NestedIn<TargetedGUIScript>("Derived").Parent<GUITargetAttribute>().Constructor<>();
+        }
+    };
+    void OnGUI() {}
+    void Hidden() {}
+    void Plain() {}
+    void Subclassed() {}
+    static void Static() {}
+    static Ro2DedObject* Mask6() { return ro2ded::New<GUITargetAttribute>(6); }
+    static void DefineClass(ro2ded::ClassBuilder<TargetedGUIScript>& c)
+    {
+        c.Name("GUITests.dll", "", "TargetedGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &TargetedGUIScript::OnGUI)
+            .MemberAttribute<GUITargetAttribute>(&Mask6)
+            .Method("Hidden", &TargetedGUIScript::Hidden)
+            .NonPublic()
+            .MemberAttribute<GUITargetAttribute>(&Mask6)
+            .Method("Plain", &TargetedGUIScript::Plain)
+            .Method("Subclassed", &TargetedGUIScript::Subclassed)
+            .MemberAttribute<Derived>()
+            .Method("Static", &TargetedGUIScript::Static)
+            .MemberAttribute<GUITargetAttribute>(&Mask6);
+    }
+};
+
 class ScriptGUICallTest : public EngineWorldTest
 {
 protected:
@@ -244,6 +278,21 @@ TEST_F(ScriptGUICallTest, AnExitInsideReflectionWrappersIsStillAnExit)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.exits, GUIUtility::IsExitGUIException(c.exception)) << c.name;
+}
+
+TEST_F(ScriptGUICallTest, TheTargetMaskComesFromTheExactAttributeOnAnInstanceMethod)
+{
+    System::Type* type = System::Type::Of<TargetedGUIScript>();
+    struct Case
+    {
+        const char* method;
+        int32_t mask;
+    };
+    for (const Case& c : {Case{"OnGUI", 6}, Case{"Hidden", 6}, Case{"Plain", -1}, Case{"Subclassed", -1},
+                          Case{"Static", -1}, Case{"Missing", -1}})
+        EXPECT_EQ(c.mask, GUITargetAttribute::GetGUITargetAttrValue(type, System::String::New(c.method))) << c.method;
+    ExpectManagedRaise<System::NullReferenceException>(
+        [] { GUITargetAttribute::GetGUITargetAttrValue(nullptr, System::String::New("OnGUI")); });
 }
 
 // The temporary contents of a pass are cleared at its end.
