@@ -183,8 +183,9 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<BillboardAsset, BillboardRenderer>();
     ro2ded::DefineClasses<MeshSubsetCombineUtility, MeshSubsetCombineUtility::MeshInstance,
                           MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper>();
-    ro2ded::DefineClasses<GUISettings, GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip,
-                          GUI, GUI::WindowFunction, SliderState, GUITargetAttribute>();
+    ro2ded::DefineClasses<GUISettings, GUISkin, GUISkin::SkinChangedDelegate, GUISkin::StyleEnumerator,
+                          ExitGUIException, GUIUtility, GUIClip, GUI, GUI::WindowFunction, SliderState,
+                          GUITargetAttribute>();
     ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
     ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
                           GUILayoutUtility>();

@@ -213,6 +213,42 @@ GUIStyle* GUISkin::GetStyle(System::String* styleName)
     return get_error();
 }
 
+System::Collections::IEnumerator* GUISkin::GetEnumerator()
+{
+    if (m_Styles == nullptr)
+        BuildStyleCache();
+    auto* walk = ro2ded::New<StyleEnumerator>();
+    walk->styles = System::ArrayOf<GUIStyle*>::New(m_Styles->get_Count());
+    int32_t i = 0;
+    for (auto entry : *m_Styles)
+        walk->styles->At(i++) = entry.value;
+    return ro2ded::AsInterface<System::Collections::IEnumerator>(walk);
+}
+
+bool GUISkin::StyleEnumerator::MoveNext()
+{
+    return ++index < styles->get_Length();
+}
+
+System::Object* GUISkin::StyleEnumerator::get_Current()
+{
+    if (index < 0 || index >= styles->get_Length())
+        ro2ded::RaiseInvalidOperationException("Enumeration has either not started or has already finished.");
+    return styles->At(index);
+}
+
+void GUISkin::StyleEnumerator::DefineClass(ro2ded::ClassBuilder<StyleEnumerator>& c)
+{
+    typedef System::Collections::IEnumerator IEnumerator;
+    c.NestedIn<GUISkin>("StyleEnumerator")
+        .Implements<IEnumerator>()
+        .Field("styles", &StyleEnumerator::styles, ro2ded::kFieldPrivate)
+        .Field("index", &StyleEnumerator::index, ro2ded::kFieldPrivate)
+        .Override(IEnumerator::MoveNextSlot, &StyleEnumerator::MoveNext)
+        .Override(IEnumerator::get_CurrentSlot, &StyleEnumerator::get_Current)
+        .Override(IEnumerator::ResetSlot, &StyleEnumerator::Reset);
+}
+
 GUIStyle* GUISkin::get_error()
 {
     if (s_Error == nullptr)
@@ -372,6 +408,7 @@ void GUISkin::DefineClass(ro2ded::ClassBuilder<GUISkin>& c)
         .Method("FindStyle", &GUISkin::FindStyle)
         .Method("GetStyle", &GUISkin::GetStyle)
         .Method("get_error", &GUISkin::get_error)
+        .Method("GetEnumerator", &GUISkin::GetEnumerator)
         .Method("MakeCurrent", &GUISkin::GUISkinActivate);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/DateTime.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -61,6 +62,19 @@ struct GUISkin : ScriptableObject
         static void DefineClass(ro2ded::ClassBuilder<SkinChangedDelegate>& c);
     };
     using StyleTable = System::Collections::Generic::Dictionary<System::String*, GUIStyle*>;
+    // Walks a copy of the style cache taken when it was made.
+    struct StyleEnumerator : System::Object
+    {
+        System::ArrayOf<GUIStyle*>* styles = nullptr;
+        int32_t index = -1;
+
+        bool MoveNext();
+        // InvalidOperationException before the first or after the last style.
+        System::Object* get_Current();
+        void Reset() { index = -1; }
+
+        static void DefineClass(ro2ded::ClassBuilder<StyleEnumerator>& c);
+    };
     static constexpr int kBuiltinStyleCount = 20;
 
     Font* m_Font = nullptr;
@@ -142,6 +156,9 @@ struct GUISkin : ScriptableObject
     GUIStyle* GetStyle(System::String* styleName);
     // Makes this skin the current one and its font the GUI's default font.
     void GUISkinActivate();
+    // The cached styles in cache order: the built-ins, then custom styles
+    // with new names.
+    System::Collections::IEnumerator* GetEnumerator();
     static GUIStyle* get_error();
     static void ClearStaticState()
     {

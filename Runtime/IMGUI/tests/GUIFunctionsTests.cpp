@@ -203,6 +203,19 @@ TEST_F(GUIFunctionsTest, SkinLookupsIgnoreCaseAndCustomStylesWinInLookupsOnly)
     skin->Apply();
     EXPECT_EQ(custom->At(2), skin->FindStyle(System::String::New("plain")));
     ExpectManagedRaise<System::NullReferenceException>([&] { skin->FindStyle(nullptr); });
+
+    // The built-ins first in cache order (window before the text styles),
+    // then the custom styles with new names.
+    std::vector<std::string> names;
+    System::Collections::IEnumerator* walk = skin->GetEnumerator();
+    ExpectManagedRaise<System::InvalidOperationException>([&] { walk->get_Current(); });
+    while (walk->MoveNext())
+        names.push_back(static_cast<ManagedStyle*>(walk->get_Current())->get_name()->ToUtf8());
+    ASSERT_EQ(21u, names.size());
+    EXPECT_EQ("Label", names[3]) << "replaced in place";
+    EXPECT_EQ("window", names[4]);
+    EXPECT_EQ("scrollview", names[19]);
+    EXPECT_EQ("plain", names[20]);
 }
 
 TEST_F(GUIFunctionsTest, AnUnknownStyleIsTheRedStretchingErrorStyleWithAWarning)
