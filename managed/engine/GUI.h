@@ -198,6 +198,7 @@ struct GUIUtility : System::Object
     static inline int32_t s_SkinMode = 0;
     static inline int32_t s_OwnerInstanceId = 0;
     static inline bool guiIsExiting = false;
+    static bool GUIIsExiting() { return guiIsExiting; }
 
     // Raises ArgumentException unless GUI code is running (GUI depth above 0).
     static void GUIUtilityRequireGUIDepth();
