@@ -370,14 +370,26 @@ struct GUI : System::Object
     static void Label(Rect position, GUIContent* content);
     static void Label(Rect position, System::String* text, GUIStyle* style);
     static void Label(Rect position, GUIContent* content, GUIStyle* style);
+    static void Label(Rect position, Texture* image);
+    static void Label(Rect position, Texture* image, GUIStyle* style);
     static void Box(Rect position, System::String* text);
     static void Box(Rect position, GUIContent* content);
     static void Box(Rect position, GUIContent* content, GUIStyle* style);
+    static void Box(Rect position, Texture* image);
+    static void Box(Rect position, System::String* text, GUIStyle* style);
+    static void Box(Rect position, Texture* image, GUIStyle* style);
     static bool Button(Rect position, System::String* text);
     static bool Button(Rect position, GUIContent* content);
     static bool Button(Rect position, GUIContent* content, GUIStyle* style);
+    static bool Button(Rect position, Texture* image);
+    static bool Button(Rect position, System::String* text, GUIStyle* style);
+    static bool Button(Rect position, Texture* image, GUIStyle* style);
     static bool RepeatButton(Rect position, System::String* text);
     static bool RepeatButton(Rect position, GUIContent* content, GUIStyle* style);
+    static bool RepeatButton(Rect position, Texture* image);
+    static bool RepeatButton(Rect position, GUIContent* content);
+    static bool RepeatButton(Rect position, System::String* text, GUIStyle* style);
+    static bool RepeatButton(Rect position, Texture* image, GUIStyle* style);
     static bool DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, int32_t focus);
 
     // Texture draws, in repaint only.
@@ -391,13 +403,28 @@ struct GUI : System::Object
     // Toggles, toolbars and selection grids.
     static bool Toggle(Rect position, bool value, System::String* text);
     static bool Toggle(Rect position, bool value, GUIContent* content, GUIStyle* style);
+    static bool Toggle(Rect position, bool value, Texture* image);
+    static bool Toggle(Rect position, bool value, GUIContent* content);
+    static bool Toggle(Rect position, bool value, System::String* text, GUIStyle* style);
+    static bool Toggle(Rect position, bool value, Texture* image, GUIStyle* style);
     static bool Toggle(Rect position, int32_t id, bool value, GUIContent* content, GUIStyle* style);
     static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<System::String*>* texts);
     static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents, GUIStyle* style);
+    static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<Texture*>* images);
+    static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents);
+    static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<System::String*>* texts, GUIStyle* style);
+    static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<Texture*>* images, GUIStyle* style);
     static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<System::String*>* texts,
                                  int32_t xCount);
     static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents,
                                  int32_t xCount, GUIStyle* style);
+    static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<Texture*>* images, int32_t xCount);
+    static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents,
+                                 int32_t xCount);
+    static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<System::String*>* texts,
+                                 int32_t xCount, GUIStyle* style);
+    static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<Texture*>* images, int32_t xCount,
+                                 GUIStyle* style);
     static int32_t DoButtonGrid(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents, int32_t xCount,
                                 GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle);
     static void FindButtonGridStyles(GUIStyle*& style, GUIStyle*& firstStyle, GUIStyle*& midStyle, GUIStyle*& lastStyle,
@@ -432,6 +459,12 @@ struct GUI : System::Object
     // set by the wheel or ScrollTo reaches the caller at the next begin.
     static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect);
     static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, GUIStyle* horizontalScrollbar,
+                                   GUIStyle* verticalScrollbar);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
                                    bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
                                    GUIStyle* background);
     static void EndScrollView();
@@ -443,6 +476,11 @@ struct GUI : System::Object
     // Groups and clip regions.
     static void BeginGroup(Rect position);
     static void BeginGroup(Rect position, GUIStyle* style);
+    static void BeginGroup(Rect position, System::String* text);
+    static void BeginGroup(Rect position, Texture* image);
+    static void BeginGroup(Rect position, GUIContent* content);
+    static void BeginGroup(Rect position, System::String* text, GUIStyle* style);
+    static void BeginGroup(Rect position, Texture* image, GUIStyle* style);
     static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style);
     static void EndGroup();
     static void BeginClip(Rect position);

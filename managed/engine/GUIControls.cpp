@@ -54,7 +54,7 @@ GUISkin* Skin()
 GUIStyle* SkinStyle(GUIStyle* (GUISkin::*getter)())
 {
     GUI::EnsureStatics();
-    return (GUI::GUIGetSkin()->*getter)();
+    return (ro2ded::NullCheck(GUI::GUIGetSkin())->*getter)();
 }
 // The skin's style named after base's name plus suffix; null when missing.
 GUIStyle* FindSuffixed(GUISkin* skin, GUIStyle* base, const char* suffix)
@@ -315,6 +315,55 @@ bool GUI::DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, in
     }
 }
 
+void GUI::Label(Rect position, Texture* image)
+{
+    Label(position, GUIContent::Temp(image), SkinStyle(&GUISkin::get_label));
+}
+void GUI::Label(Rect position, Texture* image, GUIStyle* style)
+{
+    Label(position, GUIContent::Temp(image), style);
+}
+void GUI::Box(Rect position, Texture* image)
+{
+    Box(position, GUIContent::Temp(image), SkinStyle(&GUISkin::get_box));
+}
+void GUI::Box(Rect position, System::String* text, GUIStyle* style)
+{
+    Box(position, GUIContent::Temp(text), style);
+}
+void GUI::Box(Rect position, Texture* image, GUIStyle* style)
+{
+    Box(position, GUIContent::Temp(image), style);
+}
+bool GUI::Button(Rect position, Texture* image)
+{
+    return Button(position, GUIContent::Temp(image), SkinStyle(&GUISkin::get_button));
+}
+bool GUI::Button(Rect position, System::String* text, GUIStyle* style)
+{
+    return Button(position, GUIContent::Temp(text), style);
+}
+bool GUI::Button(Rect position, Texture* image, GUIStyle* style)
+{
+    return Button(position, GUIContent::Temp(image), style);
+}
+bool GUI::RepeatButton(Rect position, Texture* image)
+{
+    return RepeatButton(position, GUIContent::Temp(image), SkinStyle(&GUISkin::get_button));
+}
+bool GUI::RepeatButton(Rect position, GUIContent* content)
+{
+    return RepeatButton(position, content, SkinStyle(&GUISkin::get_button));
+}
+bool GUI::RepeatButton(Rect position, System::String* text, GUIStyle* style)
+{
+    return RepeatButton(position, GUIContent::Temp(text), style);
+}
+bool GUI::RepeatButton(Rect position, Texture* image, GUIStyle* style)
+{
+    return RepeatButton(position, GUIContent::Temp(image), style);
+}
+
 // ---------------------------------------------------------------- textures
 
 void GUI::DrawTexture(Rect position, Texture* image, int32_t scaleMode, bool alphaBlend, float imageAspect)
@@ -436,6 +485,57 @@ int32_t GUI::SelectionGrid(Rect position, int32_t selected, System::ArrayOf<GUIC
     if (style == nullptr)
         style = Skin()->get_button();
     return DoButtonGrid(position, selected, contents, xCount, style, style, style, style);
+}
+
+bool GUI::Toggle(Rect position, bool value, Texture* image)
+{
+    return Toggle(position, value, GUIContent::Temp(image), Skin()->get_toggle());
+}
+bool GUI::Toggle(Rect position, bool value, GUIContent* content)
+{
+    return Toggle(position, value, content, Skin()->get_toggle());
+}
+bool GUI::Toggle(Rect position, bool value, System::String* text, GUIStyle* style)
+{
+    return Toggle(position, value, GUIContent::Temp(text), style);
+}
+bool GUI::Toggle(Rect position, bool value, Texture* image, GUIStyle* style)
+{
+    return Toggle(position, value, GUIContent::Temp(image), style);
+}
+int32_t GUI::Toolbar(Rect position, int32_t selected, System::ArrayOf<Texture*>* images)
+{
+    return Toolbar(position, selected, GUIContent::Temp(images), SkinStyle(&GUISkin::get_button));
+}
+int32_t GUI::Toolbar(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents)
+{
+    return Toolbar(position, selected, contents, SkinStyle(&GUISkin::get_button));
+}
+int32_t GUI::Toolbar(Rect position, int32_t selected, System::ArrayOf<System::String*>* texts, GUIStyle* style)
+{
+    return Toolbar(position, selected, GUIContent::Temp(texts), style);
+}
+int32_t GUI::Toolbar(Rect position, int32_t selected, System::ArrayOf<Texture*>* images, GUIStyle* style)
+{
+    return Toolbar(position, selected, GUIContent::Temp(images), style);
+}
+int32_t GUI::SelectionGrid(Rect position, int32_t selected, System::ArrayOf<Texture*>* images, int32_t xCount)
+{
+    return SelectionGrid(position, selected, GUIContent::Temp(images), xCount, SkinStyle(&GUISkin::get_button));
+}
+int32_t GUI::SelectionGrid(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents, int32_t xCount)
+{
+    return SelectionGrid(position, selected, contents, xCount, SkinStyle(&GUISkin::get_button));
+}
+int32_t GUI::SelectionGrid(Rect position, int32_t selected, System::ArrayOf<System::String*>* texts, int32_t xCount,
+                           GUIStyle* style)
+{
+    return SelectionGrid(position, selected, GUIContent::Temp(texts), xCount, style);
+}
+int32_t GUI::SelectionGrid(Rect position, int32_t selected, System::ArrayOf<Texture*>* images, int32_t xCount,
+                           GUIStyle* style)
+{
+    return SelectionGrid(position, selected, GUIContent::Temp(images), xCount, style);
 }
 
 void GUI::FindButtonGridStyles(GUIStyle*& style, GUIStyle*& firstStyle, GUIStyle*& midStyle, GUIStyle*& lastStyle,
@@ -626,7 +726,7 @@ int32_t GUI::DoButtonGrid(Rect position, int32_t selected, System::ArrayOf<GUICo
 
 float GUI::HorizontalSlider(Rect position, float value, float leftValue, float rightValue)
 {
-    GUISkin* skin = GUIGetSkin();
+    GUISkin* skin = ro2ded::NullCheck(GUIGetSkin());
     return Slider(position, value, 0.0f, leftValue, rightValue, skin->get_horizontalSlider(),
                   skin->get_horizontalSliderThumb(), true, 0);
 }
@@ -637,7 +737,7 @@ float GUI::HorizontalSlider(Rect position, float value, float leftValue, float r
 }
 float GUI::VerticalSlider(Rect position, float value, float topValue, float bottomValue)
 {
-    GUISkin* skin = GUIGetSkin();
+    GUISkin* skin = ro2ded::NullCheck(GUIGetSkin());
     return Slider(position, value, 0.0f, topValue, bottomValue, skin->get_verticalSlider(),
                   skin->get_verticalSliderThumb(), false, 0);
 }
@@ -670,7 +770,7 @@ float GUI::HorizontalScrollbar(Rect position, float value, float size, float lef
 float GUI::HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
                                GUIStyle* style)
 {
-    GUISkin* skin = GUIGetSkin();
+    GUISkin* skin = ro2ded::NullCheck(GUIGetSkin());
     return DoScrollbar(position, value, size, leftValue, rightValue, style, GetSuffixed(skin, style, kThumbSuffix),
                        GetSuffixed(skin, style, kLeftButtonSuffix), GetSuffixed(skin, style, kRightButtonSuffix), true);
 }
@@ -680,7 +780,7 @@ float GUI::VerticalScrollbar(Rect position, float value, float size, float topVa
 }
 float GUI::VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue, GUIStyle* style)
 {
-    GUISkin* skin = GUIGetSkin();
+    GUISkin* skin = ro2ded::NullCheck(GUIGetSkin());
     return DoScrollbar(position, value, size, topValue, bottomValue, style, GetSuffixed(skin, style, kThumbSuffix),
                        GetSuffixed(skin, style, kUpButtonSuffix), GetSuffixed(skin, style, kDownButtonSuffix), false);
 }
@@ -748,9 +848,31 @@ bool GUI::ScrollbarRepeatButton(int32_t scrollerId, Rect rect, GUIStyle* style)
 
 Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect)
 {
-    GUISkin* skin = GUIGetSkin();
+    GUISkin* skin = ro2ded::NullCheck(GUIGetSkin());
     return BeginScrollView(position, scrollPosition, viewRect, false, false, skin->get_horizontalScrollbar(),
                            skin->get_verticalScrollbar(), skin->get_scrollView());
+}
+
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                             bool alwaysShowVertical)
+{
+    GUISkin* skin = ro2ded::NullCheck(GUIGetSkin());
+    return BeginScrollView(position, scrollPosition, viewRect, alwaysShowHorizontal, alwaysShowVertical,
+                           skin->get_horizontalScrollbar(), skin->get_verticalScrollbar(), skin->get_scrollView());
+}
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, GUIStyle* horizontalScrollbar,
+                             GUIStyle* verticalScrollbar)
+{
+    GUISkin* skin = ro2ded::NullCheck(GUIGetSkin());
+    return BeginScrollView(position, scrollPosition, viewRect, false, false, horizontalScrollbar, verticalScrollbar,
+                           skin->get_scrollView());
+}
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                             bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar)
+{
+    GUISkin* skin = ro2ded::NullCheck(GUIGetSkin());
+    return BeginScrollView(position, scrollPosition, viewRect, alwaysShowHorizontal, alwaysShowVertical,
+                           horizontalScrollbar, verticalScrollbar, skin->get_scrollView());
 }
 
 Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
@@ -911,6 +1033,26 @@ void GUI::BeginGroup(Rect position)
 void GUI::BeginGroup(Rect position, GUIStyle* style)
 {
     BeginGroup(position, GUIContent::None(), style);
+}
+void GUI::BeginGroup(Rect position, System::String* text)
+{
+    BeginGroup(position, GUIContent::Temp(text), GUIStyle::get_none());
+}
+void GUI::BeginGroup(Rect position, Texture* image)
+{
+    BeginGroup(position, GUIContent::Temp(image), GUIStyle::get_none());
+}
+void GUI::BeginGroup(Rect position, GUIContent* content)
+{
+    BeginGroup(position, content, GUIStyle::get_none());
+}
+void GUI::BeginGroup(Rect position, System::String* text, GUIStyle* style)
+{
+    BeginGroup(position, GUIContent::Temp(text), style);
+}
+void GUI::BeginGroup(Rect position, Texture* image, GUIStyle* style)
+{
+    BeginGroup(position, GUIContent::Temp(image), style);
 }
 void GUI::BeginGroup(Rect position, GUIContent* content, GUIStyle* style)
 {

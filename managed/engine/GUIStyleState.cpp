@@ -355,7 +355,7 @@ void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, int32_t
                                      bool drawSelectionAsComposition)
 {
     const Color cursor = CursorBlinkColor();
-    const Color selection = GUI::GUIGetSkin()->get_settings()->get_selectionColor();
+    const Color selection = ro2ded::NullCheck(GUI::GUIGetSkin())->get_settings()->get_selectionColor();
     const bool hover = position.RectContains(ro2ded::NullCheck(Event::get_current())->get_mousePosition());
     const bool active = controlID == GUIUtility::get_hotControl();
     const bool focus = controlID == GUIUtility::get_keyboardControl() && showKeyboardFocus;
