@@ -253,6 +253,21 @@ TEST_F(GUIFunctionsTest, SkinReadingFunctionsOutsideAPassRaise)
     ExpectManagedRaise<System::ArgumentException>([] { GUI::Label(Rect{0, 0, 10, 10}, System::String::New("x")); });
     ExpectManagedRaise<System::ArgumentException>([] { GUI::Button(Rect{0, 0, 10, 10}, System::String::New("x")); });
     ExpectManagedRaise<System::ArgumentException>([] { GUI::BeginGroup(Rect{0, 0, 10, 10}); });
+    // Inside a pass without any skin the skin's styles are out of reach.
+    GUI::s_Skin = nullptr;
+    Pass(kGUILayout, Vector2f(0, 0),
+         []
+         {
+             ExpectManagedRaise<System::NullReferenceException>(
+                 [] {
+                     GUI::Label(Rect{0, 0, 10, 10}, System::String::New("x"));
+                 });
+             ExpectManagedRaise<System::NullReferenceException>(
+                 [] {
+                     GUI::HorizontalSlider(Rect{0, 0, 10, 10}, 0, 0, 1);
+                 });
+         });
+    GUI::s_Skin = skin;
 }
 
 TEST_F(GUIFunctionsTest, OfTwoButtonsOnlyTheClickedOneAnswersTrue)
