@@ -102,10 +102,13 @@ void TriangleMeshNode::UpdatePositionFromVertices()
     const Int3 a = holder->GetVertex(vertex0);
     const Int3 b = holder->GetVertex(vertex1);
     const Int3 c = holder->GetVertex(vertex2);
-    // Summed in 64 bits: three far corners would wrap in 32.
-    position = Int3{static_cast<int32_t>((static_cast<int64_t>(a.x) + b.x + c.x) / 3),
-                    static_cast<int32_t>((static_cast<int64_t>(a.y) + b.y + c.y) / 3),
-                    static_cast<int32_t>((static_cast<int64_t>(a.z) + b.z + c.z) / 3)};
+    // The mean as the sum times 0.333333 rounded half to even (so tiles
+    // built elsewhere agree to the unit); summed in 64 bits, as three far
+    // corners would wrap in 32.
+    const auto third = [](int64_t sum)
+    { return RoundHalfEvenToInt(static_cast<double>(static_cast<float>(sum) * 0.333333f)); };
+    position = Int3{third(static_cast<int64_t>(a.x) + b.x + c.x), third(static_cast<int64_t>(a.y) + b.y + c.y),
+                    third(static_cast<int64_t>(a.z) + b.z + c.z)};
 }
 
 Vector3 TriangleMeshNode::ClosestPointOnNodeOwn(Vector3 p)
