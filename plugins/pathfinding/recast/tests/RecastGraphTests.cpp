@@ -16,6 +16,8 @@
 #include "plugins/pathfinding/BBTree.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/LandmarkHeuristic.h"
+#include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/recast/RecastGraph.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
@@ -118,6 +120,20 @@ TEST_F(RecastGraphTest, TheTileGridFollowsTheSettingsAndItsLimit)
     // Tile coordinates truncate toward zero; just below the minimum is tile 0.
     EXPECT_EQ(0, graph->GetTileCoordinatesAt(Vector3{-256.1f, 0, -511.9f}).x);
     EXPECT_FALSE(graph->GetTouchingTiles(DazazEngine::Bounds{Vector3{-900, 0, 0}, Vector3{1, 1, 1}}).IsValid());
+}
+
+// A scan refused on the tile limit leaves the landmarks switched on.
+TEST_F(RecastGraphTest, AManagerScanFailingOnTheTileLimitKeepsItsLandmarks)
+{
+    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(0);
+    astar->landmarkHeuristic->enabled = true;
+    graph->useTiles = true;
+    graph->tileSize = 1;
+    graph->cellSize = 1;
+    graph->boundsSize = Vector3{1024, 10, 1024};
+    EXPECT_EQ("System.Exception", ManagedRaiseOf([&] { astar->Scan(); }).className);
+    EXPECT_TRUE(astar->landmarkHeuristic->enabled);
+    EXPECT_FALSE(astar->get_IsScanning());
 }
 
 TEST_F(RecastGraphTest, ATileBuildVoxelizesItsCellsWithTheAgentBorder)
