@@ -18,8 +18,11 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Heap.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/recast/RecastGraph.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
@@ -43,6 +46,9 @@ protected:
         physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
         astar = ro2ded::New<AstarPath>();
         AstarPath::active = astar;
+        AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
+        context = ro2ded::New<SearchContext>(0, 1);
+        AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
         astar->data = ro2ded::New<GraphData>();
         astar->data->FindGraphTypes();
         CreatePathNamePersistentManager();
@@ -60,6 +66,7 @@ protected:
         loaded.clear();
         CleanupPersistentManager();
         AstarPath::active = nullptr;
+        AstarPath::threadInfos = nullptr;
         SetManagerPtrInContext(kPhysicsManager, nullptr);
         Object::Delete(physics);
         ro2ded::EnableCollection();
@@ -131,6 +138,7 @@ protected:
     TempFolder folder;
     PhysicsManager* physics = nullptr;
     AstarPath* astar = nullptr;
+    SearchContext* context = nullptr;
     std::vector<Object*> loaded;
     DazazEngine::Collider* sphereCollider = nullptr;
 };
@@ -199,6 +207,34 @@ TEST_F(RecastSceneTest, CollidersBecomeStitchedTilesThatAnswerQueriesAndLoadBack
             }
         });
     EXPECT_TRUE(portal);
+
+    // A path from tile (0, 0) to tile (1, 1) round the crate, pulled taut
+    // through the portals on both borders.
+    const Vector3 start{-6, 0, -6}, end{7.5f, 0, 7.5f};
+    auto* path = PointToPointPath::Construct(start, end, nullptr, nullptr);
+    path->PrepareBase(context);
+    path->Prepare();
+    if (!path->IsFinished())
+        path->Initialize();
+    while (!path->IsFinished())
+        path->CalculateStep(int64_t(1) << 62);
+    path->Cleanup();
+    ASSERT_EQ(Complete, path->GetCompletion()) << (path->GetErrorLog() ? path->GetErrorLog()->ToUtf8() : "");
+    auto* first = static_cast<TriangleMeshNode*>(path->nodePath->At(0));
+    auto* last = static_cast<TriangleMeshNode*>(path->nodePath->At(path->nodePath->get_Count() - 1));
+    EXPECT_EQ(0, RecastGraph::GetTileIndex(first->vertex0));
+    EXPECT_EQ(3, RecastGraph::GetTileIndex(last->vertex0));
+    ro2ded::New<FunnelModifier>()->ApplyOwn(path);
+    System::Collections::Generic::List<Vector3>* points = path->vectorPath;
+    ASSERT_GT(points->get_Count(), 2) << "the straight line runs through the crate";
+    for (int32_t i = 0; i < points->get_Count(); i++)
+    {
+        const Vector3 p = points->At(i);
+        // Never through the crate (x and z 4..6, grown by the agent).
+        EXPECT_FALSE(p.x > 3.6f && p.x < 6.4f && p.z > 3.6f && p.z < 6.4f) << i << ": " << p.x << ", " << p.z;
+    }
+    path->AddClaim(astar);
+    path->Release(astar, false);
 
     // Through the graph archive: the same tiles and nodes.
     System::ArrayOf<uint8_t>* bytes = astar->data->SerializeGraphsWith(GraphSerializerOptions::All());
