@@ -14,6 +14,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Mesh.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Heap.h"
@@ -21,11 +22,13 @@
 #include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/MeshFileImporter.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/recast/RecastGraph.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -287,5 +290,25 @@ TEST_F(RecastSceneTest, GeometryIsCollectedByLayerAndCollidersBecomeMeshes)
     EXPECT_EQ(172 * 172, field.vertices->get_Length());
     EXPECT_EQ(171 * 171 * 6, field.triangles->get_Length());
     EXPECT_EQ(Vector3(512, 10, 512), field.vertices->At(172 * 172 - 1)) << "the last row samples index 512";
+}
+// An imported mesh file becomes an engine mesh: a vertex per face corner and
+// the faces fanned into triangles.
+TEST_F(RecastSceneTest, AnImportedMeshFileBuildsAnEngineMesh)
+{
+    DazazEngine::Mesh* mesh =
+        MeshFileImporter::ImportText("v 0 0 0\nv 2 0 0\nv 2 0 2\nv 0 1 2\nvt 0.5 0.5\nf 1/1 2 3 4\n", "quad");
+    ASSERT_NE(nullptr, mesh);
+    System::ArrayOf<Vector3>* vertices = mesh->MeshGetVertices();
+    ASSERT_EQ(4, vertices->get_Length());
+    EXPECT_EQ(Vector3(2, 0, 2), vertices->At(2));
+    System::ArrayOf<int32_t>* triangles = mesh->MeshGetTriangles();
+    ASSERT_EQ(6, triangles->get_Length());
+    EXPECT_EQ(std::vector<int32_t>({0, 1, 2, 0, 2, 3}),
+              std::vector<int32_t>(triangles->Data(), triangles->Data() + triangles->get_Length()));
+    EXPECT_EQ(0.5f, mesh->MeshGetUVs()->At(0).x);
+    EXPECT_EQ(Vector3(1, 0.5f, 1), mesh->MeshGetBounds().get_center());
+    const ManagedRaise damaged = ManagedRaiseOf([] { MeshFileImporter::ImportText("f 1 2 3\n", "broken"); });
+    EXPECT_EQ("System.InvalidOperationException", damaged.className);
+    EXPECT_NE(std::string::npos, damaged.message.find("broken")) << damaged.message;
 }
 } // namespace recast_scene_tests
