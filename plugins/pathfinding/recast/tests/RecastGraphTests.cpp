@@ -19,6 +19,7 @@
 #include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/recast/RecastGraph.h"
+#include "plugins/pathfinding/tests/GizmoRecorder.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -236,6 +237,36 @@ TEST_F(RecastGraphTest, AdjacentTilesStitchAlongTheirBorder)
     NavmeshTile* third = Tile(2, 0, {}, {});
     EXPECT_EQ("System.ArgumentException", ManagedRaiseOf([&] { graph->ConnectTiles(first, first); }).className);
     EXPECT_EQ("System.ArgumentException", ManagedRaiseOf([&] { graph->ConnectTiles(first, third); }).className);
+}
+
+TEST_F(RecastGraphTest, OneTileMovesWithTheMatrixAndDrawsItsOutline)
+{
+    Grid(1, 1);
+    NavmeshTile* tile = Tile(0, 0, {Int3(0, 0, 0), Int3(1000, 0, 0), Int3(0, 0, 1000)}, {0, 1, 2});
+    graph->RelocateNodes(DazazEngine::Matrix4x4::Matrix4x4Identity(),
+                         DazazEngine::Matrix4x4::Matrix4x4Translate(Vector3{1, 0, 0}));
+    EXPECT_TRUE(Int3::Equal(Int3(2000, 0, 0), tile->verts->At(1)));
+    EXPECT_TRUE(Int3::Equal(Int3(1333, 0, 333), tile->nodes->At(0)->position));
+    EXPECT_EQ(tile->nodes->At(0), tile->bbTree->QueryInside(Vector3{1.2f, 0, 0.2f}, nullptr));
+
+    // Three edges per triangle; none with the outline off (the bounds box
+    // alone).
+    GizmoRecord::Install();
+    graph->DrawGizmos(true);
+    EXPECT_EQ(3u, GizmoRecord::lines.size());
+    GizmoRecord::lines.clear();
+    graph->showMeshOutline = false;
+    graph->DrawGizmos(true);
+    EXPECT_TRUE(GizmoRecord::lines.empty());
+
+    // More than one tile cannot move.
+    Grid(2, 1);
+    EXPECT_EQ("System.Exception", ManagedRaiseOf(
+                                      [&] {
+                                          graph->RelocateNodes(DazazEngine::Matrix4x4::Matrix4x4Identity(),
+                                                               DazazEngine::Matrix4x4::Matrix4x4Identity());
+                                      })
+                                      .className);
 }
 
 TEST_F(RecastGraphTest, NearestNodeRingsVisitTilesInOrder)
