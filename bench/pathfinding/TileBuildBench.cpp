@@ -59,7 +59,7 @@ struct Scene
         {
             const Vector3 centre{4.0f + (i % 5) * 12.5f, 1.5f, 5.0f + (i / 5) * 15.0f};
             const Vector3 half{1, 1.5f, 1};
-            ExtraMesh box(graph->boxVertices, graph->boxTriangles, DazazEngine::Bounds{centre, half * 2},
+            ExtraMesh box(graph->boxVertices, graph->boxTriangles, DazazEngine::Bounds{centre, half},
                           Matrix4x4::Matrix4x4FromTRS(centre, DazazEngine::Quaternion::QuaternionGetIdentity(), half));
             meshes->Add(box);
         }

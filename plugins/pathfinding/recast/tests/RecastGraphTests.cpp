@@ -151,7 +151,7 @@ TEST_F(RecastGraphTest, ATileBuildVoxelizesItsCellsWithTheAgentBorder)
     EXPECT_EQ(4, vox->borderSize);
     EXPECT_EQ(136, vox->width);
     EXPECT_EQ(136, vox->depth);
-    EXPECT_EQ(Vector3(-50 + 64 - 2, -20, -52), vox->forcedBounds.get_min());
+    EXPECT_EQ((Vector3{-50 + 64 - 2, -20, -52}), vox->forcedBounds.get_min());
     EXPECT_EQ(12, vox->minRegionSize);
     EXPECT_EQ(0, graph->tiles->At(1)->nodes->get_Length());
 

@@ -289,7 +289,7 @@ TEST_F(RecastSceneTest, GeometryIsCollectedByLayerAndCollidersBecomeMeshes)
                                                      Vector3{512, 10, 512}, Vector3{0, 0, 0});
     EXPECT_EQ(172 * 172, field.vertices->get_Length());
     EXPECT_EQ(171 * 171 * 6, field.triangles->get_Length());
-    EXPECT_EQ(Vector3(512, 10, 512), field.vertices->At(172 * 172 - 1)) << "the last row samples index 512";
+    EXPECT_EQ((Vector3{512, 10, 512}), field.vertices->At(172 * 172 - 1)) << "the last row samples index 512";
 }
 // An imported mesh file becomes an engine mesh: a vertex per face corner and
 // the faces fanned into triangles.
@@ -300,13 +300,13 @@ TEST_F(RecastSceneTest, AnImportedMeshFileBuildsAnEngineMesh)
     ASSERT_NE(nullptr, mesh);
     System::ArrayOf<Vector3>* vertices = mesh->MeshGetVertices();
     ASSERT_EQ(4, vertices->get_Length());
-    EXPECT_EQ(Vector3(2, 0, 2), vertices->At(2));
+    EXPECT_EQ((Vector3{2, 0, 2}), vertices->At(2));
     System::ArrayOf<int32_t>* triangles = mesh->MeshGetTriangles();
     ASSERT_EQ(6, triangles->get_Length());
     EXPECT_EQ(std::vector<int32_t>({0, 1, 2, 0, 2, 3}),
               std::vector<int32_t>(triangles->Data(), triangles->Data() + triangles->get_Length()));
     EXPECT_EQ(0.5f, mesh->MeshGetUVs()->At(0).x);
-    EXPECT_EQ(Vector3(1, 0.5f, 1), mesh->MeshGetBounds().get_center());
+    EXPECT_EQ((Vector3{1, 0.5f, 1}), mesh->MeshGetBounds().get_center());
     const ManagedRaise damaged = ManagedRaiseOf([] { MeshFileImporter::ImportText("f 1 2 3\n", "broken"); });
     EXPECT_EQ("System.InvalidOperationException", damaged.className);
     EXPECT_NE(std::string::npos, damaged.message.find("broken")) << damaged.message;
