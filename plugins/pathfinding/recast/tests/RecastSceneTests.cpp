@@ -12,6 +12,9 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Mesh.h"
@@ -60,12 +63,18 @@ protected:
     {
         for (int32_t i = 0; i < 4; i++)
             TriangleMeshNode::SetNavmeshHolder(i, nullptr);
+        // Components go with their game objects; assets on their own.
         std::vector<GameObject*> objects;
+        std::vector<Object*> assets;
         for (Object* object : loaded)
             if (object != nullptr && object->Is<GameObject>())
                 objects.push_back(static_cast<GameObject*>(object));
+            else if (object != nullptr && !object->Is<Dazaz::Component>())
+                assets.push_back(object);
         for (GameObject* go : objects)
             DestroyGameObjectHierarchy(*go);
+        for (Object* asset : assets)
+            Object::Delete(asset);
         loaded.clear();
         CleanupPersistentManager();
         AstarPath::active = nullptr;
@@ -111,17 +120,38 @@ protected:
         sphere->SetRadius(0.5f);
         ball->AddComponentInternal(sphere);
         stored.push_back({local++, sphere});
+        // Two rendered quads sharing one mesh, on layer 3.
+        Mesh* quad = CreateObject<Mesh>();
+        const Vector3f corners[4] = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        quad->SetVertices(corners, 4);
+        EXPECT_TRUE(quad->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+        stored.push_back({local++, quad});
+        for (float x : {-4.0f, 4.0f})
+        {
+            GameObject* go = add("Quad", Vector3f(x, 0.1f, -4), 3);
+            MeshFilter* filter = CreateObject<MeshFilter>();
+            go->AddComponentInternal(filter);
+            filter->SetSharedMesh(quad);
+            stored.push_back({local++, filter});
+            MeshRenderer* renderer = CreateObject<MeshRenderer>();
+            go->AddComponentInternal(renderer);
+            stored.push_back({local++, renderer});
+        }
         for (GameObject* go : written)
             go->Activate();
         ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
         for (GameObject* go : written)
             DestroyGameObjectHierarchy(*go);
+        Object::Delete(quad);
         std::vector<SInt64> locals;
         for (SInt64 i = 1; i < local; ++i)
             locals.push_back(i);
         loaded = LoadAndWakeSceneObjects(path.c_str(), locals.data(), static_cast<int>(locals.size()));
         ASSERT_EQ(locals.size(), loaded.size());
-        sphereCollider = static_cast<DazazEngine::Collider*>(GetScriptingWrapper(loaded.back()));
+        for (Object* object : loaded)
+            if (object != nullptr && object->Is<SphereCollider>())
+                sphereCollider = static_cast<DazazEngine::Collider*>(GetScriptingWrapper(object));
     }
 
     RecastGraph* Graph()
@@ -264,6 +294,20 @@ TEST_F(RecastSceneTest, GeometryIsCollectedByLayerAndCollidersBecomeMeshes)
     System::Collections::Generic::List<ExtraMesh>* meshes = nullptr;
     EXPECT_TRUE(graph->CollectMeshes(graph->GetBounds(), meshes));
     EXPECT_EQ(2, meshes->get_Count()) << "the ground and the crate; the ball lies outside";
+
+    // Render meshes by layer: the two quads, sharing their arrays.
+    graph->rasterizeColliders = false;
+    graph->rasterizeMeshes = true;
+    graph->layerMask = 1 << 3;
+    EXPECT_TRUE(graph->CollectMeshes(graph->GetBounds(), meshes));
+    ASSERT_EQ(2, meshes->get_Count());
+    EXPECT_NE(nullptr, meshes->At(0).original);
+    EXPECT_EQ(meshes->At(0).vertices, meshes->At(1).vertices);
+    EXPECT_EQ(4, meshes->At(0).vertices->get_Length());
+    const float x0 = meshes->At(0).bounds.get_center().x, x1 = meshes->At(1).bounds.get_center().x;
+    EXPECT_NEAR(0.0f, x0 + x1, 0.01f) << "renderer bounds at x = -4 and 4";
+    EXPECT_NEAR(8.0f, std::fabs(x0 - x1), 0.01f);
+    graph->rasterizeColliders = true;
 
     graph->layerMask = 0;
     {
