@@ -184,6 +184,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_Modules->shape.ResetSeed(*m_Settings);
     m_Modules->force.ResetSeed(*m_Settings);
     m_Modules->lights.ResetSeed(*m_Settings);
+    m_Modules->collision.ResetSeed(m_Settings->randomSeed);
     m_Modules->noise.ResetScroll();
     UpdateEmitterTransforms();
     m_State->simulationToWorld.InvertAffine(m_State->worldToSimulation);
@@ -274,6 +275,7 @@ void ParticleSystem::ResetModulesForPlay(dynamic_array<ParticleSystem*>& path)
     modules.shape.ResetSeed(*m_Settings);
     modules.force.ResetSeed(*m_Settings);
     modules.lights.ResetSeed(*m_Settings);
+    modules.collision.ResetSeed(m_Settings->randomSeed);
     modules.noise.ResetScroll();
     modules.lights.ReleaseActiveNodes();
     if (modules.sub.GetEnabled())

@@ -128,6 +128,8 @@ void ParticleSystem::PrepareModules(ParticleSystemUpdateContext& context)
         context.CollectSubEmitters(*this);
     if (modules.lights.GetEnabled())
         modules.lights.PrepareForUpdate();
+    if (modules.collision.GetEnabled())
+        modules.collision.PrepareUpdate(context);
     if (modules.shape.GetEnabled() && modules.shape.IsMeshType())
         modules.shape.PrepareMeshForUpdate(this);
     if (modules.externalForces.GetEnabled())
@@ -237,6 +239,8 @@ void ParticleSystem::Step(ParticleSystemUpdateContext& context, int flags, SInt6
     }
     particles.collisionEvents.clear();
     EnsureParticleChannels();
+    if (modules.collision.GetEnabled())
+        modules.collision.PlanesToSimulationSpace(context);
 
     const float dt = std::max(settings.simulationSpeed, 0.0f) * deltaTime;
     float step;
@@ -591,9 +595,10 @@ void ParticleSystem::KillParticle(ParticleSystemUpdateContext& context, size_t i
 
 void ParticleSystem::ApplyPostModules(ParticleSystemUpdateContext& context, size_t first, const float dt4[4])
 {
-    (void)context;
     ParticleBuffer& p = *m_Particles;
     ParticleSystemModules& modules = *m_Modules;
+    if (modules.collision.GetEnabled())
+        modules.collision.Update(context, p, first, dt4);
     if (modules.lights.GetEnabled())
         modules.lights.UpdateLightNodes(*m_Settings, *m_State, p, *this);
     if (modules.trail.GetEnabled())
@@ -966,7 +971,6 @@ void ParticleSystemUpdateContext::Release()
         FreeWithLabel(subEmitterTargets, kMemTempJobAlloc);
     subEmitterTargets = birthTargets = collisionTargets = deathTargets = nullptr;
     subEmitterTargetCount = birthTargetCount = collisionTargetCount = deathTargetCount = 0;
-    collisionData = nullptr;
-    collisionDataCount = 0;
+    CollisionModule::ReleasePlanes(*this);
     ExternalForcesModule::ReleaseWindZoneTable(*this);
 }
