@@ -17,7 +17,10 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/ModuleMessages.h"
+#include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -229,10 +232,7 @@ void ParticleSystem::SyncJobs(bool waitRendererFences)
 
 void ParticleSystem::PostUpdate()
 {
-    // The events of the step (delivered by the collision and trigger
-    // modules' messages) are dropped once the step is collected.
-    for (dynamic_array<SInt32>& list : m_Particles->triggerLists)
-        list.clear();
+    DeliverParticleEvents();
     if (GameObject* go = GetGameObjectPtr())
         if (ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
         {
@@ -620,6 +620,139 @@ void ParticleSystem::GetBoundsAABB(Vector3f& center, Vector3f& extents) const
                std::fabs(m.Get(r, 2)) * extents.z;
     center = c;
     extents = e;
+}
+
+void ParticleSystem::DeliverParticleEvents()
+{
+    ParticleBuffer& p = *m_Particles;
+    const ParticleSystemModules& modules = *m_Modules;
+    GameObject* self = GetGameObjectPtr();
+    const bool previous = SetDisableImmediateDestruction(true);
+    if (self != nullptr && modules.collision.GetEnabled() && modules.collision.collisionMessages)
+    {
+        // One message pair per run of events with the same target; the
+        // handlers may read the list, so it is walked by index.
+        for (size_t i = 0; i < p.collisionEvents.size();)
+        {
+            const SInt32 target = p.collisionEvents[i].receiverInstanceID;
+            size_t next = i + 1;
+            while (next < p.collisionEvents.size() && p.collisionEvents[next].receiverInstanceID == target)
+                ++next;
+            Object* object = FindObjectFromInstanceID(target);
+            GameObject* other = nullptr;
+            if (object != nullptr && object->Is<GameObject>())
+                other = static_cast<GameObject*>(object);
+            else if (object != nullptr && object->Is<Dazaz::Component>())
+                other = static_cast<Dazaz::Component*>(object)->GetGameObjectPtr();
+            if (other != nullptr)
+            {
+                MessageData toSelf;
+                toSelf.SetData(other, TypeOf<GameObject>());
+                self->SendMessageAny(kOnParticleCollision, toSelf);
+                MessageData toOther;
+                toOther.SetData(self, TypeOf<GameObject>());
+                other->SendMessageAny(kOnParticleCollision, toOther);
+            }
+            i = next;
+        }
+    }
+    if (self != nullptr && modules.trigger.GetEnabled())
+    {
+        MessageData none;
+        self->SendMessageAny(kOnParticleTrigger, none);
+        // A handler may have written lifetimes below zero.
+        for (float& age : p.agePercent)
+            age = std::min(age, 100.00001f);
+    }
+    SetDisableImmediateDestruction(previous);
+    for (dynamic_array<SInt32>& list : p.triggerLists)
+        list.clear();
+}
+
+size_t ParticleSystem::GetCollisionEvents(const GameObject& go, ParticleCollisionRecord* out, size_t capacity) const
+{
+    const dynamic_array<ParticleCollisionRecord>& events = m_Particles->collisionEvents;
+    if (capacity == 0)
+        return 0;
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        Object* object = FindObjectFromInstanceID(events[i].receiverInstanceID);
+        const GameObject* owner = nullptr;
+        if (object != nullptr && object->Is<GameObject>())
+            owner = static_cast<GameObject*>(object);
+        else if (object != nullptr && object->Is<Dazaz::Component>())
+            owner = static_cast<Dazaz::Component*>(object)->GetGameObjectPtr();
+        if (owner == nullptr || owner->GetInstanceID() != go.GetInstanceID())
+            continue;
+        size_t n = 0;
+        while (i + n < events.size() && n < capacity &&
+               events[i + n].receiverInstanceID == events[i].receiverInstanceID)
+        {
+            out[n] = events[i + n];
+            ++n;
+        }
+        return n;
+    }
+    return 0;
+}
+
+size_t ParticleSystem::GetSafeTriggerParticlesSize(int kind) const
+{
+    if (kind < 0 || kind > 3 || m_Modules->trigger.GetAction(kind) != TriggerModule::kCallback)
+        return 0;
+    return m_Particles->triggerLists[kind].size();
+}
+
+size_t ParticleSystem::GetTriggerParticles(int kind, ParticleRecord* out, size_t capacity)
+{
+    const size_t size = GetSafeTriggerParticlesSize(kind);
+    if (size == 0)
+        return 0;
+    ParticleBuffer& p = *m_Particles;
+    if (!p.hasAxisOfRotation)
+        p.EnableAxisOfRotation();
+    if (p.emitAccumulatorCount < 2)
+        p.SetEmitAccumulatorCount(2);
+    const dynamic_array<SInt32>& list = p.triggerLists[kind];
+    size_t n = 0;
+    for (size_t k = 0; k < std::min(size, capacity); ++k)
+    {
+        // A handler may have shrunk the system since the list was made.
+        if (list[k] < 0 || size_t(list[k]) >= p.GetCount())
+            continue;
+        p.CopyToRecords(out + n, 1, size_t(list[k]));
+        ++n;
+    }
+    return n;
+}
+
+void ParticleSystem::SetTriggerParticles(int kind, const ParticleRecord* records, size_t offset, size_t count)
+{
+    if (kind < 0 || kind > 3)
+        return;
+    ParticleBuffer& p = *m_Particles;
+    if (!p.hasAxisOfRotation)
+        p.EnableAxisOfRotation();
+    if (p.emitAccumulatorCount < 2)
+        p.SetEmitAccumulatorCount(2);
+    const UInt8 hadBits = p.hasTriggerBits;
+    p.hasTriggerBits = 0;
+    const dynamic_array<SInt32>& list = p.triggerLists[kind];
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (offset + i >= list.size())
+        {
+            ErrorString("Assigning trigger particles to the wrong event type!");
+            break;
+        }
+        const SInt32 index = list[offset + i];
+        // The list was made before the handler ran; it may have removed
+        // particles since.
+        if (index < 0 || size_t(index) >= p.GetCount())
+            continue;
+        p.CopyFromRecords(records + i, 1, size_t(index));
+    }
+    p.hasTriggerBits = hadBits;
 }
 
 size_t ParticleSystem::GetParticles(ParticleRecord* records, size_t count)

@@ -100,6 +100,20 @@ public:
     // exactly count records (dead ones killed).
     size_t GetParticles(ParticleRecord* records, size_t count);
     void SetParticles(const ParticleRecord* records, size_t count);
+    // The step's messages: "OnParticleCollision" per collision target,
+    // "OnParticleTrigger" to this system's game object, with immediate
+    // destruction forbidden; the trigger lists are emptied after.
+    void DeliverParticleEvents();
+    // Script queries of the events (no sync: they read what the last
+    // post-update left, from inside the message handlers).
+    size_t GetSafeCollisionEventSize() const { return m_Particles->collisionEvents.size(); }
+    // The first run of events whose target belongs to go (at most capacity).
+    size_t GetCollisionEvents(const GameObject& go, ParticleCollisionRecord* out, size_t capacity) const;
+    // A list is readable only while its situation reports to scripts.
+    size_t GetSafeTriggerParticlesSize(int kind) const;
+    size_t GetTriggerParticles(int kind, ParticleRecord* out, size_t capacity);
+    // Writes records over the particles listed from offset on.
+    void SetTriggerParticles(int kind, const ParticleRecord* records, size_t offset, size_t count);
     // Custom data stream 0 or 1 as four floats per particle.
     size_t GetCustomParticleData(int stream, float (*values)[4], size_t count);
     void SetCustomParticleData(int stream, const float (*values)[4], size_t count);

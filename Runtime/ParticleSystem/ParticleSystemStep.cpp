@@ -599,6 +599,8 @@ void ParticleSystem::ApplyPostModules(ParticleSystemUpdateContext& context, size
     ParticleSystemModules& modules = *m_Modules;
     if (modules.collision.GetEnabled())
         modules.collision.Update(context, p, first, dt4);
+    if (modules.trigger.GetEnabled())
+        modules.trigger.Update(context, p, first, dt4);
     if (modules.lights.GetEnabled())
         modules.lights.UpdateLightNodes(*m_Settings, *m_State, p, *this);
     if (modules.trail.GetEnabled())

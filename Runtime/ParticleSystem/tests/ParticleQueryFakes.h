@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "Runtime/core/containers/dynamic_array.h"
@@ -104,9 +105,35 @@ public:
         Record(elements, particleCount, results);
     }
 
+    // Trigger tests: every set slot id names a collider; the particles of
+    // insideParticles overlap one.
+    int GetCollidersFromInstanceIDs(const InstanceID* ids, Collider2D** out, int count) override
+    {
+        int n = 0;
+        for (int i = 0; i < count; ++i)
+            if (ids[i] != 0)
+                out[n++] = reinterpret_cast<Collider2D*>(&m_ColliderTags[i]);
+        return n;
+    }
+    void TestParticlesInsideColliders(ParticleSegmentsWithResults4* elements, int blockCount,
+                                      Collider2D* const* colliders, int colliderCount) override
+    {
+        (void)colliders;
+        lastColliderCount = colliderCount;
+        ++triggerTests;
+        for (int g = 0; g < blockCount; ++g)
+            for (int k = 0; k < 4; ++k)
+                if (insideParticles.count(elements[g].index[k]) != 0)
+                    elements[g].result[k] |= 1;
+    }
+
     int layerMask = 0;
     int maxShapes = 0;
+    std::set<int> insideParticles;
+    int lastColliderCount = 0;
+    int triggerTests = 0;
 
 private:
     IPhysics2D* m_Previous;
+    char m_ColliderTags[8] = {};
 };
