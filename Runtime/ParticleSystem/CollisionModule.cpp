@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/SubModule.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IPhysics2D.h"
 #include "Runtime/math/Quaternionf.h"
@@ -428,6 +429,9 @@ void CollisionModule::ApplyHits(ParticleSystemUpdateContext& context, ParticleBu
             particles.position[axis][i] = newPosition[axis];
             particles.velocity[axis][i] = newVelocity[axis];
         }
+        // The children start from the bounced particle.
+        if (context.collisionTargetCount > 0)
+            SubModule::EmitEvent(context, particles, SubEmitterData::kCollision, i);
         if (particles.sendCollisionEvents && hit.colliderInstanceID != 0)
         {
             ParticleCollisionRecord event;
@@ -439,5 +443,4 @@ void CollisionModule::ApplyHits(ParticleSystemUpdateContext& context, ParticleBu
             particles.collisionEvents.push_back(event);
         }
     }
-    (void)context;
 }

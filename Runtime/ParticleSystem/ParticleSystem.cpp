@@ -550,19 +550,39 @@ size_t ParticleSystem::EstimateMaximumParticles()
 
 void ParticleSystem::CollectSubEmitterSystems(dynamic_array<ParticleSystem*>* byKind, dynamic_array<SInt32>* properties)
 {
+    // Within a kind the targets run in instance-id order, whatever order
+    // the links were given in; kinds above death count as deaths.
+    struct Link
+    {
+        ParticleSystem* child;
+        SInt32 kind;
+        SInt32 properties;
+    };
+    dynamic_array<Link> links(kMemTempAlloc);
     for (const SubEmitterData& entry : m_Modules->sub.subEmitters)
     {
-        if (entry.type < SubEmitterData::kBirth || entry.type > SubEmitterData::kDeath)
+        if (entry.type < SubEmitterData::kBirth)
             continue;
         ParticleSystem* child = entry.emitter.Get();
         if (child == nullptr || !child->IsActive())
             continue;
-        dynamic_array<ParticleSystem*>& list = byKind[entry.type];
-        if (std::find(list.begin(), list.end(), child) != list.end())
+        links.push_back(Link{child, std::min(entry.type, SInt32(SubEmitterData::kDeath)), entry.properties});
+    }
+    std::stable_sort(links.begin(), links.end(),
+                     [](const Link& a, const Link& b)
+                     {
+                         if (a.kind != b.kind)
+                             return a.kind < b.kind;
+                         return a.child->GetInstanceID() < b.child->GetInstanceID();
+                     });
+    for (const Link& link : links)
+    {
+        dynamic_array<ParticleSystem*>& list = byKind[link.kind];
+        if (std::find(list.begin(), list.end(), link.child) != list.end())
             continue;
-        list.push_back(child);
+        list.push_back(link.child);
         if (properties != nullptr)
-            properties[entry.type].push_back(entry.properties);
+            properties[link.kind].push_back(link.properties);
     }
 }
 

@@ -585,9 +585,8 @@ void ParticleSystem::KillDeadParticles(size_t& count, bool keepTrails, ParticleS
 
 void ParticleSystem::KillParticle(ParticleSystemUpdateContext& context, size_t index, size_t& count)
 {
-    // Death sub-emitters are fed by the sub-emitter module from the
-    // targets of the update.
-    (void)context;
+    if (context.deathTargetCount > 0)
+        SubModule::EmitEvent(context, *m_Particles, SubEmitterData::kDeath, index);
     if (index + 1 != count)
         m_Particles->MoveParticle(index, count - 1);
     --count;
@@ -597,6 +596,8 @@ void ParticleSystem::ApplyPostModules(ParticleSystemUpdateContext& context, size
 {
     ParticleBuffer& p = *m_Particles;
     ParticleSystemModules& modules = *m_Modules;
+    if (modules.sub.GetEnabled() && context.birthTargetCount > 0)
+        SubModule::EmitBirthSubEmitters(context, p, first, p.GetCount(), dt4);
     if (modules.collision.GetEnabled())
         modules.collision.Update(context, p, first, dt4);
     if (modules.trigger.GetEnabled())
@@ -918,6 +919,14 @@ void ParticleSystemUpdateContext::CollectSubEmitters(ParticleSystem& parent)
     dynamic_array<SInt32> properties[3] = {dynamic_array<SInt32>(kMemTempAlloc), dynamic_array<SInt32>(kMemTempAlloc),
                                            dynamic_array<SInt32>(kMemTempAlloc)};
     parent.CollectSubEmitterSystems(children, properties);
+    // A system driving itself would write into the buffer its step walks.
+    for (int kind = 0; kind < 3; ++kind)
+        for (size_t i = children[kind].size(); i-- > 0;)
+            if (children[kind][i] == &parent)
+            {
+                children[kind].erase(children[kind].begin() + i);
+                properties[kind].erase(properties[kind].begin() + i);
+            }
     const size_t total = children[0].size() + children[1].size() + children[2].size();
     if (total == 0)
         return;

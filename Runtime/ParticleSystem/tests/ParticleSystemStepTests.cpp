@@ -386,10 +386,15 @@ TEST_F(ManagerWorld, ALoopingBirthChildRunsWithoutEnd)
     ASSERT_EQ(2u, context.birthTargetCount);
     EXPECT_EQ(0u, context.collisionTargetCount);
     ASSERT_EQ(1u, context.deathTargetCount);
-    EXPECT_EQ(3.4028235e38f, context.birthTargets[0].childDuration);
-    EXPECT_EQ(3.0f, context.birthTargets[0].childStartLifetime);
-    EXPECT_EQ(2.0f, context.birthTargets[1].childDuration);
-    EXPECT_EQ(0.75f, context.birthTargets[1].childStartDelay);
+    // Birth targets run in instance-id order.
+    const bool loopingFirst = looping->GetInstanceID() < once->GetInstanceID();
+    const SubEmitterTarget& loopingTarget = context.birthTargets[loopingFirst ? 0 : 1];
+    const SubEmitterTarget& onceTarget = context.birthTargets[loopingFirst ? 1 : 0];
+    EXPECT_EQ(looping, loopingTarget.child);
+    EXPECT_EQ(3.4028235e38f, loopingTarget.childDuration);
+    EXPECT_EQ(3.0f, loopingTarget.childStartLifetime);
+    EXPECT_EQ(2.0f, onceTarget.childDuration);
+    EXPECT_EQ(0.75f, onceTarget.childStartDelay);
     EXPECT_EQ(once, context.deathTargets[0].child);
     EXPECT_EQ(3, context.deathTargets[0].properties);
     EXPECT_EQ(1, once->GetState().isSubEmitter);
