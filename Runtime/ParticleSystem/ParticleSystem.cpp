@@ -293,7 +293,6 @@ void ParticleSystem::ResetModulesForPlay(dynamic_array<ParticleSystem*>& path)
 
 void ParticleSystem::Play(bool withPrewarm)
 {
-    (void)withPrewarm;
     if (!IsActive())
         return;
     ParticleSystemState& state = *m_State;
@@ -322,6 +321,8 @@ void ParticleSystem::Play(bool withPrewarm)
         state.playState = 1;
         // Prewarming runs through Simulate; without it the start delay is
         // drawn now.
+        if (m_Settings->prewarm && withPrewarm)
+            PrewarmIfNeeded();
         if (!m_Settings->prewarm)
         {
             XorshiftRandom random;
@@ -923,19 +924,121 @@ void ParticleSystem::BecameVisible()
 void ParticleSystem::Simulate(float t, bool restart, bool fixedTimeStep)
 {
     ParticleSystemState& state = *m_State;
-    if (restart)
+    const int fixed = fixedTimeStep ? kStepFixed : 0;
+    const auto pause = [&]
     {
-        // A fresh play from time 0, then t seconds at once.
-        Stop(kParticleSystemStopEmittingAndClear);
+        state.playState = 2;
+        state.needsRestart = 0;
+        if (ParticleSystemManager* manager = GetParticleSystemManager())
+            manager->Remove(*this);
+    };
+    const auto clearStopped = [&]
+    {
         state.needsRestart = 1;
-        Play(false);
+        state.stopEmitting = 1;
+        state.stopTime = GetParticleSystemTimeNow();
+        Clear();
+    };
+    if (!restart)
+    {
+        state.playState = 1;
+        UpdateImmediate(fixed, t);
+        pause();
+        return;
     }
-    state.playState = 1;
-    UpdateImmediate(fixedTimeStep ? kStepFixed : 0, t);
-    state.playState = 2;
-    state.needsRestart = 0;
-    if (ParticleSystemManager* manager = GetParticleSystemManager())
-        manager->Remove(*this);
+    // The path keeps a cycle of sub-emitters from being reset without end.
+    dynamic_array<ParticleSystem*> path(kMemTempAlloc);
+    ResetModulesForPlay(path);
+    clearStopped();
+    Play(false);
+    // A looping system asked for a later time first gets its warmed-up
+    // start, then simulates the whole span.
+    const bool direct = t == 0.0f || !m_Settings->looping;
+    float start = 0.0f;
+    if (direct)
+    {
+        start = t;
+        if (state.time == 0.0f)
+            ConsumeStartDelay(state.startDelayRemaining, start);
+    }
+    float simulateTime = 0.0f;
+    if (!PrepareFastForward(simulateTime, start))
+    {
+        clearStopped();
+        return;
+    }
+    UpdateImmediate(fixed, simulateTime);
+    if (!direct)
+        UpdateImmediate(fixed, t);
+    pause();
+}
+
+namespace particle_step_detail
+{
+float FixedStep();
+} // namespace particle_step_detail
+
+void ParticleSystem::PrewarmIfNeeded()
+{
+    if (m_Settings->prewarm && m_Settings->looping)
+        Simulate(0.0f, true, true);
+}
+
+bool ParticleSystem::PrepareFastForward(float& simulateTime, float t)
+{
+    ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemState& state = *m_State;
+    ParticleSystemModules& modules = *m_Modules;
+    const float F = particle_step_detail::FixedStep();
+    const float L = GetValueRange(modules.initial.startLifetime).hi;
+    const float D = settings.lengthInSec;
+    if (!settings.looping && L + D < t)
+        return false;
+    const float S = modules.sub.GetEnabled() ? GetMaxLifetimeWithSubEmitters(L) : 0.0f;
+    const float longest = std::max(L, S);
+    const float g = std::fmod(t, F);
+    float h = t - longest - g;
+    simulateTime = g + longest;
+    if (!settings.prewarm)
+    {
+        h = std::max(h, 0.0f);
+        simulateTime = std::min(simulateTime, t);
+    }
+    simulateTime /= std::max(settings.simulationSpeed, 0.001f);
+    const float sign = h < 0.0f ? -1.0f : 1.0f;
+    const float span = std::fabs(h);
+    if (h < 0.0f)
+        h += D * std::ceil(-h / D);
+    const float end = span + h;
+    state.time = std::fmod(h, D);
+    EmissionState local;
+    local.Restart(UInt32(settings.randomSeed));
+    if (!(F + end > end && F + h > h))
+    {
+        ErrorString(FormatString("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' "
+                                 "is likely a too large value.")
+                        .c_str(),
+                    GetInstanceID());
+        return false;
+    }
+    float carry = 0.0f;
+    if (h + 0.0001f < end)
+    {
+        const Vector3f still(0, 0, 0);
+        for (float m = h; m + 0.0001f < end; m += F)
+        {
+            const float a = std::fmod(m, D), b = std::fmod(m + F, D);
+            if (modules.emission.GetEnabled())
+            {
+                UInt64 rateCount = 0;
+                modules.emission.EmitOverDistance(local, still, a, F, D);
+                modules.emission.EmitOverTime(local, rateCount, a, b, D);
+            }
+        }
+        carry = local.fraction;
+    }
+    state.emissionState.fraction = (sign > 0.0f ? carry : 1.0f - carry) + 0.0001f;
+    return true;
 }
 
 namespace particle_system_detail

@@ -125,6 +125,13 @@ public:
     // t seconds at once (in fixed steps when asked), then paused; with
     // restart from a fresh play.
     void Simulate(float t, bool restart, bool fixedTimeStep);
+    // Play's warm-up of a looping prewarm system.
+    void PrewarmIfNeeded();
+    // The restart fast-forward to time t: only the last stretch that can
+    // still hold living particles is simulated (simulateTime), the emission
+    // bookkeeping is advanced through the part before. False when nothing
+    // would be left or the times are too large for float steps.
+    bool PrepareFastForward(float& simulateTime, float t);
 
     // The emitter matrices for the scaling mode and simulation space.
     void UpdateEmitterTransforms();
