@@ -364,6 +364,153 @@ void ParticleSystem::Stop(int behavior)
         Clear();
 }
 
+void ParticleSystem::WakeForEmit()
+{
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
+        return;
+    if (m_State->playState != 1)
+    {
+        m_State->playState = 1;
+        m_State->stopEmitting = 1;
+    }
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->Add(*this);
+}
+
+void ParticleSystem::Emit(int count)
+{
+    if (count <= 0)
+        return;
+    WakeForEmit();
+    if (GetParticleCount() == 0)
+        EnsureParticleChannels();
+    ParticleSystemState& state = *m_State;
+    // Emitted from where the transform is now; the step's own matrices
+    // come back afterwards.
+    const Matrix4x4f simulationToWorld = state.simulationToWorld, worldToSimulation = state.worldToSimulation;
+    const Matrix3x3f emitterPose = state.emitterPose;
+    const Vector3f emitterScale = state.emitterScale, shapeScale = state.shapeScale;
+    UpdateEmitterTransforms();
+    state.simulationToWorld.InvertAffine(state.worldToSimulation);
+    ShapeModule& shape = m_Modules->shape;
+    if (shape.GetEnabled() && shape.IsMeshType())
+        shape.PrepareMeshForUpdate(this);
+    ParticleSystemUpdateContext context(this, m_Settings, m_State);
+    SpawnParticles(context, 0, UInt64(count), state.time, 0.0f, 0.0f);
+    state.simulationToWorld = simulationToWorld;
+    state.worldToSimulation = worldToSimulation;
+    state.emitterPose = emitterPose;
+    state.emitterScale = emitterScale;
+    state.shapeScale = shapeScale;
+    shape.ReleaseMeshData();
+}
+
+void ParticleSystem::EmitWithParams(const ParticleSystemEmitParams& params, int count)
+{
+    if (count <= 0)
+        return;
+    ParticleSystemState& state = *m_State;
+    ParticleBuffer& p = *m_Particles;
+    ParticleSystemModules& modules = *m_Modules;
+    state.preventCulling = 1;
+    WakeForEmit();
+    const ParticleRecord& given = params.m_Particle;
+    const float* w = given.angularVelocity;
+    if (w[0] != 0.0f || w[1] != 0.0f || w[2] != 0.0f)
+        if (!p.hasAngularVelocity)
+            p.EnableAngularVelocity();
+    if (given.rotation[0] != 0.0f || given.rotation[1] != 0.0f || w[0] != 0.0f || w[1] != 0.0f)
+    {
+        if (!p.uses3DRotation)
+            p.Enable3DRotation();
+        state.rotation3DByScript = 1;
+    }
+    if (given.startSize[0] != given.startSize[1] || given.startSize[0] != given.startSize[2])
+    {
+        if (!p.uses3DSize)
+            p.Enable3DSize();
+        state.size3DByScript = 1;
+    }
+    const float* axis = given.axisOfRotation;
+    if ((axis[0] != 0.0f || axis[1] != 0.0f || axis[2] != 0.0f) && !p.hasAxisOfRotation)
+        p.EnableAxisOfRotation();
+
+    // A script's count never asks for more records than the store can hold.
+    count = int(std::min<size_t>(size_t(count), kParticleStoreLimit));
+    dynamic_array<ParticleRecord> records(kMemTempAlloc);
+    if (!records.resize_uninitialized((size_t(count) + 3) & ~size_t(3)))
+        return;
+    for (ParticleRecord& r : records)
+    {
+        r = given;
+        for (int a = 0; a < 3; ++a)
+            r.inheritedVelocity[a] = state.emitterVelocity[a];
+    }
+    Matrix4x4f emitter;
+    if (m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationLocal)
+        emitter.SetIdentity();
+    else
+        emitter = state.emitterLocalToWorld;
+    modules.initial.FillEmitParams(*m_Settings, state, p, emitter, params, records.data(), size_t(count));
+    const float startLifetime = modules.initial.startLifetime.GetScalar();
+    for (size_t i = 0; i < size_t(count); ++i)
+    {
+        ParticleRecord& r = records[i];
+        r.remainingLifetime = std::min(r.remainingLifetime, startLifetime);
+        r.startLifetime = std::min(r.startLifetime, startLifetime);
+        state.maxParticleSize = std::max({state.maxParticleSize, r.startSize[0], r.startSize[1], r.startSize[2]});
+    }
+    UInt64 emitted = UInt64(count);
+    size_t destination = 0;
+    const size_t start = MakeRoom(emitted, destination);
+    if (emitted == 0)
+        return;
+    p.CopyFromRecords(records.data(), size_t(emitted), start);
+    // The lanes up to the next group of four hold copies of the first.
+    for (size_t i = start + size_t(emitted); i < p.GetCount(); ++i)
+        p.MoveParticle(i, start);
+    ShapeModule& shape = modules.shape;
+    if (shape.GetEnabled() && (!params.m_PositionSet || params.m_ApplyShapeToPosition))
+    {
+        if (shape.IsMeshType())
+            shape.PrepareMeshForUpdate(this);
+        shape.Emit(state, p, 0.0f, 0.0f, emitter, start, !params.m_AxisOfRotationSet, emitted);
+        shape.ReleaseMeshData();
+    }
+    if (modules.lights.GetEnabled())
+        modules.lights.SelectNewParticles(p, start, size_t(emitted));
+    if (modules.trail.GetEnabled() && p.hasTrails)
+    {
+        ParticleTrails& trails = p.trails;
+        for (size_t i = start; i < start + size_t(emitted) && i < trails.headIndex.size(); ++i)
+        {
+            trails.headIndex[i] = trails.positionsPerParticle - 1;
+            trails.startIndex[i] = 0;
+            trails.positionCount[i] = 0;
+        }
+    }
+    if (modules.trigger.GetEnabled())
+    {
+        if (!p.hasTriggerBits)
+            p.SetTriggerBitsEnabled(true);
+        if (p.triggerBits.size() < p.GetCount())
+            p.triggerBits.resize(p.GetCount());
+        for (size_t i = start; i < start + size_t(emitted); ++i)
+            p.triggerBits.set(i, false);
+    }
+    for (int stream = 0; stream < 2; ++stream)
+        if (p.hasCustomData[stream])
+            for (int c = 0; c < 4; ++c)
+                for (size_t i = start; i < p.GetCount(); ++i)
+                    p.customData[stream][c][i] = 0.0f;
+    ApplyStartSpeedAndInheritVelocity(start, state.emitterVelocity, state.time,
+                                      m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationWorld,
+                                      !params.m_VelocitySet);
+    p.CloseGap(start, destination, size_t(emitted));
+    if (!IsPlaying())
+        UpdateBounds();
+}
+
 void ParticleSystem::Pause()
 {
     m_State->playState = 2;

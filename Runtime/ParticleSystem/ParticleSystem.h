@@ -74,6 +74,13 @@ public:
     void PostUpdate();
 
     void Play(bool withPrewarm = true);
+    // Script emission: count particles now with the current settings (as
+    // bursts at the playback time), or from a record whose flagged values
+    // override the start values. A stopped or paused system plays with its
+    // own emission stopped.
+    void Emit(int count);
+    void EmitWithParams(const ParticleSystemEmitParams& params, int count);
+    void WakeForEmit();
     void Stop(int behavior = kParticleSystemStopEmitting);
     void Pause();
     void Clear();
@@ -163,7 +170,8 @@ public:
     void InitializeNewParticles(ParticleSystemUpdateContext& context, EmissionState& emission, bool isWorldSpace,
                                 const Vector3f& emitterVelocity, const Matrix4x4f& emitterMatrix, size_t start,
                                 UInt64 rateCount, float dt, float t, float backSteps, UInt64& count);
-    void ApplyStartSpeedAndInheritVelocity(size_t start, const Vector3f& emitterVelocity, float t, bool isWorldSpace);
+    void ApplyStartSpeedAndInheritVelocity(size_t start, const Vector3f& emitterVelocity, float t, bool isWorldSpace,
+                                           bool applySpeed = true);
 
     // The module pipeline (one sub-step of dt for the particles from first).
     void SimulateParticles(ParticleSystemUpdateContext& context, size_t first, UInt64* killCounter, float dt);

@@ -451,14 +451,14 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
 }
 
 void ParticleSystem::ApplyStartSpeedAndInheritVelocity(size_t start, const Vector3f& emitterVelocity, float t,
-                                                       bool isWorldSpace)
+                                                       bool isWorldSpace, bool applySpeed)
 {
     ParticleBuffer& particles = *m_Particles;
     ParticleSystemModules& modules = *m_Modules;
     const size_t size = particles.GetCount();
     const float tn = t / m_Settings->lengthInSec;
     const float t4[4] = {tn, tn, tn, tn};
-    for (size_t group = start; group < size; group += 4)
+    for (size_t group = start; applySpeed && group < size; group += 4)
     {
         float r[4], s[4];
         for (int k = 0; k < 4; ++k)
