@@ -444,3 +444,24 @@ void CollisionModule::ApplyHits(ParticleSystemUpdateContext& context, ParticleBu
         }
     }
 }
+
+namespace collision_module_properties
+{
+const ParticleModulePropertyBindings<CollisionModule>::Entry kProperties[] = {
+    PARTICLE_MODULE_PROPERTY(CollisionModule, "CollisionModule.enabled", kBool, m.EnabledFlag()),
+    PARTICLE_MODULE_PROPERTY(CollisionModule, "CollisionModule.m_Dampen.scalar", kCurveScalar, m.dampen),
+    PARTICLE_MODULE_PROPERTY(CollisionModule, "CollisionModule.m_Bounce.scalar", kCurveScalar, m.bounce),
+    PARTICLE_MODULE_PROPERTY(CollisionModule, "CollisionModule.m_EnergyLossOnCollision.scalar", kCurveScalar,
+                             m.energyLossOnCollision),
+    PARTICLE_MODULE_PROPERTY(CollisionModule, "CollisionModule.minKillSpeed", kFloat, m.minKillSpeed),
+    PARTICLE_MODULE_PROPERTY(CollisionModule, "CollisionModule.maxKillSpeed", kFloat, m.maxKillSpeed),
+    PARTICLE_MODULE_PROPERTY(CollisionModule, "CollisionModule.collidesWithDynamic", kBool, m.collidesWithDynamic),
+    PARTICLE_MODULE_PROPERTY(CollisionModule, "CollisionModule.interiorCollisions", kBool, m.interiorCollisions),
+    PARTICLE_MODULE_PROPERTY(CollisionModule, "CollisionModule.radiusScale", kFloat, m.radiusScale),
+};
+} // namespace collision_module_properties
+
+CollisionModulePropertyBindings::CollisionModulePropertyBindings()
+    : ParticleModulePropertyBindings<CollisionModule>(collision_module_properties::kProperties)
+{
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -226,3 +228,9 @@ template <class TransferFunction> void CollisionModule::Transfer(TransferFunctio
             radiusScale = 0.01f;
     }
 }
+
+class CollisionModulePropertyBindings : public ParticleModulePropertyBindings<CollisionModule>
+{
+public:
+    CollisionModulePropertyBindings();
+};

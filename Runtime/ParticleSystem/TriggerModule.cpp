@@ -177,3 +177,16 @@ void TriggerModule::Update(ParticleSystemUpdateContext& context, ParticleBuffer&
             kill(first + j);
     }
 }
+
+namespace trigger_module_properties
+{
+const ParticleModulePropertyBindings<TriggerModule>::Entry kProperties[] = {
+    PARTICLE_MODULE_PROPERTY(TriggerModule, "TriggerModule.enabled", kBool, m.EnabledFlag()),
+    PARTICLE_MODULE_PROPERTY(TriggerModule, "TriggerModule.radiusScale", kFloat, m.radiusScale),
+};
+} // namespace trigger_module_properties
+
+TriggerModulePropertyBindings::TriggerModulePropertyBindings()
+    : ParticleModulePropertyBindings<TriggerModule>(trigger_module_properties::kProperties)
+{
+}

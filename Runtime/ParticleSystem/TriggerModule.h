@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
+
 #include <algorithm>
 
 #include "Runtime/BaseClasses/Component.h"
@@ -74,4 +76,10 @@ public:
     PPtr<Dazaz::Component> collisionShapes[kMaxShapes];
     SInt32 inside = 1, outside = 0, enter = 0, exit = 0;
     float radiusScale = 1.0f;
+};
+
+class TriggerModulePropertyBindings : public ParticleModulePropertyBindings<TriggerModule>
+{
+public:
+    TriggerModulePropertyBindings();
 };

@@ -726,3 +726,60 @@ TEST_F(ManagerWorld, SubEmittersSharedByManyParentsArePlacedOnce)
     CallPlayerLoopHook(kParticleFinishHookSlot);
 }
 } // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+// What an animation clip's curves do through the kind-27 binding the
+// particle module hands the animation host.
+TEST_F(StepWorld, AnimatedCurvesDriveModuleFlagsAndCurveScalarsThroughTheCustomBinding)
+{
+    IAnimation* before = GetAnimationModule();
+    UnregisterParticleSystemPropertyBinding();
+    RecordingAnimationModule animation;
+    SetAnimationModule(&animation);
+    RegisterParticleSystemPropertyBinding();
+    ASSERT_EQ(1u, animation.calls.size());
+    ASSERT_EQ(27, animation.calls[0].type);
+    const IAnimationBinding& binding = *animation.calls[0].binding;
+
+    ParticleSystem* system = MakeSystem();
+    system->GetModules().size.SetEnabled(true);
+    const auto bind = [&](const char* path, const AnimationValueKind* kind)
+    {
+        AnimationGenericBinding generic;
+        EXPECT_TRUE(binding.GenerateBinding(path, false, generic)) << path;
+        AnimationBoundCurve bound;
+        EXPECT_EQ(kind, binding.ResolveBoundIndex(generic, bound.attribute)) << path;
+        bound.targetObject = system;
+        return bound;
+    };
+    const AnimationBoundCurve enabled = bind("SizeModule.enabled", &kAnimationBoolValue);
+    binding.SetFloatValue(enabled, 0.0005f);
+    EXPECT_FALSE(system->GetModules().size.GetEnabled());
+    EXPECT_EQ(0.0f, binding.GetFloatValue(enabled));
+    binding.SetFloatValue(enabled, -0.5f);
+    EXPECT_TRUE(system->GetModules().size.GetEnabled());
+    EXPECT_EQ(1.0f, binding.GetFloatValue(enabled));
+
+    const AnimationBoundCurve x = bind("VelocityModule.x.scalar", &kAnimationFloatValue);
+    binding.SetFloatValue(x, 3.5f);
+    EXPECT_EQ(3.5f, system->GetModules().velocity.x.GetScalar());
+    EXPECT_EQ(3.5f, binding.GetFloatValue(x));
+    for (const char* path :
+         {"TrailModule.colorOverTrail.maxColor.a", "TriggerModule.radiusScale", "CollisionModule.m_Bounce.scalar",
+          "UVModule.startFrame.scalar", "SizeBySpeedModule.range.x"})
+        bind(path, &kAnimationFloatValue);
+    // Keys are case sensitive.
+    AnimationGenericBinding generic;
+    EXPECT_FALSE(binding.GenerateBinding("sizeModule.enabled", false, generic));
+
+    // Every key of the whole table is distinct and sorted as signed.
+    const dynamic_array<ModulePropertyEntry>& entries = GetParticleSystemPropertyBinding()->GetEntries();
+    for (size_t i = 1; i < entries.size(); ++i)
+        EXPECT_LT(SInt32(entries[i - 1].key), SInt32(entries[i].key)) << i;
+
+    UnregisterParticleSystemPropertyBinding();
+    SetAnimationModule(before);
+    RegisterParticleSystemPropertyBinding();
+}
+} // namespace particle_system_step_tests
