@@ -1114,7 +1114,8 @@ void ParticleSystem::Simulate(float t, bool restart, bool fixedTimeStep)
         clearStopped();
         return;
     }
-    UpdateImmediate(fixed, simulateTime);
+    const int flags = state.isProcedural && !state.preventCulling ? fixed | kStepProcedural : fixed;
+    UpdateImmediate(flags, simulateTime);
     if (!direct)
         UpdateImmediate(fixed, t);
     pause();

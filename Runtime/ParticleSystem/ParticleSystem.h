@@ -157,6 +157,11 @@ public:
     void UpdateImmediate(int flags, float deltaTime);
     void EnsureParticleChannels();
     void RunSubSteps(ParticleSystemUpdateContext& context, int flags, float step);
+    // The procedural fast path: emissions are recorded as batches during the
+    // time loop (never beyond max particles) and the surviving particles are
+    // built once at the end in closed form.
+    void RecordEmissionBatch(float t, float e, UInt64 rateCount, UInt64 total);
+    void MaterializeProcedural(ParticleSystemUpdateContext& context);
     static void ConsumeStartDelay(float& delay, float& deltaTime);
     void ClearParticles();
 

@@ -266,6 +266,8 @@ void ParticleSystem::Step(ParticleSystemUpdateContext& context, int flags, SInt6
                 SpawnParticles(context, n, n, t, dt, 0.0f);
             }
             RunSubSteps(context, flags, step);
+            if (flags & kStepProcedural)
+                MaterializeProcedural(context);
         }
         if (modules.trail.GetEnabled())
             modules.trail.UpdateVertexEstimate(particles);
@@ -305,6 +307,9 @@ void ParticleSystem::RunSubSteps(ParticleSystemUpdateContext& context, int flags
             Stop(kParticleSystemStopEmitting);
         if (!(flags & kStepProcedural))
             SimulateParticles(context, 0, nullptr, h);
+        else
+            for (ParticleEmissionBatch& batch : state.emissionBatches)
+                batch.age += h;
         if (!state.stopEmitting)
         {
             float e = h;
@@ -315,13 +320,116 @@ void ParticleSystem::RunSubSteps(ParticleSystemUpdateContext& context, int flags
                 UInt64 rateCount = 0;
                 const UInt64 total =
                     modules.emission.EmitOverTime(state.emissionState, rateCount, t0, t1, settings.lengthInSec);
-                SpawnParticles(context, rateCount, total, t1, e, std::max(pending / h - 1.0f, 0.0f));
+                if (flags & kStepProcedural)
+                    RecordEmissionBatch(t1, e, rateCount, total);
+                else
+                    SpawnParticles(context, rateCount, total, t1, e, std::max(pending / h - 1.0f, 0.0f));
             }
         }
         state.pendingTime -= h;
         if (!(flags & kStepProcedural) && state.pendingTime >= h && modules.externalForces.GetEnabled())
             UpdateBounds();
     }
+}
+
+void ParticleSystem::RecordEmissionBatch(float t, float e, UInt64 rateCount, UInt64 total)
+{
+    ParticleSystemState& state = *m_State;
+    UInt64 sum = 0;
+    for (const ParticleEmissionBatch& batch : state.emissionBatches)
+        sum += batch.count;
+    const UInt64 maximum =
+        std::min<UInt64>(UInt64(std::max(m_Modules->initial.maxNumParticles, SInt32(0))), kParticleStoreLimit);
+    const UInt64 allowed = std::min<UInt64>(maximum, sum + total);
+    if (allowed <= sum)
+        return;
+    ParticleEmissionBatch batch;
+    batch.emitTime = t;
+    batch.age = 0.0f;
+    batch.carryAtEmission = state.emissionState.fraction;
+    batch.spacing = state.emissionState.inverseCount * e;
+    batch.count = allowed - sum;
+    batch.rateCount = std::min(rateCount, batch.count);
+    state.emissionBatches.push_back(batch);
+}
+
+void ParticleSystem::MaterializeProcedural(ParticleSystemUpdateContext& context)
+{
+    ParticleSystemState& state = *m_State;
+    ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemModules& modules = *m_Modules;
+    ParticleBuffer& p = *m_Particles;
+    dynamic_array<ParticleEmissionBatch>& batches = state.emissionBatches;
+    if (batches.empty())
+        return;
+    Vector3f g = modules.initial.GetGravity() * modules.initial.gravityModifier.GetScalar();
+    if (settings.moveWithTransform != ParticleSystemSettings::kSimulationWorld)
+        g = state.worldToSimulation.MultiplyVector3(g);
+    UInt64 total = 0;
+    for (const ParticleEmissionBatch& batch : batches)
+        total += batch.count;
+    const size_t n = size_t(std::min<UInt64>(total, kParticleStoreLimit));
+    if (!p.Reserve((n + 34) & ~size_t(31)) || !p.Resize((n + 3) & ~size_t(3)))
+        return;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    // Where each batch's survivors start, for their emission times.
+    dynamic_array<size_t> firsts(kMemTempAlloc);
+    size_t count = 0;
+    for (const ParticleEmissionBatch& batch : batches)
+    {
+        firsts.push_back(count);
+        modules.initial.StartProcedural(settings, p, identity, Vector3f(0, 0, 0), batch, count);
+    }
+    count = std::min(count, n);
+    p.Resize(count);
+    if (modules.shape.GetEnabled() && count > 0)
+        modules.shape.Emit(state, p, 0.0f, 0.0f, identity, 0, true, count);
+    if (modules.lights.GetEnabled())
+        modules.lights.SelectNewParticles(p, 0, count);
+    for (size_t k = 0; k < batches.size(); ++k)
+    {
+        const size_t end = k + 1 < batches.size() ? std::min(firsts[k + 1], count) : count;
+        const float tn = batches[k].emitTime / settings.lengthInSec;
+        for (size_t i = std::min(firsts[k], count); i < end; ++i)
+        {
+            const float age = p.agePercent[i] * 0.01f / p.invStartLifetime[i];
+            const float r = ParticleRandom01(p.randomSeed[i], kParticleStreamStartSpeed);
+            const float speed = modules.initial.startSpeed.Evaluate(tn, r);
+            for (int a = 0; a < 3; ++a)
+            {
+                const float u = speed * p.velocity[a][i];
+                p.position[a][i] += 0.5f * g[a] * age * age + u * age;
+                p.velocity[a][i] = g[a] * age + u;
+            }
+        }
+    }
+    // Batches with no survivor left, here or later, go.
+    for (size_t k = batches.size(); k-- > 0;)
+        if (firsts[k] >= count)
+        {
+            batches[k] = batches.back();
+            batches.pop_back();
+        }
+    size_t alive = count;
+    for (size_t i = 0; i < alive;)
+    {
+        if (p.agePercent[i] > 100.0f)
+            KillParticle(context, i, alive);
+        else
+            ++i;
+    }
+    p.Resize(alive);
+    if (modules.rotation.GetEnabled())
+    {
+        const float flip = modules.initial.randomizeRotationDirection;
+        const float flip4[4] = {flip, flip, flip, flip};
+        modules.rotation.IntegrateProcedural(state, p, flip4);
+    }
+    if (modules.velocity.GetEnabled())
+        modules.velocity.ApplyProcedural(settings, state, p);
+    if (modules.force.GetEnabled())
+        modules.force.IntegrateProcedural(settings, state, p);
 }
 
 size_t ParticleSystem::MakeRoom(UInt64& count, size_t& destination)

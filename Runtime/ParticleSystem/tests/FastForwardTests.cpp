@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 
 namespace fast_forward_tests
@@ -107,5 +110,67 @@ TEST_F(FastForwardWorld, ACycleOfSubEmittersStillRestartsAndFastForwards)
     EXPECT_EQ(2.5f, a->GetMaxLifetimeWithSubEmitters(1.0f));
     a->Simulate(2.0f, true, true);
     EXPECT_TRUE(a->IsPaused());
+}
+} // namespace fast_forward_tests
+
+namespace fast_forward_tests
+{
+// Sorted values of one axis of the particles.
+std::vector<float> Axis(ParticleSystem& system, int axis)
+{
+    const ParticleBuffer& p = system.GetParticles();
+    std::vector<float> values(p.position[axis].begin(), p.position[axis].begin() + p.GetCount());
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+TEST_F(FastForwardWorld, AProceduralFastForwardBuildsTheParticlesSteppingWouldHave)
+{
+    // Local space, constant speed along +z and full gravity: closed form.
+    const auto make = [&](bool procedural)
+    {
+        ParticleSystem* system = MakeEmitter(5.0f, 2.0f, false);
+        system->GetModules().initial.startSpeed.Reset(kMinMaxCurveConstant, 2.0f);
+        system->GetModules().initial.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f);
+        // A collision module without planes changes nothing but keeps the
+        // system off the fast path.
+        system->GetModules().collision.SetEnabled(!procedural);
+        return system;
+    };
+    ParticleSystem* fast = make(true);
+    ASSERT_TRUE(fast->CanSimulateProcedurally());
+    ParticleSystem* stepped = make(false);
+    fast->Simulate(3.0f, true, true);
+    stepped->Simulate(3.0f, true, true);
+    ASSERT_TRUE(fast->GetState().isProcedural);
+    ASSERT_FALSE(stepped->GetState().isProcedural);
+    ASSERT_GE(fast->GetParticleCount(), 18u);
+    // A particle at the very end of its life may go one way or the other.
+    ASSERT_NEAR(double(stepped->GetParticleCount()), double(fast->GetParticleCount()), 1.0);
+    const std::vector<float> fz = Axis(*fast, 2), sz = Axis(*stepped, 2);
+    std::vector<float> fy = Axis(*fast, 1), sy = Axis(*stepped, 1);
+    // Youngest first: z grows and y falls with age.
+    std::reverse(fy.begin(), fy.end());
+    std::reverse(sy.begin(), sy.end());
+    for (size_t i = 0; i < std::min(fz.size(), sz.size()); ++i)
+    {
+        EXPECT_NEAR(sz[i], fz[i], 0.05f) << i;
+        // Stepping integrates gravity per step; the closed form is exact.
+        EXPECT_NEAR(sy[i], fy[i], 0.25f) << i;
+    }
+}
+
+TEST_F(FastForwardWorld, TheBatchesOfAFastForwardNeverHoldMoreThanMaxParticles)
+{
+    ParticleSystem* system = MakeEmitter(5.0f, 10.0f, false);
+    system->GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 100.0f);
+    system->GetModules().initial.maxNumParticles = 100;
+    system->Simulate(2.5f, true, true);
+    ASSERT_TRUE(system->GetState().isProcedural);
+    UInt64 held = 0;
+    for (const ParticleEmissionBatch& batch : system->GetState().emissionBatches)
+        held += batch.count;
+    EXPECT_EQ(100u, held);
+    EXPECT_EQ(100u, system->GetParticleCount());
 }
 } // namespace fast_forward_tests
