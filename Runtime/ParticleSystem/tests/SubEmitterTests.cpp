@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 
 namespace sub_emitter_tests
 {
@@ -158,5 +159,48 @@ TEST_F(SubEmitterWorld, ASystemNamedAsItsOwnSubEmitterIsNotDrivenByItself)
     Link(*parent, parent, SubEmitterData::kDeath);
     parent->UpdateImmediate(0, 0.02f);
     EXPECT_EQ(0u, parent->GetParticleCount());
+}
+} // namespace sub_emitter_tests
+
+namespace sub_emitter_tests
+{
+TEST_F(SubEmitterWorld, ParticlesFallingOnAPlaneFireTheirDeathSubEmittersUnderTheFrameHooks)
+{
+    // Four particles dropped from 1 above a plane lose their whole life when
+    // they hit it; each death bursts two particles into the child.
+    ParticleSystem* child = MakeChild("sparks", 2);
+    ParticleSystem* parent = MakeSystem("rain");
+    parent->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 1, 0));
+    ParticleSystemSettings& settings = parent->GetSettings();
+    settings.moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    settings.looping = false;
+    settings.lengthInSec = 5.0f;
+    ParticleSystemModules& m = parent->GetModules();
+    m.shape.SetEnabled(false);
+    m.emission.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    m.emission.SetBurstCount(1);
+    m.emission.GetBurst(0).time = 0.0f;
+    m.emission.GetBurst(0).minCount = m.emission.GetBurst(0).maxCount = 4;
+    m.initial.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+    m.initial.startLifetime.Reset(kMinMaxCurveConstant, 10.0f);
+    m.initial.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f);
+    m.collision.SetEnabled(true);
+    m.collision.energyLossOnCollision.Reset(kMinMaxCurveConstant, 1.0f);
+    m.collision.planes[0] = objects.Make("ground")->GetTransform();
+    Link(*parent, child, SubEmitterData::kDeath);
+    child->Stop(kParticleSystemStopEmittingAndClear);
+    parent->Stop(kParticleSystemStopEmittingAndClear);
+    parent->Play();
+    size_t mostInParent = 0;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        time->Frame(0.02);
+        CallPlayerLoopHook(kParticleUpdateHookSlot);
+        CallPlayerLoopHook(kParticleFinishHookSlot);
+        mostInParent = std::max(mostInParent, parent->GetParticleCount());
+    }
+    EXPECT_EQ(4u, mostInParent);
+    EXPECT_EQ(0u, parent->GetParticleCount());
+    EXPECT_EQ(8u, child->GetParticleCount());
 }
 } // namespace sub_emitter_tests
