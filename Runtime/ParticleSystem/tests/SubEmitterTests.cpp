@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 
@@ -202,5 +203,41 @@ TEST_F(SubEmitterWorld, ParticlesFallingOnAPlaneFireTheirDeathSubEmittersUnderTh
     EXPECT_EQ(4u, mostInParent);
     EXPECT_EQ(0u, parent->GetParticleCount());
     EXPECT_EQ(8u, child->GetParticleCount());
+}
+} // namespace sub_emitter_tests
+
+namespace sub_emitter_tests
+{
+// The six-reference form of version 1.
+struct OldSubModule
+{
+    bool enabled = true;
+    PPtr<ParticleSystem> emitters[6];
+    static const char* GetTypeString() { return "SubModule"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        static const char* const kNames[6] = {"subEmitterBirth",      "subEmitterBirth1", "subEmitterCollision",
+                                              "subEmitterCollision1", "subEmitterDeath",  "subEmitterDeath1"};
+        for (int i = 0; i < 6; ++i)
+            transfer.Transfer(emitters[i], kNames[i]);
+    }
+};
+
+TEST(SubModuleTransfer, TheOldSixReferenceFormWithNoTargetBecomesThePlaceholder)
+{
+    OldSubModule old;
+    SubModule module;
+    SubEmitterData stale;
+    stale.type = SubEmitterData::kDeath;
+    module.subEmitters.push_back(stale);
+    module.subEmitters.push_back(stale);
+    settings_test::ReadThroughTypeTree(old, module);
+    EXPECT_TRUE(module.GetEnabled());
+    ASSERT_EQ(1u, module.subEmitters.size());
+    EXPECT_TRUE(module.subEmitters[0].emitter.IsNull());
+    EXPECT_EQ(SubEmitterData::kBirth, module.subEmitters[0].type);
 }
 } // namespace sub_emitter_tests
