@@ -474,7 +474,9 @@ void ParticleSystem::EmitWithParams(const ParticleSystemEmitParams& params, int 
     {
         if (shape.IsMeshType())
             shape.PrepareMeshForUpdate(this);
-        shape.Emit(state, p, 0.0f, 0.0f, emitter, start, !params.m_AxisOfRotationSet, emitted);
+        XorshiftRandom4 random;
+        random.Seed(UInt32(m_Settings->randomSeed));
+        shape.Emit(state, p, 0.0f, 0.0f, emitter, start, !params.m_AxisOfRotationSet, emitted, &random);
         shape.ReleaseMeshData();
     }
     if (modules.lights.GetEnabled())

@@ -384,7 +384,11 @@ void ParticleSystem::MaterializeProcedural(ParticleSystemUpdateContext& context)
     count = std::min(count, n);
     p.Resize(count);
     if (modules.shape.GetEnabled() && count > 0)
-        modules.shape.Emit(state, p, 0.0f, 0.0f, identity, 0, true, count);
+    {
+        XorshiftRandom4 random;
+        random.Seed(UInt32(settings.randomSeed));
+        modules.shape.Emit(state, p, 0.0f, 0.0f, identity, 0, true, count, &random);
+    }
     if (modules.lights.GetEnabled())
         modules.lights.SelectNewParticles(p, 0, count);
     for (size_t k = 0; k < batches.size(); ++k)

@@ -1,3 +1,6 @@
+#include <cstring>
+#include <vector>
+
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 
 namespace script_emission_tests
@@ -74,5 +77,36 @@ TEST_F(ScriptEmissionWorld, EmitWithParamsAppliesOnlyTheFlaggedOverrides)
     for (size_t i = 0; i < 4; ++i)
         moved += p.position[0][i] != 7.0f ? 1 : 0;
     EXPECT_GT(moved, 0);
+}
+} // namespace script_emission_tests
+
+namespace script_emission_tests
+{
+TEST_F(ScriptEmissionWorld, ScriptEmissionPlacesOnTheShapeFromTheSystemsSeed)
+{
+    // Each call seeds the shape's draws from the system's seed: the same
+    // call twice places the particles alike.
+    ParticleSystem* system = MakeStopped();
+    system->GetSettings().autoRandomSeed = false;
+    system->GetSettings().randomSeed = 77;
+    ParticleSystemEmitParams params;
+    std::memset(&params.m_Particle, 0, sizeof(params.m_Particle));
+    std::vector<float> first;
+    for (int round = 0; round < 2; ++round)
+    {
+        system->Clear();
+        system->EmitWithParams(params, 4);
+        ASSERT_EQ(4u, system->GetParticleCount());
+        const ParticleBuffer& p = system->GetParticles();
+        for (size_t i = 0; i < 4; ++i)
+            for (int a = 0; a < 3; ++a)
+            {
+                if (round == 0)
+                    first.push_back(p.position[a][i]);
+                else
+                    EXPECT_EQ(first[i * 3 + size_t(a)], p.position[a][i]) << i << " " << a;
+            }
+    }
+    EXPECT_NE(first[0], first[3]);
 }
 } // namespace script_emission_tests
