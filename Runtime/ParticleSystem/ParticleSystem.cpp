@@ -435,8 +435,12 @@ void ParticleSystem::EmitWithParams(const ParticleSystemEmitParams& params, int 
     if ((axis[0] != 0.0f || axis[1] != 0.0f || axis[2] != 0.0f) && !p.hasAxisOfRotation)
         p.EnableAxisOfRotation();
 
-    // A script's count never asks for more records than the store can hold.
-    count = int(std::min<size_t>(size_t(count), kParticleStoreLimit));
+    // A script's count never asks for more records than the system may hold.
+    const size_t cap =
+        std::min<size_t>(size_t(std::max(m_Modules->initial.maxNumParticles, SInt32(0))), kParticleStoreLimit);
+    count = int(std::min<size_t>(size_t(count), cap));
+    if (count == 0)
+        return;
     dynamic_array<ParticleRecord> records(kMemTempAlloc);
     if (!records.resize_uninitialized((size_t(count) + 3) & ~size_t(3)))
         return;
