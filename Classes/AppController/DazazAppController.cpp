@@ -29,6 +29,7 @@
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIWindow.h"
+#include "platform/ios/iPhoneInput.h"
 
 namespace
 {
@@ -179,6 +180,18 @@ bool DazazAppController::applicationDidFinishLaunchingWithOptions(UIApplication&
     m_Window = std::make_unique<UIWindow>(UIScreen::mainScreen().bounds());
     m_DazazView = createDazazView();
     m_DazazViewOwner.reset(m_DazazView);
+    // Touches land on the engine view and are measured against the screen
+    // manager's size.
+    iPhoneInput::SetGameView(m_DazazView);
+    iPhoneInput::SetTouchFeedView(m_DazazView);
+    iPhoneInput::SetScreenPixelSizeSource(
+        []()
+        {
+            const ScreenManager* screen = GetScreenManager();
+            if (screen == nullptr || screen->GetWidth() <= 0 || screen->GetHeight() <= 0)
+                return UIScreen::mainScreen().pixelSize();
+            return CGSize{double(screen->GetWidth()), double(screen->GetHeight())};
+        });
     if (DisplayConnection* main = DisplayManager::Instance().mainDisplay(); main != nullptr && !main->hasView())
     {
         const double scale = m_DazazView->contentScaleFactor();

@@ -30,17 +30,7 @@ class ShellInputSource : public PlatformInputSource
 {
 public:
     int GetTouchCount() const override { return iPhoneInput::GetTouchCount(); }
-    int GetActiveTouchCount() const override
-    {
-        int active = 0;
-        iPhoneTouchValue touch;
-        for (int i = 0; iPhoneInput::GetTouch(i, touch); ++i)
-        {
-            if (touch.phase != Touch::kEnded && touch.phase != Touch::kCanceled && touch.type != Touch::kIndirect)
-                ++active;
-        }
-        return active;
-    }
+    int GetActiveTouchCount() const override { return iPhoneInput::CountMouseSimulatingTouches(); }
     bool GetTouch(int index, Touch& out) const override
     {
         iPhoneTouchValue touch;
@@ -90,7 +80,7 @@ void EndShellInputFrame()
     }
     iPhoneInput::ClearAccelerationEvents();
     iPhoneInput::FeedScheduledTouches(ended - sceneOrigin + 1);
-    iPhoneInput::PublishTouches();
+    iPhoneInput::UpdateTouches();
 }
 
 bool CaptureSupersized(int width, int height, int factor, void (*renderTile)(int i, int l, int factor, void* user),
