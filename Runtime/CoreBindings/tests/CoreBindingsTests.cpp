@@ -15,6 +15,7 @@
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/CoreBindings/DebugBindings.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNameMap.h"
 #include "Runtime/Input/TimeManager.h"
@@ -46,6 +47,7 @@
 #include "platform/ios/NSUserDefaults.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UIDevice.h"
 #include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -740,6 +742,50 @@ TEST(CoreBindingsPureTest, ReachabilityAndLanguageTables)
 }
 
 // --- Time ------------------------------------------------------------------
+
+TEST_F(CoreBindingsTest, SystemInfoFormatQueriesRefuseValuesOutsideTheirEnums)
+{
+    static ro2ded::InternalCall<bool(int32_t)> s_Texture(
+        "DazazEngine.SystemInfo::SupportsTextureFormat(DazazEngine.TextureFormat)");
+    static ro2ded::InternalCall<bool(int32_t)> s_RenderTexture(
+        "DazazEngine.SystemInfo::SupportsRenderTextureFormat(DazazEngine.RenderTextureFormat)");
+    static ro2ded::InternalCall<bool()> s_Shadows("DazazEngine.SystemInfo::get_supportsShadows()");
+    static ro2ded::InternalCall<bool()> s_RawShadows("DazazEngine.SystemInfo::get_supportsRawShadowDepthSampling()");
+    const std::string texture = "Failed SupportsTextureFormat; format is not a valid TextureFormat";
+    const std::string renderTexture = "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat";
+    EXPECT_EQ(texture, RaisedMessage([] { s_Texture(0); }));
+    EXPECT_EQ(texture, RaisedMessage([] { s_Texture(64); }));
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.supportsTextureFormat[63] = 1;
+    EXPECT_EQ("", RaisedMessage([] { EXPECT_TRUE(s_Texture(63)); }));
+    EXPECT_EQ(renderTexture, RaisedMessage([] { s_RenderTexture(26); }));
+    EXPECT_EQ(renderTexture, RaisedMessage([] { s_RenderTexture(-1); }));
+    EXPECT_EQ("", RaisedMessage([] { s_RenderTexture(25); }));
+    // Raw shadow sampling needs shadows, whatever the caps flag says.
+    caps.supportsRawShadowDepthSampling = 1;
+    caps.supportsNativeShadowMap = 0;
+    caps.supportsRenderTextureFormat[1] = 0;
+    EXPECT_FALSE(s_Shadows());
+    EXPECT_FALSE(s_RawShadows());
+    caps.supportsNativeShadowMap = 1;
+    caps.supportsRenderToCubemap = 1;
+    caps.supportsRenderTextureFormat[0] = 1;
+    EXPECT_TRUE(s_RawShadows());
+    static_cast<GraphicsCapsValues&>(caps) = saved;
+}
+
+TEST_F(CoreBindingsTest, SystemInfoReadsTheDeviceBattery)
+{
+    static ro2ded::InternalCall<int32_t()> s_Status("DazazEngine.SystemInfo::get_batteryStatus()");
+    static ro2ded::InternalCall<float()> s_Level("DazazEngine.SystemInfo::get_batteryLevel()");
+    UIDevice::currentDevice().SetBattery(0.25f, UIDevice::UIDeviceBatteryStateCharging);
+    EXPECT_EQ(1, s_Status());
+    EXPECT_EQ(0.25f, s_Level());
+    UIDevice::currentDevice().SetBattery(0.25f, UIDevice::UIDeviceBatteryStateUnplugged);
+    EXPECT_EQ(2, s_Status());
+    UIDevice::currentDevice().ResetOverrides();
+}
 
 TEST_F(CoreBindingsTest, TimeSettersClampAndRefuse)
 {
