@@ -192,6 +192,14 @@ bool DazazAppController::applicationDidFinishLaunchingWithOptions(UIApplication&
                 return UIScreen::mainScreen().pixelSize();
             return CGSize{double(screen->GetWidth()), double(screen->GetHeight())};
         });
+    // Sensor readings follow the engine view's content orientation.
+    iPhoneInput::SetContentOrientationSource(
+        []()
+        {
+            const DazazAppController* controller = GetAppController();
+            const DazazView* view = controller != nullptr ? dynamic_cast<DazazView*>(controller->dazazView()) : nullptr;
+            return view != nullptr ? view->contentOrientation() : 0;
+        });
     if (DisplayConnection* main = DisplayManager::Instance().mainDisplay(); main != nullptr && !main->hasView())
     {
         const double scale = m_DazazView->contentScaleFactor();

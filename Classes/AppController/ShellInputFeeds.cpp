@@ -80,6 +80,7 @@ void EndShellInputFrame()
     }
     iPhoneInput::ClearAccelerationEvents();
     iPhoneInput::FeedScheduledTouches(ended - sceneOrigin + 1);
+    iPhoneInput::UpdateMotionSensors();
     iPhoneInput::UpdateTouches();
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/core/threads/ProcessorCount.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
+#include "platform/ios/iPhoneInput.h"
 
 namespace SystemInfoBindingsDetail
 {
@@ -45,10 +46,6 @@ int One()
 bool True()
 {
     return true;
-}
-bool False()
-{
-    return false;
 }
 ScriptingStringPtr ProcessorType()
 {
@@ -197,6 +194,10 @@ ScriptingStringPtr DeviceModelCall()
 {
     return String(DeviceModel());
 }
+bool SupportsGyroscope()
+{
+    return iPhoneInput::IsGyroAvailable();
+}
 bool SupportsVibration()
 {
     return IsDeviceIPhone();
@@ -251,8 +252,7 @@ const ScriptingInternalCall kSystemInfoCalls[] = {
     SYSTEM_INFO("get_deviceName", DeviceNameCall),
     SYSTEM_INFO("get_deviceModel", DeviceModelCall),
     SYSTEM_INFO("get_supportsAccelerometer", True),
-    // No motion manager on this device: no gyroscope.
-    SYSTEM_INFO("get_supportsGyroscope", False),
+    SYSTEM_INFO("get_supportsGyroscope", SupportsGyroscope),
     SYSTEM_INFO("get_supportsLocationService", True),
     SYSTEM_INFO("get_supportsVibration", SupportsVibration),
     SYSTEM_INFO("get_supportsAudio", True),

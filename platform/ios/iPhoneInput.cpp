@@ -13,6 +13,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "platform/ios/CMMotionManager.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIView.h"
 
@@ -589,8 +590,14 @@ void FeedScheduledTouches(int frame)
             iPhoneInputDetail::DeliverFeedEvent(event.finger, event.value, frame);
 }
 
+namespace iPhoneInputDetail
+{
+void ResetMotionState();
+}
+
 void Reset()
 {
+    iPhoneInputDetail::ResetMotionState();
     ClearTouches();
     ClearAccelerationEvents();
     SetAcceleration(0.0f, 0.0f, 0.0f);
@@ -667,6 +674,26 @@ void ApplyCommandLineFeed()
             SetDeviceOrientation(orientation);
         else
             ReportBadFeedValue("device-orientation", value);
+    }
+    if (HasCommandLineOption("device-motion"))
+    {
+        // A device with a gyroscope and device motion, and its one sample.
+        const core::string value = GetCommandLineOptionValue("device-motion");
+        double r[3], a[4];
+        if (std::sscanf(value.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf", &r[0], &r[1], &r[2], &a[0], &a[1], &a[2],
+                        &a[3]) == 7)
+        {
+            CMMotionManager::SetHardware(true, true, true);
+            CMGyroData gyro;
+            gyro.rotationRate = CMRotationRate{r[0], r[1], r[2]};
+            CMMotionManager::FeedGyro(gyro);
+            CMDeviceMotion motion;
+            motion.rotationRate = gyro.rotationRate;
+            motion.attitude = CMQuaternion{a[0], a[1], a[2], a[3]};
+            CMMotionManager::FeedDeviceMotion(motion);
+        }
+        else
+            ReportBadFeedValue("device-motion", value);
     }
     if (HasCommandLineOption("multi-touch"))
         SetMultiTouchEnabled(GetCommandLineOptionValue("multi-touch") != "0");

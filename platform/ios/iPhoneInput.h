@@ -111,6 +111,47 @@ int GetAccelerationEventCount();
 bool GetAccelerationEvent(int index, iPhoneAccelerationEvent& out);
 void ClearAccelerationEvents();
 
+// Timestamped samples of the accelerometer (any thread): the list holds
+// the samples since the first one after the touch frame counter last
+// changed, at most 120; the current acceleration is the last sample, listed
+// or not. deltaTime is the time since the previous sample, 0 for the first.
+void AddAccelerationEvent(float x, float y, float z, double timestamp);
+
+// Motion sensors over the motion manager. Start makes the manager on first
+// use; with the gyroscope feature on it starts gyro and device-motion
+// updates at the stored interval, and a manager made by this call starts
+// the accelerometer at 1 / frequency when the frequency is positive.
+void StartMotionSensors();
+void StopGyroAndDeviceMotion();
+// Everything stopped and the manager released.
+void StopAllMotionSensors();
+bool HasMotionManager();
+// Clamped to [1/60, 1] seconds, stored, applied when the manager exists.
+void SetGyroUpdateInterval(float seconds);
+float GetGyroUpdateInterval();
+bool IsGyroEnabled();
+bool IsGyroAvailable();
+void SetGyroscopeFeatureEnabled(bool enabled);
+void SetAccelerometerFrequency(int frequency);
+// Once per frame before the touches: the gyro and device-motion readings,
+// turned to the content orientation while compensating; zero (attitude
+// identity) without a manager or samples.
+void UpdateMotionSensors();
+struct MotionReadings
+{
+    float rotationRate[3] = {0, 0, 0};
+    float rotationRateUnbiased[3] = {0, 0, 0};
+    float gravity[3] = {0, 0, 0};
+    float userAcceleration[3] = {0, 0, 0};
+    float attitude[4] = {0, 0, 0, 1}; // x, y, z, w
+};
+const MotionReadings& GetMotionReadings();
+// The game view's content orientation (1..4) for compensation; 0 (none)
+// until the shell installs its own.
+void SetContentOrientationSource(int (*source)());
+// (x, y) turned by the content orientation while compensation is on.
+void CompensateXY(float& x, float& y);
+
 bool GetSensorCompensation();
 void SetSensorCompensation(bool compensate);
 
@@ -135,7 +176,9 @@ void SetTouchCapabilities(bool pressure, bool stylus);
 void Reset();
 
 // Reads the command line's feed: "-device-orientation <0..6>",
-// "-multi-touch <0|1>", "-acceleration <x>,<y>,<z>", "-controller <name>..."
+// "-multi-touch <0|1>", "-acceleration <x>,<y>,<z>", "-controller <name>...",
+// "-device-motion <rx>,<ry>,<rz>,<qx>,<qy>,<qz>,<qw>" (a gyroscope with
+// device motion and its sample: rotation rate and attitude)
 // and "-touch <x>,<y>[,<phase>[,<frame>]]..." (touch events in screen
 // pixels from the bottom-left, published as the first frame's touches, or,
 // with a frame number above 1, as that frame's; one value is one finger's

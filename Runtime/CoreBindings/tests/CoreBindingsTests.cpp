@@ -26,6 +26,7 @@
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "Runtime/math/Quaternionf.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
@@ -41,6 +42,7 @@
 #include "managed/engine/Transform.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ios/AVCaptureDevice.h"
+#include "platform/ios/CMMotionManager.h"
 #include "platform/ios/CrashReporter.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSSearchPaths.h"
@@ -773,6 +775,46 @@ TEST_F(CoreBindingsTest, SystemInfoFormatQueriesRefuseValuesOutsideTheirEnums)
     caps.supportsRenderTextureFormat[0] = 1;
     EXPECT_TRUE(s_RawShadows());
     static_cast<GraphicsCapsValues&>(caps) = saved;
+}
+
+TEST_F(CoreBindingsTest, GyroscopeCallsReadTheMotionFeedAndStoreIntervalsOnlyOnceEnabled)
+{
+    static ro2ded::InternalCall<void(int32_t, float)> s_SetInterval(
+        "DazazEngine.Gyroscope::setUpdateInterval_Internal(System.Int32,System.Single)");
+    static ro2ded::InternalCall<float(int32_t)> s_GetInterval(
+        "DazazEngine.Gyroscope::getUpdateInterval_Internal(System.Int32)");
+    static ro2ded::InternalCall<void(int32_t, bool)> s_SetEnabled(
+        "DazazEngine.Gyroscope::setEnabled_Internal(System.Int32,System.Boolean)");
+    static ro2ded::InternalCall<bool(int32_t)> s_GetEnabled("DazazEngine.Gyroscope::getEnabled_Internal(System.Int32)");
+    static ro2ded::InternalCall<void(int32_t, Quaternionf*)> s_Attitude(
+        "DazazEngine.Gyroscope::INTERNAL_CALL_attitude_Internal(System.Int32,DazazEngine.Quaternion&)");
+    static ro2ded::InternalCall<bool()> s_Supports("DazazEngine.SystemInfo::get_supportsGyroscope()");
+    CMMotionManager::ResetFeed();
+    s_SetInterval(0, 0.5f);
+    EXPECT_EQ(0.0f, s_GetInterval(0));
+    EXPECT_FALSE(s_GetEnabled(0));
+
+    CMMotionManager::SetHardware(false, true, true);
+    s_SetEnabled(0, true);
+    EXPECT_TRUE(s_GetEnabled(0));
+    EXPECT_TRUE(s_Supports());
+    s_SetInterval(0, 0.001f);
+    EXPECT_EQ(0.016666668f, s_GetInterval(0));
+    s_SetInterval(0, 5.0f);
+    EXPECT_EQ(1.0f, s_GetInterval(0));
+
+    CMDeviceMotion motion;
+    motion.attitude = CMQuaternion{0.5, 0.5, 0.5, 0.5};
+    CMMotionManager::FeedDeviceMotion(motion);
+    iPhoneInput::UpdateMotionSensors();
+    Quaternionf attitude(0, 0, 0, 0);
+    s_Attitude(0, &attitude);
+    EXPECT_EQ(0.5f, attitude.x);
+    EXPECT_EQ(0.5f, attitude.w);
+    s_SetEnabled(0, false);
+    EXPECT_FALSE(s_GetEnabled(0));
+    iPhoneInput::Reset();
+    CMMotionManager::ResetFeed();
 }
 
 TEST_F(CoreBindingsTest, SystemInfoReadsTheDeviceBattery)
