@@ -14,6 +14,7 @@
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/CMMotionManager.h"
+#include "platform/ios/GCController.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIView.h"
 
@@ -61,7 +62,6 @@ struct InputState
     bool sensorCompensation = true;
     int orientation = 0;
     bool multiTouch = false;
-    std::vector<std::string> controllers;
     bool pressureSupported = false;
     bool stylusSupported = false;
     // The command line's touch events for later frames, in the order given,
@@ -510,11 +510,21 @@ void SetMultiTouchEnabled(bool enabled)
 
 std::vector<std::string> GetControllerNames()
 {
-    return State().controllers;
+    std::vector<std::string> names;
+    for (const std::shared_ptr<GCController>& controller : GCController::controllers())
+        names.push_back(controller->vendorName);
+    return names;
 }
 void SetControllerNames(std::vector<std::string> names)
 {
-    State().controllers = std::move(names);
+    GCController::Reset();
+    for (std::string& name : names)
+    {
+        auto controller = std::make_shared<GCController>();
+        controller->vendorName = std::move(name);
+        controller->gamepad = GCGamepad();
+        GCController::Attach(std::move(controller));
+    }
 }
 
 bool IsTouchPressureSupported()
@@ -605,7 +615,7 @@ void Reset()
     state.sensorCompensation = true;
     state.orientation = 0;
     state.multiTouch = false;
-    state.controllers.clear();
+    GCController::Reset();
     state.pressureSupported = false;
     state.stylusSupported = false;
     state.scheduledTouches.clear();

@@ -163,8 +163,9 @@ void SetDeviceOrientation(int orientation);
 bool IsMultiTouchEnabled();
 void SetMultiTouchEnabled(bool enabled);
 
-// Connected game controllers (none unless a test or the command line adds
-// some).
+// The vendor names of the connected game controllers (none unless a test
+// or the command line attaches some); setting names attaches one basic
+// controller per name in place of the connected ones.
 std::vector<std::string> GetControllerNames();
 void SetControllerNames(std::vector<std::string> names);
 
