@@ -16,6 +16,7 @@
 #include "Classes/AppController/ShellPlayerSettings.h"
 #include "Classes/AppController/SplashScreen.h"
 #include "Classes/Shell/DeviceSettings.h"
+#include "Classes/Shell/Keyboard.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -183,6 +184,9 @@ bool DazazAppController::applicationDidFinishLaunchingWithOptions(UIApplication&
     // Touches land on the engine view and are measured against the screen
     // manager's size.
     iPhoneInput::SetGameView(m_DazazView);
+    if (KeyboardDelegate::Existing() == nullptr)
+        KeyboardDelegate::Initialize();
+    KeyboardDelegate::SetGameView(m_DazazView);
     iPhoneInput::SetTouchFeedView(m_DazazView);
     iPhoneInput::SetScreenPixelSizeSource(
         []()
@@ -442,6 +446,7 @@ void DazazAppController::repaint()
         view->recreateGLESSurfaceIfNeeded();
     if (!gCalls.isPlayerPaused())
         RunFrameOnMainDisplay();
+    RunDeferredKeyboardShow();
 }
 
 void DazazAppController::processTouchEvents()
@@ -705,11 +710,13 @@ void DazazAppController::orientInterface(int orientation)
         return;
     if (gFlags.appReady && IsGfxDeviceActive())
         GetGfxDevice().FinishRendering();
+    KeyboardDelegate::StartReorientation();
     const int previous = m_CurOrientation;
     interfaceWillChangeOrientationTo(orientation);
     transitionToViewController(createRootViewControllerForOrientation(orientation));
     interfaceDidChangeOrientationFrom(previous);
     UIApplication::sharedApplication().setStatusBarOrientation(static_cast<UIInterfaceOrientation>(orientation));
+    KeyboardDelegate::FinishReorientation();
 }
 
 void DazazAppController::checkOrientationRequest()

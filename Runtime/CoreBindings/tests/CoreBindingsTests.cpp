@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "Classes/Shell/Keyboard.h"
 #include "Classes/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
@@ -815,6 +816,38 @@ TEST_F(CoreBindingsTest, GyroscopeCallsReadTheMotionFeedAndStoreIntervalsOnlyOnc
     EXPECT_FALSE(s_GetEnabled(0));
     iPhoneInput::Reset();
     CMMotionManager::ResetFeed();
+}
+
+TEST_F(CoreBindingsTest, KeyboardCallsWithoutANativeRecordAreHarmless)
+{
+    struct ManagedKeyboard
+    {
+        void* header[2];
+        void* keyboardPtr;
+    };
+    struct Arguments
+    {
+        uint32_t keyboardType, autocorrection, multiline, secure, alert;
+    };
+    static ro2ded::InternalCall<void(ManagedKeyboard*, Arguments*, System::String*, System::String*)> s_Construct(
+        "DazazEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(DazazEngine."
+        "TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)");
+    static ro2ded::InternalCall<void(ManagedKeyboard*)> s_Destroy("DazazEngine.TouchScreenKeyboard::Destroy()");
+    static ro2ded::InternalCall<System::String*(ManagedKeyboard*)> s_Text(
+        "DazazEngine.TouchScreenKeyboard::get_text()");
+    static ro2ded::InternalCall<bool(ManagedKeyboard*)> s_Active("DazazEngine.TouchScreenKeyboard::get_active()");
+    ManagedKeyboard keyboard{{nullptr, nullptr}, nullptr};
+    Arguments arguments{0, 1, 0, 0, 0};
+    s_Construct(&keyboard, &arguments, Text("start"), Text("hint"));
+    ASSERT_NE(nullptr, keyboard.keyboardPtr);
+    EXPECT_EQ("start", s_Text(&keyboard)->ToUtf8());
+    EXPECT_TRUE(s_Active(&keyboard));
+    s_Destroy(&keyboard);
+    s_Destroy(&keyboard);
+    EXPECT_EQ(nullptr, keyboard.keyboardPtr);
+    EXPECT_EQ("", s_Text(&keyboard)->ToUtf8());
+    EXPECT_FALSE(s_Active(&keyboard));
+    KeyboardDelegate::Destroy();
 }
 
 TEST_F(CoreBindingsTest, SystemInfoReadsTheDeviceBattery)
