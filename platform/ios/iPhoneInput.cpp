@@ -603,11 +603,13 @@ void FeedScheduledTouches(int frame)
 namespace iPhoneInputDetail
 {
 void ResetMotionState();
-}
+void ResetLocationState();
+} // namespace iPhoneInputDetail
 
 void Reset()
 {
     iPhoneInputDetail::ResetMotionState();
+    iPhoneInputDetail::ResetLocationState();
     ClearTouches();
     ClearAccelerationEvents();
     SetAcceleration(0.0f, 0.0f, 0.0f);

@@ -152,6 +152,26 @@ void SetContentOrientationSource(int (*source)());
 // (x, y) turned by the content orientation while compensation is on.
 void CompensateXY(float& x, float& y);
 
+// The compass: heading updates (the device has a compass when the feed
+// says so; none by default). Status 0 stopped, 1 starting, 2 running, 3
+// failed. A heading update turns the raw vector and the headings by the
+// content orientation while compensating; accuracy is never written.
+struct HeadingRecord
+{
+    float magneticHeading = 0, trueHeading = 0, headingAccuracy = 0;
+    float rawX = 0, rawY = 0, rawZ = 0;
+    double timestamp = 0; // seconds since 1970
+};
+void SetHeadingAvailable(bool available);
+void SetCompassEnabled(bool enabled);
+bool IsCompassEnabled();
+int GetHeadingStatus();
+const HeadingRecord& GetLastHeading();
+// The platform's heading callback (ignored while stopped) and its failure
+// callback (both location and heading statuses become 3).
+void DidUpdateHeading(float magnetic, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
+void DidFailLocationUpdates();
+
 bool GetSensorCompensation();
 void SetSensorCompensation(bool compensate);
 

@@ -81,6 +81,14 @@ void CompensateXY(float& x, float& y)
     }
 }
 
+namespace iPhoneLocationDetail
+{
+int ContentOrientationForHeading()
+{
+    return iPhoneMotionDetail::ContentOrientation();
+}
+} // namespace iPhoneLocationDetail
+
 void SetContentOrientationSource(int (*source)())
 {
     Motion().contentOrientation = source;

@@ -112,6 +112,35 @@ TEST_F(MotionSensorTest, GyroIntervalIsClampedAndTheReadingsFollowTheSamples)
     EXPECT_TRUE(iPhoneInput::IsGyroAvailable());
 }
 
+TEST_F(MotionSensorTest, HeadingsFollowTheContentOrientation)
+{
+    // No compass hardware: enabling does nothing, updates are ignored.
+    iPhoneInput::SetCompassEnabled(true);
+    EXPECT_EQ(iPhoneInput::GetHeadingStatus(), 0);
+    iPhoneInput::DidUpdateHeading(30, 40, 1, 0, 5, 100.0);
+    EXPECT_EQ(iPhoneInput::GetLastHeading().magneticHeading, 0.0f);
+
+    iPhoneInput::SetHeadingAvailable(true);
+    iPhoneInput::SetCompassEnabled(true);
+    EXPECT_EQ(iPhoneInput::GetHeadingStatus(), 1);
+    EXPECT_FALSE(iPhoneInput::IsCompassEnabled());
+    g_Orientation = 4;
+    iPhoneInput::DidUpdateHeading(30, 40, 1, 0, 5, 100.0);
+    EXPECT_TRUE(iPhoneInput::IsCompassEnabled());
+    const iPhoneInput::HeadingRecord& h = iPhoneInput::GetLastHeading();
+    EXPECT_EQ(h.magneticHeading, 300.0f);
+    EXPECT_EQ(h.trueHeading, 310.0f);
+    EXPECT_EQ(h.rawX, 0.0f);
+    EXPECT_EQ(h.rawY, -1.0f);
+    EXPECT_EQ(h.rawZ, 5.0f);
+    EXPECT_EQ(h.headingAccuracy, 0.0f);
+    EXPECT_EQ(h.timestamp, 100.0);
+    iPhoneInput::DidFailLocationUpdates();
+    EXPECT_EQ(iPhoneInput::GetHeadingStatus(), 3);
+    iPhoneInput::SetCompassEnabled(false);
+    EXPECT_EQ(iPhoneInput::GetHeadingStatus(), 0);
+}
+
 TEST_F(MotionSensorTest, AccelerometerSamplesArriveOnTheMotionQueue)
 {
     CMMotionManager::SetHardware(true, false, false);
