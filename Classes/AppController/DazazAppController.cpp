@@ -290,6 +290,9 @@ void DazazAppController::applicationWillTerminate(UIApplication&)
 {
     Trace("-> applicationWillTerminate()");
     gCalls.shutdownEngine();
+    // The input layer lets go of its touches and the motion sensors stop.
+    iPhoneInput::ShutdownInputState();
+    iPhoneInput::StopAllMotionSensors();
 }
 
 bool DazazAppController::applicationOpenURL(UIApplication&, const std::string& url, const UIApplicationOptions& options)
