@@ -1,0 +1,18 @@
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Motion/SplineMath.h"
+#include "platform/ro2ded/ClassRegistry.h"
+
+namespace game_motion
+{
+void DefineGameMotionClasses()
+{
+    ro2ded::DefineClasses<SplineMath>();
+}
+
+void RegisterGameMotionClasses(void*)
+{
+    ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGameMotionClasses);
+}
+
+const InitCleanupRegistration kRegistration(&RegisterGameMotionClasses, nullptr, 0);
+} // namespace game_motion
