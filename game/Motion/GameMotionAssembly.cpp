@@ -1,4 +1,5 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Motion/CameraPathMarker.h"
 #include "game/Motion/SplineMath.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
@@ -6,7 +7,7 @@ namespace game_motion
 {
 void DefineGameMotionClasses()
 {
-    ro2ded::DefineClasses<SplineMath>();
+    ro2ded::DefineClasses<SplineMath, CameraPathMarker>();
 }
 
 void RegisterGameMotionClasses(void*)
