@@ -1,5 +1,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Motion/CameraPathDirector.h"
 #include "game/Motion/CameraPathMarker.h"
+#include "game/Motion/CameraPathTrack.h"
 #include "game/Motion/SplineMath.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
@@ -7,7 +9,9 @@ namespace game_motion
 {
 void DefineGameMotionClasses()
 {
-    ro2ded::DefineClasses<SplineMath, CameraPathMarker>();
+    ro2ded::DefineClasses<SplineMath, CameraPathMarker, CameraPathChanged, CameraPathMarkerChanged,
+                          CameraPathMarkerReplaced, CameraPathTrimmed, CameraPathDirector, CameraPathKey,
+                          CameraPathTrack>();
 }
 
 void RegisterGameMotionClasses(void*)
