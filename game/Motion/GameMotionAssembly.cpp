@@ -3,6 +3,8 @@
 #include "game/Motion/CameraPathMarker.h"
 #include "game/Motion/CameraPathTrack.h"
 #include "game/Motion/SplineMath.h"
+#include "game/Motion/TransformShake.h"
+#include "game/Motion/ZoomCameraRig.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
 namespace game_motion
@@ -12,6 +14,7 @@ void DefineGameMotionClasses()
     ro2ded::DefineClasses<SplineMath, CameraPathMarker, CameraPathChanged, CameraPathMarkerChanged,
                           CameraPathMarkerReplaced, CameraPathTrimmed, CameraPathDirector, CameraPathKey,
                           CameraPathTrack>();
+    ro2ded::DefineClasses<ZoomCameraRig, ShakeFinishedCallback, TransformShake>();
 }
 
 void RegisterGameMotionClasses(void*)
