@@ -3,6 +3,8 @@
 #include "game/Motion/CameraPathMarker.h"
 #include "game/Motion/CameraPathTrack.h"
 #include "game/Motion/SplineMath.h"
+#include "game/Motion/SpringBoneChain.h"
+#include "game/Motion/SpringBoneCollider.h"
 #include "game/Motion/TransformShake.h"
 #include "game/Motion/ZoomCameraRig.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -15,6 +17,7 @@ void DefineGameMotionClasses()
                           CameraPathMarkerReplaced, CameraPathTrimmed, CameraPathDirector, CameraPathKey,
                           CameraPathTrack>();
     ro2ded::DefineClasses<ZoomCameraRig, ShakeFinishedCallback, TransformShake>();
+    ro2ded::DefineClasses<SpringBoneCollider, SpringBoneParticle, SpringBoneChain>();
 }
 
 void RegisterGameMotionClasses(void*)
