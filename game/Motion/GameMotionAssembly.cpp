@@ -2,6 +2,8 @@
 #include "game/Motion/CameraPathDirector.h"
 #include "game/Motion/CameraPathMarker.h"
 #include "game/Motion/CameraPathTrack.h"
+#include "game/Motion/HeatShooter.h"
+#include "game/Motion/LayerNumbers.h"
 #include "game/Motion/SplineMath.h"
 #include "game/Motion/SpringBoneChain.h"
 #include "game/Motion/SpringBoneCollider.h"
@@ -18,6 +20,7 @@ void DefineGameMotionClasses()
                           CameraPathTrack>();
     ro2ded::DefineClasses<ZoomCameraRig, ShakeFinishedCallback, TransformShake>();
     ro2ded::DefineClasses<SpringBoneCollider, SpringBoneParticle, SpringBoneChain>();
+    ro2ded::DefineClasses<OverheatIndicator, HeatShooter, LayerNumbers>();
 }
 
 void RegisterGameMotionClasses(void*)
