@@ -264,6 +264,19 @@ float CameraPathTrack::SegmentParameter(float x, float a, float b)
     return (x - a) / (b - a);
 }
 
+bool CameraPathTrack::SegmentAt(float x, bool smooth, CameraPathKey*& k1, CameraPathKey*& k2, float& u)
+{
+    if (GetKeyCount() < 2)
+        return false;
+    const int32_t s = FindSegment(x);
+    k1 = GetKeyChained(s);
+    k2 = GetKeyChained(s + 1);
+    u = SegmentParameter(x, k1->GetPosition(), k2->GetPosition());
+    if (smooth)
+        u = u * u * (3.0f - 2.0f * u);
+    return true;
+}
+
 void CameraPathTrack::SortKeys()
 {
     KeyList* old = GetKeys();

@@ -60,6 +60,8 @@ struct CameraPathTrack : DazazEngine::MonoBehaviour
     static constexpr const char* kLensTrackName = "Lens";
     static constexpr const char* kRotationTrackName = "Rotation";
     static constexpr const char* kBankTrackName = "Bank";
+    static constexpr const char* kEventTrackName = "Events";
+    static constexpr const char* kSpeedTrackName = "Speed";
 
     KeyList* keys = nullptr;
     CameraPathDirector* director = nullptr;
@@ -103,6 +105,9 @@ struct CameraPathTrack : DazazEngine::MonoBehaviour
     static float SegmentParameter(float x, float a, float b);
     void UpdateKeys();
     void SortKeys();
+    // The keys around x and x's parameter between them (smooth: smoothstep
+    // of it); false with fewer than two keys.
+    bool SegmentAt(float x, bool smooth, CameraPathKey*& k1, CameraPathKey*& k2, float& u);
 
     void OnPathChanged();
     void OnMarkerInserted(CameraPathMarker* m);

@@ -1,6 +1,9 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Motion/CameraPathDirector.h"
+#include "game/Motion/CameraPathEventTrack.h"
+#include "game/Motion/CameraPathLensTrack.h"
 #include "game/Motion/CameraPathMarker.h"
+#include "game/Motion/CameraPathSpeedTrack.h"
 #include "game/Motion/CameraPathTrack.h"
 #include "game/Motion/HeatShooter.h"
 #include "game/Motion/LayerNumbers.h"
@@ -18,6 +21,8 @@ void DefineGameMotionClasses()
     ro2ded::DefineClasses<SplineMath, CameraPathMarker, CameraPathChanged, CameraPathMarkerChanged,
                           CameraPathMarkerReplaced, CameraPathTrimmed, CameraPathDirector, CameraPathKey,
                           CameraPathTrack>();
+    ro2ded::DefineClasses<CameraPathEventCallback, CameraPathEventKey, CameraPathEventTrack, CameraPathLensKey,
+                          CameraPathLensTrack, CameraPathSpeedKey, CameraPathSpeedTrack>();
     ro2ded::DefineClasses<ZoomCameraRig, ShakeFinishedCallback, TransformShake>();
     ro2ded::DefineClasses<SpringBoneCollider, SpringBoneParticle, SpringBoneChain>();
     ro2ded::DefineClasses<OverheatIndicator, HeatShooter, LayerNumbers>();
