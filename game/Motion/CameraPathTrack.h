@@ -62,6 +62,7 @@ struct CameraPathTrack : DazazEngine::MonoBehaviour
     static constexpr const char* kBankTrackName = "Bank";
     static constexpr const char* kEventTrackName = "Events";
     static constexpr const char* kSpeedTrackName = "Speed";
+    static constexpr const char* kWeightTrackName = "Weight";
 
     KeyList* keys = nullptr;
     CameraPathDirector* director = nullptr;

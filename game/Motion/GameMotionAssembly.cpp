@@ -1,10 +1,13 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Motion/CameraPathBankTrack.h"
 #include "game/Motion/CameraPathDirector.h"
 #include "game/Motion/CameraPathEventTrack.h"
 #include "game/Motion/CameraPathLensTrack.h"
 #include "game/Motion/CameraPathMarker.h"
+#include "game/Motion/CameraPathRotationTrack.h"
 #include "game/Motion/CameraPathSpeedTrack.h"
 #include "game/Motion/CameraPathTrack.h"
+#include "game/Motion/CameraPathWeightTrack.h"
 #include "game/Motion/HeatShooter.h"
 #include "game/Motion/LayerNumbers.h"
 #include "game/Motion/SplineMath.h"
@@ -23,6 +26,8 @@ void DefineGameMotionClasses()
                           CameraPathTrack>();
     ro2ded::DefineClasses<CameraPathEventCallback, CameraPathEventKey, CameraPathEventTrack, CameraPathLensKey,
                           CameraPathLensTrack, CameraPathSpeedKey, CameraPathSpeedTrack>();
+    ro2ded::DefineClasses<CameraPathBankKey, CameraPathBankTrack, CameraPathRotationKey, CameraPathRotationTrack,
+                          CameraPathWeightCallback, CameraPathWeightKey, CameraPathWeightTrack>();
     ro2ded::DefineClasses<ZoomCameraRig, ShakeFinishedCallback, TransformShake>();
     ro2ded::DefineClasses<SpringBoneCollider, SpringBoneParticle, SpringBoneChain>();
     ro2ded::DefineClasses<OverheatIndicator, HeatShooter, LayerNumbers>();

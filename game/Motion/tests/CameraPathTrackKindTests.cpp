@@ -1,14 +1,19 @@
-// The event, lens and speed tracks of a camera path.
+// The six kinds of camera-path track.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "game/Motion/CameraPathBankTrack.h"
 #include "game/Motion/CameraPathEventTrack.h"
 #include "game/Motion/CameraPathLensTrack.h"
+#include "game/Motion/CameraPathRotationTrack.h"
 #include "game/Motion/CameraPathSpeedTrack.h"
+#include "game/Motion/CameraPathWeightTrack.h"
 #include "game/Motion/tests/MotionWorldTest.h"
 #include "game/Motion/tests/TestPathDirector.h"
+#include "managed/engine/AnimationCurve.h"
 #include "tests/support/LogCapture.h"
 
 namespace camera_path_track_kind_tests
@@ -130,5 +135,69 @@ TEST_F(CameraPathTrackKindTest, SpeedTrackValuesAndItsSmallestSpeed)
     EXPECT_FLOAT_EQ(4.0f, track->GetSpeed(0.2f)); // the next key's speed
     EXPECT_FLOAT_EQ(2.0f, track->GetMinimumSpeed());
     EXPECT_TRUE(track->IsActive());
+}
+} // namespace camera_path_track_kind_tests
+
+namespace camera_path_track_kind_tests
+{
+using DazazEngine::Quaternion;
+
+TEST_F(CameraPathTrackKindTest, WeightEasesIntoKeysAndCallsBackWithTheirValues)
+{
+    auto* track = NewTrack<CameraPathWeightTrack>();
+    ASSERT_EQ(2, track->GetKeyCount());
+    EXPECT_EQ("Start", track->startKey->customName->ToUtf8());
+    EXPECT_EQ(1.0f, track->endKey->GetPosition());
+    for (float x : {0.0f, 0.3f, 0.99f})
+        EXPECT_FLOAT_EQ(1.0f, track->GetWeight(x)) << x;
+    track->Bind(m_Director->Api()); // bound once: no second pair of keys
+    EXPECT_EQ(2, track->GetKeyCount());
+
+    auto* key = KeyAt<CameraPathWeightKey>(track, 0.5f);
+    key->value = 0.7f;
+    key->easeInCurve = ro2ded::New<DazazEngine::AnimationCurve>();
+    key->easeInCurve->AddKey(0, 0);
+    key->easeInCurve->AddKey(1, 1);
+    EXPECT_NEAR(0.5f, track->GetWeight(0.475f), 1e-3f); // the last tenth before the key
+    EXPECT_FLOAT_EQ(0.01f, track->GetWeight(0.4501f));  // never below the floor
+    EXPECT_FLOAT_EQ(1.0f, track->GetWeight(0.3f));
+
+    std::vector<float> values;
+    track->AddValueListener(CameraPathWeightCallback::FromLambda([&](float v) { values.push_back(v); }));
+    track->lastPosition = 0.46f;
+    track->OnPlayHeadMoved(0.54f);
+    EXPECT_EQ((std::vector<float>{0.7f}), values);
+    track->OnPlayHeadMoved(0.40f); // a jump of more than a tenth
+    EXPECT_EQ(1u, values.size());
+    EXPECT_EQ(0.40f, track->lastPosition);
+}
+
+TEST_F(CameraPathTrackKindTest, RotationAndBankBlendBetweenKeys)
+{
+    auto* rotation = NewTrack<CameraPathRotationTrack>();
+    const Quaternion quarter = Quaternion::QuaternionAngleAxis(90, {0, 1, 0});
+    KeyAt<CameraPathRotationKey>(rotation, 0.0f);
+    KeyAt<CameraPathRotationKey>(rotation, 1.0f)->rotation = quarter;
+    for (int32_t mode : {1, 2, 3, 4})
+    {
+        rotation->interpolation = mode;
+        const Quaternion half = rotation->GetRotation(0.5f);
+        EXPECT_NEAR(45.0f, Quaternion::QuaternionAngle(Quaternion::identity(), half), 0.5f) << mode;
+    }
+    rotation->interpolation = 0;
+    EXPECT_EQ(quarter, rotation->GetRotation(0.2f));
+    rotation->interpolation = 9;
+    EXPECT_EQ(Quaternion::identity(), rotation->GetRotation(0.2f));
+    rotation->interpolation = 1;
+    EXPECT_EQ(Quaternion::identity(), rotation->GetRotation(std::nanf("")));
+
+    auto* bank = NewTrack<CameraPathBankTrack>();
+    EXPECT_EQ(0.0f, bank->GetAngle(0.5f));
+    KeyAt<CameraPathBankKey>(bank, 0.2f)->angle = 10;
+    KeyAt<CameraPathBankKey>(bank, 0.8f)->angle = 30;
+    bank->interpolation = 1;
+    EXPECT_FLOAT_EQ(20.0f, bank->GetAngle(0.5f));
+    bank->interpolation = 0;
+    EXPECT_FLOAT_EQ(30.0f, bank->GetAngle(0.5f));
 }
 } // namespace camera_path_track_kind_tests
