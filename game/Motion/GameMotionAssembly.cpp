@@ -10,6 +10,7 @@
 #include "game/Motion/CameraPathWeightTrack.h"
 #include "game/Motion/HeatShooter.h"
 #include "game/Motion/LayerNumbers.h"
+#include "game/Motion/PathFollowAgent.h"
 #include "game/Motion/SplineMath.h"
 #include "game/Motion/SpringBoneChain.h"
 #include "game/Motion/SpringBoneCollider.h"
@@ -31,6 +32,7 @@ void DefineGameMotionClasses()
     ro2ded::DefineClasses<ZoomCameraRig, ShakeFinishedCallback, TransformShake>();
     ro2ded::DefineClasses<SpringBoneCollider, SpringBoneParticle, SpringBoneChain>();
     ro2ded::DefineClasses<OverheatIndicator, HeatShooter, LayerNumbers>();
+    ro2ded::DefineClasses<AgentMovedHandler, AgentReachedHandler, PathFollowAgent>();
 }
 
 void RegisterGameMotionClasses(void*)
