@@ -8,10 +8,16 @@
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/EndpointModifier.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
+#include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/PolygonMath.h"
 #include "plugins/pathfinding/SeekerModifier.h"
+#include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/VectorMath.h"
 
 using DazazEngine::Quaternion;
@@ -37,6 +43,11 @@ void PathFollowAgent::Awake()
         PathFollowAgent* self = this;
         seeker->endpointModifier->startPointOverride =
             System::Func<Vector3>::FromLambda([self] { return self->GetFeetPosition(); });
+    }
+    if (graphModePending)
+    {
+        graphModePending = false;
+        SwitchGraphMode(true);
     }
 }
 
@@ -115,8 +126,8 @@ void PathFollowAgent::SearchPathAt(Vector3 target, float now)
     canSearchAgain = false;
     waitingForPath = true;
     stopped = false;
-    ro2ded::NullCheck(seeker)->StartPath(start, target,
-                                         Pathfinding::OnPathDelegate::Create(this, &PathFollowAgent::OnPathComplete));
+    ro2ded::NullCheck(seeker)->StartPath(
+        start, target, Pathfinding::OnPathDelegate::Create(this, &PathFollowAgent::OnPathComplete), graphMask);
 }
 
 void PathFollowAgent::FireTargetReached()
@@ -148,6 +159,7 @@ void PathFollowAgent::OnPathCompleteAt(Path* p, float now)
         ConfigureSwitchBlend(now);
     ReleasePath();
     path = p;
+    currentNavmeshNodeIndex = 0;
     if (path->vectorPath != nullptr && path->vectorPath->get_Count() == 1)
         path->vectorPath->Insert(0, GetFeetPosition());
     targetReached = false;
@@ -291,8 +303,108 @@ bool PathFollowAgent::SetPosition(Vector3 p)
     const Vector3 current = ownTransform->TransformGetPosition();
     if (current.x == p.x && current.y == p.y && current.z == p.z)
         return false;
-    ownTransform->TransformSetPosition(p);
+    float height = 0.0f;
+    ownTransform->TransformSetPosition(FindNavmeshHeight(p, height) ? Vector3{p.x, height, p.z} : p);
     return true;
+}
+
+bool PathFollowAgent::FindNavmeshHeight(Vector3 p, float& height)
+{
+    using Pathfinding::Int3;
+    using Pathfinding::TriangleMeshNode;
+    height = 0.0f;
+    Pathfinding::AstarPath* astar = Pathfinding::AstarPath::active;
+    if (path == nullptr || path->nodePath == nullptr || astar == nullptr || astar->data == nullptr ||
+        astar->data->navmeshGraph == nullptr || astar->data->navmeshGraph->vertices == nullptr)
+        return false;
+    System::ArrayOf<Int3>* vertices = astar->data->navmeshGraph->vertices;
+    const int32_t vertexCount = vertices->get_Length();
+    auto corners = [&](TriangleMeshNode* node, Vector3(&out)[3])
+    {
+        const int32_t index[3] = {node->vertex0, node->vertex1, node->vertex2};
+        for (int32_t k = 0; k < 3; ++k)
+        {
+            if (index[k] < 0 || index[k] >= vertexCount)
+                return false;
+            out[k] = Int3::ToVector3((*vertices)[index[k]]);
+        }
+        return true;
+    };
+    auto* nodes = path->nodePath;
+    Vector3 triangle[3];
+    TriangleMeshNode* found = nullptr;
+    for (int32_t i = std::max(currentNavmeshNodeIndex, 0); i < nodes->get_Count() && found == nullptr; ++i)
+    {
+        auto* node = ro2ded::Cast<TriangleMeshNode>(nodes->get_Item(i));
+        if (corners(node, triangle) &&
+            Pathfinding::PolygonMath::ContainsPointXZ(triangle[0], triangle[1], triangle[2], p))
+        {
+            found = node;
+            currentNavmeshNodeIndex = i;
+        }
+    }
+    if (found == nullptr)
+    {
+        if (currentNavmeshNodeIndex < 0 || currentNavmeshNodeIndex >= nodes->get_Count())
+            return false;
+        if (!corners(ro2ded::Cast<TriangleMeshNode>(nodes->get_Item(currentNavmeshNodeIndex)), triangle))
+            return false;
+    }
+    height = Pathfinding::PolygonMath::ClosestPointOnTriangle(triangle[0], triangle[1], triangle[2], p).y;
+    return true;
+}
+
+Pathfinding::NearestNodeConstraint* PathFollowAgent::GetSharedNearestConstraint()
+{
+    if (sharedNearestConstraint == nullptr)
+    {
+        sharedNearestConstraint = Pathfinding::NearestNodeConstraint::Default();
+        sharedNearestConstraint->allowedTags = 1;
+    }
+    return sharedNearestConstraint;
+}
+
+void PathFollowAgent::SetGraphMode(int32_t mode)
+{
+    requestedGraphMode = mode;
+    SwitchGraphMode(false);
+}
+
+void PathFollowAgent::RequestGraphMode(int32_t mode)
+{
+    requestedGraphMode = mode;
+    if (seeker != nullptr && ownTransform != nullptr)
+        SwitchGraphMode(true);
+    else
+        graphModePending = true;
+}
+
+void PathFollowAgent::SwitchGraphMode(bool full)
+{
+    if (requestedGraphMode == appliedGraphMode)
+        return;
+    if (full)
+    {
+        ReleasePath();
+        waitingForPath = false;
+        stopped = true;
+    }
+    if (requestedGraphMode == 1)
+        graphMask = -1;
+    else if (requestedGraphMode == 0)
+    {
+        graphMask = -3;
+        Pathfinding::AstarPath* astar = Pathfinding::AstarPath::active;
+        if (appliedGraphMode == 1 && ownTransform != nullptr && astar != nullptr)
+        {
+            const Vector3 here = ownTransform->TransformGetPosition();
+            const Pathfinding::NNInfo nearest =
+                astar->GetNearest({here.x, here.y, 0.0f}, GetSharedNearestConstraint(), nullptr);
+            if (nearest.node != nullptr)
+                SetPosition(Pathfinding::Int3::ToVector3(nearest.node->GetPosition()));
+        }
+    }
+    appliedGraphMode = requestedGraphMode;
 }
 
 PathFollowAgent::Points* PathFollowAgent::GetPathPoints()
@@ -372,5 +484,8 @@ void PathFollowAgent::DefineClass(ro2ded::ClassBuilder<PathFollowAgent>& c)
         .Method("OnPathComplete", &PathFollowAgent::OnPathComplete)
         .Method("GetPathPoints", &PathFollowAgent::GetPathPoints)
         .Method("StopPath", &PathFollowAgent::StopPath)
-        .Method("GetPointBehind", &PathFollowAgent::GetPointBehind);
+        .Method("GetPointBehind", &PathFollowAgent::GetPointBehind)
+        .Method("GetSharedNearestConstraint", &PathFollowAgent::GetSharedNearestConstraint)
+        .Method("SetGraphMode", &PathFollowAgent::SetGraphMode)
+        .Method("RequestGraphMode", &PathFollowAgent::RequestGraphMode);
 }

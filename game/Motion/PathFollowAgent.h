@@ -13,6 +13,7 @@ struct Transform;
 }
 namespace Pathfinding
 {
+struct NearestNodeConstraint;
 struct Path;
 struct Seeker;
 } // namespace Pathfinding
@@ -63,6 +64,15 @@ struct PathFollowAgent : DazazEngine::MonoBehaviour
     bool waitingForPath = false;
     bool stopped = false;
     Vector3 lastUnchangedPosition{};
+    int32_t appliedGraphMode = -1;
+    int32_t requestedGraphMode = 0;
+    bool graphModePending = false;
+    int32_t currentNavmeshNodeIndex = 0;
+    // The graphs the agent's searches may use (mode 1: all, mode 0: all but
+    // graph 1); passed with every search.
+    int32_t graphMask = -1;
+
+    static inline Pathfinding::NearestNodeConstraint* sharedNearestConstraint = nullptr;
 
     void Awake();
     void Start();
@@ -93,6 +103,14 @@ struct PathFollowAgent : DazazEngine::MonoBehaviour
     // The point s behind the agent on the line from its next waypoint through
     // it, in the x-y plane.
     Vector3 GetPointBehind(float s);
+    // The library's default constraint admitting nodes of tag 0 only.
+    static Pathfinding::NearestNodeConstraint* GetSharedNearestConstraint();
+    // Switches at once and keeps the path.
+    void SetGraphMode(int32_t mode);
+    // Drops the path and switches now, or at wake-up without a seeker yet.
+    void RequestGraphMode(int32_t mode);
+    // The navigation mesh's height under (x, z) along the held path.
+    bool FindNavmeshHeight(Vector3 p, float& height);
 
     static void DefineClass(ro2ded::ClassBuilder<PathFollowAgent>& c);
 
@@ -102,4 +120,5 @@ private:
     void Apply(Vector3 next, Vector3 direction, float deltaTime);
     bool SetPosition(Vector3 p);
     void ReleasePath();
+    void SwitchGraphMode(bool full);
 };

@@ -9,6 +9,7 @@
 #include "managed/engine/Transform.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SeekerModifier.h"
 
@@ -24,9 +25,10 @@ protected:
     {
         MotionWorldTest::SetUp();
         // Paths are made only while a pathfinding manager is active.
-        auto* astar = ro2ded::New<Pathfinding::AstarPath>();
-        astar->data = ro2ded::New<Pathfinding::GraphData>();
-        Pathfinding::AstarPath::active = astar;
+        m_Astar = ro2ded::New<Pathfinding::AstarPath>();
+        m_Astar->data = ro2ded::New<Pathfinding::GraphData>();
+        m_Astar->data->FindGraphTypes();
+        Pathfinding::AstarPath::active = m_Astar;
         m_Agent = AddTo<PathFollowAgent>("walker");
         m_Agent->Awake();
         m_Agent->interpolatePathSwitches = false;
@@ -48,6 +50,7 @@ protected:
     Vector3 Position() { return m_Agent->get_transform()->TransformGetPosition(); }
 
     PathFollowAgent* m_Agent = nullptr;
+    Pathfinding::AstarPath* m_Astar = nullptr;
 };
 
 TEST_F(PathFollowAgentTest, AOnePointPathStartsWhereTheAgentStands)
@@ -135,5 +138,23 @@ TEST_F(PathFollowAgentTest, ThePointBehindLiesAwayFromTheNextWaypoint)
     const Vector3 back = m_Agent->GetPointBehind(2); // no path: behind the forward axis
     EXPECT_NEAR(0.0f, back.x, 1e-5f);
     EXPECT_EQ(0.0f, back.z);
+}
+TEST_F(PathFollowAgentTest, GraphModeZeroAfterOneMovesOntoTheNearestTagZeroNode)
+{
+    auto* graph = static_cast<Pathfinding::PointGraph*>(
+        m_Astar->data->AddGraphOfType(System::Type::Of<Pathfinding::PointGraph>()));
+    graph->AddNode(Pathfinding::Int3(1000, 2000, 0))->SetTag(1); // nearest, but tag 1
+    graph->AddNode(Pathfinding::Int3(3000, 2000, 0));
+    m_Agent->get_transform()->TransformSetPosition({1, 2, 7});
+    ASSERT_NE(nullptr, m_Astar->GetNearest({1, 2, 0}, nullptr).node);
+    ASSERT_NE(nullptr, m_Astar->GetNearest({1, 2, 0}, PathFollowAgent::GetSharedNearestConstraint()).node);
+    m_Agent->RequestGraphMode(1);
+    EXPECT_EQ(-1, m_Agent->graphMask);
+    EXPECT_TRUE(m_Agent->stopped); // a full switch drops the path
+    m_Agent->SetGraphMode(0);
+    EXPECT_EQ(-3, m_Agent->graphMask);
+    EXPECT_EQ(Vector3(3, 2, 0), Position());
+    EXPECT_EQ(0, m_Agent->appliedGraphMode);
+    EXPECT_EQ(1, PathFollowAgent::GetSharedNearestConstraint()->allowedTags);
 }
 } // namespace path_follow_agent_tests
