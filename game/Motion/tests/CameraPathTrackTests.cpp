@@ -111,6 +111,11 @@ TEST_F(CameraPathTrackTest, ChainedLookupContinuesOnTheNextPathsTrackOfTheSameKi
     EXPECT_EQ(p1, m_Track->GetKeyChained(7));
     EXPECT_EQ(1, m_Track->FindSegment(1.0f)); // chained: the segment into the next path
 
+    // A next path whose track of this kind has no keys continues with nothing:
+    // the own keys are used.
+    partner->Clear();
+    EXPECT_EQ(own1, m_Track->GetKeyChained(2));
+
     // Only lens, rotation and bank tracks chain.
     m_Track->trackName = System::String::New("Speed");
     EXPECT_EQ(own1, m_Track->GetKeyChained(2));
