@@ -101,6 +101,7 @@ RATIOS=(
     "10k loader asset requests / direct bundle loads|bench_gameloader|LoaderLoadAsset|DirectBundleLoadAsset"
     "10k-row recycling list drag frame / visible rows laid out by hand|bench_gameutilities|BM_RecyclingListDragFrame|BM_HandLaidVisibleRowsFrame"
     "receive 64 MiB of 200-byte messages, decipher+cut+parse / RC4 alone|bench_gamenet|ReceiveDecipherCutParse|Rc4Alone"
+    "100 spring-bone chains of 10 bones, 4 colliders, one frame / plain Verlet loop over the particles|bench_gamemotion|SpringBoneChainsOneFrame|PlainVerletOneFrame"
     "JSON mapper: 20 MB into registered classes / DOM parse into reused memory|bench_jsoncodec|BM_MapperDeserializeIntoClasses|BM_RapidJsonDomParseReusedMemory"
     "scene raycast, 1k boxes / Bullet ray test|bench_dynamics|PhysicsQueryRaycast|BulletRayTestClosest"
     "scene raycast all, 1k boxes / Bullet ray test|bench_dynamics|PhysicsQueryRaycastAll|BulletRayTestAll"

@@ -1,0 +1,140 @@
+#include "game/Motion/CameraPathWeightTrack.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "managed/engine/AnimationCurve.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/String.h"
+
+using DazazEngine::AnimationCurve;
+
+namespace
+{
+float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
+} // namespace
+
+AnimationCurve* CameraPathWeightKey::ConstantCurve()
+{
+    auto* curve = ro2ded::New<AnimationCurve>();
+    curve->AddKey(0.0f, 1.0f);
+    curve->AddKey(1.0f, 1.0f);
+    return curve;
+}
+
+void CameraPathWeightTrack::BindWeight(CameraPathDirector* d)
+{
+    trackName = System::String::New(kWeightTrackName);
+    if (bound)
+        return;
+    BindTrack(d);
+    if (keysCreated)
+        return;
+    keysCreated = true;
+    startKey = NewKey<CameraPathWeightKey>();
+    startKey->customName = System::String::New(kStartKeyName);
+    AddKeyAt(startKey, 0.0f);
+    endKey = NewKey<CameraPathWeightKey>();
+    endKey->customName = System::String::New(kEndKeyName);
+    AddKeyAt(endKey, 1.0f);
+}
+
+CameraPathWeightKey* CameraPathWeightTrack::CreateOnMarker(CameraPathMarker* m)
+{
+    auto* key = NewKey<CameraPathWeightKey>();
+    AddKeyOnMarker(key, m);
+    return key;
+}
+
+CameraPathWeightKey* CameraPathWeightTrack::CreateBetween(CameraPathMarker* from, CameraPathMarker* to, float fraction)
+{
+    auto* key = NewKey<CameraPathWeightKey>();
+    AddKeyBetween(key, from, to, fraction);
+    return key;
+}
+
+float CameraPathWeightTrack::GetWeight(float x)
+{
+    float w = 1.0f;
+    KeyList* list = GetKeys();
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        auto* k = static_cast<CameraPathWeightKey*>(list->get_Item(i));
+        const float pk = k->GetPosition();
+        if (k != startKey)
+        {
+            const float pp = GetKeyChained(i - 1)->GetPosition();
+            const float e = Lerp(pp, pk, 1.0f - k->easeIn);
+            if (e < x && x < pk)
+                w = ro2ded::NullCheck(k->easeInCurve)->Evaluate((x - e) / (pk - e));
+        }
+        if (k != endKey)
+        {
+            const float pn = GetKeyChained(i + 1)->GetPosition();
+            const float e = Lerp(pk, pn, k->easeOut);
+            if (pk < x && x < e)
+                w = ro2ded::NullCheck(k->easeOutCurve)->Evaluate((x - pk) / (e - pk));
+        }
+    }
+    return std::max(w, floor);
+}
+
+void CameraPathWeightTrack::OnPlayHeadMoved(float x)
+{
+    if (x == lastPosition)
+        return;
+    const float last = lastPosition;
+    lastPosition = x;
+    if (std::fabs(x - last) > kJump)
+        return;
+    KeyList* list = GetKeys();
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        auto* k = static_cast<CameraPathWeightKey*>(list->get_Item(i));
+        if (k == endKey || (k == startKey && !(k->value > 0.0f)))
+            continue;
+        const float p = k->GetPosition();
+        if (((last <= p && p <= x) || (x <= p && p <= last)) && onValue != nullptr)
+            onValue->Invoke(k->value);
+    }
+}
+
+void CameraPathWeightCallback::DefineClass(ro2ded::ClassBuilder<CameraPathWeightCallback>& c)
+{
+    DefineDelegate(c, "Assembly-CSharp.dll", "", "CameraPathWeightCallback");
+}
+
+void CameraPathWeightKey::DefineClass(ro2ded::ClassBuilder<CameraPathWeightKey>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "CameraPathWeightKey")
+        .Parent<CameraPathKey>()
+        .Constructor<>()
+        .Field("value", &CameraPathWeightKey::value)
+        .Field("easeIn", &CameraPathWeightKey::easeIn)
+        .Field("easeInCurve", &CameraPathWeightKey::easeInCurve)
+        .Field("easeOut", &CameraPathWeightKey::easeOut)
+        .Field("easeOutCurve", &CameraPathWeightKey::easeOutCurve);
+}
+
+void CameraPathWeightTrack::DefineClass(ro2ded::ClassBuilder<CameraPathWeightTrack>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "CameraPathWeightTrack")
+        .Parent<CameraPathTrack>()
+        .Constructor<>()
+        .Field("floor", &CameraPathWeightTrack::floor)
+        .Field("onValue", &CameraPathWeightTrack::onValue)
+        .Field("lastPosition", &CameraPathWeightTrack::lastPosition)
+        .Field("startKey", &CameraPathWeightTrack::startKey)
+        .Field("endKey", &CameraPathWeightTrack::endKey)
+        .Field("keysCreated", &CameraPathWeightTrack::keysCreated)
+        .Override(CameraPathTrack::BindSlot, &CameraPathWeightTrack::BindWeight)
+        .Method("AddValueListener", &CameraPathWeightTrack::AddValueListener)
+        .Method("RemoveValueListener", &CameraPathWeightTrack::RemoveValueListener)
+        .Method("CreateOnMarker", &CameraPathWeightTrack::CreateOnMarker)
+        .Method("CreateBetween", &CameraPathWeightTrack::CreateBetween)
+        .Method("GetWeight", &CameraPathWeightTrack::GetWeight)
+        .Method("OnPlayHeadMoved", &CameraPathWeightTrack::OnPlayHeadMoved);
+}

@@ -1,0 +1,160 @@
+// The path-following agent: taking over completed paths, walking their
+// segments, blending a reversal and pacing its searches.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/Motion/PathFollowAgent.h"
+#include "game/Motion/tests/MotionWorldTest.h"
+#include "managed/engine/Transform.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/PointGraph.h"
+#include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/SeekerModifier.h"
+
+namespace path_follow_agent_tests
+{
+using DazazEngine::Vector3;
+using Pathfinding::PointToPointPath;
+
+class PathFollowAgentTest : public MotionWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        MotionWorldTest::SetUp();
+        // Paths are made only while a pathfinding manager is active.
+        m_Astar = ro2ded::New<Pathfinding::AstarPath>();
+        m_Astar->data = ro2ded::New<Pathfinding::GraphData>();
+        m_Astar->data->FindGraphTypes();
+        Pathfinding::AstarPath::active = m_Astar;
+        m_Agent = AddTo<PathFollowAgent>("walker");
+        m_Agent->Awake();
+        m_Agent->interpolatePathSwitches = false;
+    }
+    PointToPointPath* MakePath(std::vector<Vector3> points)
+    {
+        auto* path = PointToPointPath::Construct(points.front(), points.back(), nullptr, nullptr);
+        path->vectorPath = ro2ded::New<PathFollowAgent::Points>();
+        for (const Vector3& p : points)
+            path->vectorPath->Add(p);
+        path->SetCompletion(Pathfinding::Complete);
+        return path;
+    }
+    void TearDown() override
+    {
+        Pathfinding::AstarPath::active = nullptr;
+        MotionWorldTest::TearDown();
+    }
+    Vector3 Position() { return m_Agent->get_transform()->TransformGetPosition(); }
+
+    PathFollowAgent* m_Agent = nullptr;
+    Pathfinding::AstarPath* m_Astar = nullptr;
+};
+
+TEST_F(PathFollowAgentTest, AOnePointPathStartsWhereTheAgentStands)
+{
+    m_Agent->get_transform()->TransformSetPosition({1, 0, 1});
+    m_Agent->OnPathCompleteAt(MakePath({{4, 0, 1}}), 0);
+    ASSERT_EQ(2, m_Agent->GetPathPoints()->get_Count());
+    EXPECT_EQ(Vector3(1, 0, 1), (*m_Agent->GetPathPoints())[0]);
+    EXPECT_TRUE(m_Agent->IsFollowingPath());
+    m_Agent->MovementFrame(0.5f, 0); // 1.5 units of 3
+    EXPECT_EQ(Vector3(2.5f, 0, 1), Position());
+}
+
+TEST_F(PathFollowAgentTest, ALongFrameCrossesShortSegmentsAndReachesOnce)
+{
+    int reached = 0;
+    std::vector<Vector3> moves;
+    m_Agent->SetReachedHandler(AgentReachedHandler::FromLambda([&] { ++reached; }));
+    m_Agent->SetMovedHandler(AgentMovedHandler::FromLambda([&](bool, Vector3 to, Vector3) { moves.push_back(to); }));
+    m_Agent->OnPathCompleteAt(MakePath({{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}, {1.5f, 0, 0}, {5, 0, 0}}), 0);
+    m_Agent->MovementFrame(0.6f, 0); // 1.8 units: past three short segments
+    EXPECT_EQ(4, m_Agent->currentWaypointIndex);
+    EXPECT_NEAR(0.3f, m_Agent->distanceAlongSegment, 1e-5f);
+    EXPECT_NEAR(1.8f, Position().x, 1e-5f);
+    m_Agent->MovementFrame(2.0f, 0);
+    EXPECT_EQ(Vector3(5, 0, 0), Position());
+    EXPECT_EQ(1, reached);
+    EXPECT_TRUE(m_Agent->IsTargetReached());
+    const size_t movesAtEnd = moves.size();
+    m_Agent->MovementFrame(1.0f, 0);
+    m_Agent->MovementFrame(1.0f, 0);
+    EXPECT_EQ(1, reached);
+    EXPECT_EQ(Vector3(5, 0, 0), Position());
+    EXPECT_EQ(movesAtEnd, moves.size()); // no move once at rest
+    EXPECT_FALSE(m_Agent->isMoving);
+}
+
+TEST_F(PathFollowAgentTest, AReversalStartsBehindOnTheNewPath)
+{
+    m_Agent->interpolatePathSwitches = true;
+    m_Agent->OnPathCompleteAt(MakePath({{0, 0, 0}, {10, 0, 0}}), 0);
+    m_Agent->MovementFrame(1.0f, 1);
+    EXPECT_NEAR(3.0f, Position().x, 1e-4f);
+    // The new path runs exactly the other way.
+    m_Agent->OnPathCompleteAt(MakePath({{3, 0, 0}, {-10, 0, 0}}), 1);
+    // The old path's remaining 7 units along +x are what the blend starts from.
+    EXPECT_NEAR(7.0f, m_Agent->previousMovementDirection.x, 1e-4f);
+    EXPECT_EQ(1, m_Agent->currentWaypointIndex);
+    EXPECT_NEAR(-0.6f, m_Agent->distanceAlongSegment, 1e-5f);
+    // While the distance is negative the point stays at the segment's start,
+    // blended from the old path's course.
+    m_Agent->MovementFrame(0.0f, 1);
+    EXPECT_NEAR(3.0f, Position().x, 1e-4f);
+    // Equal distances to two segments pick the earlier one.
+    m_Agent->interpolatePathSwitches = false;
+    m_Agent->OnPathCompleteAt(MakePath({{3, 0, -1}, {3, 0, 1}, {3, 0, 3}, {3, 0, 1}}), 1);
+    EXPECT_EQ(1, m_Agent->currentWaypointIndex);
+}
+
+TEST_F(PathFollowAgentTest, SearchesArePacedByTheRepathRate)
+{
+    m_Agent->repathRate = 0.5f;
+    m_Agent->lastRepath = 10.0f;
+    EXPECT_NEAR(0.3f, m_Agent->TrySearchPathAt(10.2f), 1e-5f);
+    EXPECT_TRUE(m_Agent->canSearchAgain);
+    EXPECT_FALSE(m_Agent->waitingForPath); // no search was made
+    m_Agent->canSearchAgain = false;
+    EXPECT_EQ(0.0f, m_Agent->TrySearchPathAt(11.0f)); // an outstanding search blocks the next
+
+    // A stopped agent drops the result of a search it made.
+    m_Agent->StopPath();
+    m_Agent->OnPathCompleteAt(MakePath({{0, 0, 0}, {1, 0, 0}}), 0);
+    EXPECT_FALSE(m_Agent->IsFollowingPath());
+    EXPECT_EQ(0, m_Agent->GetPathPoints()->get_Count());
+}
+
+TEST_F(PathFollowAgentTest, ThePointBehindLiesAwayFromTheNextWaypoint)
+{
+    m_Agent->get_transform()->TransformSetPosition({0, 0, 0});
+    m_Agent->OnPathCompleteAt(MakePath({{0, 0, 0}, {4, 3, 0}}), 0);
+    const Vector3 behind = m_Agent->GetPointBehind(5);
+    EXPECT_NEAR(-4.0f, behind.x, 1e-4f);
+    EXPECT_NEAR(-3.0f, behind.y, 1e-4f);
+    m_Agent->StopPath();
+    const Vector3 back = m_Agent->GetPointBehind(2); // no path: behind the forward axis
+    EXPECT_NEAR(0.0f, back.x, 1e-5f);
+    EXPECT_EQ(0.0f, back.z);
+}
+TEST_F(PathFollowAgentTest, GraphModeZeroAfterOneMovesOntoTheNearestTagZeroNode)
+{
+    auto* graph = static_cast<Pathfinding::PointGraph*>(
+        m_Astar->data->AddGraphOfType(System::Type::Of<Pathfinding::PointGraph>()));
+    graph->AddNode(Pathfinding::Int3(1000, 2000, 0))->SetTag(1); // nearest, but tag 1
+    graph->AddNode(Pathfinding::Int3(3000, 2000, 0));
+    m_Agent->get_transform()->TransformSetPosition({1, 2, 7});
+    ASSERT_NE(nullptr, m_Astar->GetNearest({1, 2, 0}, nullptr).node);
+    ASSERT_NE(nullptr, m_Astar->GetNearest({1, 2, 0}, PathFollowAgent::GetSharedNearestConstraint()).node);
+    m_Agent->RequestGraphMode(1);
+    EXPECT_EQ(-1, m_Agent->graphMask);
+    EXPECT_TRUE(m_Agent->stopped); // a full switch drops the path
+    m_Agent->SetGraphMode(0);
+    EXPECT_EQ(-3, m_Agent->graphMask);
+    EXPECT_EQ(Vector3(3, 2, 0), Position());
+    EXPECT_EQ(0, m_Agent->appliedGraphMode);
+    EXPECT_EQ(1, PathFollowAgent::GetSharedNearestConstraint()->allowedTags);
+}
+} // namespace path_follow_agent_tests

@@ -1,0 +1,167 @@
+// Spring-bone chains: the step count of a frame, set-up with virtual end
+// bones, staying out of colliders; the colliders' sphere and capsule tests.
+#include <gtest/gtest.h>
+
+#include "game/Motion/SpringBoneChain.h"
+#include "game/Motion/SpringBoneCollider.h"
+#include "game/Motion/tests/MotionWorldTest.h"
+#include "managed/engine/Transform.h"
+
+namespace spring_bone_tests
+{
+using DazazEngine::GameObject;
+using DazazEngine::Transform;
+using DazazEngine::Vector3;
+
+void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+    EXPECT_NEAR(expected.z, actual.z, tolerance);
+}
+
+Transform* Bone(const char* name, Transform* parent, Vector3 localPosition)
+{
+    Transform* t = ro2ded::New<GameObject>(System::String::New(name))->get_transform();
+    if (parent != nullptr)
+        t->SetParent(parent, false);
+    t->TransformSetLocalPosition(localPosition);
+    return t;
+}
+
+class SpringBoneTest : public MotionWorldTest
+{
+protected:
+    // A chain of three bones hanging one unit apart along +x.
+    SpringBoneChain* MakeChain()
+    {
+        SpringBoneChain* chain = AddTo<SpringBoneChain>("body");
+        m_Root = Bone("root", chain->get_transform(), {0, 0, 0});
+        m_Mid = Bone("mid", m_Root, {1, 0, 0});
+        m_Leaf = Bone("leaf", m_Mid, {1, 0, 0});
+        chain->root = m_Root;
+        return chain;
+    }
+    SpringBoneCollider* MakeCollider(Vector3 position, float radius)
+    {
+        SpringBoneCollider* collider = AddTo<SpringBoneCollider>("collider");
+        collider->get_transform()->TransformSetPosition(position);
+        collider->radius = radius;
+        return collider;
+    }
+
+    Transform* m_Root = nullptr;
+    Transform* m_Mid = nullptr;
+    Transform* m_Leaf = nullptr;
+};
+
+TEST_F(SpringBoneTest, AFrameTakesAtMostThreeStepsAndDropsTheSurplus)
+{
+    SpringBoneChain* chain = MakeChain();
+    chain->SetupParticles();
+    ASSERT_EQ(3, chain->particles->get_Count());
+    EXPECT_EQ(3, chain->UpdateParticlesFrame(0.1f));
+    EXPECT_EQ(0.0f, chain->time);
+    EXPECT_EQ(0, chain->UpdateParticlesFrame(0.01f)); // the skip step
+    EXPECT_FLOAT_EQ(0.01f, chain->time);
+    EXPECT_EQ(1, chain->UpdateParticlesFrame(0.01f));
+    chain->updateRate = 0;
+    for (float dt : {0.0f, 0.001f, 1.0f})
+        EXPECT_EQ(1, chain->UpdateParticlesFrame(dt)) << dt;
+    // No force: the chain stays where the animation put it.
+    ExpectNear({2, 0, 0}, m_Leaf->TransformGetPosition());
+}
+
+TEST_F(SpringBoneTest, VirtualEndBonesAndCurvesAtSetUp)
+{
+    SpringBoneChain* chain = MakeChain();
+    chain->SetupParticles();
+    EXPECT_EQ(3, chain->particles->get_Count()); // no end length, no end offset: no end bone
+    EXPECT_FLOAT_EQ(2.0f, chain->boneTotalLength);
+
+    chain->endLength = 1;
+    chain->SetupParticles();
+    ASSERT_EQ(4, chain->particles->get_Count());
+    SpringBoneParticle* end = chain->particles->get_Item(3);
+    EXPECT_EQ(nullptr, end->transform);
+    EXPECT_EQ(2, end->parentIndex);
+    ExpectNear({3, 0, 0}, end->position); // one leaf length past the leaf
+    EXPECT_FLOAT_EQ(3.0f, chain->boneTotalLength);
+
+    // An excluded child is not simulated, nor is its subtree.
+    chain->exclusions = ro2ded::New<SpringBoneChain::Transforms>();
+    chain->exclusions->Add(m_Mid);
+    chain->endLength = 0;
+    chain->SetupParticles();
+    EXPECT_EQ(1, chain->particles->get_Count());
+}
+
+TEST_F(SpringBoneTest, GravityBendsTheChainAndCollidersHoldItOff)
+{
+    SpringBoneChain* chain = MakeChain();
+    // Gravity counts only as far as the root has turned since set-up (the
+    // animated pose already hangs); a constant force always pulls.
+    chain->gravity = {0, -0.05f, 0};
+    chain->force = {0, -0.05f, 0};
+    chain->stiffness = 0;
+    chain->elasticity = 0;
+    chain->SetupParticles();
+    for (int i = 0; i < 30; ++i)
+        chain->UpdateParticlesFrame(1.0f / 60);
+    const Vector3 leaf = m_Leaf->TransformGetPosition();
+    EXPECT_LT(leaf.y, -0.5f);
+    EXPECT_NEAR(1.0f, Vector3::Vector3Distance(leaf, m_Mid->TransformGetPosition()), 1e-3f); // rest length kept
+
+    // A sphere below the leaf keeps it out.
+    chain->InitTransforms();
+    chain->ResetParticlesPosition();
+    SpringBoneCollider* floor = MakeCollider({2, -1, 0}, 0.8f);
+    chain->colliders = ro2ded::New<SpringBoneChain::Colliders>();
+    chain->colliders->Add(floor);
+    for (int i = 0; i < 30; ++i)
+        chain->UpdateParticlesFrame(1.0f / 60);
+    EXPECT_GE(Vector3::Vector3Distance(chain->particles->get_Item(2)->position, {2, -1, 0}), 0.8f - 1e-3f);
+}
+
+TEST_F(SpringBoneTest, SpheresAndCapsulesPushOutOrKeepIn)
+{
+    SpringBoneCollider* collider = MakeCollider({0, 0, 0}, 1);
+    struct Case
+    {
+        const char* what;
+        float height;
+        int32_t bound;
+        float scaleX;
+        Vector3 in, out;
+    };
+    const Case cases[] = {
+        {"at the centre: not moved", 0, 0, 1, {0, 0, 0}, {0, 0, 0}},
+        {"inside: pushed to the surface", 0, 0, 1, {0.5f, 0, 0}, {1.25f, 0, 0}},
+        {"outside: untouched", 0, 0, 1, {2, 0, 0}, {2, 0, 0}},
+        {"height 0 is a sphere", 0, 0, 1, {0, 0.5f, 0}, {0, 1.25f, 0}},
+        {"height up to twice the radius is a sphere", 2, 0, 1, {0, 0.5f, 0}, {0, 1.25f, 0}},
+        {"capsule side (X axis)", 4, 0, 1, {0.5f, 0.2f, 0}, {0.5f, 1.25f, 0}},
+        {"beyond the c1 end: its end sphere only", 4, 0, 1, {2.3f, 0, 0.5f}, {2.3f, 0, 0.5f}},
+        {"in the c1 end sphere", 4, 0, 1, {1.5f, 0, 0}, {2.25f, 0, 0}},
+        {"keep in: pulled back", 0, 1, 1, {3, 0, 0}, {0.75f, 0, 0}},
+        {"keep in capsule: pulled to the axis", 4, 1, 1, {0, 3, 0}, {0, 0.75f, 0}},
+        {"x scale 2 doubles the radius", 0, 0, 2, {1.5f, 0, 0}, {2.25f, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        collider->height = c.height;
+        collider->bound = c.bound;
+        collider->get_transform()->TransformSetLocalScale({c.scaleX, 1, 1});
+        Vector3 p = c.in;
+        collider->Collide(p, 0.25f);
+        SCOPED_TRACE(c.what);
+        ExpectNear(c.out, p);
+    }
+    ExpectNear({1, 1, 0}, SpringBoneCollider::Reflect({1, -1, 0}, {0, 1, 0}));
+    collider->radius = -1;
+    collider->height = -2;
+    collider->OnValidate();
+    EXPECT_EQ(0.0f, collider->radius);
+    EXPECT_EQ(0.0f, collider->height);
+}
+} // namespace spring_bone_tests
