@@ -290,9 +290,32 @@ protected:
         return LoadShader(passes, "Surface", {Property("_Color", 0), Property("_Ambient", 0)});
     }
 
+    // A "SHADOWS_DEPTH" variant of pass 0 of a light shader: the light
+    // computed on lightLine is attenuated by the light's shadow map, by its
+    // strength; the declarations go before outLine.
+    static stored_shader_writer::GlslPassSource ShadowVariant(std::string program, const std::string& lightLine,
+                                                              const std::string& outLine)
+    {
+        const size_t at = program.find(lightLine);
+        const size_t out = program.find(outLine);
+        EXPECT_TRUE(at != std::string::npos && out != std::string::npos) << lightLine;
+        if (at != std::string::npos && out != std::string::npos && out < at)
+        {
+            program.insert(at + lightLine.size(),
+                           "\n    highp vec4 s = dazaz_WorldToShadow0 * vec4(world, 1.0);\n"
+                           "    light *= mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, s.xyz / s.w));");
+            program.insert(out, "uniform highp mat4 dazaz_WorldToShadow0;\nuniform highp vec4 _LightShadowData;\n"
+                                "uniform highp sampler2DShadow _ShadowMapTexture;\n");
+        }
+        stored_shader_writer::GlslPassSource variant{};
+        variant.variantOf = 0;
+        variant.keywords = {"SHADOWS_DEPTH"};
+        variant.program = program;
+        return variant;
+    }
+
     // The sample's built-in light shaders with their passes' states.
-    // With shadowVariant, pass 0 has a "SHADOWS_DEPTH" variant whose light is
-    // attenuated by the light's shadow map, by its strength.
+    // With shadowVariant, pass 0 has a shadow variant.
     Shader* LoadPrePassLightingShader(bool shadowVariant = false)
     {
         std::vector<stored_shader_writer::GlslPassSource> passes;
@@ -301,27 +324,10 @@ protected:
         passes.back().state.rtBlend[0].srcBlend = ShaderForm::SerializedShaderFloatValue(2.0f);
         passes.back().state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(0.0f);
         if (shadowVariant)
-        {
-            std::string program = SampleProgram("Internal-PrePassLighting.shader", 0);
-            const std::string lightLine =
-                "highp vec3 light = _LightColor.rgb * max(0.0, dot(normal, direction)) * atten;";
-            const size_t at = program.find(lightLine);
-            const size_t out = program.find("out lowp vec4 result;");
-            EXPECT_TRUE(at != std::string::npos && out != std::string::npos);
-            if (at != std::string::npos && out != std::string::npos)
-            {
-                program.insert(at + lightLine.size(),
-                               "\n    highp vec4 s = dazaz_WorldToShadow0 * vec4(world, 1.0);\n"
-                               "    light *= mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, s.xyz / s.w));");
-                program.insert(out, "uniform highp mat4 dazaz_WorldToShadow0;\nuniform highp vec4 _LightShadowData;\n"
-                                    "uniform highp sampler2DShadow _ShadowMapTexture;\n");
-            }
-            stored_shader_writer::GlslPassSource variant{};
-            variant.variantOf = 0;
-            variant.keywords = {"SHADOWS_DEPTH"};
-            variant.program = program;
-            passes.push_back(variant);
-        }
+            passes.push_back(ShadowVariant(SampleProgram("Internal-PrePassLighting.shader", 0),
+                                           "highp vec3 light = _LightColor.rgb * max(0.0, dot(normal, direction)) * "
+                                           "atten;",
+                                           "out lowp vec4 result;"));
         passes.push_back(Pass("HDR", nullptr, SampleProgram("Internal-PrePassLighting.shader", 1)));
         passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
         passes.back().state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
@@ -342,13 +348,18 @@ protected:
         return LoadShader(passes, "Hidden/Internal-DeferredReflections",
                           {Property("_SrcBlend", 2), Property("_DstBlend", 2)});
     }
-    Shader* LoadDeferredShadingShader()
+    Shader* LoadDeferredShadingShader(bool shadowVariant = false)
     {
         std::vector<stored_shader_writer::GlslPassSource> passes;
         passes.push_back(Pass("LIGHT", nullptr, SampleProgram("Internal-DeferredShading.shader", 0)));
         passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
         passes.back().state.rtBlend[0].srcBlend.name.Init("_SrcBlend");
         passes.back().state.rtBlend[0].destBlend.name.Init("_DstBlend");
+        if (shadowVariant)
+            passes.push_back(ShadowVariant(SampleProgram("Internal-DeferredShading.shader", 0),
+                                           "highp vec3 light = albedo * _LightColor.rgb * max(0.0, dot(normal, "
+                                           "direction)) * atten;",
+                                           "out highp vec4 result;"));
         passes.push_back(Pass("FINAL", nullptr, SampleProgram("Internal-DeferredShading.shader", 1)));
         stored_shader_writer::GlslPassSource& final = passes.back();
         final.state.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
@@ -382,7 +393,8 @@ protected:
         settings->Reset();
         settings->GetBuiltinShaderSetting(GraphicsSettings::kLegacyDeferredLighting).m_Shader =
             LoadPrePassLightingShader(shadowVariant);
-        settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredShading).m_Shader = LoadDeferredShadingShader();
+        settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredShading).m_Shader =
+            LoadDeferredShadingShader(shadowVariant);
         SetManagerPtrInContext(kGraphicsSettings, settings);
         made.push_back(settings);
         MakeVolumeMesh();
@@ -616,14 +628,20 @@ TEST_F(DeferredRenderLoopOnMesa, ADeferredCameraWithoutATargetRendersForward)
     EXPECT_EQ(1, log.CountMessages("renders forward", kLogTypeWarning)) << log.ConsoleText();
 }
 
-// A shadowed spot light straight down on the pre-pass path: its map is drawn
-// for the light pass, whose shadow variant darkens the plane under the
+// A shadowed spot light straight down, on both deferred paths: its map is
+// drawn for the light pass, whose shadow variant darkens the plane under the
 // caster by the light's shadow strength; beside the caster the plane is lit.
-TEST_F(DeferredRenderLoopOnMesa, PrePassLightsSampleTheirShadowMap)
+class DeferredShadowsOnMesa : public DeferredRenderLoopOnMesa, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(DeferredShadowsOnMesa, LightsSampleTheirShadowMap)
 {
     ASSERT_TRUE(GetGraphicsCaps().supportsNativeShadowMap);
     LogCapture log;
-    MakeScene(Camera::kRenderPathPrePass, false, true);
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    MakeScene(GetParam(), false, true);
+    ASSERT_EQ(GetParam(), camera->GetRenderingPath());
     ASSERT_FALSE(HasFatalFailure());
     GameObject* go = MakeObject("Caster", Vector3f(0, 2, 0));
     MeshFilter* filter = CreateObject<MeshFilter>();
@@ -665,4 +683,6 @@ TEST_F(DeferredRenderLoopOnMesa, PrePassLightsSampleTheirShadowMap)
     EXPECT_NEAR(kAmbient + 0.25f * float(litTerm), PixelOf(shot, under)[0], 4);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
+INSTANTIATE_TEST_SUITE_P(Paths, DeferredShadowsOnMesa,
+                         ::testing::Values(int(Camera::kRenderPathPrePass), int(Camera::kRenderPathDeferred)));
 } // namespace deferred_render_loop_on_mesa_tests
