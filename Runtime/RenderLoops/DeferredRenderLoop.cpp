@@ -12,12 +12,14 @@
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
@@ -31,6 +33,7 @@
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/RendererLightingState.h"
+#include "Runtime/Lighting/ScreenSpaceShadows.h"
 #include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -38,6 +41,8 @@
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
+#include "Runtime/RenderLoops/ShadowMapJobHeader.h"
+#include "Runtime/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -365,6 +370,134 @@ void DrawDeferredFullScreenQuad(GfxDevice& device, Camera& camera, int channels,
     device.ImmediateEnd();
 }
 
+namespace deferred_render_loop
+{
+// A light's shadow map for its light passes: the camera's cached one, or
+// one drawn now (a directional light's gathered into the screen-space mask)
+// and kept in the cache when forward receivers need it too, else handed
+// back through releaseAfter once the light is drawn. Sets the receiving
+// values and shadow keywords; false (nothing set) without a map.
+bool SetupDeferredLightShadows(const DeferredLightDrawInputs& in, const CameraLightRecord& record, Material& material,
+                               RenderTexture*& releaseAfter)
+{
+    releaseAfter = nullptr;
+    SharedLightData* light = record.lightData;
+    if (in.cullResults == nullptr || in.context == nullptr || in.cullResults->shadowCullData == nullptr ||
+        light == nullptr || light->m_Shadows.m_Type == 0 || !record.castsVisibleShadows)
+        return false;
+    const LightingQualityValues quality = GetCurrentLightingQualityValues();
+    if (quality.shadows == 0)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    Camera& camera = *in.camera;
+    ShadowMapCache* cache = light->m_OwnerID != kInstanceIDNone ? in.context->shadowMapCache : nullptr;
+    const CachedShadowMap* cached = cache != nullptr ? cache->Find(int(light->m_OwnerID)) : nullptr;
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    const GfxRect savedViewport = device.GetViewport();
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    const bool tierScreenSpace =
+        settings != nullptr && settings->GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps;
+    CachedShadowMap values;
+    if (cached != nullptr && cached->shadowMap != nullptr)
+        values = *cached;
+    else
+    {
+        const ShadowCullingContext* casters = GetCullResultsShadowCasters(*in.cullResults);
+        const ShadowCasterCullResult* lightCasters = casters != nullptr ? casters->Find(light) : nullptr;
+        if (lightCasters == nullptr)
+            return false;
+        ShadowMapSetupValues setup;
+        setup.lightType = light->m_Type;
+        setup.lightResolution = light->m_Shadows.m_Resolution;
+        setup.lightCustomResolution = light->m_Shadows.m_CustomResolution;
+        setup.screenFraction = Vector2f(record.screenRects[0].width, record.screenRects[0].height);
+        setup.qualityShadows = quality.shadows;
+        setup.qualityShadowDistance = quality.shadowDistance;
+        setup.qualityShadowProjection = quality.shadowProjection;
+        setup.qualityShadowCascades = quality.shadowCascades;
+        setup.tierCascades = tierScreenSpace;
+        ShaderReplaceData replacement;
+        replacement.shader = in.cullResults->replacementShader;
+        replacement.tag = in.cullResults->replacementTag;
+        ShadowMapJobHeader* header =
+            StartShadowMapJob(*in.cullResults->shadowCullData, light, *lightCasters, in.cullResults->sceneInput,
+                              in.receiverBounds, setup, replacement);
+        if (header == nullptr)
+            return false;
+        device.SetViewMatrix(in.context->worldToCamera);
+        // The map's own camera values (clip planes, z-buffer and projection
+        // parameters, the projection's flip) must not reach the light passes.
+        GfxDeviceState savedState;
+        device.SaveState(savedState);
+        RenderTexture* map = RenderShadowMap(*header, global, 0);
+        device.RestoreState(savedState);
+        if (map != nullptr)
+            values = ShadowMapReceiverValues(*header, map);
+        ReleaseShadowMapJobHeader(header);
+        device.SetProjectionMatrix(savedProjection);
+        device.SetViewMatrix(savedView);
+        device.SetViewport(savedViewport);
+        if (map == nullptr)
+            return false;
+        if (light->m_Type == kLightDirectional)
+        {
+            // The cascades gathered into the screen-space mask over the
+            // published depth; the map itself goes back to the pool.
+            SetBuiltinMatrix("dazaz_WorldToShadow0", values.worldToShadow[0]);
+            ShaderKeywordSet ignored;
+            SetShadowReceiverParams(values.worldToShadow, values.cascadeCount, values.splitDistances,
+                                    values.splitSpheres, device.GetBuiltinParamValues(), ignored);
+            if (global.properties != nullptr)
+                global.properties->SetTextureWithDimension(FastPropertyName("_ShadowMapTexture"),
+                                                           SInt32(map->GetTextureID().m_ID), kTexDim2D, 0);
+            RenderTexture* mask = RenderScreenSpaceShadowMask(camera, light, map, light->m_Shadows.m_Type,
+                                                              quality.shadowProjection, global);
+            GetRenderBufferManager().ReleaseTempBuffer(map);
+            if (mask == nullptr)
+                return false;
+            values.shadowMap = mask;
+            values.flags |= CachedShadowMap::kScreenSpaceMask;
+            values.mapWidth = mask->GetWidth();
+            values.mapHeight = mask->GetHeight();
+            BindColorAndDepth(in.colorSurface, in.depthSurface, 0);
+        }
+        const bool keep = in.forwardReceivers && !(light->m_Type == kLightDirectional && !tierScreenSpace);
+        if (keep && cache != nullptr)
+            cache->Add(int(light->m_OwnerID), values);
+        else
+            releaseAfter = values.shadowMap;
+    }
+
+    const bool cube = (values.flags & CachedShadowMap::kCube) != 0;
+    const bool screenSpace = (values.flags & CachedShadowMap::kScreenSpaceMask) != 0;
+    SetBuiltinMatrix("dazaz_WorldToShadow0", values.worldToShadow[0]);
+    if (light->m_Type == kLightDirectional)
+    {
+        ShaderKeywordSet ignored;
+        SetShadowReceiverParams(values.worldToShadow, values.cascadeCount, values.splitDistances, values.splitSpheres,
+                                device.GetBuiltinParamValues(), ignored);
+    }
+    if (cube)
+        SetBuiltinVector("_LightPositionRange", values.lightPositionRange);
+    Vector4f offsets[4];
+    DeferredShadowOffsets(values.mapWidth, values.mapHeight, offsets);
+    const char* const offsetNames[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
+    for (int i = 0; i < 4; ++i)
+        SetBuiltinVector(offsetNames[i], offsets[i]);
+    material.SetTexture(FastPropertyName("_ShadowMapTexture"), values.shadowMap);
+    const int shadowType = quality.shadows == 1 ? 1 : light->m_Shadows.m_Type;
+    ClearShadowKeywords(global.keywords);
+    SetShadowKeywords(global.keywords, light->m_Type, shadowType, quality.shadowProjection, screenSpace,
+                      AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance));
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    device.SetNegativeScale(false);
+    return true;
+}
+} // namespace deferred_render_loop
+
 void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRecord& record)
 {
     using namespace deferred_render_loop;
@@ -386,6 +519,10 @@ void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRec
 
     const DeferredLightVolume volume = ChooseDeferredLightVolume(light.m_Type, record.bakeType, record.crossesNearPlane,
                                                                  record.crossesFarPlane, record.screenRects[0].height);
+    RenderTexture* releaseAfter = nullptr;
+    if (!SetupDeferredLightShadows(in, record, material, releaseAfter))
+        ClearShadowKeywords(global.keywords);
+    // After the shadow map, whose drawing leaves values of its own.
     const Vector3f position = light.m_LocalToWorld.GetPosition();
     const Vector3f direction = NormalizeSafe(light.m_LocalToWorld.GetAxisZ());
     if (ShaderPropertySheet* sheet = global.properties)
@@ -398,8 +535,6 @@ void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRec
         sheet->SetVector(FastPropertyName("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
     }
     material.SetTexture(FastPropertyName("_LightTextureB0"), GetAttenuationTexture());
-    // Shadows are not drawn by the deferred light passes yet.
-    ClearShadowKeywords(global.keywords);
 
     if (!BindingIs(in.colorSurface, in.depthSurface) || global.jobifiedRendering)
         BindColorAndDepth(in.colorSurface, in.depthSurface, 0);
@@ -467,6 +602,8 @@ void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRec
         device.SetDepthState(device.CreateDepthState(depth));
         DrawLightVolume(device, camera, record, volume.asQuad, channels);
     }
+    if (releaseAfter != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(releaseAfter);
     device.SetViewMatrix(savedView);
     device.SetProjectionMatrix(savedProjection);
 }
@@ -1197,6 +1334,10 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<Render
     in.layerBits = &loop->lightLayerBits;
     in.colorSurface = targets[3]->GetColorSurfaceHandle();
     in.depthSurface = depthSurface;
+    in.context = &context;
+    in.cullResults = &cullResults;
+    in.receiverBounds = &classified.receiverBounds;
+    in.forwardReceivers = classified.receiverBoundsValid;
     RenderDeferredLightList(in, lightList);
     global.applyStencilState = savedApplyStencil;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/RenderLoops/DeferredShading.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/math/Rectf.h"
@@ -64,6 +65,14 @@ struct DeferredLightDrawInputs
     const LightLayerStencilBits* layerBits = nullptr;
     RenderSurfaceHandle colorSurface;
     RenderSurfaceHandle depthSurface;
+    // Shadows: the render's context (its shadow map cache) and cull results,
+    // the bounds of the shadow receivers and whether any of them is drawn
+    // forward (then a drawn map stays in the cache for the forward pass).
+    // Without cull results no light casts shadows.
+    RenderLoopContext* context = nullptr;
+    CullResults* cullResults = nullptr;
+    const MinMaxBounds* receiverBounds = nullptr;
+    bool forwardReceivers = false;
 };
 void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRecord& record);
 // The camera-space view rays of a viewport quad at depth, as normals.

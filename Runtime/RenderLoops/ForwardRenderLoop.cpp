@@ -836,6 +836,15 @@ CachedShadowMap ReceiverValuesOf(const ShadowMapJobHeader& header, RenderTexture
     return values;
 }
 
+} // namespace forward_render_loop
+
+CachedShadowMap ShadowMapReceiverValues(const ShadowMapJobHeader& header, RenderTexture* map)
+{
+    return forward_render_loop::ReceiverValuesOf(header, map);
+}
+
+namespace forward_render_loop
+{
 bool LightMayHaveShadowMap(const CameraLightRecord& light, const CullResults& cullResults)
 {
     return light.castsVisibleShadows && light.lightData != nullptr && light.lightData->m_Shadows.m_Type != 0 &&

@@ -3,7 +3,9 @@
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 
 struct CameraLightList;
+struct CachedShadowMap;
 struct ObjectLightAssignment;
+struct ShadowMapJobHeader;
 
 // Flag bits of DoForwardShaderRenderLoop.
 enum
@@ -74,3 +76,8 @@ struct ForwardJobSplit
     int perJob;
 };
 ForwardJobSplit SplitForwardJobs(int passCount, int deviceJobCount, int minItemsPerJob, bool grabPass);
+
+// What the receivers of a drawn shadow map read (the camera's cache keeps
+// it): the map, the cascades' matrices, splits and spheres, a point light's
+// position and 1 / range, the map's size.
+CachedShadowMap ShadowMapReceiverValues(const ShadowMapJobHeader& header, RenderTexture* map);

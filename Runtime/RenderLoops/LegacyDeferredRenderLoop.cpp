@@ -207,6 +207,7 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
     dynamic_array<UInt8> flags(kMemTempAlloc);
     flags.resize_initialized(order.size(), 0);
     MinMaxBounds receiverBounds;
+    bool forwardReceiver = false;
     for (size_t i = 0; i < order.size(); ++i)
     {
         const RenderObjectData& object = opaqueObjects[order[i]];
@@ -222,8 +223,14 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
             {
                 receiverBounds.Encapsulate(node.worldAABB.GetMin());
                 receiverBounds.Encapsulate(node.worldAABB.GetMax());
+                forwardReceiver = true;
             }
             forwardLeftovers.push_back(object);
+        }
+        else if (within && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0)
+        {
+            receiverBounds.Encapsulate(node.worldAABB.GetMin());
+            receiverBounds.Encapsulate(node.worldAABB.GetMax());
         }
     }
     DeferredObjectDraw draw;
@@ -240,6 +247,11 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
     DrawDeferredObjects(draw, 0, UInt32(order.size()));
     ExecuteDeferredCameraEvent(context, 5);
     outputs.depthTexture = normals;
+    if (receiverBounds.min.x <= receiverBounds.max.x)
+    {
+        receiverBounds.min -= Vector3f(0.01f, 0.01f, 0.01f);
+        receiverBounds.max += Vector3f(0.01f, 0.01f, 0.01f);
+    }
 
     dynamic_array<DeferredLightEntry> lightList(kMemTempAlloc);
     bool hasMain = false;
@@ -295,6 +307,10 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
             in.layerBits = &layerBits;
             in.colorSurface = lightBuffer->GetColorSurfaceHandle();
             in.depthSurface = depthSurface;
+            in.context = &context;
+            in.cullResults = &cullResults;
+            in.receiverBounds = &receiverBounds;
+            in.forwardReceivers = forwardReceiver;
             RenderDeferredLightList(in, lightList);
         }
         SetBuiltinVector("dazaz_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));

@@ -334,9 +334,13 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* requested)
     const BlendStateGLES* state = AsBlendStateGLES(requested);
     if (!state)
         return;
+    // The target the next draw goes to: a switch waiting for that draw
+    // counts, or leaving a depth-only target would keep its silenced state.
     const FramebufferStateGLES* fb = m_Contexts.CurrentFramebufferState();
-    const RenderSurfaceBase* color =
-        fb && fb->GetBoundSetup().colorCount > 0 ? fb->GetBoundSetup().color[0].object : nullptr;
+    const GfxRenderTargetSetup* setup = fb == nullptr          ? nullptr
+                                        : fb->IsSetupPending() ? &fb->GetRequestedSetup()
+                                                               : &fb->GetBoundSetup();
+    const RenderSurfaceBase* color = setup && setup->colorCount > 0 ? setup->color[0].object : nullptr;
     if (color && (color->flags & kSurfaceCreateFailed))
     {
         BlendStateGLES silent = *state;

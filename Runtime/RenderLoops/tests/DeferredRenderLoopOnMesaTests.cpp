@@ -109,7 +109,8 @@ const std::string kGBufferProgram = std::string(kVertex) +
                                     "#endif\n";
 
 // The built-in file's light and probe volume meshes (local ids 10211
-// icosphere, 10212 icosahedron, 10202 "Cube.fbx") are the test's cube, its
+// icosphere, 10212 icosahedron, 10213 pyramid, 10202 "Cube.fbx") are the
+// test's cube, its
 // error shader (17) a flat one; nothing else is there.
 class VolumeMeshLoader : public ManagerFileLoader
 {
@@ -118,7 +119,7 @@ public:
     {
         if (localID == 17)
             return errorShader;
-        return localID == 10211 || localID == 10212 || localID == 10202 ? mesh : kInstanceIDNone;
+        return localID == 10211 || localID == 10212 || localID == 10213 || localID == 10202 ? mesh : kInstanceIDNone;
     }
     void GetPreloadAssets(Object&, dynamic_array<InstanceID>&) override {}
     void LoadObjects(const InstanceID*, size_t) override {}
@@ -285,17 +286,48 @@ protected:
         passes.push_back(final);
         passes.push_back(Pass("DEFERRED", "Deferred", kGBufferProgram));
         passes.push_back(Pass("FORWARD", "ForwardBase", kForwardProgram));
+        passes.push_back(Pass("SHADOWCASTER", "ShadowCaster", stored_shader_test::kPlacedFlatColourProgram));
         return LoadShader(passes, "Surface", {Property("_Color", 0), Property("_Ambient", 0)});
     }
 
+    // A "SHADOWS_DEPTH" variant of pass 0 of a light shader: the light
+    // computed on lightLine is attenuated by the light's shadow map, by its
+    // strength; the declarations go before outLine.
+    static stored_shader_writer::GlslPassSource ShadowVariant(std::string program, const std::string& lightLine,
+                                                              const std::string& outLine)
+    {
+        const size_t at = program.find(lightLine);
+        const size_t out = program.find(outLine);
+        EXPECT_TRUE(at != std::string::npos && out != std::string::npos) << lightLine;
+        if (at != std::string::npos && out != std::string::npos && out < at)
+        {
+            program.insert(at + lightLine.size(),
+                           "\n    highp vec4 s = dazaz_WorldToShadow0 * vec4(world, 1.0);\n"
+                           "    light *= mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, s.xyz / s.w));");
+            program.insert(out, "uniform highp mat4 dazaz_WorldToShadow0;\nuniform highp vec4 _LightShadowData;\n"
+                                "uniform highp sampler2DShadow _ShadowMapTexture;\n");
+        }
+        stored_shader_writer::GlslPassSource variant{};
+        variant.variantOf = 0;
+        variant.keywords = {"SHADOWS_DEPTH"};
+        variant.program = program;
+        return variant;
+    }
+
     // The sample's built-in light shaders with their passes' states.
-    Shader* LoadPrePassLightingShader()
+    // With shadowVariant, pass 0 has a shadow variant.
+    Shader* LoadPrePassLightingShader(bool shadowVariant = false)
     {
         std::vector<stored_shader_writer::GlslPassSource> passes;
         passes.push_back(Pass("LDR", nullptr, SampleProgram("Internal-PrePassLighting.shader", 0)));
         passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
         passes.back().state.rtBlend[0].srcBlend = ShaderForm::SerializedShaderFloatValue(2.0f);
         passes.back().state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(0.0f);
+        if (shadowVariant)
+            passes.push_back(ShadowVariant(SampleProgram("Internal-PrePassLighting.shader", 0),
+                                           "highp vec3 light = _LightColor.rgb * max(0.0, dot(normal, direction)) * "
+                                           "atten;",
+                                           "out lowp vec4 result;"));
         passes.push_back(Pass("HDR", nullptr, SampleProgram("Internal-PrePassLighting.shader", 1)));
         passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
         passes.back().state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
@@ -316,13 +348,18 @@ protected:
         return LoadShader(passes, "Hidden/Internal-DeferredReflections",
                           {Property("_SrcBlend", 2), Property("_DstBlend", 2)});
     }
-    Shader* LoadDeferredShadingShader()
+    Shader* LoadDeferredShadingShader(bool shadowVariant = false)
     {
         std::vector<stored_shader_writer::GlslPassSource> passes;
         passes.push_back(Pass("LIGHT", nullptr, SampleProgram("Internal-DeferredShading.shader", 0)));
         passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
         passes.back().state.rtBlend[0].srcBlend.name.Init("_SrcBlend");
         passes.back().state.rtBlend[0].destBlend.name.Init("_DstBlend");
+        if (shadowVariant)
+            passes.push_back(ShadowVariant(SampleProgram("Internal-DeferredShading.shader", 0),
+                                           "highp vec3 light = albedo * _LightColor.rgb * max(0.0, dot(normal, "
+                                           "direction)) * atten;",
+                                           "out highp vec4 result;"));
         passes.push_back(Pass("FINAL", nullptr, SampleProgram("Internal-DeferredShading.shader", 1)));
         stored_shader_writer::GlslPassSource& final = passes.back();
         final.state.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
@@ -350,13 +387,14 @@ protected:
 
     // A white plane, a red point light a little above its middle and a
     // camera looking down at it into a texture, on the given path.
-    void MakeScene(int renderingPath, bool withLight)
+    void MakeScene(int renderingPath, bool withLight, bool shadowVariant = false)
     {
         settings = CreateObject<GraphicsSettings>();
         settings->Reset();
         settings->GetBuiltinShaderSetting(GraphicsSettings::kLegacyDeferredLighting).m_Shader =
-            LoadPrePassLightingShader();
-        settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredShading).m_Shader = LoadDeferredShadingShader();
+            LoadPrePassLightingShader(shadowVariant);
+        settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredShading).m_Shader =
+            LoadDeferredShadingShader(shadowVariant);
         SetManagerPtrInContext(kGraphicsSettings, settings);
         made.push_back(settings);
         MakeVolumeMesh();
@@ -378,9 +416,10 @@ protected:
         renderer->SetMaterialCount(1);
         renderer->SetMaterial(material->GetInstanceID(), 0);
         renderer->SetShadowCastingMode(0);
-        renderer->SetReceiveShadows(false);
+        renderer->SetReceiveShadows(true);
         filter->SetSharedMesh(square);
         GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+        surface = material;
 
         if (withLight)
         {
@@ -444,6 +483,7 @@ protected:
     RenderTexture* target = nullptr;
     Camera* camera = nullptr;
     MeshRenderer* renderer = nullptr;
+    Material* surface = nullptr;
 };
 
 // The ambient term alone: 0.2 of white.
@@ -587,4 +627,62 @@ TEST_F(DeferredRenderLoopOnMesa, ADeferredCameraWithoutATargetRendersForward)
     EXPECT_NEAR(kAmbient, middle[1], 3);
     EXPECT_EQ(1, log.CountMessages("renders forward", kLogTypeWarning)) << log.ConsoleText();
 }
+
+// A shadowed spot light straight down, on both deferred paths: its map is
+// drawn for the light pass, whose shadow variant darkens the plane under the
+// caster by the light's shadow strength; beside the caster the plane is lit.
+class DeferredShadowsOnMesa : public DeferredRenderLoopOnMesa, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(DeferredShadowsOnMesa, LightsSampleTheirShadowMap)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsNativeShadowMap);
+    LogCapture log;
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    MakeScene(GetParam(), false, true);
+    ASSERT_EQ(GetParam(), camera->GetRenderingPath());
+    ASSERT_FALSE(HasFatalFailure());
+    GameObject* go = MakeObject("Caster", Vector3f(0, 2, 0));
+    MeshFilter* filter = CreateObject<MeshFilter>();
+    go->AddComponentInternal(filter);
+    Mesh* square = CreateObject<Mesh>();
+    const Vector3f corners[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    square->SetVertices(corners, 4);
+    const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+    EXPECT_TRUE(square->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+    made.push_back(square);
+    MeshRenderer* caster = CreateObject<MeshRenderer>();
+    go->AddComponentInternal(caster);
+    caster->SetMaterialCount(1);
+    caster->SetMaterial(surface->GetInstanceID(), 0);
+    caster->SetShadowCastingMode(1);
+    caster->SetReceiveShadows(false);
+    filter->SetSharedMesh(square);
+    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    GameObject* lamp = MakeObject("Spot", Vector3f(0, 10, 0), Vector3f(90, 0, 0));
+    Light* light = CreateObject<Light>();
+    light->Reset();
+    light->SetType(kLightSpot);
+    light->SetRange(30.0f);
+    light->SetSpotAngle(90.0f);
+    light->SetColor(ColorRGBA(0.5f, 0.5f, 0.5f, 1));
+    light->SetShadows(0);
+    light->SetShadowStrength(0.75f);
+    lamp->AddComponentInternal(light);
+
+    // The same light without shadows gives each pixel's unshadowed term.
+    std::vector<UInt8> unshadowed, shot;
+    RenderFrame(unshadowed);
+    light->SetShadows(1);
+    RenderFrame(shot);
+    const Vector3f beside(3.5f, 0, 0), under(0, 0, -0.3f);
+    const int litTerm = int(PixelOf(unshadowed, under)[0]) - kAmbient;
+    ASSERT_GT(litTerm, 30);
+    EXPECT_NEAR(PixelOf(unshadowed, beside)[0], PixelOf(shot, beside)[0], 2);
+    EXPECT_NEAR(kAmbient + 0.25f * float(litTerm), PixelOf(shot, under)[0], 4);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+INSTANTIATE_TEST_SUITE_P(Paths, DeferredShadowsOnMesa,
+                         ::testing::Values(int(Camera::kRenderPathPrePass), int(Camera::kRenderPathDeferred)));
 } // namespace deferred_render_loop_on_mesa_tests

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
@@ -180,6 +180,35 @@ TEST_F(GLESDeviceFrame, BackBufferFrameIsClearedAndPresented)
     EXPECT_EQ(viewport[2], kDisplayWidth);
     EXPECT_EQ(viewport[3], kDisplayHeight);
     EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
+}
+
+// A depth-only target takes no colour writes; a blend state set after
+// switching from it to a colour target, before the next draw binds that
+// target, writes colour again.
+TEST_F(GLESDeviceFrame, BlendStateSetAfterLeavingADepthOnlyTargetWritesColour)
+{
+    RenderSurfaceHandle placeholder = ColorRT(16, 8, 0, 1, false, kSurfaceCreateFailed);
+    RenderSurfaceHandle shadow = DepthRT(16, 8);
+    RenderSurfaceHandle rt = ColorRT(16, 8);
+    RenderSurfaceHandle depth = DepthRT(16, 8);
+    GfxBlendState opaque;
+    for (GfxBlendTargetDesc& t : opaque.targets)
+        t = GfxBlendTargetDesc{15, 1, 0, 1, 0, 0, 0, 0};
+    const DeviceBlendState* state = device->CreateBlendState(opaque);
+    device->BeginFrame();
+    SetTarget(placeholder, shadow);
+    ClearColor(1.0f, 1.0f, 1.0f, 1.0f, 2);
+    device->SetBlendState(state);
+    GLboolean mask[4] = {1, 1, 1, 1};
+    ::glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_FALSE(mask[0] || mask[1] || mask[2] || mask[3]);
+
+    SetTarget(rt, depth);
+    device->SetBlendState(state);
+    EXPECT_EQ(device->GetCurrentBlendState(), AsBlendStateGLES(state));
+    ::glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]);
+    device->EndFrame();
 }
 
 TEST_F(GLESDeviceFrame, ScissoredClearLeavesTheRestAlone)
