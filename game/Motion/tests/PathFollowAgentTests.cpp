@@ -58,10 +58,10 @@ TEST_F(PathFollowAgentTest, AOnePointPathStartsWhereTheAgentStands)
     m_Agent->get_transform()->TransformSetPosition({1, 0, 1});
     m_Agent->OnPathCompleteAt(MakePath({{4, 0, 1}}), 0);
     ASSERT_EQ(2, m_Agent->GetPathPoints()->get_Count());
-    EXPECT_EQ(Vector3(1, 0, 1), (*m_Agent->GetPathPoints())[0]);
+    EXPECT_EQ((Vector3{1, 0, 1}), (*m_Agent->GetPathPoints())[0]);
     EXPECT_TRUE(m_Agent->IsFollowingPath());
     m_Agent->MovementFrame(0.5f, 0); // 1.5 units of 3
-    EXPECT_EQ(Vector3(2.5f, 0, 1), Position());
+    EXPECT_EQ((Vector3{2.5f, 0, 1}), Position());
 }
 
 TEST_F(PathFollowAgentTest, ALongFrameCrossesShortSegmentsAndReachesOnce)
@@ -76,14 +76,14 @@ TEST_F(PathFollowAgentTest, ALongFrameCrossesShortSegmentsAndReachesOnce)
     EXPECT_NEAR(0.3f, m_Agent->distanceAlongSegment, 1e-5f);
     EXPECT_NEAR(1.8f, Position().x, 1e-5f);
     m_Agent->MovementFrame(2.0f, 0);
-    EXPECT_EQ(Vector3(5, 0, 0), Position());
+    EXPECT_EQ((Vector3{5, 0, 0}), Position());
     EXPECT_EQ(1, reached);
     EXPECT_TRUE(m_Agent->IsTargetReached());
     const size_t movesAtEnd = moves.size();
     m_Agent->MovementFrame(1.0f, 0);
     m_Agent->MovementFrame(1.0f, 0);
     EXPECT_EQ(1, reached);
-    EXPECT_EQ(Vector3(5, 0, 0), Position());
+    EXPECT_EQ((Vector3{5, 0, 0}), Position());
     EXPECT_EQ(movesAtEnd, moves.size()); // no move once at rest
     EXPECT_FALSE(m_Agent->isMoving);
 }
@@ -153,7 +153,7 @@ TEST_F(PathFollowAgentTest, GraphModeZeroAfterOneMovesOntoTheNearestTagZeroNode)
     EXPECT_TRUE(m_Agent->stopped); // a full switch drops the path
     m_Agent->SetGraphMode(0);
     EXPECT_EQ(-3, m_Agent->graphMask);
-    EXPECT_EQ(Vector3(3, 2, 0), Position());
+    EXPECT_EQ((Vector3{3, 2, 0}), Position());
     EXPECT_EQ(0, m_Agent->appliedGraphMode);
     EXPECT_EQ(1, PathFollowAgent::GetSharedNearestConstraint()->allowedTags);
 }

@@ -66,7 +66,7 @@ TEST_F(ZoomCameraRigTest, FingersMovingApartZoomInEveryCameraByHalfADegreeAFrame
 {
     EXPECT_EQ(2, m_Rig->cameras->get_Length());
     m_Rig->SetFollowTarget(m_Target);
-    EXPECT_EQ(Vector3(3, 0, 4), m_Rig->get_transform()->TransformGetPosition());
+    EXPECT_EQ((Vector3{3, 0, 4}), m_Rig->get_transform()->TransformGetPosition());
     SpreadFrame(); // records the positions only
     EXPECT_EQ(0.0f, m_Rig->pinchStep);
     SpreadFrame();
@@ -95,9 +95,9 @@ TEST_F(ZoomCameraRigTest, WithoutAFollowTargetTheStepIsStoredButNotApplied)
     EXPECT_FLOAT_EQ(16.5f, m_Cameras[0]->get_fieldOfView());
     // One finger keeps the last positions, none clears them.
     m_Rig->UpdateWithTouches(1, Finger(1, 1), Touch{});
-    EXPECT_EQ(Vector2(70, 100), m_Rig->lastTouch0);
+    EXPECT_EQ((Vector2{70, 100}), m_Rig->lastTouch0);
     m_Rig->UpdateWithTouches(0, Touch{}, Touch{});
-    EXPECT_EQ(Vector2(0, 0), m_Rig->lastTouch0);
+    EXPECT_EQ((Vector2{0, 0}), m_Rig->lastTouch0);
     EXPECT_FALSE(m_Rig->pinching);
     // Parallel fingers keep their distance: closing.
     EXPECT_TRUE(ZoomCameraRig::IsPinchClosing({0, 0}, {10, 0}, {5, 5}, {15, 5}));
