@@ -82,6 +82,26 @@ TEST_F(SubEmitterWorld, LinksCollectByKindThenInstanceIdOnceEach)
     EXPECT_EQ(1u, counts[2]);
 }
 
+// A target counts by its own game object's flag: one under an inactive
+// parent still drives, one switched off itself does not.
+TEST_F(SubEmitterWorld, TargetsCountByTheirOwnActiveFlag)
+{
+    ParticleSystem* parent = MakeSystem("parent");
+    GameObject* holder = objects.Make("holder");
+    ParticleSystem* underInactive = MakeSystem("under");
+    underInactive->GetGameObject().GetTransform()->SetParent(holder->GetTransform());
+    holder->SetActive(false);
+    ASSERT_FALSE(underInactive->GetGameObject().IsActive());
+    ParticleSystem* switchedOff = MakeSystem("off");
+    switchedOff->GetGameObject().SetActive(false);
+    Link(*parent, underInactive, SubEmitterData::kDeath);
+    Link(*parent, switchedOff, SubEmitterData::kBirth);
+    size_t counts[3];
+    EXPECT_EQ((std::vector<ParticleSystem*>{underInactive}), Collected(*parent, counts));
+    EXPECT_EQ(0u, counts[0]);
+    EXPECT_EQ(1u, counts[2]);
+}
+
 TEST_F(SubEmitterWorld, DyingParticlesFireTheirDeathBurstsInheritingAsAsked)
 {
     ParticleSystem* child = MakeChild("child", 3);
