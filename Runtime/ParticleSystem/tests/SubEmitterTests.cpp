@@ -172,6 +172,26 @@ TEST_F(SubEmitterWorld, BirthEmissionRunsInsideTheTargetsWindow)
     }
 }
 
+// Particles born inside a step emit into their birth targets for their own
+// share of that step, before the step ends.
+TEST_F(SubEmitterWorld, ParticlesSpawnedInAStepFireBirthEmissionInThatStep)
+{
+    ParticleSystem* child = MakeChild("child", 0);
+    child->GetModules().emission.SetBurstCount(0);
+    child->GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 100.0f);
+    ParticleSystem* parent = MakeBareSystem();
+    parent->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    EmissionModule& emission = parent->GetModules().emission;
+    emission.SetEnabled(true);
+    emission.SetBurstCount(0);
+    emission.rateOverTime.Reset(kMinMaxCurveConstant, 250.0f);
+    Link(*parent, child, SubEmitterData::kBirth);
+    // One sub-step: the parent's particles are all born in it.
+    parent->UpdateImmediate(0, 0.02f);
+    ASSERT_GT(parent->GetParticleCount(), 0u);
+    EXPECT_GT(child->GetParticleCount(), 0u);
+}
+
 TEST_F(SubEmitterWorld, ASystemNamedAsItsOwnSubEmitterIsNotDrivenByItself)
 {
     ParticleSystem* parent = MakeParent(2, 1.0f, 99.5f);
