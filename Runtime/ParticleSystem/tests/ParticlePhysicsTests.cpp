@@ -1,5 +1,6 @@
-// Particles against the real 3D physics scene: world collisions through the
-// ray-cast service, and trigger volumes found by the collider class's name.
+// Particles against the real physics scenes: 3D world collisions through the
+// ray-cast service, trigger volumes found by the collider class's name, and
+// 2D world collisions through the 2D manager.
 
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/core/modules/IRaycast.h"
 
 namespace particle_physics_tests
@@ -112,5 +116,63 @@ TEST_F(ParticlePhysicsWorld, TriggerVolumesAreFoundAsCollidersAndSortParticlesIn
                                                                p.triggerLists[TriggerModule::kInside].end()));
     EXPECT_EQ((std::vector<SInt32>{1}), std::vector<SInt32>(p.triggerLists[TriggerModule::kOutside].begin(),
                                                             p.triggerLists[TriggerModule::kOutside].end()));
+}
+// The 2D module started as the engine starts it: the manager before the
+// classes, then its settings in their slot.
+class ParticlePhysics2DWorld : public ParticleWorld
+{
+protected:
+    void SetUp() override
+    {
+        InitializePhysics2DModule();
+        ParticleWorld::SetUp();
+        settings = StartPhysics2DSettings();
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        StopPhysics2DSettings(settings);
+        ParticleWorld::TearDown();
+        CleanupPhysics2DModule();
+    }
+
+    Physics2DSettings* settings = nullptr;
+};
+
+TEST_F(ParticlePhysics2DWorld, ParticlesRunningIntoABoxCollider2DBounceBackAndReportIt)
+{
+    ASSERT_NE(nullptr, GetPhysics2DModule());
+    GameObject* wallObject = objects.Make("wall");
+    wallObject->GetTransform()->SetPosition(Vector3f(5, 0, 0));
+    BoxCollider2D* wall = CreateObject<BoxCollider2D>();
+    wall->Reset();
+    wallObject->AddComponentInternal(wall);
+    wall->SetSize(Vector2f(1, 4));
+
+    ParticleSystem* system = MakeBareSystem();
+    system->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    FillParticles(*system, 2, 10.0f);
+    ParticleBuffer& p = system->GetParticles();
+    for (size_t i = 0; i < 2; ++i)
+    {
+        p.size[0][i] = 0.2f;
+        p.position[0][i] = 4.3f;
+        p.position[1][i] = i == 0 ? 0.0f : 3.0f;
+        p.velocity[0][i] = 10.0f;
+    }
+    CollisionModule& collision = system->GetModules().collision;
+    collision.SetEnabled(true);
+    collision.type = CollisionModule::kWorld;
+    collision.collisionMode = 1;
+    collision.collisionMessages = true;
+    system->UpdateImmediate(0, 0.02f);
+    ASSERT_EQ(2u, p.GetCount());
+    const size_t hit = p.position[1][0] == 0.0f ? 0 : 1;
+    EXPECT_LT(p.velocity[0][hit], 0.0f);
+    EXPECT_LE(p.position[0][hit], 4.5f);
+    EXPECT_GT(p.velocity[0][1 - hit], 0.0f);
+    ASSERT_EQ(1u, p.collisionEvents.size());
+    EXPECT_EQ(wall->GetInstanceID(), p.collisionEvents[0].colliderInstanceID);
+    EXPECT_NEAR(-1.0f, p.collisionEvents[0].normal[0], 1e-3f);
 }
 } // namespace particle_physics_tests
