@@ -549,11 +549,14 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
         if (modules.sub.GetEnabled() && context.birthTargetCount > 0 && group < start + size_t(count))
             SubModule::EmitBirthSubEmitters(context, particles, group, std::min(end, start + size_t(count)), dt4);
     }
-    // Particles that died within their share of the step go at once.
+    // Particles that died within their share of the step go at once, firing
+    // their death sub-emitters like any other death.
     for (size_t i = start; i < start + size_t(count);)
     {
         if (particles.agePercent[i] > 100.0f)
         {
+            if (context.deathTargetCount > 0)
+                SubModule::EmitEvent(context, particles, SubEmitterData::kDeath, i);
             const size_t last = start + size_t(count) - 1;
             if (last != i)
                 particles.MoveParticle(i, last);

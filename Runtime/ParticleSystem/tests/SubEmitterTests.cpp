@@ -192,6 +192,26 @@ TEST_F(SubEmitterWorld, ParticlesSpawnedInAStepFireBirthEmissionInThatStep)
     EXPECT_GT(child->GetParticleCount(), 0u);
 }
 
+// A particle whose life is shorter than its share of the step dies while it
+// is being born, and its death still bursts into the death targets.
+TEST_F(SubEmitterWorld, ParticlesDyingAtBirthFireTheirDeathSubEmitters)
+{
+    ParticleSystem* child = MakeChild("child", 2);
+    ParticleSystem* parent = MakeBareSystem();
+    parent->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    parent->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 0.001f);
+    EmissionModule& emission = parent->GetModules().emission;
+    emission.SetEnabled(true);
+    emission.SetBurstCount(0);
+    emission.rateOverTime.Reset(kMinMaxCurveConstant, 250.0f);
+    Link(*parent, child, SubEmitterData::kDeath);
+    parent->UpdateImmediate(0, 0.02f);
+    // Five were born; all but the newest outlived their life at once.
+    EXPECT_LE(parent->GetParticleCount(), 1u);
+    EXPECT_GT(child->GetParticleCount(), 0u);
+    EXPECT_EQ(0u, child->GetParticleCount() % 2);
+}
+
 TEST_F(SubEmitterWorld, ASystemNamedAsItsOwnSubEmitterIsNotDrivenByItself)
 {
     ParticleSystem* parent = MakeParent(2, 1.0f, 99.5f);
