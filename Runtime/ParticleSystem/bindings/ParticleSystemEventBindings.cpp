@@ -76,6 +76,10 @@ using AnyList = System::Collections::Generic::List<float>;
 // version; the elements are then written from index 0.
 System::Array* FillList(ScriptingObjectPtr list, int32_t count, ScriptingClassPtr elementClass)
 {
+    // The public wrappers refuse null lists; a direct call must not write
+    // through one either.
+    if (list == nullptr)
+        RaiseNullException("list is null");
     AnyList* target = reinterpret_cast<AnyList*>(list);
     System::Array* items = reinterpret_cast<System::Array*>(target->_items);
     if (items == nullptr || items->get_Length() < count)
@@ -137,6 +141,8 @@ int GetTriggerParticles(ScriptingObjectPtr system, int kind, ScriptingObjectPtr 
 void SetTriggerParticles(ScriptingObjectPtr system, int kind, ScriptingObjectPtr list, int offset, int count)
 {
     ParticleSystem& native = System(system);
+    if (list == nullptr)
+        RaiseNullException("list is null");
     const AnyList* source = reinterpret_cast<const AnyList*>(list);
     const int32_t n = std::min(source->_size, count);
     if (n <= 0 || kind < 0 || kind > 3 || source->_items == nullptr)

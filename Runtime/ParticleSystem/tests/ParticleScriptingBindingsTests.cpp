@@ -158,6 +158,14 @@ TEST_F(ParticleScriptingWorld, TriggerParticlesReadOnlyForReportingKindsAndWrite
     for (size_t i = 0; i < 8; ++i)
         EXPECT_EQ(i >= 4 && i <= 6 ? 50.0f + float(i - 4) : 0.0f, p.position[1][i]) << i;
 
+    for (int kind : {TriggerModule::kInside, TriggerModule::kOutside})
+    {
+        EXPECT_EQ("System.NullReferenceException: list is null",
+                  Raised([&] { Extensions::GetTriggerParticles(managed, kind, nullptr); }));
+        EXPECT_EQ("System.NullReferenceException: list is null",
+                  Raised([&] { Extensions::SetTriggerParticles(managed, kind, nullptr, 0, 1); }));
+    }
+
     // A negative offset names no entry: nothing written.
     Extensions::SetTriggerParticles(managed, TriggerModule::kInside, list, -1, 2);
     EXPECT_EQ(2, log.CountMessages("Assigning trigger particles to the wrong event type!", kLogTypeError));
