@@ -717,8 +717,10 @@ void ParticleSystem::CollectSubEmitterSystems(dynamic_array<ParticleSystem*>* by
     {
         if (entry.type < SubEmitterData::kBirth)
             continue;
+        // The target's own flag decides, not its parents': the parent's
+        // events fill it even while its hierarchy is switched off.
         ParticleSystem* child = entry.emitter.Get();
-        if (child == nullptr || !child->IsActive())
+        if (child == nullptr || child->GetGameObjectPtr() == nullptr || !child->GetGameObject().IsSelfActive())
             continue;
         links.push_back(Link{child, std::min(entry.type, SInt32(SubEmitterData::kDeath)), entry.properties});
     }

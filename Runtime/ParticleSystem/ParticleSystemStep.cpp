@@ -512,8 +512,6 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
     if (modules.lights.GetEnabled())
         modules.lights.SelectNewParticles(particles, start, size_t(count));
     ApplyStartSpeedAndInheritVelocity(start, emitterVelocity, t, isWorldSpace);
-    const float invalid = 0.0f;
-    (void)invalid;
     for (size_t group = start; group < size; group += 4)
     {
         float f[4], dt4[4];
@@ -546,12 +544,19 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
                 }
             }
         }
+        // New particles emit into their birth targets for their own share
+        // of the step; the padding lanes past the new ones are no particles.
+        if (modules.sub.GetEnabled() && context.birthTargetCount > 0 && group < start + size_t(count))
+            SubModule::EmitBirthSubEmitters(context, particles, group, std::min(end, start + size_t(count)), dt4);
     }
-    // Particles that died within their share of the step go at once.
+    // Particles that died within their share of the step go at once, firing
+    // their death sub-emitters like any other death.
     for (size_t i = start; i < start + size_t(count);)
     {
         if (particles.agePercent[i] > 100.0f)
         {
+            if (context.deathTargetCount > 0)
+                SubModule::EmitEvent(context, particles, SubEmitterData::kDeath, i);
             const size_t last = start + size_t(count) - 1;
             if (last != i)
                 particles.MoveParticle(i, last);

@@ -8,6 +8,17 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 
+void SubModule::AddSubEmitter(ParticleSystem* emitter, SInt32 type, SInt32 properties)
+{
+    if (HoldsPlaceholder())
+        subEmitters.clear();
+    SubEmitterData data;
+    data.emitter = emitter;
+    data.type = type;
+    data.properties = properties;
+    subEmitters.push_back(data);
+}
+
 void SubModule::EmitBirthSubEmitters(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t first,
                                      size_t end, const float deltaTime[4])
 {

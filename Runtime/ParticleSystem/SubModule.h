@@ -55,6 +55,13 @@ public:
     }
     void CheckConsistency() {}
 
+    // Old data without links is stored as one link to nothing; that list
+    // counts as empty and the first added link replaces it.
+    bool HoldsPlaceholder() const { return subEmitters.size() == 1 && subEmitters[0].emitter.Get() == nullptr; }
+    UInt64 GetSubEmittersCount() const { return HoldsPlaceholder() ? 0 : subEmitters.size(); }
+    // Appends a link (to nothing when emitter is null); no duplicate check.
+    void AddSubEmitter(ParticleSystem* emitter, SInt32 type, SInt32 properties);
+
     // Birth emission from the living particles [first, end) into every
     // birth target, inside each target's start delay and duration window.
     static void EmitBirthSubEmitters(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t first,

@@ -176,7 +176,9 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
-    ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleEmitter>();
+    ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle,
+                          ParticleSystem::SubEmittersModule, ParticleCollisionEvent, ParticleSystemExtensionsImpl,
+                          ParticleEmitter>();
     ro2ded::DefineClasses<TreeInstance, TerrainData, Terrain, WindZoneMode, WindZone>();
     ro2ded::DefineClasses<Plane, GeometryUtility>();
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();

@@ -82,6 +82,26 @@ TEST_F(SubEmitterWorld, LinksCollectByKindThenInstanceIdOnceEach)
     EXPECT_EQ(1u, counts[2]);
 }
 
+// A target counts by its own game object's flag: one under an inactive
+// parent still drives, one switched off itself does not.
+TEST_F(SubEmitterWorld, TargetsCountByTheirOwnActiveFlag)
+{
+    ParticleSystem* parent = MakeSystem("parent");
+    GameObject* holder = objects.Make("holder");
+    ParticleSystem* underInactive = MakeSystem("under");
+    underInactive->GetGameObject().GetTransform()->SetParent(holder->GetTransform());
+    holder->SetActive(false);
+    ASSERT_FALSE(underInactive->GetGameObject().IsActive());
+    ParticleSystem* switchedOff = MakeSystem("off");
+    switchedOff->GetGameObject().SetActive(false);
+    Link(*parent, underInactive, SubEmitterData::kDeath);
+    Link(*parent, switchedOff, SubEmitterData::kBirth);
+    size_t counts[3];
+    EXPECT_EQ((std::vector<ParticleSystem*>{underInactive}), Collected(*parent, counts));
+    EXPECT_EQ(0u, counts[0]);
+    EXPECT_EQ(1u, counts[2]);
+}
+
 TEST_F(SubEmitterWorld, DyingParticlesFireTheirDeathBurstsInheritingAsAsked)
 {
     ParticleSystem* child = MakeChild("child", 3);
@@ -150,6 +170,46 @@ TEST_F(SubEmitterWorld, BirthEmissionRunsInsideTheTargetsWindow)
             EXPECT_EQ(0u, child->GetParticleCount());
         objects.DeleteAll();
     }
+}
+
+// Particles born inside a step emit into their birth targets for their own
+// share of that step, before the step ends.
+TEST_F(SubEmitterWorld, ParticlesSpawnedInAStepFireBirthEmissionInThatStep)
+{
+    ParticleSystem* child = MakeChild("child", 0);
+    child->GetModules().emission.SetBurstCount(0);
+    child->GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 100.0f);
+    ParticleSystem* parent = MakeBareSystem();
+    parent->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    EmissionModule& emission = parent->GetModules().emission;
+    emission.SetEnabled(true);
+    emission.SetBurstCount(0);
+    emission.rateOverTime.Reset(kMinMaxCurveConstant, 250.0f);
+    Link(*parent, child, SubEmitterData::kBirth);
+    // One sub-step: the parent's particles are all born in it.
+    parent->UpdateImmediate(0, 0.02f);
+    ASSERT_GT(parent->GetParticleCount(), 0u);
+    EXPECT_GT(child->GetParticleCount(), 0u);
+}
+
+// A particle whose life is shorter than its share of the step dies while it
+// is being born, and its death still bursts into the death targets.
+TEST_F(SubEmitterWorld, ParticlesDyingAtBirthFireTheirDeathSubEmitters)
+{
+    ParticleSystem* child = MakeChild("child", 2);
+    ParticleSystem* parent = MakeBareSystem();
+    parent->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    parent->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 0.001f);
+    EmissionModule& emission = parent->GetModules().emission;
+    emission.SetEnabled(true);
+    emission.SetBurstCount(0);
+    emission.rateOverTime.Reset(kMinMaxCurveConstant, 250.0f);
+    Link(*parent, child, SubEmitterData::kDeath);
+    parent->UpdateImmediate(0, 0.02f);
+    // Five were born; all but the newest outlived their life at once.
+    EXPECT_LE(parent->GetParticleCount(), 1u);
+    EXPECT_GT(child->GetParticleCount(), 0u);
+    EXPECT_EQ(0u, child->GetParticleCount() % 2);
 }
 
 TEST_F(SubEmitterWorld, ASystemNamedAsItsOwnSubEmitterIsNotDrivenByItself)

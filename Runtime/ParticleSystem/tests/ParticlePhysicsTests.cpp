@@ -1,0 +1,178 @@
+// Particles against the real physics scenes: 3D world collisions through the
+// ray-cast service, trigger volumes found by the collider class's name, and
+// 2D world collisions through the 2D manager.
+
+#include <vector>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
+#include "Runtime/core/modules/IRaycast.h"
+
+namespace particle_physics_tests
+{
+class ParticlePhysicsWorld : public ParticleWorld
+{
+protected:
+    void SetUp() override
+    {
+        ParticleWorld::SetUp();
+        physics = CreateObject<PhysicsManager>();
+        SetManagerPtrInContext(kPhysicsManager, physics);
+        physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        SetManagerPtrInContext(kPhysicsManager, nullptr);
+        Object::Delete(physics);
+        ParticleWorld::TearDown();
+    }
+
+    // A unit box collider centred at position.
+    BoxCollider* AddBox(const Vector3f& position, bool trigger = false)
+    {
+        GameObject* go = objects.Make("box");
+        go->GetTransform()->SetPosition(position);
+        BoxCollider* box = CreateObject<BoxCollider>();
+        box->SetIsTrigger(trigger);
+        go->AddComponentInternal(box);
+        return box;
+    }
+    // A world-space system with count particles of size 0.2 at rest.
+    ParticleSystem* MakeWorldSystem(size_t count)
+    {
+        ParticleSystem* system = MakeBareSystem();
+        system->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+        FillParticles(*system, count, 10.0f);
+        for (size_t i = 0; i < count; ++i)
+            system->GetParticles().size[0][i] = 0.2f;
+        return system;
+    }
+    static void Place(ParticleSystem& system, size_t i, const Vector3f& position, const Vector3f& velocity)
+    {
+        ParticleBuffer& p = system.GetParticles();
+        for (int a = 0; a < 3; ++a)
+        {
+            p.position[a][i] = position[a];
+            p.velocity[a][i] = velocity[a];
+        }
+    }
+
+    PhysicsManager* physics = nullptr;
+};
+
+TEST_F(ParticlePhysicsWorld, ParticlesFallingOnABoxColliderBounceOffItsTopAndReportIt)
+{
+    ASSERT_NE(nullptr, GetPhysicsRaycast());
+    BoxCollider* box = AddBox(Vector3f(0, 0, 0));
+    ParticleSystem* system = MakeWorldSystem(2);
+    CollisionModule& collision = system->GetModules().collision;
+    collision.SetEnabled(true);
+    collision.type = CollisionModule::kWorld;
+    collision.collisionMode = 0;
+    collision.collisionMessages = true;
+    collision.bounce.Reset(kMinMaxCurveConstant, 1.0f);
+    collision.dampen.Reset(kMinMaxCurveConstant, 0.0f);
+    // The first falls through the box's top face within the step; the
+    // second falls beside it.
+    Place(*system, 0, Vector3f(0, 0.55f, 0), Vector3f(0, -5, 0));
+    Place(*system, 1, Vector3f(3, 0.55f, 0), Vector3f(0, -5, 0));
+    system->UpdateImmediate(0, 0.02f);
+    const ParticleBuffer& p = system->GetParticles();
+    ASSERT_EQ(2u, p.GetCount());
+    size_t bounced = p.velocity[1][0] > 0.0f ? 0 : 1;
+    EXPECT_EQ(0.0f, p.position[0][bounced]);
+    EXPECT_GT(p.velocity[1][bounced], 0.0f);
+    EXPECT_GE(p.position[1][bounced], 0.5f);
+    EXPECT_LT(p.velocity[1][1 - bounced], 0.0f);
+    ASSERT_EQ(1u, p.collisionEvents.size());
+    EXPECT_EQ(box->GetInstanceID(), p.collisionEvents[0].colliderInstanceID);
+    EXPECT_NEAR(1.0f, p.collisionEvents[0].normal[1], 1e-3f);
+}
+
+TEST_F(ParticlePhysicsWorld, TriggerVolumesAreFoundAsCollidersAndSortParticlesInsideAndOutside)
+{
+    BoxCollider* box = AddBox(Vector3f(0, 0, 0), true);
+    ParticleSystem* system = MakeWorldSystem(3);
+    Place(*system, 0, Vector3f(0, 0, 0), Vector3f(0.001f, 0, 0));
+    Place(*system, 1, Vector3f(5, 0, 0), Vector3f(0.001f, 0, 0));
+    Place(*system, 2, Vector3f(0.2f, 0.1f, 0), Vector3f(0.001f, 0, 0));
+    TriggerModule& trigger = system->GetModules().trigger;
+    trigger.SetEnabled(true);
+    trigger.inside = trigger.outside = TriggerModule::kCallback;
+    // The slot names the box's transform: the collider is found beside it.
+    trigger.collisionShapes[0] = box->GetGameObject().GetTransform();
+    ParticleSystemUpdateContext context(system, &system->GetSettings(), &system->GetState());
+    const float dt4[4] = {0.02f, 0.02f, 0.02f, 0.02f};
+    trigger.Update(context, system->GetParticles(), 0, dt4);
+    const ParticleBuffer& p = system->GetParticles();
+    EXPECT_EQ((std::vector<SInt32>{0, 2}), std::vector<SInt32>(p.triggerLists[TriggerModule::kInside].begin(),
+                                                               p.triggerLists[TriggerModule::kInside].end()));
+    EXPECT_EQ((std::vector<SInt32>{1}), std::vector<SInt32>(p.triggerLists[TriggerModule::kOutside].begin(),
+                                                            p.triggerLists[TriggerModule::kOutside].end()));
+}
+// The 2D module started as the engine starts it: the manager before the
+// classes, then its settings in their slot.
+class ParticlePhysics2DWorld : public ParticleWorld
+{
+protected:
+    void SetUp() override
+    {
+        InitializePhysics2DModule();
+        ParticleWorld::SetUp();
+        settings = StartPhysics2DSettings();
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        StopPhysics2DSettings(settings);
+        ParticleWorld::TearDown();
+        CleanupPhysics2DModule();
+    }
+
+    Physics2DSettings* settings = nullptr;
+};
+
+TEST_F(ParticlePhysics2DWorld, ParticlesRunningIntoABoxCollider2DBounceBackAndReportIt)
+{
+    ASSERT_NE(nullptr, GetPhysics2DModule());
+    GameObject* wallObject = objects.Make("wall");
+    wallObject->GetTransform()->SetPosition(Vector3f(5, 0, 0));
+    BoxCollider2D* wall = CreateObject<BoxCollider2D>();
+    wall->Reset();
+    wallObject->AddComponentInternal(wall);
+    wall->SetSize(Vector2f(1, 4));
+
+    ParticleSystem* system = MakeBareSystem();
+    system->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    FillParticles(*system, 2, 10.0f);
+    ParticleBuffer& p = system->GetParticles();
+    for (size_t i = 0; i < 2; ++i)
+    {
+        p.size[0][i] = 0.2f;
+        p.position[0][i] = 4.3f;
+        p.position[1][i] = i == 0 ? 0.0f : 3.0f;
+        p.velocity[0][i] = 10.0f;
+    }
+    CollisionModule& collision = system->GetModules().collision;
+    collision.SetEnabled(true);
+    collision.type = CollisionModule::kWorld;
+    collision.collisionMode = 1;
+    collision.collisionMessages = true;
+    system->UpdateImmediate(0, 0.02f);
+    ASSERT_EQ(2u, p.GetCount());
+    const size_t hit = p.position[1][0] == 0.0f ? 0 : 1;
+    EXPECT_LT(p.velocity[0][hit], 0.0f);
+    EXPECT_LE(p.position[0][hit], 4.5f);
+    EXPECT_GT(p.velocity[0][1 - hit], 0.0f);
+    ASSERT_EQ(1u, p.collisionEvents.size());
+    EXPECT_EQ(wall->GetInstanceID(), p.collisionEvents[0].colliderInstanceID);
+    EXPECT_NEAR(-1.0f, p.collisionEvents[0].normal[0], 1e-3f);
+}
+} // namespace particle_physics_tests
