@@ -197,9 +197,32 @@ void TweenSetup::DefineClass(ro2ded::ClassBuilder<TweenSetup>& c)
 {
     c.Name(kAssembly, kNamespace, "TweenSetup")
         .Method("DisallowFrom", &TweenSetup::DisallowFrom)
-        .Method("SetEase", &TweenSetup::SetEase<TweenBase>)
-        .Method("SetLoops", &TweenSetup::SetLoops<TweenBase>)
-        .Method("SetTarget", &TweenSetup::SetTarget<TweenBase>);
+        .Method("SetEase", static_cast<TweenBase* (*)(TweenBase*, EaseKind)>(&TweenSetup::SetEase<TweenBase>))
+        .Method("SetEase", static_cast<TweenBase* (*)(TweenBase*, EaseKind, float)>(&TweenSetup::SetEase<TweenBase>))
+        .Method("SetEase",
+                static_cast<TweenBase* (*)(TweenBase*, EaseKind, float, float)>(&TweenSetup::SetEase<TweenBase>))
+        .Method("SetEase",
+                static_cast<TweenBase* (*)(TweenBase*, CustomEaseFunction*)>(&TweenSetup::SetEase<TweenBase>))
+        .Method("SetLoops",
+                static_cast<TweenBase* (*)(TweenBase*, int32_t, LoopMode)>(&TweenSetup::SetLoops<TweenBase>))
+        .Method("SetLoops", static_cast<TweenBase* (*)(TweenBase*, int32_t)>(&TweenSetup::SetLoops<TweenBase>))
+        .Method("SetDelay", &TweenSetup::SetDelay<TweenBase>)
+        .Method("SetTag", &TweenSetup::SetTag<TweenBase>)
+        .Method("SetTarget", &TweenSetup::SetTarget<TweenBase>)
+        .Method("SetKillOnComplete",
+                static_cast<TweenBase* (*)(TweenBase*, bool)>(&TweenSetup::SetKillOnComplete<TweenBase>))
+        .Method("SetPoolable", static_cast<TweenBase* (*)(TweenBase*, bool)>(&TweenSetup::SetPoolable<TweenBase>))
+        .Method("SetSpeedBased", static_cast<TweenBase* (*)(TweenBase*, bool)>(&TweenSetup::SetSpeedBased<TweenBase>))
+        .Method("SetRelative", &TweenSetup::SetRelative<TweenBase>)
+        .Method("SetStartHandler", &TweenSetup::SetStartHandler<TweenBase>)
+        .Method("SetPlayHandler", &TweenSetup::SetPlayHandler<TweenBase>)
+        .Method("SetPauseHandler", &TweenSetup::SetPauseHandler<TweenBase>)
+        .Method("SetRewindHandler", &TweenSetup::SetRewindHandler<TweenBase>)
+        .Method("SetUpdateHandler", &TweenSetup::SetUpdateHandler<TweenBase>)
+        .Method("SetLoopCompleteHandler", &TweenSetup::SetLoopCompleteHandler<TweenBase>)
+        .Method("SetCompleteHandler", &TweenSetup::SetCompleteHandler<TweenBase>)
+        .Method("SetKillHandler", &TweenSetup::SetKillHandler<TweenBase>)
+        .Method("SetWaypointHandler", &TweenSetup::SetWaypointHandler<TweenBase>);
 }
 
 void TweenControl::DefineClass(ro2ded::ClassBuilder<TweenControl>& c)
