@@ -12,6 +12,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/Tweening/TweeningGenericInstances.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace tweening_generic_instance_tests
@@ -241,5 +242,99 @@ TEST_F(TweeningGenericInstanceTest, ATweenOfEachTripleRunsToItsEnd)
             t->options.durations->At(0) = 0.5f;
             t->options.durations->At(1) = 0.5f;
         });
+}
+TEST_F(TweeningGenericInstanceTest, CreationReusesAMatchingPooledTweenOrMakesOne)
+{
+    FakeTarget<float> f;
+    TweenFactory::defaultPoolable = true;
+    Instances::FloatTween* first = TweenFactory::CreateTyped<float, float, FloatOptions>(f.Reader(), f.Writer(), 1.0f, 1.0f);
+    ASSERT_NE(nullptr, first);
+    auto* plugin = first->plugin;
+    TweenScheduler::Release(first, true);
+    ASSERT_EQ(1, TweenScheduler::pooledValueTweenCount);
+    // A Vector3 creation leaves the pooled float tween alone.
+    FakeTarget<Vector3> v;
+    Vector3Tween* other =
+        TweenFactory::CreateTyped<Vector3, Vector3, VectorOptions>(v.Reader(), v.Writer(), Vector3{1, 1, 1}, 1.0f);
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ(1, TweenScheduler::pooledValueTweenCount);
+    // The float one comes back set up anew with the defaults, its plug-in kept.
+    TweenFactory::defaultEase = EaseKind::InCubic;
+    Instances::FloatTween* again = TweenFactory::CreateTyped<float, float, FloatOptions>(f.Reader(), f.Writer(), 4.0f, 2.0f);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(0, TweenScheduler::pooledValueTweenCount);
+    EXPECT_EQ(plugin, again->plugin);
+    EXPECT_TRUE(again->alive);
+    EXPECT_EQ(EaseKind::InCubic, again->ease);
+    EXPECT_FLOAT_EQ(4.0f, again->finalValue);
+    EXPECT_FLOAT_EQ(2.0f, again->loopDuration);
+    EXPECT_EQ(2, TweenScheduler::valueTweenCount);
+}
+
+TEST_F(TweeningGenericInstanceTest, QuaternionToQuaternionWithoutAPluginIsRefusedWithTwoErrors)
+{
+    FakeTarget<Quaternion> q;
+    const Quaternion end{0, 1, 0, 0};
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr,
+                  (TweenFactory::CreateTyped<Quaternion, Quaternion, EmptyOptions>(q.Reader(), q.Writer(), end, 1.0f)));
+        EXPECT_EQ(2, log.CountMessages("", kLogTypeError));
+    }
+    // The fresh tween was not poolable: it is dropped.
+    EXPECT_EQ(0, TweenScheduler::valueTweenCount);
+    EXPECT_EQ(0, TweenScheduler::pooledValueTweenCount);
+    EXPECT_EQ(0, TweenScheduler::activeCount);
+
+    // A pooled tween of the triple that holds no plug-in goes back to the pool.
+    QuaternionTween* pooled = TweenScheduler::AcquireValueTween<Quaternion, Quaternion, EmptyOptions>();
+    pooled->poolable = true;
+    TweenScheduler::Release(pooled, true);
+    ASSERT_EQ(1, TweenScheduler::pooledValueTweenCount);
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr,
+                  (TweenFactory::CreateTyped<Quaternion, Quaternion, EmptyOptions>(q.Reader(), q.Writer(), end, 1.0f)));
+    }
+    EXPECT_EQ(1, TweenScheduler::pooledValueTweenCount);
+    EXPECT_EQ(1, TweenScheduler::valueTweenCount);
+    EXPECT_EQ(0, TweenScheduler::activeCount);
+}
+
+TEST_F(TweeningGenericInstanceTest, SafeModeStartUpWithAThrowingReaderFailsButCountsAsStarted)
+{
+    FakeTarget<float> f;
+    Instances::FloatTween* t = TweenFactory::CreateTyped<float, float, FloatOptions>(
+        ValueReader<float>::FromLambda([]() -> float { ro2ded::RaiseInvalidOperationException("gone"); }), f.Writer(),
+        3.0f, 1.0f);
+    ASSERT_NE(nullptr, t);
+    t->beginValue = 7.0f;
+    EXPECT_FALSE(ValueTween::RunStartup(t));
+    EXPECT_TRUE(t->initialized);
+    EXPECT_FLOAT_EQ(7.0f, t->beginValue);
+    EXPECT_FLOAT_EQ(0.0f, t->deltaValue);
+    // Without safe mode the reader's exception reaches the caller.
+    TweenFactory::safeMode = false;
+    t->initialized = false;
+    EXPECT_THROW(ValueTween::RunStartup(t), ro2ded::ManagedException);
+    EXPECT_TRUE(t->initialized);
+}
+
+TEST_F(TweeningGenericInstanceTest, AThrowingOneArgumentHandlerIsAWarningInSafeMode)
+{
+    TweenIndexHandler* thrower =
+        TweenIndexHandler::FromLambda([](int32_t) { ro2ded::RaiseInvalidOperationException("waypoint failed"); });
+    {
+        LogCapture log;
+        EXPECT_FALSE(TweenBase::InvokeValueHandler(thrower, 3));
+        EXPECT_EQ(1, log.CountMessages("waypoint failed", kLogTypeWarning));
+    }
+    int32_t seen = -1;
+    TweenIndexHandler* fine = TweenIndexHandler::FromLambda([&seen](int32_t i) { seen = i; });
+    EXPECT_TRUE(TweenBase::InvokeValueHandler(fine, 4));
+    EXPECT_EQ(4, seen);
+    TweenFactory::safeMode = false;
+    EXPECT_THROW(TweenBase::InvokeValueHandler(thrower, 3), ro2ded::ManagedException);
+    EXPECT_TRUE(TweenBase::InvokeValueHandler(fine, 5));
 }
 } // namespace tweening_generic_instance_tests
