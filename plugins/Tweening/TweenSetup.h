@@ -196,10 +196,11 @@ struct TweenSetup : System::Object
             return t;
         return SetLoops(t, count, t->loopMode);
     }
-    template <typename T> static T* SetRelative(T* t)
+    template <typename T> static T* SetRelative(T* t) { return SetRelative(t, true); }
+    template <typename T> static T* SetRelative(T* t, bool relative)
     {
         if (t != nullptr && t->alive && !t->settingsLocked && !t->fromMode && !t->blendable)
-            t->relative = true;
+            t->relative = relative;
         return t;
     }
     template <typename T> static T* SetBlendable(T* t)

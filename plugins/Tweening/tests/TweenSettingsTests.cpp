@@ -94,6 +94,13 @@ TEST_F(TweenSettingsTest, EachSettingObeysItsGuardAndStoresItsValue)
          [](FloatTween* t) { return t->startDelay == 0.5f && !t->delayDone; }},
         {"SetRelative", true, [](FloatTween* t) { TweenSetup::SetRelative(t); },
          [](FloatTween* t) { return t->relative; }},
+        {"SetRelative(false)", true,
+         [](FloatTween* t)
+         {
+             t->relative = true;
+             TweenSetup::SetRelative(t, false);
+         },
+         [](FloatTween* t) { return !t->relative; }},
         {"SetUpdateChannel(true)", false,
          [](FloatTween* t)
          {
@@ -161,6 +168,15 @@ TEST_F(TweenSettingsTest, EachSettingObeysItsGuardAndStoresItsValue)
             EXPECT_EQ(expected, c.applied(t));
             t->alive = true;
         }
+    // Relative is refused on FROM and blendable tweens.
+    for (bool from : {true, false})
+    {
+        FloatTween* t = TweenScheduler::AcquireValueTween<float, float, FloatOptions>();
+        t->fromMode = from;
+        t->blendable = !from;
+        TweenSetup::SetRelative(t);
+        EXPECT_FALSE(t->relative);
+    }
     // A null tween is handed back untouched.
     EXPECT_EQ(nullptr, TweenSetup::SetLoops(static_cast<FloatTween*>(nullptr), 3));
     EXPECT_EQ(nullptr, TweenSetup::SetStartHandler(static_cast<FloatTween*>(nullptr), handler));
