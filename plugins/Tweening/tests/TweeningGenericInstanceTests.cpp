@@ -247,7 +247,8 @@ TEST_F(TweeningGenericInstanceTest, CreationReusesAMatchingPooledTweenOrMakesOne
 {
     FakeTarget<float> f;
     TweenFactory::defaultPoolable = true;
-    Instances::FloatTween* first = TweenFactory::CreateTyped<float, float, FloatOptions>(f.Reader(), f.Writer(), 1.0f, 1.0f);
+    Instances::FloatTween* first =
+        TweenFactory::CreateTyped<float, float, FloatOptions>(f.Reader(), f.Writer(), 1.0f, 1.0f);
     ASSERT_NE(nullptr, first);
     auto* plugin = first->plugin;
     TweenScheduler::Release(first, true);
@@ -260,7 +261,8 @@ TEST_F(TweeningGenericInstanceTest, CreationReusesAMatchingPooledTweenOrMakesOne
     EXPECT_EQ(1, TweenScheduler::pooledValueTweenCount);
     // The float one comes back set up anew with the defaults, its plug-in kept.
     TweenFactory::defaultEase = EaseKind::InCubic;
-    Instances::FloatTween* again = TweenFactory::CreateTyped<float, float, FloatOptions>(f.Reader(), f.Writer(), 4.0f, 2.0f);
+    Instances::FloatTween* again =
+        TweenFactory::CreateTyped<float, float, FloatOptions>(f.Reader(), f.Writer(), 4.0f, 2.0f);
     EXPECT_EQ(first, again);
     EXPECT_EQ(0, TweenScheduler::pooledValueTweenCount);
     EXPECT_EQ(plugin, again->plugin);
@@ -269,6 +271,29 @@ TEST_F(TweeningGenericInstanceTest, CreationReusesAMatchingPooledTweenOrMakesOne
     EXPECT_FLOAT_EQ(4.0f, again->finalValue);
     EXPECT_FLOAT_EQ(2.0f, again->loopDuration);
     EXPECT_EQ(2, TweenScheduler::valueTweenCount);
+}
+
+TEST_F(TweeningGenericInstanceTest, AnEmptyPoolGrowsTheCapacityOneTweenBeforeItIsFull)
+{
+    for (int32_t verbosity : {0, 1})
+    {
+        SCOPED_TRACE(verbosity);
+        ResetLibraryState();
+        TweenDebug::verbosity = verbosity;
+        TweenScheduler::ConfigureCapacity(4, 2);
+        LogCapture log;
+        for (int32_t i = 0; i < 3; ++i)
+            TweenScheduler::AcquireValueTween<float, float, FloatOptions>();
+        EXPECT_EQ(4, TweenScheduler::valueTweenCapacity);
+        // Count 3 = capacity - 1: grows by max(int(4 * 1.5), 200).
+        TweenScheduler::AcquireValueTween<float, float, FloatOptions>();
+        EXPECT_EQ(204, TweenScheduler::valueTweenCapacity);
+        EXPECT_EQ(2, TweenScheduler::sequenceCapacity);
+        EXPECT_EQ(4, TweenScheduler::valueTweenCount);
+        EXPECT_EQ(verbosity,
+                  log.CountMessages("the capacity of 4/2 (value tweens/sequences) grew to 204/2", kLogTypeWarning));
+    }
+    TweenScheduler::RestoreDefaultCapacity();
 }
 
 TEST_F(TweeningGenericInstanceTest, QuaternionToQuaternionWithoutAPluginIsRefusedWithTwoErrors)
