@@ -7,6 +7,7 @@
 #include "plugins/Tweening/RectPlugins.h"
 #include "plugins/Tweening/RotationTweenPlugin.h"
 #include "plugins/Tweening/TextTweenPlugin.h"
+#include "plugins/Tweening/TweeningGenericInstances.h"
 #include "plugins/Tweening/VectorPlugins.h"
 
 namespace Tweening
@@ -114,5 +115,6 @@ void PluginRegistry::ForgetAll()
 void PluginRegistry::DefineClass(ro2ded::ClassBuilder<PluginRegistry>& c)
 {
     c.Name(kAssembly, kNamespace, "PluginRegistry").Method("Purge", &PluginRegistry::Purge);
+    Instances::AddPluginLookups(c);
 }
 } // namespace Tweening

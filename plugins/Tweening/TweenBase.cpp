@@ -6,6 +6,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/Tweening/TweenMove.h"
 #include "plugins/Tweening/TweenScheduler.h"
+#include "plugins/Tweening/TweeningGenericInstances.h"
 
 namespace Tweening
 {
@@ -266,7 +267,9 @@ void TweenBase::DefineClass(ro2ded::ClassBuilder<TweenBase>& c)
         .AbstractMethod("Initialize", InitializeSlot)
         .AbstractMethod("ApplyPosition", ApplyPositionSlot)
         .Method("MoveTo", &T::MoveTo)
-        .Method("InvokeHandler", &T::InvokeHandler);
+        .Method("InvokeHandler", &T::InvokeHandler)
+        .GenericMethod<int32_t>("InvokeValueHandler", &T::InvokeValueHandler<int32_t>)
+        .GenericMethod<System::Object*>("InvokeValueHandler", &T::InvokeValueHandler<System::Object*>);
 }
 
 void ValueTween::DefineClass(ro2ded::ClassBuilder<ValueTween>& c)
@@ -282,6 +285,7 @@ void ValueTween::DefineClass(ro2ded::ClassBuilder<ValueTween>& c)
         .AbstractMethod("ReplaceEndValue", ReplaceEndValueSnapSlot)
         .AbstractMethod("ReplaceValues", ReplaceValuesSlot)
         .AbstractMethod("ConvertToFrom", ConvertToFromSlot);
+    Instances::AddValueTweenSteps(c);
 }
 
 void TweenSequence::DefineClass(ro2ded::ClassBuilder<TweenSequence>& c)

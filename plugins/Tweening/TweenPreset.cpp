@@ -216,8 +216,8 @@ void TweenPreset::ApplyTo(TweenBase* t, TweenPreset* p)
     t->loopCount = p->loopCount;
     t->loopMode = p->loopMode;
     t->startDelay = p->startDelay;
-    if (t->startDelay <= 0.0f)
-        t->delayDone = true;
+    // A delay copied onto a tween whose own delay was over is waited for.
+    t->delayDone = t->startDelay <= 0.0f;
     t->relative = p->relative;
     t->easeFunction = p->easeFunction;
     t->easeStrength = p->easeStrength;

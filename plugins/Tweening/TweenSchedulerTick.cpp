@@ -5,6 +5,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/Tweening/TweenMove.h"
 #include "plugins/Tweening/TweenScheduler.h"
+#include "plugins/Tweening/TweeningGenericInstances.h"
 
 // The per-frame advance and the control steps of the scheduler.
 namespace Tweening
@@ -527,5 +528,6 @@ void TweenScheduler::DefineClass(ro2ded::ClassBuilder<TweenScheduler>& c)
         .Method("ReleaseAll", &TweenScheduler::ReleaseAll)
         .Method("Purge", &TweenScheduler::Purge)
         .Method("ConfigureCapacity", &TweenScheduler::ConfigureCapacity);
+    Instances::AddAcquireSteps(c);
 }
 } // namespace Tweening

@@ -6,6 +6,7 @@
 #include "Runtime/core/log/FiniteValueCheck.h"
 #include "managed/engine/Random.h"
 #include "platform/ro2ded/System/String.h"
+#include "plugins/Tweening/CurveEase.h"
 #include "plugins/Tweening/EaseEvaluator.h"
 #include "plugins/Tweening/PluginOptions.h"
 #include "plugins/Tweening/TweenPreset.h"
@@ -45,11 +46,73 @@ struct TweenSetup : System::Object
             t->killOnComplete = kill;
         return t;
     }
+    template <typename T> static T* SetKillOnComplete(T* t) { return SetKillOnComplete(t, true); }
+    template <typename T> static T* SetTag(T* t, System::Object* tag)
+    {
+        if (t != nullptr && t->alive)
+            t->tag = tag;
+        return t;
+    }
+    template <typename T> static T* SetPoolable(T* t, bool poolable)
+    {
+        if (t != nullptr && t->alive)
+            t->poolable = poolable;
+        return t;
+    }
+    template <typename T> static T* SetPoolable(T* t) { return SetPoolable(t, true); }
+    template <typename T> static T* SetSpeedBased(T* t, bool speedBased)
+    {
+        if (t != nullptr && t->alive && !t->settingsLocked)
+            t->durationIsSpeed = speedBased;
+        return t;
+    }
+    template <typename T> static T* SetSpeedBased(T* t) { return SetSpeedBased(t, true); }
+    // The handlers: stored while the tween is alive, also after it started;
+    // a null handler clears the slot.
+    template <typename T> static T* SetStartHandler(T* t, TweenHandler* handler)
+    {
+        return SetHandler(t, &TweenBase::startHandler, handler);
+    }
+    template <typename T> static T* SetPlayHandler(T* t, TweenHandler* handler)
+    {
+        return SetHandler(t, &TweenBase::playHandler, handler);
+    }
+    template <typename T> static T* SetPauseHandler(T* t, TweenHandler* handler)
+    {
+        return SetHandler(t, &TweenBase::pauseHandler, handler);
+    }
+    template <typename T> static T* SetRewindHandler(T* t, TweenHandler* handler)
+    {
+        return SetHandler(t, &TweenBase::rewindHandler, handler);
+    }
+    template <typename T> static T* SetCompleteHandler(T* t, TweenHandler* handler)
+    {
+        return SetHandler(t, &TweenBase::completeHandler, handler);
+    }
+    template <typename T> static T* SetKillHandler(T* t, TweenHandler* handler)
+    {
+        return SetHandler(t, &TweenBase::killHandler, handler);
+    }
+    template <typename T> static T* SetWaypointHandler(T* t, TweenIndexHandler* handler)
+    {
+        if (t != nullptr && t->alive)
+            t->waypointHandler = handler;
+        return t;
+    }
     template <typename T> static T* SetUpdateChannel(T* t, UpdateChannel channel, bool ignoresTimeScale)
     {
         if (t != nullptr && t->alive)
             TweenScheduler::SetUpdateChannel(t, channel, ignoresTimeScale);
         return t;
+    }
+    // One half given: the other comes from the library's defaults.
+    template <typename T> static T* SetUpdateChannel(T* t, bool ignoresTimeScale)
+    {
+        return SetUpdateChannel(t, TweenFactory::defaultUpdateChannel, ignoresTimeScale);
+    }
+    template <typename T> static T* SetUpdateChannel(T* t, UpdateChannel channel)
+    {
+        return SetUpdateChannel(t, channel, TweenFactory::defaultIgnoresTimeScale);
     }
     template <typename T> static T* SetTarget(T* t, System::Object* target)
     {
@@ -68,11 +131,49 @@ struct TweenSetup : System::Object
         t->easeFunction = nullptr;
         return t;
     }
+    template <typename T> static T* SetEase(T* t, EaseKind kind, float strength)
+    {
+        if (t == nullptr || !t->alive)
+            return t;
+        t->easeStrength = strength;
+        return SetEase(t, kind);
+    }
+    template <typename T> static T* SetEase(T* t, EaseKind kind, float strength, float wavePeriod)
+    {
+        if (t == nullptr || !t->alive)
+            return t;
+        t->easeWavePeriod = wavePeriod;
+        return SetEase(t, kind, strength);
+    }
+    template <typename T> static T* SetEase(T* t, CustomEaseFunction* function)
+    {
+        if (t == nullptr || !t->alive)
+            return t;
+        t->ease = EaseKind::Custom;
+        t->easeFunction = function;
+        return t;
+    }
+    template <typename T> static T* SetEase(T* t, DazazEngine::AnimationCurve* curve)
+    {
+        if (t == nullptr || !t->alive)
+            return t;
+        return SetEase(t, CustomEaseFunction::Create(ro2ded::New<CurveEase>(curve), &CurveEase::Evaluate));
+    }
     template <typename T> static T* ApplyPreset(T* t, TweenPreset* preset)
     {
         TweenPreset::ApplyTo(t, preset);
         return t;
     }
+    // The settings of another tween; its target, pause handler, FROM and
+    // blending stay its own.
+    template <typename T> static T* ApplyPreset(T* t, TweenBase* other)
+    {
+        if (t == nullptr || !t->alive || t->settingsLocked)
+            return t;
+        CopySettings(t, ro2ded::NullCheck(other));
+        return t;
+    }
+    static void CopySettings(TweenBase* t, TweenBase* other);
     template <typename T> static T* SetLoops(T* t, int32_t count, LoopMode mode)
     {
         if (t == nullptr || !t->alive || t->settingsLocked)
@@ -89,10 +190,17 @@ struct TweenSetup : System::Object
                 given < 0 ? std::numeric_limits<float>::infinity() : t->loopDuration * static_cast<float>(count);
         return t;
     }
-    template <typename T> static T* SetRelative(T* t)
+    template <typename T> static T* SetLoops(T* t, int32_t count)
+    {
+        if (t == nullptr)
+            return t;
+        return SetLoops(t, count, t->loopMode);
+    }
+    template <typename T> static T* SetRelative(T* t) { return SetRelative(t, true); }
+    template <typename T> static T* SetRelative(T* t, bool relative)
     {
         if (t != nullptr && t->alive && !t->settingsLocked && !t->fromMode && !t->blendable)
-            t->relative = true;
+            t->relative = relative;
         return t;
     }
     template <typename T> static T* SetBlendable(T* t)
@@ -100,12 +208,17 @@ struct TweenSetup : System::Object
         ro2ded::NullCheck(t)->blendable = true;
         return t;
     }
-    // Sequences take their delay as a gap on the timeline, which the sequence
-    // operations add; here only value tweens are delayed.
+    // A sequence takes its delay as a gap at the start of its timeline.
     template <typename T> static T* SetDelay(T* t, float delay)
     {
-        if (t == nullptr || !t->alive || t->settingsLocked || t->kind == TweenKind::Sequence ||
-            !IsFiniteTime("TweenSetup.SetDelay delay", delay))
+        if (t == nullptr || !t->alive || t->settingsLocked)
+            return t;
+        if (t->kind == TweenKind::Sequence)
+        {
+            AddGapAtStart(static_cast<TweenSequence*>(static_cast<TweenBase*>(t)), delay);
+            return t;
+        }
+        if (!IsFiniteTime("TweenSetup.SetDelay delay", delay))
             return t;
         t->startDelay = delay;
         t->delayDone = delay <= 0.0f;
@@ -348,6 +461,14 @@ struct TweenSetup : System::Object
     }
 
     static void DefineClass(ro2ded::ClassBuilder<TweenSetup>& c);
+
+private:
+    template <typename T> static T* SetHandler(T* t, TweenHandler* TweenBase::*slot, TweenHandler* handler)
+    {
+        if (t != nullptr && t->alive)
+            static_cast<TweenBase*>(t)->*slot = handler;
+        return t;
+    }
 };
 
 struct TweenControl : System::Object

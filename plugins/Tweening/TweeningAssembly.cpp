@@ -29,6 +29,7 @@
 #include "plugins/Tweening/TweenSettingsAsset.h"
 #include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/TweenValueHelpers.h"
+#include "plugins/Tweening/TweeningGenericInstances.h"
 #include "plugins/Tweening/VectorPlugins.h"
 
 namespace Tweening
@@ -189,15 +190,39 @@ void TweenFactory::DefineClass(ro2ded::ClassBuilder<TweenFactory>& c)
         .StaticField("timeScale", &timeScale)
         .StaticField("defaultAutoPlay", &defaultAutoPlay)
         .StaticField("defaultEase", &defaultEase);
+    Instances::AddCreateSteps(c);
 }
 
 void TweenSetup::DefineClass(ro2ded::ClassBuilder<TweenSetup>& c)
 {
     c.Name(kAssembly, kNamespace, "TweenSetup")
         .Method("DisallowFrom", &TweenSetup::DisallowFrom)
-        .Method("SetEase", &TweenSetup::SetEase<TweenBase>)
-        .Method("SetLoops", &TweenSetup::SetLoops<TweenBase>)
-        .Method("SetTarget", &TweenSetup::SetTarget<TweenBase>);
+        .Method("SetEase", static_cast<TweenBase* (*)(TweenBase*, EaseKind)>(&TweenSetup::SetEase<TweenBase>))
+        .Method("SetEase", static_cast<TweenBase* (*)(TweenBase*, EaseKind, float)>(&TweenSetup::SetEase<TweenBase>))
+        .Method("SetEase",
+                static_cast<TweenBase* (*)(TweenBase*, EaseKind, float, float)>(&TweenSetup::SetEase<TweenBase>))
+        .Method("SetEase",
+                static_cast<TweenBase* (*)(TweenBase*, CustomEaseFunction*)>(&TweenSetup::SetEase<TweenBase>))
+        .Method("SetLoops",
+                static_cast<TweenBase* (*)(TweenBase*, int32_t, LoopMode)>(&TweenSetup::SetLoops<TweenBase>))
+        .Method("SetLoops", static_cast<TweenBase* (*)(TweenBase*, int32_t)>(&TweenSetup::SetLoops<TweenBase>))
+        .Method("SetDelay", &TweenSetup::SetDelay<TweenBase>)
+        .Method("SetTag", &TweenSetup::SetTag<TweenBase>)
+        .Method("SetTarget", &TweenSetup::SetTarget<TweenBase>)
+        .Method("SetKillOnComplete",
+                static_cast<TweenBase* (*)(TweenBase*, bool)>(&TweenSetup::SetKillOnComplete<TweenBase>))
+        .Method("SetPoolable", static_cast<TweenBase* (*)(TweenBase*, bool)>(&TweenSetup::SetPoolable<TweenBase>))
+        .Method("SetSpeedBased", static_cast<TweenBase* (*)(TweenBase*, bool)>(&TweenSetup::SetSpeedBased<TweenBase>))
+        .Method("SetRelative", static_cast<TweenBase* (*)(TweenBase*, bool)>(&TweenSetup::SetRelative<TweenBase>))
+        .Method("SetStartHandler", &TweenSetup::SetStartHandler<TweenBase>)
+        .Method("SetPlayHandler", &TweenSetup::SetPlayHandler<TweenBase>)
+        .Method("SetPauseHandler", &TweenSetup::SetPauseHandler<TweenBase>)
+        .Method("SetRewindHandler", &TweenSetup::SetRewindHandler<TweenBase>)
+        .Method("SetUpdateHandler", &TweenSetup::SetUpdateHandler<TweenBase>)
+        .Method("SetLoopCompleteHandler", &TweenSetup::SetLoopCompleteHandler<TweenBase>)
+        .Method("SetCompleteHandler", &TweenSetup::SetCompleteHandler<TweenBase>)
+        .Method("SetKillHandler", &TweenSetup::SetKillHandler<TweenBase>)
+        .Method("SetWaypointHandler", &TweenSetup::SetWaypointHandler<TweenBase>);
 }
 
 void TweenControl::DefineClass(ro2ded::ClassBuilder<TweenControl>& c)
@@ -206,6 +231,16 @@ void TweenControl::DefineClass(ro2ded::ClassBuilder<TweenControl>& c)
         .Method("Pause", &TweenControl::Pause<TweenBase>)
         .Method("Play", &TweenControl::Play<TweenBase>);
 }
+
+namespace Instances
+{
+void DefineTypedTweens()
+{
+#define DAZAZ_DEFINE_TYPED_TWEEN(Alias, V, S, O) ro2ded::DefineClasses<Alias>();
+    DAZAZ_TWEENING_GENERIC_INSTANCES(DAZAZ_DEFINE_TYPED_TWEEN)
+#undef DAZAZ_DEFINE_TYPED_TWEEN
+}
+} // namespace Instances
 
 namespace tweening_assembly
 {
@@ -226,24 +261,7 @@ void DefineTweeningClasses()
                           StartupSpecials, PathKind, PathControlPoint, PathDecoder, LinearPathDecoder,
                           CatmullRomPathDecoder, TweenPath, TweenPreset, TweenValueHelpers, SteppedEaseFactory>();
     ro2ded::DefineClasses<PathPlaneMode, PathFacing, PathOptions, PathTweenPlugin>();
-    // The typed tweens of the triples the library animates.
-    using DazazEngine::Color;
-    using DazazEngine::Quaternion;
-    using DazazEngine::Rect;
-    using DazazEngine::RectOffset;
-    using DazazEngine::Vector2;
-    using DazazEngine::Vector3;
-    using DazazEngine::Vector4;
-    ro2ded::DefineClasses<
-        TypedTween<ColorPair, ColorPair, ColorOptions>, TypedTween<double, double, EmptyOptions>,
-        TypedTween<int32_t, int32_t, EmptyOptions>, TypedTween<int64_t, int64_t, EmptyOptions>,
-        TypedTween<RectOffset*, RectOffset*, EmptyOptions>, TypedTween<System::String*, System::String*, TextOptions>,
-        TypedTween<float, float, FloatOptions>, TypedTween<uint32_t, uint32_t, UnsignedOptions>,
-        TypedTween<uint64_t, uint64_t, EmptyOptions>, TypedTween<Color, Color, ColorOptions>,
-        TypedTween<Quaternion, Quaternion, EmptyOptions>, TypedTween<Quaternion, Vector3, RotationOptions>,
-        TypedTween<Rect, Rect, RectOptions>, TypedTween<Vector2, Vector2, VectorOptions>,
-        TypedTween<Vector3, PointArray*, PointListOptions>, TypedTween<Vector3, Vector3, VectorOptions>,
-        TypedTween<Vector4, Vector4, VectorOptions>, PathTween>();
+    Instances::DefineTypedTweens();
 }
 
 void RegisterTweeningClasses(void*)

@@ -218,6 +218,8 @@ TEST_F(TweenSequenceTest, PresetsCopyTheirSettings)
     EXPECT_EQ(t->loopMode, LoopMode::PingPong);
     EXPECT_FLOAT_EQ(t->totalDuration, 8.0f);
     EXPECT_FLOAT_EQ(t->startDelay, 0.25f);
+    // The copied delay is waited for.
+    EXPECT_FALSE(t->delayDone);
     EXPECT_FALSE(t->killOnComplete);
     EXPECT_NE(t->completeHandler, nullptr);
     EXPECT_NE(t->waypointHandler, nullptr);

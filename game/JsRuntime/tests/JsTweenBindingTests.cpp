@@ -1,0 +1,71 @@
+// A script animates a transform through the binding: it makes a Vector3
+// tween on the transform's position, chains its loops and ease, and the
+// frames move the transform to the end value.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "plugins/Tweening/TweenFactory.h"
+#include "plugins/Tweening/TweenScheduler.h"
+#include "tests/support/ScriptGameObjects.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace js_tween_binding_tests
+{
+void Ready(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+class JsTweenBinding : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+    void SetUp() override
+    {
+        world.Start();
+        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
+        Tweening::TweenScheduler::Purge();
+        // No driver: the test's frames tick the tween channel.
+        Tweening::TweenFactory::initialized = true;
+    }
+    void TearDown() override
+    {
+        Tweening::TweenFactory::initialized = false;
+        Tweening::TweenScheduler::Purge();
+        DestroyAllScriptGameObjects();
+        JsRuntime::Shutdown();
+        world.Stop();
+    }
+
+    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
+    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
+
+    ScriptWorld world;
+};
+
+TEST_F(JsTweenBinding, AScriptTweensATransformToItsEndValue)
+{
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, S = Tweening.TweenSetup;"
+                     "var mover = new DazazEngine.GameObject('Mover');"
+                     "var tr = mover.transform;"
+                     "tr.position = {x: 1, y: 0, z: 0};"
+                     "var t = S.SetEase(S.SetLoops(T.To(function () { return tr.position; },"
+                     " function (v) { tr.position = v; }, {x: 5, y: 2, z: -4}, 0.5), 2, Tweening.LoopMode.Cumulative),"
+                     " Tweening.EaseKind.Linear);"));
+    EXPECT_EQ("2,true,1", Text("[t.loopCount, t.ease === Tweening.EaseKind.Linear, tr.position.x]"));
+    // Half of the first loop: half way there.
+    Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("3.00,1.00,-2.00", Text("[tr.position.x.toFixed(2), tr.position.y.toFixed(2),"
+                                      " tr.position.z.toFixed(2)]"));
+    // The second, cumulative loop goes on from the first one's end.
+    for (int frame = 0; frame < 4; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("9.00,4.00,-8.00", Text("[tr.position.x.toFixed(2), tr.position.y.toFixed(2),"
+                                      " tr.position.z.toFixed(2)]"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+} // namespace js_tween_binding_tests
