@@ -126,7 +126,7 @@ Probe.prototype.OnTriggerEnter = function (c) { lastArg = c; note('trigger ' + t
 Probe.prototype.OnApplicationPause = function (p) { note('pause ' + typeof p + ' ' + p); };
 Probe.prototype.OnBecameVisible = function () { note('visible'); };
 function jsb_CallObjectCtor(name) {
-  if (name === 'Probe' || name === 'Unmapped' || name === 'Ghost') return new Probe();
+  if (name === 'Probe' || name === 'Unmapped' || name === 'Ghost' || name === 'Clicker') return new Probe();
   if (name === 'Peek') return new Proxy({}, { get: function (t, k) { if (typeof k === 'string') looked.push(k); return undefined; } });
   return undefined;
 }
@@ -161,7 +161,7 @@ public:
         js_test_data::WriteLists("[\"Excluded.Thing\", \"DazazEngine.UI.Panel\", \"DazazEngine.Transform\"]",
                                  "{\"Probe\": \"JsBehaviourPhysics\", \"Wide\": \"JsBehaviourAppVisibility\","
                                  " \"Odd\": \"Game.Wheel\", \"Game.Twin\": \"JsBehaviourGui\", \"Void\": null,"
-                                 " \"Ghost\": \"Game.NoSuchBehaviour\"}");
+                                 " \"Ghost\": \"Game.NoSuchBehaviour\", \"Clicker\": \"JsBehaviourUiEvents\"}");
         std::ofstream(js_test_data::Folder() / "Scripts" / "boot.js") << kBootScript;
         m_Path = (js_test_data::Folder() / "level0").string();
         WriteScene();
@@ -641,6 +641,11 @@ TEST_F(JsBehaviourTest, ScriptClassMapChoosesTheComponentClass)
     ASSERT_NE(nullptr, added);
     EXPECT_STREQ("JsBehaviourPhysics", ro2ded::GetObjectClass(added)->name);
     EXPECT_EQ("attach, active true true, awake, enable", TakeCalls());
+    // The UI event component is chosen by the map like the others.
+    const int32_t clicker = ScriptComponentApi::AddComponent(managed, System::String::New("Clicker"));
+    ASSERT_NE(0, clicker);
+    EXPECT_EQ(ro2ded::ClassOf<JsBehaviourUiEvents>(), ro2ded::GetObjectClass(JsRuntime::GetObjectById(clicker)));
+    TakeCalls();
 
     // A script class the map does not know: the plain script component,
     // after one warning.
