@@ -21,6 +21,7 @@
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "platform/gles/EAGLContext.h"
@@ -187,6 +188,11 @@ bool DazazAppController::applicationDidFinishLaunchingWithOptions(UIApplication&
     if (KeyboardDelegate::Existing() == nullptr)
         KeyboardDelegate::Initialize();
     KeyboardDelegate::SetGameView(m_DazazView);
+    {
+        SceneManagerServices services = GetSceneManagerServices();
+        services.hideOnScreenKeyboard = &HideOnScreenKeyboard;
+        SetSceneManagerServices(services);
+    }
     iPhoneInput::SetTouchFeedView(m_DazazView);
     iPhoneInput::SetScreenPixelSizeSource(
         []()

@@ -376,6 +376,12 @@ void KeyboardHideUI()
         keyboard->hide();
 }
 
+void HideOnScreenKeyboard()
+{
+    if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing(); keyboard != nullptr && keyboard->active())
+        keyboard->hide();
+}
+
 void KeyboardSetText(const char* utf8)
 {
     if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())

@@ -100,6 +100,8 @@ void KeyboardShow(int keyboardType, int autocorrection, bool multiline, bool sec
                   const char* placeholder);
 void KeyboardShowUI();
 void KeyboardHideUI();
+// Hides the keyboard only when one is shown (a scene load's first step).
+void HideOnScreenKeyboard();
 void KeyboardSetText(const char* utf8);
 std::string KeyboardGetText();
 bool KeyboardIsActive();

@@ -144,7 +144,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AnimationClip, AnimationEvent>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
-    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
+    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input, Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
                           GUIElement, GUITexture, GUIText, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,

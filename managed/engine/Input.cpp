@@ -400,9 +400,63 @@ void AccelerationEvent::DefineClass(ro2ded::ClassBuilder<AccelerationEvent>& c)
         .Method("get_deltaTime", &AccelerationEvent::AccelerationEventGetDeltaTime);
 }
 
+void LocationInfo::DefineClass(ro2ded::ClassBuilder<LocationInfo>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "LocationInfo")
+        .Field("m_Timestamp", &LocationInfo::m_Timestamp, ro2ded::kFieldPrivate)
+        .Field("m_Latitude", &LocationInfo::m_Latitude, ro2ded::kFieldPrivate)
+        .Field("m_Longitude", &LocationInfo::m_Longitude, ro2ded::kFieldPrivate)
+        .Field("m_Altitude", &LocationInfo::m_Altitude, ro2ded::kFieldPrivate)
+        .Field("m_HorizontalAccuracy", &LocationInfo::m_HorizontalAccuracy, ro2ded::kFieldPrivate)
+        .Field("m_VerticalAccuracy", &LocationInfo::m_VerticalAccuracy, ro2ded::kFieldPrivate)
+        .Method("get_latitude", &LocationInfo::get_latitude)
+        .Method("get_longitude", &LocationInfo::get_longitude)
+        .Method("get_altitude", &LocationInfo::get_altitude)
+        .Method("get_horizontalAccuracy", &LocationInfo::get_horizontalAccuracy)
+        .Method("get_verticalAccuracy", &LocationInfo::get_verticalAccuracy)
+        .Method("get_timestamp", &LocationInfo::get_timestamp);
+}
+
+namespace LocationServiceCalls
+{
+#define LOCATION_CALL(member) "DazazEngine.LocationService::" member
+ro2ded::InternalCall<bool(LocationService*)> isEnabledByUser(LOCATION_CALL("get_isEnabledByUser()"));
+ro2ded::InternalCall<int32_t(LocationService*)> status(LOCATION_CALL("get_status()"));
+ro2ded::InternalCall<LocationInfo(LocationService*)> lastData(LOCATION_CALL("get_lastData()"));
+ro2ded::InternalCall<void(LocationService*, float, float)> start(LOCATION_CALL("Start(System.Single,System.Single)"));
+ro2ded::InternalCall<void(LocationService*)> stop(LOCATION_CALL("Stop()"));
+#undef LOCATION_CALL
+} // namespace LocationServiceCalls
+
+bool LocationService::get_isEnabledByUser()
+{
+    return LocationServiceCalls::isEnabledByUser(this);
+}
+int32_t LocationService::get_status()
+{
+    return LocationServiceCalls::status(this);
+}
+LocationInfo LocationService::get_lastData()
+{
+    return LocationServiceCalls::lastData(this);
+}
+void LocationService::Start(float desiredAccuracyInMeters, float updateDistanceInMeters)
+{
+    LocationServiceCalls::start(this, desiredAccuracyInMeters, updateDistanceInMeters);
+}
+void LocationService::Stop()
+{
+    LocationServiceCalls::stop(this);
+}
+
 void LocationService::DefineClass(ro2ded::ClassBuilder<LocationService>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "LocationService").Constructor<>();
+    c.Method("get_isEnabledByUser", &LocationService::get_isEnabledByUser)
+        .Method("get_status", &LocationService::get_status)
+        .Method("get_lastData", &LocationService::get_lastData)
+        .Method("Start", &LocationService::Start)
+        .Method("Stop", &LocationService::Stop);
 }
 namespace CompassCalls
 {

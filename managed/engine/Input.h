@@ -81,9 +81,33 @@ struct AccelerationEvent
 };
 static_assert(sizeof(AccelerationEvent) == 16, "the acceleration event is 16 bytes");
 
+// The last location fix, as the engine keeps it.
+struct LocationInfo
+{
+    double m_Timestamp;
+    float m_Latitude, m_Longitude, m_Altitude;
+    float m_HorizontalAccuracy, m_VerticalAccuracy;
+
+    float get_latitude() const { return m_Latitude; }
+    float get_longitude() const { return m_Longitude; }
+    float get_altitude() const { return m_Altitude; }
+    float get_horizontalAccuracy() const { return m_HorizontalAccuracy; }
+    float get_verticalAccuracy() const { return m_VerticalAccuracy; }
+    double get_timestamp() const { return m_Timestamp; }
+
+    static void DefineClass(ro2ded::ClassBuilder<LocationInfo>& c);
+};
+static_assert(sizeof(LocationInfo) == 32, "the location record is 32 bytes");
+
 // The location service and the compass: made by Input on first request.
 struct LocationService : System::Object
 {
+    bool get_isEnabledByUser();
+    // 0 stopped, 1 initializing, 2 running, 3 failed.
+    int32_t get_status();
+    LocationInfo get_lastData();
+    void Start(float desiredAccuracyInMeters, float updateDistanceInMeters);
+    void Stop();
     static void DefineClass(ro2ded::ClassBuilder<LocationService>& c);
 };
 struct Compass : System::Object

@@ -61,7 +61,9 @@ struct InputState
     std::vector<iPhoneAccelerationEvent> accelerationEvents;
     bool sensorCompensation = true;
     int orientation = 0;
+    // Asked for while no game view existed: handed to the view it gets.
     bool multiTouch = false;
+    bool multiTouchSet = false;
     bool pressureSupported = false;
     bool stylusSupported = false;
     // The command line's touch events for later frames, in the order given,
@@ -330,7 +332,10 @@ void SetViewTouchProcessing(UIView* view, int policy)
 
 void SetGameView(UIView* view)
 {
-    State().gameView = view;
+    InputState& state = State();
+    state.gameView = view;
+    if (view != nullptr && state.multiTouchSet)
+        view->setMultipleTouchEnabled(state.multiTouch);
 }
 
 void SetTouchFeedView(UIView* view)
@@ -499,13 +504,22 @@ void SetDeviceOrientation(int orientation)
         State().orientation = orientation;
 }
 
+// The game view's own flag, which the view's touch handling obeys.
 bool IsMultiTouchEnabled()
 {
-    return State().multiTouch;
+    const InputState& state = State();
+    return state.gameView != nullptr ? state.gameView->isMultipleTouchEnabled() : state.multiTouch;
 }
 void SetMultiTouchEnabled(bool enabled)
 {
-    State().multiTouch = enabled;
+    InputState& state = State();
+    if (state.gameView != nullptr)
+        state.gameView->setMultipleTouchEnabled(enabled);
+    else
+    {
+        state.multiTouch = enabled;
+        state.multiTouchSet = true;
+    }
 }
 
 std::vector<std::string> GetControllerNames()
@@ -617,6 +631,7 @@ void Reset()
     state.sensorCompensation = true;
     state.orientation = 0;
     state.multiTouch = false;
+    state.multiTouchSet = false;
     GCController::Reset();
     state.pressureSupported = false;
     state.stylusSupported = false;

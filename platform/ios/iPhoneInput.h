@@ -172,6 +172,28 @@ const HeadingRecord& GetLastHeading();
 void DidUpdateHeading(float magnetic, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
 void DidFailLocationUpdates();
 
+// Location updates. Status 0 stopped, 1 initializing, 2 running, 3 failed.
+// Starting stores the accuracy (metres) and the distance filter and, unless
+// running, asks for when-in-use authorization and sets status 1; the first
+// fix (the platform's update callback) sets 2. The system-wide switch is off
+// unless the feed turns it on.
+struct LocationRecord
+{
+    double timestamp = 0; // seconds since 1970
+    float latitude = 0, longitude = 0, altitude = 0;
+    float horizontalAccuracy = 0, verticalAccuracy = 0;
+};
+void SetLocationServicesEnabledByUser(bool enabled);
+bool IsLocationServiceEnabledByUser();
+void StartLocationService(float desiredAccuracy, float distanceFilter);
+void StopLocationService();
+int GetLocationStatus();
+float GetLocationDesiredAccuracy();
+float GetLocationDistanceFilter();
+bool WasLocationAuthorizationRequested();
+const LocationRecord& GetLastLocation();
+void DidUpdateLocation(const LocationRecord& location);
+
 bool GetSensorCompensation();
 void SetSensorCompensation(bool compensate);
 

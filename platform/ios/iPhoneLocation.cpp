@@ -1,5 +1,5 @@
-// The compass half of the shell's location services: heading status and the
-// last heading, fed by the platform's heading callbacks.
+// The shell's location services: location and heading statuses, the last
+// fix and the last heading, fed by the platform's callbacks.
 
 #include <cmath>
 
@@ -14,6 +14,12 @@ struct LocationState
     bool headingAvailable = false;
     int headingStatus = 0;
     int locationStatus = 0;
+    bool enabledByUser = false;
+    bool authorizationRequested = false;
+    // The system's kilometre accuracy until a start stores its own.
+    float desiredAccuracy = 1000.0f;
+    float distanceFilter = 500.0f;
+    LocationRecord location;
     HeadingRecord heading;
     int (*contentOrientation)() = nullptr;
 };
@@ -90,6 +96,69 @@ void DidUpdateHeading(float magnetic, float trueHeading, float rawX, float rawY,
     h.magneticHeading = std::fmod(magnetic + 360.0f + turn, 360.0f);
     h.trueHeading = std::fmod(trueHeading + 360.0f + turn, 360.0f);
     h.timestamp = timestamp;
+}
+
+void SetLocationServicesEnabledByUser(bool enabled)
+{
+    Location().enabledByUser = enabled;
+}
+
+bool IsLocationServiceEnabledByUser()
+{
+    return Location().enabledByUser;
+}
+
+void StartLocationService(float desiredAccuracy, float distanceFilter)
+{
+    iPhoneLocationDetail::LocationState& state = Location();
+    state.desiredAccuracy = desiredAccuracy;
+    state.distanceFilter = distanceFilter;
+    if (state.locationStatus == 2)
+        return;
+    state.authorizationRequested = true;
+    state.locationStatus = 1;
+}
+
+void StopLocationService()
+{
+    if (Location().locationStatus != 0)
+        Location().locationStatus = 0;
+}
+
+int GetLocationStatus()
+{
+    return Location().locationStatus;
+}
+
+float GetLocationDesiredAccuracy()
+{
+    return Location().desiredAccuracy;
+}
+
+float GetLocationDistanceFilter()
+{
+    return Location().distanceFilter;
+}
+
+bool WasLocationAuthorizationRequested()
+{
+    return Location().authorizationRequested;
+}
+
+const LocationRecord& GetLastLocation()
+{
+    return Location().location;
+}
+
+// Updates arrive only while the service is started (the platform delivers
+// none once stopped).
+void DidUpdateLocation(const LocationRecord& location)
+{
+    iPhoneLocationDetail::LocationState& state = Location();
+    if (state.locationStatus == 0)
+        return;
+    state.locationStatus = 2;
+    state.location = location;
 }
 
 void DidFailLocationUpdates()

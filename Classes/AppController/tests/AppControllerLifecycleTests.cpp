@@ -10,10 +10,12 @@
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
+#include "Classes/Shell/Keyboard.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/CADisplayLink.h"
 #include "platform/ios/NSNotificationCenter.h"
@@ -141,6 +143,8 @@ TEST_F(AppControllerLifecycleTest, LaunchAndFirstActivationStartTheEngineInOrder
                                                "Focus(1)"};
     EXPECT_EQ(expected, record.calls);
     EXPECT_TRUE(GetAppControllerFlags().appReady);
+    // A scene load hides the shell's keyboard.
+    EXPECT_EQ(&HideOnScreenKeyboard, GetSceneManagerServices().hideOnScreenKeyboard);
     ASSERT_NE(nullptr, controller->displayLink());
     EXPECT_EQ(2, controller->displayLink()->frameInterval());
 

@@ -69,6 +69,21 @@ TEST_F(KeyboardTest, HidingTheInputNeedsATextKeyboard)
     EXPECT_EQ(KeyboardDelegate::Instance()->returnKeyType(), 9);
 }
 
+TEST_F(KeyboardTest, ASceneLoadHidesAShownKeyboard)
+{
+    // Without a keyboard nothing is made.
+    HideOnScreenKeyboard();
+    EXPECT_EQ(nullptr, KeyboardDelegate::Existing());
+    KeyboardShow(0, 1, false, false, 0, "abc", "");
+    KeyboardShowUI();
+    ASSERT_TRUE(KeyboardIsActive());
+    ASSERT_FALSE(KeyboardIsDone());
+    HideOnScreenKeyboard();
+    EXPECT_TRUE(KeyboardIsDone());
+    EXPECT_FALSE(KeyboardWasCanceled());
+    EXPECT_EQ(KeyboardGetText(), "abc");
+}
+
 TEST_F(KeyboardTest, EmojiTypedOrPastedChangesNothing)
 {
     KeyboardShow(0, 1, false, false, 0, "ab", "");

@@ -818,6 +818,59 @@ TEST_F(CoreBindingsTest, GyroscopeCallsReadTheMotionFeedAndStoreIntervalsOnlyOnc
     CMMotionManager::ResetFeed();
 }
 
+TEST_F(CoreBindingsTest, TheLocationServiceReadsTheShellsFixAndWarnsBeforeOne)
+{
+    iPhoneInput::Reset();
+    DazazEngine::LocationService* service = DazazEngine::Input::InputGetLocation();
+    EXPECT_FALSE(service->get_isEnabledByUser());
+    iPhoneInput::SetLocationServicesEnabledByUser(true);
+    EXPECT_TRUE(service->get_isEnabledByUser());
+
+    const char* warning =
+        "Location service updates are not enabled. Check LocationService.status before querying last location.\n";
+    {
+        LogCapture capture;
+        const DazazEngine::LocationInfo none = service->get_lastData();
+        EXPECT_EQ(0.0, none.get_timestamp());
+        EXPECT_EQ(0.0f, none.get_latitude());
+        EXPECT_EQ(warning, capture.ConsoleText());
+    }
+
+    service->Start(5.0f, 50.0f);
+    EXPECT_EQ(1, service->get_status());
+    EXPECT_EQ(50.0f, iPhoneInput::GetLocationDistanceFilter());
+    iPhoneInput::LocationRecord fix;
+    fix.timestamp = 1.75e9;
+    fix.latitude = -33.5f;
+    fix.longitude = 151.25f;
+    fix.altitude = 12.0f;
+    fix.horizontalAccuracy = 3.0f;
+    fix.verticalAccuracy = 4.0f;
+    iPhoneInput::DidUpdateLocation(fix);
+    EXPECT_EQ(2, service->get_status());
+    {
+        LogCapture capture;
+        const DazazEngine::LocationInfo info = service->get_lastData();
+        EXPECT_EQ("", capture.ConsoleText());
+        EXPECT_EQ(1.75e9, info.get_timestamp());
+        EXPECT_EQ(-33.5f, info.get_latitude());
+        EXPECT_EQ(151.25f, info.get_longitude());
+        EXPECT_EQ(12.0f, info.get_altitude());
+        EXPECT_EQ(3.0f, info.get_horizontalAccuracy());
+        EXPECT_EQ(4.0f, info.get_verticalAccuracy());
+    }
+
+    // Stopped, the last fix is still handed back, with the warning.
+    service->Stop();
+    EXPECT_EQ(0, service->get_status());
+    {
+        LogCapture capture;
+        EXPECT_EQ(-33.5f, service->get_lastData().get_latitude());
+        EXPECT_EQ(warning, capture.ConsoleText());
+    }
+    iPhoneInput::Reset();
+}
+
 TEST_F(CoreBindingsTest, KeyboardCallsWithoutANativeRecordAreHarmless)
 {
     struct ManagedKeyboard

@@ -16,7 +16,10 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -34,17 +37,42 @@
 #include "game/TimerManager/TimerManager.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/UI/EventSystems/BaseRaycaster.h"
+#include "managed/engine/UI/EventSystems/EventSystem.h"
+#include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/TouchFeed.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace js_behaviour_tests
 {
 // A managed object that stands for a physics message's argument.
+// Hits its own game object wherever the pointer is: the touch's target.
+struct WholeScreenRaycaster : DazazEngine::EventSystems::BaseRaycaster
+{
+    void RaycastImpl(DazazEngine::EventSystems::PointerEventData*, ResultList* results)
+    {
+        DazazEngine::EventSystems::RaycastResult hit;
+        hit.m_GameObject = get_gameObject();
+        hit.module = this;
+        results->Add(hit);
+    }
+    DazazEngine::Camera* EventCamera() { return nullptr; }
+    static void DefineClass(ro2ded::ClassBuilder<WholeScreenRaycaster>& c)
+    {
+        c.Name("JsBehaviourTests.dll", "", "WholeScreenRaycaster")
+            .Parent<DazazEngine::EventSystems::BaseRaycaster>()
+            .Override(RaycastSlot, &WholeScreenRaycaster::RaycastImpl)
+            .Override(get_eventCameraSlot, &WholeScreenRaycaster::EventCamera);
+    }
+};
+
 struct TriggerFixture : System::Object
 {
     int32_t tag = 7;
@@ -126,7 +154,7 @@ Probe.prototype.OnTriggerEnter = function (c) { lastArg = c; note('trigger ' + t
 Probe.prototype.OnApplicationPause = function (p) { note('pause ' + typeof p + ' ' + p); };
 Probe.prototype.OnBecameVisible = function () { note('visible'); };
 function jsb_CallObjectCtor(name) {
-  if (name === 'Probe' || name === 'Unmapped' || name === 'Ghost') return new Probe();
+  if (name === 'Probe' || name === 'Unmapped' || name === 'Ghost' || name === 'Clicker') return new Probe();
   if (name === 'Peek') return new Proxy({}, { get: function (t, k) { if (typeof k === 'string') looked.push(k); return undefined; } });
   return undefined;
 }
@@ -146,8 +174,8 @@ public:
             "JsBehaviourTests.dll",
             []
             {
-                ro2ded::DefineClasses<TriggerFixture, GameBehaviour, TwinBehaviour, ExcludedBehaviour,
-                                      SubEngineBehaviour, MarkedBehaviour, FromMarkedBehaviour>();
+                ro2ded::DefineClasses<WholeScreenRaycaster, TriggerFixture, GameBehaviour, TwinBehaviour,
+                                      ExcludedBehaviour, SubEngineBehaviour, MarkedBehaviour, FromMarkedBehaviour>();
             });
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("JsBehaviourTests.dll"));
     }
@@ -161,7 +189,7 @@ public:
         js_test_data::WriteLists("[\"Excluded.Thing\", \"DazazEngine.UI.Panel\", \"DazazEngine.Transform\"]",
                                  "{\"Probe\": \"JsBehaviourPhysics\", \"Wide\": \"JsBehaviourAppVisibility\","
                                  " \"Odd\": \"Game.Wheel\", \"Game.Twin\": \"JsBehaviourGui\", \"Void\": null,"
-                                 " \"Ghost\": \"Game.NoSuchBehaviour\"}");
+                                 " \"Ghost\": \"Game.NoSuchBehaviour\", \"Clicker\": \"JsBehaviourUiEvents\"}");
         std::ofstream(js_test_data::Folder() / "Scripts" / "boot.js") << kBootScript;
         m_Path = (js_test_data::Folder() / "level0").string();
         WriteScene();
@@ -617,6 +645,102 @@ TEST_F(JsBehaviourTest, LookedUpFunctionsAreHeldUntilDetach)
     EXPECT_FALSE(JsNativeApi::IsKeptAlive(gui->jsObjectId));
 }
 
+// A touch from the platform feed reaches a script through the event system:
+// a written scene holds the event system with its touch module and an object
+// the raycaster hits, whose UI event component is bound to a script class
+// that defines only the click function.
+TEST_F(JsBehaviourTest, AFedTouchReachesTheScriptAsAClickThroughTheEventSystem)
+{
+    InputManager* input = CreateObject<InputManager>();
+    input->Reset();
+    TimeManager* time = CreateObject<TimeManager>();
+    time->Reset();
+    SetManagerPtrInContext(kInputManager, input);
+    SetManagerPtrInContext(kTimeManager, time);
+    iPhoneInput::Reset();
+    DazazEngine::EventSystems::EventSystem::set_current(nullptr);
+    Run("var DazazEngine = this.DazazEngine || {};"
+        "DazazEngine.EventSystems = DazazEngine.EventSystems || {};"
+        "DazazEngine.EventSystems.PointerEventData = function () {};"
+        "Probe.prototype.OnPointerClick = function (e) { note('click ' + typeof e); };");
+
+    std::vector<std::pair<SInt64, Object*>> entries;
+    std::vector<Object*> made;
+    SInt64 next = 100;
+    auto object = [&](const char* name, std::vector<std::pair<const char*, const char*>> scripts)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(name);
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        go->SetActive(true);
+        entries.insert(entries.end(), {{next, go}, {next + 1, transform}});
+        next += 2;
+        made.insert(made.end(), {transform, go});
+        for (const auto& [assembly, className] : scripts)
+        {
+            const bool ui = std::strcmp(assembly, "DazazEngine.UI.dll") == 0;
+            MonoScript* script = CreateObject<MonoScript>();
+            script->Init(className, ui ? DAZAZ_EVENT_NAMESPACE : "", assembly, false);
+            script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+            MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+            go->AddComponentNoAwake(behaviour);
+            behaviour->SetScript(PPtr<MonoScript>(script));
+            if (auto* events = ro2ded::As<JsBehaviourUiEvents>(static_cast<System::Object*>(behaviour->GetInstance())))
+                events->scriptClassName = System::String::New("Clicker");
+            entries.insert(entries.end(), {{next, script}, {next + 1, behaviour}});
+            next += 2;
+            made.insert(made.begin(), {behaviour, script});
+        }
+    };
+    object("EventSystem", {{"DazazEngine.UI.dll", "EventSystem"}, {"DazazEngine.UI.dll", "StandaloneInputModule"}});
+    object("Button", {{"Assembly-CSharp.dll", "JsBehaviourUiEvents"}});
+    const std::string path = (js_test_data::Folder() / "level1").string();
+    ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), entries));
+    for (Object* o : made)
+        Object::Delete(o);
+    std::vector<SInt64> locals;
+    for (const auto& entry : entries)
+        locals.push_back(entry.first);
+    const size_t before = m_Loaded.size();
+    std::vector<Object*> loaded = ScriptWorld::LoadAndWake(path.c_str(), locals.data(), int(locals.size()));
+    ASSERT_EQ(entries.size(), loaded.size());
+    m_Loaded.insert(m_Loaded.end(), loaded.begin(), loaded.end());
+    ASSERT_NE(nullptr, DazazEngine::EventSystems::EventSystem::get_current());
+    // The test's raycaster is no player class: added once the scene is in.
+    for (Object* o : loaded)
+        if (auto* go = dynamic_cast<GameObject*>(o); go != nullptr && go->GetName() == std::string("Button"))
+            ASSERT_NE(nullptr, reinterpret_cast<DazazEngine::GameObject*>(GetScriptingWrapper(go))
+                                   ->AddComponent<WholeScreenRaycaster>());
+
+    auto frame = [&](bool touching, int32_t phase)
+    {
+        ASSERT_TRUE(touch_feed::PublishFrameTouches(touching, 50.0f, 40.0f, phase));
+        m_World.Frame();
+    };
+    frame(false, 0);
+    TakeCalls();
+    // Only the click function exists: the press reaches nothing.
+    frame(true, 0);
+    EXPECT_EQ("", TakeCalls());
+    frame(true, 3);
+    EXPECT_EQ("click object", TakeCalls());
+    frame(false, 0);
+    EXPECT_EQ("", TakeCalls());
+
+    for (size_t i = m_Loaded.size(); i-- > before;)
+        if (auto* go = dynamic_cast<GameObject*>(m_Loaded[i]))
+            if (GetInstanceIDMap()->FindObject(go->GetInstanceID()) == go)
+                go->Deactivate(kNormalDeactivate);
+    DazazEngine::EventSystems::EventSystem::set_current(nullptr);
+    DazazEngine::EventSystems::RaycasterManager::GetRaycasters()->Clear();
+    iPhoneInput::Reset();
+    SetManagerPtrInContext(kInputManager, nullptr);
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    Object::Delete(input);
+    Object::Delete(time);
+}
+
 TEST_F(JsBehaviourTest, ScriptClassMapChoosesTheComponentClass)
 {
     EXPECT_EQ("JsBehaviourPhysics", JsTypeInfo::GetComponentClassName(System::String::New("Probe"))->ToUtf8());
@@ -641,6 +765,11 @@ TEST_F(JsBehaviourTest, ScriptClassMapChoosesTheComponentClass)
     ASSERT_NE(nullptr, added);
     EXPECT_STREQ("JsBehaviourPhysics", ro2ded::GetObjectClass(added)->name);
     EXPECT_EQ("attach, active true true, awake, enable", TakeCalls());
+    // The UI event component is chosen by the map like the others.
+    const int32_t clicker = ScriptComponentApi::AddComponent(managed, System::String::New("Clicker"));
+    ASSERT_NE(0, clicker);
+    EXPECT_EQ(ro2ded::ClassOf<JsBehaviourUiEvents>(), ro2ded::GetObjectClass(JsRuntime::GetObjectById(clicker)));
+    TakeCalls();
 
     // A script class the map does not know: the plain script component,
     // after one warning.

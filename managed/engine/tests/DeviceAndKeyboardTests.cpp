@@ -1,9 +1,11 @@
 #include <thread>
+#include <vector>
 
-#include "managed/engine/Gyroscope.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/threads/Thread.h"
+
 #include "managed/engine/Input.h"
 #include "managed/engine/OcclusionComponents.h"
-#include "managed/engine/SystemInfo.h"
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "managed/engine/tests/FakeEngineNatives.h"
@@ -15,27 +17,35 @@
 
 namespace device_and_keyboard_tests
 {
-using DazazEngine::SystemInfo;
 using DazazEngine::TouchScreenKeyboard;
 using fake_engine_natives::Feed;
 
-// The message of the managed exception a call raises ("" when none).
-template <typename F> std::string Raised(F call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ro2ded::ManagedException& e)
-    {
-        System::String* message = e.GetException()->m_message;
-        return message != nullptr ? message->ToUtf8() : std::string("<no message>");
-    }
-    return std::string();
-}
 System::String* Text(const char* utf8)
 {
     return System::String::New(utf8);
+}
+
+// Records when and on which thread the managed keyboards release their
+// native objects (the shell's keyboard is not part of this library).
+struct KeyboardReleases
+{
+    int32_t destroyed = 0;
+    std::vector<bool> onMainThread;
+};
+KeyboardReleases g_Releases;
+int32_t g_NativeKeyboard = 0;
+void RecordingConstruct(TouchScreenKeyboard* self, DazazEngine::TouchScreenKeyboard_InternalConstructorHelperArguments*,
+                        System::String*, System::String*)
+{
+    self->keyboardPtr.m_value = &g_NativeKeyboard;
+}
+void RecordingDestroy(TouchScreenKeyboard* self)
+{
+    if (self->keyboardPtr.m_value == nullptr)
+        return;
+    self->keyboardPtr.m_value = nullptr;
+    ++g_Releases.destroyed;
+    g_Releases.onMainThread.push_back(Thread::CurrentThreadIsMainThread());
 }
 
 class DeviceAndKeyboardTest : public EngineWorldTest
@@ -45,118 +55,28 @@ protected:
     {
         EngineWorldTest::SetUpTestSuite();
         fake_engine_natives::RegisterFakeEngineNatives();
+        RegisterScriptingInternalCall("DazazEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
+                                      &RecordingConstruct);
+        RegisterScriptingInternalCall("DazazEngine.TouchScreenKeyboard::Destroy", &RecordingDestroy);
     }
     void SetUp() override
     {
         EngineWorldTest::SetUp();
         Thread::SetCurrentThreadAsMain();
         Feed() = fake_engine_natives::FakeEngineFeed{};
+        g_Releases = KeyboardReleases{};
     }
 };
 
-TEST_F(DeviceAndKeyboardTest, FormatChecksAndFixedDeviceAnswers)
+// Whether a keyboard is offered follows the platform the application reports.
+TEST_F(DeviceAndKeyboardTest, TheKeyboardIsSupportedOnTheTouchPlatforms)
 {
-    const struct
-    {
-        std::function<bool()> call;
-        const char* raised;
-    } cases[] = {
-        {[] { return SystemInfo::SupportsTextureFormat(0); },
-         "Failed SupportsTextureFormat; format is not a valid TextureFormat"},
-        {[] { return SystemInfo::SupportsTextureFormat(64); },
-         "Failed SupportsTextureFormat; format is not a valid TextureFormat"},
-        {[] { return SystemInfo::SupportsTextureFormat(1); }, ""},
-        {[] { return SystemInfo::SupportsTextureFormat(63); }, ""},
-        {[] { return SystemInfo::SupportsRenderTextureFormat(-1); },
-         "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat"},
-        {[] { return SystemInfo::SupportsRenderTextureFormat(25); }, ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.raised, Raised(c.call));
-    EXPECT_EQ(0, SystemInfo::get_processorFrequency());
-    EXPECT_EQ(0, SystemInfo::get_operatingSystemFamily());
-    EXPECT_EQ(1, SystemInfo::get_deviceType());
-    EXPECT_EQ(SystemInfo::get_deviceUniqueIdentifier()->ToUtf8(), SystemInfo::get_deviceUniqueIdentifier()->ToUtf8());
-    EXPECT_EQ("iPhone10,1", SystemInfo::get_deviceModel()->ToUtf8());
-    EXPECT_TRUE(SystemInfo::get_supportsVibration());
-    // Charging on the platform is status 1.
-    Feed().platformBatteryState = 2;
-    EXPECT_EQ(1, SystemInfo::get_batteryStatus());
-
-    // The movie player answers true whatever it did.
-    EXPECT_TRUE(DazazEngine::Handheld::HandheldPlayFullScreenMovie(Text(""), DazazEngine::Color{0, 0, 0, 1}, 0));
-    EXPECT_EQ("", Feed().moviePlayed);
-    EXPECT_TRUE(
-        DazazEngine::Handheld::HandheldPlayFullScreenMovie(Text("intro.mp4"), DazazEngine::Color{0, 0, 0, 1}, 0));
-    EXPECT_TRUE(
-        DazazEngine::Handheld::HandheldPlayFullScreenMovie(Text("second.mp4"), DazazEngine::Color{0, 0, 0, 1}, 0));
-    EXPECT_EQ("intro.mp4", Feed().moviePlayed);
-    // The colour travels by address and the scaling mode is always 1.
-    DazazEngine::Handheld::HandheldPlayFullScreenMovie(Text("third.mp4"), DazazEngine::Color{0.25f, 0.5f, 0.75f, 1}, 2);
-    EXPECT_EQ(1, Feed().movieScalingMode);
-    EXPECT_EQ(0.5f, Feed().movieColor[1]);
-    EXPECT_EQ(0.75f, Feed().movieColor[2]);
-    DazazEngine::iOS::Device::SetNoBackupFlag(Text("save.dat"));
-    EXPECT_EQ(std::vector<std::string>{"save.dat"}, Feed().noBackupFiles);
-}
-
-TEST_F(DeviceAndKeyboardTest, GyroscopeIntervalClampsOnlyAfterTheFirstEnable)
-{
-    // As Input hands it out: index 0.
-    auto* gyro = ro2ded::New<DazazEngine::Gyroscope>(0);
-    EXPECT_FALSE(SystemInfo::get_supportsGyroscope());
-    gyro->GyroscopeSetUpdateInterval(0.5f);
-    EXPECT_EQ(0.0f, gyro->GyroscopeGetUpdateInterval());
-    gyro->GyroscopeSetEnabled(true);
-    EXPECT_TRUE(gyro->GyroscopeGetEnabled());
-    EXPECT_TRUE(SystemInfo::get_supportsGyroscope());
-    for (auto [asked, kept] : {std::pair{0.0f, 0.016666668f}, std::pair{5.0f, 1.0f}, std::pair{0.5f, 0.5f}})
-    {
-        gyro->GyroscopeSetUpdateInterval(asked);
-        EXPECT_EQ(kept, gyro->GyroscopeGetUpdateInterval()) << asked;
-    }
-    EXPECT_EQ(0.2f, gyro->GyroscopeGetRotationRate().y);
-    EXPECT_EQ(1.0f, gyro->GyroscopeGetAttitude().w);
-}
-
-TEST_F(DeviceAndKeyboardTest, KeyboardOpensWithItsDefaultsAndAnswersForThePlatformKeyboard)
-{
-    TouchScreenKeyboard* keyboard = TouchScreenKeyboard::TouchScreenKeyboardOpenMultiline(Text("name"), 3, true, false);
-    EXPECT_EQ((std::vector<uint32_t>{3, 1, 0, 0, 0}),
-              std::vector<uint32_t>(Feed().keyboard.args, Feed().keyboard.args + 5));
-    EXPECT_EQ("", Feed().keyboard.placeholder);
-    TouchScreenKeyboard* pin =
-        TouchScreenKeyboard::TouchScreenKeyboardOpen(Text("pin"), 4, true, false, true, false, Text("PIN"));
-    EXPECT_EQ((std::vector<uint32_t>{4, 1, 0, 1, 0}),
-              std::vector<uint32_t>(Feed().keyboard.args, Feed().keyboard.args + 5));
-    EXPECT_EQ("PIN", Feed().keyboard.placeholder);
-    EXPECT_EQ(2, Feed().keyboard.opened);
-
-    keyboard->set_text(Text("Ada"));
-    EXPECT_EQ("Ada", keyboard->get_text()->ToUtf8());
-    EXPECT_TRUE(keyboard->get_active());
-    Feed().keyboard.done = true;
-    Feed().keyboard.selectionStart = 1;
-    Feed().keyboard.selectionLength = 2;
-    EXPECT_TRUE(keyboard->get_done());
-    const DazazEngine::IntRange selection = keyboard->TouchScreenKeyboardGetSelection();
-    EXPECT_EQ(1, selection.start);
-    EXPECT_EQ(2, selection.length);
-
-    keyboard->Destroy();
-    keyboard->Destroy();
-    EXPECT_EQ(1, Feed().keyboard.destroyed);
-    EXPECT_EQ("", keyboard->get_text()->ToUtf8());
-    EXPECT_FALSE(keyboard->get_done());
-    EXPECT_FALSE(keyboard->get_active());
-
     for (int32_t code : {8, 11, 23, 26, 30, 31, 32, 0, 18, 22, 24, 25, 27, 29, 33})
     {
         Feed().platform = code;
         const bool supported = code == 8 || code == 11 || code == 23 || code == 26 || (code >= 30 && code <= 32);
         EXPECT_EQ(supported, TouchScreenKeyboard::TouchScreenKeyboardIsSupported()) << code;
     }
-    pin->Destroy();
 }
 
 // Keyboards nobody holds any more: made in a frame of their own so that no
@@ -174,7 +94,7 @@ TEST_F(DeviceAndKeyboardTest, AForgottenKeyboardIsReleasedOnTheMainThreadByTheFi
         ro2ded::CollectGarbage();
     // The collector only queues the finalizers, and the pump does nothing
     // on another thread.
-    EXPECT_EQ(0, Feed().keyboard.destroyed);
+    EXPECT_EQ(0, g_Releases.destroyed);
     std::thread worker(
         []
         {
@@ -183,10 +103,10 @@ TEST_F(DeviceAndKeyboardTest, AForgottenKeyboardIsReleasedOnTheMainThreadByTheFi
             ro2ded::DetachCurrentThread();
         });
     worker.join();
-    EXPECT_EQ(0, Feed().keyboard.destroyed);
+    EXPECT_EQ(0, g_Releases.destroyed);
     ro2ded::RunPendingFinalizers();
-    EXPECT_GT(Feed().keyboard.destroyed, 0);
-    for (bool onMain : Feed().keyboard.destroyedOnMainThread)
+    EXPECT_GT(g_Releases.destroyed, 0);
+    for (bool onMain : g_Releases.onMainThread)
         EXPECT_TRUE(onMain);
 }
 // The occlusion components pass their values by address; one made with its

@@ -141,6 +141,46 @@ TEST_F(MotionSensorTest, HeadingsFollowTheContentOrientation)
     EXPECT_EQ(iPhoneInput::GetHeadingStatus(), 0);
 }
 
+TEST_F(MotionSensorTest, LocationUpdatesRunFromStartToTheFirstFixAndStop)
+{
+    iPhoneInput::LocationRecord fix;
+    fix.timestamp = 1.5e9;
+    fix.latitude = 52.5f;
+    fix.longitude = 13.25f;
+    fix.horizontalAccuracy = 5.0f;
+
+    // Stopping a service that never started does nothing; no fix arrives
+    // while stopped.
+    iPhoneInput::StopLocationService();
+    EXPECT_EQ(iPhoneInput::GetLocationStatus(), 0);
+    iPhoneInput::DidUpdateLocation(fix);
+    EXPECT_EQ(iPhoneInput::GetLastLocation().latitude, 0.0f);
+    EXPECT_EQ(iPhoneInput::GetLocationDesiredAccuracy(), 1000.0f);
+    EXPECT_EQ(iPhoneInput::GetLocationDistanceFilter(), 500.0f);
+    EXPECT_FALSE(iPhoneInput::WasLocationAuthorizationRequested());
+
+    iPhoneInput::StartLocationService(10.0f, 20.0f);
+    EXPECT_EQ(iPhoneInput::GetLocationStatus(), 1);
+    EXPECT_TRUE(iPhoneInput::WasLocationAuthorizationRequested());
+    EXPECT_EQ(iPhoneInput::GetLocationDesiredAccuracy(), 10.0f);
+    EXPECT_EQ(iPhoneInput::GetLocationDistanceFilter(), 20.0f);
+    iPhoneInput::DidUpdateLocation(fix);
+    EXPECT_EQ(iPhoneInput::GetLocationStatus(), 2);
+    EXPECT_EQ(iPhoneInput::GetLastLocation().timestamp, 1.5e9);
+    EXPECT_EQ(iPhoneInput::GetLastLocation().longitude, 13.25f);
+
+    // Starting a running service stores the values but keeps it running.
+    iPhoneInput::StartLocationService(100.0f, 200.0f);
+    EXPECT_EQ(iPhoneInput::GetLocationStatus(), 2);
+    EXPECT_EQ(iPhoneInput::GetLocationDistanceFilter(), 200.0f);
+
+    iPhoneInput::DidFailLocationUpdates();
+    EXPECT_EQ(iPhoneInput::GetLocationStatus(), 3);
+    iPhoneInput::StopLocationService();
+    EXPECT_EQ(iPhoneInput::GetLocationStatus(), 0);
+    EXPECT_EQ(iPhoneInput::GetLastLocation().latitude, 52.5f);
+}
+
 TEST_F(MotionSensorTest, AccelerometerSamplesArriveOnTheMotionQueue)
 {
     CMMotionManager::SetHardware(true, false, false);

@@ -184,6 +184,32 @@ TEST_F(TouchInputTest, IgnoredViewsAndVanishedTouches)
     EXPECT_EQ(iPhoneInput::GetTouchCount(), 1);
 }
 
+// Multi-touch is the game view's own flag; one asked for before the view
+// exists is handed to it.
+TEST_F(TouchInputTest, MultiTouchIsTheGameViewsFlag)
+{
+    iPhoneInput::SetMultiTouchEnabled(true);
+    EXPECT_TRUE(iPhoneInput::IsMultiTouchEnabled());
+    UIView view(CGRectMake(0, 0, 375, 667));
+    view.setMultipleTouchEnabled(false);
+    iPhoneInput::SetGameView(&view);
+    EXPECT_TRUE(view.isMultipleTouchEnabled());
+
+    view.setMultipleTouchEnabled(false);
+    EXPECT_FALSE(iPhoneInput::IsMultiTouchEnabled());
+    iPhoneInput::SetMultiTouchEnabled(true);
+    EXPECT_TRUE(view.isMultipleTouchEnabled());
+    iPhoneInput::ForgetView(&view);
+
+    // Nothing asked: a new game view keeps its own flag.
+    iPhoneInput::Reset();
+    UIView other(CGRectMake(0, 0, 375, 667));
+    other.setMultipleTouchEnabled(true);
+    iPhoneInput::SetGameView(&other);
+    EXPECT_TRUE(iPhoneInput::IsMultiTouchEnabled());
+    iPhoneInput::ForgetView(&other);
+}
+
 // The command line's fingers go through the feed view's touch entry points.
 class RecordingView : public UIView
 {

@@ -1,0 +1,196 @@
+// The managed SystemInfo, Handheld, Gyroscope and TouchScreenKeyboard
+// members over the shell's device state, motion manager, movie player and
+// keyboard stand-ins.
+
+#include <functional>
+#include <string>
+
+#include "Classes/Shell/FullScreenMovie.h"
+#include "Classes/Shell/Keyboard.h"
+#include "Runtime/core/threads/Thread.h"
+#include "managed/engine/Gyroscope.h"
+#include "managed/engine/SystemInfo.h"
+#include "managed/engine/TouchScreenKeyboard.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ios/CMMotionManager.h"
+#include "platform/ios/UIDevice.h"
+#include "platform/ios/UIView.h"
+#include "platform/ios/iPhoneInput.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace device_and_keyboard_tests
+{
+using DazazEngine::SystemInfo;
+using DazazEngine::TouchScreenKeyboard;
+
+// The message of the managed exception a call raises ("" when none).
+template <typename F> std::string Raised(F call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        System::String* message = e.GetException()->m_message;
+        return message != nullptr ? message->ToUtf8() : std::string("<no message>");
+    }
+    return std::string();
+}
+System::String* Text(const char* utf8)
+{
+    return System::String::New(utf8);
+}
+
+class RecordingMoviePlayer : public FullScreenMoviePlayer
+{
+public:
+    bool IsPlaying() const override { return !played.empty(); }
+    void Play(const std::string& path, const float color[4], int, int scalingMode) override
+    {
+        played = path;
+        green = color[1];
+        scaling = scalingMode;
+    }
+    std::string played;
+    float green = -1.0f;
+    int scaling = -1;
+};
+
+class DeviceAndKeyboardTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        Thread::SetCurrentThreadAsMain();
+        iPhoneInput::Reset();
+        CMMotionManager::ResetFeed();
+        KeyboardDelegate::Destroy();
+        KeyboardDelegate::SetGameView(&view);
+    }
+    void TearDown() override
+    {
+        SetFullScreenMoviePlayer(nullptr);
+        KeyboardDelegate::Destroy();
+        KeyboardDelegate::SetGameView(nullptr);
+        UIDevice::currentDevice().ResetOverrides();
+        iPhoneInput::Reset();
+        CMMotionManager::ResetFeed();
+        EngineWorldTest::TearDown();
+    }
+    UIView view{CGRectMake(0, 0, 375, 667)};
+};
+
+TEST_F(DeviceAndKeyboardTest, FormatChecksAndFixedDeviceAnswers)
+{
+    const struct
+    {
+        std::function<bool()> call;
+        const char* raised;
+    } cases[] = {
+        {[] { return SystemInfo::SupportsTextureFormat(0); },
+         "Failed SupportsTextureFormat; format is not a valid TextureFormat"},
+        {[] { return SystemInfo::SupportsTextureFormat(64); },
+         "Failed SupportsTextureFormat; format is not a valid TextureFormat"},
+        {[] { return SystemInfo::SupportsTextureFormat(1); }, ""},
+        {[] { return SystemInfo::SupportsTextureFormat(63); }, ""},
+        {[] { return SystemInfo::SupportsRenderTextureFormat(-1); },
+         "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat"},
+        {[] { return SystemInfo::SupportsRenderTextureFormat(25); }, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.raised, Raised(c.call));
+    EXPECT_EQ(0, SystemInfo::get_processorFrequency());
+    EXPECT_EQ(0, SystemInfo::get_operatingSystemFamily());
+    EXPECT_EQ(1, SystemInfo::get_deviceType());
+    EXPECT_EQ(SystemInfo::get_deviceUniqueIdentifier()->ToUtf8(), SystemInfo::get_deviceUniqueIdentifier()->ToUtf8());
+    const std::string model = SystemInfo::get_deviceModel()->ToUtf8();
+    EXPECT_EQ(model, SystemInfo::get_deviceModel()->ToUtf8());
+    EXPECT_EQ(model.rfind("iPhone", 0) == 0, SystemInfo::get_supportsVibration());
+    UIDevice::currentDevice().SetBattery(0.5f, UIDevice::UIDeviceBatteryStateCharging);
+    EXPECT_EQ(1, SystemInfo::get_batteryStatus());
+    EXPECT_EQ(0.5f, SystemInfo::get_batteryLevel());
+
+    // The movie player is handed the colour at 8 bits a channel; the call
+    // answers true whatever it did.
+    RecordingMoviePlayer player;
+    SetFullScreenMoviePlayer(&player);
+    EXPECT_TRUE(DazazEngine::Handheld::HandheldPlayFullScreenMovie(Text(""), DazazEngine::Color{0, 0, 0, 1}, 0));
+    EXPECT_EQ("", player.played);
+    EXPECT_TRUE(DazazEngine::Handheld::HandheldPlayFullScreenMovie(Text("intro.mp4"),
+                                                                   DazazEngine::Color{0.25f, 0.5f, 0.75f, 1}, 2));
+    EXPECT_TRUE(
+        DazazEngine::Handheld::HandheldPlayFullScreenMovie(Text("second.mp4"), DazazEngine::Color{0, 0, 0, 1}, 0));
+    EXPECT_EQ("intro.mp4", player.played);
+    EXPECT_EQ(128.0f / 255.0f, player.green);
+    // The managed side always asks for scaling mode 1.
+    EXPECT_EQ(1, player.scaling);
+}
+
+TEST_F(DeviceAndKeyboardTest, GyroscopeIntervalClampsOnlyAfterTheFirstEnable)
+{
+    CMMotionManager::SetHardware(false, true, true);
+    // As Input hands it out: index 0.
+    auto* gyro = ro2ded::New<DazazEngine::Gyroscope>(0);
+    EXPECT_FALSE(SystemInfo::get_supportsGyroscope());
+    gyro->GyroscopeSetUpdateInterval(0.5f);
+    EXPECT_EQ(0.0f, gyro->GyroscopeGetUpdateInterval());
+    gyro->GyroscopeSetEnabled(true);
+    EXPECT_TRUE(gyro->GyroscopeGetEnabled());
+    EXPECT_TRUE(SystemInfo::get_supportsGyroscope());
+    for (auto [asked, kept] : {std::pair{0.0f, 0.016666668f}, std::pair{5.0f, 1.0f}, std::pair{0.5f, 0.5f}})
+    {
+        gyro->GyroscopeSetUpdateInterval(asked);
+        EXPECT_EQ(kept, gyro->GyroscopeGetUpdateInterval()) << asked;
+    }
+    CMGyroData sample;
+    sample.rotationRate = CMRotationRate{0.1, 0.2, 0.3};
+    CMMotionManager::FeedGyro(sample);
+    iPhoneInput::UpdateMotionSensors();
+    EXPECT_EQ(0.2f, gyro->GyroscopeGetRotationRate().y);
+    EXPECT_EQ(1.0f, gyro->GyroscopeGetAttitude().w);
+    gyro->GyroscopeSetEnabled(false);
+    EXPECT_FALSE(gyro->GyroscopeGetEnabled());
+}
+
+TEST_F(DeviceAndKeyboardTest, KeyboardOpensWithItsDefaultsAndAnswersForTheShellKeyboard)
+{
+    // The shell shows an opened keyboard in the next repaint.
+    TouchScreenKeyboard* keyboard = TouchScreenKeyboard::TouchScreenKeyboardOpenMultiline(Text("name"), 3, true, true);
+    RunDeferredKeyboardShow();
+    KeyboardDelegate* shell = KeyboardDelegate::Existing();
+    ASSERT_NE(nullptr, shell);
+    EXPECT_TRUE(shell->multiline());
+    // The URL keyboard opens without capitals.
+    EXPECT_EQ(0, shell->autocapitalization());
+    EXPECT_EQ("name", keyboard->get_text()->ToUtf8());
+    TouchScreenKeyboard* pin =
+        TouchScreenKeyboard::TouchScreenKeyboardOpen(Text("pin"), 4, true, false, true, false, Text("PIN"));
+    RunDeferredKeyboardShow();
+    EXPECT_FALSE(shell->multiline());
+    EXPECT_EQ("pin", pin->get_text()->ToUtf8());
+
+    keyboard->set_text(Text("Ada"));
+    EXPECT_EQ("Ada", keyboard->get_text()->ToUtf8());
+    EXPECT_TRUE(keyboard->get_active());
+    shell->userSelected(1, 2);
+    const DazazEngine::IntRange selection = keyboard->TouchScreenKeyboardGetSelection();
+    EXPECT_EQ(1, selection.start);
+    EXPECT_EQ(2, selection.length);
+    shell->textInputDone();
+    EXPECT_TRUE(keyboard->get_done());
+    EXPECT_FALSE(keyboard->get_wasCanceled());
+
+    keyboard->Destroy();
+    keyboard->Destroy();
+    EXPECT_EQ("", keyboard->get_text()->ToUtf8());
+    EXPECT_FALSE(keyboard->get_done());
+    EXPECT_FALSE(keyboard->get_active());
+    // The other keyboard still answers for the shell's one.
+    EXPECT_TRUE(pin->get_done());
+    pin->Destroy();
+}
+} // namespace device_and_keyboard_tests
