@@ -319,6 +319,19 @@ void TerrainManager::RenderTerrainsForCamera(Camera& camera, const CullingParame
     }
 }
 
+void TerrainManager::CollectTreeSceneNodes(Camera& camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds)
+{
+    for (Terrain* terrain : m_Terrains)
+    {
+        if ((terrain->GetRenderFlags() & kTerrainRenderTrees) == 0 || !terrain->GetDrawTreesAndFoliage() ||
+            double(terrain->GetTreeDistance()) <= 0.001)
+            continue;
+        if (TerrainCameraRenderers* entry = terrain->GetCameraRenderers(&camera, false))
+            if (entry->treeRenderer != nullptr)
+                entry->treeRenderer->CollectSceneNodes(nodes, bounds);
+    }
+}
+
 void TerrainManager::ResetAllLightmaps()
 {
     dynamic_array<Object*> all(kMemTempAlloc);

@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/ImposterAtlas.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TreeInstanceRenderer.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/math/PerlinNoise.h"
 #include "Runtime/math/Quaternionf.h"
@@ -131,7 +132,8 @@ TreeBin::~TreeBin()
 }
 
 TerrainTreeRenderer::TerrainTreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition)
-    : m_MeshTreeList(kMemTerrain), m_VisibleBins(kMemTerrain), m_ProtoMeshes(kMemTerrain)
+    : m_MeshTreeList(kMemTerrain), m_VisibleBins(kMemTerrain), m_ProtoMeshes(kMemTerrain),
+      m_TreeToRenderer(kMemTerrain), m_MeshNodes(kMemTerrain), m_MeshBounds(kMemTerrain), m_DrawnNodes(kMemTerrain)
 {
     using namespace TerrainTreeRenderer_cpp;
     m_ColorSpace = GetActiveColorSpace();
@@ -163,10 +165,12 @@ TerrainTreeRenderer::TerrainTreeRenderer(TreeDatabase& database, const Vector3f&
         m_BillboardMaterial->SetTexture(kMainTex, m_Imposter->GetTexture());
     PrepareProtoCaches();
     m_RootBin = BuildBins(kTreesPerBin);
+    CreateRenderers();
 }
 
 TerrainTreeRenderer::~TerrainTreeRenderer()
 {
+    DestroyRenderers();
     DestroyBillboardMeshes();
     if (m_BillboardMaterial != nullptr)
         Object::Delete(m_BillboardMaterial);
@@ -183,6 +187,7 @@ void TerrainTreeRenderer::ReloadTrees()
         m_VisibleBins.clear();
     }
     m_MeshTreeList.clear();
+    m_DrawnNodes.clear();
     m_RebuildRenderers = true;
 }
 
@@ -225,6 +230,74 @@ void TerrainTreeRenderer::RefreshMeshes()
     for (size_t i = 0; i < m_ProtoMeshes.size() && i < m_Database->GetPrototypeCount(); ++i)
         if (m_Database->GetPrototype(i).kind == TreeDatabase::Prototype::kMeshTree)
             m_ProtoMeshes[i] = m_Database->GetPrototype(i).mesh;
+}
+
+void TerrainTreeRenderer::CreateRenderers()
+{
+    if (m_Database == nullptr)
+        return;
+    const size_t count = m_Database->GetInstances().size();
+    m_TreeToRenderer.resize_uninitialized(count);
+    for (size_t j = 0; j < count; ++j)
+    {
+        m_TreeToRenderer[j] = -1;
+        const size_t prototype = size_t(m_Database->GetInstances()[j].index);
+        if (prototype < m_ProtoMeshes.size() && PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[prototype]).Get() != nullptr)
+            CreateLegacyTreeRenderer(j);
+    }
+}
+
+void TerrainTreeRenderer::CreateLegacyTreeRenderer(size_t tree)
+{
+    const TreeInstance& instance = m_Database->GetInstances()[tree];
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(size_t(instance.index));
+    const Vector3f scale(instance.widthScale, instance.heightScale, instance.widthScale);
+    const AABB local(Scale(prototype.bounds.m_Center, scale), Scale(prototype.bounds.m_Extent, scale));
+    Matrix4x4f matrix;
+    matrix.SetTranslate(GetTreeWorldPosition(SInt64(tree)));
+    LegacyTreeInstanceRenderer* renderer = new LegacyTreeInstanceRenderer(*this, int(tree), prototype.materials);
+    renderer->Initialize(matrix, local, 0, m_Layer < 0 ? 0 : m_Layer, 1, true);
+    renderer->SetMesh(PPtr<Mesh>::FromInstanceID(prototype.mesh).Get());
+    renderer->SetReflectionProbeUsage(1);
+    renderer->SetLightProbeUsage(1);
+    // A rebuild keeps the range the terrain set before it.
+    renderer->ApplyLightmapRange(m_LightmapBase, m_LightmapCount);
+    m_TreeToRenderer[tree] = SInt32(m_MeshNodes.size());
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = UInt32(renderer->GetLayer());
+    node.targetIndex = -1;
+    node.cullingWord = 0;
+    node.flags = ((renderer->m_RendererFlags >> RenderNode::kShadowCastingShift) & 3u) << 30;
+    m_MeshNodes.push_back(node);
+    m_MeshBounds.push_back(renderer->m_WorldAABB);
+}
+
+void TerrainTreeRenderer::DestroyRenderers()
+{
+    for (const SceneNode& node : m_MeshNodes)
+        delete node.renderer;
+    m_MeshNodes.clear();
+    m_MeshBounds.clear();
+    m_TreeToRenderer.clear();
+    m_DrawnNodes.clear();
+}
+
+LegacyTreeInstanceRenderer* TerrainTreeRenderer::GetTreeRenderer(SInt64 tree) const
+{
+    if (tree < 0 || size_t(tree) >= m_TreeToRenderer.size() || m_TreeToRenderer[size_t(tree)] < 0)
+        return nullptr;
+    return static_cast<LegacyTreeInstanceRenderer*>(m_MeshNodes[size_t(m_TreeToRenderer[size_t(tree)])].renderer);
+}
+
+void TerrainTreeRenderer::CollectSceneNodes(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) const
+{
+    for (SInt32 index : m_DrawnNodes)
+        if (size_t(index) < m_MeshNodes.size())
+        {
+            nodes.push_back(m_MeshNodes[size_t(index)]);
+            bounds.push_back(m_MeshBounds[size_t(index)]);
+        }
 }
 
 Vector3f TerrainTreeRenderer::GetTreeWorldPosition(SInt64 tree) const
@@ -492,8 +565,12 @@ void TerrainTreeRenderer::DeleteBinMeshes(TreeBin& bin)
 
 void TerrainTreeRenderer::SetLightmapIndices(int base, int count)
 {
+    if (base == m_LightmapBase && count == m_LightmapCount)
+        return;
     m_LightmapBase = base;
     m_LightmapCount = count;
+    for (const SceneNode& node : m_MeshNodes)
+        static_cast<TreeIntermediateRenderer*>(node.renderer)->ApplyLightmapRange(base, count);
 }
 
 float TerrainTreeRenderer::CrossFade(float distance, float meshEnd, float fadeLength)
@@ -559,15 +636,24 @@ void TerrainTreeRenderer::Render(Camera& camera, const Light* const* lights, int
     using namespace TerrainTreeRenderer_cpp;
     m_MeshTrees.clear();
     m_NearBillboards.clear();
+    m_DrawnNodes.clear();
     if (m_Database == nullptr)
         return;
     if (m_RebuildRenderers)
     {
+        DestroyRenderers();
         PrepareProtoCaches();
+        CreateRenderers();
         m_RebuildRenderers = false;
     }
     else
         RefreshMeshes();
+    if (layer != m_Layer)
+        for (SceneNode& node : m_MeshNodes)
+        {
+            static_cast<TreeIntermediateRenderer*>(node.renderer)->SetLayer(layer);
+            node.layer = UInt32(node.renderer->GetLayer());
+        }
     m_Layer = layer;
     TreeFrustum frustum;
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), frustum.planes);
@@ -663,26 +749,29 @@ void TerrainTreeRenderer::Render(Camera& camera, const Light* const* lights, int
     for (SInt64 index : m_MeshTreeList)
     {
         const TreeInstance& tree = instances[size_t(index)];
-        if (size_t(tree.index) >= m_ProtoMeshes.size() ||
-            PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[size_t(tree.index)]).Get() == nullptr ||
-            tree.distanceScratch >= meshEnd * meshEnd)
+        LegacyTreeInstanceRenderer* treeRenderer = GetTreeRenderer(index);
+        Mesh* mesh = size_t(tree.index) < m_ProtoMeshes.size()
+                         ? PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[size_t(tree.index)]).Get()
+                         : nullptr;
+        if (treeRenderer == nullptr || mesh == nullptr || tree.distanceScratch >= meshEnd * meshEnd)
             continue;
+        treeRenderer->SetMesh(mesh);
         MeshTree drawn;
         drawn.tree = index;
         drawn.crossFade = CrossFade(std::sqrt(tree.distanceScratch), meshEnd, f);
         drawn.castsShadows = drawn.crossFade >= 1.0f;
         m_MeshTrees.push_back(drawn);
-        DrawMeshTree(drawn, camera, cameraForward, meshEnd, f);
+        DrawMeshTree(drawn, *treeRenderer, cameraForward);
+        m_DrawnNodes.push_back(m_TreeToRenderer[size_t(index)]);
     }
 }
 
-void TerrainTreeRenderer::DrawMeshTree(const MeshTree& drawn, Camera& camera, const Vector3f& cameraForward,
-                                       float meshEnd, float fadeLength)
+void TerrainTreeRenderer::DrawMeshTree(const MeshTree& drawn, LegacyTreeInstanceRenderer& renderer,
+                                       const Vector3f& cameraForward)
 {
     using namespace TerrainTreeRenderer_cpp;
     const TreeInstance& tree = m_Database->GetInstances()[size_t(drawn.tree)];
     const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(size_t(tree.index));
-    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[size_t(tree.index)]).Get();
     const Vector3f p = GetTreeWorldPosition(drawn.tree);
     const float w = tree.widthScale, h = tree.heightScale;
     const float F = drawn.crossFade;
@@ -721,21 +810,10 @@ void TerrainTreeRenderer::DrawMeshTree(const MeshTree& drawn, Camera& camera, co
     sheet->SetFloat(kSquashAmount, F + (1 - F) * 0.04f);
     sheet->SetVector(kWind, wind);
 
-    Matrix4x4f matrix;
-    matrix.SetTranslate(p);
-    const int subMeshes = int(mesh->GetSubMeshCount());
-    for (int i = 0; i < subMeshes && i < int(prototype.materials.size()); ++i)
-    {
-        Material* material = prototype.materials[size_t(i)];
-        MeshIntermediateRenderer* renderer =
-            MeshIntermediateRenderer::Create(matrix, mesh, material != nullptr ? material->GetInstanceID() : 0, m_Layer,
-                                             drawn.castsShadows ? 1 : 0, drawn.castsShadows, i, &camera);
-        if (renderer == nullptr)
-            continue;
-        renderer->SetCustomProperties(sheet);
-        renderer->SetLightProbeUsage(1);
-        if (m_LightmapBase >= 0 && drawn.tree < m_LightmapCount)
-            renderer->SetLightmapIndex(int(m_LightmapBase + drawn.tree), 0);
-    }
+    renderer.SetCustomProperties(sheet);
+    renderer.SetShadowCastingMode(drawn.castsShadows ? 1 : 0);
+    renderer.SetReceiveShadows(drawn.castsShadows);
+    SceneNode& node = m_MeshNodes[size_t(m_TreeToRenderer[size_t(drawn.tree)])];
+    node.flags = (node.flags & ~(3u << 30)) | (UInt32(drawn.castsShadows ? 1 : 0) << 30);
     ThreadSharedObject::Release(sheet);
 }

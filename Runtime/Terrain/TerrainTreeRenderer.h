@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/InstanceID.h"
@@ -9,6 +10,7 @@
 
 class Camera;
 class ImposterAtlas;
+class LegacyTreeInstanceRenderer;
 class Light;
 class Material;
 class Mesh;
@@ -67,6 +69,15 @@ public:
     void DestroyBillboardMeshes();
     void PrepareProtoCaches();
     void RefreshMeshes();
+    // The kept renderers of the trees: one per mesh tree whose mesh
+    // resolves, made at construction and again after a reload.
+    void CreateRenderers();
+    void DestroyRenderers();
+    // The renderer of a tree (null when it has none).
+    LegacyTreeInstanceRenderer* GetTreeRenderer(SInt64 tree) const;
+    // Appends the nodes and world boxes of this frame's mesh trees to a
+    // camera's culling lists.
+    void CollectSceneNodes(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) const;
 
     // The world root of a tree: its stored position scaled by the terrain
     // size, moved to the terrain.
@@ -110,8 +121,8 @@ private:
     void DeleteBinMeshes(TreeBin& bin);
     void CullBin(TreeBin& bin, const Vector3f& camera, const struct TreeFrustum& frustum, float treeDistanceSqr,
                  float meshEndSqr);
-    void DrawMeshTree(const MeshTree& tree, Camera& camera, const Vector3f& cameraForward, float meshEnd,
-                      float fadeLength);
+    void DrawMeshTree(const MeshTree& tree, LegacyTreeInstanceRenderer& renderer, const Vector3f& cameraForward);
+    void CreateLegacyTreeRenderer(size_t tree);
 
     TreeDatabase* m_Database = nullptr;
     Material* m_BillboardMaterial = nullptr;
@@ -132,4 +143,10 @@ private:
     dynamic_array<SInt64> m_NearBillboards;
     int m_LightmapBase = -1;
     int m_LightmapCount = 0;
+    // Per tree the index of its node in m_MeshNodes, -1 without one.
+    dynamic_array<SInt32> m_TreeToRenderer;
+    dynamic_array<SceneNode> m_MeshNodes;
+    dynamic_array<AABB> m_MeshBounds;
+    // The nodes of this frame's mesh trees.
+    dynamic_array<SInt32> m_DrawnNodes;
 };

@@ -12,6 +12,7 @@
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Terrain/ImposterAtlas.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "Runtime/Terrain/TreeInstanceRenderer.h"
 #include "Runtime/Terrain/tests/TerrainSceneSupport.h"
 #include "Runtime/math/Quaternionf.h"
 #include "tests/support/LogCapture.h"
@@ -305,6 +306,75 @@ TEST_F(TreeFrameTest, MeshesCrossFadeIntoBillboardsPastTheBillboardDistance)
     renderer->Render(*camera, nullptr, 0, 0, 100, 200, 5);
     EXPECT_EQ(5u, renderer->GetMeshTrees().size());
     EXPECT_FLOAT_EQ(1.0f, CrossFadeOf(4));
+}
+
+TEST_F(TreeFrameTest, MeshTreesKeepOneRendererEachAndHandOnlyTheDrawnOnesToTheCamera)
+{
+    AddMeshPrototype();
+    AddTreeAt(40);
+    AddTreeAt(60);
+    Make();
+    Place();
+    LegacyTreeInstanceRenderer* nearTree = renderer->GetTreeRenderer(0);
+    LegacyTreeInstanceRenderer* farTree = renderer->GetTreeRenderer(1);
+    ASSERT_NE(nullptr, nearTree);
+    ASSERT_NE(nullptr, farTree);
+    EXPECT_EQ(nullptr, renderer->GetTreeRenderer(2));
+    EXPECT_EQ(0, nearTree->GetTreeIndex());
+
+    renderer->Render(*camera, nullptr, 0, 5, 5000, 50, 5);
+    dynamic_array<SceneNode> nodes(kMemTempAlloc);
+    dynamic_array<AABB> bounds(kMemTempAlloc);
+    renderer->CollectSceneNodes(nodes, bounds);
+    ASSERT_EQ(1u, nodes.size());
+    EXPECT_EQ(nearTree, nodes[0].renderer);
+    EXPECT_EQ(5u, nodes[0].layer);
+    EXPECT_EQ(5, nearTree->GetLayer());
+    EXPECT_EQ(1u, nodes[0].flags >> 30);
+    EXPECT_EQ(Vector3f(32, 5, 40), bounds[0].m_Center);
+    EXPECT_EQ(Vector3f(1, 5, 1), bounds[0].m_Extent);
+    const ShaderPropertySheet* firstSheet = nearTree->m_CustomProperties;
+    EXPECT_NE(nullptr, firstSheet);
+
+    // The next frame draws the same renderer with fresh properties.
+    renderer->Render(*camera, nullptr, 0, 5, 5000, 50, 5);
+    EXPECT_EQ(nearTree, renderer->GetTreeRenderer(0));
+    EXPECT_NE(firstSheet, nearTree->m_CustomProperties);
+
+    // The light-probe range: a tree inside it gets base + its index; a
+    // renderer without light probes keeps its own; the same pair again
+    // changes nothing.
+    farTree->SetLightProbeUsage(0);
+    farTree->SetLightmapIndex(7, 0);
+    struct Case
+    {
+        int base, count, nearIndex;
+    };
+    const Case cases[] = {{3, 1, 3}, {3, 0, -1}, {-1, 0, -1}, {2, 2, 2}};
+    for (const Case& c : cases)
+    {
+        renderer->SetLightmapIndices(c.base, c.count);
+        EXPECT_EQ(c.nearIndex, nearTree->GetLightmapIndex(0)) << c.base << " " << c.count;
+        EXPECT_EQ(7, farTree->GetLightmapIndex(0));
+    }
+    nearTree->SetLightmapIndex(9, 0);
+    renderer->SetLightmapIndices(2, 2);
+    EXPECT_EQ(9, nearTree->GetLightmapIndex(0));
+
+    // New trees: the renderers are made again at the next frame, inside the
+    // range already set.
+    AddTreeAt(45);
+    renderer->ReloadTrees();
+    nodes.clear();
+    bounds.clear();
+    renderer->CollectSceneNodes(nodes, bounds);
+    EXPECT_TRUE(nodes.empty());
+    renderer->Render(*camera, nullptr, 0, 5, 5000, 50, 5);
+    ASSERT_NE(nullptr, renderer->GetTreeRenderer(2));
+    EXPECT_EQ(2 + 1, renderer->GetTreeRenderer(1)->GetLightmapIndex(0));
+    renderer->CollectSceneNodes(nodes, bounds);
+    ASSERT_EQ(2u, nodes.size());
+    EXPECT_EQ(renderer->GetTreeRenderer(2), nodes[1].renderer);
 }
 
 TEST_F(TreeFrameTest, FarBinsAreDrawnWholeAndDropTheirMeshesWhenUnseen)

@@ -24,6 +24,7 @@ class Vector3f;
 class Vector4f;
 struct AABB;
 struct CullingParameters;
+struct SceneNode;
 struct SharedMeshData;
 
 class ITerrainManager
@@ -42,6 +43,9 @@ public:
                                     const AABB& box) = 0;
     // The terrain pass of one camera: patch levels, seams and drawing.
     virtual void RenderTerrainsForCamera(Camera& camera, const CullingParameters& parameters) = 0;
+    // Appends the scene nodes and world boxes of the trees the camera's
+    // terrain pass chose to draw, for the camera's terrain culling list.
+    virtual void CollectTreeSceneNodes(Camera& camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) {}
     virtual void ResetAllLightmaps() = 0;
     virtual void AddTerrain(Terrain* terrain) = 0;
     virtual void RemoveTerrain(Terrain* terrain) = 0;
