@@ -37,6 +37,7 @@ public:
                             const AABB& box) override;
     void RenderTerrainsForCamera(Camera& camera, const CullingParameters& parameters) override;
     void CollectTreeSceneNodes(Camera& camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) override;
+    void CollectTreeLodData(Camera& camera, std::vector<LODGroupManager*>& providers) override;
     void ResetAllLightmaps() override;
     void AddTerrain(Terrain* terrain) override;
     void RemoveTerrain(Terrain* terrain) override;

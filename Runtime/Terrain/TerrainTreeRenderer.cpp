@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -14,6 +15,11 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/WindZone.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Renderers/LODGroup.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
@@ -137,6 +143,7 @@ TerrainTreeRenderer::TerrainTreeRenderer(TreeDatabase& database, const Vector3f&
 {
     using namespace TerrainTreeRenderer_cpp;
     m_ColorSpace = GetActiveColorSpace();
+    m_LODGroups = std::make_unique<LODGroupManager>();
     // Plain new: the renderers that hold it release it with delete.
     m_CameraProperties = new ShaderPropertySheet(kMemTerrain);
     bool drawable = false;
@@ -213,11 +220,48 @@ void TerrainTreeRenderer::DestroyBillboardMeshes()
 void TerrainTreeRenderer::PrepareProtoCaches()
 {
     m_ProtoMeshes.clear();
+    m_ProtoCaches.clear();
     if (m_Database == nullptr)
         return;
+    m_ProtoCaches.resize(m_Database->GetPrototypeCount());
     for (size_t i = 0; i < m_Database->GetPrototypeCount(); ++i)
     {
         const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(i);
+        LODGroup* group = prototype.kind == TreeDatabase::Prototype::kLODTree
+                              ? PPtr<LODGroup>::FromInstanceID(prototype.lodGroup).Get()
+                              : nullptr;
+        if (group != nullptr)
+        {
+            ProtoCache& cache = m_ProtoCaches[i];
+            const std::vector<LOD>& lods = group->GetLODs();
+            for (size_t level = 0; level < lods.size() && level < size_t(kMaximumLODLevels); ++level)
+                for (const LODRenderer& reference : lods[level].renderers)
+                {
+                    Renderer* renderer = reference.renderer.Get();
+                    if (renderer == nullptr || !renderer->Is<MeshRenderer>())
+                        continue;
+                    ProtoCache::Entry* entry = nullptr;
+                    for (ProtoCache::Entry& known : cache.renderers)
+                        if (known.renderer == renderer->GetInstanceID())
+                            entry = &known;
+                    if (entry == nullptr)
+                    {
+                        ProtoCache::Entry added;
+                        added.renderer = renderer->GetInstanceID();
+                        added.local.SetIdentity();
+                        if (const Transform* transform = renderer->GetGameObject().GetTransform())
+                            added.local.SetTRS(transform->GetLocalPosition(), transform->GetLocalRotation(),
+                                               transform->GetLocalScale());
+                        added.lodMask = 0;
+                        cache.renderers.push_back(added);
+                        entry = &cache.renderers.back();
+                    }
+                    entry->lodMask |= UInt8(1u << level);
+                }
+            if (BillboardRenderer* billboard =
+                    PPtr<BillboardRenderer>::FromInstanceID(prototype.billboardRenderer).Get())
+                cache.billboardAsset = billboard->GetBillboardID();
+        }
         m_ProtoMeshes.push_back(prototype.kind == TreeDatabase::Prototype::kMeshTree ? prototype.mesh
                                                                                      : kInstanceIDNone);
     }
@@ -238,12 +282,113 @@ void TerrainTreeRenderer::CreateRenderers()
         return;
     const size_t count = m_Database->GetInstances().size();
     m_TreeToRenderer.resize_uninitialized(count);
+    m_LODGroups->Reserve(int(count) + 1);
     for (size_t j = 0; j < count; ++j)
     {
         m_TreeToRenderer[j] = -1;
         const size_t prototype = size_t(m_Database->GetInstances()[j].index);
-        if (prototype < m_ProtoMeshes.size() && PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[prototype]).Get() != nullptr)
+        if (prototype >= m_Database->GetPrototypeCount())
+            continue;
+        const TreeDatabase::Prototype& record = m_Database->GetPrototype(prototype);
+        if (record.kind == TreeDatabase::Prototype::kLODTree)
+        {
+            if (PPtr<LODGroup>::FromInstanceID(record.lodGroup).Get() != nullptr)
+                CreateLODTreeRenderers(j);
+        }
+        else if (prototype < m_ProtoMeshes.size() &&
+                 PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[prototype]).Get() != nullptr)
             CreateLegacyTreeRenderer(j);
+    }
+}
+
+void TerrainTreeRenderer::AddLODNode(BaseRenderer* renderer, UInt8 lodMask, int lodIndex)
+{
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = UInt32(renderer->GetLayer());
+    node.targetIndex = -1;
+    node.cullingWord = 0;
+    node.flags = (UInt32(lodIndex) & SceneNode::kLODGroupIndexMask) |
+                 (((renderer->m_RendererFlags >> RenderNode::kShadowCastingShift) & 3u) << 30);
+    node.lodMask = lodIndex != 0 ? lodMask : 0;
+    m_LODNodes.push_back(node);
+    m_LODBounds.push_back(renderer->m_WorldAABB);
+}
+
+void TerrainTreeRenderer::CreateLODTreeRenderers(size_t tree)
+{
+    using namespace TerrainTreeRenderer_cpp;
+    const TreeInstance& instance = m_Database->GetInstances()[tree];
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(size_t(instance.index));
+    LODGroup* group = PPtr<LODGroup>::FromInstanceID(prototype.lodGroup).Get();
+    const ProtoCache& cache = m_ProtoCaches[size_t(instance.index)];
+    const Vector3f p = GetTreeWorldPosition(SInt64(tree));
+    const Vector3f& S = prototype.scale;
+    const float w = instance.widthScale, h = instance.heightScale;
+    const Vector3f scale(S.x * w, S.y * h, S.z * w);
+    const int layer = m_Layer < 0 ? 0 : m_Layer;
+    m_TreeToRenderer[tree] = SInt32(m_LODNodes.size());
+
+    const float size = group->GetSize() * std::max(w * std::max(S.x, S.z), h * S.y);
+    const int lodIndex = m_LODGroups->AddGroup(group, group->MakeDesc(), p, size);
+    Matrix4x4f treeMatrix;
+    treeMatrix.SetTRS(p, AxisAngle(Vector3f(0, 1, 0), instance.rotation), scale);
+    for (const ProtoCache::Entry& entry : cache.renderers)
+    {
+        MeshRenderer* source = PPtr<MeshRenderer>::FromInstanceID(entry.renderer).Get();
+        MeshFilter* filter = source != nullptr ? source->GetGameObject().QueryComponent<MeshFilter>() : nullptr;
+        Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
+        // Without a mesh there is no box and nothing to draw.
+        if (mesh == nullptr)
+            continue;
+        dynamic_array<InstanceID> materials(kMemTempAlloc);
+        for (int m = 0; m < source->GetMaterialCount(); ++m)
+            materials.push_back(source->GetMaterialID(m));
+        LODTreeInstanceRenderer* renderer = new LODTreeInstanceRenderer(*this, int(tree), materials);
+        renderer->Initialize(treeMatrix * entry.local, mesh->GetBounds(), 0, layer, source->GetShadowCastingMode(),
+                             source->GetReceiveShadows());
+        renderer->SetMesh(mesh);
+        renderer->SetLightProbeUsage(source->GetLightProbeUsage() != 0 ? 1 : 0);
+        renderer->SetReflectionProbeUsage(source->GetReflectionProbeUsage());
+        renderer->ApplyLightmapRange(m_LightmapBase, m_LightmapCount);
+        AddLODNode(renderer, entry.lodMask, lodIndex);
+    }
+
+    BillboardRenderer* billboard = PPtr<BillboardRenderer>::FromInstanceID(prototype.billboardRenderer).Get();
+    BillboardAsset* asset = PPtr<BillboardAsset>::FromInstanceID(cache.billboardAsset).Get();
+    if (billboard == nullptr || asset == nullptr)
+        return;
+    const Vector3f boxScale(w, h, w);
+    const AABB local(Scale(prototype.bounds.m_Center, boxScale), Scale(prototype.bounds.m_Extent, boxScale));
+    Matrix4x4f matrix;
+    matrix.SetTranslate(p);
+    Matrix4x4f scaling;
+    scaling.SetScale(scale);
+    BillboardTreeInstanceRenderer* renderer = new BillboardTreeInstanceRenderer(
+        *this, int(tree), asset->GetInstanceID(), scale.x, scale.y, instance.rotation);
+    renderer->Initialize(matrix * scaling, local, asset->GetMaterial().GetInstanceID(), layer,
+                         billboard->GetShadowCastingMode(), billboard->GetReceiveShadows());
+    renderer->SetLightProbeUsage(billboard->GetLightProbeUsage() == 1 ? 1 : 0);
+    renderer->ApplyLightmapRange(m_LightmapBase, m_LightmapCount);
+    AddLODNode(renderer, UInt8(1u << (group->GetLODCount() - 1)), lodIndex);
+}
+
+void TerrainTreeRenderer::UpdateLODSettings(int layer)
+{
+    if (const LODGroupManager* global = GetLODGroupManagerPtr())
+    {
+        m_LODGroups->SetLODBias(global->GetLODBias() * m_LodBiasScale);
+        m_LODGroups->SetMaximumLODLevel(global->GetMaximumLODLevel());
+        m_LODGroups->SetCrossFadeAnimationDuration(global->GetCrossFadeAnimationDuration());
+    }
+    else
+        m_LODGroups->SetLODBias(m_LodBiasScale);
+    if (layer == m_Layer)
+        return;
+    for (SceneNode& node : m_LODNodes)
+    {
+        static_cast<TreeIntermediateRenderer*>(node.renderer)->SetLayer(layer);
+        node.layer = UInt32(node.renderer->GetLayer());
     }
 }
 
@@ -255,7 +400,10 @@ void TerrainTreeRenderer::CreateLegacyTreeRenderer(size_t tree)
     const AABB local(Scale(prototype.bounds.m_Center, scale), Scale(prototype.bounds.m_Extent, scale));
     Matrix4x4f matrix;
     matrix.SetTranslate(GetTreeWorldPosition(SInt64(tree)));
-    LegacyTreeInstanceRenderer* renderer = new LegacyTreeInstanceRenderer(*this, int(tree), prototype.materials);
+    dynamic_array<InstanceID> materials(kMemTempAlloc);
+    for (const Material* material : prototype.materials)
+        materials.push_back(material != nullptr ? material->GetInstanceID() : 0);
+    LegacyTreeInstanceRenderer* renderer = new LegacyTreeInstanceRenderer(*this, int(tree), materials);
     renderer->Initialize(matrix, local, 0, m_Layer < 0 ? 0 : m_Layer, 1, true);
     renderer->SetMesh(PPtr<Mesh>::FromInstanceID(prototype.mesh).Get());
     renderer->SetReflectionProbeUsage(1);
@@ -277,8 +425,14 @@ void TerrainTreeRenderer::DestroyRenderers()
 {
     for (const SceneNode& node : m_MeshNodes)
         delete node.renderer;
+    for (const SceneNode& node : m_LODNodes)
+        delete node.renderer;
     m_MeshNodes.clear();
     m_MeshBounds.clear();
+    m_LODNodes.clear();
+    m_LODBounds.clear();
+    if (m_LODGroups != nullptr)
+        m_LODGroups->Clear();
     m_TreeToRenderer.clear();
     m_DrawnNodes.clear();
 }
@@ -286,6 +440,10 @@ void TerrainTreeRenderer::DestroyRenderers()
 LegacyTreeInstanceRenderer* TerrainTreeRenderer::GetTreeRenderer(SInt64 tree) const
 {
     if (tree < 0 || size_t(tree) >= m_TreeToRenderer.size() || m_TreeToRenderer[size_t(tree)] < 0)
+        return nullptr;
+    const size_t prototype = size_t(m_Database->GetInstances()[size_t(tree)].index);
+    if (prototype >= m_Database->GetPrototypeCount() ||
+        m_Database->GetPrototype(prototype).kind != TreeDatabase::Prototype::kMeshTree)
         return nullptr;
     return static_cast<LegacyTreeInstanceRenderer*>(m_MeshNodes[size_t(m_TreeToRenderer[size_t(tree)])].renderer);
 }
@@ -298,6 +456,13 @@ void TerrainTreeRenderer::CollectSceneNodes(dynamic_array<SceneNode>& nodes, dyn
             nodes.push_back(m_MeshNodes[size_t(index)]);
             bounds.push_back(m_MeshBounds[size_t(index)]);
         }
+    const UInt16 provider = UInt16(m_LODGroups->GetProviderNumber());
+    for (size_t i = 0; i < m_LODNodes.size(); ++i)
+    {
+        nodes.push_back(m_LODNodes[i]);
+        nodes.back().lodProvider = provider;
+        bounds.push_back(m_LODBounds[i]);
+    }
 }
 
 Vector3f TerrainTreeRenderer::GetTreeWorldPosition(SInt64 tree) const
@@ -571,6 +736,8 @@ void TerrainTreeRenderer::SetLightmapIndices(int base, int count)
     m_LightmapCount = count;
     for (const SceneNode& node : m_MeshNodes)
         static_cast<TreeIntermediateRenderer*>(node.renderer)->ApplyLightmapRange(base, count);
+    for (const SceneNode& node : m_LODNodes)
+        static_cast<TreeIntermediateRenderer*>(node.renderer)->ApplyLightmapRange(base, count);
 }
 
 float TerrainTreeRenderer::CrossFade(float distance, float meshEnd, float fadeLength)
@@ -648,6 +815,7 @@ void TerrainTreeRenderer::Render(Camera& camera, const Light* const* lights, int
     }
     else
         RefreshMeshes();
+    UpdateLODSettings(layer);
     if (layer != m_Layer)
         for (SceneNode& node : m_MeshNodes)
         {

@@ -1,7 +1,11 @@
 #include "Runtime/Terrain/TreeInstanceRenderer.h"
 
 #include "Runtime/Camera/RenderNode.h"
+#include <cstring>
+
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
 #include "Runtime/ShaderForm/Material.h"
 
 TreeIntermediateRenderer::TreeIntermediateRenderer(int kind, TerrainTreeRenderer& owner, int treeIndex)
@@ -36,44 +40,83 @@ void TreeIntermediateRenderer::ApplyLightmapRange(int base, int count)
     SetLightmapIndex(base >= 0 && m_TreeIndex < count ? base + m_TreeIndex : -1, 0);
 }
 
-LegacyTreeInstanceRenderer::LegacyTreeInstanceRenderer(TerrainTreeRenderer& owner, int treeIndex,
-                                                       const dynamic_array<Material*>& materials)
-    : TreeIntermediateRenderer(kLegacy, owner, treeIndex), m_Materials(kMemTerrain)
+MeshTreeInstanceRenderer::MeshTreeInstanceRenderer(int kind, TerrainTreeRenderer& owner, int treeIndex,
+                                                   const dynamic_array<InstanceID>& materials)
+    : TreeIntermediateRenderer(kind, owner, treeIndex), m_Materials(materials)
 {
-    for (const Material* material : materials)
-        m_Materials.push_back(material != nullptr ? material->GetInstanceID() : 0);
 }
 
-int LegacyTreeInstanceRenderer::GetMaterialCount() const
+void MeshTreeInstanceRenderer::SetMesh(Mesh* mesh)
+{
+    m_Mesh = mesh != nullptr ? mesh->GetInstanceID() : 0;
+}
+
+Mesh* MeshTreeInstanceRenderer::GetMesh() const
+{
+    return PPtr<Mesh>::FromInstanceID(m_Mesh).Get();
+}
+
+int MeshTreeInstanceRenderer::GetMaterialCount() const
 {
     // Materials past the mesh's sub-meshes would draw its last one again.
     const int copies = int(m_Materials.size());
-    const int subMeshes = m_Mesh != nullptr ? int(m_Mesh->GetSubMeshCount()) : copies;
+    const Mesh* mesh = GetMesh();
+    const int subMeshes = mesh != nullptr ? int(mesh->GetSubMeshCount()) : copies;
     return copies < subMeshes ? copies : subMeshes;
 }
 
-InstanceID LegacyTreeInstanceRenderer::GetMaterialID(int index) const
+InstanceID MeshTreeInstanceRenderer::GetMaterialID(int index) const
 {
     return index >= 0 && size_t(index) < m_Materials.size() ? m_Materials[size_t(index)] : 0;
 }
 
-int LegacyTreeInstanceRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request)
+int MeshTreeInstanceRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request)
 {
-    if (m_Mesh == nullptr)
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr)
         return -1;
-    if ((m_Mesh->m_IsReadable || m_Mesh->m_KeepVertices) &&
-        (m_Mesh->m_Flags & (Mesh::kVertexDataDirty | Mesh::kIndexDataDirty)) != 0)
-        m_Mesh->UploadToGpu();
+    if ((mesh->m_IsReadable || mesh->m_KeepVertices) &&
+        (mesh->m_Flags & (Mesh::kVertexDataDirty | Mesh::kIndexDataDirty)) != 0)
+        mesh->UploadToGpu();
     const int index = FlattenCommonData(queue, request);
     RenderNode& node = queue.nodes[index];
-    node.batchKey = SInt32(m_Mesh->GetMeshID());
+    node.batchKey = SInt32(mesh->GetMeshID());
     const MeshNodeCallbacks& callbacks = GetMeshNodeCallbacks();
     node.customData = callbacks.nodeDataSize != 0 ? request.scratch->Allocate(callbacks.nodeDataSize) : nullptr;
     if (node.customData != nullptr && callbacks.fillNodeData != nullptr)
-        callbacks.fillNodeData(node.customData, *m_Mesh, GetRendererInstanceID());
+        callbacks.fillNodeData(node.customData, *mesh, GetRendererInstanceID());
     node.batchFlags[0] = 3;
     node.drawCallback = callbacks.draw;
     node.drawBatchCallback = callbacks.drawBatch;
     node.cleanupCallback = node.customData != nullptr ? callbacks.cleanup : nullptr;
+    return index;
+}
+
+BillboardTreeInstanceRenderer::BillboardTreeInstanceRenderer(TerrainTreeRenderer& owner, int treeIndex,
+                                                             InstanceID asset, float width, float height,
+                                                             float rotation)
+    : TreeIntermediateRenderer(kBillboard, owner, treeIndex), m_Asset(asset), m_Parameters{width, height, rotation, 0}
+{
+}
+
+int BillboardTreeInstanceRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request)
+{
+    BillboardAsset* asset = PPtr<BillboardAsset>::FromInstanceID(m_Asset).Get();
+    if (asset == nullptr)
+        return -1;
+    const int index = FlattenCommonData(queue, request);
+    RenderNode& node = queue.nodes[index];
+    BillboardNodeData* data = static_cast<BillboardNodeData*>(request.scratch->Allocate(sizeof(BillboardNodeData)));
+    if (data == nullptr)
+        return index;
+    data->data = asset->AcquireSharedData();
+    data->dataLabel = asset->GetMemoryLabel();
+    std::memcpy(data->parameters, m_Parameters, sizeof(data->parameters));
+    data->rendererInstanceID = GetRendererInstanceID();
+    node.customData = data;
+    node.drawCallback = &DrawBillboardNode;
+    node.drawBatchCallback = &DrawBillboardNodeBatch;
+    node.cleanupCallback = &ReleaseBillboardNode;
+    node.batchFlags[0] = 1;
     return index;
 }

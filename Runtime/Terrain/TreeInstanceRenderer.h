@@ -38,23 +38,62 @@ private:
     SInt32 m_TreeIndex;
 };
 
-// A mesh tree: the prototype's mesh with its material copies, one sub-mesh
-// per material; its properties are filled every frame it is drawn.
-class LegacyTreeInstanceRenderer : public TreeIntermediateRenderer
+// One mesh of a tree with its materials, one sub-mesh per material.
+class MeshTreeInstanceRenderer : public TreeIntermediateRenderer
 {
 public:
-    LegacyTreeInstanceRenderer(TerrainTreeRenderer& owner, int treeIndex, const dynamic_array<Material*>& materials);
+    // materials: instance ids, 0 for none.
+    MeshTreeInstanceRenderer(int kind, TerrainTreeRenderer& owner, int treeIndex,
+                             const dynamic_array<InstanceID>& materials);
 
-    void SetMesh(Mesh* mesh) { m_Mesh = mesh; }
-    Mesh* GetMesh() const { return m_Mesh; }
+    void SetMesh(Mesh* mesh);
+    // Null once the mesh is gone.
+    Mesh* GetMesh() const;
     int GetMaterialCount() const override;
     InstanceID GetMaterialID(int index) const override;
     int GetSubMeshIndex(int index) const override { return index; }
     int AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request) override;
 
 private:
-    // Instance ids (0 for none): a rebuilt prototype frees its copies.
+    // Ids, not pointers: a rebuilt prototype frees its material copies and
+    // meshes may go while the renderer is kept.
     dynamic_array<InstanceID> m_Materials;
-    // Refreshed from the prototype before every draw: never a dead mesh.
-    Mesh* m_Mesh = nullptr;
+    InstanceID m_Mesh = 0;
+};
+
+// A mesh tree: the prototype's mesh with the prototype's material copies;
+// its properties are filled every frame it is drawn.
+class LegacyTreeInstanceRenderer : public MeshTreeInstanceRenderer
+{
+public:
+    LegacyTreeInstanceRenderer(TerrainTreeRenderer& owner, int treeIndex, const dynamic_array<InstanceID>& materials)
+        : MeshTreeInstanceRenderer(kLegacy, owner, treeIndex, materials)
+    {
+    }
+};
+
+// One mesh renderer of an LOD tree's prefab, placed at the tree.
+class LODTreeInstanceRenderer : public MeshTreeInstanceRenderer
+{
+public:
+    LODTreeInstanceRenderer(TerrainTreeRenderer& owner, int treeIndex, const dynamic_array<InstanceID>& materials)
+        : MeshTreeInstanceRenderer(kLOD, owner, treeIndex, materials)
+    {
+    }
+};
+
+// The billboard of an LOD tree's last level.
+class BillboardTreeInstanceRenderer : public TreeIntermediateRenderer
+{
+public:
+    BillboardTreeInstanceRenderer(TerrainTreeRenderer& owner, int treeIndex, InstanceID asset, float width,
+                                  float height, float rotation);
+    InstanceID GetBillboardAsset() const { return m_Asset; }
+    const float* GetParameters() const { return m_Parameters; }
+    int AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request) override;
+
+private:
+    InstanceID m_Asset;
+    // Width, height, rotation and 0, as the billboard shaders read them.
+    float m_Parameters[4];
 };

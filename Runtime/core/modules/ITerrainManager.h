@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/containers/dynamic_array.h"
@@ -15,6 +16,7 @@ class Object;
 class Camera;
 class GameObject;
 class Heightmap;
+class LODGroupManager;
 class Material;
 class Mesh;
 class ShaderPropertySheet;
@@ -46,6 +48,9 @@ public:
     // Appends the scene nodes and world boxes of the trees the camera's
     // terrain pass chose to draw, for the camera's terrain culling list.
     virtual void CollectTreeSceneNodes(Camera& camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) {}
+    // The LOD group managers of the trees handed to the camera, each under
+    // the provider number its nodes carry.
+    virtual void CollectTreeLodData(Camera& camera, std::vector<LODGroupManager*>& providers) {}
     virtual void ResetAllLightmaps() = 0;
     virtual void AddTerrain(Terrain* terrain) = 0;
     virtual void RemoveTerrain(Terrain* terrain) = 0;
