@@ -301,7 +301,7 @@ void TerrainTreeRenderer::CreateRenderers()
     }
 }
 
-void TerrainTreeRenderer::AddLODNode(BaseRenderer* renderer, UInt8 lodMask, int lodIndex)
+void TerrainTreeRenderer::AddLODNode(BaseRenderer* renderer, UInt8 lodMask, int lodIndex, bool disabled)
 {
     SceneNode node;
     node.renderer = renderer;
@@ -310,6 +310,8 @@ void TerrainTreeRenderer::AddLODNode(BaseRenderer* renderer, UInt8 lodMask, int 
     node.cullingWord = 0;
     node.flags = (UInt32(lodIndex) & SceneNode::kLODGroupIndexMask) |
                  (((renderer->m_RendererFlags >> RenderNode::kShadowCastingShift) & 3u) << 30);
+    if (disabled)
+        node.flags |= SceneNode::kDisabled;
     node.lodMask = lodIndex != 0 ? lodMask : 0;
     m_LODNodes.push_back(node);
     m_LODBounds.push_back(renderer->m_WorldAABB);
@@ -351,7 +353,7 @@ void TerrainTreeRenderer::CreateLODTreeRenderers(size_t tree)
         renderer->SetLightProbeUsage(source->GetLightProbeUsage() != 0 ? 1 : 0);
         renderer->SetReflectionProbeUsage(source->GetReflectionProbeUsage());
         renderer->ApplyLightmapRange(m_LightmapBase, m_LightmapCount);
-        AddLODNode(renderer, entry.lodMask, lodIndex);
+        AddLODNode(renderer, entry.lodMask, lodIndex, w == 0.0f || h == 0.0f);
     }
 
     BillboardRenderer* billboard = PPtr<BillboardRenderer>::FromInstanceID(prototype.billboardRenderer).Get();
@@ -370,7 +372,7 @@ void TerrainTreeRenderer::CreateLODTreeRenderers(size_t tree)
                          billboard->GetShadowCastingMode(), billboard->GetReceiveShadows());
     renderer->SetLightProbeUsage(billboard->GetLightProbeUsage() == 1 ? 1 : 0);
     renderer->ApplyLightmapRange(m_LightmapBase, m_LightmapCount);
-    AddLODNode(renderer, UInt8(1u << (group->GetLODCount() - 1)), lodIndex);
+    AddLODNode(renderer, UInt8(1u << (group->GetLODCount() - 1)), lodIndex, w == 0.0f || h == 0.0f);
 }
 
 void TerrainTreeRenderer::UpdateLODSettings(int layer)
@@ -417,6 +419,8 @@ void TerrainTreeRenderer::CreateLegacyTreeRenderer(size_t tree)
     node.targetIndex = -1;
     node.cullingWord = 0;
     node.flags = ((renderer->m_RendererFlags >> RenderNode::kShadowCastingShift) & 3u) << 30;
+    if (instance.widthScale == 0.0f || instance.heightScale == 0.0f)
+        node.flags |= SceneNode::kDisabled;
     m_MeshNodes.push_back(node);
     m_MeshBounds.push_back(renderer->m_WorldAABB);
 }

@@ -152,7 +152,7 @@ private:
     void DrawMeshTree(const MeshTree& tree, LegacyTreeInstanceRenderer& renderer, const Vector3f& cameraForward);
     void CreateLegacyTreeRenderer(size_t tree);
     void CreateLODTreeRenderers(size_t tree);
-    void AddLODNode(BaseRenderer* renderer, UInt8 lodMask, int lodIndex);
+    void AddLODNode(BaseRenderer* renderer, UInt8 lodMask, int lodIndex, bool disabled);
 
     TreeDatabase* m_Database = nullptr;
     Material* m_BillboardMaterial = nullptr;

@@ -443,6 +443,44 @@ TEST_F(TreeFrameTest, MeshTreesKeepOneRendererEachAndHandOnlyTheDrawnOnesToTheCa
     EXPECT_EQ(renderer->GetTreeRenderer(2), nodes[1].renderer);
 }
 
+TEST_F(TreeFrameTest, TreesOfZeroWidthOrHeightHaveDisabledNodes)
+{
+    struct Case
+    {
+        float width, height;
+        bool disabled;
+    };
+    const Case cases[] = {{1, 1, false}, {0, 1, true}, {1, 0, true}};
+    for (int prototype = 0; prototype < 2; ++prototype)
+    {
+        SCOPED_TRACE(prototype == 0 ? "mesh trees" : "LOD trees");
+        if (prototype == 0)
+            AddMeshPrototype();
+        else
+            MakeLODPrototype();
+        data->GetTreeDatabase().GetInstances().clear();
+        for (int i = 0; i < 3; ++i)
+        {
+            AddTreeAt(40 + 2.0f * float(i));
+            data->GetTreeDatabase().GetInstances()[size_t(i)].widthScale = cases[i].width;
+            data->GetTreeDatabase().GetInstances()[size_t(i)].heightScale = cases[i].height;
+        }
+        Make();
+        Place();
+        renderer->Render(*camera, nullptr, 0, 0, 5000, 50, 5);
+        dynamic_array<SceneNode> nodes(kMemTempAlloc);
+        dynamic_array<AABB> bounds(kMemTempAlloc);
+        renderer->CollectSceneNodes(nodes, bounds);
+        EXPECT_EQ(prototype == 0 ? 3u : 9u, nodes.size());
+        for (const SceneNode& node : nodes)
+        {
+            const int tree = static_cast<TreeIntermediateRenderer*>(node.renderer)->GetTreeIndex();
+            EXPECT_EQ(cases[tree].disabled, (node.flags & SceneNode::kDisabled) != 0) << tree;
+        }
+        renderer.reset();
+    }
+}
+
 TEST_F(TreeFrameTest, LODTreesGetARendererPerPrefabMeshRendererAndTheBillboardOfTheLastLevel)
 {
     MakeLODPrototype();
