@@ -306,6 +306,14 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
         scene->FillCullingLists(input);
     if (services.fillCameraRendererList != nullptr)
         services.fillCameraRendererList(*this, input.lists[kCullingListCamera]);
+    if (ITerrainManager* terrains = GetTerrainManager(); terrains != nullptr && results.parameters.cullingMask != 0)
+    {
+        results.terrainNodes.clear();
+        results.terrainBounds.clear();
+        terrains->CollectTreeSceneNodes(*this, results.terrainNodes, results.terrainBounds);
+        input.lists[kCullingListTerrain] = CullingNodeList{results.terrainBounds.data(), results.terrainNodes.data(),
+                                                           int(results.terrainNodes.size())};
+    }
     for (int list = 0; list < kCullingListCount; ++list)
         if (const int count = input.lists[list].count; count > 0 && results.visible.visible[list] == nullptr)
         {

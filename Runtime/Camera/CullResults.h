@@ -105,6 +105,10 @@ struct CullResults
 
     // The node arrays of the five culling lists and the test set-up.
     SceneCullingInput sceneInput;
+    // The terrain list's nodes and boxes (terrain trees), held for the cull
+    // and the render.
+    dynamic_array<SceneNode> terrainNodes;
+    dynamic_array<AABB> terrainBounds;
     CullingParameters parameters;
     ShadowCullData* shadowCullData = nullptr;
     Shader* replacementShader = nullptr;

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/core/modules/ITerrainManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -465,13 +466,14 @@ void CleanupLODGroupManager()
     LODGroupManager_cpp::gManager = nullptr;
 }
 
-void CollectLODDataProviders(const Camera*, std::vector<LODGroupManager*>& providers, bool)
+void CollectLODDataProviders(const Camera* camera, std::vector<LODGroupManager*>& providers, bool skipTerrain)
 {
-    // No terrain tree managers exist in this system; the process's manager
-    // is the only provider.
     providers.clear();
     if (LODGroupManager* manager = GetLODGroupManagerPtr())
         providers.push_back(manager);
+    // Terrain trees keep their groups in managers of their own.
+    if (ITerrainManager* terrains = GetTerrainManager(); terrains != nullptr && camera != nullptr && !skipTerrain)
+        terrains->CollectTreeLodData(const_cast<Camera&>(*camera), providers);
 }
 
 CameraLODParameters GetCameraLODParameters(Camera& camera)

@@ -70,6 +70,10 @@ void CullRange(void* userData, unsigned index)
             continue;
         if ((node.flags & SceneNode::kSkipCullingMask) == SceneNode::kSkipCullingMask)
             continue;
+        // Terrain trees of zero size; in the scene's lists the bit marks a
+        // pending removal, which render-node preparation handles.
+        if (job.list == kCullingListTerrain && (node.flags & SceneNode::kDisabled) != 0)
+            continue;
         if (input.nodeFilter != nullptr && !input.nodeFilter(input, node))
             continue;
         out[count++] = i;

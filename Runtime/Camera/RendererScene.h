@@ -17,6 +17,9 @@ struct SceneNode
         kWillRenderObject = 1u << 28,
         // Flags word: the removal of the node waits for the scene's unlock.
         kPendingRemoval = 1u << 29,
+        // Flags word: a node never drawn (terrain trees of zero size); the
+        // same bit, which render-node preparation passes over.
+        kDisabled = kPendingRemoval,
         // Flags word: the renderer's LOD group index (0: none).
         kLODGroupIndexMask = 0x0FFFFFFFu,
         // Culling kernels skip a node whose flags word has both top bits set.

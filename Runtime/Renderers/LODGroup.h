@@ -97,11 +97,13 @@ public:
 
     // "OnTransformChanged".
     void OnTransformChanged(int changeFlags);
+    // The group's settings as a manager record takes them (terrain trees
+    // place copies of the group in managers of their own).
+    LODGroupDesc MakeDesc() const;
 
 private:
     static void OnRecordMoved(LODGroup* group, int newIndex);
     void ComputeWorldPlacement(Vector3f& point, float& size) const;
-    LODGroupDesc MakeDesc() const;
     void UpdateRecord();
     void RegisterRenderers();
     void Reregister();

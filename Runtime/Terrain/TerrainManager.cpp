@@ -8,7 +8,9 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Terrain/DetailPatchRenderer.h"
@@ -316,6 +318,51 @@ void TerrainManager::RenderTerrainsForCamera(Camera& camera, const CullingParame
                                              terrain.GetTreeDistance(), terrain.GetTreeBillboardDistance(),
                                              terrain.GetTreeCrossFadeLength());
         }
+    }
+}
+
+namespace TerrainManager_cpp
+{
+// The tree renderers of the camera's entries on terrains that draw trees.
+std::vector<TerrainTreeRenderer*> TreeRenderersOf(const std::list<Terrain*>& terrains, Camera& camera)
+{
+    std::vector<TerrainTreeRenderer*> renderers;
+    for (Terrain* terrain : terrains)
+    {
+        if ((terrain->GetRenderFlags() & kTerrainRenderTrees) == 0 || !terrain->GetDrawTreesAndFoliage() ||
+            double(terrain->GetTreeDistance()) <= 0.001)
+            continue;
+        if (TerrainCameraRenderers* entry = terrain->GetCameraRenderers(&camera, false))
+            if (entry->treeRenderer != nullptr)
+                renderers.push_back(entry->treeRenderer);
+    }
+    return renderers;
+}
+} // namespace TerrainManager_cpp
+
+void TerrainManager::CollectTreeSceneNodes(Camera& camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds)
+{
+    // Provider 0 is the process's manager; the tree renderers with LOD trees
+    // take the next numbers a cull has room for. Past those their nodes
+    // carry no usable provider and show every level.
+    int provider = 1;
+    for (TerrainTreeRenderer* trees : TerrainManager_cpp::TreeRenderersOf(m_Terrains, camera))
+    {
+        if (!trees->GetLODNodes().empty())
+            trees->GetLODGroupManager().SetProviderNumber(provider < CullResults::kMaxLODProviders ? provider++
+                                                                                                   : 0xFFFF);
+        trees->CollectSceneNodes(nodes, bounds);
+    }
+}
+
+void TerrainManager::CollectTreeLodData(Camera& camera, std::vector<LODGroupManager*>& providers)
+{
+    for (TerrainTreeRenderer* trees : TerrainManager_cpp::TreeRenderersOf(m_Terrains, camera))
+    {
+        LODGroupManager& manager = trees->GetLODGroupManager();
+        if (!trees->GetLODNodes().empty() && manager.GetProviderNumber() > 0 &&
+            manager.GetProviderNumber() < CullResults::kMaxLODProviders)
+            providers.push_back(&manager);
     }
 }
 

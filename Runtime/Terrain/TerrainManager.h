@@ -36,6 +36,8 @@ public:
     void CollectPatchMeshes(TerrainData& data, const Vector3f& position, dynamic_array<SharedMeshData*>& out,
                             const AABB& box) override;
     void RenderTerrainsForCamera(Camera& camera, const CullingParameters& parameters) override;
+    void CollectTreeSceneNodes(Camera& camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) override;
+    void CollectTreeLodData(Camera& camera, std::vector<LODGroupManager*>& providers) override;
     void ResetAllLightmaps() override;
     void AddTerrain(Terrain* terrain) override;
     void RemoveTerrain(Terrain* terrain) override;

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -14,6 +15,11 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/WindZone.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Renderers/LODGroup.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
@@ -21,6 +27,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/ImposterAtlas.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TreeInstanceRenderer.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/math/PerlinNoise.h"
 #include "Runtime/math/Quaternionf.h"
@@ -131,10 +138,12 @@ TreeBin::~TreeBin()
 }
 
 TerrainTreeRenderer::TerrainTreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition)
-    : m_MeshTreeList(kMemTerrain), m_VisibleBins(kMemTerrain), m_ProtoMeshes(kMemTerrain)
+    : m_MeshTreeList(kMemTerrain), m_VisibleBins(kMemTerrain), m_ProtoMeshes(kMemTerrain),
+      m_TreeToRenderer(kMemTerrain), m_MeshNodes(kMemTerrain), m_MeshBounds(kMemTerrain), m_DrawnNodes(kMemTerrain)
 {
     using namespace TerrainTreeRenderer_cpp;
     m_ColorSpace = GetActiveColorSpace();
+    m_LODGroups = std::make_unique<LODGroupManager>();
     // Plain new: the renderers that hold it release it with delete.
     m_CameraProperties = new ShaderPropertySheet(kMemTerrain);
     bool drawable = false;
@@ -163,10 +172,12 @@ TerrainTreeRenderer::TerrainTreeRenderer(TreeDatabase& database, const Vector3f&
         m_BillboardMaterial->SetTexture(kMainTex, m_Imposter->GetTexture());
     PrepareProtoCaches();
     m_RootBin = BuildBins(kTreesPerBin);
+    CreateRenderers();
 }
 
 TerrainTreeRenderer::~TerrainTreeRenderer()
 {
+    DestroyRenderers();
     DestroyBillboardMeshes();
     if (m_BillboardMaterial != nullptr)
         Object::Delete(m_BillboardMaterial);
@@ -183,6 +194,7 @@ void TerrainTreeRenderer::ReloadTrees()
         m_VisibleBins.clear();
     }
     m_MeshTreeList.clear();
+    m_DrawnNodes.clear();
     m_RebuildRenderers = true;
 }
 
@@ -208,11 +220,48 @@ void TerrainTreeRenderer::DestroyBillboardMeshes()
 void TerrainTreeRenderer::PrepareProtoCaches()
 {
     m_ProtoMeshes.clear();
+    m_ProtoCaches.clear();
     if (m_Database == nullptr)
         return;
+    m_ProtoCaches.resize(m_Database->GetPrototypeCount());
     for (size_t i = 0; i < m_Database->GetPrototypeCount(); ++i)
     {
         const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(i);
+        LODGroup* group = prototype.kind == TreeDatabase::Prototype::kLODTree
+                              ? PPtr<LODGroup>::FromInstanceID(prototype.lodGroup).Get()
+                              : nullptr;
+        if (group != nullptr)
+        {
+            ProtoCache& cache = m_ProtoCaches[i];
+            const std::vector<LOD>& lods = group->GetLODs();
+            for (size_t level = 0; level < lods.size() && level < size_t(kMaximumLODLevels); ++level)
+                for (const LODRenderer& reference : lods[level].renderers)
+                {
+                    Renderer* renderer = reference.renderer.Get();
+                    if (renderer == nullptr || !renderer->Is<MeshRenderer>())
+                        continue;
+                    ProtoCache::Entry* entry = nullptr;
+                    for (ProtoCache::Entry& known : cache.renderers)
+                        if (known.renderer == renderer->GetInstanceID())
+                            entry = &known;
+                    if (entry == nullptr)
+                    {
+                        ProtoCache::Entry added;
+                        added.renderer = renderer->GetInstanceID();
+                        added.local.SetIdentity();
+                        if (const Transform* transform = renderer->GetGameObject().GetTransform())
+                            added.local.SetTRS(transform->GetLocalPosition(), transform->GetLocalRotation(),
+                                               transform->GetLocalScale());
+                        added.lodMask = 0;
+                        cache.renderers.push_back(added);
+                        entry = &cache.renderers.back();
+                    }
+                    entry->lodMask |= UInt8(1u << level);
+                }
+            if (BillboardRenderer* billboard =
+                    PPtr<BillboardRenderer>::FromInstanceID(prototype.billboardRenderer).Get())
+                cache.billboardAsset = billboard->GetBillboardID();
+        }
         m_ProtoMeshes.push_back(prototype.kind == TreeDatabase::Prototype::kMeshTree ? prototype.mesh
                                                                                      : kInstanceIDNone);
     }
@@ -225,6 +274,199 @@ void TerrainTreeRenderer::RefreshMeshes()
     for (size_t i = 0; i < m_ProtoMeshes.size() && i < m_Database->GetPrototypeCount(); ++i)
         if (m_Database->GetPrototype(i).kind == TreeDatabase::Prototype::kMeshTree)
             m_ProtoMeshes[i] = m_Database->GetPrototype(i).mesh;
+}
+
+void TerrainTreeRenderer::CreateRenderers()
+{
+    if (m_Database == nullptr)
+        return;
+    const size_t count = m_Database->GetInstances().size();
+    m_TreeToRenderer.resize_uninitialized(count);
+    m_LODGroups->Reserve(int(count) + 1);
+    for (size_t j = 0; j < count; ++j)
+    {
+        m_TreeToRenderer[j] = -1;
+        const size_t prototype = size_t(m_Database->GetInstances()[j].index);
+        if (prototype >= m_Database->GetPrototypeCount())
+            continue;
+        const TreeDatabase::Prototype& record = m_Database->GetPrototype(prototype);
+        if (record.kind == TreeDatabase::Prototype::kLODTree)
+        {
+            if (PPtr<LODGroup>::FromInstanceID(record.lodGroup).Get() != nullptr)
+                CreateLODTreeRenderers(j);
+        }
+        else if (prototype < m_ProtoMeshes.size() &&
+                 PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[prototype]).Get() != nullptr)
+            CreateLegacyTreeRenderer(j);
+    }
+}
+
+void TerrainTreeRenderer::AddLODNode(BaseRenderer* renderer, UInt8 lodMask, int lodIndex, bool disabled)
+{
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = UInt32(renderer->GetLayer());
+    node.targetIndex = -1;
+    node.cullingWord = 0;
+    node.flags = (UInt32(lodIndex) & SceneNode::kLODGroupIndexMask) |
+                 (((renderer->m_RendererFlags >> RenderNode::kShadowCastingShift) & 3u) << 30);
+    if (disabled)
+        node.flags |= SceneNode::kDisabled;
+    node.lodMask = lodIndex != 0 ? lodMask : 0;
+    m_LODNodes.push_back(node);
+    m_LODBounds.push_back(renderer->m_WorldAABB);
+}
+
+void TerrainTreeRenderer::CreateLODTreeRenderers(size_t tree)
+{
+    using namespace TerrainTreeRenderer_cpp;
+    const TreeInstance& instance = m_Database->GetInstances()[tree];
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(size_t(instance.index));
+    LODGroup* group = PPtr<LODGroup>::FromInstanceID(prototype.lodGroup).Get();
+    const ProtoCache& cache = m_ProtoCaches[size_t(instance.index)];
+    const Vector3f p = GetTreeWorldPosition(SInt64(tree));
+    const Vector3f& S = prototype.scale;
+    const float w = instance.widthScale, h = instance.heightScale;
+    const Vector3f scale(S.x * w, S.y * h, S.z * w);
+    const int layer = m_Layer < 0 ? 0 : m_Layer;
+    m_TreeToRenderer[tree] = SInt32(m_LODNodes.size());
+
+    const float size = group->GetSize() * std::max(w * std::max(S.x, S.z), h * S.y);
+    const int lodIndex = m_LODGroups->AddGroup(group, group->MakeDesc(), p, size);
+    Matrix4x4f treeMatrix;
+    treeMatrix.SetTRS(p, AxisAngle(Vector3f(0, 1, 0), instance.rotation), scale);
+    for (const ProtoCache::Entry& entry : cache.renderers)
+    {
+        MeshRenderer* source = PPtr<MeshRenderer>::FromInstanceID(entry.renderer).Get();
+        MeshFilter* filter = source != nullptr ? source->GetGameObject().QueryComponent<MeshFilter>() : nullptr;
+        Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
+        // Without a mesh there is no box and nothing to draw.
+        if (mesh == nullptr)
+            continue;
+        dynamic_array<InstanceID> materials(kMemTempAlloc);
+        for (int m = 0; m < source->GetMaterialCount(); ++m)
+            materials.push_back(source->GetMaterialID(m));
+        LODTreeInstanceRenderer* renderer = new LODTreeInstanceRenderer(*this, int(tree), materials);
+        renderer->Initialize(treeMatrix * entry.local, mesh->GetBounds(), 0, layer, source->GetShadowCastingMode(),
+                             source->GetReceiveShadows());
+        renderer->SetMesh(mesh);
+        renderer->SetLightProbeUsage(source->GetLightProbeUsage() != 0 ? 1 : 0);
+        renderer->SetReflectionProbeUsage(source->GetReflectionProbeUsage());
+        renderer->ApplyLightmapRange(m_LightmapBase, m_LightmapCount);
+        AddLODNode(renderer, entry.lodMask, lodIndex, w == 0.0f || h == 0.0f);
+    }
+
+    BillboardRenderer* billboard = PPtr<BillboardRenderer>::FromInstanceID(prototype.billboardRenderer).Get();
+    BillboardAsset* asset = PPtr<BillboardAsset>::FromInstanceID(cache.billboardAsset).Get();
+    if (billboard == nullptr || asset == nullptr)
+        return;
+    const Vector3f boxScale(w, h, w);
+    const AABB local(Scale(prototype.bounds.m_Center, boxScale), Scale(prototype.bounds.m_Extent, boxScale));
+    Matrix4x4f matrix;
+    matrix.SetTranslate(p);
+    Matrix4x4f scaling;
+    scaling.SetScale(scale);
+    BillboardTreeInstanceRenderer* renderer = new BillboardTreeInstanceRenderer(
+        *this, int(tree), asset->GetInstanceID(), scale.x, scale.y, instance.rotation);
+    renderer->Initialize(matrix * scaling, local, asset->GetMaterial().GetInstanceID(), layer,
+                         billboard->GetShadowCastingMode(), billboard->GetReceiveShadows());
+    renderer->SetLightProbeUsage(billboard->GetLightProbeUsage() == 1 ? 1 : 0);
+    renderer->ApplyLightmapRange(m_LightmapBase, m_LightmapCount);
+    AddLODNode(renderer, UInt8(1u << (group->GetLODCount() - 1)), lodIndex, w == 0.0f || h == 0.0f);
+}
+
+void TerrainTreeRenderer::UpdateLODSettings(int layer)
+{
+    if (const LODGroupManager* global = GetLODGroupManagerPtr())
+    {
+        m_LODGroups->SetLODBias(global->GetLODBias() * m_LodBiasScale);
+        m_LODGroups->SetMaximumLODLevel(global->GetMaximumLODLevel());
+        m_LODGroups->SetCrossFadeAnimationDuration(global->GetCrossFadeAnimationDuration());
+    }
+    else
+        m_LODGroups->SetLODBias(m_LodBiasScale);
+    if (layer == m_Layer)
+        return;
+    for (SceneNode& node : m_LODNodes)
+    {
+        static_cast<TreeIntermediateRenderer*>(node.renderer)->SetLayer(layer);
+        node.layer = UInt32(node.renderer->GetLayer());
+    }
+}
+
+void TerrainTreeRenderer::CreateLegacyTreeRenderer(size_t tree)
+{
+    const TreeInstance& instance = m_Database->GetInstances()[tree];
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(size_t(instance.index));
+    const Vector3f scale(instance.widthScale, instance.heightScale, instance.widthScale);
+    const AABB local(Scale(prototype.bounds.m_Center, scale), Scale(prototype.bounds.m_Extent, scale));
+    Matrix4x4f matrix;
+    matrix.SetTranslate(GetTreeWorldPosition(SInt64(tree)));
+    dynamic_array<InstanceID> materials(kMemTempAlloc);
+    for (const Material* material : prototype.materials)
+        materials.push_back(material != nullptr ? material->GetInstanceID() : 0);
+    LegacyTreeInstanceRenderer* renderer = new LegacyTreeInstanceRenderer(*this, int(tree), materials);
+    renderer->Initialize(matrix, local, 0, m_Layer < 0 ? 0 : m_Layer, 1, true);
+    renderer->SetMesh(PPtr<Mesh>::FromInstanceID(prototype.mesh).Get());
+    renderer->SetReflectionProbeUsage(1);
+    renderer->SetLightProbeUsage(1);
+    // A rebuild keeps the range the terrain set before it.
+    renderer->ApplyLightmapRange(m_LightmapBase, m_LightmapCount);
+    m_TreeToRenderer[tree] = SInt32(m_MeshNodes.size());
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = UInt32(renderer->GetLayer());
+    node.targetIndex = -1;
+    node.cullingWord = 0;
+    node.flags = ((renderer->m_RendererFlags >> RenderNode::kShadowCastingShift) & 3u) << 30;
+    if (instance.widthScale == 0.0f || instance.heightScale == 0.0f)
+        node.flags |= SceneNode::kDisabled;
+    m_MeshNodes.push_back(node);
+    m_MeshBounds.push_back(renderer->m_WorldAABB);
+}
+
+void TerrainTreeRenderer::DestroyRenderers()
+{
+    for (const SceneNode& node : m_MeshNodes)
+        delete node.renderer;
+    for (const SceneNode& node : m_LODNodes)
+        delete node.renderer;
+    m_MeshNodes.clear();
+    m_MeshBounds.clear();
+    m_LODNodes.clear();
+    m_LODBounds.clear();
+    if (m_LODGroups != nullptr)
+        m_LODGroups->Clear();
+    m_TreeToRenderer.clear();
+    m_DrawnNodes.clear();
+}
+
+LegacyTreeInstanceRenderer* TerrainTreeRenderer::GetTreeRenderer(SInt64 tree) const
+{
+    if (tree < 0 || size_t(tree) >= m_TreeToRenderer.size() || m_TreeToRenderer[size_t(tree)] < 0)
+        return nullptr;
+    const size_t prototype = size_t(m_Database->GetInstances()[size_t(tree)].index);
+    if (prototype >= m_Database->GetPrototypeCount() ||
+        m_Database->GetPrototype(prototype).kind != TreeDatabase::Prototype::kMeshTree)
+        return nullptr;
+    return static_cast<LegacyTreeInstanceRenderer*>(m_MeshNodes[size_t(m_TreeToRenderer[size_t(tree)])].renderer);
+}
+
+void TerrainTreeRenderer::CollectSceneNodes(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) const
+{
+    for (SInt32 index : m_DrawnNodes)
+        if (size_t(index) < m_MeshNodes.size())
+        {
+            nodes.push_back(m_MeshNodes[size_t(index)]);
+            bounds.push_back(m_MeshBounds[size_t(index)]);
+        }
+    const UInt16 provider = UInt16(m_LODGroups->GetProviderNumber());
+    for (size_t i = 0; i < m_LODNodes.size(); ++i)
+    {
+        nodes.push_back(m_LODNodes[i]);
+        nodes.back().lodProvider = provider;
+        bounds.push_back(m_LODBounds[i]);
+    }
 }
 
 Vector3f TerrainTreeRenderer::GetTreeWorldPosition(SInt64 tree) const
@@ -492,8 +734,14 @@ void TerrainTreeRenderer::DeleteBinMeshes(TreeBin& bin)
 
 void TerrainTreeRenderer::SetLightmapIndices(int base, int count)
 {
+    if (base == m_LightmapBase && count == m_LightmapCount)
+        return;
     m_LightmapBase = base;
     m_LightmapCount = count;
+    for (const SceneNode& node : m_MeshNodes)
+        static_cast<TreeIntermediateRenderer*>(node.renderer)->ApplyLightmapRange(base, count);
+    for (const SceneNode& node : m_LODNodes)
+        static_cast<TreeIntermediateRenderer*>(node.renderer)->ApplyLightmapRange(base, count);
 }
 
 float TerrainTreeRenderer::CrossFade(float distance, float meshEnd, float fadeLength)
@@ -559,15 +807,25 @@ void TerrainTreeRenderer::Render(Camera& camera, const Light* const* lights, int
     using namespace TerrainTreeRenderer_cpp;
     m_MeshTrees.clear();
     m_NearBillboards.clear();
+    m_DrawnNodes.clear();
     if (m_Database == nullptr)
         return;
     if (m_RebuildRenderers)
     {
+        DestroyRenderers();
         PrepareProtoCaches();
+        CreateRenderers();
         m_RebuildRenderers = false;
     }
     else
         RefreshMeshes();
+    UpdateLODSettings(layer);
+    if (layer != m_Layer)
+        for (SceneNode& node : m_MeshNodes)
+        {
+            static_cast<TreeIntermediateRenderer*>(node.renderer)->SetLayer(layer);
+            node.layer = UInt32(node.renderer->GetLayer());
+        }
     m_Layer = layer;
     TreeFrustum frustum;
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), frustum.planes);
@@ -663,26 +921,29 @@ void TerrainTreeRenderer::Render(Camera& camera, const Light* const* lights, int
     for (SInt64 index : m_MeshTreeList)
     {
         const TreeInstance& tree = instances[size_t(index)];
-        if (size_t(tree.index) >= m_ProtoMeshes.size() ||
-            PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[size_t(tree.index)]).Get() == nullptr ||
-            tree.distanceScratch >= meshEnd * meshEnd)
+        LegacyTreeInstanceRenderer* treeRenderer = GetTreeRenderer(index);
+        Mesh* mesh = size_t(tree.index) < m_ProtoMeshes.size()
+                         ? PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[size_t(tree.index)]).Get()
+                         : nullptr;
+        if (treeRenderer == nullptr || mesh == nullptr || tree.distanceScratch >= meshEnd * meshEnd)
             continue;
+        treeRenderer->SetMesh(mesh);
         MeshTree drawn;
         drawn.tree = index;
         drawn.crossFade = CrossFade(std::sqrt(tree.distanceScratch), meshEnd, f);
         drawn.castsShadows = drawn.crossFade >= 1.0f;
         m_MeshTrees.push_back(drawn);
-        DrawMeshTree(drawn, camera, cameraForward, meshEnd, f);
+        DrawMeshTree(drawn, *treeRenderer, cameraForward);
+        m_DrawnNodes.push_back(m_TreeToRenderer[size_t(index)]);
     }
 }
 
-void TerrainTreeRenderer::DrawMeshTree(const MeshTree& drawn, Camera& camera, const Vector3f& cameraForward,
-                                       float meshEnd, float fadeLength)
+void TerrainTreeRenderer::DrawMeshTree(const MeshTree& drawn, LegacyTreeInstanceRenderer& renderer,
+                                       const Vector3f& cameraForward)
 {
     using namespace TerrainTreeRenderer_cpp;
     const TreeInstance& tree = m_Database->GetInstances()[size_t(drawn.tree)];
     const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(size_t(tree.index));
-    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[size_t(tree.index)]).Get();
     const Vector3f p = GetTreeWorldPosition(drawn.tree);
     const float w = tree.widthScale, h = tree.heightScale;
     const float F = drawn.crossFade;
@@ -721,21 +982,10 @@ void TerrainTreeRenderer::DrawMeshTree(const MeshTree& drawn, Camera& camera, co
     sheet->SetFloat(kSquashAmount, F + (1 - F) * 0.04f);
     sheet->SetVector(kWind, wind);
 
-    Matrix4x4f matrix;
-    matrix.SetTranslate(p);
-    const int subMeshes = int(mesh->GetSubMeshCount());
-    for (int i = 0; i < subMeshes && i < int(prototype.materials.size()); ++i)
-    {
-        Material* material = prototype.materials[size_t(i)];
-        MeshIntermediateRenderer* renderer =
-            MeshIntermediateRenderer::Create(matrix, mesh, material != nullptr ? material->GetInstanceID() : 0, m_Layer,
-                                             drawn.castsShadows ? 1 : 0, drawn.castsShadows, i, &camera);
-        if (renderer == nullptr)
-            continue;
-        renderer->SetCustomProperties(sheet);
-        renderer->SetLightProbeUsage(1);
-        if (m_LightmapBase >= 0 && drawn.tree < m_LightmapCount)
-            renderer->SetLightmapIndex(int(m_LightmapBase + drawn.tree), 0);
-    }
+    renderer.SetCustomProperties(sheet);
+    renderer.SetShadowCastingMode(drawn.castsShadows ? 1 : 0);
+    renderer.SetReceiveShadows(drawn.castsShadows);
+    SceneNode& node = m_MeshNodes[size_t(m_TreeToRenderer[size_t(drawn.tree)])];
+    node.flags = (node.flags & ~(3u << 30)) | (UInt32(drawn.castsShadows ? 1 : 0) << 30);
     ThreadSharedObject::Release(sheet);
 }

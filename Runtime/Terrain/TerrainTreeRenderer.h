@@ -1,14 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/InstanceID.h"
+#include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Vector3f.h"
 
 class Camera;
 class ImposterAtlas;
+class LODGroupManager;
+class LegacyTreeInstanceRenderer;
 class Light;
 class Material;
 class Mesh;
@@ -67,6 +72,40 @@ public:
     void DestroyBillboardMeshes();
     void PrepareProtoCaches();
     void RefreshMeshes();
+    // The kept renderers of the trees, made at construction and again after
+    // a reload: one per mesh tree whose mesh resolves; per LOD tree one per
+    // mesh renderer of its prefab and one for its billboard, in one LOD
+    // group of the renderer's own LOD group manager.
+    void CreateRenderers();
+    void DestroyRenderers();
+    // The renderer of a tree (null when it has none).
+    LegacyTreeInstanceRenderer* GetTreeRenderer(SInt64 tree) const;
+    // Appends the nodes and world boxes of this frame's mesh trees, then
+    // those of every LOD tree, to a camera's culling lists.
+    void CollectSceneNodes(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) const;
+    const dynamic_array<SceneNode>& GetLODNodes() const { return m_LODNodes; }
+    const dynamic_array<AABB>& GetLODBounds() const { return m_LODBounds; }
+    // The groups of the LOD trees; its provider number is set by whoever
+    // hands the nodes to a camera.
+    LODGroupManager& GetLODGroupManager() const { return *m_LODGroups; }
+    // The global LOD settings, the bias scaled by the terrain's scale; a new
+    // layer reaches every LOD tree node.
+    void UpdateLODSettings(int layer);
+
+    // What an LOD prototype draws: its distinct mesh renderers with their
+    // matrix in the prefab and their levels, and its billboard asset.
+    struct ProtoCache
+    {
+        struct Entry
+        {
+            InstanceID renderer;
+            Matrix4x4f local;
+            UInt8 lodMask;
+        };
+        dynamic_array<Entry> renderers;
+        InstanceID billboardAsset = 0;
+    };
+    const ProtoCache& GetProtoCache(size_t prototype) const { return m_ProtoCaches[prototype]; }
 
     // The world root of a tree: its stored position scaled by the terrain
     // size, moved to the terrain.
@@ -110,8 +149,10 @@ private:
     void DeleteBinMeshes(TreeBin& bin);
     void CullBin(TreeBin& bin, const Vector3f& camera, const struct TreeFrustum& frustum, float treeDistanceSqr,
                  float meshEndSqr);
-    void DrawMeshTree(const MeshTree& tree, Camera& camera, const Vector3f& cameraForward, float meshEnd,
-                      float fadeLength);
+    void DrawMeshTree(const MeshTree& tree, LegacyTreeInstanceRenderer& renderer, const Vector3f& cameraForward);
+    void CreateLegacyTreeRenderer(size_t tree);
+    void CreateLODTreeRenderers(size_t tree);
+    void AddLODNode(BaseRenderer* renderer, UInt8 lodMask, int lodIndex, bool disabled);
 
     TreeDatabase* m_Database = nullptr;
     Material* m_BillboardMaterial = nullptr;
@@ -132,4 +173,14 @@ private:
     dynamic_array<SInt64> m_NearBillboards;
     int m_LightmapBase = -1;
     int m_LightmapCount = 0;
+    // Per tree the index of its node in m_MeshNodes, -1 without one.
+    dynamic_array<SInt32> m_TreeToRenderer;
+    dynamic_array<SceneNode> m_MeshNodes;
+    dynamic_array<SceneNode> m_LODNodes;
+    dynamic_array<AABB> m_LODBounds;
+    std::vector<ProtoCache> m_ProtoCaches;
+    std::unique_ptr<LODGroupManager> m_LODGroups;
+    dynamic_array<AABB> m_MeshBounds;
+    // The nodes of this frame's mesh trees.
+    dynamic_array<SInt32> m_DrawnNodes;
 };

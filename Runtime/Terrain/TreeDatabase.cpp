@@ -8,8 +8,13 @@
 #include "Runtime/Terrain/TerrainData.h"
 
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -111,8 +116,11 @@ void TreeDatabase::Prototype::Set(InstanceID prefabID, bool ignorePrefabScale, f
     GameObject* go = PPtr<GameObject>::FromInstanceID(prefabID).Get();
     if (go == nullptr)
         return;
-    // Prefabs with level-of-detail groups are not drawable until the group
-    // component exists; mesh trees are.
+    if (LODGroup* group = go->QueryComponent<LODGroup>())
+    {
+        SetLODTree(*go, *group, ignorePrefabScale);
+        return;
+    }
     MeshFilter* filter = go->QueryComponent<MeshFilter>();
     Renderer* renderer = go->QueryComponent<Renderer>();
     Mesh* prefabMesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
@@ -155,6 +163,88 @@ void TreeDatabase::Prototype::Set(InstanceID prefabID, bool ignorePrefabScale, f
         bounds.m_Center[a] *= scale[a];
         bounds.m_Extent[a] *= scale[a];
     }
+}
+
+namespace
+{
+// The local box of an LOD renderer: its mesh's or its billboard's.
+bool LocalBoundsOf(Renderer& renderer, AABB& bounds)
+{
+    if (renderer.Is<BillboardRenderer>())
+    {
+        BillboardAsset* asset = static_cast<BillboardRenderer&>(renderer).GetCachedAsset();
+        if (asset == nullptr)
+            return false;
+        bounds = asset->GetBounds();
+        return true;
+    }
+    MeshFilter* filter = renderer.GetGameObject().QueryComponent<MeshFilter>();
+    Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
+    if (mesh == nullptr)
+        return false;
+    bounds = mesh->GetBounds();
+    return true;
+}
+} // namespace
+
+void TreeDatabase::Prototype::SetLODTree(GameObject& go, LODGroup& group, bool ignorePrefabScale)
+{
+    const std::vector<LOD>& lods = group.GetLODs();
+    InstanceID billboard = 0;
+    Vector3f lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
+    const Transform* groupTransform = go.GetTransform();
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    const Matrix4x4f toGroup = groupTransform != nullptr ? groupTransform->GetWorldToLocalMatrix() : identity;
+    for (size_t i = 0; i < lods.size(); ++i)
+        for (const LODRenderer& reference : lods[i].renderers)
+        {
+            Renderer* renderer = reference.renderer.Get();
+            if (renderer != nullptr && renderer->Is<MeshRenderer>())
+            {
+                if (!CheckTreeMaterials(*renderer, go))
+                    return;
+            }
+            else if (renderer != nullptr && renderer->Is<BillboardRenderer>())
+            {
+                billboard = renderer->GetInstanceID();
+                if (i + 1 != lods.size())
+                {
+                    Warn("The tree %s couldn't be instanced because billboard can only appear as the last LOD.", go);
+                    return;
+                }
+            }
+            else
+            {
+                Warn("The tree %s couldn't be instanced because one of its LODs contains renderer of type other than "
+                     "MeshRenderer and BillboardRenderer.",
+                     go);
+                return;
+            }
+            AABB local;
+            if (!LocalBoundsOf(*renderer, local))
+                continue;
+            const Transform* transform = renderer->GetGameObject().GetTransform();
+            const Matrix4x4f toWorld = transform != nullptr ? transform->GetLocalToWorldMatrix() : identity;
+            const AABB inGroup = TransformAABBAffine(local, toGroup * toWorld);
+            const Vector3f rendererMin = inGroup.m_Center - inGroup.m_Extent;
+            const Vector3f rendererMax = inGroup.m_Center + inGroup.m_Extent;
+            for (int a = 0; a < 3; ++a)
+            {
+                lo[a] = std::min(lo[a], rendererMin[a]);
+                hi[a] = std::max(hi[a], rendererMax[a]);
+            }
+        }
+    if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z))
+    {
+        Warn("The tree %s couldn't be instanced because bounds could not be determined.", go);
+        return;
+    }
+    bounds = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+    scale = ignorePrefabScale || groupTransform == nullptr ? Vector3f(1, 1, 1) : groupTransform->GetWorldScaleLossy();
+    kind = kLODTree;
+    lodGroup = group.GetInstanceID();
+    billboardRenderer = billboard;
 }
 
 TreeDatabase::TreeDatabase(TerrainData* owner)

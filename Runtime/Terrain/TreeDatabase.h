@@ -7,6 +7,8 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PPtr.h"
 
+class GameObject;
+class LODGroup;
 class Material;
 class TerrainData;
 
@@ -62,6 +64,9 @@ public:
         Prototype& operator=(const Prototype&) = delete;
 
         void Set(InstanceID prefab, bool ignorePrefabScale, float bendFactor);
+        // A prefab with an LOD group: mesh renderers in any level, a
+        // billboard renderer only in the last.
+        void SetLODTree(GameObject& prefab, LODGroup& group, bool ignorePrefabScale);
         // Prepares material slot i; false when the copy has no billboard
         // shader.
         bool SetupMaterial(int slot, Material& material);

@@ -248,4 +248,26 @@ TEST_F(RendererSceneCullingTest, FrustumAndFiltersLeaveContiguousLists)
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), visible.begin()));
     EXPECT_EQ(0, output.visibleCount[kCullingListStatic]);
 }
+TEST_F(RendererSceneCullingTest, DisabledTerrainListNodesAreNeverVisible)
+{
+    SceneNode nodes[3] = {};
+    AABB bounds[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        nodes[i].targetIndex = -1;
+        bounds[i] = AABB(Vector3f(float(i), 0, 0), Vector3f(0.1f, 0.1f, 0.1f));
+    }
+    nodes[1].flags = SceneNode::kDisabled;
+    SceneCullingInput input;
+    input.lists[kCullingListTerrain] = CullingNodeList{bounds, nodes, 3};
+    int visible[3] = {-1, -1, -1};
+    SceneCullingOutput output;
+    output.visible[kCullingListTerrain] = visible;
+    JobFence fence;
+    scene.ScheduleCullingJobs(fence, input, output);
+    SyncJobFence(fence);
+    ASSERT_EQ(2, output.visibleCount[kCullingListTerrain]);
+    EXPECT_EQ(0, visible[0]);
+    EXPECT_EQ(2, visible[1]);
+}
 } // namespace renderer_scene_tests

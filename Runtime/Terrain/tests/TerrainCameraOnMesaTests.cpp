@@ -26,6 +26,7 @@
 #include "Runtime/Terrain/TerrainPatchIndexCache.h"
 #include "Runtime/Terrain/TerrainPatchTree.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "Runtime/Terrain/TreeInstanceRenderer.h"
 #include "Runtime/math/Quaternionf.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
@@ -263,8 +264,13 @@ TEST_F(TerrainCameraOnMesa, NeighbouringTerrainsDrawSplatsNearTheBaseMapFarAndNo
         left->GetCameraRenderers(camera, false)->detailRenderer->GetPatches(DetailPatchRenderer::kGrass);
     ASSERT_EQ(1u, grassPatches.size());
     EXPECT_TRUE(grassPatches.begin()->second.visible);
-    // Patches, the two tree meshes, the near-billboard mesh and the grass.
-    EXPECT_EQ(drawnPatches + 4, GetIntermediateRenderersFor(camera)->GetCount());
+    // Patches, the near-billboard mesh and the grass; the two tree meshes
+    // are the terrain list's, kept by the tree renderer.
+    EXPECT_EQ(drawnPatches + 2, GetIntermediateRenderersFor(camera)->GetCount());
+    const CullingNodeList& treeNodes = results.sceneInput.lists[kCullingListTerrain];
+    ASSERT_EQ(2, treeNodes.count);
+    EXPECT_EQ(trees.GetTreeRenderer(trees.GetMeshTrees()[0].tree), treeNodes.nodes[0].renderer);
+    EXPECT_EQ(trees.GetTreeRenderer(trees.GetMeshTrees()[1].tree), treeNodes.nodes[1].renderer);
 
     camera->RenderWithDefaultFunction(results, Camera::kRenderFlagSetViewport);
     for (Terrain* terrain : {left, right})

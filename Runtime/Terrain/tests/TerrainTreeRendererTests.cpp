@@ -2,16 +2,22 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Terrain/ImposterAtlas.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "Runtime/Terrain/TreeInstanceRenderer.h"
 #include "Runtime/Terrain/tests/TerrainSceneSupport.h"
 #include "Runtime/math/Quaternionf.h"
 #include "tests/support/LogCapture.h"
@@ -255,6 +261,67 @@ protected:
                 return drawn.crossFade;
         return -1.0f;
     }
+    // An LOD tree prototype with levels {A}, {A, B}, {billboard}; B sits one
+    // unit along x in the prefab.
+    void MakeLODPrototype()
+    {
+        auto meshObject = [&](const char* name, const Vector3f& position)
+        {
+            GameObject* go = objects.Make(name);
+            go->GetTransform()->SetPosition(position);
+            Mesh* mesh = CreateObject<Mesh>();
+            made.push_back(mesh);
+            mesh->SetBounds(AABB(Vector3f(0, 5, 0), Vector3f(1, 5, 1)));
+            MeshFilter* filter = CreateObject<MeshFilter>();
+            go->AddComponentInternal(filter);
+            filter->SetSharedMesh(mesh);
+            MeshRenderer* meshRenderer = CreateObject<MeshRenderer>();
+            go->AddComponentInternal(meshRenderer);
+            Material* material = Material::CreateMaterial(shaders[0], 0);
+            made.push_back(material);
+            meshRenderer->SetMaterialCount(1);
+            meshRenderer->SetMaterial(material->GetInstanceID(), 0);
+            return meshRenderer;
+        };
+        MeshRenderer* a = meshObject("a", Vector3f(0, 0, 0));
+        MeshRenderer* b = meshObject("b", Vector3f(1, 0, 0));
+        BillboardAsset* asset = CreateObject<BillboardAsset>();
+        made.push_back(asset);
+        asset->SetWidth(2);
+        asset->SetHeight(10);
+        Material* billboardMaterial = Material::CreateMaterial(shaders[0], 0);
+        made.push_back(billboardMaterial);
+        asset->SetMaterial(PPtr<Material>(billboardMaterial));
+        GameObject* billboardObject = objects.Make("billboard");
+        BillboardRenderer* billboard = CreateObject<BillboardRenderer>();
+        billboardObject->AddComponentInternal(billboard);
+        billboard->SetBillboard(asset->GetInstanceID());
+        GameObject* prefab = objects.Make("lod tree");
+        LODGroup* group = CreateObject<LODGroup>();
+        prefab->AddComponentInternal(group);
+        std::vector<LOD> lods(3);
+        const std::vector<std::vector<Renderer*>> levels = {{a}, {a, b}, {billboard}};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            lods[i].screenRelativeHeight = 0.5f / float(i + 1);
+            for (Renderer* renderer : levels[i])
+            {
+                LODRenderer entry;
+                entry.renderer = PPtr<Renderer>(renderer);
+                lods[i].renderers.push_back(entry);
+            }
+        }
+        group->SetLODs(lods);
+        TreeDatabase& trees = data->GetTreeDatabase();
+        trees.GetTreePrototypes().resize_initialized(1);
+        trees.GetTreePrototypes()[0].prefab = PPtr<GameObject>(prefab);
+        trees.RefreshPrototypes();
+        EXPECT_EQ(TreeDatabase::Prototype::kLODTree, trees.GetPrototype(0).kind);
+        lodGroup = group;
+        billboardAsset = asset;
+    }
+    LODGroup* lodGroup = nullptr;
+    BillboardAsset* billboardAsset = nullptr;
     bool IsNearBillboard(SInt64 tree) const
     {
         const dynamic_array<SInt64>& near = renderer->GetNearBillboards();
@@ -305,6 +372,205 @@ TEST_F(TreeFrameTest, MeshesCrossFadeIntoBillboardsPastTheBillboardDistance)
     renderer->Render(*camera, nullptr, 0, 0, 100, 200, 5);
     EXPECT_EQ(5u, renderer->GetMeshTrees().size());
     EXPECT_FLOAT_EQ(1.0f, CrossFadeOf(4));
+}
+
+TEST_F(TreeFrameTest, MeshTreesKeepOneRendererEachAndHandOnlyTheDrawnOnesToTheCamera)
+{
+    AddMeshPrototype();
+    AddTreeAt(40);
+    AddTreeAt(60);
+    Make();
+    Place();
+    LegacyTreeInstanceRenderer* nearTree = renderer->GetTreeRenderer(0);
+    LegacyTreeInstanceRenderer* farTree = renderer->GetTreeRenderer(1);
+    ASSERT_NE(nullptr, nearTree);
+    ASSERT_NE(nullptr, farTree);
+    EXPECT_EQ(nullptr, renderer->GetTreeRenderer(2));
+    EXPECT_EQ(0, nearTree->GetTreeIndex());
+
+    renderer->Render(*camera, nullptr, 0, 5, 5000, 50, 5);
+    dynamic_array<SceneNode> nodes(kMemTempAlloc);
+    dynamic_array<AABB> bounds(kMemTempAlloc);
+    renderer->CollectSceneNodes(nodes, bounds);
+    ASSERT_EQ(1u, nodes.size());
+    EXPECT_EQ(nearTree, nodes[0].renderer);
+    EXPECT_EQ(5u, nodes[0].layer);
+    EXPECT_EQ(5, nearTree->GetLayer());
+    EXPECT_EQ(1u, nodes[0].flags >> 30);
+    EXPECT_EQ(Vector3f(32, 5, 40), bounds[0].m_Center);
+    EXPECT_EQ(Vector3f(1, 5, 1), bounds[0].m_Extent);
+    const ShaderPropertySheet* firstSheet = nearTree->m_CustomProperties;
+    EXPECT_NE(nullptr, firstSheet);
+
+    // The next frame draws the same renderer with fresh properties.
+    renderer->Render(*camera, nullptr, 0, 5, 5000, 50, 5);
+    EXPECT_EQ(nearTree, renderer->GetTreeRenderer(0));
+    EXPECT_NE(firstSheet, nearTree->m_CustomProperties);
+
+    // The light-probe range: a tree inside it gets base + its index; a
+    // renderer without light probes keeps its own; the same pair again
+    // changes nothing.
+    farTree->SetLightProbeUsage(0);
+    farTree->SetLightmapIndex(7, 0);
+    struct Case
+    {
+        int base, count, nearIndex;
+    };
+    const Case cases[] = {{3, 1, 3}, {3, 0, -1}, {-1, 0, -1}, {2, 2, 2}};
+    for (const Case& c : cases)
+    {
+        renderer->SetLightmapIndices(c.base, c.count);
+        EXPECT_EQ(c.nearIndex, nearTree->GetLightmapIndex(0)) << c.base << " " << c.count;
+        EXPECT_EQ(7, farTree->GetLightmapIndex(0));
+    }
+    nearTree->SetLightmapIndex(9, 0);
+    renderer->SetLightmapIndices(2, 2);
+    EXPECT_EQ(9, nearTree->GetLightmapIndex(0));
+
+    // New trees: the renderers are made again at the next frame, inside the
+    // range already set.
+    AddTreeAt(45);
+    renderer->ReloadTrees();
+    nodes.clear();
+    bounds.clear();
+    renderer->CollectSceneNodes(nodes, bounds);
+    EXPECT_TRUE(nodes.empty());
+    renderer->Render(*camera, nullptr, 0, 5, 5000, 50, 5);
+    ASSERT_NE(nullptr, renderer->GetTreeRenderer(2));
+    EXPECT_EQ(2 + 1, renderer->GetTreeRenderer(1)->GetLightmapIndex(0));
+    renderer->CollectSceneNodes(nodes, bounds);
+    ASSERT_EQ(2u, nodes.size());
+    EXPECT_EQ(renderer->GetTreeRenderer(2), nodes[1].renderer);
+}
+
+TEST_F(TreeFrameTest, TreesOfZeroWidthOrHeightHaveDisabledNodes)
+{
+    struct Case
+    {
+        float width, height;
+        bool disabled;
+    };
+    const Case cases[] = {{1, 1, false}, {0, 1, true}, {1, 0, true}};
+    for (int prototype = 0; prototype < 2; ++prototype)
+    {
+        SCOPED_TRACE(prototype == 0 ? "mesh trees" : "LOD trees");
+        if (prototype == 0)
+            AddMeshPrototype();
+        else
+            MakeLODPrototype();
+        data->GetTreeDatabase().GetInstances().clear();
+        for (int i = 0; i < 3; ++i)
+        {
+            AddTreeAt(40 + 2.0f * float(i));
+            data->GetTreeDatabase().GetInstances()[size_t(i)].widthScale = cases[i].width;
+            data->GetTreeDatabase().GetInstances()[size_t(i)].heightScale = cases[i].height;
+        }
+        Make();
+        Place();
+        renderer->Render(*camera, nullptr, 0, 0, 5000, 50, 5);
+        dynamic_array<SceneNode> nodes(kMemTempAlloc);
+        dynamic_array<AABB> bounds(kMemTempAlloc);
+        renderer->CollectSceneNodes(nodes, bounds);
+        EXPECT_EQ(prototype == 0 ? 3u : 9u, nodes.size());
+        for (const SceneNode& node : nodes)
+        {
+            const int tree = static_cast<TreeIntermediateRenderer*>(node.renderer)->GetTreeIndex();
+            EXPECT_EQ(cases[tree].disabled, (node.flags & SceneNode::kDisabled) != 0) << tree;
+        }
+        renderer.reset();
+    }
+}
+
+TEST_F(TreeFrameTest, LODTreesGetARendererPerPrefabMeshRendererAndTheBillboardOfTheLastLevel)
+{
+    MakeLODPrototype();
+    TreeDatabase& trees = data->GetTreeDatabase();
+    LODGroup* group = lodGroup;
+    BillboardAsset* asset = billboardAsset;
+    Material* billboardMaterial = billboardAsset->GetMaterial().Get();
+    AddTreeAt(40);
+    trees.GetInstances()[0].widthScale = 2;
+    Make();
+
+    const dynamic_array<SceneNode>& nodes = renderer->GetLODNodes();
+    ASSERT_EQ(3u, nodes.size());
+    struct Expected
+    {
+        int kind;
+        UInt8 mask;
+        Vector3f position;
+    };
+    const Expected expected[] = {{TreeIntermediateRenderer::kLOD, 3, Vector3f(32, 0, 40)},
+                                 {TreeIntermediateRenderer::kLOD, 2, Vector3f(34, 0, 40)},
+                                 {TreeIntermediateRenderer::kBillboard, 4, Vector3f(32, 0, 40)}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const TreeIntermediateRenderer& tree = *static_cast<TreeIntermediateRenderer*>(nodes[i].renderer);
+        EXPECT_EQ(expected[i].kind, tree.GetKind());
+        EXPECT_EQ(0, tree.GetTreeIndex());
+        EXPECT_EQ(expected[i].mask, nodes[i].lodMask);
+        EXPECT_EQ(1u, nodes[i].flags & SceneNode::kLODGroupIndexMask);
+        EXPECT_EQ(expected[i].position, tree.m_WorldMatrix.GetPosition());
+    }
+    EXPECT_EQ(nullptr, renderer->GetTreeRenderer(0));
+    const BillboardTreeInstanceRenderer& drawnBillboard =
+        *static_cast<BillboardTreeInstanceRenderer*>(nodes[2].renderer);
+    EXPECT_EQ(asset->GetInstanceID(), drawnBillboard.GetBillboardAsset());
+    EXPECT_EQ(billboardMaterial->GetInstanceID(), drawnBillboard.GetMaterialID(0));
+    EXPECT_EQ(2.0f, drawnBillboard.GetParameters()[0]);
+    EXPECT_EQ(1.0f, drawnBillboard.GetParameters()[1]);
+    // One group beside the reserved record, sized by the wider scale.
+    ASSERT_EQ(2, renderer->GetLODGroupManager().GetRecordCount());
+    EXPECT_FLOAT_EQ(group->GetSize() * 2, renderer->GetLODGroupManager().GetRecord(1).worldSize);
+
+    // Every LOD tree node reaches the camera, stamped with the manager's
+    // provider number.
+    renderer->GetLODGroupManager().SetProviderNumber(3);
+    Place();
+    renderer->Render(*camera, nullptr, 0, 0, 5000, 50, 5);
+    dynamic_array<SceneNode> collected(kMemTempAlloc);
+    dynamic_array<AABB> bounds(kMemTempAlloc);
+    renderer->CollectSceneNodes(collected, bounds);
+    ASSERT_EQ(3u, collected.size());
+    EXPECT_EQ(3, collected[1].lodProvider);
+    EXPECT_EQ(nodes[1].renderer, collected[1].renderer);
+}
+
+TEST_F(TreeFrameTest, TheTerrainManagerHandsLODTreesToTheCameraUnderTheirOwnLODProvider)
+{
+    MakeLODPrototype();
+    AddTreeAt(40);
+    Terrain* terrain = MakeTerrain(data, Vector3f(0, 0, 0));
+    terrain->SetTreeDistance(5000);
+    // Per camera distance along z from the tree, which nodes LOD selection
+    // keeps: A (levels 0 and 1), B (level 1), the billboard (level 2).
+    struct Case
+    {
+        float distance;
+        bool a, b, billboard;
+    };
+    const Case cases[] = {{1, true, false, false}, {3, true, true, false}, {5, false, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        camera->GetGameObject().GetTransform()->SetPosition(Vector3f(32, 0, 40 - c.distance));
+        Render();
+        dynamic_array<SceneNode> nodes(kMemTempAlloc);
+        dynamic_array<AABB> bounds(kMemTempAlloc);
+        Manager().CollectTreeSceneNodes(*camera, nodes, bounds);
+        ASSERT_EQ(3u, nodes.size());
+        EXPECT_EQ(1, nodes[0].lodProvider);
+        // Results younger than a millisecond would be reused.
+        terrain->GetCameraRenderers(camera, false)->treeRenderer->GetLODGroupManager().RemoveCamera(camera);
+        LODDataArrays arrays[CullResults::kMaxLODProviders];
+        const int providers =
+            PrepareCameraLODData(GetCameraLODParameters(*camera), camera, 0.0f, arrays, CullResults::kMaxLODProviders);
+        ASSERT_EQ(2, providers);
+        EXPECT_EQ(c.a, IsSceneNodeLODVisible(nodes[0], arrays, providers));
+        EXPECT_EQ(c.b, IsSceneNodeLODVisible(nodes[1], arrays, providers));
+        EXPECT_EQ(c.billboard, IsSceneNodeLODVisible(nodes[2], arrays, providers));
+    }
 }
 
 TEST_F(TreeFrameTest, FarBinsAreDrawnWholeAndDropTheirMeshesWhenUnseen)

@@ -1,9 +1,12 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Terrain/tests/TerrainTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 
 namespace tree_prototype_tests
@@ -59,6 +62,60 @@ protected:
     GameObjectFactory objects;
     std::vector<Object*> made;
 };
+
+TEST_F(TreePrototypeTest, PrefabsWithLODGroupsBecomeLODTreesWithABillboardOnlyLast)
+{
+    // Level entries: 'm' the prefab's mesh renderer, 'b' a billboard
+    // renderer, 'x' a reference that does not resolve.
+    struct Case
+    {
+        std::vector<std::string> levels;
+        int kind;
+        bool billboard;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {{"m", "m", "b"}, TreeDatabase::Prototype::kLODTree, true, nullptr},
+        {{"m"}, TreeDatabase::Prototype::kLODTree, false, nullptr},
+        {{"b", "m"}, 0, false, "billboard can only appear as the last LOD."},
+        {{"m", "x"}, 0, false, "renderer of type other than MeshRenderer and BillboardRenderer."},
+        {{"b"}, 0, false, "bounds could not be determined."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.levels.size());
+        GameObject* prefab = MakePrefab(AABB(Vector3f(0, 5, 0), Vector3f(1, 5, 2)), {MakeMaterial()});
+        GameObject* billboardObject = objects.Make("billboard");
+        BillboardRenderer* billboard = CreateObject<BillboardRenderer>();
+        billboardObject->AddComponentInternal(billboard);
+        LODGroup* group = CreateObject<LODGroup>();
+        prefab->AddComponentInternal(group);
+        std::vector<LOD> lods(c.levels.size());
+        for (size_t i = 0; i < lods.size(); ++i)
+        {
+            Renderer* renderer = c.levels[i] == "m"   ? static_cast<Renderer*>(prefab->QueryComponent<MeshRenderer>())
+                                 : c.levels[i] == "b" ? static_cast<Renderer*>(billboard)
+                                                      : nullptr;
+            LODRenderer entry;
+            entry.renderer = PPtr<Renderer>(renderer);
+            lods[i].renderers.push_back(entry);
+            lods[i].screenRelativeHeight = 0.5f / float(i + 1);
+        }
+        group->SetLODs(lods);
+        LogCapture log;
+        const TreeDatabase::Prototype& record = Refresh(prefab);
+        EXPECT_EQ(c.kind, record.kind);
+        if (c.warning != nullptr)
+        {
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << log.ConsoleText();
+            continue;
+        }
+        EXPECT_EQ(group->GetInstanceID(), record.lodGroup);
+        EXPECT_EQ(c.billboard ? billboard->GetInstanceID() : 0, record.billboardRenderer);
+        EXPECT_EQ(Vector3f(0, 5, 0), record.bounds.m_Center);
+        EXPECT_EQ(Vector3f(1, 5, 2), record.bounds.m_Extent);
+    }
+}
 
 TEST_F(TreePrototypeTest, MeshTreeMeasuresItsBillboardAndTakesItsMaterials)
 {

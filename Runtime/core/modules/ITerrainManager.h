@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/containers/dynamic_array.h"
@@ -15,6 +16,7 @@ class Object;
 class Camera;
 class GameObject;
 class Heightmap;
+class LODGroupManager;
 class Material;
 class Mesh;
 class ShaderPropertySheet;
@@ -24,6 +26,7 @@ class Vector3f;
 class Vector4f;
 struct AABB;
 struct CullingParameters;
+struct SceneNode;
 struct SharedMeshData;
 
 class ITerrainManager
@@ -42,6 +45,12 @@ public:
                                     const AABB& box) = 0;
     // The terrain pass of one camera: patch levels, seams and drawing.
     virtual void RenderTerrainsForCamera(Camera& camera, const CullingParameters& parameters) = 0;
+    // Appends the scene nodes and world boxes of the trees the camera's
+    // terrain pass chose to draw, for the camera's terrain culling list.
+    virtual void CollectTreeSceneNodes(Camera& camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) {}
+    // The LOD group managers of the trees handed to the camera, each under
+    // the provider number its nodes carry.
+    virtual void CollectTreeLodData(Camera& camera, std::vector<LODGroupManager*>& providers) {}
     virtual void ResetAllLightmaps() = 0;
     virtual void AddTerrain(Terrain* terrain) = 0;
     virtual void RemoveTerrain(Terrain* terrain) = 0;
