@@ -148,8 +148,12 @@ struct RecastGraph : NavigationGraph
     GraphNode* PointOnNavmesh(DazazEngine::Vector3 position, NearestNodeConstraint* constraint);
     DazazEngine::Vector3 ClosestPointOnNode(TriangleMeshNode* node, DazazEngine::Vector3 position);
     bool ContainsPoint(TriangleMeshNode* node, DazazEngine::Vector3 position);
+    // Segment casts over the tiles' triangles: true when the way leaves them.
     bool LinecastHit(DazazEngine::Vector3 origin, DazazEngine::Vector3 end, GraphNode* hint, GraphHitInfo& hit);
     bool LinecastPlain(DazazEngine::Vector3 origin, DazazEngine::Vector3 end);
+    bool LinecastHint(DazazEngine::Vector3 origin, DazazEngine::Vector3 end, GraphNode* hint);
+    bool LinecastTrace(DazazEngine::Vector3 origin, DazazEngine::Vector3 end, GraphNode* hint, GraphHitInfo& hit,
+                       System::Collections::Generic::List<GraphNode*>* trace);
 
     // Persistence and drawing.
     void SerializeExtraInfoOwn(GraphBinaryContext* ctx);

@@ -340,6 +340,83 @@ TEST_F(RecastSceneTest, GeometryIsCollectedByLayerAndCollidersBecomeMeshes)
     EXPECT_EQ(171 * 171 * 6, field.triangles->get_Length());
     EXPECT_EQ((Vector3{512, 10, 512}), field.vertices->At(172 * 172 - 1)) << "the last row samples index 512";
 }
+// Snapping takes the union of everything collectable, wherever it lies, and
+// leaves the bounds alone when nothing is.
+TEST_F(RecastSceneTest, SnappedBoundsCoverAllCollectableGeometry)
+{
+    LoadScene();
+    RecastGraph* graph = Graph();
+    graph->SnapBoundsToScene();
+    // The ground (-10..10, -1..0), the crate (4..6, 0..2) and the ball far out (99.5..100.5).
+    EXPECT_NEAR(45.25f, graph->boundsCenter.x, 1e-3f);
+    EXPECT_NEAR(0.5f, graph->boundsCenter.y, 1e-3f);
+    EXPECT_NEAR(45.25f, graph->boundsCenter.z, 1e-3f);
+    EXPECT_NEAR(110.5f, graph->boundsSize.x, 1e-3f);
+    EXPECT_NEAR(3.0f, graph->boundsSize.y, 1e-3f);
+    EXPECT_NEAR(110.5f, graph->boundsSize.z, 1e-3f);
+
+    graph->layerMask = 1 << 8;
+    graph->SnapBoundsToScene();
+    EXPECT_NEAR(100.0f, graph->boundsCenter.x, 1e-3f) << "the ball alone";
+    EXPECT_NEAR(1.0f, graph->boundsSize.y, 1e-3f);
+
+    graph->layerMask = 0;
+    const Vector3 centre = graph->boundsCenter, size = graph->boundsSize;
+    {
+        LogCapture log;
+        graph->SnapBoundsToScene();
+        EXPECT_EQ(1, log.CountMessages("found no meshes", kLogTypeWarning));
+    }
+    EXPECT_EQ(centre, graph->boundsCenter);
+    EXPECT_EQ(size, graph->boundsSize);
+}
+
+// Line casts walk the stitched tiles: along the ground across a tile border
+// nothing is hit, through the crate's hole or off the ground's edge the cast
+// stops on the eroded edge.
+TEST_F(RecastSceneTest, LineCastsCrossTileBordersAndStopAtEdges)
+{
+    LoadScene();
+    RecastGraph* graph = Graph();
+    {
+        LogCapture quiet;
+        graph->ScanInternal(nullptr);
+    }
+    const Vector3 a{-6.07f, 0, -6.03f}, b{6.11f, 0, -6.03f};
+    EXPECT_FALSE(graph->LinecastPlain(a, b));
+    GraphNode* hint = graph->GetNearest(a, nullptr, nullptr).node;
+    ASSERT_NE(nullptr, hint);
+    EXPECT_FALSE(graph->LinecastHint(a, b, hint));
+    auto* trace = ro2ded::New<System::Collections::Generic::List<GraphNode*>>();
+    GraphHitInfo hit;
+    EXPECT_FALSE(graph->LinecastTrace(a, b, hint, hit, trace));
+    ASSERT_GT(trace->get_Count(), 1);
+    EXPECT_EQ(hint, trace->At(0));
+    const auto tileOf = [](GraphNode* n)
+    { return RecastGraph::GetTileIndex(static_cast<TriangleMeshNode*>(n)->vertex0); };
+    EXPECT_EQ(0, tileOf(trace->At(0)));
+    EXPECT_EQ(1, tileOf(trace->At(trace->get_Count() - 1))) << "the trace ends in the next tile";
+    EXPECT_TRUE(graph->ContainsPoint(static_cast<TriangleMeshNode*>(trace->At(trace->get_Count() - 1)), b));
+
+    struct Case
+    {
+        Vector3 from, to;
+        Vector3 point; // where the walkable surface ends
+        float tolerance;
+    };
+    const Case cases[] = {
+        {{-6, 0, 5}, {8, 0, 5}, {3.5f, 0, 5}, 0.3f},   // into the crate's hole
+        {{0, 0, 0}, {0, 0, -20}, {0, 0, -9.5f}, 0.3f}, // over the ground's edge
+    };
+    for (const Case& c : cases)
+    {
+        GraphHitInfo h;
+        EXPECT_TRUE(graph->LinecastHit(c.from, c.to, graph->GetNearest(c.from, nullptr, nullptr).node, h));
+        EXPECT_NEAR(c.point.x, h.point.x, c.tolerance) << c.to.x;
+        EXPECT_NEAR(c.point.z, h.point.z, c.tolerance) << c.to.z;
+        EXPECT_TRUE(graph->LinecastPlain(c.from, c.to));
+    }
+}
 // A terrain becomes one height-field mesh of every s-th sample, placed at the
 // terrain, and its trees become boxes or their prefab's collider.
 TEST_F(RecastSceneTest, TerrainsAndTheirTreesAreCollected)
