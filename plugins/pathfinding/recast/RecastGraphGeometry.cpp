@@ -144,7 +144,7 @@ void RecastGraph::CollectTerrainMeshes(Bounds bounds, bool withTrees, List<Extra
             continue;
         const int32_t w = data->get_heightmapWidth();
         const int32_t hh = data->get_heightmapHeight();
-        System::Array2D<float>* heights = data->GetHeights(0, 0, w, hh);
+        System::Array2D<float>* heights = ro2ded::NullCheck(data->GetHeights(0, 0, w, hh));
         terrainSampleSize = std::max(terrainSampleSize, 1);
         list->Add(TerrainMesh(heights->Data(), w, hh, terrainSampleSize, data->get_heightmapScale(), size, position));
         if (withTrees)
