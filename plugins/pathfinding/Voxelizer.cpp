@@ -28,6 +28,37 @@ int32_t ClampedInt(float v, int32_t lo, int32_t hi)
     return static_cast<int32_t>(v);
 }
 
+// One plane of the column clip (VoxelHelpers::ClipPolygon's arithmetic):
+// keeps the corners where multi * p[axis] + offset >= 0, writing only the
+// components First..Last that the later planes and the span read. A triangle
+// cut by four planes keeps at most seven corners, so the arrays always hold it.
+template <int32_t First, int32_t Last>
+inline int32_t ClipColumn(const float* in, int32_t n, float* out, float multi, float offset, int32_t axis)
+{
+    float d[VoxelHelpers::kMaxClipCorners];
+    for (int32_t i = 0; i < n; ++i)
+        d[i] = multi * in[i * 3 + axis] + offset;
+    int32_t m = 0;
+    for (int32_t i = 0, j = n - 1; i < n; j = i++)
+    {
+        const bool prevInside = d[j] >= 0, thisInside = d[i] >= 0;
+        if (prevInside != thisInside)
+        {
+            const float s = d[j] / (d[j] - d[i]);
+            for (int32_t k = First; k <= Last; ++k)
+                out[m * 3 + k] = in[j * 3 + k] + (in[i * 3 + k] - in[j * 3 + k]) * s;
+            ++m;
+        }
+        if (thisInside)
+        {
+            for (int32_t k = First; k <= Last; ++k)
+                out[m * 3 + k] = in[i * 3 + k];
+            ++m;
+        }
+    }
+    return m;
+}
+
 constexpr int32_t kDirX[4] = {-1, 0, 1, 0};
 constexpr int32_t kDirZ[4] = {0, 1, 0, -1};
 } // namespace
@@ -83,11 +114,8 @@ void Voxelizer::VoxelizeInput()
         if (mesh.bounds.Intersects(forcedBounds))
             maxVerts = std::max(maxVerts, ro2ded::NullCheck(mesh.vertices)->get_Length());
     }
-    auto* tri = System::ArrayOf<float>::New(9);
-    auto* clipA = System::ArrayOf<float>::New(21);
-    auto* clipB = System::ArrayOf<float>::New(21);
-    auto* clipC = System::ArrayOf<float>::New(21);
-    auto* clipD = System::ArrayOf<float>::New(21);
+    float tri[9];
+    float clipA[21] = {}, clipB[21] = {}, clipC[21] = {}, clipD[21] = {};
     auto* verts = System::ArrayOf<Vector3>::New(maxVerts);
 
     const Matrix4x4 voxelMatrix = Matrix4x4::Matrix4x4Multiply(
@@ -139,40 +167,45 @@ void Voxelizer::VoxelizeInput()
             const Vector3 normal = Vector3::Vector3NormalizeOf(Vector3::Vector3Cross(b - a, c - a));
             const int32_t areaCode = Vector3::Vector3Dot(normal, Vector3{0, 1, 0}) < slopeLimit ? 0 : area;
 
-            VoxelHelpers::CopyVector(tri, 0, a);
-            VoxelHelpers::CopyVector(tri, 3, b);
-            VoxelHelpers::CopyVector(tri, 6, c);
+            const Vector3 corners[3] = {a, b, c};
+            for (int32_t k = 0; k < 3; ++k)
+            {
+                tri[k * 3] = corners[k].x;
+                tri[k * 3 + 1] = corners[k].y;
+                tri[k * 3 + 2] = corners[k].z;
+            }
+            // x is read only by the two x planes, z until the last plane.
             for (int32_t x = x0; x <= x1; ++x)
             {
                 const float fx = static_cast<float>(x);
-                int32_t n = VoxelHelpers::ClipPolygon(tri, 3, clipA, 1, -fx + 0.5f, 0);
+                int32_t n = ClipColumn<0, 2>(tri, 3, clipA, 1, -fx + 0.5f, 0);
                 if (n < 3)
                     continue;
-                n = VoxelHelpers::ClipPolygon(clipA, n, clipB, -1, fx + 0.5f, 0);
+                n = ClipColumn<1, 2>(clipA, n, clipB, -1, fx + 0.5f, 0);
                 if (n < 3)
                     continue;
-                float zmin = clipB->Data()[2], zmax = zmin;
+                float zmin = clipB[2], zmax = zmin;
                 for (int32_t k = 1; k < n; ++k)
                 {
-                    zmin = std::min(zmin, clipB->Data()[k * 3 + 2]);
-                    zmax = std::max(zmax, clipB->Data()[k * 3 + 2]);
+                    zmin = std::min(zmin, clipB[k * 3 + 2]);
+                    zmax = std::max(zmax, clipB[k * 3 + 2]);
                 }
                 const int32_t cz0 = ClampedInt(std::nearbyint(zmin), 0, d - 1);
                 const int32_t cz1 = ClampedInt(std::nearbyint(zmax), 0, d - 1);
                 for (int32_t z = cz0; z <= cz1; ++z)
                 {
                     const float fz = static_cast<float>(z);
-                    const int32_t nz = VoxelHelpers::ClipPolygon(clipB, n, clipC, 1, -fz + 0.5f, 2);
+                    const int32_t nz = ClipColumn<1, 2>(clipB, n, clipC, 1, -fz + 0.5f, 2);
                     if (nz < 3)
                         continue;
-                    const int32_t nh = VoxelHelpers::ClipPolygonHeights(clipC, nz, clipD, -1, fz + 0.5f, 2);
+                    const int32_t nh = ClipColumn<1, 1>(clipC, nz, clipD, -1, fz + 0.5f, 2);
                     if (nh < 3)
                         continue;
-                    float ymin = clipD->Data()[1], ymax = ymin;
+                    float ymin = clipD[1], ymax = ymin;
                     for (int32_t k = 1; k < nh; ++k)
                     {
-                        ymin = std::min(ymin, clipD->Data()[k * 3 + 1]);
-                        ymax = std::max(ymax, clipD->Data()[k * 3 + 1]);
+                        ymin = std::min(ymin, clipD[k * 3 + 1]);
+                        ymax = std::max(ymax, clipD[k * 3 + 1]);
                     }
                     const float topF = std::ceil(ymax);
                     if (!(topF >= 0))

@@ -19,7 +19,8 @@
 namespace DazazEngine
 {
 struct Collider;
-}
+struct Terrain;
+} // namespace DazazEngine
 
 namespace Pathfinding
 {
@@ -127,11 +128,15 @@ struct RecastGraph : NavigationGraph
     static void CollectSceneMeshes(DazazEngine::Bounds bounds,
                                    System::Collections::Generic::List<System::String*>* tagMask, int32_t layerMask,
                                    System::Collections::Generic::List<ExtraMesh>* list);
+    void CollectTerrainMeshes(DazazEngine::Bounds bounds, bool withTrees,
+                              System::Collections::Generic::List<ExtraMesh>* list);
+    void CollectTreeMeshes(DazazEngine::Terrain* terrain, System::Collections::Generic::List<ExtraMesh>* list);
     void CollectColliderMeshes(DazazEngine::Bounds bounds, System::Collections::Generic::List<ExtraMesh>* list);
     ExtraMesh RasterizeCollider(DazazEngine::Collider* collider);
     ExtraMesh RasterizeCollider(DazazEngine::Collider* collider, DazazEngine::Matrix4x4 m);
     // Terrain heights as rows of the heightmap width (H[r][c] at r * height + c),
-    // values 0..1, turned into a height-field mesh of every s-th sample.
+    // values 0..1, turned into a height-field mesh of every s-th sample; the
+    // terrain collection samples each scene terrain with it.
     static ExtraMesh TerrainMesh(const float* heights, int32_t heightmapWidth, int32_t heightmapHeight,
                                  int32_t sampleSize, DazazEngine::Vector3 heightmapScale, DazazEngine::Vector3 size,
                                  DazazEngine::Vector3 position);
@@ -143,8 +148,12 @@ struct RecastGraph : NavigationGraph
     GraphNode* PointOnNavmesh(DazazEngine::Vector3 position, NearestNodeConstraint* constraint);
     DazazEngine::Vector3 ClosestPointOnNode(TriangleMeshNode* node, DazazEngine::Vector3 position);
     bool ContainsPoint(TriangleMeshNode* node, DazazEngine::Vector3 position);
+    // Segment casts over the tiles' triangles: true when the way leaves them.
     bool LinecastHit(DazazEngine::Vector3 origin, DazazEngine::Vector3 end, GraphNode* hint, GraphHitInfo& hit);
     bool LinecastPlain(DazazEngine::Vector3 origin, DazazEngine::Vector3 end);
+    bool LinecastHint(DazazEngine::Vector3 origin, DazazEngine::Vector3 end, GraphNode* hint);
+    bool LinecastTrace(DazazEngine::Vector3 origin, DazazEngine::Vector3 end, GraphNode* hint, GraphHitInfo& hit,
+                       System::Collections::Generic::List<GraphNode*>* trace);
 
     // Persistence and drawing.
     void SerializeExtraInfoOwn(GraphBinaryContext* ctx);

@@ -7,9 +7,11 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Terrain.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -55,7 +57,9 @@ bool RecastGraph::CollectMeshes(Bounds bounds, List<ExtraMesh>*& list)
     list = ro2ded::New<List<ExtraMesh>>();
     if (rasterizeMeshes)
         CollectSceneMeshes(bounds, tagMask, layerMask, list);
-    // Marker components and terrains are not part of this engine's scenes.
+    // Marker components are not part of this engine's scenes.
+    if (rasterizeTerrain)
+        CollectTerrainMeshes(bounds, rasterizeTrees, list);
     if (rasterizeColliders)
         CollectColliderMeshes(bounds, list);
     if (list->get_Count() == 0)
@@ -120,6 +124,61 @@ void RecastGraph::CollectSceneMeshes(Bounds bounds, List<System::String*>* tagMa
             found = arrays.emplace(mesh, std::make_pair(mesh->MeshGetVertices(), mesh->MeshGetTriangles())).first;
         ExtraMesh e(found->second.first, found->second.second, world, renderer->RendererGetLocalToWorldMatrix());
         e.original = filter;
+        list->Add(e);
+    }
+}
+
+void RecastGraph::CollectTerrainMeshes(Bounds bounds, bool withTrees, List<ExtraMesh>* list)
+{
+    System::ArrayOf<DazazEngine::Terrain*>* terrains = DazazEngine::Object::FindObjectsOfType<DazazEngine::Terrain>();
+    for (DazazEngine::Terrain* terrain : *terrains)
+    {
+        DazazEngine::TerrainData* data = terrain->get_terrainData();
+        if (!DazazEngine::Object::ObjectToBool(data))
+            continue;
+        const Vector3 position = terrain->TerrainGetPosition();
+        const Vector3 size = data->get_size();
+        Bounds box{};
+        box.BoundsConstruct(position + size * 0.5f, size);
+        if (!box.Intersects(bounds))
+            continue;
+        const int32_t w = data->get_heightmapWidth();
+        const int32_t hh = data->get_heightmapHeight();
+        System::Array2D<float>* heights = ro2ded::NullCheck(data->GetHeights(0, 0, w, hh));
+        terrainSampleSize = std::max(terrainSampleSize, 1);
+        list->Add(TerrainMesh(heights->Data(), w, hh, terrainSampleSize, data->get_heightmapScale(), size, position));
+        if (withTrees)
+            CollectTreeMeshes(terrain, list);
+    }
+}
+
+void RecastGraph::CollectTreeMeshes(DazazEngine::Terrain* terrain, List<ExtraMesh>* list)
+{
+    DazazEngine::TerrainData* data = terrain->get_terrainData();
+    System::ArrayOf<DazazEngine::TreeInstance>* trees = data->get_treeInstances();
+    System::ArrayOf<DazazEngine::TreePrototype*>* prototypes = data->get_treePrototypes();
+    const Vector3 size = data->get_size();
+    const Vector3 origin = terrain->get_transform()->TransformGetPosition();
+    for (const DazazEngine::TreeInstance& tree : *trees)
+    {
+        DazazEngine::TreePrototype* prototype = prototypes->At(tree.prototypeIndex);
+        DazazEngine::GameObject* prefab = ro2ded::NullCheck(prototype)->TreePrototypeGetPrefab();
+        if (!DazazEngine::Object::ObjectToBool(prefab))
+            continue;
+        auto* collider = prefab->GetComponent<DazazEngine::Collider>();
+        const Vector3 pos = origin + Vector3::Vector3ScaleOf(tree.position, size);
+        const Vector3 scale{tree.widthScale, tree.heightScale, tree.widthScale};
+        if (!DazazEngine::Object::ObjectToBool(collider))
+        {
+            Bounds box{};
+            box.BoundsConstruct(pos, scale);
+            list->Add(ExtraMesh(boxVertices, boxTriangles, box, LocalMatrix(pos, scale * 0.5f)));
+            continue;
+        }
+        ExtraMesh e = RasterizeCollider(collider, LocalMatrix(pos, scale));
+        if (e.vertices == nullptr)
+            continue;
+        e.RecalculateBounds();
         list->Add(e);
     }
 }

@@ -124,4 +124,16 @@ bool RecastGraph::LinecastPlain(Vector3 origin, Vector3 end)
     return NavmeshGraph::Linecast(this, origin, end, GetNearest(origin, NearestNodeConstraint::None(), nullptr).node,
                                   hit, nullptr);
 }
+
+bool RecastGraph::LinecastHint(Vector3 origin, Vector3 end, GraphNode* hint)
+{
+    GraphHitInfo hit;
+    return NavmeshGraph::Linecast(this, origin, end, hint, hit, nullptr);
+}
+
+bool RecastGraph::LinecastTrace(Vector3 origin, Vector3 end, GraphNode* hint, GraphHitInfo& hit,
+                                System::Collections::Generic::List<GraphNode*>* trace)
+{
+    return NavmeshGraph::Linecast(this, origin, end, hint, hit, trace);
+}
 } // namespace Pathfinding

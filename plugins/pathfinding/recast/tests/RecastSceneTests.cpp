@@ -16,10 +16,14 @@
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/Terrain.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/Heap.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/FunnelModifier.h"
@@ -32,6 +36,7 @@
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/SceneWorld.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -334,6 +339,183 @@ TEST_F(RecastSceneTest, GeometryIsCollectedByLayerAndCollidersBecomeMeshes)
     EXPECT_EQ(172 * 172, field.vertices->get_Length());
     EXPECT_EQ(171 * 171 * 6, field.triangles->get_Length());
     EXPECT_EQ((Vector3{512, 10, 512}), field.vertices->At(172 * 172 - 1)) << "the last row samples index 512";
+}
+// Snapping takes the union of everything collectable, wherever it lies, and
+// leaves the bounds alone when nothing is.
+TEST_F(RecastSceneTest, SnappedBoundsCoverAllCollectableGeometry)
+{
+    LoadScene();
+    RecastGraph* graph = Graph();
+    graph->SnapBoundsToScene();
+    // The ground (-10..10, -1..0), the crate (4..6, 0..2) and the ball far out (99.5..100.5).
+    EXPECT_NEAR(45.25f, graph->boundsCenter.x, 1e-3f);
+    EXPECT_NEAR(0.5f, graph->boundsCenter.y, 1e-3f);
+    EXPECT_NEAR(45.25f, graph->boundsCenter.z, 1e-3f);
+    EXPECT_NEAR(110.5f, graph->boundsSize.x, 1e-3f);
+    EXPECT_NEAR(3.0f, graph->boundsSize.y, 1e-3f);
+    EXPECT_NEAR(110.5f, graph->boundsSize.z, 1e-3f);
+
+    graph->layerMask = 1 << 8;
+    graph->SnapBoundsToScene();
+    EXPECT_NEAR(100.0f, graph->boundsCenter.x, 1e-3f) << "the ball alone";
+    EXPECT_NEAR(1.0f, graph->boundsSize.y, 1e-3f);
+
+    graph->layerMask = 0;
+    const Vector3 centre = graph->boundsCenter, size = graph->boundsSize;
+    {
+        LogCapture log;
+        graph->SnapBoundsToScene();
+        EXPECT_EQ(1, log.CountMessages("found no meshes", kLogTypeWarning));
+    }
+    EXPECT_EQ(centre, graph->boundsCenter);
+    EXPECT_EQ(size, graph->boundsSize);
+}
+
+// Line casts walk the stitched tiles: along the ground across a tile border
+// nothing is hit, through the crate's hole or off the ground's edge the cast
+// stops on the eroded edge.
+TEST_F(RecastSceneTest, LineCastsCrossTileBordersAndStopAtEdges)
+{
+    LoadScene();
+    RecastGraph* graph = Graph();
+    {
+        LogCapture quiet;
+        graph->ScanInternal(nullptr);
+    }
+    const Vector3 a{-6.07f, 0, -6.03f}, b{6.11f, 0, -6.03f};
+    EXPECT_FALSE(graph->LinecastPlain(a, b));
+    GraphNode* hint = graph->GetNearest(a, nullptr, nullptr).node;
+    ASSERT_NE(nullptr, hint);
+    EXPECT_FALSE(graph->LinecastHint(a, b, hint));
+    auto* trace = ro2ded::New<System::Collections::Generic::List<GraphNode*>>();
+    GraphHitInfo hit;
+    EXPECT_FALSE(graph->LinecastTrace(a, b, hint, hit, trace));
+    ASSERT_GT(trace->get_Count(), 1);
+    EXPECT_EQ(hint, trace->At(0));
+    const auto tileOf = [](GraphNode* n)
+    { return RecastGraph::GetTileIndex(static_cast<TriangleMeshNode*>(n)->vertex0); };
+    EXPECT_EQ(0, tileOf(trace->At(0)));
+    EXPECT_EQ(1, tileOf(trace->At(trace->get_Count() - 1))) << "the trace ends in the next tile";
+    EXPECT_TRUE(graph->ContainsPoint(static_cast<TriangleMeshNode*>(trace->At(trace->get_Count() - 1)), b));
+
+    struct Case
+    {
+        Vector3 from, to;
+        Vector3 point; // where the walkable surface ends
+        float tolerance;
+    };
+    const Case cases[] = {
+        {{-6, 0, 5}, {8, 0, 5}, {3.5f, 0, 5}, 0.3f},   // into the crate's hole
+        {{0, 0, 0}, {0, 0, -20}, {0, 0, -9.5f}, 0.3f}, // over the ground's edge
+    };
+    for (const Case& c : cases)
+    {
+        GraphHitInfo h;
+        EXPECT_TRUE(graph->LinecastHit(c.from, c.to, graph->GetNearest(c.from, nullptr, nullptr).node, h));
+        EXPECT_NEAR(c.point.x, h.point.x, c.tolerance) << c.to.x;
+        EXPECT_NEAR(c.point.z, h.point.z, c.tolerance) << c.to.z;
+        EXPECT_TRUE(graph->LinecastPlain(c.from, c.to));
+    }
+}
+// A terrain becomes one height-field mesh of every s-th sample, placed at the
+// terrain, and its trees become boxes or their prefab's collider.
+TEST_F(RecastSceneTest, TerrainsAndTheirTreesAreCollected)
+{
+    // Height arrays are made of the common float class, filled by the shell's
+    // scripting manager.
+    GetCommonScriptingClasses().floatClass = ro2ded::ClassOf<float>();
+    TerrainData* data = CreateObject<TerrainData>();
+    Heightmap& map = data->GetHeightmap();
+    map.SetScale(Vector3f(2, 10, 3));
+    map.SetResolution(0);
+    map.SetRawHeight(8, 4, 16000);
+    GameObjectFactory objects;
+    GameObject* crate = objects.Make("Crate");
+    BoxCollider* crateBox = CreateObject<BoxCollider>();
+    crateBox->SetCenter(Vector3f(0, 0.5f, 0));
+    crateBox->SetSize(Vector3f(1, 1, 1));
+    crate->AddComponentInternal(crateBox);
+    TreeDatabase& trees = data->GetTreeDatabase();
+    TreePrototype plain, gone, withCollider;
+    plain.prefab = PPtr<GameObject>(objects.Make("Plain"));
+    gone.prefab = PPtr<GameObject>::FromInstanceID(InstanceID(123456));
+    withCollider.prefab = PPtr<GameObject>(crate);
+    trees.GetTreePrototypes() = {plain, gone, withCollider};
+    for (int32_t prototype : {0, 1, 2})
+    {
+        TreeInstance tree{};
+        tree.position = Vector3f(0.25f, 0, 0.5f);
+        tree.widthScale = 2;
+        tree.heightScale = 3;
+        tree.index = prototype;
+        trees.GetInstances().push_back(tree);
+    }
+    {
+        LogCapture noShaders;
+        GameObject* go = objects.Make("Terrain");
+        go->GetTransform()->SetPosition(Vector3f(4, 1, 6));
+        Terrain* terrain = CreateObject<Terrain>();
+        terrain->Reset();
+        go->AddComponentInternal(terrain);
+        terrain->SetTerrainData(PPtr<TerrainData>(data));
+        GameObject* bare = objects.Make("Bare terrain");
+        Terrain* withoutData = CreateObject<Terrain>();
+        withoutData->Reset();
+        bare->AddComponentInternal(withoutData);
+    }
+
+    RecastGraph* graph = Graph();
+    graph->rasterizeColliders = false;
+    graph->terrainSampleSize = 4;
+    DazazEngine::Bounds everywhere{};
+    everywhere.BoundsConstruct(Vector3{0, 0, 0}, Vector3{1000, 1000, 1000});
+    System::Collections::Generic::List<ExtraMesh>* meshes = nullptr;
+    ASSERT_TRUE(graph->CollectMeshes(everywhere, meshes));
+    ASSERT_EQ(3, meshes->get_Count()) << "the terrain, a plain tree and the crate tree; the gone prefab is skipped";
+
+    // 17 samples every 4th: 5 cells a side, the last row clamped to sample 16.
+    const Vector3 size = static_cast<DazazEngine::TerrainData*>(GetScriptingWrapper(data))->get_size();
+    EXPECT_EQ((Vector3{32, 10, 48}), size);
+    const ExtraMesh& field = meshes->At(0);
+    EXPECT_EQ(nullptr, field.original);
+    ASSERT_EQ(36, field.vertices->get_Length());
+    EXPECT_EQ(5 * 5 * 6, field.triangles->get_Length());
+    EXPECT_EQ((Vector3{4, 1, 6}), field.vertices->At(0));
+    EXPECT_EQ((Vector3{36, 1, 54}), field.vertices->At(35));
+    const Vector3 raised = field.vertices->At(2 * 6 + 1);
+    EXPECT_EQ(4 + 2 * 8, raised.x) << "the column is the sample's x";
+    EXPECT_EQ(6 + 3 * 4, raised.z) << "the row is the sample's z";
+    EXPECT_NEAR(1 + 10 * 16000.0f / 32766.0f, raised.y, 0.01f);
+    EXPECT_EQ((Vector3{20, 6, 30}), field.bounds.get_center());
+    EXPECT_EQ(size, field.bounds.get_size());
+
+    // Trees stand at the terrain's position plus their place times its size.
+    const ExtraMesh& plainTree = meshes->At(1);
+    EXPECT_EQ(graph->boxVertices, plainTree.vertices);
+    EXPECT_EQ((Vector3{12, 1, 30}), plainTree.bounds.get_center());
+    EXPECT_EQ((Vector3{2, 3, 2}), plainTree.bounds.get_size());
+    EXPECT_EQ((Vector3{13, 2.5f, 31}), plainTree.matrix.Matrix4x4MultiplyPoint3x4(Vector3{1, 1, 1}));
+    const ExtraMesh& crateTree = meshes->At(2);
+    EXPECT_EQ(graph->boxVertices, crateTree.vertices);
+    EXPECT_EQ((Vector3{12, 2.5f, 30}), crateTree.bounds.get_center()) << "bounds from the transformed box";
+    EXPECT_EQ((Vector3{2, 3, 2}), crateTree.bounds.get_size());
+
+    graph->rasterizeTrees = false;
+    ASSERT_TRUE(graph->CollectMeshes(everywhere, meshes));
+    EXPECT_EQ(1, meshes->get_Count());
+    DazazEngine::Bounds elsewhere{};
+    elsewhere.BoundsConstruct(Vector3{-100, 0, -100}, Vector3{10, 10, 10});
+    {
+        LogCapture log;
+        EXPECT_FALSE(graph->CollectMeshes(elsewhere, meshes)) << "the terrain's box lies outside";
+    }
+    graph->rasterizeTerrain = false;
+    {
+        LogCapture log;
+        EXPECT_FALSE(graph->CollectMeshes(everywhere, meshes));
+    }
+    objects.DeleteAll();
+    Object::Delete(data);
 }
 // An imported mesh file becomes an engine mesh: a vertex per face corner and
 // the faces fanned into triangles.
