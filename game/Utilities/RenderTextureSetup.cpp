@@ -14,6 +14,10 @@ void RenderTextureSetup::SetupRenderTexture(DazazEngine::RenderTexture* texture,
 {
     if (!DazazEngine::Object::ObjectToBool(texture))
         return;
+    // A texture with surfaces (a temporary one) keeps its description; freed,
+    // it takes the new one when next drawn into.
+    if (texture->IsCreated())
+        texture->Release();
     texture->set_format(FormatFor(format));
     texture->set_depth(depth);
     texture->set_filterMode(filterMode);

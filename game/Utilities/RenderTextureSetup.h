@@ -17,7 +17,8 @@ struct RenderTextureSetup
 
     // The format a render texture gets on this platform.
     static int32_t FormatFor(int32_t format);
-    // Nothing for a missing texture; else the format for this platform, the
+    // Nothing for a missing texture; else (freeing the surfaces of a created
+    // one, whose description is fixed while they exist) the format for this platform, the
     // depth and filter mode, power-of-two on, no mipmap generation, no
     // multisampling and no anisotropic filtering.
     static void SetupRenderTexture(DazazEngine::RenderTexture* texture, int32_t format, int32_t depth,
