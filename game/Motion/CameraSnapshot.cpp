@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Utilities/RenderTextureSetup.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Material.h"
@@ -92,7 +93,7 @@ void CameraSnapshot::Capture()
         const std::pair<int32_t, int32_t> size = FitDisplay();
         snapshot = DazazEngine::RenderTexture::GetTemporary(size.first, size.second, 16, kSnapshotFormat);
         snapshot->set_name(System::String::New(kSnapshotName));
-        snapshot->set_filterMode(kTrilinear);
+        RenderTextureSetup::SetupRenderTexture(snapshot, 0, 16, kTrilinear);
         captureCamera->set_targetTexture(snapshot);
     }
     else
@@ -132,8 +133,7 @@ void CameraSnapshot::Restore()
         material->MaterialSetTexture(textureProperty, nullptr);
     if (SnapshotAlive(snapshot))
     {
-        snapshot->Release();
-        Object::Destroy(snapshot, 0.0f);
+        RenderTextureSetup::ReleaseRenderTexture(snapshot);
         snapshot = nullptr;
     }
     if (SnapshotAlive(disabledCamera) && !disabledCamera->get_enabled())

@@ -34,7 +34,7 @@ void DefineGameMotionClasses()
     ro2ded::DefineClasses<SpringBoneCollider, SpringBoneParticle, SpringBoneChain>();
     ro2ded::DefineClasses<OverheatIndicator, HeatShooter, LayerNumbers>();
     ro2ded::DefineClasses<CameraSnapshot, CameraSnapshotRoutine>();
-    ro2ded::DefineClasses<AgentMovedHandler, AgentReachedHandler, PathFollowAgent>();
+    ro2ded::DefineClasses<AgentMovedHandler, AgentReachedHandler, PathFollowAgent, PathSearchRoutine>();
 }
 
 void RegisterGameMotionClasses(void*)

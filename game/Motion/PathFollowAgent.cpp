@@ -6,10 +6,13 @@
 
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/EndpointModifier.h"
+#include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
@@ -17,6 +20,7 @@
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/PolygonMath.h"
 #include "plugins/pathfinding/SeekerModifier.h"
+#include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/VectorMath.h"
 
@@ -44,6 +48,14 @@ void PathFollowAgent::Awake()
         seeker->endpointModifier->startPointOverride =
             System::Func<Vector3>::FromLambda([self] { return self->GetFeetPosition(); });
     }
+    funnel = GetComponent<Pathfinding::FunnelModifier>();
+    if (funnel == nullptr)
+        funnel = get_gameObject()->AddComponent<Pathfinding::FunnelModifier>();
+    smoother = GetComponent<Pathfinding::SimpleSmoothModifier>();
+    if (smoother == nullptr)
+        smoother = get_gameObject()->AddComponent<Pathfinding::SimpleSmoothModifier>();
+    smoother->strength = kSmoothStrength;
+    smoother->maxSegmentLength = kSmoothMaxSegmentLength;
     if (graphModePending)
     {
         graphModePending = false;
@@ -111,6 +123,37 @@ float PathFollowAgent::TrySearchPathAt(float now)
         return repathRate;
     }
     return std::max(repathRate - since, 0.0f);
+}
+
+PathSearchRoutine* PathFollowAgent::RepeatTrySearchPath()
+{
+    auto* routine = ro2ded::New<PathSearchRoutine>();
+    routine->owner = this;
+    return routine;
+}
+
+bool PathSearchRoutine::MoveNextImpl()
+{
+    if (owner == nullptr)
+        return false;
+    current = ro2ded::New<DazazEngine::WaitForSeconds>(owner->TrySearchPath());
+    return true;
+}
+
+void PathSearchRoutine::ResetImpl()
+{
+    ro2ded::RaiseNotSupportedException();
+}
+
+void PathSearchRoutine::DefineClass(ro2ded::ClassBuilder<PathSearchRoutine>& c)
+{
+    using System::Collections::IEnumerator;
+    c.Name("Assembly-CSharp.dll", "", "PathSearchRoutine")
+        .Implements<IEnumerator>()
+        .Override(IEnumerator::MoveNextSlot, &PathSearchRoutine::MoveNextImpl)
+        .Override(IEnumerator::get_CurrentSlot, &PathSearchRoutine::get_CurrentImpl)
+        .Override(IEnumerator::ResetSlot, &PathSearchRoutine::ResetImpl)
+        .Method("Dispose", &PathSearchRoutine::Dispose);
 }
 
 void PathFollowAgent::SearchPath(Vector3 target)
@@ -478,6 +521,7 @@ void PathFollowAgent::DefineClass(ro2ded::ClassBuilder<PathFollowAgent>& c)
         .Method("IsTargetReached", &PathFollowAgent::IsTargetReached)
         .Method("GetFeetPosition", &PathFollowAgent::GetFeetPosition)
         .Method("TrySearchPath", &PathFollowAgent::TrySearchPath)
+        .Method("RepeatTrySearchPath", &PathFollowAgent::RepeatTrySearchPath)
         .Method("SearchPath", &PathFollowAgent::SearchPath)
         .Method("SetWaitingForPath", &PathFollowAgent::SetWaitingForPath)
         .Method("FireTargetReached", &PathFollowAgent::FireTargetReached)

@@ -13,7 +13,9 @@ struct Transform;
 }
 namespace Pathfinding
 {
+struct FunnelModifier;
 struct NearestNodeConstraint;
+struct SimpleSmoothModifier;
 struct Path;
 struct Seeker;
 } // namespace Pathfinding
@@ -28,6 +30,7 @@ struct AgentReachedHandler : ro2ded::DelegateType<AgentReachedHandler, void()>
 {
     static void DefineClass(ro2ded::ClassBuilder<AgentReachedHandler>& c);
 };
+struct PathSearchRoutine;
 
 // Walks pathfinding paths at a constant speed along their segments, turning
 // towards the direction of travel in the ground plane and blending from an
@@ -41,6 +44,11 @@ struct PathFollowAgent : DazazEngine::MonoBehaviour
     AgentMovedHandler* onMoved = nullptr;
     AgentReachedHandler* onReached = nullptr;
     bool isMoving = false;
+    // The seeker's path modifiers: the funnel, then the smoother.
+    Pathfinding::FunnelModifier* funnel = nullptr;
+    Pathfinding::SimpleSmoothModifier* smoother = nullptr;
+    static constexpr float kSmoothStrength = 0.5f;
+    static constexpr float kSmoothMaxSegmentLength = 10.0f;
     float repathRate = 0.5f;
     Vector3 targetPosition{};
     bool canSearch = true;
@@ -92,6 +100,9 @@ struct PathFollowAgent : DazazEngine::MonoBehaviour
     // Seconds until the next search may run (0 after it ran).
     float TrySearchPath();
     float TrySearchPathAt(float now);
+    // A routine that tries a search and waits the seconds that returns,
+    // forever; scripts start it, the agent never does.
+    PathSearchRoutine* RepeatTrySearchPath();
     void SearchPath(Vector3 target);
     void SearchPathAt(Vector3 target, float now);
     void SetWaitingForPath(bool value) { waitingForPath = value; }
@@ -121,4 +132,17 @@ private:
     bool SetPosition(Vector3 p);
     void ReleasePath();
     void SwitchGraphMode(bool full);
+};
+
+// Forever: TrySearchPath, then wait the seconds it returned.
+struct PathSearchRoutine : System::Object
+{
+    PathFollowAgent* owner = nullptr;
+    System::Object* current = nullptr;
+
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return current; }
+    void ResetImpl();
+    void Dispose() { owner = nullptr; }
+    static void DefineClass(ro2ded::ClassBuilder<PathSearchRoutine>& c);
 };

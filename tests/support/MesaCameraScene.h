@@ -104,12 +104,13 @@ protected:
         return text.str();
     }
 
-    // Every camera renders one frame; the screen's RGBA bytes, bottom row
-    // first.
+    // Every camera renders one frame, those drawing into render textures
+    // first as the player does; the screen's RGBA bytes, bottom row first.
     std::vector<UInt8> RenderCameras()
     {
         device->BeginFrame();
         PrepareCamerasForRendering();
+        RenderOffscreenCamerasOfManager();
         RenderCamerasOfManager(0);
         std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
         EXPECT_TRUE(device->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));

@@ -200,4 +200,38 @@ TEST_F(CameraPathTrackKindTest, RotationAndBankBlendBetweenKeys)
     bank->interpolation = 0;
     EXPECT_FLOAT_EQ(30.0f, bank->GetAngle(0.5f));
 }
+
+// Automatic banking tilts each key by the angle between the view's up and the
+// bend of the path seen from behind: a quarter turn where the path bends
+// sideways, less where its bend leans up.
+TEST_F(CameraPathTrackKindTest, AutomaticBankingFollowsTheBendOfACurvedPath)
+{
+    auto* bank = NewTrack<CameraPathBankTrack>();
+    CameraPathBankKey* start = KeyAt<CameraPathBankKey>(bank, 0.0f);
+    CameraPathBankKey* middle = KeyAt<CameraPathBankKey>(bank, 0.5f);
+    struct Case
+    {
+        bool curved;
+        float tilt, factor, atStart, atMiddle;
+    };
+    const Case cases[] = {
+        // Turning in the ground plane: sideways at both keys.
+        {true, 0.0f, 1.0f, -90.0f, -90.0f},
+        // Turning towards a direction 30 degrees up: at the start the bend
+        // leans up by 30 degrees; halfway it points back along x, sideways.
+        {true, 30.0f, 1.0f, -60.0f, -90.0f},
+        {true, 30.0f, 0.5f, -30.0f, -45.0f},
+    };
+    for (const Case& c : cases)
+    {
+        m_Director->curved = c.curved;
+        m_Director->tiltDegrees = c.tilt;
+        bank->bankFactor = c.factor;
+        bank->AutoBank();
+        EXPECT_NEAR(c.atStart, start->angle, 0.05f) << c.tilt << " x" << c.factor;
+        EXPECT_NEAR(c.atMiddle, middle->angle, 0.05f) << c.tilt << " x" << c.factor;
+    }
+    bank->interpolation = 1; // between the last case's keys
+    EXPECT_NEAR(-37.5f, bank->GetAngle(0.25f), 0.05f);
+}
 } // namespace camera_path_track_kind_tests

@@ -6,12 +6,18 @@
 
 #include "game/Motion/PathFollowAgent.h"
 #include "game/Motion/tests/MotionWorldTest.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/YieldInstructions.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SeekerModifier.h"
+#include "plugins/pathfinding/SimpleSmoothModifier.h"
+#include "plugins/pathfinding/TriangleMeshNode.h"
 
 namespace path_follow_agent_tests
 {
@@ -156,5 +162,109 @@ TEST_F(PathFollowAgentTest, GraphModeZeroAfterOneMovesOntoTheNearestTagZeroNode)
     EXPECT_EQ((Vector3{3, 2, 0}), Position());
     EXPECT_EQ(0, m_Agent->appliedGraphMode);
     EXPECT_EQ(1, PathFollowAgent::GetSharedNearestConstraint()->allowedTags);
+}
+
+TEST_F(PathFollowAgentTest, WakingUpGivesTheSeekerItsFunnelAndSmootherOnce)
+{
+    ASSERT_NE(nullptr, m_Agent->funnel);
+    ASSERT_NE(nullptr, m_Agent->smoother);
+    EXPECT_EQ(m_Agent->get_gameObject(), m_Agent->funnel->get_gameObject());
+    EXPECT_EQ(0.5f, m_Agent->smoother->strength);
+    EXPECT_EQ(10.0f, m_Agent->smoother->maxSegmentLength);
+    Pathfinding::FunnelModifier* funnel = m_Agent->funnel;
+    Pathfinding::SimpleSmoothModifier* smoother = m_Agent->smoother;
+    smoother->maxSegmentLength = 3.0f;
+    m_Agent->Awake();
+    EXPECT_EQ(funnel, m_Agent->funnel);
+    EXPECT_EQ(smoother, m_Agent->smoother);
+    EXPECT_EQ(10.0f, smoother->maxSegmentLength);
+}
+
+TEST_F(PathFollowAgentTest, TheRepeatingSearchWaitsWhatEachTryReturns)
+{
+    m_Agent->repathRate = 0.5f;
+    m_Agent->lastRepath = DazazEngine::Time::get_time() - 0.2f;
+    PathSearchRoutine* routine = m_Agent->RepeatTrySearchPath();
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(routine->MoveNextImpl()) << round;
+        auto* wait = ro2ded::Cast<DazazEngine::WaitForSeconds>(routine->get_CurrentImpl());
+        ASSERT_NE(nullptr, wait);
+        EXPECT_NEAR(0.3f, wait->m_Seconds, 1e-3f);
+        EXPECT_FALSE(m_Agent->waitingForPath); // too soon: no search
+    }
+    routine->Dispose();
+    EXPECT_FALSE(routine->MoveNextImpl());
+}
+
+TEST_F(PathFollowAgentTest, DisablingFailsTheSeekersUnfinishedPathAndDropsTheFollowedOne)
+{
+    m_Agent->Start();
+    m_Agent->OnPathCompleteAt(MakePath({{0, 0, 0}, {4, 0, 0}}), 0);
+    auto* pending = PointToPointPath::Construct({0, 0, 0}, {1, 0, 0}, nullptr, nullptr);
+    m_Agent->seeker->currentPath = pending;
+    ASSERT_FALSE(m_Agent->seeker->IsDone());
+    m_Agent->OnDisable();
+    EXPECT_EQ(Pathfinding::Error, pending->GetCompletion());
+    EXPECT_EQ(0, m_Agent->GetPathPoints()->get_Count());
+    EXPECT_EQ(nullptr, m_Agent->seeker->pathCallback);
+
+    // A finished path is left as it is.
+    auto* done = MakePath({{0, 0, 0}, {1, 0, 0}});
+    done->AdvanceStage(Pathfinding::kPathReturned);
+    m_Agent->seeker->currentPath = done;
+    m_Agent->OnDisable();
+    EXPECT_EQ(Pathfinding::Complete, done->GetCompletion());
+}
+
+// Two triangles of the navigation mesh along x: the first rises by half a
+// unit a unit from x = 0 to 4, the second lies flat at height 2 up to x = 8.
+TEST_F(PathFollowAgentTest, MovesTakeTheHeightOfTheNavmeshTrianglesAlongThePath)
+{
+    using Pathfinding::Int3;
+    auto* navmesh = ro2ded::New<Pathfinding::NavmeshGraph>();
+    m_Astar->data->navmeshGraph = navmesh;
+    navmesh->vertices = System::ArrayOf<Int3>::New(5);
+    const Int3 corners[5] = {Int3(0, 0, -4000), Int3(4000, 2000, -4000), Int3(0, 0, 4000), Int3(4000, 2000, 4000),
+                             Int3(8000, 2000, 0)};
+    for (int32_t i = 0; i < 5; ++i)
+        (*navmesh->vertices)[i] = corners[i];
+    auto* slope = ro2ded::New<Pathfinding::TriangleMeshNode>(m_Astar);
+    slope->vertex0 = 0; // clockwise seen from above, as the mesh keeps them
+    slope->vertex1 = 2;
+    slope->vertex2 = 1;
+    auto* step = ro2ded::New<Pathfinding::TriangleMeshNode>(m_Astar);
+    step->vertex0 = 1;
+    step->vertex1 = 3;
+    step->vertex2 = 4;
+    auto* broken = ro2ded::New<Pathfinding::TriangleMeshNode>(m_Astar);
+    broken->vertex0 = 9; // past the vertex list: skipped
+
+    PointToPointPath* walk = MakePath({{1, 0, 0}, {9, 0, 0}});
+    walk->nodePath = ro2ded::New<System::Collections::Generic::List<Pathfinding::GraphNode*>>();
+    walk->nodePath->Add(broken);
+    walk->nodePath->Add(slope);
+    walk->nodePath->Add(step);
+    m_Agent->OnPathCompleteAt(walk, 0);
+    EXPECT_EQ(0, m_Agent->currentNavmeshNodeIndex);
+
+    m_Agent->MovementFrame(1.0f / 3.0f, 0); // to x = 2
+    EXPECT_NEAR(2.0f, Position().x, 1e-4f);
+    // The height of the triangle's closest point to (2, 0, 0), which lies at
+    // (1.6, 0.8, 0) on the slope, not of the point straight above.
+    EXPECT_NEAR(0.8f, Position().y, 1e-3f);
+    EXPECT_EQ(1, m_Agent->currentNavmeshNodeIndex);
+    m_Agent->MovementFrame(1.0f, 0); // to x = 5, on the flat triangle
+    EXPECT_NEAR(2.0f, Position().y, 1e-3f);
+    EXPECT_EQ(2, m_Agent->currentNavmeshNodeIndex);
+    // Past every triangle: the closest point of the last one found.
+    m_Agent->MovementFrame(1.0f, 0); // to x = 8 .. 9
+    EXPECT_NEAR(2.0f, Position().y, 1e-3f);
+    EXPECT_EQ(2, m_Agent->currentNavmeshNodeIndex);
+
+    // Without a navigation mesh the path's own height is kept.
+    m_Astar->data->navmeshGraph = nullptr;
+    float height = -1.0f;
+    EXPECT_FALSE(m_Agent->FindNavmeshHeight({2, 7, 0}, height));
 }
 } // namespace path_follow_agent_tests

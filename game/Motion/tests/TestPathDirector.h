@@ -15,7 +15,9 @@
 
 // A straight camera path along x (position p lies at (10 p, 0, 0)) whose
 // markers, flags and next path the test sets; it keeps the handlers tracks
-// register and fires them on request.
+// register and fires them on request. Curved, it runs on a circle of radius
+// 10 / pi from the origin along x, turning half round by position 1 towards
+// (0, sin tilt, cos tilt).
 struct TestPathDirector : DazazEngine::MonoBehaviour
 {
     using Vector3 = DazazEngine::Vector3;
@@ -29,6 +31,8 @@ struct TestPathDirector : DazazEngine::MonoBehaviour
     bool chained = false;
     bool arcLength = false;
     int32_t pointCount = 4;
+    bool curved = false;
+    float tiltDegrees = 0.0f;
 
     static TestPathDirector* Make(const char* name)
     {
@@ -71,8 +75,26 @@ struct TestPathDirector : DazazEngine::MonoBehaviour
                 best = markers->get_Item(i);
         return best;
     }
-    Vector3 GetPathPositionImpl(float position) { return {position * 10.0f, 0.0f, 0.0f}; }
-    Vector3 GetPathDirectionImpl(float) { return {1.0f, 0.0f, 0.0f}; }
+    static constexpr float kPi = 3.14159265358979f;
+    Vector3 TurnAxis() const
+    {
+        const float tilt = tiltDegrees * kPi / 180.0f;
+        return {0.0f, std::sin(tilt), std::cos(tilt)};
+    }
+    Vector3 GetPathPositionImpl(float position)
+    {
+        if (!curved)
+            return {position * 10.0f, 0.0f, 0.0f};
+        const float radius = 10.0f / kPi, angle = position * kPi;
+        return Vector3{radius * std::sin(angle), 0.0f, 0.0f} + TurnAxis() * (radius * (1.0f - std::cos(angle)));
+    }
+    Vector3 GetPathDirectionImpl(float position)
+    {
+        if (!curved)
+            return {1.0f, 0.0f, 0.0f};
+        const float angle = position * kPi;
+        return Vector3{std::cos(angle), 0.0f, 0.0f} + TurnAxis() * std::sin(angle);
+    }
     float GetPositionBetweenImpl(CameraPathMarker* from, CameraPathMarker* to, float fraction)
     {
         return from->percent + (to->percent - from->percent) * fraction;
