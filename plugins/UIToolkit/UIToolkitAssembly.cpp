@@ -47,6 +47,7 @@
 #include "plugins/UIToolkit/UIGeometry.h"
 #include "plugins/UIToolkit/UIGrid.h"
 #include "plugins/UIToolkit/UIImageButton.h"
+#include "plugins/UIToolkit/UIInput.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
@@ -221,7 +222,7 @@ void DefineToolkitClasses()
                           UIScrollView::Notification, UICenterScrollViewOnChild,
                           UICenterScrollViewOnChild::OnCenterCallback, UICenterScrollViewOnClick>();
     ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
-    ro2ded::DefineClasses<UIDragObject>();
+    ro2ded::DefineClasses<UIDragObject, UIInput, UIInput::OnValidate>();
     ro2ded::DefineClasses<UIDragAndDropContainer, UIDragAndDropRoot, UIDragAndDropItem, UIDragAndDropCallbackItem,
                           UIDragAndDropCallbackItem::StartCallback, UIDragAndDropCallbackItem::MoveCallback,
                           UIDragAndDropCallbackItem::ReleaseCallback>();
@@ -272,6 +273,7 @@ void ForgetRuntimeState(void*)
     SpringPanel::activeNotifier = nullptr;
     UIToggle::list = nullptr;
     UIToggle::current = nullptr;
+    UIInput::ForgetStatics();
     UIEventTrigger::current = nullptr;
     SpringPosition::activeNotifier = nullptr;
     UIActiveAnimation::ForgetStatics();
