@@ -330,6 +330,8 @@ struct UICamera : DazazEngine::MonoBehaviour
         tooltipTime = 0.0f;
     }
     static bool get_textInputFocused();
+    // An active object that carries an input field takes the keyboard.
+    static bool TakesTextInput(GameObject* go);
 
     // Positions and deprecated forms.
     static DazazEngine::Vector2 get_lastEventPosition();

@@ -1,10 +1,14 @@
 #include "plugins/UIToolkit/UIInput.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Font.h"
+#include "managed/engine/Input.h"
 #include "managed/engine/PlayerPrefs.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -22,6 +26,39 @@ namespace ui_input
 {
 constexpr int32_t kJustified = 4;
 constexpr char16_t kBackspace = 8;
+constexpr float kBlinkSeconds = 0.5f;
+constexpr int32_t kBlankFormat = 5;
+constexpr int32_t kTab = 9;
+constexpr int32_t kReturn = 13;
+constexpr int32_t kKeypadEnter = 271;
+constexpr int32_t kRightShift = 303;
+constexpr int32_t kLeftShift = 304;
+constexpr int32_t kRightControl = 305;
+constexpr int32_t kLeftControl = 306;
+
+// Where the ray meets the plane through three points, in front of its origin.
+bool HitPlane(const DazazEngine::Ray& ray, DazazEngine::Vector3 a, DazazEngine::Vector3 b, DazazEngine::Vector3 c,
+              DazazEngine::Vector3& hit)
+{
+    const DazazEngine::Vector3 u = b - a;
+    const DazazEngine::Vector3 v = c - a;
+    const DazazEngine::Vector3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    const DazazEngine::Vector3 d = ray.m_Direction;
+    const float denom = n.x * d.x + n.y * d.y + n.z * d.z;
+    if (std::fabs(denom) < 1e-6f)
+        return false;
+    const DazazEngine::Vector3 w = a - ray.m_Origin;
+    const float t = (n.x * w.x + n.y * w.y + n.z * w.z) / denom;
+    if (t < 0.0f)
+        return false;
+    hit = ray.RayGetPoint(t);
+    return true;
+}
+
+bool IsTouchPlatform(int32_t platform)
+{
+    return platform == 8 || platform == 11 || (platform >= 18 && platform <= 22);
+}
 
 System::String* Str(const char* s)
 {
@@ -597,7 +634,261 @@ void UIInput::UpdateLabel()
     }
     label->set_text(System::String::New(shown));
     if (!selected || KeyboardShowsText())
+    {
         Cleanup();
+        return;
+    }
+    UpdateOverlays();
+}
+
+UITexture* UIInput::MakeOverlay(UITexture* overlay, const char* name)
+{
+    if (!Object::ObjectToBool(overlay))
+    {
+        DazazEngine::GameObject* go = label->get_gameObject();
+        overlay = UITools::AddWidget<UITexture>(go, UITools::NextFreeDepth(go));
+        if (overlay == nullptr)
+            return nullptr;
+        overlay->get_gameObject()->set_name(ui_input::Str(name));
+        overlay->fillGeometry = false;
+        overlay->set_mainTexture(mBlankTex);
+        overlay->set_pivot(label->get_pivot());
+        overlay->SetAnchorObject(go);
+        return overlay;
+    }
+    overlay->set_pivot(label->get_pivot());
+    overlay->set_mainTexture(mBlankTex);
+    overlay->MarkAsChanged();
+    overlay->set_enabled(true);
+    return overlay;
+}
+
+void UIInput::UpdateOverlays()
+{
+    if (!Object::ObjectToBool(mBlankTex))
+    {
+        mBlankTex = ro2ded::New<DazazEngine::Texture2D>(2, 2, ui_input::kBlankFormat, false);
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 2; ++x)
+                mBlankTex->SetPixel(x, y, DazazEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        mBlankTex->Apply();
+    }
+    if (mSelectionStart != mSelectionEnd)
+        mHighlight = MakeOverlay(mHighlight, kHighlightName);
+    mCaret = MakeOverlay(mCaret, kCaretName);
+    if (!Object::ObjectToBool(mCaret))
+        return;
+    const int32_t start = mSelectionStart - drawStart;
+    if (mSelectionStart == mSelectionEnd)
+    {
+        label->FillCaretAndSelection(start, start, mCaret->geometry, nullptr, caretColor, selectionColor);
+        if (Object::ObjectToBool(mHighlight))
+            mHighlight->set_enabled(false);
+    }
+    else
+    {
+        UIGeometry* highlight = Object::ObjectToBool(mHighlight) ? mHighlight->geometry : nullptr;
+        label->FillCaretAndSelection(start, mSelectionEnd - drawStart, mCaret->geometry, highlight, caretColor,
+                                     selectionColor);
+        if (Object::ObjectToBool(mHighlight))
+            mHighlight->set_enabled(mHighlight->get_hasVertices());
+    }
+    mNextBlink = DazazEngine::Time::get_realtimeSinceStartup() + ui_input::kBlinkSeconds;
+    mLastAlpha = label->finalAlpha;
+}
+
+void UIInput::Update()
+{
+    const int32_t frame = DazazEngine::Time::get_frameCount();
+    if (!get_isSelected() || mSelectTime == frame)
+        return;
+    if (mDoInit)
+        Init();
+    if (waitForKeyboard)
+    {
+        if (keyboard != nullptr && !keyboard->get_active())
+            return;
+        waitForKeyboard = false;
+    }
+    if (mSelectMe != -1 && mSelectMe != frame)
+    {
+        FirstFrameAfterSelection();
+        if (System::String::IsNullOrEmpty(DazazEngine::Input::get_inputString()))
+            return;
+    }
+    if (keyboard != nullptr)
+        FollowKeyboard();
+    else
+        TakeTypedInput();
+    if (!get_isSelected())
+        return;
+    const float now = DazazEngine::Time::get_realtimeSinceStartup();
+    if (Object::ObjectToBool(mCaret) && now > mNextBlink)
+    {
+        mNextBlink = now + ui_input::kBlinkSeconds;
+        mCaret->set_enabled(!mCaret->get_enabled());
+    }
+    if (Object::ObjectToBool(label) && label->finalAlpha != mLastAlpha)
+        UpdateLabel();
+    HandleSubmitAndTab();
+}
+
+void UIInput::FirstFrameAfterSelection()
+{
+    mSelectMe = -1;
+    mSelectionEnd = System::String::IsNullOrEmpty(mValue) ? 0 : mValue->get_Length();
+    drawStart = 0;
+    mSelectionStart = selectAllTextOnFocus ? 0 : mSelectionEnd;
+    if (Object::ObjectToBool(label))
+        label->set_color(activeTextColor);
+    if (ui_input::IsTouchPlatform(DazazEngine::Application::get_platform()))
+    {
+        System::String* text;
+        if (get_inputShouldBeHidden())
+        {
+            DazazEngine::TouchScreenKeyboard::set_hideInput(true);
+            text = ui_input::Str(kHiddenPlaceholder);
+        }
+        else
+        {
+            DazazEngine::TouchScreenKeyboard::set_hideInput(false);
+            text = mValue;
+            mSelectionStart = mSelectionEnd;
+        }
+        waitForKeyboard = true;
+        if (inputType == Password)
+            keyboard = DazazEngine::TouchScreenKeyboard::TouchScreenKeyboardOpen(text, keyboardType, false, false, true,
+                                                                                 false, get_defaultText());
+        else
+            keyboard = DazazEngine::TouchScreenKeyboard::TouchScreenKeyboardOpen(
+                text, keyboardType, !get_inputShouldBeHidden() && inputType == AutoCorrect,
+                Object::ObjectToBool(label) && label->get_isMultiline() && !hideInput, false, false, get_defaultText());
+    }
+    UpdateLabel();
+}
+
+void UIInput::FollowKeyboard()
+{
+    const bool live = keyboard->get_active() && !keyboard->get_done();
+    System::String* text = live ? keyboard->get_text() : mCached;
+    if (!get_inputShouldBeHidden())
+    {
+        if (!System::String::Equals(text, mCached))
+        {
+            mCached = text;
+            if (live)
+                set_value(text);
+        }
+    }
+    else if (!System::String::Equals(text, ui_input::Str(kHiddenPlaceholder)))
+    {
+        if (!System::String::IsNullOrEmpty(text))
+            Insert(text->Substring(1));
+        else if (live)
+            DoBackspace();
+        keyboard->set_text(ui_input::Str(kHiddenPlaceholder));
+    }
+    if (keyboard->get_done() || !keyboard->get_active())
+    {
+        if (!keyboard->get_wasCanceled())
+            Submit();
+        keyboard = nullptr;
+        set_isSelected(false);
+        mCached = System::String::Empty();
+    }
+}
+
+void UIInput::TakeTypedInput()
+{
+    System::String* typed = DazazEngine::Input::get_inputString();
+    if (System::String::IsNullOrEmpty(typed))
+        return;
+    for (char16_t ch : ui_input::Units(typed))
+    {
+        if (ch < 32 || (ch >= 0xF700 && ch <= 0xF703))
+            continue;
+        Insert(System::String::New(std::u16string(1, ch)));
+    }
+}
+
+void UIInput::HandleSubmitAndTab()
+{
+    if (mCam == nullptr)
+        mCam = UICamera::EventCameraForLayer(get_gameObject()->get_layer());
+    if (!Object::ObjectToBool(mCam))
+        return;
+    bool newLine = false;
+    if (Object::ObjectToBool(label) && label->get_isMultiline())
+    {
+        const bool control = DazazEngine::Input::GetKeyInt(ui_input::kLeftControl) ||
+                             DazazEngine::Input::GetKeyInt(ui_input::kRightControl);
+        newLine = onReturnKey == 1 ? control : !control;
+    }
+    const int32_t submitKeys[2] = {mCam->submitKeyPrimary, mCam->submitKeySecondary};
+    for (int32_t key : submitKeys)
+    {
+        if (!UICamera::KeyDown(key) && !(key == ui_input::kReturn && UICamera::KeyDown(ui_input::kKeypadEnter)))
+            continue;
+        if (newLine)
+        {
+            Insert(ui_input::Str(kLineFeed));
+        }
+        else
+        {
+            UICamera::EnsurePointers();
+            if (UICamera::controllerPointer->underPointer != nullptr)
+                UICamera::controllerPointer->clickPolicy = PointerState::NoClick;
+            UICamera::SetCurrentKeyCode(key);
+            Submit();
+        }
+    }
+    if (!mCam->acceptKeyboard && UICamera::KeyUp(ui_input::kTab))
+        OnKey(ui_input::kTab);
+}
+
+void UIInput::OnKey(int32_t key)
+{
+    const int32_t frame = DazazEngine::Time::get_frameCount();
+    if (ignoreKeyFrame == frame)
+        return;
+    if (Object::ObjectToBool(mCam) && (key == mCam->cancelKeyPrimary || key == mCam->cancelKeySecondary))
+    {
+        ignoreKeyFrame = frame;
+        set_isSelected(false);
+    }
+    else if (key == ui_input::kTab)
+    {
+        ignoreKeyFrame = frame;
+        set_isSelected(false);
+    }
+}
+
+void UIInput::OnPress(bool pressed)
+{
+    const int32_t scheme = UICamera::GetControlScheme();
+    if (!pressed || !get_isSelected() || !Object::ObjectToBool(label) || scheme > 1)
+        return;
+    set_cursorPosition(GetCharUnderMouse());
+    if (!UICamera::KeyHeld(ui_input::kLeftShift) && !UICamera::KeyHeld(ui_input::kRightShift))
+        set_selectionStart(mSelectionEnd);
+}
+
+void UIInput::OnDrag(DazazEngine::Vector2)
+{
+    if (Object::ObjectToBool(label) && UICamera::GetControlScheme() <= 1)
+        set_cursorPosition(GetCharUnderMouse());
+}
+
+int32_t UIInput::GetCharUnderMouse()
+{
+    System::ArrayOf<DazazEngine::Vector3>* corners = label->get_worldCorners();
+    const DazazEngine::Ray ray = UICamera::get_pointerRay();
+    if (corners == nullptr || corners->get_Length() < 3)
+        return 0;
+    DazazEngine::Vector3 hit;
+    if (!ui_input::HitPlane(ray, corners->Data()[0], corners->Data()[1], corners->Data()[2], hit))
+        return 0;
+    return drawStart + label->GetCharacterAtWorldPosition(hit, false);
 }
 
 void UIInput::CleanupImpl()
@@ -690,5 +981,10 @@ void UIInput::DefineClass(ro2ded::ClassBuilder<UIInput>& c)
         .Method("OnDestroy", &UIInput::OnDestroy)
         .Method("OnSelect", &UIInput::OnSelect)
         .Method("UpdateLabel", &UIInput::UpdateLabel)
-        .Method("OnDisable", &UIInput::OnDisable);
+        .Method("OnDisable", &UIInput::OnDisable)
+        .Method("Update", &UIInput::Update)
+        .Method("OnKey", &UIInput::OnKey)
+        .Method("OnPress", &UIInput::OnPress)
+        .Method("OnDrag", &UIInput::OnDrag)
+        .Method("GetCharUnderMouse", &UIInput::GetCharUnderMouse);
 }

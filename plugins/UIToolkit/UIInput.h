@@ -51,6 +51,10 @@ struct UIInput : DazazEngine::MonoBehaviour
     static constexpr const char* kEscapedLineFeed = "\\n";
     static constexpr const char* kPasswordMask = "*";
     static constexpr const char* kPasswordMaskFallback = "|";
+    // The hidden keyboard line keeps one character so that deleting it reads as a backspace.
+    static constexpr const char* kHiddenPlaceholder = "|";
+    static constexpr const char* kHighlightName = "Input Highlight";
+    static constexpr const char* kCaretName = "Input Caret";
 
     UILabel* label = nullptr;
     int32_t inputType = Standard;
@@ -138,6 +142,11 @@ struct UIInput : DazazEngine::MonoBehaviour
     static inline ro2ded::VirtualSlot<void()> CleanupSlot;
     void Cleanup() { CleanupSlot(this); }
     void OnDisable() { Cleanup(); }
+    void Update();
+    void OnKey(int32_t key);
+    void OnPress(bool pressed);
+    void OnDrag(DazazEngine::Vector2 delta);
+    int32_t GetCharUnderMouse();
 
     static void DefineClass(ro2ded::ClassBuilder<UIInput>& c);
 
@@ -147,5 +156,11 @@ private:
     char16_t Filter(const std::u16string& soFar, char16_t ch);
     System::String* PasswordMask();
     void InsertImpl(System::String* text);
+    void FirstFrameAfterSelection();
+    void FollowKeyboard();
+    void TakeTypedInput();
+    void HandleSubmitAndTab();
+    UITexture* MakeOverlay(UITexture* overlay, const char* name);
+    void UpdateOverlays();
     void CleanupImpl();
 };

@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Input/InputManager.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/PlayerPrefs.h"
+#include "platform/ios/UIKeyboard.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIInput.h"
 #include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/tests/ToolkitClockTest.h"
 #include "plugins/UIToolkit/tests/UITextTestSupport.h"
 
 namespace ui_input_tests
@@ -40,7 +47,34 @@ char16_t DigitsOnly(System::String*, int32_t, char16_t ch)
     return (ch >= u'0' && ch <= u'9') ? ch : 0;
 }
 
-class InputTest : public ui_text_test_support::TextEngineTest
+std::vector<int32_t>& Held()
+{
+    static std::vector<int32_t> keys;
+    return keys;
+}
+std::vector<int32_t>& Pressed()
+{
+    static std::vector<int32_t> keys;
+    return keys;
+}
+bool Has(const std::vector<int32_t>& keys, int32_t key)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+bool KeyHeld(int32_t key)
+{
+    return Has(Held(), key);
+}
+bool KeyPressed(int32_t key)
+{
+    return Has(Pressed(), key);
+}
+bool NoKey(int32_t)
+{
+    return false;
+}
+
+class InputTest : public ToolkitClockTest
 {
 protected:
     static void SetUpTestSuite()
@@ -50,18 +84,59 @@ protected:
     }
     void SetUp() override
     {
-        TextEngineTest::SetUp();
+        ToolkitClockTest::SetUp();
+        UIText::ResetStatics();
+        m_Font = Add<UIFont>(MakeObject("font"));
+        ui_text_test_support::FillMonospace(m_Font->get_fontData());
+        UIText::bitmapFont = m_Font;
+        UIText::RefreshMetrics();
+        m_Input = CreateObject<InputManager>();
+        m_Input->Reset();
+        SetManagerPtrInContext(kInputManager, m_Input);
         UIInput::ForgetStatics();
         UICamera::ForgetStatics();
+        Held().clear();
+        Pressed().clear();
+        UIKeyboard::sharedKeyboard().reset();
+        UICamera::keyDownHook = UICamera::KeyQuery::Create(&KeyPressed);
+        UICamera::keyHook = UICamera::KeyQuery::Create(&KeyHeld);
+        UICamera::keyUpHook = UICamera::KeyQuery::Create(&NoKey);
         CallLog().clear();
         PlayerPrefs::DeleteKey(Text(kKey));
     }
     void TearDown() override
     {
         PlayerPrefs::DeleteKey(Text(kKey));
+        UIKeyboard::sharedKeyboard().reset();
         UIInput::ForgetStatics();
-        TextEngineTest::TearDown();
+        UICamera::ForgetStatics();
+        UIText::ResetStatics();
+        SetManagerPtrInContext(kInputManager, nullptr);
+        ::Object::Delete(m_Input);
+        ToolkitClockTest::TearDown();
     }
+    // An event camera that sees every layer, for the submit keys.
+    UICamera* EventCamera()
+    {
+        GameObject* go = MakeObject("eye");
+        DazazEngine::Camera* cam = Add<DazazEngine::Camera>(go);
+        cam->set_orthographic(true);
+        UICamera* events = Add<UICamera>(go);
+        if (UICamera::List()->IndexOf(events) < 0)
+            events->OnEnable();
+        return events;
+    }
+    // One frame: the clock moves, the typed text arrives and the field updates.
+    void Frame(UIInput* input, const char* typed = "")
+    {
+        Advance(0.02);
+        m_Input->NewFrame();
+        m_Input->AppendInputString(typed);
+        input->Update();
+        Pressed().clear();
+    }
+    UIFont* m_Font = nullptr;
+    InputManager* m_Input = nullptr;
     UIInput* MakeInput(const char* placeholder = "Name?")
     {
         GameObject* go = MakeObject("input");
@@ -241,5 +316,100 @@ TEST_F(InputTest, ASelectedClampedSingleLineScrollsToKeepTheCaretVisible)
     EXPECT_EQ(UILabelTextAlignment::Left, input->label->get_alignment());
     EXPECT_EQ('a', ro2ded::ToUtf8(input->label->get_text())[0]);
     UIInput::selection = nullptr;
+}
+TEST_F(InputTest, TheTouchKeyboardOpensTheFrameAfterTheClickAndItsTextIsSubmittedOnDone)
+{
+    UIInput* input = MakeInput();
+    input->inputType = UIInput::Password;
+    input->Start();
+    UICamera::set_selectionTarget(input->get_gameObject());
+    EXPECT_TRUE(input->get_isSelected());
+    EXPECT_TRUE(UICamera::get_textInputFocused());
+    input->Update();
+    EXPECT_EQ(0u, UIKeyboard::sharedKeyboard().openings()) << "the frame of the click opens nothing";
+    Frame(input);
+    UIKeyboard& keyboard = UIKeyboard::sharedKeyboard();
+    ASSERT_TRUE(keyboard.isActive());
+    EXPECT_TRUE(keyboard.options().secure);
+    EXPECT_FALSE(keyboard.options().autocorrection);
+    EXPECT_EQ("Name?", keyboard.placeholder());
+    keyboard.type("Ab1");
+    Frame(input);
+    EXPECT_EQ("Ab1", ro2ded::ToUtf8(input->get_value()));
+    EXPECT_EQ("***", ro2ded::ToUtf8(input->label->get_text()));
+    CallLog().clear();
+    keyboard.pressDone();
+    Frame(input);
+    EXPECT_EQ("submit:Ab1", JoinedLog());
+    EXPECT_FALSE(input->get_isSelected());
+    EXPECT_EQ(nullptr, UIInput::keyboard);
+}
+
+TEST_F(InputTest, AHiddenKeyboardLineSelectsAllAndTurnsADeletedPlaceholderIntoOneBackspace)
+{
+    UIInput* input = MakeInput();
+    input->hideInput = true;
+    input->label->set_maxLines(1);
+    input->Start();
+    input->Set(Text("old"), false);
+    UICamera::set_selectionTarget(input->get_gameObject());
+    input->Update();
+    EXPECT_EQ(input->mSelectionStart, input->mSelectionEnd) << "nothing is selected in the frame of the click";
+    Frame(input);
+    EXPECT_EQ(0, input->mSelectionStart);
+    EXPECT_EQ(3, input->mSelectionEnd);
+    UIKeyboard& keyboard = UIKeyboard::sharedKeyboard();
+    EXPECT_TRUE(keyboard.hidesInput());
+    EXPECT_EQ(UIInput::kHiddenPlaceholder, keyboard.text());
+    keyboard.type("xy");
+    Frame(input);
+    EXPECT_EQ("xy", ro2ded::ToUtf8(input->get_value()));
+    EXPECT_EQ(UIInput::kHiddenPlaceholder, keyboard.text());
+    keyboard.deleteBackward();
+    Frame(input);
+    EXPECT_EQ("x", ro2ded::ToUtf8(input->get_value()));
+    EXPECT_EQ(UIInput::kHiddenPlaceholder, keyboard.text());
+    CallLog().clear();
+    keyboard.cancel();
+    Frame(input);
+    EXPECT_EQ("", JoinedLog()) << "a cancelled keyboard does not submit";
+    EXPECT_FALSE(input->get_isSelected());
+}
+
+TEST_F(InputTest, ReturnInAMultiLineFieldSubmitsOrBreaksTheLineByControlAndOnReturnKey)
+{
+    struct Case
+    {
+        int32_t onReturnKey;
+        bool control;
+        const char* value;
+        const char* log;
+    };
+    const Case cases[] = {
+        {1, false, "ab", "submit:ab"},
+        {1, true, "ab\n", "change:ab\n"},
+        {0, false, "ab\n", "change:ab\n"},
+        {0, true, "ab", "submit:ab"},
+    };
+    EventCamera();
+    for (const Case& c : cases)
+    {
+        UIInput* input = MakeInput();
+        input->label->set_maxLines(0);
+        input->onReturnKey = c.onReturnKey;
+        input->selectAllTextOnFocus = false;
+        input->Start();
+        input->Set(Text("ab"), false);
+        UICamera::set_selectionTarget(input->get_gameObject());
+        Frame(input);
+        CallLog().clear();
+        m_Input->SetKeyState(306, c.control);
+        Pressed().push_back(13);
+        Frame(input);
+        m_Input->SetKeyState(306, false);
+        EXPECT_EQ(c.value, ro2ded::ToUtf8(input->get_value())) << c.onReturnKey << c.control;
+        EXPECT_EQ(c.log, JoinedLog()) << c.onReturnKey << c.control;
+        UICamera::set_selectionTarget(nullptr);
+    }
 }
 } // namespace ui_input_tests
