@@ -15,6 +15,7 @@
 #include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIFont.h"
+#include "plugins/UIToolkit/UIKeyNavigation.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
@@ -279,6 +280,16 @@ void UIInput::Start()
 {
     if (mStarted)
         return;
+    if (selectOnTab != nullptr)
+    {
+        UIKeyNavigation* nav = GetComponent<UIKeyNavigation>();
+        if (!Object::ObjectToBool(nav))
+        {
+            nav = get_gameObject()->AddComponent<UIKeyNavigation>();
+            nav->onDown = selectOnTab;
+        }
+        selectOnTab = nullptr;
+    }
     if (mLoadSavedValue && !System::String::IsNullOrEmpty(savedAs))
         LoadValue();
     else
@@ -860,6 +871,9 @@ void UIInput::OnKey(int32_t key)
     {
         ignoreKeyFrame = frame;
         set_isSelected(false);
+        UIKeyNavigation* nav = GetComponent<UIKeyNavigation>();
+        if (Object::ObjectToBool(nav))
+            nav->OnKey(ui_input::kTab);
     }
 }
 

@@ -48,6 +48,7 @@
 #include "plugins/UIToolkit/UIGrid.h"
 #include "plugins/UIToolkit/UIImageButton.h"
 #include "plugins/UIToolkit/UIInput.h"
+#include "plugins/UIToolkit/UIKeyNavigation.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
@@ -222,7 +223,8 @@ void DefineToolkitClasses()
                           UIScrollView::Notification, UICenterScrollViewOnChild,
                           UICenterScrollViewOnChild::OnCenterCallback, UICenterScrollViewOnClick>();
     ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
-    ro2ded::DefineClasses<UIDragObject, UIInput, UIInput::OnValidate>();
+    ro2ded::DefineClasses<UIDragObject, UIInput, UIInput::OnValidate, UIKeyNavigation, UIButtonKeys,
+                          GrowableList<UIKeyNavigation*>>();
     ro2ded::DefineClasses<UIDragAndDropContainer, UIDragAndDropRoot, UIDragAndDropItem, UIDragAndDropCallbackItem,
                           UIDragAndDropCallbackItem::StartCallback, UIDragAndDropCallbackItem::MoveCallback,
                           UIDragAndDropCallbackItem::ReleaseCallback>();
@@ -274,6 +276,7 @@ void ForgetRuntimeState(void*)
     UIToggle::list = nullptr;
     UIToggle::current = nullptr;
     UIInput::ForgetStatics();
+    UIKeyNavigation::ForgetStatics();
     UIEventTrigger::current = nullptr;
     SpringPosition::activeNotifier = nullptr;
     UIActiveAnimation::ForgetStatics();
