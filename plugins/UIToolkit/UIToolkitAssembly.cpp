@@ -48,6 +48,7 @@
 #include "plugins/UIToolkit/UIGrid.h"
 #include "plugins/UIToolkit/UIImageButton.h"
 #include "plugins/UIToolkit/UIInput.h"
+#include "plugins/UIToolkit/UIKeyBinding.h"
 #include "plugins/UIToolkit/UIKeyNavigation.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIMath.h"
@@ -224,7 +225,8 @@ void DefineToolkitClasses()
                           UICenterScrollViewOnChild::OnCenterCallback, UICenterScrollViewOnClick>();
     ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
     ro2ded::DefineClasses<UIDragObject, UIInput, UIInput::OnValidate, UIKeyNavigation, UIButtonKeys,
-                          GrowableList<UIKeyNavigation*>>();
+                          GrowableList<UIKeyNavigation*>, UIKeyBinding, UIKeyBindingModifier, UIKeyBindingAction,
+                          GrowableList<UIKeyBinding*>>();
     ro2ded::DefineClasses<UIDragAndDropContainer, UIDragAndDropRoot, UIDragAndDropItem, UIDragAndDropCallbackItem,
                           UIDragAndDropCallbackItem::StartCallback, UIDragAndDropCallbackItem::MoveCallback,
                           UIDragAndDropCallbackItem::ReleaseCallback>();
@@ -277,6 +279,7 @@ void ForgetRuntimeState(void*)
     UIToggle::current = nullptr;
     UIInput::ForgetStatics();
     UIKeyNavigation::ForgetStatics();
+    UIKeyBinding::ForgetStatics();
     UIEventTrigger::current = nullptr;
     SpringPosition::activeNotifier = nullptr;
     UIActiveAnimation::ForgetStatics();
