@@ -60,6 +60,7 @@
 #include "plugins/UIToolkit/UIPlayAnimation.h"
 #include "plugins/UIToolkit/UIPlaySound.h"
 #include "plugins/UIToolkit/UIPlayTween.h"
+#include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UIProgressBar.h"
 #include "plugins/UIToolkit/UIRecycleGrid.h"
 #include "plugins/UIToolkit/UIRecyclingWrapContent.h"
@@ -226,7 +227,7 @@ void DefineToolkitClasses()
     ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
     ro2ded::DefineClasses<UIDragObject, UIInput, UIInput::OnValidate, UIKeyNavigation, UIButtonKeys,
                           GrowableList<UIKeyNavigation*>, UIKeyBinding, UIKeyBindingModifier, UIKeyBindingAction,
-                          GrowableList<UIKeyBinding*>>();
+                          GrowableList<UIKeyBinding*>, UIPopupList, UIPopupList::SelectionCallback>();
     ro2ded::DefineClasses<UIDragAndDropContainer, UIDragAndDropRoot, UIDragAndDropItem, UIDragAndDropCallbackItem,
                           UIDragAndDropCallbackItem::StartCallback, UIDragAndDropCallbackItem::MoveCallback,
                           UIDragAndDropCallbackItem::ReleaseCallback>();
@@ -280,6 +281,7 @@ void ForgetRuntimeState(void*)
     UIInput::ForgetStatics();
     UIKeyNavigation::ForgetStatics();
     UIKeyBinding::ForgetStatics();
+    UIPopupList::ForgetStatics();
     UIEventTrigger::current = nullptr;
     SpringPosition::activeNotifier = nullptr;
     UIActiveAnimation::ForgetStatics();
