@@ -3,6 +3,7 @@
 #include "managed/engine/Time.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIInput.h"
+#include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UITools.h"
 
 using DazazEngine::GameObject;
@@ -252,6 +253,11 @@ bool UICamera::SetTooltipTarget(GameObject* value)
         ui_camera_events::Send(value, "OnTooltip", ui_camera_events::Boxed(true));
     }
     return true;
+}
+
+bool UICamera::get_keyEventsBlocked()
+{
+    return blockKeyEvents || UIPopupList::get_isOpen();
 }
 
 bool UICamera::TakesTextInput(GameObject* go)

@@ -10,6 +10,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIInput.h"
+#include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -170,6 +171,9 @@ Vector3 UIKeyNavigation::GetScreenCenter(GameObject* go)
 
 bool UIKeyNavigation::TakeFrame()
 {
+    // A key while a drop-down is open is the drop-down's and leaves the frame unused.
+    if (UIPopupList::get_isOpen())
+        return false;
     const int32_t frame = DazazEngine::Time::get_frameCount();
     if (sLastFrame == frame)
         return false;

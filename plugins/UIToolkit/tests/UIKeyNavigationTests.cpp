@@ -14,6 +14,7 @@
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIInput.h"
 #include "plugins/UIToolkit/UIKeyNavigation.h"
+#include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/tests/ToolkitClockTest.h"
 
 namespace ui_key_navigation_tests
@@ -48,6 +49,7 @@ protected:
     {
         UICamera::ForgetStatics();
         UIKeyNavigation::ForgetStatics();
+        UIPopupList::ForgetStatics();
         ToolkitClockTest::TearDown();
     }
     UIKeyNavigation* Nav(const char* name, float x, float y)
@@ -133,6 +135,21 @@ TEST_F(KeyNavigationTest, OneStepPerFrameAcrossAllComponents)
     Advance(0.02);
     b->HandleNavigationKey(275);
     EXPECT_EQ("c", Hovered());
+}
+
+TEST_F(KeyNavigationTest, KeysWhileADropDownIsOpenAreIgnoredAndLeaveTheFrameUnused)
+{
+    UIKeyNavigation* a = Nav("a", 0.0f, 0.0f);
+    Nav("b", 100.0f, 0.0f);
+    UIPopupList::current = Add<UIPopupList>(MakeObject("popup"));
+    UIPopupList::mChild = MakeObject("drop-down");
+    EXPECT_TRUE(UICamera::get_keyEventsBlocked());
+    a->HandleNavigationKey(275);
+    EXPECT_EQ("none", Hovered());
+    UIPopupList::ForgetStatics();
+    EXPECT_FALSE(UICamera::get_keyEventsBlocked());
+    a->HandleNavigationKey(275);
+    EXPECT_EQ("b", Hovered()) << "the same frame is still free";
 }
 
 TEST_F(KeyNavigationTest, TabWalksForwardsAndShiftTabBackwards)
