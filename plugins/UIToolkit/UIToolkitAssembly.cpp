@@ -67,6 +67,7 @@
 #include "plugins/UIToolkit/UIRefillingList.h"
 #include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UISavedOption.h"
 #include "plugins/UIToolkit/UISchemeVisibility.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UISlider.h"
@@ -227,7 +228,7 @@ void DefineToolkitClasses()
     ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
     ro2ded::DefineClasses<UIDragObject, UIInput, UIInput::OnValidate, UIKeyNavigation, UIButtonKeys,
                           GrowableList<UIKeyNavigation*>, UIKeyBinding, UIKeyBindingModifier, UIKeyBindingAction,
-                          GrowableList<UIKeyBinding*>, UIPopupList, UIPopupList::SelectionCallback>();
+                          GrowableList<UIKeyBinding*>, UIPopupList, UIPopupList::SelectionCallback, UISavedOption>();
     ro2ded::DefineClasses<UIDragAndDropContainer, UIDragAndDropRoot, UIDragAndDropItem, UIDragAndDropCallbackItem,
                           UIDragAndDropCallbackItem::StartCallback, UIDragAndDropCallbackItem::MoveCallback,
                           UIDragAndDropCallbackItem::ReleaseCallback>();
