@@ -8,6 +8,7 @@
 #include "plugins/UIToolkit/EventDelegate.h"
 #include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/GrowableList.h"
+#include "plugins/UIToolkit/LanguageSelection.h"
 #include "plugins/UIToolkit/ListItemRecord.h"
 #include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/SpringPanel.h"
@@ -51,6 +52,7 @@
 #include "plugins/UIToolkit/UIKeyBinding.h"
 #include "plugins/UIToolkit/UIKeyNavigation.h"
 #include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/UILocalize.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
 #include "plugins/UIToolkit/UIPageGrid.h"
@@ -228,7 +230,8 @@ void DefineToolkitClasses()
     ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
     ro2ded::DefineClasses<UIDragObject, UIInput, UIInput::OnValidate, UIKeyNavigation, UIButtonKeys,
                           GrowableList<UIKeyNavigation*>, UIKeyBinding, UIKeyBindingModifier, UIKeyBindingAction,
-                          GrowableList<UIKeyBinding*>, UIPopupList, UIPopupList::SelectionCallback, UISavedOption>();
+                          GrowableList<UIKeyBinding*>, UIPopupList, UIPopupList::SelectionCallback, UISavedOption,
+                          UILocalize, LanguageSelection>();
     ro2ded::DefineClasses<UIDragAndDropContainer, UIDragAndDropRoot, UIDragAndDropItem, UIDragAndDropCallbackItem,
                           UIDragAndDropCallbackItem::StartCallback, UIDragAndDropCallbackItem::MoveCallback,
                           UIDragAndDropCallbackItem::ReleaseCallback>();
@@ -283,6 +286,7 @@ void ForgetRuntimeState(void*)
     UIKeyNavigation::ForgetStatics();
     UIKeyBinding::ForgetStatics();
     UIPopupList::ForgetStatics();
+    LanguageSelection::ForgetStatics();
     UIEventTrigger::current = nullptr;
     SpringPosition::activeNotifier = nullptr;
     UIActiveAnimation::ForgetStatics();
